@@ -1,0 +1,46 @@
+# make run    — set up, build and start the program (a window with a display, else the headless tour)
+# make test   — set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
+# make bench  — set up, build optimised and run the benchmarks
+# make fuzz   — build the fuzz targets with clang and libFuzzer
+
+JOBS ?= $(shell nproc)
+GEN  := -G Ninja
+RUN_DIR   := build/release
+TEST_DIR  := build/test
+BENCH_DIR := build/bench
+FUZZ_DIR  := build/fuzz
+
+.PHONY: setup run test bench fuzz clean
+
+setup:
+	@scripts/setup
+
+$(RUN_DIR)/build.ninja: | setup
+	cmake -S . -B $(RUN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=OFF
+
+run: setup $(RUN_DIR)/build.ninja
+	cmake --build $(RUN_DIR) -j $(JOBS) --target kiv
+	scripts/run-kiv $(RUN_DIR)/app/kiv $(ARGS)
+
+$(TEST_DIR)/build.ninja: | setup
+	cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+
+test: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 600
+
+$(BENCH_DIR)/build.ninja: | setup
+	cmake -S . -B $(BENCH_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF -DKIV_BENCH=ON
+
+bench: setup $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	scripts/with-display scripts/run-benches $(BENCH_DIR)
+
+fuzz: setup
+	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKIV_TESTS=OFF -DKIV_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+clean:
+	rm -rf build

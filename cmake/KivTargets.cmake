@@ -1,0 +1,30 @@
+# kiv_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per layer folder. DEPS are public (they appear in headers), PRIVATE_DEPS are
+# libraries used only inside .cpp files.
+function(kiv_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC kiv_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# kiv_test(NAME SOURCES ... DEPS ...)
+# A GoogleTest executable; its cases are registered with CTest one by one.
+function(kiv_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE kiv_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
+    LABELS "${ARG_LABELS}")
+endfunction()
+
+# kiv_bench(NAME SOURCES ... DEPS ...)
+function(kiv_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE kiv_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  set_property(GLOBAL APPEND PROPERTY KIV_BENCHES ${name})
+endfunction()
