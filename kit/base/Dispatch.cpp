@@ -1,0 +1,191 @@
+#include "kit/base/Dispatch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "kit/base/Clock.h"
+#include "kit/base/RunLoop.h"
+
+namespace kit::dispatch {
+namespace {
+
+// The shared background pool. Never destroyed: its threads may be busy while the process exits.
+class Pool {
+public:
+    static Pool& shared()
+    {
+        static Pool* pool = new Pool();
+        return *pool;
+    }
+
+    void add(Task task)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(task));
+            if (idle_ == 0 && threads_.size() < maxThreads_)
+                threads_.emplace_back([this] { work(); }).detach();
+        }
+        ready_.notify_one();
+    }
+
+    void drain()
+    {
+        std::unique_lock lock(mutex_);
+        drained_.wait(lock, [&] { return queue_.empty() && running_ == 0; });
+    }
+
+private:
+    Pool() : maxThreads_(std::max(2u, std::thread::hardware_concurrency())) {}
+
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return !queue_.empty(); });
+            --idle_;
+            Task task = std::move(queue_.front());
+            queue_.pop_front();
+            ++running_;
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+            --running_;
+            if (queue_.empty() && running_ == 0)
+                drained_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_, drained_;
+    std::deque<Task> queue_;
+    std::vector<std::thread> threads_;
+    size_t maxThreads_;
+    size_t idle_ = 0;
+    size_t running_ = 0;
+};
+
+struct Delayed {
+    std::string selector;
+    RunLoop::TimerId timer;
+};
+
+std::mutex gDelayedMutex;
+std::multimap<const void*, Delayed> gDelayed;
+
+void forget(const void* target, RunLoop::TimerId timer)
+{
+    std::lock_guard lock(gDelayedMutex);
+    auto [begin, end] = gDelayed.equal_range(target);
+    for (auto it = begin; it != end; ++it) {
+        if (it->second.timer == timer) {
+            gDelayed.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void main(Task task) { RunLoop::main().post(std::move(task)); }
+
+void after(double seconds, Task task)
+{
+    RunLoop::main().schedule(Clock::now() + std::max(0.0, seconds), std::move(task));
+}
+
+void async(Task task) { Pool::shared().add(std::move(task)); }
+
+void drainBackground() { Pool::shared().drain(); }
+
+struct SerialQueue::Impl {
+    std::string label;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Task> queue;
+    bool closing = false;
+    std::thread thread;
+};
+
+SerialQueue::SerialQueue(std::string label) : impl_(std::make_unique<Impl>())
+{
+    impl_->label = std::move(label);
+    Impl* impl = impl_.get();
+    impl_->thread = std::thread([impl] {
+        std::unique_lock lock(impl->mutex);
+        for (;;) {
+            impl->ready.wait(lock, [&] { return impl->closing || !impl->queue.empty(); });
+            if (impl->queue.empty())
+                return;
+            Task task = std::move(impl->queue.front());
+            impl->queue.pop_front();
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+        }
+    });
+}
+
+SerialQueue::~SerialQueue()
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->closing = true;
+    }
+    impl_->ready.notify_all();
+    impl_->thread.join();
+}
+
+void SerialQueue::async(Task task)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->queue.push_back(std::move(task));
+    }
+    impl_->ready.notify_one();
+}
+
+const std::string& SerialQueue::label() const { return impl_->label; }
+
+void performAfterDelay(const void* target, const std::string& selector, double seconds, Task task)
+{
+    std::lock_guard lock(gDelayedMutex);
+    auto id = std::make_shared<RunLoop::TimerId>(0);
+    *id = RunLoop::main().schedule(Clock::now() + std::max(0.0, seconds), [target, id, task = std::move(task)] {
+        forget(target, *id);
+        task();
+    });
+    gDelayed.emplace(target, Delayed{selector, *id});
+}
+
+void cancelPreviousPerformRequests(const void* target)
+{
+    std::lock_guard lock(gDelayedMutex);
+    auto [begin, end] = gDelayed.equal_range(target);
+    for (auto it = begin; it != end; ++it)
+        RunLoop::main().cancel(it->second.timer);
+    gDelayed.erase(begin, end);
+}
+
+void cancelPreviousPerformRequests(const void* target, const std::string& selector)
+{
+    std::lock_guard lock(gDelayedMutex);
+    auto [begin, end] = gDelayed.equal_range(target);
+    for (auto it = begin; it != end;) {
+        if (it->second.selector == selector) {
+            RunLoop::main().cancel(it->second.timer);
+            it = gDelayed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace kit::dispatch
