@@ -36,5 +36,18 @@ bool boolean(const Json& object, std::string_view key, bool fallback = false);
 Json list(const Json& object, std::string_view key);       // an array, or an empty array
 Json dictionary(const Json& object, std::string_view key); // an object, or an empty object
 
+// The value under `key`, or nullptr when the key is missing, holds null, or `object` is not an
+// object.
+const Json* find(const Json& object, std::string_view key);
+
+// The same lenient readings of one value. asText gives a text as it is, a number in the platform's
+// number-to-text form (integers without a point, doubles in shortest form, booleans as "1"/"0"),
+// and the fallback for null, lists and objects. asInteger of a double truncates toward zero and
+// clamps; asBoolean of a text is its boolValue reading.
+std::string asText(const Json& value, std::string fallback = {});
+int64_t asInteger(const Json& value, int64_t fallback = 0);
+double asNumber(const Json& value, double fallback = 0);
+bool asBoolean(const Json& value, bool fallback = false);
+
 } // namespace json
 } // namespace kit

@@ -1,0 +1,251 @@
+#include "kit/base/Files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace kit::files {
+
+namespace {
+
+std::mutex homeMutex;
+std::string currentHome;
+std::atomic<uint64_t> generation{0};
+
+std::string defaultHome() {
+    if (const char* env = std::getenv("KIV_HOME"); env && *env)
+        return env;
+    if (const char* user = std::getenv("HOME"); user && *user)
+        return join(join(user, ".local/share"), "kiv");
+    return "/tmp/kiv";
+}
+
+std::string folderUnderHome(std::string_view relative) {
+    std::string path = join(home(), relative);
+    makeFolders(path);
+    return path;
+}
+
+fs::path toPath(const std::string& path) { return fs::path(path); }
+
+} // namespace
+
+std::string home() {
+    std::lock_guard lock(homeMutex);
+    if (currentHome.empty())
+        currentHome = defaultHome();
+    return currentHome;
+}
+
+void setHome(std::string_view path) {
+    std::lock_guard lock(homeMutex);
+    currentHome = path;
+    while (currentHome.size() > 1 && currentHome.back() == '/')
+        currentHome.pop_back();
+    ++generation;
+}
+
+uint64_t homeGeneration() { return generation.load(); }
+
+std::string documentsFolder() { return folderUnderHome("Documents"); }
+std::string libraryFolder() { return folderUnderHome("Library"); }
+std::string cachesFolder() { return folderUnderHome("Library/Caches"); }
+std::string preferencesFolder() { return folderUnderHome("Library/Preferences"); }
+std::string temporaryFolder() { return folderUnderHome("tmp"); }
+
+std::string join(std::string_view base, std::string_view name) {
+    if (base.empty())
+        return std::string(name);
+    std::string out(base);
+    while (!name.empty() && name.front() == '/')
+        name.remove_prefix(1);
+    if (out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(toPath(path), ec)) && !ec;
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(toPath(path), ec);
+}
+
+bool makeFolders(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(toPath(path), ec);
+    return isDirectory(path);
+}
+
+int64_t fileSize(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return 0;
+    return static_cast<int64_t>(info.st_size);
+}
+
+uint64_t folderSize(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_directory(toPath(path), ec))
+        return 0;
+    uint64_t total = 0;
+    fs::recursive_directory_iterator it(toPath(path), fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError)) {
+            auto size = it->file_size(entryError);
+            if (!entryError)
+                total += size;
+        }
+    }
+    return total;
+}
+
+std::optional<double> modificationDate(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
+}
+
+bool setModificationDate(const std::string& path, double secondsSince1970) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    double whole = static_cast<double>(static_cast<int64_t>(secondsSince1970));
+    if (whole > secondsSince1970)
+        whole -= 1;
+    times[1].tv_sec = static_cast<time_t>(whole);
+    times[1].tv_nsec = static_cast<long>((secondsSince1970 - whole) * 1e9);
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<std::string> enumerate(const std::string& folder, Recursion recursion) {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    const fs::path root = toPath(folder);
+    if (!fs::is_directory(root, ec))
+        return paths;
+    auto relative = [&](const fs::path& p) { return p.lexically_relative(root).string(); };
+    if (recursion == Recursion::shallow) {
+        fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+            paths.push_back(relative(it->path()));
+    } else {
+        fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            paths.push_back(relative(it->path()));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+bool remove(const std::string& path, std::string* error) {
+    if (!exists(path))
+        return true;
+    std::error_code ec;
+    fs::remove_all(toPath(path), ec);
+    if (ec && error)
+        *error = ec.message();
+    return !exists(path);
+}
+
+std::optional<std::string> read(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(info.st_size));
+    char buffer[64 * 1024];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeAtomically(const std::string& path, std::string_view bytes) {
+    fs::path target = toPath(path);
+    fs::path folder = target.parent_path();
+    if (!folder.empty() && !makeFolders(folder.string()))
+        return false;
+    std::string temp = (folder.empty() ? fs::path(".") : folder).string() + "/." + target.filename().string() + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    // mkstemp makes the file private; give it the usual permissions of a new file.
+    ::fchmod(fd, 0644);
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open((folder.empty() ? fs::path(".") : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool move(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    std::error_code ec;
+    fs::copy(toPath(from), toPath(to),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, ec);
+    if (ec)
+        return false;
+    return remove(from);
+}
+
+} // namespace kit::files

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The application's folders and small file helpers. Paths are UTF-8 text. No helper throws: a
+// failure is an answer (false, 0, nullopt, empty).
+namespace kit::files {
+
+// --- App folders --------------------------------------------------------------------------------
+// The home is $KIV_HOME, else ~/.local/share/kiv. It holds Documents/, Library/Caches/,
+// Library/Preferences/ and tmp/; each getter creates its folder when missing. Thread-safe.
+
+std::string home();
+// Moves the home (the program's --home option, tests). Creates nothing until a folder is asked for.
+void setHome(std::string_view path);
+// Counts the changes of the home, so that holders of paths under it know to look again.
+uint64_t homeGeneration();
+
+std::string documentsFolder();
+std::string libraryFolder();
+std::string cachesFolder();
+std::string preferencesFolder();
+std::string temporaryFolder();
+
+// `base` + "/" + `name`, without doubling a separator.
+std::string join(std::string_view base, std::string_view name);
+
+// --- File helpers -------------------------------------------------------------------------------
+
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Creates the folder with any missing parents; true when it exists afterwards.
+bool makeFolders(const std::string& path);
+// Size in bytes of the item at the path (a folder gives its own size attribute); 0 when missing.
+int64_t fileSize(const std::string& path);
+// Sum of the sizes of the regular files anywhere below the folder; 0 when missing.
+uint64_t folderSize(const std::string& path);
+// Last modification, seconds since 1970.
+std::optional<double> modificationDate(const std::string& path);
+bool setModificationDate(const std::string& path, double secondsSince1970);
+
+enum class Recursion { shallow, deep };
+// Paths below `folder`, relative to it ("a", "a/b.txt"), sorted. Does not follow links to folders.
+std::vector<std::string> enumerate(const std::string& folder, Recursion recursion = Recursion::shallow);
+
+// Removes the item, a folder with everything in it. True when nothing is there afterwards; writes
+// the reason of a failure to `error` when given.
+bool remove(const std::string& path, std::string* error = nullptr);
+std::optional<std::string> read(const std::string& path);
+// Replaces the file's contents as one step: a temporary file in the same folder is written, flushed
+// to disk and renamed over the target, so readers see the old or the new contents, never a part.
+// Creates missing parent folders.
+bool writeAtomically(const std::string& path, std::string_view bytes);
+// Renames, or copies and removes across file systems. Replaces an existing file at `to`.
+bool move(const std::string& from, const std::string& to);
+
+} // namespace kit::files

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "TempHome.h"
+#include "kit/base/Files.h"
+
+namespace {
+
+namespace files = kit::files;
+using FilesTest = TempHome;
+
+TEST_F(FilesTest, AppFoldersAreMadeUnderTheHome) {
+    EXPECT_EQ(files::home(), home);
+    EXPECT_EQ(files::documentsFolder(), home + "/Documents");
+    EXPECT_EQ(files::cachesFolder(), home + "/Library/Caches");
+    EXPECT_EQ(files::temporaryFolder(), home + "/tmp");
+    EXPECT_TRUE(files::isDirectory(home + "/Documents"));
+    EXPECT_TRUE(files::isDirectory(home + "/Library/Caches"));
+    EXPECT_TRUE(files::isDirectory(home + "/tmp"));
+    EXPECT_EQ(files::join("a/", "/b"), "a/b");
+}
+
+TEST_F(FilesTest, MissingHomeIsCreatedOnDemand) {
+    files::setHome(home + "/not/yet/there/");
+    EXPECT_EQ(files::home(), home + "/not/yet/there");
+    EXPECT_TRUE(files::isDirectory(files::documentsFolder()));
+}
+
+TEST_F(FilesTest, AtomicWriteReadSizesAndRemove) {
+    const std::string folder = files::join(files::documentsFolder(), "cache/warp");
+    const std::string a = folder + "/a.bin";
+    ASSERT_TRUE(files::writeAtomically(a, std::string(524288, 'a')));
+    ASSERT_TRUE(files::writeAtomically(folder + "/sub/b.bin", std::string(524288, 'b')));
+    EXPECT_EQ(files::fileSize(a), 524288);
+    EXPECT_EQ(files::fileSize(folder + "/missing"), 0);
+    EXPECT_EQ(files::folderSize(folder), 1048576u);
+    EXPECT_EQ(files::folderSize(folder + "/missing"), 0u);
+    EXPECT_EQ(files::enumerate(folder), (std::vector<std::string>{"a.bin", "sub"}));
+    EXPECT_EQ(files::enumerate(folder, files::Recursion::deep), (std::vector<std::string>{"a.bin", "sub", "sub/b.bin"}));
+    EXPECT_EQ(files::enumerate(folder), (std::vector<std::string>{"a.bin", "sub"})) << "no temporary file is left";
+
+    ASSERT_TRUE(files::writeAtomically(a, "new"));
+    EXPECT_EQ(files::read(a), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(a.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_FALSE(files::read(folder + "/missing"));
+    EXPECT_FALSE(files::read(folder));
+
+    EXPECT_TRUE(files::remove(folder));
+    EXPECT_FALSE(files::exists(folder));
+    EXPECT_TRUE(files::remove(folder)) << "nothing there counts as removed";
+}
+
+TEST_F(FilesTest, ModificationDatesAndMove) {
+    const std::string a = files::join(files::cachesFolder(), "x.txt");
+    ASSERT_TRUE(files::writeAtomically(a, "x"));
+    ASSERT_TRUE(files::setModificationDate(a, 1'600'000'000.5));
+    EXPECT_NEAR(*files::modificationDate(a), 1'600'000'000.5, 1e-3);
+    EXPECT_FALSE(files::modificationDate(a + ".missing"));
+
+    const std::string b = files::join(files::cachesFolder(), "y.txt");
+    ASSERT_TRUE(files::writeAtomically(b, "old"));
+    EXPECT_TRUE(files::move(a, b));
+    EXPECT_EQ(files::read(b), "x");
+    EXPECT_FALSE(files::exists(a));
+    EXPECT_FALSE(files::move(a, b));
+}
+
+} // namespace
