@@ -1,0 +1,43 @@
+#pragma once
+
+// Shared plumbing of kit/graphics for its .cpp files only: Pango contexts, libvips start-up and
+// the module's log line. Never included from a public header.
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/graphics/Font.h"
+
+namespace kit::graphics_detail {
+
+// The calling thread's Pango context for measuring: 1 unit = 1 point, no hinting (so that
+// measured and drawn extents agree at every scale), Chinese (simplified) as the default language.
+PangoContext* measuringContext();
+// Gives a context made for drawing the same options as the measuring one.
+void configureContext(PangoContext* context);
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+FontDescriptionPtr fontDescription(const Font& font);
+
+struct GObjectDeleter {
+    void operator()(void* object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <class T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+
+// Starts libvips once per process, from any thread. False when it could not start.
+bool ensureVips();
+
+// One line on stderr, prefixed with the module name.
+void logLine(const std::string& message);
+
+} // namespace kit::graphics_detail
