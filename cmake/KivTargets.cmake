@@ -8,15 +8,16 @@ function(kiv_library name)
 endfunction()
 
 # kiv_test(NAME SOURCES ... DEPS ...)
-# A GoogleTest executable; its cases are registered with CTest one by one.
+# A GoogleTest executable, run by CTest as one test (its own output lists the cases). One process
+# per suite keeps `make test` fast under the sanitizers.
 function(kiv_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE kiv_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  include(GoogleTest)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 600
+    ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
     LABELS "${ARG_LABELS}")
 endfunction()
 
