@@ -1,0 +1,651 @@
+#include "kit/net/HttpSession.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "kit/base/RunLoop.h"
+#include "kit/net/FormEncoding.h"
+
+namespace kit::net {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::string lowercase(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string trimmed(std::string_view text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+Error urlError(int64_t code, std::string description)
+{
+    return Error{kURLErrorDomain, code, std::move(description)};
+}
+
+Error errorForCurlCode(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return urlError(kURLErrorTimedOut, "请求超时。");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return urlError(kURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。");
+    case CURLE_COULDNT_CONNECT:
+        return urlError(kURLErrorCannotConnectToHost, "未能连接到服务器。");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        return urlError(kURLErrorNetworkConnectionLost, "网络连接已中断。");
+    case CURLE_URL_MALFORMAT:
+        return urlError(kURLErrorBadURL, "URL 无效。");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return urlError(kURLErrorUnsupportedURL, "不支持的 URL。");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return urlError(kURLErrorServerCertificateUntrusted, "此服务器的证书无效。");
+    case CURLE_SSL_CONNECT_ERROR:
+        return urlError(kURLErrorSecureConnectionFailed, "发生了 SSL 错误，无法建立与该服务器的安全连接。");
+    case CURLE_BAD_CONTENT_ENCODING:
+        return urlError(kURLErrorCannotDecodeContentData, "无法解码原始数据。");
+    case CURLE_WRITE_ERROR:
+        return urlError(kURLErrorCannotWriteToFile, "无法写入文件。");
+    default:
+        return urlError(kURLErrorUnknown, std::string("未知错误：") + curl_easy_strerror(code));
+    }
+}
+
+struct TaskState {
+    uint64_t id = 0;
+    uint64_t sessionId = 0;
+    Request request;
+    DataCompletion completion;
+    ProgressHandler uploadProgress;
+    ProgressHandler downloadProgress;
+
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    curl_mime* mime = nullptr;
+    std::FILE* file = nullptr;
+    std::string tempPath;
+    Response response;
+    bool newHeaderBlock = true;
+    double timeout = 10.0;
+    SteadyClock::time_point lastActivity;
+    Progress lastUpload{0, -2};
+    Progress lastDownload{0, -2};
+    bool writeFailed = false;
+};
+
+void post(std::function<void()> task)
+{
+    RunLoop::main().post(std::move(task));
+}
+
+size_t onWrite(char* data, size_t size, size_t count, void* user)
+{
+    auto* state = static_cast<TaskState*>(user);
+    size_t bytes = size * count;
+    state->lastActivity = SteadyClock::now();
+    if (state->file) {
+        if (std::fwrite(data, 1, bytes, state->file) != bytes) {
+            state->writeFailed = true;
+            return 0;
+        }
+        return bytes;
+    }
+    state->response.body.append(data, bytes);
+    return bytes;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* state = static_cast<TaskState*>(user);
+    size_t bytes = size * count;
+    state->lastActivity = SteadyClock::now();
+    std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        // A new response (after a redirect or a 100 Continue) replaces the headers seen so far.
+        state->response.headers.clear();
+        return bytes;
+    }
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos)
+        state->response.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    return bytes;
+}
+
+void reportProgress(const ProgressHandler& handler, Progress& last, Progress now)
+{
+    if (!handler || now == last)
+        return;
+    last = now;
+    post([handler, now] { handler(now); });
+}
+
+int onTransferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+{
+    auto* state = static_cast<TaskState*>(user);
+    if (dlnow != state->lastDownload.completed || ulnow != state->lastUpload.completed)
+        state->lastActivity = SteadyClock::now();
+    if (ultotal > 0 || ulnow > 0)
+        reportProgress(state->uploadProgress, state->lastUpload, Progress{ulnow, ultotal > 0 ? ultotal : -1});
+    if (dltotal > 0 || dlnow > 0)
+        reportProgress(state->downloadProgress, state->lastDownload, Progress{dlnow, dltotal > 0 ? dltotal : -1});
+    return 0;
+}
+
+// The one network thread: a libcurl multi handle, fed through a locked inbox and woken with
+// curl_multi_wakeup.
+class NetworkThread final {
+public:
+    static NetworkThread& shared()
+    {
+        static NetworkThread thread;
+        return thread;
+    }
+
+    uint64_t nextId() { return ++lastId_; }
+
+    void add(std::unique_ptr<TaskState> state)
+    {
+        std::lock_guard lock(mutex_);
+        inbox_.push_back(std::move(state));
+        curl_multi_wakeup(multi_);
+    }
+
+    void cancel(uint64_t taskId)
+    {
+        std::lock_guard lock(mutex_);
+        cancels_.push_back(taskId);
+        curl_multi_wakeup(multi_);
+    }
+
+    void cancelSession(uint64_t sessionId)
+    {
+        std::lock_guard lock(mutex_);
+        sessionCancels_.push_back(sessionId);
+        curl_multi_wakeup(multi_);
+    }
+
+private:
+    NetworkThread()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 16L);
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~NetworkThread()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            curl_multi_wakeup(multi_);
+        }
+        thread_.join();
+        for (auto& [easy, state] : running_)
+            release(*state);
+        curl_multi_cleanup(multi_);
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<std::unique_ptr<TaskState>> added;
+            std::vector<uint64_t> cancels, sessionCancels;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_)
+                    return;
+                added.swap(inbox_);
+                cancels.swap(cancels_);
+                sessionCancels.swap(sessionCancels_);
+            }
+            for (auto& state : added)
+                start(std::move(state));
+            applyCancels(cancels, sessionCancels);
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            collectFinished();
+            expireIdle();
+            curl_multi_poll(multi_, nullptr, 0, pollMilliseconds(), nullptr);
+        }
+    }
+
+    int pollMilliseconds() const
+    {
+        auto now = SteadyClock::now();
+        double wait = 0.1;
+        for (const auto& [easy, state] : running_) {
+            double left = state->timeout - std::chrono::duration<double>(now - state->lastActivity).count();
+            wait = std::min(wait, std::max(left, 0.0));
+        }
+        return static_cast<int>(wait * 1000) + 1;
+    }
+
+    void start(std::unique_ptr<TaskState> state)
+    {
+        if (!configure(*state)) {
+            finish(std::move(state), CURLE_WRITE_ERROR);
+            return;
+        }
+        state->lastActivity = SteadyClock::now();
+        CURL* easy = state->easy;
+        running_[easy] = std::move(state);
+        curl_multi_add_handle(multi_, easy);
+    }
+
+    bool configure(TaskState& state)
+    {
+        Request& request = state.request;
+        CURL* easy = curl_easy_init();
+        state.easy = easy;
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "kiv/0.1 kit-net");
+
+        // No "Expect: 100-continue" round trip for large bodies.
+        state.headerList = curl_slist_append(state.headerList, "Expect:");
+        for (const auto& [name, value] : request.headers)
+            state.headerList = curl_slist_append(state.headerList, (name + ": " + value).c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList);
+
+        configureBody(state);
+        if (!request.downloadPath.empty()) {
+            state.tempPath = request.downloadPath + ".part";
+            state.file = std::fopen(state.tempPath.c_str(), "wb");
+            if (!state.file)
+                return false;
+        }
+        return true;
+    }
+
+    void configureBody(TaskState& state)
+    {
+        Request& request = state.request;
+        CURL* easy = state.easy;
+        if (request.multipart || !request.files.empty()) {
+            state.mime = curl_mime_init(easy);
+            for (const auto& [name, value] : request.formFields) {
+                curl_mimepart* part = curl_mime_addpart(state.mime);
+                curl_mime_name(part, name.c_str());
+                curl_mime_data(part, value.data(), value.size());
+            }
+            for (const auto& file : request.files) {
+                curl_mimepart* part = curl_mime_addpart(state.mime);
+                curl_mime_name(part, file.name.c_str());
+                curl_mime_filename(part, file.fileName.c_str());
+                curl_mime_type(part, file.mimeType.c_str());
+                curl_mime_data(part, file.data.data(), file.data.size());
+            }
+            curl_easy_setopt(easy, CURLOPT_MIMEPOST, state.mime);
+            return;
+        }
+        if (request.method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            return;
+        }
+        if (request.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            return;
+        }
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        if (request.method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+
+    void applyCancels(const std::vector<uint64_t>& cancels, const std::vector<uint64_t>& sessionCancels)
+    {
+        if (cancels.empty() && sessionCancels.empty())
+            return;
+        std::vector<CURL*> victims;
+        for (const auto& [easy, state] : running_) {
+            bool byTask = std::find(cancels.begin(), cancels.end(), state->id) != cancels.end();
+            bool bySession = std::find(sessionCancels.begin(), sessionCancels.end(), state->sessionId) != sessionCancels.end();
+            if (byTask || bySession)
+                victims.push_back(easy);
+        }
+        for (CURL* easy : victims)
+            finishWithError(easy, urlError(kURLErrorCancelled, "已取消"));
+    }
+
+    void collectFinished()
+    {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            CURL* easy = message->easy_handle;
+            CURLcode code = message->data.result;
+            auto it = running_.find(easy);
+            if (it == running_.end())
+                continue;
+            auto state = std::move(it->second);
+            running_.erase(it);
+            curl_multi_remove_handle(multi_, easy);
+            finish(std::move(state), code);
+        }
+    }
+
+    void expireIdle()
+    {
+        auto now = SteadyClock::now();
+        std::vector<CURL*> expired;
+        for (const auto& [easy, state] : running_) {
+            if (std::chrono::duration<double>(now - state->lastActivity).count() >= state->timeout)
+                expired.push_back(easy);
+        }
+        for (CURL* easy : expired)
+            finishWithError(easy, errorForCurlCode(CURLE_OPERATION_TIMEDOUT));
+    }
+
+    void finishWithError(CURL* easy, Error error)
+    {
+        auto it = running_.find(easy);
+        if (it == running_.end())
+            return;
+        auto state = std::move(it->second);
+        running_.erase(it);
+        curl_multi_remove_handle(multi_, easy);
+        readInfo(*state);
+        closeFile(*state, false);
+        deliver(std::move(state), std::move(error));
+    }
+
+    static void readInfo(TaskState& state)
+    {
+        if (!state.easy)
+            return;
+        long status = 0;
+        curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+        state.response.statusCode = status;
+        char* url = nullptr;
+        curl_easy_getinfo(state.easy, CURLINFO_EFFECTIVE_URL, &url);
+        state.response.url = url ? url : state.request.url;
+    }
+
+    static bool closeFile(TaskState& state, bool keep)
+    {
+        if (!state.file)
+            return true;
+        bool ok = std::fclose(state.file) == 0;
+        state.file = nullptr;
+        std::error_code ec;
+        if (keep && ok) {
+            std::filesystem::rename(state.tempPath, state.request.downloadPath, ec);
+            if (!ec) {
+                state.response.filePath = state.request.downloadPath;
+                return true;
+            }
+        }
+        std::filesystem::remove(state.tempPath, ec);
+        return !keep;
+    }
+
+    void finish(std::unique_ptr<TaskState> state, CURLcode code)
+    {
+        readInfo(*state);
+        std::optional<Error> error;
+        if (code != CURLE_OK)
+            error = errorForCurlCode(state->writeFailed ? CURLE_WRITE_ERROR : code);
+        bool accepted = state->response.statusCode >= 200 && state->response.statusCode <= 299;
+        // A refused answer never replaces an earlier file at the destination.
+        if (!closeFile(*state, !error && accepted) && !error)
+            error = errorForCurlCode(CURLE_WRITE_ERROR);
+        if (!error)
+            reportFinalProgress(*state);
+        deliver(std::move(state), std::move(error));
+    }
+
+    // Makes sure the last report of a finished transfer stands at its total.
+    static void reportFinalProgress(TaskState& state)
+    {
+        curl_off_t uploaded = 0, downloaded = 0;
+        curl_easy_getinfo(state.easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+        curl_easy_getinfo(state.easy, CURLINFO_SIZE_DOWNLOAD_T, &downloaded);
+        if (uploaded > 0)
+            reportProgress(state.uploadProgress, state.lastUpload, Progress{uploaded, uploaded});
+        reportProgress(state.downloadProgress, state.lastDownload, Progress{downloaded, downloaded});
+    }
+
+    static void release(TaskState& state)
+    {
+        if (state.file) {
+            std::fclose(state.file);
+            std::error_code ec;
+            std::filesystem::remove(state.tempPath, ec);
+            state.file = nullptr;
+        }
+        if (state.easy)
+            curl_easy_cleanup(state.easy);
+        if (state.mime)
+            curl_mime_free(state.mime);
+        if (state.headerList)
+            curl_slist_free_all(state.headerList);
+        state.easy = nullptr;
+        state.mime = nullptr;
+        state.headerList = nullptr;
+    }
+
+    void deliver(std::unique_ptr<TaskState> state, std::optional<Error> error)
+    {
+        release(*state);
+        if (!state->completion)
+            return;
+        post([completion = std::move(state->completion), response = std::move(state->response), error = std::move(error)] {
+            completion(response, error);
+        });
+    }
+
+    CURLM* multi_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::vector<std::unique_ptr<TaskState>> inbox_;
+    std::vector<uint64_t> cancels_;
+    std::vector<uint64_t> sessionCancels_;
+    std::map<CURL*, std::unique_ptr<TaskState>> running_;
+    std::atomic<uint64_t> lastId_{0};
+};
+
+std::atomic<uint64_t> lastSessionId{0};
+
+} // namespace
+
+double Progress::fractionCompleted() const
+{
+    if (total <= 0)
+        return 0;
+    return std::clamp(static_cast<double>(completed) / static_cast<double>(total), 0.0, 1.0);
+}
+
+std::string Response::header(std::string_view name) const
+{
+    std::string wanted = lowercase(name);
+    for (const auto& [key, value] : headers) {
+        if (lowercase(key) == wanted)
+            return value;
+    }
+    return {};
+}
+
+std::string Response::mimeType() const
+{
+    std::string type = header("Content-Type");
+    auto semicolon = type.find(';');
+    if (semicolon != std::string::npos)
+        type.resize(semicolon);
+    return lowercase(trimmed(type));
+}
+
+std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Response& response)
+{
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        return {std::nullopt, Error{kResponseErrorDomain, kURLErrorBadServerResponse,
+                                    "请求失败 (" + std::to_string(response.statusCode) + ")"}};
+    }
+    std::string type = response.mimeType();
+    if (type != "application/json" && type != "text/json" && type != "text/javascript") {
+        return {std::nullopt, Error{kResponseErrorDomain, kURLErrorCannotDecodeContentData,
+                                    "请求失败：不可接受的内容类型 " + (type.empty() ? std::string("(无)") : type)}};
+    }
+    if (response.body.find_first_not_of(" \t\r\n") == std::string::npos)
+        return {std::nullopt, std::nullopt};
+    Json json = Json::parse(response.body, nullptr, false);
+    if (json.is_discarded() || !(json.is_object() || json.is_array()))
+        return {std::nullopt, Error{kJsonErrorDomain, kJsonReadingError, "未能读取数据，因为它的格式不正确。"}};
+    return {std::move(json), std::nullopt};
+}
+
+void Task::cancel()
+{
+    NetworkThread::shared().cancel(identifier_);
+}
+
+std::shared_ptr<HttpSession> HttpSession::create(Configuration configuration)
+{
+    return std::make_shared<HttpSession>(std::move(configuration));
+}
+
+HttpSession::HttpSession(Configuration configuration)
+    : configuration_(std::move(configuration)), sessionId_(++lastSessionId)
+{
+}
+
+HttpSession::~HttpSession() = default;
+
+std::shared_ptr<Task> HttpSession::dataTask(Request request, DataCompletion completion, ProgressHandler uploadProgress,
+                                            ProgressHandler downloadProgress)
+{
+    auto& thread = NetworkThread::shared();
+    auto state = std::make_unique<TaskState>();
+    state->id = thread.nextId();
+    state->sessionId = sessionId_;
+    state->timeout = request.timeoutInterval > 0 ? request.timeoutInterval : configuration_.timeoutInterval;
+    Headers headers = configuration_.headers;
+    headers.insert(headers.end(), request.headers.begin(), request.headers.end());
+    request.headers = std::move(headers);
+    state->request = std::move(request);
+    state->completion = std::move(completion);
+    state->uploadProgress = std::move(uploadProgress);
+    state->downloadProgress = std::move(downloadProgress);
+    auto task = std::make_shared<Task>(state->id);
+    thread.add(std::move(state));
+    return task;
+}
+
+namespace {
+
+DataCompletion jsonReader(JsonCompletion completion)
+{
+    return [completion = std::move(completion)](const Response& response, const std::optional<Error>& error) {
+        if (!completion)
+            return;
+        if (error) {
+            completion(std::nullopt, error, response);
+            return;
+        }
+        auto [json, readError] = readJsonResponse(response);
+        completion(json, readError, response);
+    };
+}
+
+} // namespace
+
+std::shared_ptr<Task> HttpSession::GET(const std::string& url, const Json& params, JsonCompletion completion)
+{
+    Request request;
+    request.url = urlWithQuery(url, params);
+    request.headers.emplace_back("Accept", "application/json");
+    return dataTask(std::move(request), jsonReader(std::move(completion)));
+}
+
+std::shared_ptr<Task> HttpSession::POST(const std::string& url, const Json& params, JsonCompletion completion)
+{
+    Request request;
+    request.method = "POST";
+    request.url = url;
+    request.body = formEncode(params);
+    request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request.headers.emplace_back("Accept", "application/json");
+    return dataTask(std::move(request), jsonReader(std::move(completion)));
+}
+
+std::shared_ptr<Task> HttpSession::upload(const std::string& url,
+                                          const std::vector<std::pair<std::string, std::string>>& fields,
+                                          std::vector<FormFile> files, ProgressHandler uploadProgress,
+                                          JsonCompletion completion)
+{
+    Request request;
+    request.method = "POST";
+    request.url = url;
+    request.multipart = true;
+    request.formFields = fields;
+    request.files = std::move(files);
+    request.headers.emplace_back("Accept", "application/json");
+    return dataTask(std::move(request), jsonReader(std::move(completion)), std::move(uploadProgress));
+}
+
+std::shared_ptr<Task> HttpSession::download(const std::string& url, const std::string& destinationPath,
+                                            ProgressHandler downloadProgress, DataCompletion completion)
+{
+    Request request;
+    request.url = url;
+    request.downloadPath = destinationPath;
+    auto checked = [completion = std::move(completion)](const Response& response, const std::optional<Error>& error) {
+        if (!completion)
+            return;
+        if (!error && (response.statusCode < 200 || response.statusCode > 299)) {
+            completion(response, Error{kResponseErrorDomain, kURLErrorBadServerResponse,
+                                       "请求失败 (" + std::to_string(response.statusCode) + ")"});
+            return;
+        }
+        completion(response, error);
+    };
+    return dataTask(std::move(request), std::move(checked), {}, std::move(downloadProgress));
+}
+
+void HttpSession::cancelAll()
+{
+    NetworkThread::shared().cancelSession(sessionId_);
+}
+
+} // namespace kit::net

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kit/base/Json.h"
+#include "kit/net/Error.h"
+
+namespace kit::net {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// Bytes moved so far and the expected total (-1 when unknown). fractionCompleted() never divides
+// by zero: an unknown or zero total gives 0 until the transfer ends.
+struct Progress {
+    int64_t completed = 0;
+    int64_t total = -1;
+
+    double fractionCompleted() const;
+    bool operator==(const Progress&) const = default;
+};
+using ProgressHandler = std::function<void(const Progress&)>;
+
+struct Response {
+    long statusCode = 0;
+    std::string url;      // the final address after redirects
+    Headers headers;      // of the last response, in arrival order
+    std::string body;     // empty when the body went to a file
+    std::string filePath; // the download destination, when there was one
+
+    // Case-insensitive lookup; empty when absent.
+    std::string header(std::string_view name) const;
+    // The media type of Content-Type, lower-case, without parameters ("application/json").
+    std::string mimeType() const;
+};
+
+// One part of a multipart body carrying a file.
+struct FormFile {
+    std::string name;     // the form field name
+    std::string fileName; // sent as the part's file name
+    std::string mimeType = "application/octet-stream";
+    std::string data;
+};
+
+struct Request {
+    std::string method = "GET";
+    std::string url;
+    Headers headers;
+    std::string body;
+    // A multipart/form-data body made of these fields and files (used when `multipart` is set or
+    // `files` is not empty; `body` is then ignored).
+    std::vector<std::pair<std::string, std::string>> formFields;
+    std::vector<FormFile> files;
+    bool multipart = false;
+    // Seconds without any transfer before the request fails with kURLErrorTimedOut; 0 takes the
+    // session's value.
+    double timeoutInterval = 0;
+    // When set, the body is written to this file (atomically, on success only) instead of memory.
+    std::string downloadPath;
+};
+
+// A running request. cancel() ends it with kURLErrorCancelled; the completion still runs once.
+class Task final {
+public:
+    explicit Task(uint64_t identifier) : identifier_(identifier) {}
+    uint64_t identifier() const { return identifier_; }
+    void cancel();
+
+private:
+    uint64_t identifier_;
+};
+
+using DataCompletion = std::function<void(const Response& response, const std::optional<Error>& error)>;
+// `json` is set on success (an object or a list; nullopt for an empty body), `error` on failure.
+using JsonCompletion =
+    std::function<void(const std::optional<Json>& json, const std::optional<Error>& error, const Response& response)>;
+
+// The platform's JSON response reading: a status outside 200-299, a content type other than
+// application/json, text/json or text/javascript, or a body that is not a JSON object or list is an
+// error (never an exception). An empty body reads as no JSON and no error.
+std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Response& response);
+
+struct SessionConfiguration {
+    double timeoutInterval = 10.0; // seconds without transfer before a request times out
+    Headers headers;               // sent with every request
+};
+
+// An HTTP session over libcurl. All sessions share one network thread; completions and progress
+// reports run on the main run loop, in order (every progress report before its completion).
+// Connections are kept alive and reused between requests. HTTPS verifies certificates.
+class HttpSession final : public std::enable_shared_from_this<HttpSession> {
+public:
+    using Configuration = SessionConfiguration;
+
+    static std::shared_ptr<HttpSession> create(Configuration configuration = {});
+    explicit HttpSession(Configuration configuration);
+    ~HttpSession();
+
+    const Configuration& configuration() const { return configuration_; }
+    double timeoutInterval() const { return configuration_.timeoutInterval; }
+    void setTimeoutInterval(double seconds) { configuration_.timeoutInterval = seconds; }
+
+    // The general request; the other operations are built on it.
+    std::shared_ptr<Task> dataTask(Request request, DataCompletion completion, ProgressHandler uploadProgress = {},
+                                   ProgressHandler downloadProgress = {});
+
+    // GET with the parameters in the query; POST with a form-encoded body. Answers are read by
+    // readJsonResponse.
+    std::shared_ptr<Task> GET(const std::string& url, const Json& params, JsonCompletion completion);
+    std::shared_ptr<Task> POST(const std::string& url, const Json& params, JsonCompletion completion);
+
+    // A multipart POST of the text fields and the files, with upload progress; JSON answer.
+    std::shared_ptr<Task> upload(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
+                                 std::vector<FormFile> files, ProgressHandler uploadProgress, JsonCompletion completion);
+
+    // A GET whose raw body goes to memory (empty `destinationPath`) or to a file, with download
+    // progress. Any status outside 200-299 is an error.
+    std::shared_ptr<Task> download(const std::string& url, const std::string& destinationPath,
+                                   ProgressHandler downloadProgress, DataCompletion completion);
+
+    // Cancels every running request of this session.
+    void cancelAll();
+
+private:
+    Configuration configuration_;
+    uint64_t sessionId_;
+};
+
+} // namespace kit::net
