@@ -1,0 +1,154 @@
+#include "app/Tour.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// Splits a line into words; a double-quoted word may hold spaces and \" escapes.
+bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted, std::string& error)
+{
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        // '#' opens a comment at the start of a line or as a word of its own; "#ID" is a target.
+        if (line[i] == '#' && (words.empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t'))
+            break;
+        if (line[i] == '"') {
+            std::string word;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    word += line[i + 1];
+                    i += 2;
+                    continue;
+                }
+                if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                word += line[i++];
+            }
+            if (!closed) {
+                error = "unclosed quote";
+                return false;
+            }
+            words.push_back(word);
+            quoted.push_back(true);
+            continue;
+        }
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        words.push_back(line.substr(start, i - start));
+        quoted.push_back(false);
+    }
+    return true;
+}
+
+bool parseNumber(const std::string& text, double& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool parsePoint(const std::string& text, double& x, double& y)
+{
+    auto comma = text.find(',');
+    return comma != std::string::npos && parseNumber(text.substr(0, comma), x) &&
+           parseNumber(text.substr(comma + 1), y);
+}
+
+bool parseTarget(const std::string& word, bool isQuoted, TourStep& step)
+{
+    if (isQuoted) {
+        step.target = TourStep::Target::Text;
+        step.text = word;
+        return true;
+    }
+    if (word.size() > 1 && word[0] == '#') {
+        step.target = TourStep::Target::Identifier;
+        step.text = word.substr(1);
+        return true;
+    }
+    if (parsePoint(word, step.x, step.y)) {
+        step.target = TourStep::Target::Point;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::string& error)
+{
+    std::vector<TourStep> steps;
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::vector<std::string> words;
+        std::vector<bool> quoted;
+        std::string why;
+        auto fail = [&](const std::string& message) {
+            error = "line " + std::to_string(number) + ": " + message;
+            return std::nullopt;
+        };
+        if (!splitWords(line, words, quoted, why))
+            return fail(why);
+        if (words.empty())
+            continue;
+        TourStep step;
+        step.line = number;
+        const std::string& verb = words[0];
+        const size_t args = words.size() - 1;
+        if (verb == "wait") {
+            step.kind = TourStep::Kind::Wait;
+            if (args != 1 || !parseNumber(words[1], step.seconds) || step.seconds < 0)
+                return fail("wait takes a number of seconds");
+        } else if (verb == "tap" || verb == "longpress") {
+            step.kind = verb == "tap" ? TourStep::Kind::Tap : TourStep::Kind::LongPress;
+            if (args != 1 || !parseTarget(words[1], quoted[1], step))
+                return fail(verb + " takes \"TEXT\", #ID or X,Y");
+        } else if (verb == "drag") {
+            step.kind = TourStep::Kind::Drag;
+            step.target = TourStep::Target::Point;
+            step.seconds = 0.3;
+            if ((args != 2 && args != 3) || !parsePoint(words[1], step.x, step.y) ||
+                !parsePoint(words[2], step.x2, step.y2) || (args == 3 && !parseNumber(words[3], step.seconds)))
+                return fail("drag takes X1,Y1 X2,Y2 [SECONDS]");
+        } else if (verb == "swipeback") {
+            step.kind = TourStep::Kind::SwipeBack;
+            if (args != 0)
+                return fail("swipeback takes nothing");
+        } else if (verb == "type" || verb == "expect") {
+            step.kind = verb == "type" ? TourStep::Kind::Type : TourStep::Kind::Expect;
+            if (args != 1 || !quoted[1])
+                return fail(verb + " takes one quoted text");
+            step.text = words[1];
+        } else if (verb == "shot") {
+            step.kind = TourStep::Kind::Shot;
+            if (args != 1 || quoted[1])
+                return fail("shot takes a name");
+            for (char c : words[1]) {
+                if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
+                    return fail("a shot name uses letters, digits, '-' and '_' only");
+            }
+            step.text = words[1];
+        } else {
+            return fail("unknown step \"" + verb + "\"");
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}

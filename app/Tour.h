@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A tour script: one step a line; a line starting with '#', or a lone '#' word, opens a comment.
+//   wait SECONDS                 let the app run for a while
+//   tap "TEXT" | tap #ID | tap X,Y
+//   longpress "TEXT" | longpress #ID | longpress X,Y
+//   drag X1,Y1 X2,Y2 [SECONDS]   a one-finger drag (default 0.3 s)
+//   swipeback                    a left-edge swipe (the navigation pop gesture)
+//   type "TEXT"                  text typed into the first responder
+//   shot NAME                    a screenshot NAME.png in the shots folder
+//   expect "TEXT"                fails the tour unless TEXT is on screen
+struct TourStep {
+    enum class Kind { Wait, Tap, LongPress, Drag, SwipeBack, Type, Shot, Expect };
+    enum class Target { None, Text, Identifier, Point };
+
+    Kind kind = Kind::Wait;
+    Target target = Target::None;
+    std::string text;        // the text, identifier or shot name
+    double x = 0, y = 0;     // a point, or a drag's start
+    double x2 = 0, y2 = 0;   // a drag's end
+    double seconds = 0;      // wait and drag duration
+    int line = 0;
+};
+
+// Parses a whole script; on an error returns nullopt with "line N: ..." in `error`.
+std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::string& error);
