@@ -1,0 +1,72 @@
+#include "kit/services/LocalNotification.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "kit/base/Files.h"
+#include "kit/base/Text.h"
+
+namespace kit {
+
+Json LocalNotification::toJson() const
+{
+    Json record = Json::object();
+    record["identifier"] = identifier;
+    record["fireDate"] = fireDate;
+    record["timeZone"] = timeZone;
+    record["repeatInterval"] = static_cast<uint64_t>(repeatInterval);
+    record["alertBody"] = alertBody;
+    record["soundName"] = soundName;
+    record["applicationIconBadgeNumber"] = applicationIconBadgeNumber;
+    record["userInfo"] = userInfo;
+    return record;
+}
+
+std::optional<LocalNotification> LocalNotification::fromJson(const Json& record)
+{
+    if (!record.is_object() || !record.contains("fireDate") || !record["fireDate"].is_number())
+        return std::nullopt;
+    LocalNotification item;
+    item.identifier = json::text(record, "identifier");
+    item.fireDate = json::number(record, "fireDate");
+    item.timeZone = json::text(record, "timeZone");
+    item.repeatInterval = json::integer(record, "repeatInterval") == static_cast<int64_t>(CalendarUnit::day)
+                              ? CalendarUnit::day
+                              : CalendarUnit::none;
+    item.alertBody = json::text(record, "alertBody");
+    item.soundName = json::text(record, "soundName");
+    item.applicationIconBadgeNumber = json::integer(record, "applicationIconBadgeNumber");
+    item.userInfo = json::dictionary(record, "userInfo");
+    return item;
+}
+
+double LocalNotification::nextDay(double date)
+{
+    const double whole = std::floor(date);
+    const double fraction = date - whole;
+    const auto seconds = static_cast<time_t>(whole);
+    std::tm local{};
+    if (!::localtime_r(&seconds, &local))
+        return date + 86400;
+    local.tm_mday += 1;
+    local.tm_isdst = -1; // the wall-clock time is kept across a change of daylight saving
+    const time_t next = std::mktime(&local);
+    if (next == static_cast<time_t>(-1) || static_cast<double>(next) <= whole)
+        return date + 86400;
+    return static_cast<double>(next) + fraction;
+}
+
+std::string LocalNotification::defaultTimeZoneName()
+{
+    if (const char* zone = std::getenv("TZ"); zone && *zone)
+        return *zone == ':' ? std::string(zone + 1) : std::string(zone);
+    if (const auto name = files::read("/etc/timezone")) {
+        const std::string value = trim(*name);
+        if (!value.empty())
+            return value;
+    }
+    return "UTC";
+}
+
+} // namespace kit

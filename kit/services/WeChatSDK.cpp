@@ -1,0 +1,37 @@
+#include "kit/services/WeChatSDK.h"
+
+#include "kit/services/ServiceFiles.h"
+
+namespace kit {
+namespace {
+
+std::unique_ptr<WeChatSDK>& sharedSlot()
+{
+    static std::unique_ptr<WeChatSDK> sdk;
+    return sdk;
+}
+
+} // namespace
+
+WeChatSDK& WeChatSDK::shared()
+{
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<WeChatSDK>(services::defaultFolder());
+    return *slot;
+}
+
+void WeChatSDK::resetSharedForTesting() { sharedSlot().reset(); }
+
+WeChatSDK::WeChatSDK(std::string folder)
+    : SocialSDK("wechat", std::move(folder))
+{
+}
+
+bool WeChatSDK::sendReq(const ShareMessage& message, WeChatScene scene)
+{
+    const char* target = scene == WeChatScene::timeline ? "timeline" : "session";
+    return send(target, message, isRegistered() && isAppInstalled());
+}
+
+} // namespace kit

@@ -1,0 +1,36 @@
+#include "kit/services/WeiboSDK.h"
+
+#include "kit/services/ServiceFiles.h"
+
+namespace kit {
+namespace {
+
+std::unique_ptr<WeiboSDK>& sharedSlot()
+{
+    static std::unique_ptr<WeiboSDK> sdk;
+    return sdk;
+}
+
+} // namespace
+
+WeiboSDK& WeiboSDK::shared()
+{
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<WeiboSDK>(services::defaultFolder());
+    return *slot;
+}
+
+void WeiboSDK::resetSharedForTesting() { sharedSlot().reset(); }
+
+WeiboSDK::WeiboSDK(std::string folder)
+    : SocialSDK("weibo", std::move(folder))
+{
+}
+
+bool WeiboSDK::sendRequest(const ShareMessage& message)
+{
+    return send("weibo", message, isRegistered());
+}
+
+} // namespace kit
