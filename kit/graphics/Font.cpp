@@ -9,6 +9,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "kit/base/Log.h"
 #include "kit/graphics/GraphicsPrivate.h"
 
 namespace kit {
@@ -358,7 +359,7 @@ FontDescriptionPtr fontDescription(const Font& font)
     return FontDescriptionPtr(d);
 }
 
-void logLine(const std::string& message) { std::fprintf(stderr, "[kit.graphics] %s\n", message.c_str()); }
+void logLine(const std::string& message) { log::warning("graphics: " + message); }
 
 } // namespace graphics_detail
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/graphics/Font.h"
+#include "kit/graphics/Image.h"
 
 namespace kit::graphics_detail {
 
@@ -33,6 +34,12 @@ struct GObjectDeleter {
     }
 };
 template <class T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+
+// A Cairo surface over an image's pixels (read only); the caller destroys it.
+cairo_surface_t* createSurface(const Image& image);
+// Blurs 8-bit samples (one byte per pixel at `data`, rows `stride` apart) with three box passes
+// that approximate a Gaussian of standard deviation `sigma` pixels.
+void boxBlurAlpha(unsigned char* data, int width, int height, int stride, double sigma);
 
 // Starts libvips once per process, from any thread. False when it could not start.
 bool ensureVips();

@@ -1,0 +1,505 @@
+#include "kit/graphics/AttributedString.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/GraphicsPrivate.h"
+
+namespace kit {
+
+using graphics_detail::GObjectPtr;
+
+// --- Attributes ------------------------------------------------------------------------------------
+
+void TextAttributes::merge(const TextAttributes& o)
+{
+    if (o.font)
+        font = o.font;
+    if (o.foregroundColor)
+        foregroundColor = o.foregroundColor;
+    if (o.backgroundColor)
+        backgroundColor = o.backgroundColor;
+    if (o.kern)
+        kern = o.kern;
+    if (o.paragraphStyle)
+        paragraphStyle = o.paragraphStyle;
+    if (o.underlineStyle)
+        underlineStyle = o.underlineStyle;
+    if (o.underlineColor)
+        underlineColor = o.underlineColor;
+    if (o.strikethroughStyle)
+        strikethroughStyle = o.strikethroughStyle;
+    if (o.baselineOffset)
+        baselineOffset = o.baselineOffset;
+    if (o.link)
+        link = o.link;
+}
+
+// --- Editing ---------------------------------------------------------------------------------------
+
+AttributedString::AttributedString(std::string text, TextAttributes attributes)
+    : text_(std::move(text))
+    , length_(utf16Length(text_))
+{
+    if (length_ > 0)
+        runs_.push_back({{0, length_}, std::move(attributes)});
+}
+
+TextRange AttributedString::clamp(TextRange range) const
+{
+    size_t location = std::min(range.location == kNotFound ? length_ : range.location, length_);
+    size_t end = location + std::min(range.length, length_ - location);
+    // Never split a surrogate pair: move both ends back to the start of a pair they fall inside.
+    location = utf16Index(text_, utf8Offset(text_, location));
+    end = utf16Index(text_, utf8Offset(text_, end));
+    return {location, end - location};
+}
+
+size_t AttributedString::splitAt(size_t index)
+{
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        TextRun& run = runs_[i];
+        if (run.range.location == index)
+            return i;
+        if (index > run.range.location && index < run.range.end()) {
+            TextRun tail = run;
+            tail.range = {index, run.range.end() - index};
+            run.range.length = index - run.range.location;
+            runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+            return i + 1;
+        }
+    }
+    return runs_.size();
+}
+
+void AttributedString::coalesce()
+{
+    std::vector<TextRun> merged;
+    for (TextRun& run : runs_) {
+        if (run.range.length == 0)
+            continue;
+        if (!merged.empty() && merged.back().attributes == run.attributes)
+            merged.back().range.length += run.range.length;
+        else
+            merged.push_back(std::move(run));
+    }
+    runs_ = std::move(merged);
+}
+
+TextAttributes AttributedString::attributesAt(size_t index, TextRange* effectiveRange) const
+{
+    for (const TextRun& run : runs_) {
+        if (index >= run.range.location && index < run.range.end()) {
+            if (effectiveRange)
+                *effectiveRange = run.range;
+            return run.attributes;
+        }
+    }
+    if (effectiveRange)
+        *effectiveRange = {kNotFound, 0};
+    return {};
+}
+
+void AttributedString::insert(const AttributedString& other, size_t index)
+{
+    if (other.empty())
+        return;
+    index = clamp({index, 0}).location;
+    size_t position = splitAt(index);
+    text_.insert(utf8Offset(text_, index), other.text_);
+    for (size_t i = position; i < runs_.size(); ++i)
+        runs_[i].range.location += other.length_;
+    std::vector<TextRun> inserted = other.runs_;
+    for (TextRun& run : inserted)
+        run.range.location += index;
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(position), inserted.begin(), inserted.end());
+    length_ += other.length_;
+    coalesce();
+}
+
+void AttributedString::append(const AttributedString& other) { insert(other, length_); }
+
+void AttributedString::append(std::string_view text, const TextAttributes& attributes)
+{
+    append(AttributedString(std::string(text), attributes));
+}
+
+void AttributedString::deleteCharacters(TextRange range)
+{
+    range = clamp(range);
+    if (range.length == 0)
+        return;
+    size_t first = splitAt(range.location);
+    size_t last = splitAt(range.end());
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
+    for (size_t i = first; i < runs_.size(); ++i)
+        runs_[i].range.location -= range.length;
+    size_t begin = utf8Offset(text_, range.location);
+    size_t end = utf8Offset(text_, range.end());
+    text_.erase(begin, end - begin);
+    length_ -= range.length;
+    coalesce();
+}
+
+void AttributedString::replaceCharacters(TextRange range, const AttributedString& with)
+{
+    range = clamp(range);
+    deleteCharacters(range);
+    insert(with, range.location);
+}
+
+void AttributedString::setAttributes(const TextAttributes& attributes, TextRange range)
+{
+    range = clamp(range);
+    if (range.length == 0)
+        return;
+    size_t first = splitAt(range.location);
+    size_t last = splitAt(range.end());
+    for (size_t i = first; i < last; ++i)
+        runs_[i].attributes = attributes;
+    coalesce();
+}
+
+void AttributedString::addAttributes(const TextAttributes& attributes, TextRange range)
+{
+    range = clamp(range);
+    if (range.length == 0)
+        return;
+    size_t first = splitAt(range.location);
+    size_t last = splitAt(range.end());
+    for (size_t i = first; i < last; ++i)
+        runs_[i].attributes.merge(attributes);
+    coalesce();
+}
+
+AttributedString AttributedString::substring(TextRange range) const
+{
+    range = clamp(range);
+    AttributedString result;
+    result.text_ = utf16Substring(text_, range.location, range.length);
+    result.length_ = range.length;
+    for (const TextRun& run : runs_) {
+        size_t begin = std::max(run.range.location, range.location);
+        size_t end = std::min(run.range.end(), range.end());
+        if (begin < end)
+            result.runs_.push_back({{begin - range.location, end - begin}, run.attributes});
+    }
+    return result;
+}
+
+void AttributedString::enumerateLinks(const std::function<void(TextRange, const std::string&)>& body) const
+{
+    for (const TextRun& run : runs_) {
+        if (run.attributes.link)
+            body(run.range, *run.attributes.link);
+    }
+}
+
+// --- Layout ----------------------------------------------------------------------------------------
+
+namespace {
+
+const Font& defaultFont()
+{
+    static const Font font = Font::named("Helvetica", 12);
+    return font;
+}
+
+guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+
+void addColor(PangoAttrList* list, const Color& c, guint start, guint end, bool background)
+{
+    PangoAttribute* color = background ? pango_attr_background_new(channel16(c.red), channel16(c.green), channel16(c.blue))
+                                       : pango_attr_foreground_new(channel16(c.red), channel16(c.green), channel16(c.blue));
+    color->start_index = start;
+    color->end_index = end;
+    pango_attr_list_insert(list, color);
+    PangoAttribute* alpha = background ? pango_attr_background_alpha_new(std::max<guint16>(1, channel16(c.alpha)))
+                                       : pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(c.alpha)));
+    alpha->start_index = start;
+    alpha->end_index = end;
+    pango_attr_list_insert(list, alpha);
+}
+
+void insertAttr(PangoAttrList* list, PangoAttribute* attr, guint start, guint end)
+{
+    attr->start_index = start;
+    attr->end_index = end;
+    pango_attr_list_insert(list, attr);
+}
+
+PangoUnderline underlineOf(UnderlineStyle style)
+{
+    switch (style) {
+    case UnderlineStyle::none: return PANGO_UNDERLINE_NONE;
+    case UnderlineStyle::double_: return PANGO_UNDERLINE_DOUBLE;
+    default: return PANGO_UNDERLINE_SINGLE;
+    }
+}
+
+ParagraphStyle paragraphStyleOf(const AttributedString& text)
+{
+    for (const TextRun& run : text.runs()) {
+        if (run.attributes.paragraphStyle)
+            return *run.attributes.paragraphStyle;
+    }
+    return {};
+}
+
+bool isTruncating(LineBreakMode mode)
+{
+    return mode == LineBreakMode::byTruncatingHead || mode == LineBreakMode::byTruncatingMiddle
+        || mode == LineBreakMode::byTruncatingTail;
+}
+
+struct LayoutRequest {
+    double width = 0; // <= 0: unbounded (one line per paragraph)
+    int maxLines = 0; // 0: any
+    double maxHeight = 0; // 0: any
+    bool forceSingleLine = false;
+};
+
+// A laid-out text and the lines of it that are visible under the request.
+struct Laidout {
+    GObjectPtr<PangoLayout> layout;
+    int visibleLines = 0;
+    double width = 0;  // the widest visible line, in points
+    double height = 0; // from the top of the first to the bottom of the last visible line
+    double xOffset = 0; // the head indent
+};
+
+Laidout layOut(PangoContext* context, const AttributedString& text, const LayoutRequest& request)
+{
+    Laidout out;
+    out.layout.reset(pango_layout_new(context));
+    PangoLayout* layout = out.layout.get();
+    const std::string& s = text.string();
+    pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
+
+    ParagraphStyle style = paragraphStyleOf(text);
+    PangoAttrList* list = pango_attr_list_new();
+    double firstLineHeight = 0;
+    for (const TextRun& run : text.runs()) {
+        guint start = static_cast<guint>(utf8Offset(s, run.range.location));
+        guint end = static_cast<guint>(utf8Offset(s, run.range.end()));
+        const TextAttributes& a = run.attributes;
+        const Font& font = a.font ? *a.font : defaultFont();
+        if (firstLineHeight == 0)
+            firstLineHeight = font.lineHeight();
+        auto description = graphics_detail::fontDescription(font);
+        insertAttr(list, pango_attr_font_desc_new(description.get()), start, end);
+        addColor(list, a.foregroundColor.value_or(Color::blackColor()), start, end, false);
+        if (a.backgroundColor && !a.backgroundColor->isClear())
+            addColor(list, *a.backgroundColor, start, end, true);
+        if (a.kern && *a.kern != 0)
+            insertAttr(list, pango_attr_letter_spacing_new(static_cast<int>(std::lround(*a.kern * PANGO_SCALE))), start, end);
+        if (a.underlineStyle && *a.underlineStyle != UnderlineStyle::none) {
+            insertAttr(list, pango_attr_underline_new(underlineOf(*a.underlineStyle)), start, end);
+            if (a.underlineColor) {
+                const Color& c = *a.underlineColor;
+                insertAttr(list, pango_attr_underline_color_new(channel16(c.red), channel16(c.green), channel16(c.blue)), start, end);
+            }
+        }
+        if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::none)
+            insertAttr(list, pango_attr_strikethrough_new(TRUE), start, end);
+        if (a.baselineOffset && *a.baselineOffset != 0)
+            insertAttr(list, pango_attr_rise_new(static_cast<int>(std::lround(*a.baselineOffset * PANGO_SCALE))), start, end);
+    }
+    // Fixed line heights (a minimum above the natural height, or min = max).
+    double fixedLineHeight = 0;
+    if (style.minimumLineHeight > 0 && style.minimumLineHeight == style.maximumLineHeight)
+        fixedLineHeight = style.minimumLineHeight;
+    else if (style.minimumLineHeight > firstLineHeight)
+        fixedLineHeight = style.minimumLineHeight;
+    else if (style.maximumLineHeight > 0 && style.maximumLineHeight < firstLineHeight)
+        fixedLineHeight = style.maximumLineHeight;
+    if (fixedLineHeight > 0)
+        insertAttr(list, pango_attr_line_height_new_absolute(static_cast<int>(std::lround(fixedLineHeight * PANGO_SCALE))), 0,
+            PANGO_ATTR_INDEX_TO_TEXT_END);
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+
+    switch (style.alignment) {
+    case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case TextAlignment::right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::justified: pango_layout_set_justify(layout, TRUE); break;
+    default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    }
+    pango_layout_set_spacing(layout, static_cast<int>(std::lround(style.lineSpacing * PANGO_SCALE)));
+    pango_layout_set_indent(layout, static_cast<int>(std::lround((style.firstLineHeadIndent - style.headIndent) * PANGO_SCALE)));
+    out.xOffset = style.headIndent;
+
+    bool wraps = request.width > 0 && !request.forceSingleLine;
+    if (wraps) {
+        double width = std::max(1.0, request.width - style.headIndent);
+        pango_layout_set_width(layout, static_cast<int>(std::lround(width * PANGO_SCALE)));
+        pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    } else if (request.width > 0 && isTruncating(style.lineBreakMode)) {
+        pango_layout_set_width(layout, static_cast<int>(std::lround(std::max(1.0, request.width - style.headIndent) * PANGO_SCALE)));
+    }
+    if (isTruncating(style.lineBreakMode) && request.width > 0) {
+        PangoEllipsizeMode mode = style.lineBreakMode == LineBreakMode::byTruncatingHead ? PANGO_ELLIPSIZE_START
+            : style.lineBreakMode == LineBreakMode::byTruncatingMiddle                  ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                        : PANGO_ELLIPSIZE_END;
+        pango_layout_set_ellipsize(layout, mode);
+        if (!wraps || request.maxLines == 1)
+            pango_layout_set_height(layout, -1);
+        else if (request.maxLines > 0)
+            pango_layout_set_height(layout, -request.maxLines);
+        else if (request.maxHeight > 0)
+            pango_layout_set_height(layout, static_cast<int>(std::lround(request.maxHeight * PANGO_SCALE)));
+    }
+    if (request.forceSingleLine)
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+
+    // Count the visible lines and measure them.
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    double top = 0;
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        double lineTop = logical.y / double(PANGO_SCALE);
+        double lineBottom = (logical.y + logical.height) / double(PANGO_SCALE);
+        if (out.visibleLines == 0)
+            top = lineTop;
+        if (request.maxLines > 0 && out.visibleLines >= request.maxLines)
+            break;
+        if (request.maxHeight > 0 && out.visibleLines > 0 && lineBottom - top > request.maxHeight + 0.001)
+            break;
+        ++out.visibleLines;
+        double lineWidth = logical.width / double(PANGO_SCALE);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle lineLogical;
+        pango_layout_line_get_extents(line, nullptr, &lineLogical);
+        lineWidth = lineLogical.width / double(PANGO_SCALE);
+        // The first line of a paragraph is indented relative to the others.
+        if (line->is_paragraph_start)
+            lineWidth += std::max(0.0, style.firstLineHeadIndent - style.headIndent);
+        out.width = std::max(out.width, lineWidth);
+        out.height = lineBottom - top;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    if (!text.empty())
+        out.width += style.headIndent;
+    else
+        out.height = 0;
+    return out;
+}
+
+} // namespace
+
+Rect AttributedString::boundingRect(Size maxSize, uint32_t options) const
+{
+    LayoutRequest request;
+    if (options & usesLineFragmentOrigin) {
+        request.width = maxSize.width > 0 && std::isfinite(maxSize.width) ? maxSize.width : 0;
+        request.maxHeight = maxSize.height > 0 && std::isfinite(maxSize.height) ? maxSize.height : 0;
+    } else {
+        request.forceSingleLine = true;
+    }
+    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
+    double width = laid.width;
+    if (request.width > 0)
+        width = std::min(width, request.width);
+    return {0, 0, width, laid.height};
+}
+
+Size AttributedString::size() const
+{
+    LayoutRequest request;
+    request.forceSingleLine = true;
+    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
+    return {laid.width, laid.height};
+}
+
+Size AttributedString::sizeThatFits(Size maxSize, int numberOfLines) const
+{
+    LayoutRequest request;
+    request.width = maxSize.width > 0 && std::isfinite(maxSize.width) ? maxSize.width : 0;
+    request.maxHeight = maxSize.height > 0 && std::isfinite(maxSize.height) ? maxSize.height : 0;
+    request.maxLines = std::max(0, numberOfLines);
+    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
+    double width = laid.width;
+    if (request.width > 0)
+        width = std::min(width, request.width);
+    return ceilSize({width, laid.height});
+}
+
+int AttributedString::lineCount(double width) const
+{
+    if (empty())
+        return 0;
+    LayoutRequest request;
+    request.width = width;
+    return layOut(graphics_detail::measuringContext(), *this, request).visibleLines;
+}
+
+void AttributedString::draw(Canvas& canvas, const Rect& rect, int numberOfLines) const
+{
+    if (empty())
+        return;
+    auto* cr = static_cast<cairo_t*>(canvas.nativeHandle());
+    GObjectPtr<PangoContext> context(pango_cairo_create_context(cr));
+    graphics_detail::configureContext(context.get());
+
+    LayoutRequest request;
+    request.width = rect.width() > 0 ? rect.width() : 0;
+    request.maxHeight = rect.height() > 0 ? rect.height() : 0;
+    request.maxLines = std::max(0, numberOfLines);
+    Laidout laid = layOut(context.get(), *this, request);
+
+    cairo_save(cr);
+    PangoLayoutIter* iter = pango_layout_get_iter(laid.layout.get());
+    int index = 0;
+    do {
+        if (index++ >= laid.visibleLines)
+            break;
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        double baseline = pango_layout_iter_get_baseline(iter) / double(PANGO_SCALE);
+        cairo_move_to(cr, rect.x() + laid.xOffset + logical.x / double(PANGO_SCALE), rect.y() + baseline);
+        pango_cairo_show_layout_line(cr, line);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    cairo_restore(cr);
+}
+
+std::optional<size_t> AttributedString::characterIndexAt(Point point, double width, int numberOfLines) const
+{
+    if (empty())
+        return std::nullopt;
+    LayoutRequest request;
+    request.width = width;
+    request.maxLines = std::max(0, numberOfLines);
+    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
+    if (point.y < 0 || point.y > laid.height || point.x < laid.xOffset)
+        return std::nullopt;
+    int byteIndex = 0, trailing = 0;
+    bool inside = pango_layout_xy_to_index(laid.layout.get(), static_cast<int>((point.x - laid.xOffset) * PANGO_SCALE),
+        static_cast<int>(point.y * PANGO_SCALE), &byteIndex, &trailing);
+    if (!inside)
+        return std::nullopt;
+    return utf16Index(text_, static_cast<size_t>(byteIndex));
+}
+
+// --- Plain text --------------------------------------------------------------------------------------
+
+Size textSize(std::string_view text, const Font& font, double maxWidth)
+{
+    AttributedString s{std::string(text), TextAttributes::make(font, Color::blackColor())};
+    if (maxWidth > 0)
+        return s.boundingRect({maxWidth, 0}, usesLineFragmentOrigin).size;
+    return s.boundingRect({0, 0}, usesLineFragmentOrigin).size;
+}
+
+Size textSizeCeiled(std::string_view text, const Font& font, double maxWidth)
+{
+    return ceilSize(textSize(text, font, maxWidth));
+}
+
+} // namespace kit

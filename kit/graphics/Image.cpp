@@ -1,0 +1,722 @@
+#include "kit/graphics/Image.h"
+
+#include <cairo.h>
+#include <unistd.h>
+#include <vips/vips8>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/GraphicsPrivate.h"
+
+namespace kit {
+
+using graphics_detail::logLine;
+
+namespace graphics_detail {
+
+bool ensureVips()
+{
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        ok = VIPS_INIT("kit") == 0;
+        if (ok) {
+            // Our images are short-lived and made once; the operation cache would only hold memory.
+            vips_cache_set_max(0);
+        } else {
+            logLine("libvips could not start: " + std::string(vips_error_buffer()));
+            vips_error_clear();
+        }
+    });
+    return ok;
+}
+
+} // namespace graphics_detail
+
+namespace {
+
+constexpr uint32_t pack(unsigned a, unsigned r, unsigned g, unsigned b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+unsigned premultiply(unsigned c, unsigned a) { return (c * a + 127) / 255; }
+unsigned unpremultiply(unsigned c, unsigned a) { return a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a); }
+
+// Straight RGBA bytes (as libvips hands them) to premultiplied ARGB32 words.
+std::vector<uint32_t> fromRGBA(const unsigned char* rgba, size_t count)
+{
+    std::vector<uint32_t> out(count);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = rgba + i * 4;
+        unsigned a = p[3];
+        out[i] = pack(a, premultiply(p[0], a), premultiply(p[1], a), premultiply(p[2], a));
+    }
+    return out;
+}
+
+std::vector<unsigned char> toRGBA(const Image& image)
+{
+    size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
+    std::vector<unsigned char> out(count * 4);
+    const uint32_t* px = image.pixels();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p = px[i];
+        unsigned a = p >> 24;
+        out[i * 4 + 0] = static_cast<unsigned char>(unpremultiply((p >> 16) & 0xff, a));
+        out[i * 4 + 1] = static_cast<unsigned char>(unpremultiply((p >> 8) & 0xff, a));
+        out[i * 4 + 2] = static_cast<unsigned char>(unpremultiply(p & 0xff, a));
+        out[i * 4 + 3] = static_cast<unsigned char>(a);
+    }
+    return out;
+}
+
+// The raw premultiplied words as a 4-band byte image, for geometric operations that treat the
+// bands alike (resize, crop, turn, flip, blur). The vector must outlive the image.
+vips::VImage rawImage(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    return vips::VImage::new_from_memory(const_cast<uint32_t*>(pixels.data()), pixels.size() * 4, width, height, 4,
+        VIPS_FORMAT_UCHAR);
+}
+
+std::vector<uint32_t> rawPixels(const vips::VImage& image)
+{
+    size_t size = 0;
+    void* memory = image.write_to_memory(&size);
+    std::vector<uint32_t> out(size / 4);
+    std::memcpy(out.data(), memory, out.size() * 4);
+    g_free(memory);
+    return out;
+}
+
+// A decoded (sRGB or grey, any depth) picture to premultiplied words.
+std::vector<uint32_t> decodedPixels(vips::VImage image)
+{
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.format() != VIPS_FORMAT_UCHAR)
+        image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() == 3)
+        image = image.bandjoin_const({255});
+    else if (image.bands() > 4)
+        image = image.extract_band(0, vips::VImage::option()->set("n", 4));
+    size_t size = 0;
+    void* memory = image.write_to_memory(&size);
+    auto out = fromRGBA(static_cast<unsigned char*>(memory), size / 4);
+    g_free(memory);
+    return out;
+}
+
+} // namespace
+
+// --- Making ----------------------------------------------------------------------------------------
+
+Image::Image(int width, int height, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale)
+    : width_(width)
+    , height_(height)
+    , scale_(scale > 0 ? scale : 1)
+    , pixels_(std::move(pixels))
+{
+}
+
+ImagePtr Image::fromPixels(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, double scale)
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0
+        || pixels.size() != static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight))
+        return nullptr;
+    return std::make_shared<Image>(pixelWidth, pixelHeight,
+        std::make_shared<const std::vector<uint32_t>>(std::move(pixels)), scale);
+}
+
+ImagePtr Image::blank(int pixelWidth, int pixelHeight, double scale)
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return nullptr;
+    return fromPixels(pixelWidth, pixelHeight,
+        std::vector<uint32_t>(static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight), 0), scale);
+}
+
+ImagePtr Image::withColor(const Color& color, Size size, double scale)
+{
+    ImageContext context(size, false, scale > 0 ? scale : 1);
+    context.canvas().fill(color);
+    return context.image();
+}
+
+ImagePtr Image::decode(std::string_view data, double scale)
+{
+    if (data.empty() || !graphics_detail::ensureVips())
+        return nullptr;
+    const char* loader = vips_foreign_find_load_buffer(data.data(), data.size());
+    if (!loader) {
+        vips_error_clear();
+        return nullptr;
+    }
+    std::string loaderName = loader;
+    bool paged = loaderName.find("Gif") != std::string::npos || loaderName.find("Webp") != std::string::npos;
+    bool jpeg = loaderName.find("Jpeg") != std::string::npos;
+    try {
+        vips::VOption* options = vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+        if (paged)
+            options->set("n", -1);
+        vips::VImage image = vips::VImage::new_from_buffer(data.data(), data.size(), "", options);
+        if (jpeg)
+            image = image.autorot();
+
+        int pageHeight = image.height();
+        if (paged && image.get_typeof("page-height") != 0)
+            pageHeight = std::clamp(image.get_int("page-height"), 1, image.height());
+        int frameCount = pageHeight > 0 ? image.height() / pageHeight : 1;
+        if (frameCount <= 1) {
+            auto pixels = decodedPixels(image);
+            return fromPixels(image.width(), image.height(), std::move(pixels), scale);
+        }
+
+        std::vector<int> delays;
+        if (image.get_typeof("delay") != 0)
+            delays = image.get_array_int("delay");
+        int width = image.width();
+        auto all = decodedPixels(image);
+        size_t framePixels = static_cast<size_t>(width) * static_cast<size_t>(pageHeight);
+        std::vector<ImagePtr> frames;
+        std::vector<double> frameDelays;
+        for (int i = 0; i < frameCount; ++i) {
+            std::vector<uint32_t> frame(all.begin() + static_cast<std::ptrdiff_t>(framePixels * i),
+                all.begin() + static_cast<std::ptrdiff_t>(framePixels * (i + 1)));
+            frames.push_back(fromPixels(width, pageHeight, std::move(frame), scale));
+            double delay = i < static_cast<int>(delays.size()) ? delays[static_cast<size_t>(i)] / 1000.0 : 0.1;
+            // Very short delays play at 0.1 s, as the platform's decoder does.
+            frameDelays.push_back(delay < 0.011 ? 0.1 : delay);
+        }
+        auto result = std::make_shared<Image>(*frames.front());
+        result->frames_ = std::move(frames);
+        result->delays_ = frameDelays;
+        for (double d : frameDelays)
+            result->duration_ += d;
+        return result;
+    } catch (const vips::VError& error) {
+        logLine(std::string("could not decode a picture: ") + error.what());
+        vips_error_clear();
+        return nullptr;
+    }
+}
+
+ImagePtr Image::fromFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string data = buffer.str();
+    double scale = 1;
+    std::string stem = path.substr(0, path.rfind('.'));
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0)
+        scale = 2;
+    else if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0)
+        scale = 3;
+    return decode(data, scale);
+}
+
+ImagePtr Image::animated(std::vector<ImagePtr> frames, double duration)
+{
+    frames.erase(std::remove(frames.begin(), frames.end(), nullptr), frames.end());
+    if (frames.empty())
+        return nullptr;
+    auto result = std::make_shared<Image>(*frames.front());
+    double delay = duration > 0 ? duration / static_cast<double>(frames.size()) : 1.0 / 30.0;
+    result->delays_.assign(frames.size(), delay);
+    result->duration_ = delay * static_cast<double>(frames.size());
+    result->frames_ = std::move(frames);
+    return result;
+}
+
+// --- Named assets ------------------------------------------------------------------------------------
+
+namespace {
+
+struct AssetRegistry {
+    std::mutex mutex;
+    std::vector<std::string> extraFolders;
+    std::map<std::string, ImagePtr> cache;
+    std::set<std::string> reportedMissing;
+    int preferredScale = 2;
+};
+
+AssetRegistry& registry()
+{
+    static AssetRegistry r;
+    return r;
+}
+
+bool isSafeAssetName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos
+        || name.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (part == ".." || part == ".")
+            return false;
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string executableFolder()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    std::string path(buffer, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/'));
+}
+
+std::vector<std::string> assetFolders()
+{
+    std::vector<std::string> folders;
+    {
+        std::lock_guard lock(registry().mutex);
+        folders = registry().extraFolders;
+    }
+#ifdef KIV_SOURCE_DIR
+    folders.push_back(std::string(KIV_SOURCE_DIR) + "/assets/images");
+#endif
+    static const std::string exe = executableFolder();
+    if (!exe.empty()) {
+        folders.push_back(exe + "/assets/images");
+        folders.push_back(exe + "/../assets/images");
+    }
+    return folders;
+}
+
+bool fileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// The first file that holds the named picture.
+std::optional<std::string> findAsset(std::string_view name)
+{
+    if (!isSafeAssetName(name))
+        return std::nullopt;
+    std::string stem(name);
+    std::string extension;
+    for (const char* known : {".png", ".jpg", ".jpeg", ".gif", ".webp"}) {
+        std::string_view k = known;
+        if (stem.size() > k.size() && stem.compare(stem.size() - k.size(), k.size(), k) == 0) {
+            extension = std::string(k);
+            stem.resize(stem.size() - k.size());
+            break;
+        }
+    }
+    int preferred;
+    {
+        std::lock_guard lock(registry().mutex);
+        preferred = registry().preferredScale;
+    }
+    std::vector<std::string> suffixes;
+    suffixes.push_back("@" + std::to_string(preferred) + "x");
+    for (const char* s : {"@3x", "@2x", ""}) {
+        if (suffixes.front() != s)
+            suffixes.emplace_back(s);
+    }
+    std::vector<std::string> extensions = extension.empty() ? std::vector<std::string>{".png", ".jpg"} : std::vector<std::string>{extension};
+    for (const std::string& folder : assetFolders()) {
+        for (const std::string& suffix : suffixes) {
+            for (const std::string& ext : extensions) {
+                std::string path = folder + "/" + stem + suffix + ext;
+                if (fileExists(path))
+                    return path;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A clearly marked stand-in for a missing picture: magenta with a black frame and cross.
+ImagePtr makePlaceholder()
+{
+    ImageContext context({24, 24}, false, 2);
+    Canvas& c = context.canvas();
+    c.fill(Color::magentaColor());
+    StrokeStyle line;
+    line.width = 1.5;
+    c.strokeRect({0.75, 0.75, 22.5, 22.5}, Color::blackColor(), 1.5);
+    Path cross;
+    cross.moveTo({0, 0});
+    cross.lineTo({24, 24});
+    cross.moveTo({24, 0});
+    cross.lineTo({0, 24});
+    c.strokePath(cross, Color::blackColor(), line);
+    return context.image();
+}
+
+} // namespace
+
+ImagePtr Image::named(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    std::string key(name);
+    {
+        std::lock_guard lock(registry().mutex);
+        auto it = registry().cache.find(key);
+        if (it != registry().cache.end())
+            return it->second;
+    }
+    ImagePtr image;
+    if (auto path = findAsset(name))
+        image = fromFile(*path);
+    if (!image) {
+        auto placeholder = std::make_shared<Image>(*makePlaceholder());
+        placeholder->placeholder_ = true;
+        image = placeholder;
+        std::lock_guard lock(registry().mutex);
+        if (registry().reportedMissing.insert(key).second)
+            logLine("missing image asset \"" + key + "\"; showing a placeholder");
+    }
+    std::lock_guard lock(registry().mutex);
+    return registry().cache.emplace(key, image).first->second;
+}
+
+bool Image::assetExists(std::string_view name) { return findAsset(name).has_value(); }
+
+ImagePtr Image::namedIfExists(std::string_view name)
+{
+    if (!assetExists(name))
+        return nullptr;
+    ImagePtr image = named(name);
+    return image && !image->isPlaceholder() ? image : nullptr;
+}
+
+void Image::addAssetFolder(const std::string& folder)
+{
+    std::lock_guard lock(registry().mutex);
+    registry().extraFolders.insert(registry().extraFolders.begin(), folder);
+    registry().cache.clear();
+}
+
+void Image::setPreferredAssetScale(int scale)
+{
+    std::lock_guard lock(registry().mutex);
+    if (scale >= 1 && scale <= 3 && scale != registry().preferredScale) {
+        registry().preferredScale = scale;
+        registry().cache.clear();
+    }
+}
+
+void Image::clearNamedCache()
+{
+    std::lock_guard lock(registry().mutex);
+    registry().cache.clear();
+    registry().reportedMissing.clear();
+}
+
+// --- Reading -----------------------------------------------------------------------------------------
+
+Size Image::size() const
+{
+    Size s{width_ / scale_, height_ / scale_};
+    switch (orientation_) {
+    case ImageOrientation::left:
+    case ImageOrientation::right:
+    case ImageOrientation::leftMirrored:
+    case ImageOrientation::rightMirrored: return {s.height, s.width};
+    default: return s;
+    }
+}
+
+Color Image::pixelColor(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return Color::clearColor();
+    return Color::fromPremultipliedARGB32((*pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
+}
+
+bool Image::hasAlpha() const
+{
+    return std::any_of(pixels_->begin(), pixels_->end(), [](uint32_t p) { return (p >> 24) != 0xff; });
+}
+
+// --- Variants ----------------------------------------------------------------------------------------
+
+ImagePtr Image::resizable(const EdgeInsets& capInsets, ImageResizingMode mode) const
+{
+    auto image = std::make_shared<Image>(*this);
+    image->capInsets_ = capInsets;
+    image->resizingMode_ = mode;
+    return image;
+}
+
+ImagePtr Image::withRenderingMode(ImageRenderingMode mode) const
+{
+    auto image = std::make_shared<Image>(*this);
+    image->renderingMode_ = mode;
+    return image;
+}
+
+ImagePtr Image::withScale(double scale) const
+{
+    auto image = std::make_shared<Image>(*this);
+    image->scale_ = scale > 0 ? scale : 1;
+    return image;
+}
+
+ImagePtr Image::withOrientation(ImageOrientation orientation) const
+{
+    auto image = std::make_shared<Image>(*this);
+    image->orientation_ = orientation;
+    return image;
+}
+
+// --- Encoding ----------------------------------------------------------------------------------------
+
+std::string Image::jpegData(double quality) const
+{
+    if (!graphics_detail::ensureVips())
+        return {};
+    try {
+        auto rgba = toRGBA(*this);
+        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4, VIPS_FORMAT_UCHAR);
+        image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{0, 0, 0}));
+        int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+        VipsBlob* blob = image.jpegsave_buffer(vips::VImage::option()->set("Q", q)->set("strip", true));
+        size_t length = 0;
+        const void* data = vips_blob_get(blob, &length);
+        std::string out(static_cast<const char*>(data), length);
+        vips_area_unref(VIPS_AREA(blob));
+        return out;
+    } catch (const vips::VError& error) {
+        logLine(std::string("could not encode JPEG: ") + error.what());
+        vips_error_clear();
+        return {};
+    }
+}
+
+std::string Image::pngData() const
+{
+    if (!graphics_detail::ensureVips())
+        return {};
+    try {
+        auto rgba = toRGBA(*this);
+        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4, VIPS_FORMAT_UCHAR);
+        image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        VipsBlob* blob = image.pngsave_buffer(vips::VImage::option()->set("compression", 6));
+        size_t length = 0;
+        const void* data = vips_blob_get(blob, &length);
+        std::string out(static_cast<const char*>(data), length);
+        vips_area_unref(VIPS_AREA(blob));
+        return out;
+    } catch (const vips::VError& error) {
+        logLine(std::string("could not encode PNG: ") + error.what());
+        vips_error_clear();
+        return {};
+    }
+}
+
+bool Image::writePNG(const std::string& path) const
+{
+    std::string data = pngData();
+    if (data.empty())
+        return false;
+    std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.write(data.data(), static_cast<std::streamsize>(data.size())))
+            return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// --- Processing --------------------------------------------------------------------------------------
+
+ImagePtr Image::upright() const
+{
+    ImagePtr out;
+    switch (orientation_) {
+    case ImageOrientation::up: out = std::make_shared<Image>(*this); break;
+    case ImageOrientation::down: out = rotated(180); break;
+    case ImageOrientation::left: out = rotated(270); break;
+    case ImageOrientation::right: out = rotated(90); break;
+    case ImageOrientation::upMirrored: out = flipped(true, false); break;
+    case ImageOrientation::downMirrored: out = flipped(false, true); break;
+    case ImageOrientation::leftMirrored: out = rotated(270)->flipped(true, false); break;
+    case ImageOrientation::rightMirrored: out = rotated(90)->flipped(true, false); break;
+    }
+    if (!out)
+        return nullptr;
+    auto result = std::make_shared<Image>(*out);
+    result->orientation_ = ImageOrientation::up;
+    return result;
+}
+
+ImagePtr Image::resized(Size size, double scale) const
+{
+    double s = scale > 0 ? scale : scale_;
+    int tw = std::max(1, static_cast<int>(std::lround(size.width * s)));
+    int th = std::max(1, static_cast<int>(std::lround(size.height * s)));
+    if (size.width <= 0 || size.height <= 0)
+        return nullptr;
+    if (!graphics_detail::ensureVips())
+        return nullptr;
+    try {
+        vips::VImage image = rawImage(*pixels_, width_, height_);
+        image = image.resize(double(tw) / width_, vips::VImage::option()->set("vscale", double(th) / height_));
+        if (image.width() != tw || image.height() != th)
+            image = image.embed(0, 0, tw, th, vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        auto result = fromPixels(tw, th, rawPixels(image), s);
+        if (result)
+            result->orientation_ = orientation_;
+        return result;
+    } catch (const vips::VError& error) {
+        logLine(std::string("could not resize a picture: ") + error.what());
+        vips_error_clear();
+        return nullptr;
+    }
+}
+
+ImagePtr Image::cropped(const Rect& pixelRect) const
+{
+    Rect r = pixelRect.standardized().integral().intersection({0, 0, double(width_), double(height_)});
+    if (r.isNull() || r.isEmpty())
+        return nullptr;
+    int x = static_cast<int>(r.x()), y = static_cast<int>(r.y());
+    int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int row = 0; row < h; ++row) {
+        const uint32_t* src = pixels_->data() + static_cast<size_t>(y + row) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+        std::copy(src, src + w, out.begin() + static_cast<std::ptrdiff_t>(row) * w);
+    }
+    return fromPixels(w, h, std::move(out), 1);
+}
+
+ImagePtr Image::rotated(int degreesClockwise) const
+{
+    int quarter = ((static_cast<int>(std::lround(degreesClockwise / 90.0)) % 4) + 4) % 4;
+    if (quarter == 0)
+        return std::make_shared<Image>(*this);
+    if (!graphics_detail::ensureVips())
+        return nullptr;
+    try {
+        vips::VImage image = rawImage(*pixels_, width_, height_);
+        VipsAngle angle = quarter == 1 ? VIPS_ANGLE_D90 : quarter == 2 ? VIPS_ANGLE_D180 : VIPS_ANGLE_D270;
+        image = image.rot(angle);
+        return fromPixels(image.width(), image.height(), rawPixels(image), scale_);
+    } catch (const vips::VError& error) {
+        logLine(std::string("could not turn a picture: ") + error.what());
+        vips_error_clear();
+        return nullptr;
+    }
+}
+
+ImagePtr Image::flipped(bool horizontally, bool vertically) const
+{
+    std::vector<uint32_t> out(pixels_->size());
+    for (int y = 0; y < height_; ++y) {
+        int sy = vertically ? height_ - 1 - y : y;
+        for (int x = 0; x < width_; ++x) {
+            int sx = horizontally ? width_ - 1 - x : x;
+            out[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]
+                = (*pixels_)[static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx)];
+        }
+    }
+    return fromPixels(width_, height_, std::move(out), scale_);
+}
+
+ImagePtr Image::withRoundedCorners(double radius) const
+{
+    Size s = size();
+    ImageContext context(s, false, scale_);
+    Canvas& c = context.canvas();
+    c.clip(Path::roundedRect({0, 0, s.width, s.height}, radius));
+    c.drawImage(*this, {0, 0, s.width, s.height});
+    return context.image();
+}
+
+ImagePtr Image::tinted(const Color& color) const
+{
+    Size s = size();
+    ImageContext context(s, false, scale_);
+    context.canvas().drawImageTinted(*this, {0, 0, s.width, s.height}, color);
+    return context.image();
+}
+
+ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double saturationDeltaFactor, const Image* maskImage) const
+{
+    if (width_ <= 0 || height_ <= 0)
+        return nullptr;
+    Size s = size();
+    ImagePtr base = orientation_ == ImageOrientation::up ? std::make_shared<Image>(*this) : upright();
+    if (!base)
+        return nullptr;
+    bool blurs = radius > std::numeric_limits<float>::epsilon();
+    bool saturates = std::fabs(saturationDeltaFactor - 1.0) > std::numeric_limits<float>::epsilon();
+
+    ImagePtr effect = base;
+    if (blurs || saturates) {
+        std::vector<uint32_t> pixels = *base->pixels_;
+        if (blurs && graphics_detail::ensureVips()) {
+            // The platform's three box passes of d pixels approximate this Gaussian.
+            double inputRadius = radius * scale_;
+            double d = std::floor(inputRadius * 3.0 * std::sqrt(2 * kPi) / 4 + 0.5);
+            double sigma = std::max(0.5, std::sqrt(std::max(1.0, d * d - 1) / 4.0));
+            try {
+                vips::VImage image = rawImage(pixels, width_, height_);
+                image = image.gaussblur(sigma, vips::VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+                pixels = rawPixels(image.cast(VIPS_FORMAT_UCHAR));
+            } catch (const vips::VError& error) {
+                logLine(std::string("could not blur a picture: ") + error.what());
+                vips_error_clear();
+            }
+        }
+        if (saturates) {
+            double k = saturationDeltaFactor;
+            for (uint32_t& p : pixels) {
+                double a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+                double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                auto channel = [&](double c) { return static_cast<unsigned>(std::clamp(luma + k * (c - luma), 0.0, a) + 0.5); };
+                p = pack(static_cast<unsigned>(a), channel(r), channel(g), channel(b));
+            }
+        }
+        effect = fromPixels(width_, height_, std::move(pixels), scale_);
+    }
+
+    ImageContext context(s, false, scale_);
+    Canvas& c = context.canvas();
+    Rect all{0, 0, s.width, s.height};
+    c.drawImage(*base, all);
+    if (effect != base) {
+        if (maskImage && maskImage->pixelWidth() > 0) {
+            // Only where the mask is opaque does the effect show.
+            ImageContext masked(s, false, scale_);
+            masked.canvas().drawImage(*effect, all);
+            masked.canvas().drawImage(*maskImage, all, BlendMode::destinationIn);
+            c.drawImage(*masked.image(), all);
+        } else {
+            c.drawImage(*effect, all);
+        }
+    }
+    if (tintColor && !tintColor->isClear())
+        c.fill(*tintColor);
+    return context.image();
+}
+
+ImagePtr Image::applyLightEffect() const { return applyBlur(30, Color::fromWhite(1.0, 0.3), 1.8); }
+ImagePtr Image::applyExtraLightEffect() const { return applyBlur(20, Color::fromWhite(0.97, 0.82), 1.8); }
+ImagePtr Image::applyDarkEffect() const { return applyBlur(20, Color::fromWhite(0.11, 0.73), 1.8); }
+
+ImagePtr Image::applyTintEffect(const Color& tint) const
+{
+    constexpr double alpha = 0.6;
+    return applyBlur(10, tint.withAlpha(alpha), -1.0);
+}
+
+} // namespace kit
