@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATForumAttentionResult : ATResult<std::string> {
+    static constexpr const char* className = "ATForumAttentionResult";
+};
+
+// POST /forum/attention: follows a topic.
+class ATForumAttentionFacade final : public ATMethodFacade {
+public:
+    void attentionforumId(int32_t forumId, ATCompletion<ATForumAttentionResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

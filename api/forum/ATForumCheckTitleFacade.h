@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/forum/ATForumModel.h"
+
+struct ATForumCheckTitleResult : ATResult<ATForumModel> {
+    static constexpr const char* className = "ATForumCheckTitleResult";
+};
+
+// POST /forum/checkTitle: checks a new topic's title.
+class ATForumCheckTitleFacade final : public ATMethodFacade {
+public:
+    void checkTitletitle(std::optional<std::string> title, ATCompletion<ATForumCheckTitleResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATGoodsAddCoverResult : ATResult<std::string> {
+    static constexpr const char* className = "ATGoodsAddCoverResult";
+};
+
+// POST /goods/addCover: gives an item a new cover picture.
+class ATGoodsAddCoverFacade final : public ATMethodFacade {
+public:
+    void addCovergoodsId(int32_t goodsId, std::optional<std::string> cover,
+                         ATCompletion<ATGoodsAddCoverResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATGoodsDelWantResult : ATResult<std::string> {
+    static constexpr const char* className = "ATGoodsDelWantResult";
+};
+
+// POST /goods/delWant: takes an item off the wanted list.
+class ATGoodsDelWantFacade final : public ATMethodFacade {
+public:
+    void delWantgoodsId(int32_t goodsId, ATCompletion<ATGoodsDelWantResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

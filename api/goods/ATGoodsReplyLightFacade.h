@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATGoodsReplyLightResult : ATResult<std::string> {
+    static constexpr const char* className = "ATGoodsReplyLightResult";
+};
+
+// POST /goods/replyLight: lights (likes) a reply to a review.
+class ATGoodsReplyLightFacade final : public ATMethodFacade {
+public:
+    void replyLightscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
+                                ATCompletion<ATGoodsReplyLightResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,20 @@
+#include "api/identify/ATIdentifyEditFacade.h"
+
+void ATIdentifyEditFacade::editstatus(int32_t status, int32_t identifyId, std::optional<std::string> title,
+                                      std::optional<std::string> images, std::optional<std::string> content,
+                                      std::optional<std::vector<std::string>> atUserIds,
+                                      ATCompletion<ATIdentifyEditResult> completion) {
+    kit::Json params = kit::Json::object();
+    params["status"] = status;
+    params["identifyId"] = identifyId;
+    setObject(params, "title", title);
+    setObject(params, "images", images);
+    setObject(params, "content", content);
+    setObject(params, "atUserIds", atUserIds);
+    request<ATIdentifyEditResult>(Method::post, "/identify/edit", std::move(params), std::move(completion));
+}
+
+void ATIdentifyEditFacade::requsetWithParams(kit::Json params, Completion completion) {
+    send(Method::post, "/identify/edit", std::move(params), resultClassName<ATIdentifyEditResult>(),
+         std::move(completion));
+}

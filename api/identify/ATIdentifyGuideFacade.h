@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATIdentifyGuideResult : ATResult<std::string> {
+    static constexpr const char* className = "ATIdentifyGuideResult";
+};
+
+// POST /identify/guide: tells the server that the asker shared the request.
+class ATIdentifyGuideFacade final : public ATMethodFacade {
+public:
+    void guideisShare(int32_t isShare, int32_t identifyId, ATCompletion<ATIdentifyGuideResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATIdentifyLightResult : ATResult<std::string> {
+    static constexpr const char* className = "ATIdentifyLightResult";
+};
+
+// POST /identify/light: lights (likes) a reply to an identify request.
+class ATIdentifyLightFacade final : public ATMethodFacade {
+public:
+    void lightidentifyReplyId(int32_t identifyReplyId, int32_t identifyId,
+                              ATCompletion<ATIdentifyLightResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

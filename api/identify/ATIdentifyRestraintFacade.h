@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/users/ATRestraintModel.h"
+
+struct ATIdentifyRestraintResult : ATResult<ATRestraintModel> {
+    static constexpr const char* className = "ATIdentifyRestraintResult";
+};
+
+// GET /identify/restraint: the conditions for asking for an identification.
+class ATIdentifyRestraintFacade final : public ATMethodFacade {
+public:
+    void restraintCompletion(ATCompletion<ATIdentifyRestraintResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

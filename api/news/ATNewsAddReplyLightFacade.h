@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATNewsAddReplyLightResult : ATResult<std::string> {
+    static constexpr const char* className = "ATNewsAddReplyLightResult";
+};
+
+// POST /news/addReplyLight: likes a reply to an article.
+class ATNewsAddReplyLightFacade final : public ATMethodFacade {
+public:
+    void addReplyLightnewsReplyId(int32_t newsReplyId, int32_t newsId,
+                                  ATCompletion<ATNewsAddReplyLightResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

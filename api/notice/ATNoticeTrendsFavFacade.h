@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/notice/ATNoticeTrendsReplyModel.h"
+
+struct ATNoticeTrendsFavResult : ATResult<ATNoticeTrendsReplyModel> {
+    static constexpr const char* className = "ATNoticeTrendsFavResult";
+};
+
+// GET /notice/trendsFav: one page of like notices.
+class ATNoticeTrendsFavFacade final : public ATMethodFacade {
+public:
+    void trendsFavlimit(int32_t limit, int32_t lastId, ATCompletion<ATNoticeTrendsFavResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

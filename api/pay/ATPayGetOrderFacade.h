@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATPayGetOrderResult : ATResult<std::string> {
+    static constexpr const char* className = "ATPayGetOrderResult";
+};
+
+// POST /pay/getOrder: an order for a coin product.
+class ATPayGetOrderFacade final : public ATMethodFacade {
+public:
+    void getOrderpayId(int32_t payId, ATCompletion<ATPayGetOrderResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATPayGetOrderWeixinResult : ATResult<std::string> {
+    static constexpr const char* className = "ATPayGetOrderWeixinResult";
+};
+
+// POST /pay/getOrderWeixin: a WeChat order for a coin product.
+class ATPayGetOrderWeixinFacade final : public ATMethodFacade {
+public:
+    void getOrderWeixinpayId(int32_t payId, ATCompletion<ATPayGetOrderWeixinResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

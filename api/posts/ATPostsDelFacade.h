@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATPostsDelResult : ATResult<std::string> {
+    static constexpr const char* className = "ATPostsDelResult";
+};
+
+// POST /posts/del: deletes a post.
+class ATPostsDelFacade final : public ATMethodFacade {
+public:
+    void delpostsId(int32_t postsId, ATCompletion<ATPostsDelResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/users/ATFollowListModel.h"
+
+struct ATPostsDelFavResult : ATResult<ATFollowListModel> {
+    static constexpr const char* className = "ATPostsDelFavResult";
+};
+
+// POST /posts/delFav: takes back the like of a post.
+class ATPostsDelFavFacade final : public ATMethodFacade {
+public:
+    void delFavpostsId(int32_t postsId, ATCompletion<ATPostsDelFavResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

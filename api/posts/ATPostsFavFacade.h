@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/users/ATFollowListModel.h"
+
+struct ATPostsFavResult : ATResult<ATFollowListModel> {
+    static constexpr const char* className = "ATPostsFavResult";
+};
+
+// POST /posts/fav: likes a post.
+class ATPostsFavFacade final : public ATMethodFacade {
+public:
+    void favpostsId(int32_t postsId, ATCompletion<ATPostsFavResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATPostsLightResult : ATResult<std::string> {
+    static constexpr const char* className = "ATPostsLightResult";
+};
+
+// POST /posts/light: lights (likes) a reply to a post.
+class ATPostsLightFacade final : public ATMethodFacade {
+public:
+    void lightpostsReplyId(int32_t postsReplyId, int32_t postsId, ATCompletion<ATPostsLightResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

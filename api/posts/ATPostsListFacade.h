@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/posts/ATPostsListModel.h"
+
+struct ATPostsListResult : ATResult<ATPostsListModel> {
+    static constexpr const char* className = "ATPostsListResult";
+};
+
+// GET /posts/list: one page of a topic's posts.
+class ATPostsListFacade final : public ATMethodFacade {
+public:
+    void listlimit(int32_t limit, int32_t type, int32_t forumId, std::optional<std::string> lastId,
+                   ATCompletion<ATPostsListResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATRoomCloseSolveResult : ATResult<std::string> {
+    static constexpr const char* className = "ATRoomCloseSolveResult";
+};
+
+// POST /room/closeSolve: closes a consultation.
+class ATRoomCloseSolveFacade final : public ATMethodFacade {
+public:
+    void closeSolvesolveId(int32_t solveId, int32_t roomId, ATCompletion<ATRoomCloseSolveResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/sell/ATSellListModel.h"
+
+struct ATSellRemindResult : ATResult<ATSellListModel> {
+    static constexpr const char* className = "ATSellRemindResult";
+};
+
+// GET /sell/remind: one page of the member's release reminders.
+class ATSellRemindFacade final : public ATMethodFacade {
+public:
+    void remindlastId(std::optional<std::string> lastId, ATCompletion<ATSellRemindResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATTrendDelResult : ATResult<std::string> {
+    static constexpr const char* className = "ATTrendDelResult";
+};
+
+// GET /trend/del: deletes a trend.
+class ATTrendDelFacade final : public ATMethodFacade {
+public:
+    void deltrendId(int32_t trendId, ATCompletion<ATTrendDelResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

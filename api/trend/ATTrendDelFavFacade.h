@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATTrendDelFavResult : ATResult<std::string> {
+    static constexpr const char* className = "ATTrendDelFavResult";
+};
+
+// GET /trend/delFav: takes back the like of a trend.
+class ATTrendDelFavFacade final : public ATMethodFacade {
+public:
+    void delFavtrendId(int32_t trendId, ATCompletion<ATTrendDelFavResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

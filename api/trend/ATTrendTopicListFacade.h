@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/trend/ATTopicListModel.h"
+
+struct ATTrendTopicListResult : ATResult<ATTopicListModel> {
+    static constexpr const char* className = "ATTrendTopicListResult";
+};
+
+// GET /trend/topicList: one page of trend topics.
+class ATTrendTopicListFacade final : public ATMethodFacade {
+public:
+    void topicListlimit(int32_t limit, std::optional<std::string> lastId,
+                        ATCompletion<ATTrendTopicListResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATUsersAddFeedbackResult : ATResult<std::string> {
+    static constexpr const char* className = "ATUsersAddFeedbackResult";
+};
+
+// POST /users/addFeedback: sends feedback or a report text.
+class ATUsersAddFeedbackFacade final : public ATMethodFacade {
+public:
+    void addFeedbackcontent(std::optional<std::string> content,
+                            ATCompletion<ATUsersAddFeedbackResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

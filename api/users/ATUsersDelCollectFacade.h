@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATUsersDelCollectResult : ATResult<std::string> {
+    static constexpr const char* className = "ATUsersDelCollectResult";
+};
+
+// POST /users/delCollect: takes an article out of the collection.
+class ATUsersDelCollectFacade final : public ATMethodFacade {
+public:
+    void delCollecttype(int32_t type, int32_t articleId, ATCompletion<ATUsersDelCollectResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATUsersDelRestrictionResult : ATResult<std::string> {
+    static constexpr const char* className = "ATUsersDelRestrictionResult";
+};
+
+// POST /users/delRestriction: takes a member off the blacklist.
+class ATUsersDelRestrictionFacade final : public ATMethodFacade {
+public:
+    void delRestrictionuserId(int32_t userId, ATCompletion<ATUsersDelRestrictionResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

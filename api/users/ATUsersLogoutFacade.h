@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATUsersLogoutResult : ATResult<std::string> {
+    static constexpr const char* className = "ATUsersLogoutResult";
+};
+
+// GET /users/logout: logs the member out.
+class ATUsersLogoutFacade final : public ATMethodFacade {
+public:
+    void logoutloginToken(std::optional<std::string> loginToken, ATCompletion<ATUsersLogoutResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/users/ATSocialModel.h"
+
+struct ATUsersMobileLoginResult : ATResult<ATSocialModel> {
+    static constexpr const char* className = "ATUsersMobileLoginResult";
+};
+
+// POST /users/mobileLogin: logs in by mobile number; the password is the digest the login screen
+// computes.
+class ATUsersMobileLoginFacade final : public ATMethodFacade {
+public:
+    void mobileLoginpassword(std::optional<std::string> password, std::optional<std::string> mobile,
+                             ATCompletion<ATUsersMobileLoginResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/users/ATRecommendUserListModel.h"
+
+struct ATUsersRecommendUserResult : ATResult<ATRecommendUserListModel> {
+    static constexpr const char* className = "ATUsersRecommendUserResult";
+};
+
+// GET /users/recommendUser: the recommended members.
+class ATUsersRecommendUserFacade final : public ATMethodFacade {
+public:
+    void recommendUserCompletion(ATCompletion<ATUsersRecommendUserResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATUsersReportResult : ATResult<std::string> {
+    static constexpr const char* className = "ATUsersReportResult";
+};
+
+// POST /users/report: reports a trend reply.
+class ATUsersReportFacade final : public ATMethodFacade {
+public:
+    void reporttrendReplyId(int32_t trendReplyId, int32_t trendId,
+                            ATCompletion<ATUsersReportResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+#include "api/users/ATFollowListModel.h"
+
+struct ATUsersRestrictionResult : ATResult<ATFollowListModel> {
+    static constexpr const char* className = "ATUsersRestrictionResult";
+};
+
+// GET /users/restriction: one page of the blacklist.
+class ATUsersRestrictionFacade final : public ATMethodFacade {
+public:
+    void restrictionlimit(std::optional<kit::Json> limit, std::optional<std::string> lastId,
+                          ATCompletion<ATUsersRestrictionResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};
