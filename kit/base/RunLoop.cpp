@@ -31,6 +31,7 @@ struct RunLoop::Impl {
     TimerId nextTimerId = 1;
     bool stopRequested = false;
     bool woken = false;
+    std::shared_ptr<std::function<void()>> externalWake;
     std::thread::id mainThread = std::this_thread::get_id();
 
     // Runs the tasks queued so far (not the ones they post). Returns how many ran.
@@ -63,6 +64,17 @@ struct RunLoop::Impl {
     {
         std::lock_guard lock(mutex);
         return timers.empty() ? std::numeric_limits<double>::infinity() : timers.begin()->first.fireAt;
+    }
+
+    void notifyExternal()
+    {
+        std::shared_ptr<std::function<void()>> wakeHost;
+        {
+            std::lock_guard lock(mutex);
+            wakeHost = externalWake;
+        }
+        if (wakeHost && *wakeHost)
+            (*wakeHost)();
     }
 
     // Waits for a post, a wake-up or `seconds` of real time.
@@ -98,6 +110,7 @@ void RunLoop::post(Task task)
         impl_->posted.push_back(std::move(task));
     }
     impl_->wake.notify_all();
+    impl_->notifyExternal();
 }
 
 RunLoop::TimerId RunLoop::schedule(double fireAt, Task task)
@@ -110,6 +123,7 @@ RunLoop::TimerId RunLoop::schedule(double fireAt, Task task)
         impl_->timerDates.emplace(id, fireAt);
     }
     impl_->wake.notify_all();
+    impl_->notifyExternal();
     return id;
 }
 
@@ -223,6 +237,12 @@ void RunLoop::stop()
         impl_->stopRequested = true;
     }
     impl_->wake.notify_all();
+}
+
+void RunLoop::setExternalWake(std::function<void()> wake)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->externalWake = wake ? std::make_shared<std::function<void()>>(std::move(wake)) : nullptr;
 }
 
 void RunLoop::wakeUp()

@@ -47,6 +47,11 @@ public:
     // Wakes a waiting loop (for example when an external event source has input).
     void wakeUp();
 
+    // For a host that waits on its own event source (the desktop window's event queue) instead of
+    // in run(): `wake` is called, from any thread, whenever a task is posted or a timer scheduled,
+    // so the host can stop waiting. Pass nullptr to remove it.
+    void setExternalWake(std::function<void()> wake);
+
     // Seconds until the next timer is due (negative when one is overdue); infinity with none.
     double secondsUntilNextTimer() const;
     bool hasPendingTasks() const;
