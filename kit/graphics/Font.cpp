@@ -4,6 +4,7 @@
 #include <hb-ot.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -306,6 +307,28 @@ const Font::Metrics& Font::unitMetrics() const
         }
     }
     return cache.emplace(key, metrics).first->second;
+}
+
+std::vector<std::string> Font::resolvedFamilies(std::string_view text) const
+{
+    std::vector<std::string> families;
+    graphics_detail::GObjectPtr<PangoLayout> layout(pango_layout_new(graphics_detail::measuringContext()));
+    auto description = graphics_detail::fontDescription(*this);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run || !run->item->analysis.font)
+            continue;
+        PangoFontDescription* used = pango_font_describe(run->item->analysis.font);
+        std::string family = pango_font_description_get_family(used) ? pango_font_description_get_family(used) : "";
+        pango_font_description_free(used);
+        if (std::find(families.begin(), families.end(), family) == families.end())
+            families.push_back(family);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return families;
 }
 
 double Font::ascender() const { return unitMetrics().ascender * size_; }

@@ -73,6 +73,9 @@ public:
 
     // The installed families fontconfig is asked for, in order ("Noto Sans CJK SC").
     const std::string& installedFamilies() const { return installedFamilies_; }
+    // The installed families that actually draw `text` in this font, one per run of the text, in
+    // order without repeats (which face fontconfig picked for Chinese, for instance).
+    std::vector<std::string> resolvedFamilies(std::string_view text) const;
     // A Pango font description of this font in absolute units (1 unit = 1 point), for the drawing
     // code of kit: "Noto Sans CJK SC Light 14px" style text.
     std::string pangoDescription() const;

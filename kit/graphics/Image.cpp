@@ -5,6 +5,7 @@
 #include <vips/vips8>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -157,8 +158,10 @@ ImagePtr Image::decode(std::string_view data, double scale)
         return nullptr;
     }
     std::string loaderName = loader;
-    bool paged = loaderName.find("Gif") != std::string::npos || loaderName.find("Webp") != std::string::npos;
-    bool jpeg = loaderName.find("Jpeg") != std::string::npos;
+    for (char& ch : loaderName)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    bool paged = loaderName.find("gif") != std::string::npos || loaderName.find("webp") != std::string::npos;
+    bool jpeg = loaderName.find("jpeg") != std::string::npos;
     try {
         vips::VOption* options = vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
         if (paged)
@@ -199,7 +202,10 @@ ImagePtr Image::decode(std::string_view data, double scale)
             result->duration_ += d;
         return result;
     } catch (const vips::VError& error) {
-        logLine(std::string("could not decode a picture: ") + error.what());
+        std::string reason = error.what();
+        if (reason.empty())
+            reason = vips_error_buffer();
+        logLine("could not decode a picture: " + reason.substr(0, reason.find('\n')));
         vips_error_clear();
         return nullptr;
     }

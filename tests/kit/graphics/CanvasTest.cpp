@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "GraphicsTestSupport.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Path.h"
+
+using namespace kit;
+using test::colorAtPoint;
+
+namespace {
+
+// A picture of w x h pixels with a distinct colour in each of its nine 3 x 3-pixel cells? No: a
+// 9 x 9 pixel picture whose 3-pixel border is red and whose middle 3 x 3 is blue, at scale 1.
+ImagePtr ninePatchSource()
+{
+    ImageContext context({9, 9}, false, 1);
+    context.canvas().fill(Color::redColor());
+    context.canvas().fillRect({3, 3, 3, 3}, Color::blueColor());
+    return context.image();
+}
+
+} // namespace
+
+TEST(Canvas, FillsStrokesAndEvenOddHoles)
+{
+    ImageContext context({40, 40}, false, 2);
+    Canvas& c = context.canvas();
+    EXPECT_EQ(context.pixelWidth(), 80);
+
+    Path ring = Path::rect({0, 0, 20, 20});
+    ring.addRect({5, 5, 10, 10});
+    c.fillPath(ring, Color::redColor(), FillRule::evenOdd);
+    c.fillPath(Path::rect({20, 0, 20, 20}), Color::greenColor());
+
+    StrokeStyle dashed;
+    dashed.width = 2;
+    dashed.dash = {4, 4};
+    Path line;
+    line.moveTo({0, 30});
+    line.lineTo({40, 30});
+    c.strokePath(line, Color::blueColor(), dashed);
+
+    ImagePtr image = context.image();
+    EXPECT_EQ(colorAtPoint(*image, 2, 2), Color::redColor());
+    EXPECT_TRUE(colorAtPoint(*image, 10, 10).isClear()) << "even-odd leaves the hole";
+    EXPECT_EQ(colorAtPoint(*image, 30, 10), Color::greenColor());
+    EXPECT_EQ(colorAtPoint(*image, 2, 30), Color::blueColor()) << "dash on";
+    EXPECT_TRUE(colorAtPoint(*image, 6, 30).isClear()) << "dash off";
+    EXPECT_TRUE(colorAtPoint(*image, 2, 32).isClear()) << "a 2-point line covers 29..31";
+
+    // The same ring with the non-zero rule (both rects wound the same way) is solid.
+    ImageContext solid({20, 20}, false, 1);
+    solid.canvas().fillPath(ring, Color::redColor(), FillRule::nonZero);
+    EXPECT_EQ(solid.image()->pixelColor(10, 10), Color::redColor());
+    EXPECT_TRUE(ring.contains({2, 2}, FillRule::evenOdd));
+    EXPECT_FALSE(ring.contains({10, 10}, FillRule::evenOdd));
+    EXPECT_TRUE(ring.contains({10, 10}, FillRule::nonZero));
+}
+
+TEST(Canvas, RoundedClipTransformsAndState)
+{
+    ImageContext context({40, 40}, false, 2);
+    Canvas& c = context.canvas();
+    EXPECT_EQ(c.currentTransform(), AffineTransform::makeScale(2, 2));
+    EXPECT_EQ(c.clipBoundingBox(), (Rect{0, 0, 40, 40}));
+
+    c.save();
+    CornerRadii radii{10, 0, 0, 10};
+    c.clip(Path::roundedRect({0, 0, 40, 40}, radii));
+    c.translate(10, 0);
+    EXPECT_EQ(c.clipBoundingBox(), (Rect{-10, 0, 40, 40})) << "the clip box is in user space";
+    c.setAlpha(0.5);
+    c.fill(Color::blueColor());
+    c.restore();
+    EXPECT_EQ(c.alpha(), 1);
+    EXPECT_EQ(c.currentTransform(), AffineTransform::makeScale(2, 2));
+
+    ImagePtr image = context.image();
+    EXPECT_TRUE(colorAtPoint(*image, 1, 1).isClear()) << "top-left corner rounded";
+    EXPECT_TRUE(colorAtPoint(*image, 1, 39).isClear()) << "bottom-left corner rounded";
+    EXPECT_TRUE(colorAtPoint(*image, 39, 1).isClose(Color::blueColor().withAlpha(0.5))) << "top-right corner square";
+    EXPECT_TRUE(colorAtPoint(*image, 20, 20).isClose(Color::blueColor().withAlpha(0.5)));
+
+    // An unbalanced restore is ignored.
+    c.restore();
+    EXPECT_EQ(c.currentTransform(), AffineTransform::makeScale(2, 2));
+
+    // A rotated square: the transform reaches the pixels.
+    ImageContext turned({40, 40}, false, 1);
+    turned.canvas().translate(20, 20);
+    turned.canvas().rotate(kPi / 4);
+    turned.canvas().fillRect({-10, -10, 20, 20}, Color::redColor());
+    ImagePtr diamond = turned.image();
+    EXPECT_EQ(diamond->pixelColor(20, 8), Color::redColor()) << "a corner points up";
+    EXPECT_TRUE(diamond->pixelColor(8, 8).isClear());
+}
+
+TEST(Canvas, GradientsAndShadows)
+{
+    ImageContext context({100, 10}, false, 1);
+    context.canvas().drawLinearGradient({{0, Color::blackColor()}, {1, Color::whiteColor()}}, {0, 0}, {100, 0});
+    ImagePtr ramp = context.image();
+    EXPECT_LT(ramp->pixelColor(0, 5).red, 0.02);
+    EXPECT_NEAR(ramp->pixelColor(50, 5).red, 0.5, 0.02);
+    EXPECT_GT(ramp->pixelColor(99, 5).red, 0.98);
+
+    ImageContext radial({20, 20}, false, 1);
+    radial.canvas().drawRadialGradient({{0, Color::redColor()}, {1, Color::blueColor()}}, {10, 10}, 0, {10, 10}, 10);
+    EXPECT_GT(radial.image()->pixelColor(10, 10).red, 0.9);
+    EXPECT_TRUE(radial.image()->pixelColor(0, 0).isClear()) << "nothing past the end without the option";
+
+    // A shadow offset down-right under an opaque square.
+    ImageContext shadowed({40, 40}, false, 1);
+    Shadow shadow;
+    shadow.offset = {6, 6};
+    shadow.blur = 0;
+    shadow.color = Color::blackColor();
+    shadowed.canvas().setShadow(shadow);
+    shadowed.canvas().fillRect({5, 5, 20, 20}, Color::redColor());
+    ImagePtr withShadow = shadowed.image();
+    EXPECT_EQ(withShadow->pixelColor(15, 15), Color::redColor());
+    EXPECT_EQ(withShadow->pixelColor(28, 28), Color::blackColor()) << "shadow under the offset area";
+    EXPECT_TRUE(withShadow->pixelColor(2, 2).isClear());
+
+    // A blurred shadow fades out.
+    ImageContext soft({60, 60}, false, 1);
+    shadow.blur = 8;
+    shadow.offset = {0, 0};
+    soft.canvas().setShadow(shadow);
+    soft.canvas().fillRect({20, 20, 20, 20}, Color::whiteColor());
+    ImagePtr softImage = soft.image();
+    double nearEdge = softImage->pixelColor(18, 30).alpha, farOut = softImage->pixelColor(5, 30).alpha;
+    EXPECT_GT(nearEdge, 0.1);
+    EXPECT_LT(farOut, nearEdge);
+}
+
+TEST(Canvas, ImagesInRectsWithBlendModes)
+{
+    ImagePtr red = Image::withColor(Color::redColor(), {10, 10}, 2);
+
+    // Stretched into a rect: it covers exactly that rect.
+    ImageContext context({40, 40}, false, 2);
+    context.canvas().drawImage(*red, {10, 5, 20, 10});
+    ImagePtr placed = context.image();
+    Rect ink = test::inkBounds(*placed);
+    EXPECT_EQ(ink, (Rect{20, 10, 40, 20})) << "pixels of the rect (10, 5, 20, 10) at 2x";
+
+    // Alpha, destination-in (shape), overlay and multiply.
+    ImageContext blend({10, 10}, false, 1);
+    Canvas& c = blend.canvas();
+    c.fill(Color::whiteColor());
+    c.drawImage(*red, {0, 0, 10, 10}, BlendMode::normal, 0.5);
+    EXPECT_TRUE(blend.image()->pixelColor(5, 5).isClose(Color(1, 0.5, 0.5, 1)));
+
+    ImageContext shaped({10, 10}, false, 1);
+    shaped.canvas().fill(Color::fromHex(0x01C2C3));
+    ImagePtr dot = [] {
+        ImageContext d({10, 10}, false, 1);
+        d.canvas().fillEllipse({0, 0, 10, 10}, Color::blackColor());
+        return d.image();
+    }();
+    shaped.canvas().drawImage(*dot, {0, 0, 10, 10}, BlendMode::destinationIn);
+    ImagePtr shape = shaped.image();
+    EXPECT_EQ(shape->pixelColor(5, 5), Color::fromHex(0x01C2C3)) << "colour kept inside the shape";
+    EXPECT_TRUE(shape->pixelColor(0, 0).isClear()) << "cleared outside it";
+
+    ImageContext multiplied({4, 4}, false, 1);
+    multiplied.canvas().fill(Color(0.5, 1, 1, 1));
+    multiplied.canvas().drawImage(*Image::withColor(Color(1, 0.5, 1, 1), {4, 4}), {0, 0, 4, 4}, BlendMode::multiply);
+    EXPECT_TRUE(multiplied.image()->pixelColor(1, 1).isClose(Color(0.5, 0.5, 1, 1)));
+
+    ImageContext overlaid({4, 4}, false, 1);
+    overlaid.canvas().fill(Color::fromWhite(0.25));
+    overlaid.canvas().drawImage(*Image::withColor(Color::fromWhite(0.5), {4, 4}), {0, 0, 4, 4}, BlendMode::overlay);
+    EXPECT_TRUE(overlaid.image()->pixelColor(1, 1).isClose(Color::fromWhite(0.25), 3.0 / 255))
+        << "overlay of mid grey keeps a dark base";
+
+    ImageContext atop({4, 4}, false, 1);
+    atop.canvas().fillRect({0, 0, 2, 4}, Color::blueColor());
+    atop.canvas().drawImage(*Image::withColor(Color::redColor(), {4, 4}), {0, 0, 4, 4}, BlendMode::sourceAtop);
+    EXPECT_EQ(atop.image()->pixelColor(0, 0), Color::redColor());
+    EXPECT_TRUE(atop.image()->pixelColor(3, 0).isClear());
+
+    // A template drawn with a tint takes the tint in the shape only.
+    ImageContext tinted({10, 10}, false, 1);
+    tinted.canvas().drawImageTinted(*dot->withRenderingMode(ImageRenderingMode::alwaysTemplate), {0, 0, 10, 10},
+        Color::greenColor());
+    EXPECT_EQ(tinted.image()->pixelColor(5, 5), Color::greenColor());
+    EXPECT_TRUE(tinted.image()->pixelColor(0, 0).isClear());
+}
+
+TEST(Canvas, NinePatchKeepsItsCaps)
+{
+    ImagePtr source = ninePatchSource();
+    for (ImageResizingMode mode : {ImageResizingMode::stretch, ImageResizingMode::tile}) {
+        ImagePtr patch = source->resizable({3, 3, 3, 3}, mode);
+        ASSERT_TRUE(patch->isResizable());
+        ImageContext context({30, 20}, false, 1);
+        context.canvas().drawImage(*patch, {0, 0, 30, 20});
+        ImagePtr image = context.image();
+        // Caps stay 3 pixels of red on every side; the middle is blue however large.
+        for (int x : {0, 2, 27, 29})
+            EXPECT_EQ(image->pixelColor(x, 10), Color::redColor()) << "column " << x;
+        for (int y : {0, 2, 17, 19})
+            EXPECT_EQ(image->pixelColor(15, y), Color::redColor()) << "row " << y;
+        for (int x : {3, 15, 26})
+            EXPECT_EQ(image->pixelColor(x, 10), Color::blueColor()) << "middle column " << x;
+        EXPECT_EQ(image->pixelColor(15, 3), Color::blueColor());
+    }
+
+    // Caps that meet (a one-line middle, as the chat bubbles make) stretch that line only.
+    ImagePtr bubble = source->resizable({4, 4, 5, 5}, ImageResizingMode::stretch);
+    ImageContext wide({40, 9}, false, 1);
+    wide.canvas().drawImage(*bubble, {0, 0, 40, 9});
+    ImagePtr stretched = wide.image();
+    EXPECT_EQ(stretched->pixelColor(0, 4), Color::redColor());
+    EXPECT_EQ(stretched->pixelColor(20, 4), Color::blueColor());
+    EXPECT_EQ(stretched->pixelColor(39, 4), Color::redColor());
+}
+
+TEST(Canvas, OpaqueContextsAndTiling)
+{
+    ImageContext opaque({4, 4}, true, 1);
+    opaque.canvas().fillRect({0, 0, 2, 4}, Color::whiteColor().withAlpha(0.5));
+    ImagePtr image = opaque.image();
+    EXPECT_FALSE(image->hasAlpha());
+    EXPECT_TRUE(image->pixelColor(0, 0).isClose(Color::fromWhite(0.5)));
+    EXPECT_EQ(image->pixelColor(3, 3), Color::blackColor());
+
+    ImagePtr tile = ninePatchSource();
+    ImageContext tiled({18, 9}, false, 1);
+    tiled.canvas().drawTiledImage(*tile, {0, 0, 18, 9});
+    EXPECT_EQ(tiled.image()->pixelColor(4, 4), Color::blueColor());
+    EXPECT_EQ(tiled.image()->pixelColor(13, 4), Color::blueColor());
+    EXPECT_EQ(tiled.image()->pixelColor(9, 4), Color::redColor());
+
+    ImageContext::setDefaultScale(3);
+    ImageContext screenScale({2, 2}, false, 0);
+    EXPECT_EQ(screenScale.pixelWidth(), 6);
+    ImageContext::setDefaultScale(2);
+}

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+#include <vips/vips8>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "GraphicsTestSupport.h"
+#include "kit/base/Crypto.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
+
+using namespace kit;
+
+namespace {
+
+// A 4 x 2 picture: left half red, right half blue, at scale 1.
+ImagePtr twoColourImage()
+{
+    ImageContext context({4, 2}, false, 1);
+    context.canvas().fillRect({0, 0, 2, 2}, Color::redColor());
+    context.canvas().fillRect({2, 0, 2, 2}, Color::blueColor());
+    return context.image();
+}
+
+std::string encodeWithVips(const vips::VImage& image, const char* suffix)
+{
+    void* buffer = nullptr;
+    size_t size = 0;
+    image.write_to_buffer(suffix, &buffer, &size);
+    std::string out(static_cast<char*>(buffer), size);
+    g_free(buffer);
+    return out;
+}
+
+// An RGB test picture of w x h made with libvips, red on the left half and green on the right.
+vips::VImage halvesPicture(int w, int h)
+{
+    vips::VImage x = vips::VImage::xyz(w, h)[0];
+    vips::VImage left = x < (w / 2);
+    vips::VImage r = left.ifthenelse(255, 0);
+    vips::VImage g = left.ifthenelse(0, 255);
+    vips::VImage b = vips::VImage::black(w, h);
+    return r.bandjoin(g).bandjoin(b).cast(VIPS_FORMAT_UCHAR).copy(
+        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        path_ = std::filesystem::temp_directory_path() / ("kit-graphics-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace
+
+TEST(Image, PngAndJpegRoundTrip)
+{
+    ImagePtr image = twoColourImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size{4, 2}));
+
+    std::string png = image->pngData();
+    ASSERT_FALSE(png.empty());
+    ImagePtr decoded = Image::decode(png, 2);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelVector(), image->pixelVector());
+    EXPECT_EQ(decoded->size(), (Size{2, 1})) << "a 2x picture has half the pixels in points";
+
+    // Transparency survives PNG, premultiplied on the way in and out.
+    ImagePtr translucent = Image::withColor(Color::fromRGB255(200, 100, 50, 0.5), {2, 2});
+    ImagePtr back = Image::decode(translucent->pngData());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->pixelColor(1, 1).isClose(Color::fromRGB255(200, 100, 50, 0.5), 3.0 / 255));
+
+    ImagePtr big = Image::withColor(Color::fromHex(0x01C2C3), {64, 64});
+    std::string high = big->jpegData(0.9), low = big->jpegData(0.1);
+    ASSERT_FALSE(high.empty());
+    ASSERT_FALSE(low.empty());
+    ImagePtr jpeg = Image::decode(high);
+    ASSERT_TRUE(jpeg);
+    EXPECT_TRUE(jpeg->pixelColor(32, 32).isClose(Color::fromHex(0x01C2C3), 6.0 / 255));
+    EXPECT_FALSE(jpeg->hasAlpha());
+
+    EXPECT_FALSE(Image::decode("not a picture"));
+    EXPECT_FALSE(Image::decode(""));
+    EXPECT_FALSE(Image::decode(std::string("\x89PNG\r\n\x1a\n garbage", 17)));
+}
+
+TEST(Image, JpegExifOrientationIsApplied)
+{
+    ASSERT_TRUE(Image::withColor(Color::redColor()));
+    // 40 x 20 stored, orientation 6 ("turn 90 degrees clockwise to show"): shown 20 x 40.
+    vips::VImage picture = halvesPicture(40, 20).copy();
+    picture.set("orientation", 6);
+    std::string jpeg = encodeWithVips(picture, ".jpg[Q=95]");
+    ImagePtr image = Image::decode(jpeg);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 20);
+    EXPECT_EQ(image->pixelHeight(), 40);
+    EXPECT_EQ(image->orientation(), ImageOrientation::up);
+    // The stored left (red) half is now on top.
+    EXPECT_GT(image->pixelColor(10, 5).red, 0.8);
+    EXPECT_GT(image->pixelColor(10, 35).green, 0.8);
+}
+
+TEST(Image, AnimatedGifKeepsEveryFrameAndDelay)
+{
+    ASSERT_TRUE(Image::withColor(Color::redColor()));
+    // Three 8 x 8 frames stacked: red, green, blue.
+    vips::VImage frames = halvesPicture(8, 24);
+    vips::VImage y = vips::VImage::xyz(8, 24)[1];
+    vips::VImage r = (y < 8).ifthenelse(255, 0), g = ((y >= 8) & (y < 16)).ifthenelse(255, 0), b = (y >= 16).ifthenelse(255, 0);
+    frames = r.bandjoin(g).bandjoin(b).cast(VIPS_FORMAT_UCHAR).copy(
+        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    frames.set("page-height", 8);
+    frames.set("delay", std::vector<int>{100, 200, 0});
+    frames.set("loop", 0);
+    std::string gif = encodeWithVips(frames, ".gif");
+    ImagePtr image = Image::decode(gif);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->frames().size(), 3u);
+    EXPECT_TRUE(image->isAnimated());
+    EXPECT_EQ(image->pixelWidth(), 8);
+    EXPECT_EQ(image->pixelHeight(), 8);
+    ASSERT_EQ(image->frameDelays().size(), 3u);
+    EXPECT_DOUBLE_EQ(image->frameDelays()[0], 0.1);
+    EXPECT_DOUBLE_EQ(image->frameDelays()[1], 0.2);
+    EXPECT_DOUBLE_EQ(image->frameDelays()[2], 0.1) << "a zero delay plays at 0.1 s";
+    EXPECT_NEAR(image->duration(), 0.4, 1e-9);
+    EXPECT_GT(image->frames()[1]->pixelColor(4, 4).green, 0.8);
+    EXPECT_GT(image->frames()[2]->pixelColor(4, 4).blue, 0.8);
+
+    ImagePtr made = Image::animated({Image::withColor(Color::redColor()), Image::withColor(Color::blueColor())}, 1.0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->frameDelays(), (std::vector<double>{0.5, 0.5}));
+}
+
+TEST(Image, DecodesWebp)
+{
+    // A 1 x 1 lossless WebP.
+    auto data = base64Decode("UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==");
+    ASSERT_TRUE(data);
+    ImagePtr image = Image::decode(*data);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 1);
+    EXPECT_EQ(image->pixelHeight(), 1);
+}
+
+TEST(Image, GeometricOperations)
+{
+    ImagePtr image = twoColourImage(); // red | blue, 4 x 2
+    ImagePtr turned = image->rotated(90);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->pixelWidth(), 2);
+    EXPECT_EQ(turned->pixelHeight(), 4);
+    EXPECT_EQ(turned->pixelColor(0, 0), Color::redColor()) << "turned clockwise, the left side is on top";
+    EXPECT_EQ(turned->pixelColor(0, 3), Color::blueColor());
+
+    ImagePtr mirrored = image->flipped(true, false);
+    EXPECT_EQ(mirrored->pixelColor(0, 0), Color::blueColor());
+
+    ImagePtr crop = image->cropped({1, 0, 2, 2});
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(crop->pixelWidth(), 2);
+    EXPECT_EQ(crop->pixelColor(0, 0), Color::redColor());
+    EXPECT_EQ(crop->pixelColor(1, 0), Color::blueColor());
+    ImagePtr clipped = image->cropped({3, 1, 10, 10});
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(clipped->pixelWidth(), 1);
+    EXPECT_EQ(clipped->pixelHeight(), 1);
+    EXPECT_FALSE(image->cropped({10, 10, 2, 2}));
+
+    ImagePtr bigger = image->resized({40, 20}, 2);
+    ASSERT_TRUE(bigger);
+    EXPECT_EQ(bigger->pixelWidth(), 80);
+    EXPECT_EQ(bigger->pixelHeight(), 40);
+    EXPECT_EQ(bigger->size(), (Size{40, 20}));
+    EXPECT_TRUE(bigger->pixelColor(5, 20).isClose(Color::redColor(), 0.05));
+    EXPECT_TRUE(bigger->pixelColor(75, 20).isClose(Color::blueColor(), 0.05));
+
+    // Orientation metadata: a picture marked "right" is drawn turned.
+    ImagePtr marked = image->withOrientation(ImageOrientation::right);
+    EXPECT_EQ(marked->size(), (Size{2, 4}));
+    ImagePtr upright = marked->upright();
+    EXPECT_EQ(upright->pixelWidth(), 2);
+    EXPECT_EQ(upright->orientation(), ImageOrientation::up);
+}
+
+TEST(Image, EffectsRoundingTintAndBlur)
+{
+    ImagePtr square = Image::withColor(Color::redColor(), {20, 20}, 2);
+    ImagePtr rounded = square->withRoundedCorners(6);
+    ASSERT_TRUE(rounded);
+    EXPECT_EQ(rounded->scale(), 2);
+    EXPECT_TRUE(test::colorAtPoint(*rounded, 0.5, 0.5).isClear()) << "corner cut away";
+    EXPECT_EQ(test::colorAtPoint(*rounded, 10, 10), Color::redColor());
+    EXPECT_EQ(test::colorAtPoint(*rounded, 10, 0.5), Color::redColor()) << "edge middle kept";
+
+    // A template shape filled with a tint keeps the shape's transparency.
+    ImagePtr tinted = rounded->tinted(Color::fromHex(0x01C2C3));
+    EXPECT_EQ(test::colorAtPoint(*tinted, 10, 10), Color::fromHex(0x01C2C3));
+    EXPECT_TRUE(test::colorAtPoint(*tinted, 0.5, 0.5).isClear());
+
+    // Blur softens a hard edge; the tint lies over everything; saturation 0 gives grey.
+    ImageContext context({40, 20}, true, 1);
+    context.canvas().fillRect({0, 0, 20, 20}, Color::whiteColor());
+    ImagePtr edge = context.image();
+    ImagePtr blurred = edge->applyBlur(5, std::nullopt, 1.0);
+    ASSERT_TRUE(blurred);
+    double atEdge = blurred->pixelColor(20, 10).red;
+    EXPECT_GT(atEdge, 0.2);
+    EXPECT_LT(atEdge, 0.8);
+    EXPECT_GT(blurred->pixelColor(2, 10).red, 0.9);
+    EXPECT_LT(blurred->pixelColor(38, 10).red, 0.1);
+
+    ImagePtr dark = edge->applyDarkEffect();
+    EXPECT_LT(dark->pixelColor(2, 10).red, 0.5) << "the dark look darkens white";
+    ImagePtr light = edge->applyLightEffect();
+    EXPECT_GT(light->pixelColor(38, 10).red, 0.25) << "the light look lightens black";
+
+    ImagePtr grey = Image::withColor(Color::redColor(), {4, 4})->applyBlur(0, std::nullopt, 0.0);
+    Color g = grey->pixelColor(2, 2);
+    EXPECT_NEAR(g.red, g.green, 0.02);
+    EXPECT_NEAR(g.red, 0.2126, 0.02);
+
+    ImagePtr one = Image::withColor(Color::fromRGB255(235, 235, 240));
+    EXPECT_EQ(one->pixelWidth(), 1);
+    EXPECT_EQ(one->scale(), 1);
+    EXPECT_EQ(one->pixelColor(0, 0), Color::fromRGB255(235, 235, 240));
+}
+
+TEST(Image, NamedAssetsAndPlaceholders)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() + "/group.bundle");
+    ImagePtr red = Image::withColor(Color::redColor(), {3, 2}, 2);
+    ASSERT_TRUE(red->writePNG(folder.path() + "/kit_test_badge@2x.png"));
+    ASSERT_TRUE(red->writePNG(folder.path() + "/group.bundle/kit_test_flag@3x.png"));
+    Image::addAssetFolder(folder.path());
+
+    ImagePtr badge = Image::named("kit_test_badge");
+    ASSERT_TRUE(badge);
+    EXPECT_FALSE(badge->isPlaceholder());
+    EXPECT_EQ(badge->scale(), 2);
+    EXPECT_EQ(badge->size(), (Size{3, 2}));
+    EXPECT_EQ(Image::named("kit_test_badge"), badge) << "cached by name";
+
+    ImagePtr flag = Image::named("group.bundle/kit_test_flag");
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->scale(), 3);
+    EXPECT_EQ(flag->size(), (Size{2, 4.0 / 3.0}));
+
+    // Missing pictures give a marked placeholder, never a crash or nullptr.
+    for (const char* name : {"kit_test_missing", "../etc/passwd", "/etc/passwd", "a/../../b"}) {
+        ImagePtr missing = Image::named(name);
+        ASSERT_TRUE(missing) << name;
+        EXPECT_TRUE(missing->isPlaceholder()) << name;
+        EXPECT_FALSE(Image::assetExists(name)) << name;
+        EXPECT_FALSE(Image::namedIfExists(name)) << name;
+        EXPECT_EQ(missing->pixelColor(missing->pixelWidth() / 2 + 5, missing->pixelHeight() / 2 - 10), Color::magentaColor());
+    }
+    EXPECT_FALSE(Image::named(""));
+    EXPECT_TRUE(Image::assetExists("kit_test_badge"));
+    Image::clearNamedCache();
+}
