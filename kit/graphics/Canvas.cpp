@@ -23,17 +23,15 @@ cairo_surface_t* createSurface(const Image& image)
         image.pixelWidth() * 4);
 }
 
-void boxBlurAlpha(unsigned char* data, int width, int height, int stride, double sigma)
+void boxBlur(unsigned char* data, int width, int height, int pixelStep, int stride, int box)
 {
-    if (sigma <= 0 || width <= 0 || height <= 0)
+    if (box <= 1 || width <= 0 || height <= 0)
         return;
-    // Three box passes approximate a Gaussian: box width from the standard deviation.
-    int box = std::max(1, static_cast<int>(std::floor(std::sqrt(12.0 * sigma * sigma / 3 + 1))));
     int r = box / 2;
+    int window = 2 * r + 1;
     std::vector<unsigned char> line(static_cast<size_t>(std::max(width, height)));
     auto pass = [&](unsigned char* start, int count, int step) {
         int sum = 0;
-        int window = 2 * r + 1;
         for (int i = -r; i <= r; ++i)
             sum += start[std::clamp(i, 0, count - 1) * step];
         for (int i = 0; i < count; ++i) {
@@ -47,10 +45,19 @@ void boxBlurAlpha(unsigned char* data, int width, int height, int stride, double
     };
     for (int iteration = 0; iteration < 3; ++iteration) {
         for (int y = 0; y < height; ++y)
-            pass(data + y * stride, width, 1);
+            pass(data + y * stride, width, pixelStep);
         for (int x = 0; x < width; ++x)
-            pass(data + x, height, stride);
+            pass(data + x * pixelStep, height, stride);
     }
+}
+
+void boxBlurAlpha(unsigned char* data, int width, int height, int stride, double sigma)
+{
+    if (sigma <= 0)
+        return;
+    // Three box passes approximate a Gaussian: the box width from the standard deviation.
+    int box = std::max(1, static_cast<int>(std::floor(std::sqrt(4 * sigma * sigma + 1))));
+    boxBlur(data, width, height, 1, stride, box | 1);
 }
 
 } // namespace graphics_detail

@@ -40,6 +40,9 @@ cairo_surface_t* createSurface(const Image& image);
 // Blurs 8-bit samples (one byte per pixel at `data`, rows `stride` apart) with three box passes
 // that approximate a Gaussian of standard deviation `sigma` pixels.
 void boxBlurAlpha(unsigned char* data, int width, int height, int stride, double sigma);
+// Three passes of a box `box` pixels wide (odd) over one channel of interleaved samples: pixels
+// `pixelStep` bytes apart, rows `stride` bytes apart.
+void boxBlur(unsigned char* data, int width, int height, int pixelStep, int stride, int box);
 
 // Starts libvips once per process, from any thread. False when it could not start.
 bool ensureVips();

@@ -669,19 +669,13 @@ ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double 
     ImagePtr effect = base;
     if (blurs || saturates) {
         std::vector<uint32_t> pixels = *base->pixels_;
-        if (blurs && graphics_detail::ensureVips()) {
-            // The platform's three box passes of d pixels approximate this Gaussian.
+        if (blurs) {
+            // The platform's blur: three box passes of d pixels, d from the radius in pixels.
             double inputRadius = radius * scale_;
-            double d = std::floor(inputRadius * 3.0 * std::sqrt(2 * kPi) / 4 + 0.5);
-            double sigma = std::max(0.5, std::sqrt(std::max(1.0, d * d - 1) / 4.0));
-            try {
-                vips::VImage image = rawImage(pixels, width_, height_);
-                image = image.gaussblur(sigma, vips::VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
-                pixels = rawPixels(image.cast(VIPS_FORMAT_UCHAR));
-            } catch (const vips::VError& error) {
-                logLine(std::string("could not blur a picture: ") + error.what());
-                vips_error_clear();
-            }
+            int d = static_cast<int>(std::floor(inputRadius * 3.0 * std::sqrt(2 * kPi) / 4 + 0.5));
+            auto* bytes = reinterpret_cast<unsigned char*>(pixels.data());
+            for (int channel = 0; channel < 4; ++channel)
+                graphics_detail::boxBlur(bytes + channel, width_, height_, 4, width_ * 4, d | 1);
         }
         if (saturates) {
             double k = saturationDeltaFactor;
