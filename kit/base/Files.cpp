@@ -23,9 +23,28 @@ std::mutex homeMutex;
 std::string currentHome;
 std::atomic<uint64_t> generation{0};
 
+// Test runs (KIV_TEST=1) without KIV_HOME get a private home per process, removed at exit, so that
+// suites running side by side never share or touch a real home.
+std::string testHome() {
+    static std::string path;
+    if (!path.empty())
+        return path;
+    char pattern[] = "/tmp/kiv-test-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        return "/tmp/kiv-test";
+    path = pattern;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    });
+    return path;
+}
+
 std::string defaultHome() {
     if (const char* env = std::getenv("KIV_HOME"); env && *env)
         return env;
+    if (const char* test = std::getenv("KIV_TEST"); test && *test && std::string_view(test) != "0")
+        return testHome();
     if (const char* user = std::getenv("HOME"); user && *user)
         return join(join(user, ".local/share"), "kiv");
     return "/tmp/kiv";

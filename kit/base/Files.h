@@ -11,7 +11,8 @@
 namespace kit::files {
 
 // --- App folders --------------------------------------------------------------------------------
-// The home is $KIV_HOME, else ~/.local/share/kiv. It holds Documents/, Library/Caches/,
+// The home is $KIV_HOME, else ~/.local/share/kiv; a test run (KIV_TEST=1) without KIV_HOME gets a
+// fresh folder under /tmp of its own, removed when the process ends. It holds Documents/, Library/Caches/,
 // Library/Preferences/ and tmp/; each getter creates its folder when missing. Thread-safe.
 
 std::string home();

@@ -96,6 +96,34 @@ void writeCompact(std::string& out, const Json& value) {
     }
 }
 
+// The platform reader refuses very deep nesting; so do we, so that nothing built from outside input
+// can exhaust the stack of a recursive walk.
+constexpr int kMaxDepth = 512;
+
+bool nestingWithinLimit(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 const Json* member(const Json& object, std::string_view key) {
     if (!object.is_object())
         return nullptr;
@@ -111,6 +139,8 @@ std::optional<Json> parse(std::string_view text) {
     // The platform reader skips a UTF-8 byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
+    if (!nestingWithinLimit(text))
+        return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 namespace json {
 
 // Tolerant reader: accepts any JSON text, bare values included ("12", "\"a\"", "null").
-// Returns nullopt (never throws) on text that is not JSON.
+// Returns nullopt (never throws) on text that is not JSON, and on nesting deeper than 512 levels.
 std::optional<Json> parse(std::string_view text);
 
 // Compact writer byte for byte as the platform's JSON writer: no spaces, "/" written as "\/",

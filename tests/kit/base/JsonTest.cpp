@@ -64,6 +64,9 @@ TEST(Json, ParseAcceptsBareValuesAndRejectsGarbage) {
     EXPECT_EQ(kit::json::parse("\xEF\xBB\xBF{\"a\":1}"), Json::parse(R"({"a":1})"));
     for (const char* bad : {"", "{", "[1,]", "abc", "{\"a\":1} x", "\"\xff\"", "01"})
         EXPECT_FALSE(kit::json::parse(bad).has_value()) << bad;
+    EXPECT_TRUE(kit::json::parse(std::string(500, '[') + std::string(500, ']')));
+    EXPECT_FALSE(kit::json::parse(std::string(100000, '[') + std::string(100000, ']')));
+    EXPECT_TRUE(kit::json::parse("\"" + std::string(100000, '[') + "\""));
 }
 
 TEST(Json, RoundTripKeepsValues) {

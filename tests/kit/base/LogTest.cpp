@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "TempHome.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
@@ -12,12 +14,17 @@ namespace log = kit::log;
 using LogTest = TempHome;
 
 TEST_F(LogTest, QuietInTestsAndWritesTheFileWhenAsked) {
-    EXPECT_EQ(log::level(), log::Level::warning);
-    EXPECT_FALSE(log::enabled(log::Level::info));
+    if (std::getenv("KIV_TEST") && !std::getenv("KIV_LOG_LEVEL")) {
+        EXPECT_EQ(log::level(), log::Level::warning);
+        EXPECT_FALSE(log::enabled(log::Level::info));
+    }
+    const log::Level previous = log::level();
+    log::setLevel(log::Level::warning);
     log::setFileLogging(true);
     log::info("not written");
     log::warning("disk is full");
     log::setFileLogging(false);
+    log::setLevel(previous);
     auto text = kit::files::read(home + "/Library/Caches/logs/kiv.log");
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("[W] disk is full\n"), std::string::npos);
