@@ -209,6 +209,18 @@ const Font& defaultFont()
     return font;
 }
 
+// Points to Pango units, kept in a range that an int holds (lengths past a million points are
+// treated as a million; NaN as 0).
+int pangoUnits(double points)
+{
+    if (std::isnan(points))
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(points, -1e6, 1e6) * PANGO_SCALE));
+}
+
+// A maximum length as the layout takes it: 0 for none (unbounded, zero, negative or not finite).
+double boundedLength(double v) { return v > 0 && v < 1e6 ? v : 0; }
+
 guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
 void addColor(PangoAttrList* list, const Color& c, guint start, guint end, bool background)
@@ -296,7 +308,7 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
         if (a.backgroundColor && !a.backgroundColor->isClear())
             addColor(list, *a.backgroundColor, start, end, true);
         if (a.kern && *a.kern != 0)
-            insertAttr(list, pango_attr_letter_spacing_new(static_cast<int>(std::lround(*a.kern * PANGO_SCALE))), start, end);
+            insertAttr(list, pango_attr_letter_spacing_new(pangoUnits(*a.kern)), start, end);
         if (a.underlineStyle && *a.underlineStyle != UnderlineStyle::none) {
             insertAttr(list, pango_attr_underline_new(underlineOf(*a.underlineStyle)), start, end);
             if (a.underlineColor) {
@@ -307,7 +319,7 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
         if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::none)
             insertAttr(list, pango_attr_strikethrough_new(TRUE), start, end);
         if (a.baselineOffset && *a.baselineOffset != 0)
-            insertAttr(list, pango_attr_rise_new(static_cast<int>(std::lround(*a.baselineOffset * PANGO_SCALE))), start, end);
+            insertAttr(list, pango_attr_rise_new(pangoUnits(*a.baselineOffset)), start, end);
     }
     // Fixed line heights (a minimum above the natural height, or min = max).
     double fixedLineHeight = 0;
@@ -318,7 +330,7 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
     else if (style.maximumLineHeight > 0 && style.maximumLineHeight < firstLineHeight)
         fixedLineHeight = style.maximumLineHeight;
     if (fixedLineHeight > 0)
-        insertAttr(list, pango_attr_line_height_new_absolute(static_cast<int>(std::lround(fixedLineHeight * PANGO_SCALE))), 0,
+        insertAttr(list, pango_attr_line_height_new_absolute(pangoUnits(fixedLineHeight)), 0,
             PANGO_ATTR_INDEX_TO_TEXT_END);
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
@@ -329,17 +341,17 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
     case TextAlignment::justified: pango_layout_set_justify(layout, TRUE); break;
     default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
     }
-    pango_layout_set_spacing(layout, static_cast<int>(std::lround(style.lineSpacing * PANGO_SCALE)));
-    pango_layout_set_indent(layout, static_cast<int>(std::lround((style.firstLineHeadIndent - style.headIndent) * PANGO_SCALE)));
+    pango_layout_set_spacing(layout, pangoUnits(style.lineSpacing));
+    pango_layout_set_indent(layout, pangoUnits((style.firstLineHeadIndent - style.headIndent)));
     out.xOffset = style.headIndent;
 
     bool wraps = request.width > 0 && !request.forceSingleLine;
     if (wraps) {
         double width = std::max(1.0, request.width - style.headIndent);
-        pango_layout_set_width(layout, static_cast<int>(std::lround(width * PANGO_SCALE)));
+        pango_layout_set_width(layout, pangoUnits(width));
         pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     } else if (request.width > 0 && isTruncating(style.lineBreakMode)) {
-        pango_layout_set_width(layout, static_cast<int>(std::lround(std::max(1.0, request.width - style.headIndent) * PANGO_SCALE)));
+        pango_layout_set_width(layout, pangoUnits(std::max(1.0, request.width - style.headIndent)));
     }
     if (isTruncating(style.lineBreakMode) && request.width > 0) {
         PangoEllipsizeMode mode = style.lineBreakMode == LineBreakMode::byTruncatingHead ? PANGO_ELLIPSIZE_START
@@ -351,7 +363,7 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
         else if (request.maxLines > 0)
             pango_layout_set_height(layout, -request.maxLines);
         else if (request.maxHeight > 0)
-            pango_layout_set_height(layout, static_cast<int>(std::lround(request.maxHeight * PANGO_SCALE)));
+            pango_layout_set_height(layout, pangoUnits(request.maxHeight));
     }
     if (request.forceSingleLine)
         pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -396,8 +408,8 @@ Rect AttributedString::boundingRect(Size maxSize, uint32_t options) const
 {
     LayoutRequest request;
     if (options & usesLineFragmentOrigin) {
-        request.width = maxSize.width > 0 && std::isfinite(maxSize.width) ? maxSize.width : 0;
-        request.maxHeight = maxSize.height > 0 && std::isfinite(maxSize.height) ? maxSize.height : 0;
+        request.width = boundedLength(maxSize.width);
+        request.maxHeight = boundedLength(maxSize.height);
     } else {
         request.forceSingleLine = true;
     }
@@ -419,8 +431,8 @@ Size AttributedString::size() const
 Size AttributedString::sizeThatFits(Size maxSize, int numberOfLines) const
 {
     LayoutRequest request;
-    request.width = maxSize.width > 0 && std::isfinite(maxSize.width) ? maxSize.width : 0;
-    request.maxHeight = maxSize.height > 0 && std::isfinite(maxSize.height) ? maxSize.height : 0;
+    request.width = boundedLength(maxSize.width);
+    request.maxHeight = boundedLength(maxSize.height);
     request.maxLines = std::max(0, numberOfLines);
     Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
     double width = laid.width;
@@ -434,7 +446,7 @@ int AttributedString::lineCount(double width) const
     if (empty())
         return 0;
     LayoutRequest request;
-    request.width = width;
+    request.width = boundedLength(width);
     return layOut(graphics_detail::measuringContext(), *this, request).visibleLines;
 }
 
@@ -447,8 +459,8 @@ void AttributedString::draw(Canvas& canvas, const Rect& rect, int numberOfLines)
     graphics_detail::configureContext(context.get());
 
     LayoutRequest request;
-    request.width = rect.width() > 0 ? rect.width() : 0;
-    request.maxHeight = rect.height() > 0 ? rect.height() : 0;
+    request.width = boundedLength(rect.width());
+    request.maxHeight = boundedLength(rect.height());
     request.maxLines = std::max(0, numberOfLines);
     Laidout laid = layOut(context.get(), *this, request);
 
@@ -474,14 +486,14 @@ std::optional<size_t> AttributedString::characterIndexAt(Point point, double wid
     if (empty())
         return std::nullopt;
     LayoutRequest request;
-    request.width = width;
+    request.width = boundedLength(width);
     request.maxLines = std::max(0, numberOfLines);
     Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
     if (point.y < 0 || point.y > laid.height || point.x < laid.xOffset)
         return std::nullopt;
     int byteIndex = 0, trailing = 0;
-    bool inside = pango_layout_xy_to_index(laid.layout.get(), static_cast<int>((point.x - laid.xOffset) * PANGO_SCALE),
-        static_cast<int>(point.y * PANGO_SCALE), &byteIndex, &trailing);
+    bool inside = pango_layout_xy_to_index(laid.layout.get(), pangoUnits(point.x - laid.xOffset),
+        pangoUnits(point.y), &byteIndex, &trailing);
     if (!inside)
         return std::nullopt;
     return utf16Index(text_, static_cast<size_t>(byteIndex));

@@ -602,8 +602,15 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
     , scale_(scale > 0 ? scale : defaultScale())
     , opaque_(opaque)
 {
-    pixelWidth_ = std::clamp(static_cast<int>(std::ceil(std::max(0.0, size.width) * scale_ - 1e-9)), 0, 32767);
-    pixelHeight_ = std::clamp(static_cast<int>(std::ceil(std::max(0.0, size.height) * scale_ - 1e-9)), 0, 32767);
+    double pw = std::ceil(size.width * scale_ - 1e-9), ph = std::ceil(size.height * scale_ - 1e-9);
+    // A context too large to hold (or of no size) draws nowhere and yields no picture.
+    if (pw >= 1 && ph >= 1 && pw <= 32767 && ph <= 32767 && pw * ph <= 64.0 * 1024 * 1024) {
+        pixelWidth_ = static_cast<int>(pw);
+        pixelHeight_ = static_cast<int>(ph);
+    } else if (!(pw < 1 || ph < 1) || !std::isfinite(pw) || !std::isfinite(ph)) {
+        graphics_detail::logLine("refused an image context of " + std::to_string(size.width) + " x "
+            + std::to_string(size.height) + " points");
+    }
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth_), std::max(1, pixelHeight_));
     cairo_t* cr = cairo_create(surface_);
     if (opaque_) {

@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -378,7 +379,9 @@ FontDescriptionPtr fontDescription(const Font& font)
     pango_font_description_set_family(d, font.installedFamilies().c_str());
     pango_font_description_set_weight(d, static_cast<PangoWeight>(static_cast<int>(font.weight())));
     pango_font_description_set_style(d, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
+    // Sizes outside what a face can be drawn at are kept in range rather than refused.
+    double size = std::isfinite(font.pointSize()) ? std::clamp(font.pointSize(), 0.5, 4096.0) : 12.0;
+    pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
     return FontDescriptionPtr(d);
 }
 

@@ -43,6 +43,9 @@ bool ensureVips()
 
 namespace {
 
+// The most pixels a decoded picture (all frames together) may hold: 64 M pixels, 256 MB.
+constexpr double kMaxDecodedPixels = 64.0 * 1024 * 1024;
+
 constexpr uint32_t pack(unsigned a, unsigned r, unsigned g, unsigned b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
 unsigned premultiply(unsigned c, unsigned a) { return (c * a + 127) / 255; }
@@ -167,6 +170,11 @@ ImagePtr Image::decode(std::string_view data, double scale)
         if (paged)
             options->set("n", -1);
         vips::VImage image = vips::VImage::new_from_buffer(data.data(), data.size(), "", options);
+        // Refuse pictures whose pixels would not fit in memory (a small file can claim a huge size).
+        if (static_cast<double>(image.width()) * image.height() > kMaxDecodedPixels) {
+            logLine("refused a picture of " + std::to_string(image.width()) + " x " + std::to_string(image.height()) + " pixels");
+            return nullptr;
+        }
         if (jpeg)
             image = image.autorot();
 
@@ -567,10 +575,10 @@ ImagePtr Image::upright() const
 ImagePtr Image::resized(Size size, double scale) const
 {
     double s = scale > 0 ? scale : scale_;
-    int tw = std::max(1, static_cast<int>(std::lround(size.width * s)));
-    int th = std::max(1, static_cast<int>(std::lround(size.height * s)));
-    if (size.width <= 0 || size.height <= 0)
+    double pw = std::round(size.width * s), ph = std::round(size.height * s);
+    if (!(pw >= 1 && ph >= 1) || pw > 32767 || ph > 32767 || pw * ph > kMaxDecodedPixels)
         return nullptr;
+    int tw = static_cast<int>(pw), th = static_cast<int>(ph);
     if (!graphics_detail::ensureVips())
         return nullptr;
     try {
@@ -591,6 +599,9 @@ ImagePtr Image::resized(Size size, double scale) const
 
 ImagePtr Image::cropped(const Rect& pixelRect) const
 {
+    if (!std::isfinite(pixelRect.x()) || !std::isfinite(pixelRect.y()) || !std::isfinite(pixelRect.width())
+        || !std::isfinite(pixelRect.height()))
+        return nullptr;
     Rect r = pixelRect.standardized().integral().intersection({0, 0, double(width_), double(height_)});
     if (r.isNull() || r.isEmpty())
         return nullptr;

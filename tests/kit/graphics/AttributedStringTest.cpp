@@ -119,6 +119,9 @@ TEST(AttributedString, MeasuringWrapsLimitsAndRoundsUp)
     kerned.addAttributes(kern);
     EXPECT_GT(kerned.size().width, single.width + 1.5);
     EXPECT_EQ(AttributedString().boundingRect({100, 100}).size, Size());
+    // The platform's "no limit" sizes (the largest float) measure as unbounded.
+    EXPECT_EQ(many.boundingRect({3.4e38, 3.4e38}, 0).size, line.size);
+    EXPECT_EQ(many.boundingRect({100, 3.4e38}).size, wrapped.size);
 
     EXPECT_EQ(textSizeCeiled("动态", font), ceilSize(single));
 }

@@ -234,6 +234,13 @@ TEST(Canvas, OpaqueContextsAndTiling)
     EXPECT_EQ(tiled.image()->pixelColor(13, 4), Color::blueColor());
     EXPECT_EQ(tiled.image()->pixelColor(9, 4), Color::redColor());
 
+    // A context of no size or of an impossible size yields no picture and draws nowhere.
+    for (Size size : {Size{0, 10}, Size{100000, 100000}, Size{NAN, 4}}) {
+        ImageContext none(size, false, 2);
+        none.canvas().fill(Color::redColor());
+        EXPECT_FALSE(none.image());
+    }
+
     ImageContext::setDefaultScale(3);
     ImageContext screenScale({2, 2}, false, 0);
     EXPECT_EQ(screenScale.pixelWidth(), 6);

@@ -92,6 +92,10 @@ TEST(Image, PngAndJpegRoundTrip)
     EXPECT_FALSE(Image::decode("not a picture"));
     EXPECT_FALSE(Image::decode(""));
     EXPECT_FALSE(Image::decode(std::string("\x89PNG\r\n\x1a\n garbage", 17)));
+    // A small file that claims 60000 x 60000 pixels is refused before its pixels are made.
+    auto bomb = base64Decode("iVBORw0KGgoAAAANSUhEUgAA6mAAAOpgCAYAAACA0nVCAAAADElEQVR4nGNgoBAAAABBAAEWiOBiAAAAAElFTkSuQmCC");
+    ASSERT_TRUE(bomb);
+    EXPECT_FALSE(Image::decode(*bomb));
 }
 
 TEST(Image, JpegExifOrientationIsApplied)
