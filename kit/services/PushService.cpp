@@ -6,6 +6,7 @@
 #include <random>
 
 #include "kit/base/Files.h"
+#include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
@@ -223,6 +224,7 @@ std::optional<Json> PushService::takeFile(const std::string& name)
         return payload;
     }
     // Set aside so that it is not read again; it keeps its contents for whoever dropped it.
+    log::warning("push: " + name + " is not a payload (a JSON object of at most 64 KB); renamed to .bad");
     files::move(path, path + ".bad");
     return std::nullopt;
 }
