@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "GraphicsTestSupport.h"
 #include "kit/graphics/AttributedString.h"
@@ -159,6 +161,25 @@ TEST(AttributedString, DrawnChineseTextFitsItsMeasuredSize)
     EXPECT_LE(ink.maxX() / 2, 100.5);
     EXPECT_LE(ink.maxY() / 2, measured.height());
     EXPECT_GT(ink.maxY() / 2, measured.height() - font.lineHeight());
+}
+
+TEST(AttributedString, MeasuresTheSameOnEveryThread)
+{
+    AttributedString s("动态 Kiv 发现", TextAttributes::make(pingFang(15), Color::blackColor()));
+    Size expected = s.size();
+    std::vector<std::thread> threads;
+    std::atomic<int> same{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                if (s.size() == expected)
+                    ++same;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(same.load(), 40);
 }
 
 TEST(AttributedString, TruncationAndLineLimitsWhenDrawing)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -96,6 +98,51 @@ TEST(Image, PngAndJpegRoundTrip)
     auto bomb = base64Decode("iVBORw0KGgoAAAANSUhEUgAA6mAAAOpgCAYAAACA0nVCAAAADElEQVR4nGNgoBAAAABBAAEWiOBiAAAAAElFTkSuQmCC");
     ASSERT_TRUE(bomb);
     EXPECT_FALSE(Image::decode(*bomb));
+}
+
+TEST(Image, DecodesGreyAlphaAndDeepPictures)
+{
+    ASSERT_TRUE(Image::withColor(Color::redColor()));
+    vips::VImage grey = (vips::VImage::black(4, 4) + 128).cast(VIPS_FORMAT_UCHAR).copy(
+        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+    vips::VImage greyAlpha = grey.bandjoin_const({64});
+    vips::VImage deep = (vips::VImage::black(4, 4, vips::VImage::option()->set("bands", 3)) + 65535)
+                            .cast(VIPS_FORMAT_USHORT)
+                            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+    struct Case {
+        const char* name;
+        vips::VImage picture;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"grey", grey, Color::fromWhite(128 / 255.0)},
+        {"grey with alpha", greyAlpha, Color::fromWhite(128 / 255.0, 64 / 255.0)},
+        {"16-bit RGB", deep, Color::whiteColor()},
+    };
+    for (const Case& c : cases) {
+        ImagePtr image = Image::decode(encodeWithVips(c.picture, ".png"));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_TRUE(image->pixelColor(1, 1).isClose(c.expected, 4.0 / 255)) << c.name << ": " << image->pixelColor(1, 1).hexString();
+    }
+}
+
+TEST(Image, DecodingAndMeasuringRunOnAnyThread)
+{
+    std::string png = Image::withColor(Color::blueColor(), {16, 16})->pngData();
+    std::vector<std::thread> threads;
+    std::atomic<int> decoded{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                ImagePtr image = Image::decode(png);
+                if (image && image->pixelColor(3, 3) == Color::blueColor() && image->resized({8, 8}, 1))
+                    ++decoded;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(decoded.load(), 40);
 }
 
 TEST(Image, JpegExifOrientationIsApplied)
