@@ -131,7 +131,8 @@ public:
     void drawText(const AttributedString& text, const Rect& rect, int numberOfLines = 0);
     void drawText(std::string_view text, Point origin, const Font& font, const Color& color);
     // The picture stretched to the rect; a resizable picture keeps its caps (9-patch) and stretches
-    // or tiles its middle; a template picture is filled with `tint` when given.
+    // or tiles its middle. A picture with an orientation is drawn turned upright, as the platform
+    // draws a picture; to draw the stored bitmap as it is, draw image.withOrientation(up).
     void drawImage(const Image& image, const Rect& rect, BlendMode mode = BlendMode::normal, double alpha = 1);
     void drawImage(const Image& image, Point origin);
     void drawImageTinted(const Image& image, const Rect& rect, const Color& tint);

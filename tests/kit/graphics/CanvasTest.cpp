@@ -189,6 +189,45 @@ TEST(Canvas, ImagesInRectsWithBlendModes)
     EXPECT_TRUE(tinted.image()->pixelColor(0, 0).isClear());
 }
 
+TEST(Canvas, PicturesLandWhereContentModesPlaceThem)
+{
+    // A 20 x 10 point picture (red left half, blue right half) in a 40 x 40 box that clips, drawn
+    // into the rect the platform's content mode gives.
+    ImagePtr picture = [] {
+        ImageContext c({20, 10}, false, 2);
+        c.canvas().fillRect({0, 0, 10, 10}, Color::redColor());
+        c.canvas().fillRect({10, 0, 10, 10}, Color::blueColor());
+        return c.image();
+    }();
+    struct Case {
+        const char* mode;
+        Rect rect;       // where the mode puts the picture
+        Rect inkPoints;  // what shows inside the clipping box
+    };
+    const Case cases[] = {
+        {"scaleToFill", {0, 0, 40, 40}, {0, 0, 40, 40}},
+        {"scaleAspectFit", {0, 10, 40, 20}, {0, 10, 40, 20}},
+        {"scaleAspectFill", {-20, 0, 80, 40}, {0, 0, 40, 40}},
+        {"center", {10, 15, 20, 10}, {10, 15, 20, 10}},
+        {"topLeft", {0, 0, 20, 10}, {0, 0, 20, 10}},
+        {"bottomRight", {20, 30, 20, 10}, {20, 30, 20, 10}},
+    };
+    for (const Case& c : cases) {
+        ImageContext context({40, 40}, false, 2);
+        context.canvas().clipToRect({0, 0, 40, 40});
+        context.canvas().drawImage(*picture, c.rect);
+        ImagePtr image = context.image();
+        Rect ink = test::inkBounds(*image);
+        EXPECT_EQ(ink, (Rect{c.inkPoints.x() * 2, c.inkPoints.y() * 2, c.inkPoints.width() * 2, c.inkPoints.height() * 2}))
+            << c.mode;
+        // The picture's left half is red where it shows, its right half blue.
+        Point left{std::max(c.rect.x(), 0.0) + 1, c.inkPoints.midY()};
+        Point right{std::min(c.rect.maxX(), 40.0) - 1, c.inkPoints.midY()};
+        EXPECT_EQ(colorAtPoint(*image, left.x, left.y), Color::redColor()) << c.mode;
+        EXPECT_EQ(colorAtPoint(*image, right.x, right.y), Color::blueColor()) << c.mode;
+    }
+}
+
 TEST(Canvas, NinePatchKeepsItsCaps)
 {
     ImagePtr source = ninePatchSource();
