@@ -1,0 +1,15 @@
+#pragma once
+
+#include "api/ATMethodFacade.h"
+#include "api/users/ATMyModel.h"
+
+struct ATUsersMyResult : ATResult<ATMyModel> {
+    static constexpr const char* className = "ATUsersMyResult";
+};
+
+// GET /users/my: the logged-in member's own profile page.
+class ATUsersMyFacade final : public ATMethodFacade {
+public:
+    void myCompletion(ATCompletion<ATUsersMyResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kit/base/Json.h"
+
+// The settings of the build, read once from settings/kiv-settings.json with environment overrides
+// (see settings/README.md). Thread-safe; values never change after the first read unless a test
+// calls reload().
+class AppSettings final {
+public:
+    static const AppSettings& shared();
+    // Tests: reads the file and the environment again.
+    static void reload();
+
+    // The value of `key` ("" when it is nowhere set).
+    std::string value(std::string_view key) const;
+
+    std::string serverUrl() const { return value("serverUrl"); }
+    std::string appToken() const { return value("appToken"); }
+    std::string signSalt() const { return value("signSalt"); }
+    std::string monitorLogUrl() const { return value("monitorLogUrl"); }
+    std::string monitorAppKey() const { return value("monitorAppKey"); }
+    std::string monitorAppChannel() const { return value("monitorAppChannel"); }
+    std::string templateHost() const { return value("templateHost"); }
+    std::string appStorePageUrl() const { return value("appStorePageUrl"); }
+
+    // Where the file was found ("" when it was not).
+    const std::string& sourcePath() const { return path_; }
+
+    // The environment variable that overrides `key`: "KIV_" + upper snake case.
+    static std::string environmentName(std::string_view key);
+
+private:
+    AppSettings() = default;
+    static AppSettings load();
+
+    kit::Json values_ = kit::Json::object();
+    std::string path_;
+};

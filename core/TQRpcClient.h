@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/base/ClassRegistry.h"
+#include "kit/base/Json.h"
+#include "kit/net/Error.h"
+
+// The one road to the application's API server: joins the server address and the path, adds the
+// common parameters and the signature, sends a GET or a POST through the shared session (10 s),
+// decodes the answer into the named result class, handles status 700 for the whole application,
+// passes the "notice" counts to the red-dot service and completes on the main thread.
+class TQRpcClient final {
+public:
+    // The decoded result (nothing on failure or for an unknown class name), the transport error,
+    // and the raw JSON answer (null when there is none).
+    using Completion =
+        std::function<void(kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json)>;
+
+    static void requestWithGet(const std::string& path, kit::Json params, const std::string& resultClass,
+                               Completion completion);
+    static void requestWithPost(const std::string& path, kit::Json params, const std::string& resultClass,
+                                Completion completion);
+
+    // A copy of `params` (an object, or null for none) with the common parameters and "sign".
+    static kit::Json packetParams(const kit::Json& params);
+
+    // False when the answer says the login expired (status 700) and that has been handled.
+    static bool checkLogin(const kit::Json& json);
+    // Hands the answer's "notice" element to the red-dot service (also when there is none).
+    static void processNotice(const kit::Json& json);
+
+    // A raw GET of `url` outside the API conventions (no common parameters, no signature). On
+    // success the completion gets the JSON as result and raw JSON; a failure shows a toast only.
+    static void requestWithMethod(const std::string& method, const std::string& url, kit::Json params,
+                                  Completion completion);
+
+    TQRpcClient() = delete;
+};
