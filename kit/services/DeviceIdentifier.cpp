@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "kit/base/Files.h"
+#include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/services/ServiceFiles.h"
 
@@ -38,7 +39,8 @@ std::string DeviceIdentifier::identifierInFolder(const std::string& folder)
         value = trim(*stored);
     if (!isUuidText(value)) {
         value = uuidString();
-        files::writeAtomically(path, value + "\n");
+        if (!files::writeAtomically(path, value + "\n"))
+            log::warning("device identifier: could not be stored; it will change with the next run");
     }
     gKnown[folder] = value;
     return value;

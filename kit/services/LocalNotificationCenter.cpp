@@ -1,6 +1,7 @@
 #include "kit/services/LocalNotificationCenter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
@@ -65,6 +66,8 @@ void LocalNotificationCenter::setDelegate(std::weak_ptr<LocalNotificationDelegat
 
 std::string LocalNotificationCenter::scheduleLocalNotification(LocalNotification notification)
 {
+    if (!std::isfinite(notification.fireDate))
+        return {}; // a notification that can never fire is not kept
     if (notification.identifier.empty())
         notification.identifier = uuidString();
     std::erase_if(entries_, [&](const Entry& entry) {
@@ -131,11 +134,13 @@ void LocalNotificationCenter::load()
         return;
     for (const auto& record : json::list(*document, "notifications")) {
         auto notification = LocalNotification::fromJson(record);
-        if (!notification)
+        if (!notification || !std::isfinite(notification->fireDate))
             continue;
         if (notification->identifier.empty())
             notification->identifier = uuidString();
-        const double next = json::number(record, "nextFireDate", notification->fireDate);
+        double next = json::number(record, "nextFireDate", notification->fireDate);
+        if (!std::isfinite(next))
+            next = notification->fireDate;
         entries_.push_back({std::move(*notification), next});
     }
 }

@@ -41,7 +41,8 @@ public:
     void setDelegate(std::weak_ptr<LocalNotificationDelegate> delegate);
 
     // Schedules a copy of the notification and returns its identifier (a new one when the
-    // notification has none; an existing identifier replaces that notification).
+    // notification has none; an existing identifier replaces that notification). A fire date that
+    // is not a finite number schedules nothing and returns "".
     std::string scheduleLocalNotification(LocalNotification notification);
     // Delivers the notification at once without scheduling it.
     void presentLocalNotificationNow(LocalNotification notification);

@@ -128,7 +128,8 @@ std::vector<uint8_t> PushService::deviceToken()
     token_.resize(kTokenBytes);
     for (auto& byte : token_)
         byte = static_cast<uint8_t>(random() & 0xff);
-    files::writeAtomically(path, hexText(token_) + "\n");
+    if (!files::writeAtomically(path, hexText(token_) + "\n"))
+        log::warning("push: the device token could not be stored; it will change with the next run");
     return token_;
 }
 

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "ServicesTest.h"
 #include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"
@@ -129,6 +131,10 @@ TEST_F(LocalNotificationCenterTest, CancelAndReplace)
     advance(5);
     ASSERT_EQ(delegate->received.size(), 2u);
     EXPECT_EQ(delegate->received[1].alertBody, "later");
+
+    auto never = reminder(std::numeric_limits<double>::quiet_NaN(), "4");
+    EXPECT_EQ(center->scheduleLocalNotification(never), "");
+    EXPECT_EQ(center->scheduledLocalNotifications().size(), 1u);
 
     center->cancelAllLocalNotifications();
     advance(3 * kDay);
