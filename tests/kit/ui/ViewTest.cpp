@@ -297,7 +297,7 @@ TEST(ViewConversion, PointsAndRectsBetweenAnyTwoViewsAndTheWindow)
         expectPointNear(there, c.expected, "convertPoint");
         // And back again from the other side.
         if (c.to) {
-            Point back = c.to->convertPointFromView(there, c.from);
+            Point back = c.from->convertPointFromView(there, c.to);
             expectPointNear(back, c.point, "round trip");
         }
     }
