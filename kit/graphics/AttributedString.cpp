@@ -191,6 +191,17 @@ AttributedString AttributedString::substring(TextRange range) const
     return result;
 }
 
+AttributedString AttributedString::withFontsScaled(double factor) const
+{
+    AttributedString copy = *this;
+    for (TextRun& run : copy.runs_) {
+        const Font font = run.attributes.font ? *run.attributes.font : Font::named("Helvetica", 12);
+        run.attributes.font = font.withSize(font.pointSize() * factor);
+    }
+    copy.coalesce();
+    return copy;
+}
+
 void AttributedString::enumerateLinks(const std::function<void(TextRange, const std::string&)>& body) const
 {
     for (const TextRun& run : runs_) {
@@ -448,6 +459,15 @@ int AttributedString::lineCount(double width) const
     LayoutRequest request;
     request.width = boundedLength(width);
     return layOut(graphics_detail::measuringContext(), *this, request).visibleLines;
+}
+
+double AttributedString::firstBaseline() const
+{
+    if (empty())
+        return 0;
+    LayoutRequest request;
+    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
+    return pango_layout_get_baseline(laid.layout.get()) / double(PANGO_SCALE);
 }
 
 void AttributedString::draw(Canvas& canvas, const Rect& rect, int numberOfLines) const

@@ -116,6 +116,10 @@ public:
     void addAttributes(const TextAttributes& attributes) { addAttributes(attributes, {0, length_}); }
     AttributedString substring(TextRange range) const;
 
+    // A copy with every font scaled by `factor` (a label shrinking its text to fit); runs without a
+    // font get the default font scaled.
+    AttributedString withFontsScaled(double factor) const;
+
     // Calls `body` for each run that has a link, with its range and address.
     void enumerateLinks(const std::function<void(TextRange, const std::string&)>& body) const;
 
@@ -135,6 +139,8 @@ public:
     Size sizeThatFits(Size maxSize, int numberOfLines = 0) const;
     // The number of lines at that width.
     int lineCount(double width) const;
+    // The distance from the top to the baseline of the first line.
+    double firstBaseline() const;
 
     // Draws the text in the rect from its top-left corner, wrapped at the rect's width; lines beyond
     // the rect's height are left out (the last visible line truncated when the line-break mode is a

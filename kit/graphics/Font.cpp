@@ -149,6 +149,11 @@ std::string& systemBoldName()
     static std::string name;
     return name;
 }
+Font::SystemFontProvider& systemProvider()
+{
+    static Font::SystemFontProvider provider;
+    return provider;
+}
 
 } // namespace
 
@@ -171,9 +176,15 @@ Font Font::systemFont(double size, Weight weight)
 Font Font::systemFont(double size)
 {
     std::string replacement;
+    SystemFontProvider provider;
     {
         std::lock_guard lock(systemNamesMutex());
         replacement = systemRegularName();
+        provider = systemProvider();
+    }
+    if (provider) {
+        if (auto font = provider(size, false))
+            return *font;
     }
     if (!replacement.empty()) {
         if (auto font = fontWithName(replacement, size))
@@ -185,9 +196,15 @@ Font Font::systemFont(double size)
 Font Font::boldSystemFont(double size)
 {
     std::string replacement;
+    SystemFontProvider provider;
     {
         std::lock_guard lock(systemNamesMutex());
         replacement = systemBoldName();
+        provider = systemProvider();
+    }
+    if (provider) {
+        if (auto font = provider(size, true))
+            return *font;
     }
     if (!replacement.empty()) {
         if (auto font = fontWithName(replacement, size))
@@ -210,7 +227,17 @@ void Font::setSystemFontNames(std::string_view regularName, std::string_view bol
     systemBoldName() = isKnownFontName(boldName) ? std::string(boldName) : std::string();
 }
 
-void Font::resetSystemFontNames() { setSystemFontNames({}, {}); }
+void Font::setSystemFontProvider(SystemFontProvider provider)
+{
+    std::lock_guard lock(systemNamesMutex());
+    systemProvider() = std::move(provider);
+}
+
+void Font::resetSystemFontNames()
+{
+    setSystemFontNames({}, {});
+    setSystemFontProvider(nullptr);
+}
 
 std::optional<Font> Font::fontWithName(std::string_view name, double size)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,12 @@ public:
     // Replaces the faces that systemFont and boldSystemFont answer; names that are not known keep the
     // built-in faces. Thread-safe.
     static void setSystemFontNames(std::string_view regularName, std::string_view boldName);
-    // Back to the built-in system faces (tests).
+    // Replaces systemFont and boldSystemFont with a function asked on every call (size, bold);
+    // nullopt from it, or no function, gives the names above or the built-in faces. The function
+    // must not ask for the system font itself. Thread-safe.
+    using SystemFontProvider = std::function<std::optional<Font>(double size, bool bold)>;
+    static void setSystemFontProvider(SystemFontProvider provider);
+    // Back to the built-in system faces, without names or provider (tests).
     static void resetSystemFontNames();
 
     // The face of that name at the size, or nullopt when no such face is known (the platform's

@@ -126,6 +126,12 @@ TEST(AttributedString, MeasuringWrapsLimitsAndRoundsUp)
     EXPECT_EQ(many.boundingRect({100, 3.4e38}).size, wrapped.size);
 
     EXPECT_EQ(textSizeCeiled("动态", font), ceilSize(single));
+
+    // Scaled fonts (a label shrinking to fit) measure in proportion.
+    AttributedString half = one.withFontsScaled(0.5);
+    EXPECT_EQ(half.attributesAt(0).font->pointSize(), 8);
+    EXPECT_NEAR(half.size().width, single.width / 2, 0.5);
+    EXPECT_NEAR(one.firstBaseline(), font.ascender(), 0.5);
 }
 
 TEST(AttributedString, DrawnChineseTextFitsItsMeasuredSize)

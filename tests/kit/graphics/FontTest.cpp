@@ -64,6 +64,18 @@ TEST_F(FontTest, SystemFontCanBeReplacedForTheProcess)
 
     Font::setSystemFontNames("HelveticaNeue-Light", "HelveticaNeue-Medium");
     EXPECT_EQ(Font::systemFont(14), *Font::fontWithName("HelveticaNeue-Light", 14));
+
+    // A provider asked on every call, as a replacement that reads the system version each time.
+    double version = 8.4;
+    Font::setSystemFontProvider([&version](double size, bool bold) {
+        const char* name = version < 9.0 ? (bold ? "HelveticaNeue-Medium" : "HelveticaNeue-Light")
+                                         : (bold ? "PingFangSC-Medium" : "PingFangSC-Light");
+        return Font::fontWithName(name, size);
+    });
+    EXPECT_EQ(Font::systemFont(14).fontName(), "HelveticaNeue-Light");
+    version = 9.0;
+    EXPECT_EQ(Font::systemFont(14).fontName(), "PingFangSC-Light");
+    EXPECT_EQ(Font::boldSystemFont(14).fontName(), "PingFangSC-Medium");
 }
 
 TEST_F(FontTest, MetricsArePlausibleAndScaleWithSize)
