@@ -5,6 +5,7 @@
 #include "kit/base/Text.h"
 #include "kit/services/DeviceIdentifier.h"
 #include "kit/services/PushService.h"
+#include "kit/services/Services.h"
 
 namespace kit {
 namespace {
@@ -53,6 +54,24 @@ TEST_F(IdentityTest, DeviceTokenTextIsLowerCaseHexOfBigEndianWords)
     ASSERT_EQ(text.size(), 64u);
     EXPECT_EQ(text.substr(0, 16), "a0a9b2bbc4cdd6df");
     EXPECT_EQ(text, lowercased(text));
+}
+
+} // namespace
+} // namespace kit
+
+namespace kit {
+namespace {
+
+TEST_F(IdentityTest, SharedStandInsFollowTheHomeAfterAReset)
+{
+    const auto token = PushService::shared()->deviceToken();
+    const std::string secondHome = files::join(home, "second");
+    files::setHome(secondHome);
+    EXPECT_EQ(PushService::shared()->deviceToken(), token) << "kept until reset";
+    services::resetAllForTesting();
+    EXPECT_NE(PushService::shared()->deviceToken(), token);
+    EXPECT_TRUE(files::exists(files::join(secondHome, "Library/Services/device-token")));
+    services::resetAllForTesting();
 }
 
 } // namespace
