@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 
 #include "kit/base/Text.h"
@@ -121,6 +122,15 @@ TEST(Text, NumbersAsThePlatformPrintsThem) {
     EXPECT_EQ(kit::numberText(1e17), "1e+17");
     EXPECT_EQ(kit::numberText(-1.5e-7), "-1.5e-07");
     EXPECT_EQ(kit::numberText(1e100), "1e+100");
+
+    // Every layout reads back to the same value.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 2000; ++i) {
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        EXPECT_EQ(kit::doubleValue(kit::doubleText(value)), value) << kit::doubleText(value);
+    }
 }
 
 TEST(Text, PercentEscaping) {
