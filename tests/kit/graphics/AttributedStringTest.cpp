@@ -218,3 +218,45 @@ TEST(AttributedString, TruncationAndLineLimitsWhenDrawing)
     EXPECT_EQ(*index, 1u);
     EXPECT_FALSE(word.characterIndexAt({50, 500}, 100));
 }
+
+TEST(AttributedString, IndentsBackgroundsAndUnderlinesWhenDrawing)
+{
+    Font font = pingFang(14);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "鞋";
+    ParagraphStyle style;
+    style.firstLineHeadIndent = 20;
+    style.headIndent = 10;
+    TextAttributes a = TextAttributes::make(font, Color::blackColor());
+    a.paragraphStyle = style;
+    AttributedString s(text, a);
+    ImageContext context({120, 100}, false, 1);
+    s.draw(context.canvas(), {0, 0, 120, 100});
+    ImagePtr image = context.image();
+    Rect firstLine = test::inkBounds(*image->cropped({0, 0, 120, font.lineHeight()}), 40);
+    Rect secondLine = test::inkBounds(*image->cropped({0, font.lineHeight(), 120, font.lineHeight()}), 40);
+    EXPECT_GE(firstLine.x(), 20);
+    EXPECT_LT(firstLine.x(), 24);
+    EXPECT_GE(secondLine.x(), 10);
+    EXPECT_LT(secondLine.x(), 14);
+    EXPECT_LE(secondLine.maxX(), 120);
+    EXPECT_LE(s.boundingRect({120, 1000}).width(), 120);
+
+    // A background colour fills the run's line box behind the glyphs; an underline draws below them.
+    TextAttributes marked = TextAttributes::make(font, Color::blackColor());
+    marked.backgroundColor = Color::redColor();
+    AttributedString highlighted("动态", marked);
+    ImageContext bg({40, 30}, false, 2);
+    highlighted.draw(bg.canvas(), {0, 0, 40, 30});
+    EXPECT_EQ(test::colorAtPoint(*bg.image(), 0.5, 1), Color::redColor());
+
+    TextAttributes underlined = TextAttributes::make(font, Color::blackColor());
+    AttributedString plain("动态", underlined);
+    underlined.underlineStyle = UnderlineStyle::single;
+    AttributedString lined("动态", underlined);
+    ImageContext p1({40, 30}, false, 2), p2({40, 30}, false, 2);
+    plain.draw(p1.canvas(), {0, 0, 40, 30});
+    lined.draw(p2.canvas(), {0, 0, 40, 30});
+    EXPECT_GT(test::inkBounds(*p2.image(), 40).maxY(), test::inkBounds(*p1.image(), 40).maxY());
+}
