@@ -209,8 +209,9 @@ void LocalNotificationCenter::deliver(const LocalNotification& notification)
     info["userInfo"] = notification.userInfo;
     NotificationCenter::defaultCenter().post(kLocalNotificationDeliveredNotification, nullptr, std::move(info));
     auto delegate = delegate_.lock();
-    if (!delegate) {
+    if (!delegate || !pending_.empty()) { // those waiting go first
         pending_.push_back(notification);
+        flushPending();
         return;
     }
     delegate->didReceiveLocalNotification(notification);
