@@ -1,0 +1,379 @@
+#include "sandbox/handlers/Community.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "kit/base/Text.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Handlers.h"
+
+namespace sandbox {
+
+void registerCommunityHandlers(Router& router)
+{
+    using namespace community;
+    registerAccountHandlers(router);
+    registerSocialHandlers(router);
+    registerUnionHandlers(router);
+    registerClockInHandlers(router);
+    registerTrendHandlers(router);
+    registerTagHandlers(router);
+    registerForumHandlers(router);
+    registerPostsHandlers(router);
+    registerGoodsHandlers(router);
+    registerIdentifyHandlers(router);
+    registerSearchHandlers(router);
+    registerSellHandlers(router);
+    registerRoomHandlers(router);
+    registerPayHandlers(router);
+    registerNoticeHandlers(router);
+    registerNewsHandlers(router);
+}
+
+namespace community {
+
+namespace {
+
+int64_t idOf(const kit::Json& item, const char* key)
+{
+    return kit::json::integer(item, key);
+}
+
+} // namespace
+
+Reply notFound()
+{
+    return Reply::fail(kStatusNotFound, "内容不存在或已被删除");
+}
+
+Reply notOwner()
+{
+    return Reply::fail(kStatusNotOwner, "不能删除别人的内容");
+}
+
+Reply badRequest(std::string msg)
+{
+    return Reply::fail(kStatusBadRequest, std::move(msg));
+}
+
+kit::Json member(Store& store, int64_t userId)
+{
+    kit::Json members = store.get("members");
+    return findById(kit::json::list(members, "members"), "userId", userId);
+}
+
+namespace {
+
+bool follows(const kit::Json& members, int64_t from, int64_t to)
+{
+    kit::Json table = kit::json::dictionary(members, "follows");
+    return containsId(kit::json::list(table, std::to_string(from)), to);
+}
+
+} // namespace
+
+int followState(Store& store, int64_t viewer, int64_t target)
+{
+    if (viewer == 0 || viewer == target)
+        return 0;
+    kit::Json members = store.get("members");
+    if (!follows(members, viewer, target))
+        return 0;
+    return follows(members, target, viewer) ? 2 : 1;
+}
+
+bool isBlacklisted(Store& store, int64_t viewer, int64_t target)
+{
+    kit::Json members = store.get("members");
+    kit::Json table = kit::json::dictionary(members, "blacklist");
+    return containsId(kit::json::list(table, std::to_string(viewer)), target);
+}
+
+kit::Json clean(const kit::Json& value)
+{
+    static const char* const kBookkeeping[] = {"favUsers", "replies", "lightUsers", "newsTitleId"};
+    if (value.is_array()) {
+        kit::Json out = kit::Json::array();
+        for (const auto& element : value)
+            out.push_back(clean(element));
+        return out;
+    }
+    if (!value.is_object())
+        return value;
+    kit::Json out = kit::Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        bool skip = std::any_of(std::begin(kBookkeeping), std::end(kBookkeeping),
+                                [&](const char* key) { return it.key() == key; });
+        if (!skip)
+            out[it.key()] = clean(it.value());
+    }
+    return out;
+}
+
+kit::Json findById(const kit::Json& list, const char* key, int64_t id)
+{
+    if (!list.is_array())
+        return nullptr;
+    for (const auto& item : list) {
+        if (item.is_object() && idOf(item, key) == id)
+            return item;
+    }
+    return nullptr;
+}
+
+bool changeById(Store& store, const std::string& document, const std::string& listName, const char* key, int64_t id,
+                const std::function<void(kit::Json&)>& change)
+{
+    bool found = false;
+    store.update(document, [&](kit::Json& doc) {
+        if (!doc.is_object() || !doc.contains(listName) || !doc[listName].is_array())
+            return;
+        for (auto& item : doc[listName]) {
+            if (item.is_object() && idOf(item, key) == id) {
+                change(item);
+                found = true;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+int64_t nextId(const kit::Json& list, const char* key)
+{
+    int64_t highest = 0;
+    if (list.is_array()) {
+        for (const auto& item : list)
+            highest = std::max(highest, idOf(item, key));
+    }
+    return highest + 1;
+}
+
+Page page(const kit::Json& items, const char* idKey, const Context& context, int defaultLimit)
+{
+    std::vector<kit::Json> sorted;
+    if (items.is_array())
+        sorted.assign(items.begin(), items.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const kit::Json& a, const kit::Json& b) { return idOf(a, idKey) > idOf(b, idKey); });
+    int64_t limit = context.intParam("limit", defaultLimit);
+    if (limit <= 0)
+        limit = defaultLimit;
+    std::string cursor = context.param("lastId");
+    int64_t after = cursor.empty() ? 0 : kit::longLongValue(cursor);
+
+    Page result;
+    size_t taken = 0;
+    bool more = false;
+    for (const auto& item : sorted) {
+        if (after != 0 && idOf(item, idKey) >= after)
+            continue;
+        if (static_cast<int64_t>(taken) == limit) {
+            more = true;
+            break;
+        }
+        result.items.push_back(item);
+        ++taken;
+    }
+    if (more && !result.items.empty())
+        result.lastId = std::to_string(idOf(result.items.back(), idKey));
+    return result;
+}
+
+Page pageInOrder(const kit::Json& items, const Context& context, int defaultLimit)
+{
+    kit::Json keyed = kit::Json::array();
+    int64_t order = items.is_array() ? static_cast<int64_t>(items.size()) : 0;
+    if (items.is_array()) {
+        for (const auto& item : items) {
+            kit::Json copy = item;
+            copy["_order"] = order--;
+            keyed.push_back(std::move(copy));
+        }
+    }
+    Page p = page(keyed, "_order", context, defaultLimit);
+    for (auto& item : p.items)
+        item.erase("_order");
+    return p;
+}
+
+kit::Json numberedPage(const kit::Json& items, const Context& context, int defaultLimit)
+{
+    int64_t limit = context.intParam("limit", defaultLimit);
+    if (limit <= 0)
+        limit = defaultLimit;
+    int64_t number = std::max<int64_t>(1, context.intParam("page", 1));
+    int64_t count = items.is_array() ? static_cast<int64_t>(items.size()) : 0;
+    kit::Json list = kit::Json::array();
+    for (int64_t i = (number - 1) * limit; i < count && i < number * limit; ++i)
+        list.push_back(items[static_cast<size_t>(i)]);
+    int64_t pages = count == 0 ? 0 : (count + limit - 1) / limit;
+    return {{"list", std::move(list)}, {"pageCount", pages}, {"page", number}};
+}
+
+kit::Json filterText(const kit::Json& items, const char* key, const std::string& words)
+{
+    kit::Json out = kit::Json::array();
+    if (!items.is_array())
+        return out;
+    for (const auto& item : items) {
+        if (words.empty() || kit::json::text(item, key).find(words) != std::string::npos)
+            out.push_back(item);
+    }
+    return out;
+}
+
+bool containsId(const kit::Json& list, int64_t id)
+{
+    if (!list.is_array())
+        return false;
+    return std::any_of(list.begin(), list.end(), [&](const kit::Json& x) {
+        return (x.is_number() && x.get<int64_t>() == id) || (x.is_string() && kit::longLongValue(x.get<std::string>()) == id);
+    });
+}
+
+size_t toggleMember(kit::Json& object, const char* key, int64_t userId, bool add)
+{
+    if (!object.contains(key) || !object[key].is_array())
+        object[key] = kit::Json::array();
+    kit::Json& list = object[key];
+    bool present = containsId(list, userId);
+    if (add && !present)
+        list.push_back(userId);
+    if (!add && present) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& x : list) {
+            if (!(x.is_number() && x.get<int64_t>() == userId))
+                kept.push_back(x);
+        }
+        list = std::move(kept);
+    }
+    return list.size();
+}
+
+kit::Json replyView(const kit::Json& reply, int64_t viewer, const char* lightKey)
+{
+    kit::Json lights = kit::json::list(reply, "lightUsers");
+    kit::Json view = clean(reply);
+    view[lightKey] = kit::json::integer(reply, lightKey) + static_cast<int64_t>(lights.size());
+    if (view.contains("isLight"))
+        view["isLight"] = containsId(lights, viewer) ? 1 : 0;
+    int64_t author = kit::json::integer(kit::json::dictionary(reply, "userInfo"), "userId");
+    view["isDel"] = viewer != 0 && author == viewer ? 1 : 0;
+    return view;
+}
+
+kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer)
+{
+    kit::Json favUsers = kit::json::list(trend, "favUsers");
+    kit::Json replies = kit::json::list(trend, "replies");
+    kit::Json view = clean(trend);
+    int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
+    view["fav"] = favUsers.size();
+    view["reply"] = replies.size();
+    view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
+    view["isFollow"] = followState(store, viewer, author) != 0 ? 1 : 0;
+    kit::Json voters = kit::json::dictionary(kit::json::dictionary(trend, "vote"), "voters");
+    if (view.contains("vote") && view["vote"].is_object()) {
+        view["vote"].erase("voters");
+        if (voters.contains(std::to_string(viewer)))
+            view["vote"]["elect"] = voters[std::to_string(viewer)];
+    }
+    return view;
+}
+
+kit::Json postView(Store& store, const kit::Json& post, int64_t viewer)
+{
+    kit::Json favUsers = kit::json::list(post, "favUsers");
+    kit::Json replies = kit::json::list(post, "replies");
+    kit::Json view = clean(post);
+    (void)store;
+    view["fav"] = favUsers.size();
+    view["reply"] = replies.size();
+    view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
+    kit::Json latest = kit::Json::array();
+    for (size_t i = replies.size(); i > 0 && latest.size() < 2; --i)
+        latest.push_back(replyView(replies[i - 1], viewer));
+    view["replyList"] = std::move(latest);
+    return view;
+}
+
+kit::Json picturesFromText(const std::string& text, int64_t firstId, int64_t ownerId)
+{
+    kit::Json out = kit::Json::array();
+    auto parsed = kit::json::parse(text);
+    if (!parsed || !parsed->is_array())
+        return out;
+    int64_t id = firstId;
+    for (const auto& picture : *parsed) {
+        if (!picture.is_object())
+            continue;
+        kit::Json tags = kit::Json::array();
+        for (const auto& tag : kit::json::list(picture, "tagList")) {
+            tags.push_back({{"tagId", kit::json::integer(tag, "tagId")},
+                            {"tagName", kit::json::text(tag, "tagName")},
+                            {"x", kit::json::number(tag, "x")},
+                            {"y", kit::json::number(tag, "y")},
+                            {"direction", kit::json::integer(tag, "direction")}});
+        }
+        std::string url = kit::json::text(picture, "url");
+        out.push_back({{"trendImageId", id++},
+                       {"trendId", ownerId},
+                       {"url", url},
+                       {"originUrl", url},
+                       {"width", kit::json::integer(picture, "width", 640)},
+                       {"height", kit::json::integer(picture, "height", 640)},
+                       {"byte", kit::json::text(picture, "byte")},
+                       {"tagList", std::move(tags)}});
+    }
+    return out;
+}
+
+kit::Json goodsFromText(Store& store, const std::string& text)
+{
+    kit::Json out = kit::Json::array();
+    auto parsed = kit::json::parse(text);
+    if (!parsed || !parsed->is_array())
+        return out;
+    kit::Json all = kit::json::list(store.get("goods"), "goods");
+    for (const auto& linked : *parsed) {
+        kit::Json found = findById(all, "goodsId", kit::json::integer(linked, "goodsId"));
+        if (found.is_null()) {
+            std::string title = kit::json::text(linked, "goodsTitle");
+            for (const auto& goods : all) {
+                if (!title.empty() && kit::json::text(goods, "title") == title)
+                    found = goods;
+            }
+        }
+        if (!found.is_null())
+            out.push_back(found);
+    }
+    return out;
+}
+
+kit::Json membersFromIds(Store& store, const kit::Json& ids)
+{
+    kit::Json out = kit::Json::array();
+    if (!ids.is_array())
+        return out;
+    for (const auto& id : ids) {
+        int64_t userId = id.is_number() ? id.get<int64_t>() : kit::longLongValue(id.is_string() ? id.get<std::string>() : "");
+        kit::Json found = member(store, userId);
+        if (!found.is_null())
+            out.push_back(std::move(found));
+    }
+    return out;
+}
+
+std::string nowText()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
+    return text;
+}
+
+} // namespace community
+} // namespace sandbox

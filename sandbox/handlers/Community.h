@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/base/Json.h"
+#include "sandbox/Router.h"
+
+// Shared pieces of the community endpoints' handlers (trends, goods, topics, posts, identify,
+// releases, rooms, news, notices, clock-ins and the member-side endpoints). Their sample data lives
+// in data/members.json, trend.json, goods.json, forum.json, identify.json, sell.json, room.json,
+// news.json, notice.json and clockIn.json; the same members, goods and trends appear across them.
+namespace sandbox::community {
+
+// Refusal statuses of the community endpoints.
+inline constexpr int kStatusNotFound = 1404;
+inline constexpr int kStatusNotOwner = 1403;
+inline constexpr int kStatusBadRequest = 1400;
+
+Reply notFound();
+Reply notOwner();
+Reply badRequest(std::string msg);
+
+// The member record (ATUsersModel) of a member, or null.
+kit::Json member(Store& store, int64_t userId);
+// The viewer's follow relation to a member: 0 none, 1 following, 2 following each other.
+int followState(Store& store, int64_t viewer, int64_t target);
+bool isBlacklisted(Store& store, int64_t viewer, int64_t target);
+
+// A copy without the sandbox's bookkeeping keys ("favUsers", "replies", "lightUsers", ...).
+kit::Json clean(const kit::Json& value);
+
+// The element of `list` whose `key` equals `id`, or null.
+kit::Json findById(const kit::Json& list, const char* key, int64_t id);
+// Runs `change` on the element of `document[listName]` whose `key` equals `id`; false when none.
+bool changeById(Store& store, const std::string& document, const std::string& listName, const char* key, int64_t id,
+                const std::function<void(kit::Json&)>& change);
+// A new id one above every id under `key` in the list.
+int64_t nextId(const kit::Json& list, const char* key);
+
+// One page of `items` by the cursor convention of the lists: newest (highest `idKey`) first; the
+// parameter "lastId" (absent or empty for the first page) is the id of the last item already shown;
+// "limit" is the page size (default `defaultLimit`). Gives the page's items and the cursor to send
+// next, which is the empty text once the list has no more items.
+struct Page {
+    kit::Json items = kit::Json::array();
+    std::string lastId;
+};
+Page page(const kit::Json& items, const char* idKey, const Context& context, int defaultLimit = 10);
+// One page of `items` in their given order (rankings), with the same cursor convention.
+Page pageInOrder(const kit::Json& items, const Context& context, int defaultLimit = 10);
+// One page by page number ("page" counted from 1, "limit"): {"list", "pageCount", "page"}.
+kit::Json numberedPage(const kit::Json& items, const Context& context, int defaultLimit = 10);
+
+// Keeps the items whose text `key` contains `words` (all of them when `words` is empty).
+kit::Json filterText(const kit::Json& items, const char* key, const std::string& words);
+
+// Adds or removes `userId` in the id list `list[key]`; returns the list's new size.
+size_t toggleMember(kit::Json& object, const char* key, int64_t userId, bool add);
+bool containsId(const kit::Json& list, int64_t id);
+
+// A trend as its viewer sees it: counts from its likes and replies, the viewer's flags.
+kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer);
+// A reply (of any kind) as its viewer sees it: `isLight`, `isDel`.
+kit::Json replyView(const kit::Json& reply, int64_t viewer, const char* lightKey = "light");
+// A post as its viewer sees it.
+kit::Json postView(Store& store, const kit::Json& post, int64_t viewer);
+
+// Reads a pictures-with-tags JSON text ([{"url", "tagList": [...]}]) into picture records; an
+// unreadable text gives no pictures.
+kit::Json picturesFromText(const std::string& text, int64_t firstId, int64_t ownerId);
+// Reads a linked-goods JSON text into the goods records it names (by "goodsId" or title).
+kit::Json goodsFromText(Store& store, const std::string& text);
+// The members whose ids a list parameter names.
+kit::Json membersFromIds(Store& store, const kit::Json& ids);
+
+std::string nowText();
+
+// Registration of every community group (called by registerCommunityHandlers).
+void registerAccountHandlers(Router& router);
+void registerSocialHandlers(Router& router);
+void registerUnionHandlers(Router& router);
+void registerClockInHandlers(Router& router);
+void registerTrendHandlers(Router& router);
+void registerTagHandlers(Router& router);
+void registerForumHandlers(Router& router);
+void registerPostsHandlers(Router& router);
+void registerGoodsHandlers(Router& router);
+void registerIdentifyHandlers(Router& router);
+void registerSearchHandlers(Router& router);
+void registerSellHandlers(Router& router);
+void registerRoomHandlers(Router& router);
+void registerPayHandlers(Router& router);
+void registerNoticeHandlers(Router& router);
+void registerNewsHandlers(Router& router);
+
+} // namespace sandbox::community

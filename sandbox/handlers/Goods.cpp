@@ -1,0 +1,311 @@
+#include <algorithm>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+namespace {
+
+kit::Json goodsDoc(Store& store)
+{
+    return store.get("goods");
+}
+
+kit::Json findGoods(Store& store, int64_t goodsId)
+{
+    return findById(kit::json::list(goodsDoc(store), "goods"), "goodsId", goodsId);
+}
+
+int64_t authorOf(const kit::Json& item)
+{
+    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
+}
+
+kit::Json scoreView(const kit::Json& score, int64_t viewer)
+{
+    kit::Json view = clean(score);
+    view["replyNum"] = kit::json::list(score, "replies").size();
+    view["isDel"] = viewer != 0 && authorOf(score) == viewer ? 1 : 0;
+    return view;
+}
+
+kit::Json scoresOf(Store& store, int64_t goodsId)
+{
+    kit::Json out = kit::Json::array();
+    for (const auto& score : kit::json::list(goodsDoc(store), "scores")) {
+        if (kit::json::integer(score, "goodsId") == goodsId)
+            out.push_back(score);
+    }
+    return out;
+}
+
+// Items that link a goods item, by kind: trends, posts, news and identify requests.
+kit::Json linking(const kit::Json& items, int64_t goodsId)
+{
+    kit::Json out = kit::Json::array();
+    for (const auto& item : items) {
+        auto goods = kit::json::list(item, "goods");
+        if (std::any_of(goods.begin(), goods.end(), [&](const kit::Json& g) { return kit::json::integer(g, "goodsId") == goodsId; }))
+            out.push_back(item);
+    }
+    return out;
+}
+
+Reply detailInfo(Context& context)
+{
+    int64_t goodsId = context.intParam("goodsId");
+    kit::Json goods = findGoods(context.store, goodsId);
+    if (goods.is_null())
+        return notFound();
+    int64_t viewer = context.userId;
+    kit::Json trends = kit::Json::array(), posts = kit::Json::array(), news = kit::Json::array();
+    kit::Json identify = kit::Json::array(), scores = kit::Json::array();
+    for (const auto& t : linking(kit::json::list(context.store.get("trend"), "trends"), goodsId))
+        trends.push_back(trendView(context.store, t, viewer));
+    for (const auto& p : linking(kit::json::list(context.store.get("forum"), "posts"), goodsId))
+        posts.push_back(postView(context.store, p, viewer));
+    for (const auto& n : linking(kit::json::list(context.store.get("news"), "news"), goodsId))
+        news.push_back(clean(n));
+    for (const auto& i : linking(kit::json::list(context.store.get("identify"), "requests"), goodsId))
+        identify.push_back(clean(i));
+    for (const auto& s : scoresOf(context.store, goodsId))
+        scores.push_back(scoreView(s, viewer));
+
+    kit::Json data = {{"detail", goods}, {"trendList", kit::Json::array()}, {"postsList", kit::Json::array()},
+                      {"newsList", kit::Json::array()}, {"identifyList", kit::Json::array()},
+                      {"scoreList", kit::Json::array()}, {"lastId", ""}, {"list", kit::Json::array()}};
+    kit::Json wanted = kit::json::list(kit::json::dictionary(kit::json::dictionary(goodsDoc(context.store), "lists"),
+                                                             std::to_string(viewer)), "1");
+    data["isWant"] = containsId(wanted, goodsId) ? 1 : 0;
+    int64_t type = context.intParam("type");
+    auto fill = [&](const char* key, const kit::Json& items, const char* idKey) {
+        Page p = page(items, idKey, context, 10);
+        data[key] = p.items;
+        data["lastId"] = p.lastId;
+    };
+    switch (type) {
+    case 1: fill("scoreList", scores, "scoreId"); break;
+    case 2: fill("trendList", trends, "trendId"); break;
+    case 3: fill("newsList", news, "newsId"); break;
+    case 4: fill("postsList", posts, "postsId"); break;
+    case 5: fill("identifyList", identify, "identifyId"); break;
+    default: {
+        kit::Json rows = kit::Json::array();
+        int64_t id = goodsId * 100;
+        auto add = [&](int kind, const char* key, const kit::Json& items) {
+            for (const auto& item : items)
+                rows.push_back({{"goodsLabelId", ++id}, {"type", kind}, {"news", kit::Json::object()},
+                                {"trends", kit::Json::object()}, {"posts", kit::Json::object()},
+                                {"identify", kit::Json::object()}, {"score", kit::Json::object()}, {key, item}});
+        };
+        add(1, "score", scores);
+        add(2, "trends", trends);
+        add(3, "news", news);
+        add(4, "posts", posts);
+        add(5, "identify", identify);
+        fill("list", rows, "goodsLabelId");
+    }
+    }
+    return Reply::ok(std::move(data));
+}
+
+kit::Json memberLists(Store& store, int64_t userId)
+{
+    return kit::json::dictionary(kit::json::dictionary(goodsDoc(store), "lists"), std::to_string(userId));
+}
+
+Reply myGoods(Context& context)
+{
+    int64_t userId = context.intParam("userId", context.userId);
+    kit::Json lists = memberLists(context.store, userId);
+    kit::Json all = kit::json::list(goodsDoc(context.store), "goods");
+    kit::Json items = kit::Json::array();
+    for (const auto& id : kit::json::list(lists, std::to_string(context.intParam("type")))) {
+        kit::Json goods = findById(all, "goodsId", id.get<int64_t>());
+        if (!goods.is_null())
+            items.push_back(goods);
+    }
+    Page p = page(items, "goodsId", context, 20);
+    return Reply::ok({{"goods", p.items}, {"goodsNum", kit::json::list(lists, "0").size()},
+                      {"wantNum", kit::json::list(lists, "1").size()}, {"possessNum", kit::json::list(lists, "2").size()},
+                      {"lastId", p.lastId}});
+}
+
+// Adds or removes an item in one of the viewer's goods lists ("0" marked, "1" wanted, "2" owned).
+Reply changeList(Context& context, const char* list, bool add, const char* done)
+{
+    int64_t goodsId = context.intParam("goodsId");
+    if (findGoods(context.store, goodsId).is_null())
+        return notFound();
+    if (!add && !containsId(kit::json::list(memberLists(context.store, context.userId), list), goodsId))
+        return badRequest("该物品不在列表中");
+    context.store.update("goods", [&](kit::Json& d) {
+        kit::Json& lists = d["lists"][std::to_string(context.userId)];
+        if (!lists.is_object())
+            lists = kit::Json::object();
+        toggleMember(lists, list, goodsId, add);
+    });
+    return Reply::ok("", done);
+}
+
+kit::Json findScore(Store& store, int64_t scoreId)
+{
+    return findById(kit::json::list(goodsDoc(store), "scores"), "scoreId", scoreId);
+}
+
+Reply addScore(Context& context)
+{
+    int64_t goodsId = context.intParam("goodsId");
+    int64_t value = context.intParam("score", -1);
+    if (findGoods(context.store, goodsId).is_null())
+        return notFound();
+    if (value < 0 || value > 100)
+        return badRequest("评分需在 0 到 100 之间");
+    kit::Json score;
+    context.store.update("goods", [&](kit::Json& d) {
+        score = {{"scoreId", nextId(d["scores"], "scoreId")}, {"goodsId", goodsId},
+                 {"userInfo", member(context.store, context.userId)}, {"score", value},
+                 {"content", context.param("content")}, {"formatTime", nowText()}, {"lightNum", 0}, {"replyNum", 0},
+                 {"isDel", 0}, {"replies", kit::Json::array()}};
+        d["scores"].push_back(score);
+    });
+    return Reply::ok(scoreView(score, context.userId), "点评成功");
+}
+
+Reply deleteScore(Context& context)
+{
+    int64_t scoreId = context.intParam("scoreId");
+    kit::Json score = findScore(context.store, scoreId);
+    if (score.is_null() || kit::json::integer(score, "goodsId") != context.intParam("goodsId"))
+        return notFound();
+    if (authorOf(score) != context.userId)
+        return notOwner();
+    context.store.update("goods", [&](kit::Json& d) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& s : d["scores"]) {
+            if (kit::json::integer(s, "scoreId") != scoreId)
+                kept.push_back(s);
+        }
+        d["scores"] = std::move(kept);
+    });
+    return Reply::ok("", "删除成功");
+}
+
+kit::Json scoreReplyView(const kit::Json& reply, int64_t viewer)
+{
+    return replyView(reply, viewer);
+}
+
+Reply replies(Context& context)
+{
+    kit::Json score = findScore(context.store, context.intParam("scoreId"));
+    if (score.is_null())
+        return notFound();
+    kit::Json rows = kit::Json::array();
+    for (const auto& r : kit::json::list(score, "replies"))
+        rows.push_back(scoreReplyView(r, context.userId));
+    Page p = page(rows, "miniReplyId", context, 20);
+    return Reply::ok({{"lastId", p.lastId}, {"list", p.items}, {"detail", scoreView(score, context.userId)}});
+}
+
+Reply addReply(Context& context)
+{
+    int64_t scoreId = context.intParam("scoreId");
+    kit::Json score = findScore(context.store, scoreId);
+    if (score.is_null())
+        return notFound();
+    if (context.param("content").empty())
+        return badRequest("回复内容不能为空");
+    std::string prefix;
+    if (int64_t answered = context.intParam("scoreReplyId")) {
+        kit::Json target = findById(kit::json::list(score, "replies"), "miniReplyId", answered);
+        if (target.is_null())
+            return notFound();
+        prefix = "回复 @" + kit::json::text(kit::json::dictionary(target, "userInfo"), "userName") + "：";
+    }
+    int64_t replyId = std::max(scoreId * 10 + 1, nextId(kit::json::list(score, "replies"), "miniReplyId"));
+    kit::Json reply = {{"miniReplyId", replyId}, {"scoreId", scoreId}, {"content", context.param("content")},
+                       {"prefix", prefix}, {"userInfo", member(context.store, context.userId)}, {"light", 0},
+                       {"isLight", 0}, {"formatTime", nowText()},
+                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                       {"isDel", 0}, {"lightUsers", kit::Json::array()}};
+    changeById(context.store, "goods", "scores", "scoreId", scoreId, [&](kit::Json& s) { s["replies"].push_back(reply); });
+    return Reply::ok(scoreReplyView(reply, context.userId), "回复成功");
+}
+
+Reply changeReply(Context& context, bool remove)
+{
+    int64_t scoreId = context.intParam("scoreId");
+    int64_t replyId = context.intParam("scoreReplyId");
+    kit::Json score = findScore(context.store, scoreId);
+    kit::Json reply = score.is_null() ? kit::Json() : findById(kit::json::list(score, "replies"), "miniReplyId", replyId);
+    if (reply.is_null())
+        return notFound();
+    if (remove && authorOf(reply) != context.userId && authorOf(score) != context.userId)
+        return notOwner();
+    changeById(context.store, "goods", "scores", "scoreId", scoreId, [&](kit::Json& s) {
+        kit::Json kept = kit::Json::array();
+        for (auto r : s["replies"]) {
+            if (kit::json::integer(r, "miniReplyId") == replyId) {
+                if (remove)
+                    continue;
+                toggleMember(r, "lightUsers", context.userId, true);
+            }
+            kept.push_back(std::move(r));
+        }
+        s["replies"] = std::move(kept);
+    });
+    return Reply::ok("", remove ? "删除成功" : "点亮成功");
+}
+
+} // namespace
+
+void registerGoodsHandlers(Router& router)
+{
+    router.get("/goods/detailInfo", Access::signed_, detailInfo);
+    router.get("/goods/my", Access::signed_, myGoods);
+    router.get("/goods/hotList", Access::signed_, [](Context& c) {
+        kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
+        Page p = page(all, "goodsId", c, 20);
+        kit::Json lists = memberLists(c.store, c.userId);
+        return Reply::ok({{"goods", p.items}, {"goodsNum", kit::json::list(lists, "0").size()},
+                          {"wantNum", kit::json::list(lists, "1").size()},
+                          {"possessNum", kit::json::list(lists, "2").size()}, {"lastId", p.lastId}});
+    });
+    router.get("/goods/follow", Access::signed_, [](Context& c) {
+        Page p = page(kit::json::list(goodsDoc(c.store), "follow"), "goodsLableId", c, 20);
+        return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
+    });
+    router.post("/goods/want", Access::login, [](Context& c) { return changeList(c, "1", true, "已加入想要"); });
+    router.post("/goods/delWant", Access::login, [](Context& c) { return changeList(c, "1", false, "已取消想要"); });
+    router.post("/goods/delPossess", Access::login, [](Context& c) { return changeList(c, "2", false, "已移出拥有"); });
+    router.post("/goods/addCover", Access::login, [](Context& c) {
+        std::string cover = c.param("cover");
+        if (cover.empty())
+            return badRequest("封面地址不能为空");
+        bool found = changeById(c.store, "goods", "goods", "goodsId", c.intParam("goodsId"),
+                                [&](kit::Json& g) { g["cover"] = cover; });
+        return found ? Reply::ok("", "封面已更新") : notFound();
+    });
+    router.post("/goods/score", Access::login, addScore);
+    router.post("/goods/delScore", Access::login, deleteScore);
+    router.get("/goods/reply", Access::signed_, replies);
+    router.post("/goods/addReply", Access::login, addReply);
+    router.post("/goods/delReply", Access::login, [](Context& c) { return changeReply(c, true); });
+    router.post("/goods/replyLight", Access::login, [](Context& c) { return changeReply(c, false); });
+    router.post("/goods/search", Access::signed_, [](Context& c) {
+        kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
+        int64_t brand = c.intParam("goodsBrandId");
+        kit::Json found = kit::Json::array();
+        for (const auto& g : filterText(all, "title", c.param("title"))) {
+            if (brand == 0 || kit::json::integer(g, "goodsBrandId") == brand)
+                found.push_back(g);
+        }
+        return Reply::ok(numberedPage(found, c, 20));
+    });
+}
+
+} // namespace sandbox::community

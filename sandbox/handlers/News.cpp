@@ -1,0 +1,210 @@
+#include <algorithm>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+namespace {
+
+constexpr int64_t kRecommendCategory = 1;
+
+kit::Json news(Store& store)
+{
+    return kit::json::list(store.get("news"), "news");
+}
+
+int64_t authorOf(const kit::Json& item)
+{
+    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
+}
+
+bool collected(Store& store, int64_t viewer, int64_t newsId)
+{
+    return containsId(kit::json::list(kit::json::dictionary(store.get("members"), "collects"), std::to_string(viewer)), newsId);
+}
+
+kit::Json articleView(Store& store, const kit::Json& article, int64_t viewer)
+{
+    kit::Json view = clean(article);
+    view["replyCount"] = kit::json::list(article, "replies").size();
+    view["isCollect"] = collected(store, viewer, kit::json::integer(article, "newsId")) ? 1 : 0;
+    return view;
+}
+
+// The rows of a news list: articles newest first with a release after every fourth.
+kit::Json newsRows(Store& store, int64_t category, int64_t viewer)
+{
+    kit::Json articles = news(store);
+    std::stable_sort(articles.begin(), articles.end(), [](const kit::Json& a, const kit::Json& b) {
+        return kit::json::integer(a, "newsId") > kit::json::integer(b, "newsId");
+    });
+    kit::Json sells = kit::json::list(store.get("sell"), "sells");
+    kit::Json rows = kit::Json::array();
+    size_t shown = 0;
+    for (const auto& article : articles) {
+        if (category != 0 && category != kRecommendCategory && kit::json::integer(article, "newsTitleId") != category)
+            continue;
+        rows.push_back({{"type", 0}, {"news", articleView(store, article, viewer)}, {"sell", kit::Json::object()}});
+        if (++shown % 4 == 0 && shown / 4 <= sells.size())
+            rows.push_back({{"type", 1}, {"news", kit::Json::object()}, {"sell", clean(sells[shown / 4 - 1])}});
+    }
+    return rows;
+}
+
+Reply newsList(Context& context, int64_t category)
+{
+    Page p = pageInOrder(newsRows(context.store, category, context.userId), context, 20);
+    kit::Json sell = context.store.get("sell");
+    kit::Json doc = context.store.get("news");
+    return Reply::ok({{"lastId", p.lastId}, {"newsList", p.items}, {"sellCalendar", kit::json::dictionary(sell, "calendar")},
+                      {"identify", kit::json::dictionary(doc, "identify")}});
+}
+
+kit::Json newsReplyView(const kit::Json& reply, int64_t viewer)
+{
+    return replyView(reply, viewer, "zan");
+}
+
+// The replies of an identify request in the shape of news replies (the identify reply page reads
+// them through this path).
+kit::Json identifyReplies(Store& store, int64_t identifyId, int64_t viewer)
+{
+    kit::Json request = findById(kit::json::list(store.get("identify"), "requests"), "identifyId", identifyId);
+    if (request.is_null())
+        return nullptr;
+    kit::Json rows = kit::Json::array();
+    for (const auto& reply : kit::json::list(request, "replies")) {
+        kit::Json urls = kit::Json::array();
+        for (const auto& image : kit::json::list(reply, "images"))
+            urls.push_back(kit::json::text(image, "url"));
+        kit::Json view = replyView(reply, viewer, "zan");
+        rows.push_back({{"newsReplyId", kit::json::integer(reply, "identifyReplyId")}, {"userInfo", view["userInfo"]},
+                        {"formatTime", view["formatTime"]}, {"content", view["content"]}, {"zan", view["zan"]},
+                        {"images", std::move(urls)}, {"imagesHaveTags", view["images"]}, {"atUserIds", view["atUserIds"]},
+                        {"isDel", view["isDel"]}});
+    }
+    return rows;
+}
+
+Reply replyList(Context& context)
+{
+    kit::Json rows = kit::Json::array();
+    if (context.has("identifyId") && !context.has("newsId")) {
+        rows = identifyReplies(context.store, context.intParam("identifyId"), context.userId);
+    } else {
+        kit::Json article = findById(news(context.store), "newsId", context.intParam("newsId"));
+        if (!article.is_null()) {
+            for (const auto& reply : kit::json::list(article, "replies"))
+                rows.push_back(newsReplyView(reply, context.userId));
+        } else {
+            rows = nullptr;
+        }
+    }
+    if (rows.is_null())
+        return notFound();
+    Page p = page(rows, "newsReplyId", context, 20);
+    return Reply::ok({{"lastId", p.lastId}, {"newsReplyList", p.items}});
+}
+
+Reply body(Context& context)
+{
+    kit::Json article = findById(news(context.store), "newsId", context.intParam("newsId"));
+    if (article.is_null())
+        return notFound();
+    kit::Json replies = kit::Json::array();
+    for (const auto& reply : kit::json::list(article, "replies"))
+        replies.push_back(newsReplyView(reply, context.userId));
+    Page p = page(replies, "newsReplyId", context, 20);
+    kit::Json scores = kit::json::list(context.store.get("goods"), "scores");
+    kit::Json recommend = kit::Json::array();
+    int64_t labelId = kit::json::integer(article, "newsId") * 10;
+    for (const auto& goods : kit::json::list(article, "goods")) {
+        for (const auto& score : scores) {
+            if (kit::json::integer(score, "goodsId") == kit::json::integer(goods, "goodsId")) {
+                recommend.push_back({{"goodsLabelId", ++labelId}, {"type", 1}, {"news", kit::Json::object()},
+                                     {"trends", kit::Json::object()}, {"posts", kit::Json::object()},
+                                     {"identify", kit::Json::object()}, {"score", clean(score)}});
+                break;
+            }
+        }
+    }
+    kit::Json view = articleView(context.store, article, context.userId);
+    return Reply::ok({{"newsBody", view}, {"hotReplyList", p.items}, {"isCollect", view["isCollect"]},
+                      {"isWifi", context.intParam("isWifi")}, {"goodsRecommend", std::move(recommend)},
+                      {"lastId", p.lastId}});
+}
+
+Reply addReply(Context& context)
+{
+    int64_t newsId = context.intParam("newsId");
+    kit::Json article = findById(news(context.store), "newsId", newsId);
+    if (article.is_null())
+        return notFound();
+    if (context.param("content").empty() && context.param("images").empty())
+        return badRequest("回复内容不能为空");
+    if (int64_t answered = context.intParam("newsReplyId")) {
+        if (findById(kit::json::list(article, "replies"), "newsReplyId", answered).is_null())
+            return notFound();
+    }
+    kit::Json pictures = picturesFromText(context.param("images"), newsId * 100, 0);
+    kit::Json urls = kit::Json::array();
+    for (const auto& p : pictures)
+        urls.push_back(p["url"]);
+    int64_t replyId = std::max(newsId * 10 + 1, nextId(kit::json::list(article, "replies"), "newsReplyId"));
+    kit::Json reply = {{"newsReplyId", replyId}, {"userInfo", member(context.store, context.userId)},
+                       {"formatTime", nowText()}, {"content", context.param("content")}, {"zan", 0}, {"images", urls},
+                       {"imagesHaveTags", pictures},
+                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                       {"isDel", 0}, {"lightUsers", kit::Json::array()}};
+    changeById(context.store, "news", "news", "newsId", newsId, [&](kit::Json& n) { n["replies"].push_back(reply); });
+    return Reply::ok(newsReplyView(reply, context.userId), "回复成功");
+}
+
+Reply changeReply(Context& context, bool remove)
+{
+    int64_t newsId = context.intParam("newsId");
+    int64_t replyId = context.intParam("newsReplyId");
+    kit::Json article = findById(news(context.store), "newsId", newsId);
+    kit::Json target = article.is_null() ? kit::Json() : findById(kit::json::list(article, "replies"), "newsReplyId", replyId);
+    if (target.is_null())
+        return notFound();
+    if (remove && authorOf(target) != context.userId)
+        return notOwner();
+    changeById(context.store, "news", "news", "newsId", newsId, [&](kit::Json& n) {
+        kit::Json kept = kit::Json::array();
+        for (auto x : n["replies"]) {
+            if (kit::json::integer(x, "newsReplyId") == replyId) {
+                if (remove)
+                    continue;
+                toggleMember(x, "lightUsers", context.userId, true);
+            }
+            kept.push_back(std::move(x));
+        }
+        n["replies"] = std::move(kept);
+    });
+    return Reply::ok("", remove ? "删除成功" : "点赞成功");
+}
+
+} // namespace
+
+void registerNewsHandlers(Router& router)
+{
+    router.get("/news/list", Access::signed_, [](Context& c) { return newsList(c, c.intParam("newsTitleId")); });
+    router.get("/news/cheats", Access::signed_, [](Context& c) { return newsList(c, 0); });
+    router.get("/news/body", Access::signed_, body);
+    router.get("/news/replyList", Access::signed_, replyList);
+    router.post("/news/addReply", Access::login, addReply);
+    router.post("/news/addReplyLight", Access::login, [](Context& c) { return changeReply(c, false); });
+    router.post("/news/delReply", Access::login, [](Context& c) { return changeReply(c, true); });
+    router.post("/news/search", Access::signed_, [](Context& c) {
+        kit::Json found = kit::Json::array();
+        for (const auto& article : filterText(news(c.store), "title", c.param("keyword")))
+            found.push_back(articleView(c.store, article, c.userId));
+        return Reply::ok(numberedPage(found, c, 20));
+    });
+}
+
+} // namespace sandbox::community

@@ -1,0 +1,231 @@
+#include <algorithm>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+namespace {
+
+kit::Json posts(Store& store)
+{
+    return kit::json::list(store.get("forum"), "posts");
+}
+
+int64_t authorOf(const kit::Json& item)
+{
+    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
+}
+
+kit::Json likers(Store& store, const kit::Json& post, const Context& context)
+{
+    kit::Json rows = kit::Json::array();
+    for (const auto& id : kit::json::list(post, "favUsers")) {
+        kit::Json info = member(store, id.get<int64_t>());
+        if (!info.is_null())
+            rows.push_back({{"userInfo", info}, {"isFollow", followState(store, context.userId, id.get<int64_t>())},
+                            {"isSelected", 0}});
+    }
+    return {{"unReadList", kit::Json::array()}, {"list", std::move(rows)}, {"lastId", ""}};
+}
+
+Reply setFav(Context& context, bool add)
+{
+    int64_t postsId = context.intParam("postsId");
+    bool found = changeById(context.store, "forum", "posts", "postsId", postsId,
+                            [&](kit::Json& post) { toggleMember(post, "favUsers", context.userId, add); });
+    if (!found)
+        return notFound();
+    kit::Json post = findById(posts(context.store), "postsId", postsId);
+    return Reply::ok(likers(context.store, post, context), add ? "点赞成功" : "已取消点赞");
+}
+
+Reply detail(Context& context)
+{
+    kit::Json post = findById(posts(context.store), "postsId", context.intParam("postsId"));
+    if (post.is_null())
+        return notFound();
+    kit::Json replies = kit::Json::array();
+    kit::Json hot = kit::Json::array();
+    for (const auto& reply : kit::json::list(post, "replies")) {
+        replies.push_back(replyView(reply, context.userId));
+        if (kit::json::integer(replies.back(), "light") > 0 && hot.size() < 2)
+            hot.push_back(replies.back());
+    }
+    Page p = page(replies, "postsReplyId", context, 20);
+    return Reply::ok({{"posts", postView(context.store, post, context.userId)},
+                      {"replyList", p.items},
+                      {"hotReplyList", std::move(hot)},
+                      {"isCollect", 0},
+                      {"isFollow", followState(context.store, context.userId, authorOf(post)) != 0 ? 1 : 0},
+                      {"favUsersList", membersFromIds(context.store, kit::json::list(post, "favUsers"))},
+                      {"lastId", p.lastId}});
+}
+
+Reply addPost(Context& context)
+{
+    int64_t forumId = context.intParam("forumId");
+    kit::Json forum = findById(kit::json::list(context.store.get("forum"), "forums"), "forumId", forumId);
+    if (forum.is_null())
+        return notFound();
+    if (context.param("content").empty() && context.param("images").empty())
+        return badRequest("内容不能为空");
+    int64_t postsId = nextId(posts(context.store), "postsId");
+    kit::Json post = {{"postsId", postsId},
+                      {"content", context.param("content")},
+                      {"images", picturesFromText(context.param("images"), postsId * 10 + 1, 0)},
+                      {"userInfo", member(context.store, context.userId)},
+                      {"fav", 0},
+                      {"isFav", 0},
+                      {"reply", 0},
+                      {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                      {"forum", forum},
+                      {"formatTime", nowText()},
+                      {"isDel", 0},
+                      {"goods", goodsFromText(context.store, context.param("goods"))},
+                      {"readCount", 0},
+                      {"favUsers", kit::Json::array()},
+                      {"replies", kit::Json::array()}};
+    context.store.update("forum", [&](kit::Json& d) { d["posts"].push_back(post); });
+    return Reply::ok(postView(context.store, post, context.userId), "发布成功");
+}
+
+Reply addReply(Context& context)
+{
+    int64_t postsId = context.intParam("postsId");
+    kit::Json post = findById(posts(context.store), "postsId", postsId);
+    if (post.is_null())
+        return notFound();
+    if (context.param("content").empty() && context.param("images").empty())
+        return badRequest("回复内容不能为空");
+    std::string prefix;
+    if (int64_t answered = context.intParam("replyId")) {
+        kit::Json target = findById(kit::json::list(post, "replies"), "postsReplyId", answered);
+        if (target.is_null())
+            return notFound();
+        prefix = "回复 @" + kit::json::text(kit::json::dictionary(target, "userInfo"), "userName") + "：";
+    }
+    int64_t replyId = std::max(postsId * 100 + 1, nextId(kit::json::list(post, "replies"), "postsReplyId"));
+    kit::Json reply = {{"postsReplyId", replyId},
+                       {"postsId", postsId},
+                       {"userInfo", member(context.store, context.userId)},
+                       {"content", context.param("content")},
+                       {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
+                       {"prefix", prefix},
+                       {"formatTime", nowText()},
+                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                       {"light", 0},
+                       {"isLight", 0},
+                       {"isDel", 0},
+                       {"lightUsers", kit::Json::array()}};
+    changeById(context.store, "forum", "posts", "postsId", postsId, [&](kit::Json& p) { p["replies"].push_back(reply); });
+    return Reply::ok(replyView(reply, context.userId), "回复成功");
+}
+
+Reply deletePost(Context& context)
+{
+    int64_t postsId = context.intParam("postsId");
+    kit::Json post = findById(posts(context.store), "postsId", postsId);
+    if (post.is_null())
+        return notFound();
+    if (authorOf(post) != context.userId)
+        return notOwner();
+    context.store.update("forum", [&](kit::Json& d) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& p : d["posts"]) {
+            if (kit::json::integer(p, "postsId") != postsId)
+                kept.push_back(p);
+        }
+        d["posts"] = std::move(kept);
+    });
+    return Reply::ok("", "删除成功");
+}
+
+Reply deleteReply(Context& context)
+{
+    int64_t postsId = context.intParam("postsId");
+    int64_t replyId = context.intParam("postsReplyId");
+    kit::Json post = findById(posts(context.store), "postsId", postsId);
+    kit::Json reply = post.is_null() ? kit::Json() : findById(kit::json::list(post, "replies"), "postsReplyId", replyId);
+    if (reply.is_null())
+        return notFound();
+    if (authorOf(reply) != context.userId && authorOf(post) != context.userId)
+        return notOwner();
+    changeById(context.store, "forum", "posts", "postsId", postsId, [&](kit::Json& p) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& r : p["replies"]) {
+            if (kit::json::integer(r, "postsReplyId") != replyId)
+                kept.push_back(r);
+        }
+        p["replies"] = std::move(kept);
+    });
+    return Reply::ok("", "删除成功");
+}
+
+Reply light(Context& context)
+{
+    int64_t replyId = context.intParam("postsReplyId");
+    bool found = false;
+    changeById(context.store, "forum", "posts", "postsId", context.intParam("postsId"), [&](kit::Json& p) {
+        for (auto& r : p["replies"]) {
+            if (kit::json::integer(r, "postsReplyId") == replyId) {
+                toggleMember(r, "lightUsers", context.userId, true);
+                found = true;
+            }
+        }
+    });
+    return found ? Reply::ok("", "点亮成功") : notFound();
+}
+
+} // namespace
+
+void registerPostsHandlers(Router& router)
+{
+    router.get("/posts/list", Access::signed_, [](Context& c) {
+        int64_t forumId = c.intParam("forumId");
+        kit::Json forum = findById(kit::json::list(c.store.get("forum"), "forums"), "forumId", forumId);
+        if (forum.is_null())
+            return notFound();
+        kit::Json rows = kit::Json::array();
+        for (const auto& post : posts(c.store)) {
+            if (kit::json::integer(kit::json::dictionary(post, "forum"), "forumId") == forumId)
+                rows.push_back(postView(c.store, post, c.userId));
+        }
+        if (c.intParam("type") == 1)
+            std::stable_sort(rows.begin(), rows.end(), [](const kit::Json& a, const kit::Json& b) {
+                return kit::json::integer(a, "fav") > kit::json::integer(b, "fav");
+            });
+        Page p = c.intParam("type") == 1 ? pageInOrder(rows, c, 20) : page(rows, "postsId", c, 20);
+        return Reply::ok({{"list", p.items}, {"forum", forum}, {"lastId", p.lastId}});
+    });
+    router.get("/posts/detail", Access::signed_, detail);
+    router.get("/posts/moreRecommend", Access::signed_, [](Context& c) {
+        kit::Json all = posts(c.store);
+        kit::Json trends = kit::json::list(c.store.get("trend"), "trends");
+        kit::Json forums = kit::json::list(c.store.get("forum"), "forums");
+        int64_t number = std::max<int64_t>(1, c.intParam("page", 1));
+        kit::Json list = kit::Json::array();
+        for (size_t k = 0; k < 2; ++k) {
+            size_t i = static_cast<size_t>((number - 1) * 4 + k * 2);
+            if (i + 1 >= trends.size() || forums.empty())
+                break;
+            list.push_back({{"type", static_cast<int>(k)},
+                            {"forums", forums[i % forums.size()]},
+                            {"trends1", trendView(c.store, trends[i], c.userId)},
+                            {"trends2", trendView(c.store, trends[i + 1], c.userId)}});
+        }
+        (void)all;
+        return Reply::ok({{"list", std::move(list)}});
+    });
+    router.post("/posts/add", Access::login, addPost);
+    router.post("/posts/addReply", Access::login, addReply);
+    router.post("/posts/del", Access::login, deletePost);
+    router.post("/posts/delReply", Access::login, deleteReply);
+    router.post("/posts/fav", Access::login, [](Context& c) { return setFav(c, true); });
+    router.post("/posts/delFav", Access::login, [](Context& c) { return setFav(c, false); });
+    router.post("/posts/light", Access::login, light);
+}
+
+} // namespace sandbox::community

@@ -1,0 +1,179 @@
+#include <algorithm>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+namespace {
+
+constexpr int kStatusSomeoneAsking = 1202;
+constexpr int kStatusQueueFull = 1216;
+constexpr int kStatusBalanceTooLow = 1301;
+constexpr size_t kQueueLimit = 10;
+
+kit::Json roomDoc(Store& store)
+{
+    return store.get("room");
+}
+
+kit::Json roomView(const kit::Json& room, const kit::Json& doc, int64_t viewer)
+{
+    kit::Json view = room;
+    kit::Json attention = kit::json::list(kit::json::dictionary(doc, "attention"), std::to_string(viewer));
+    view["isAttention"] = containsId(attention, kit::json::integer(room, "roomId")) ? 1 : 0;
+    return view;
+}
+
+Reply roomDetail(Context& context)
+{
+    kit::Json doc = roomDoc(context.store);
+    kit::Json room = findById(kit::json::list(doc, "rooms"), "roomId", context.intParam("roomId"));
+    if (room.is_null())
+        return notFound();
+    return Reply::ok({{"room", roomView(room, doc, context.userId)},
+                      {"gift", kit::json::list(doc, "gifts")},
+                      {"rewardGift", kit::json::list(doc, "rewardGift")},
+                      {"question", kit::json::dictionary(doc, "question")},
+                      {"solveQueue", kit::json::list(doc, "solveQueue")}});
+}
+
+// Takes `amount` coins from the member's balance; false when the balance is too low.
+bool pay(Store& store, int64_t userId, int64_t amount)
+{
+    bool paid = false;
+    changeById(store, "members", "members", "userId", userId, [&](kit::Json& m) {
+        int64_t balance = kit::json::integer(m, "amount");
+        if (amount < 0 || balance < amount)
+            return;
+        m["amount"] = balance - amount;
+        paid = true;
+    });
+    return paid;
+}
+
+Reply ask(Context& context, bool queued)
+{
+    kit::Json doc = roomDoc(context.store);
+    kit::Json room = findById(kit::json::list(doc, "rooms"), "roomId", context.intParam("roomId"));
+    if (room.is_null())
+        return notFound();
+    if (context.param("question").empty())
+        return badRequest("问题不能为空");
+    int64_t amount = context.intParam("amount");
+    int64_t minimum = kit::json::integer(kit::json::dictionary(doc, "question"), "amount");
+    if (amount < minimum)
+        return badRequest("金额不能低于 " + std::to_string(minimum) + " Kiv币");
+    kit::Json queue = kit::json::list(doc, "solveQueue");
+    if (!queued && !queue.empty())
+        return Reply::fail(kStatusSomeoneAsking, "有人正在提问，请稍候");
+    if (queued && queue.size() >= kQueueLimit)
+        return Reply::fail(kStatusQueueFull, "提问队列已满");
+    if (!pay(context.store, context.userId, amount))
+        return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
+    kit::Json asker = member(context.store, context.userId);
+    if (!queued) {
+        return Reply::ok({{"solveId", 9900 + context.userId % 100}, {"question", context.param("question")},
+                          {"userInfo", asker}, {"maxOnline", kit::json::integer(room, "online")}, {"conclude", ""},
+                          {"chat", ""}, {"awardId", 0}, {"amount", amount}, {"formatTime", nowText()}});
+    }
+    kit::Json entry;
+    context.store.update("room", [&](kit::Json& d) {
+        entry = {{"solveQueueId", nextId(d["solveQueue"], "solveQueueId")}, {"question", context.param("question")},
+                 {"userInfo", asker}, {"amount", amount}};
+        d["solveQueue"].push_back(entry);
+    });
+    return Reply::ok(entry, "提问成功");
+}
+
+Reply rewardAppend(Context& context)
+{
+    int64_t queueId = context.intParam("solveQueueId");
+    int64_t amount = context.intParam("amount");
+    if (amount <= 0)
+        return badRequest("金额不正确");
+    if (findById(kit::json::list(roomDoc(context.store), "solveQueue"), "solveQueueId", queueId).is_null())
+        return notFound();
+    if (!pay(context.store, context.userId, amount))
+        return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
+    kit::Json entry;
+    changeById(context.store, "room", "solveQueue", "solveQueueId", queueId, [&](kit::Json& q) {
+        q["amount"] = kit::json::integer(q, "amount") + amount;
+        entry = q;
+    });
+    return Reply::ok(entry, "追加成功");
+}
+
+Reply reward(Context& context)
+{
+    kit::Json doc = roomDoc(context.store);
+    if (findById(kit::json::list(doc, "rooms"), "roomId", context.intParam("roomId")).is_null())
+        return notFound();
+    kit::Json gifts = kit::json::list(doc, "gifts");
+    kit::Json gift = findById(gifts, "giftId", context.intParam("giftId"));
+    if (gift.is_null())
+        return notFound();
+    if (!pay(context.store, context.userId, kit::json::integer(gift, "amount")))
+        return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
+    return Reply::ok(member(context.store, context.userId), "赠送成功");
+}
+
+} // namespace
+
+void registerRoomHandlers(Router& router)
+{
+    router.get("/room/detail", Access::signed_, roomDetail);
+    router.get("/room/small", Access::signed_, roomDetail);
+    for (bool on : {true, false}) {
+        router.post(on ? "/room/attention" : "/room/delAttention", Access::login, [on](Context& c) {
+            int64_t roomId = c.intParam("roomId");
+            if (findById(kit::json::list(roomDoc(c.store), "rooms"), "roomId", roomId).is_null())
+                return notFound();
+            c.store.update("room", [&](kit::Json& d) {
+                if (!d["attention"].is_object())
+                    d["attention"] = kit::Json::object();
+                toggleMember(d["attention"], std::to_string(c.userId).c_str(), roomId, on);
+            });
+            return Reply::ok("", on ? "开播时会提醒你" : "已取消提醒");
+        });
+    }
+    router.post("/room/apply", Access::login, [](Context& c) {
+        for (const char* key : {"experience", "specialty", "mobile", "nickName"}) {
+            if (c.param(key).empty())
+                return badRequest("请填写完整的申请信息");
+        }
+        return Reply::ok("", "申请已提交");
+    });
+    router.post("/room/solve", Access::login, [](Context& c) { return ask(c, false); });
+    router.post("/room/solveQueue", Access::login, [](Context& c) { return ask(c, true); });
+    router.post("/room/rewardAppend", Access::login, rewardAppend);
+    router.post("/room/reward", Access::login, reward);
+    router.get("/room/rewardTop", Access::signed_, [](Context& c) {
+        kit::Json doc = roomDoc(c.store);
+        if (findById(kit::json::list(doc, "rooms"), "roomId", c.intParam("roomId")).is_null())
+            return notFound();
+        Page p = pageInOrder(kit::json::list(doc, "rewardTop"), c, 20);
+        return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
+    });
+    router.get("/room/solveList", Access::signed_, [](Context& c) {
+        kit::Json doc = roomDoc(c.store);
+        Page p = page(kit::json::list(doc, "kols"), "kolId", c, 20);
+        return Reply::ok({{"lists", p.items}, {"lastId", p.lastId}, {"rewardGift", kit::json::list(doc, "rewardGift")}});
+    });
+    router.get("/room/solveDetail", Access::signed_, [](Context& c) {
+        kit::Json kols = kit::json::list(roomDoc(c.store), "kols");
+        Page p = page(kols, "kolId", c, 1);
+        if (p.items.empty())
+            return notFound();
+        return Reply::ok(p.items[0]);
+    });
+    router.post("/room/closeSolve", Access::login, [](Context& c) {
+        if (findById(kit::json::list(roomDoc(c.store), "rooms"), "roomId", c.intParam("roomId")).is_null())
+            return notFound();
+        return Reply::ok("", "已结束咨询");
+    });
+}
+
+} // namespace sandbox::community

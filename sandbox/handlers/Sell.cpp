@@ -1,0 +1,159 @@
+#include <algorithm>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+namespace {
+
+kit::Json sells(Store& store)
+{
+    return kit::json::list(store.get("sell"), "sells");
+}
+
+kit::Json reminders(Store& store, int64_t userId)
+{
+    return kit::json::list(kit::json::dictionary(store.get("sell"), "reminds"), std::to_string(userId));
+}
+
+kit::Json sellView(const kit::Json& sell)
+{
+    kit::Json view = clean(sell);
+    view["replyCount"] = kit::json::list(sell, "replies").size();
+    return view;
+}
+
+// "yyyy-MM-dd HH:mm" read as the month "yyyyMM".
+std::string monthOf(const std::string& sellTime)
+{
+    if (sellTime.size() < 7)
+        return {};
+    return sellTime.substr(0, 4) + sellTime.substr(5, 2);
+}
+
+int64_t authorOf(const kit::Json& item)
+{
+    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
+}
+
+Reply addReply(Context& context)
+{
+    int64_t sellId = context.intParam("sellId");
+    kit::Json sell = findById(sells(context.store), "sellId", sellId);
+    if (sell.is_null())
+        return notFound();
+    if (context.param("content").empty() && context.param("images").empty())
+        return badRequest("回复内容不能为空");
+    if (int64_t answered = context.intParam("sellReplyId")) {
+        if (findById(kit::json::list(sell, "replies"), "sellReplyId", answered).is_null())
+            return notFound();
+    }
+    kit::Json pictures = picturesFromText(context.param("images"), sellId * 100, 0);
+    kit::Json urls = kit::Json::array();
+    for (const auto& p : pictures)
+        urls.push_back(p["url"]);
+    int64_t replyId = std::max(sellId * 10 + 1, nextId(kit::json::list(sell, "replies"), "sellReplyId"));
+    kit::Json reply = {{"sellReplyId", replyId}, {"sellId", sellId}, {"content", context.param("content")},
+                       {"userInfo", member(context.store, context.userId)}, {"light", 0}, {"images", urls},
+                       {"imagesHaveTags", pictures}, {"formatTime", nowText()},
+                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                       {"isDel", 0}, {"lightUsers", kit::Json::array()}};
+    changeById(context.store, "sell", "sells", "sellId", sellId, [&](kit::Json& s) { s["replies"].push_back(reply); });
+    return Reply::ok(replyView(reply, context.userId), "回复成功");
+}
+
+Reply changeReply(Context& context, bool remove)
+{
+    int64_t sellId = context.intParam("sellId");
+    int64_t replyId = context.intParam("sellReplyId");
+    kit::Json sell = findById(sells(context.store), "sellId", sellId);
+    kit::Json target = sell.is_null() ? kit::Json() : findById(kit::json::list(sell, "replies"), "sellReplyId", replyId);
+    if (target.is_null())
+        return notFound();
+    if (remove && authorOf(target) != context.userId)
+        return notOwner();
+    changeById(context.store, "sell", "sells", "sellId", sellId, [&](kit::Json& s) {
+        kit::Json kept = kit::Json::array();
+        for (auto x : s["replies"]) {
+            if (kit::json::integer(x, "sellReplyId") == replyId) {
+                if (remove)
+                    continue;
+                toggleMember(x, "lightUsers", context.userId, true);
+            }
+            kept.push_back(std::move(x));
+        }
+        s["replies"] = std::move(kept);
+    });
+    return Reply::ok("", remove ? "删除成功" : "点亮成功");
+}
+
+} // namespace
+
+void registerSellHandlers(Router& router)
+{
+    router.get("/sell/list", Access::signed_, [](Context& c) {
+        std::string month = c.param("sellTime");
+        kit::Json rows = kit::Json::array();
+        for (const auto& s : sells(c.store)) {
+            if (month.empty() || monthOf(kit::json::text(s, "sellTime")) == month)
+                rows.push_back(sellView(s));
+        }
+        Page p = page(rows, "sellId", c, 20);
+        return Reply::ok({{"list", p.items}, {"oldList", kit::Json::array()}, {"lastId", p.lastId}});
+    });
+    router.get("/sell/remind", Access::login, [](Context& c) {
+        kit::Json mine = reminders(c.store, c.userId);
+        kit::Json upcoming = kit::Json::array(), past = kit::Json::array();
+        for (const auto& s : sells(c.store)) {
+            if (!containsId(mine, kit::json::integer(s, "sellId")))
+                continue;
+            (kit::json::text(s, "sellTime") < "2016-07-15" ? past : upcoming).push_back(sellView(s));
+        }
+        Page p = page(upcoming, "sellId", c, 20);
+        return Reply::ok({{"list", p.items}, {"oldList", std::move(past)}, {"lastId", p.lastId}});
+    });
+    router.get("/sell/detail", Access::signed_, [](Context& c) {
+        kit::Json sell = findById(sells(c.store), "sellId", c.intParam("sellId"));
+        if (sell.is_null())
+            return notFound();
+        kit::Json rows = kit::Json::array();
+        for (const auto& r : kit::json::list(sell, "replies"))
+            rows.push_back(replyView(r, c.userId));
+        Page p = page(rows, "sellReplyId", c, 20);
+        bool reminded = containsId(reminders(c.store, c.userId), kit::json::integer(sell, "sellId"));
+        return Reply::ok({{"sell", sellView(sell)}, {"list", p.items}, {"isRemind", reminded ? 1 : 0},
+                          {"hint", "发售前一小时提醒你"}, {"lastId", p.lastId}});
+    });
+    router.post("/sell/status", Access::login, [](Context& c) {
+        int64_t sellId = c.intParam("sellId");
+        if (findById(sells(c.store), "sellId", sellId).is_null())
+            return notFound();
+        bool on = c.intParam("status") == 1;
+        c.store.update("sell", [&](kit::Json& d) {
+            if (!d["reminds"].is_object())
+                d["reminds"] = kit::Json::object();
+            toggleMember(d["reminds"], std::to_string(c.userId).c_str(), sellId, on);
+        });
+        changeById(c.store, "sell", "sells", "sellId", sellId,
+                   [&](kit::Json& s) { s["remind"] = kit::json::integer(s, "remind") + (on ? 1 : -1); });
+        return Reply::ok("", on ? "已设置提醒" : "已取消提醒");
+    });
+    router.get("/sell/reply", Access::signed_, [](Context& c) {
+        kit::Json sell = findById(sells(c.store), "sellId", c.intParam("sellId"));
+        if (sell.is_null())
+            return notFound();
+        kit::Json rows = kit::Json::array();
+        for (const auto& r : kit::json::list(sell, "replies"))
+            rows.push_back(replyView(r, c.userId));
+        Page p = page(rows, "sellReplyId", c, 20);
+        return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
+    });
+    router.post("/sell/addReply", Access::login, addReply);
+    router.post("/sell/delReply", Access::login, [](Context& c) { return changeReply(c, true); });
+    router.post("/sell/light", Access::login, [](Context& c) { return changeReply(c, false); });
+}
+
+} // namespace sandbox::community

@@ -1,0 +1,477 @@
+#include <algorithm>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+namespace {
+
+kit::Json trends(Store& store)
+{
+    return kit::json::list(store.get("trend"), "trends");
+}
+
+kit::Json emptyCoterieParts()
+{
+    return {{"posts", kit::Json::object()}, {"postsReply", kit::Json::array()}, {"goods", kit::Json::object()},
+            {"room", kit::Json::object()}};
+}
+
+// One feed row: the trend it shows, its author and its first replies.
+kit::Json coterieView(Store& store, const kit::Json& row, const kit::Json& allTrends, int64_t viewer)
+{
+    kit::Json trend = findById(allTrends, "trendId", kit::json::integer(row, "trendId"));
+    if (trend.is_null())
+        return nullptr;
+    kit::Json view = {{"coterieId", kit::json::integer(row, "coterieId")},
+                      {"type", kit::json::integer(row, "type")},
+                      {"trends", trendView(store, trend, viewer)},
+                      {"userInfo", kit::json::dictionary(trend, "userInfo")},
+                      {"formatTime", kit::json::text(row, "formatTime")}};
+    kit::Json replies = kit::Json::array();
+    for (const auto& reply : kit::json::list(trend, "replies")) {
+        if (replies.size() < 2)
+            replies.push_back(replyView(reply, viewer));
+    }
+    view["reply"] = std::move(replies);
+    for (auto& [key, value] : emptyCoterieParts().items())
+        view[key] = value;
+    return view;
+}
+
+kit::Json coterieRows(Store& store, const kit::Json& rows, int64_t viewer)
+{
+    kit::Json all = trends(store);
+    kit::Json out = kit::Json::array();
+    for (const auto& row : rows) {
+        kit::Json view = coterieView(store, row, all, viewer);
+        if (!view.is_null())
+            out.push_back(std::move(view));
+    }
+    return out;
+}
+
+std::string maxCoterieId(const kit::Json& rows)
+{
+    int64_t highest = 0;
+    for (const auto& row : rows)
+        highest = std::max(highest, kit::json::integer(row, "coterieId"));
+    return std::to_string(highest);
+}
+
+kit::Json feedPage(Store& store, const Context& context)
+{
+    kit::Json doc = store.get("trend");
+    kit::Json rows = kit::json::list(doc, "coteries");
+    Page p = page(rows, "coterieId", context, 10);
+    return {{"list", coterieRows(store, p.items, context.userId)},
+            {"entry", kit::json::dictionary(doc, "entry")},
+            {"maxId", maxCoterieId(rows)},
+            {"count", 0},
+            {"lastId", p.lastId}};
+}
+
+kit::Json trendsWithTopic(const kit::Json& all, int64_t topicId)
+{
+    kit::Json out = kit::Json::array();
+    for (const auto& trend : all) {
+        for (const auto& topic : kit::json::list(trend, "topics")) {
+            if (kit::json::integer(topic, "topicId") == topicId) {
+                out.push_back(trend);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+kit::Json topicWithTrends(Store& store, const kit::Json& topic, const kit::Json& all, int64_t viewer)
+{
+    kit::Json view = topic;
+    kit::Json list = kit::Json::array();
+    for (const auto& trend : trendsWithTopic(all, kit::json::integer(topic, "topicId"))) {
+        if (list.size() < 3)
+            list.push_back(trendView(store, trend, viewer));
+    }
+    view["list"] = std::move(list);
+    return view;
+}
+
+// The reply of a trend, or null.
+kit::Json findReply(const kit::Json& trend, int64_t replyId)
+{
+    return findById(kit::json::list(trend, "replies"), "trendReplyId", replyId);
+}
+
+kit::Json voteFromTitles(const std::string& text, int64_t voteId)
+{
+    kit::Json vote = {{"voteId", 0}, {"count", 0}, {"radio", 1}, {"isClose", 0}, {"option", kit::Json::array()},
+                      {"elect", 0}};
+    auto titles = kit::json::parse(text);
+    if (!titles || !titles->is_array() || titles->empty())
+        return vote;
+    vote["voteId"] = voteId;
+    int64_t optionId = voteId * 10;
+    for (const auto& title : *titles) {
+        vote["option"].push_back({{"voteOptionId", ++optionId},
+                                  {"title", title.is_string() ? title.get<std::string>() : ""},
+                                  {"count", 0},
+                                  {"ratio", "0%"}});
+    }
+    return vote;
+}
+
+Reply addTrend(Context& context)
+{
+    kit::Json author = member(context.store, context.userId);
+    std::string content = context.param("content");
+    std::string images = context.param("images");
+    std::string videoUrl = context.param("videoUrl");
+    if (content.empty() && images.empty() && videoUrl.empty())
+        return badRequest("内容不能为空");
+    kit::Json doc = context.store.get("trend");
+    int64_t trendId = nextId(kit::json::list(doc, "trends"), "trendId");
+    int64_t clockInId = context.intParam("clockInId");
+    kit::Json clockIn = findById(kit::json::list(context.store.get("clockIn"), "clockIns"), "clockInId", clockInId);
+    if (clockInId != 0 && clockIn.is_null())
+        return notFound();
+    kit::Json trend = {
+        {"trendId", trendId},
+        {"type", context.intParam("type")},
+        {"videoUrl", videoUrl},
+        {"content", content},
+        {"fav", 0},
+        {"reply", 0},
+        {"formatTime", nowText()},
+        {"userInfo", author},
+        {"images", picturesFromText(images, trendId * 10 + 1, trendId)},
+        {"selectedIndex", 0},
+        {"isFav", 0},
+        {"isCollect", 0},
+        {"isDel", 0},
+        {"topics", kit::Json::array()},
+        {"vote", voteFromTitles(context.param("voteTitles"), trendId + 90000)},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"lastTime", nowText()},
+        {"goods", goodsFromText(context.store, context.param("goods"))},
+        {"brands", kit::Json::array()},
+        {"isFollow", 0},
+        {"isClockIn", clockIn.is_null() ? 0 : 1},
+        {"clockIn", clockIn.is_null() ? kit::Json::object() : clockIn},
+        {"readCount", 0},
+        {"favUsers", kit::Json::array()},
+        {"replies", kit::Json::array()},
+    };
+    context.store.update("trend", [&](kit::Json& d) {
+        int64_t coterieId = nextId(d["coteries"], "coterieId");
+        d["trends"].push_back(trend);
+        d["coteries"].push_back({{"coterieId", coterieId}, {"type", 0}, {"trendId", trendId}, {"formatTime", nowText()}});
+    });
+    if (!clockIn.is_null())
+        context.store.update("clockIn", [&](kit::Json& d) {
+            kit::Json& standing = d["standings"][std::to_string(clockInId)];
+            if (!standing.is_array())
+                standing = kit::Json::array();
+            for (auto& row : standing) {
+                if (kit::json::integer(row, "userId") == context.userId) {
+                    row["num"] = kit::json::integer(row, "num") + 1;
+                    row["total"] = kit::json::integer(row, "total") + 1;
+                    return;
+                }
+            }
+            standing.push_back({{"userId", context.userId}, {"total", 1}, {"num", 1}, {"rank", standing.size() + 1}});
+        });
+    return Reply::ok(trendView(context.store, trend, context.userId), "发布成功");
+}
+
+Reply setFav(Context& context, bool add)
+{
+    bool found = changeById(context.store, "trend", "trends", "trendId", context.intParam("trendId"),
+                            [&](kit::Json& trend) { toggleMember(trend, "favUsers", context.userId, add); });
+    if (!found)
+        return notFound();
+    return Reply::ok("", add ? "点赞成功" : "已取消点赞");
+}
+
+Reply deleteTrend(Context& context)
+{
+    int64_t trendId = context.intParam("trendId");
+    kit::Json trend = findById(trends(context.store), "trendId", trendId);
+    if (trend.is_null())
+        return notFound();
+    if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != context.userId)
+        return notOwner();
+    context.store.update("trend", [&](kit::Json& d) {
+        for (const char* list : {"trends", "coteries"}) {
+            kit::Json kept = kit::Json::array();
+            for (const auto& item : d[list]) {
+                if (kit::json::integer(item, "trendId") != trendId)
+                    kept.push_back(item);
+            }
+            d[list] = std::move(kept);
+        }
+    });
+    return Reply::ok("", "删除成功");
+}
+
+Reply addReply(Context& context)
+{
+    int64_t trendId = context.intParam("trendId");
+    kit::Json trend = findById(trends(context.store), "trendId", trendId);
+    if (trend.is_null())
+        return notFound();
+    std::string content = context.param("content");
+    if (content.empty() && context.param("images").empty())
+        return badRequest("回复内容不能为空");
+    std::string prefix;
+    int64_t answered = context.intParam("trendReplyId");
+    if (answered != 0) {
+        kit::Json target = findReply(trend, answered);
+        if (target.is_null())
+            return notFound();
+        prefix = "回复 @" + kit::json::text(kit::json::dictionary(target, "userInfo"), "userName") + "：";
+    }
+    int64_t replyId = std::max(trendId * 100, nextId(kit::json::list(trend, "replies"), "trendReplyId"));
+    if (replyId == trendId * 100)
+        ++replyId;
+    kit::Json reply = {
+        {"trendReplyId", replyId},
+        {"trendId", trendId},
+        {"userInfo", member(context.store, context.userId)},
+        {"content", content},
+        {"images", picturesFromText(context.param("images"), replyId * 10, trendId)},
+        {"prefix", prefix},
+        {"formatTime", nowText()},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"light", 0},
+        {"isLight", 0},
+        {"isDel", 0},
+        {"lightUsers", kit::Json::array()},
+    };
+    changeById(context.store, "trend", "trends", "trendId", trendId,
+               [&](kit::Json& t) { t["replies"].push_back(reply); });
+    return Reply::ok(replyView(reply, context.userId), "回复成功");
+}
+
+Reply deleteReply(Context& context)
+{
+    int64_t trendId = context.intParam("trendId");
+    int64_t replyId = context.intParam("trendReplyId");
+    kit::Json trend = findById(trends(context.store), "trendId", trendId);
+    kit::Json reply = trend.is_null() ? kit::Json() : findReply(trend, replyId);
+    if (reply.is_null())
+        return notFound();
+    int64_t writer = kit::json::integer(kit::json::dictionary(reply, "userInfo"), "userId");
+    int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
+    if (writer != context.userId && author != context.userId)
+        return notOwner();
+    changeById(context.store, "trend", "trends", "trendId", trendId, [&](kit::Json& t) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& r : t["replies"]) {
+            if (kit::json::integer(r, "trendReplyId") != replyId)
+                kept.push_back(r);
+        }
+        t["replies"] = std::move(kept);
+    });
+    return Reply::ok("", "删除成功");
+}
+
+Reply lightReply(Context& context)
+{
+    int64_t replyId = context.intParam("trendReplyId");
+    bool found = false;
+    changeById(context.store, "trend", "trends", "trendId", context.intParam("trendId"), [&](kit::Json& t) {
+        for (auto& r : t["replies"]) {
+            if (kit::json::integer(r, "trendReplyId") == replyId) {
+                toggleMember(r, "lightUsers", context.userId, true);
+                found = true;
+            }
+        }
+    });
+    return found ? Reply::ok("", "点亮成功") : notFound();
+}
+
+Reply favList(Context& context)
+{
+    int64_t id = context.intParam("trendId");
+    kit::Json owner = context.intParam("type") == 1
+                          ? findById(kit::json::list(context.store.get("forum"), "posts"), "postsId", id)
+                          : findById(trends(context.store), "trendId", id);
+    if (owner.is_null())
+        return notFound();
+    kit::Json rows = kit::Json::array();
+    for (const auto& userId : kit::json::list(owner, "favUsers")) {
+        kit::Json info = member(context.store, userId.get<int64_t>());
+        if (!info.is_null())
+            rows.push_back({{"userId", userId}, {"userInfo", info},
+                            {"isFollow", followState(context.store, context.userId, userId.get<int64_t>())},
+                            {"isSelected", 0}});
+    }
+    Page p = page(rows, "userId", context, 20);
+    for (auto& row : p.items)
+        row.erase("userId");
+    return Reply::ok({{"unReadList", kit::Json::array()}, {"list", p.items}, {"lastId", p.lastId}});
+}
+
+Reply vote(Context& context)
+{
+    int64_t voteId = context.intParam("voteId");
+    int64_t optionId = context.intParam("voteOptionId");
+    std::string refusal;
+    bool found = false;
+    context.store.update("trend", [&](kit::Json& d) {
+        for (auto& trend : d["trends"]) {
+            kit::Json& vote = trend["vote"];
+            if (kit::json::integer(vote, "voteId") != voteId || voteId == 0)
+                continue;
+            found = true;
+            kit::Json& voters = vote["voters"];
+            if (!voters.is_object())
+                voters = kit::Json::object();
+            if (voters.contains(std::to_string(context.userId))) {
+                refusal = "已经投过票了";
+                return;
+            }
+            for (auto& option : vote["option"]) {
+                if (kit::json::integer(option, "voteOptionId") == optionId) {
+                    option["count"] = kit::json::integer(option, "count") + 1;
+                    vote["count"] = kit::json::integer(vote, "count") + 1;
+                    voters[std::to_string(context.userId)] = optionId;
+                    return;
+                }
+            }
+            refusal = "投票选项不存在";
+        }
+    });
+    if (!found)
+        return notFound();
+    if (!refusal.empty())
+        return badRequest(refusal);
+    return Reply::ok("", "投票成功");
+}
+
+} // namespace
+
+void registerTrendHandlers(Router& router)
+{
+    router.get("/trend/list", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
+    router.get("/trend/hotList", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
+
+    router.get("/trend/hotCategoryList", Access::signed_, [](Context& c) {
+        kit::Json doc = c.store.get("trend");
+        kit::Json feed = feedPage(c.store, c);
+        kit::Json categories = kit::Json::array();
+        kit::Json rows = kit::json::list(doc, "coteries");
+        for (auto category : kit::json::list(doc, "hotCategories")) {
+            kit::Json sample = kit::Json::array();
+            for (size_t i = 0; i < rows.size() && sample.size() < 3; ++i)
+                sample.push_back(rows[i]);
+            category["trends"] = coterieRows(c.store, sample, c.userId);
+            categories.push_back(std::move(category));
+        }
+        kit::Json goods = kit::json::list(c.store.get("goods"), "goods");
+        kit::Json hotGoods = kit::Json::array();
+        for (size_t i = 0; i < goods.size() && i < 4; ++i)
+            hotGoods.push_back(goods[i]);
+        kit::Json clockIn = c.store.get("clockIn");
+        return Reply::ok({{"banners", kit::json::list(doc, "banners")},
+                          {"categoryList", std::move(categories)},
+                          {"list", feed["list"]},
+                          {"topicHot", kit::json::list(doc, "topicHot")},
+                          {"goodsHot", std::move(hotGoods)},
+                          {"lastId", feed["lastId"]},
+                          {"maxId", feed["maxId"]},
+                          {"count", 0},
+                          {"clockIn", kit::json::list(clockIn, "clockIns")},
+                          {"clockTotal", kit::json::list(clockIn, "clockIns").size()},
+                          {"clockNum", 2}});
+    });
+
+    router.get("/trend/detail", Access::signed_, [](Context& c) {
+        kit::Json trend = findById(trends(c.store), "trendId", c.intParam("trendId"));
+        if (trend.is_null())
+            return notFound();
+        kit::Json replies = kit::Json::array();
+        kit::Json hot = kit::Json::array();
+        for (const auto& reply : kit::json::list(trend, "replies")) {
+            replies.push_back(replyView(reply, c.userId));
+            if (kit::json::integer(replies.back(), "light") > 0 && hot.size() < 2)
+                hot.push_back(replies.back());
+        }
+        Page p = page(replies, "trendReplyId", c, 20);
+        kit::Json favUsers = membersFromIds(c.store, kit::json::list(trend, "favUsers"));
+        kit::Json view = trendView(c.store, trend, c.userId);
+        return Reply::ok({{"replyList", p.items},
+                          {"hotReplyList", std::move(hot)},
+                          {"lastId", p.lastId},
+                          {"detail", view},
+                          {"isCollect", 0},
+                          {"isFollow", view["isFollow"]},
+                          {"favUsersList", std::move(favUsers)},
+                          {"topics", kit::json::list(trend, "topics")}});
+    });
+
+    router.get("/trend/moreRecommend", Access::signed_, [](Context& c) {
+        kit::Json all = trends(c.store);
+        kit::Json forums = kit::json::list(c.store.get("forum"), "forums");
+        kit::Json list = kit::Json::array();
+        for (size_t i = 0; i + 1 < all.size() && list.size() < 3; i += 2) {
+            list.push_back({{"type", static_cast<int>(list.size() % 2)},
+                            {"forums", forums.empty() ? kit::Json::object() : forums[list.size() % forums.size()]},
+                            {"trends1", trendView(c.store, all[i], c.userId)},
+                            {"trends2", trendView(c.store, all[i + 1], c.userId)}});
+        }
+        return Reply::ok({{"list", std::move(list)}});
+    });
+
+    router.post("/trend/add", Access::login, addTrend);
+    router.get("/trend/addFav", Access::login, [](Context& c) { return setFav(c, true); });
+    router.get("/trend/delFav", Access::login, [](Context& c) { return setFav(c, false); });
+    router.get("/trend/del", Access::login, deleteTrend);
+    router.post("/trend/addReply", Access::login, addReply);
+    router.get("/trend/delReply", Access::login, deleteReply);
+    router.post("/trend/light", Access::login, lightReply);
+    router.get("/trend/favList", Access::signed_, favList);
+
+    router.get("/trend/topic", Access::signed_, [](Context& c) {
+        kit::Json doc = c.store.get("trend");
+        kit::Json topic = findById(kit::json::list(doc, "topics"), "topicId", c.intParam("topicId"));
+        if (topic.is_null())
+            return notFound();
+        kit::Json all = kit::json::list(doc, "trends");
+        kit::Json rows = kit::Json::array();
+        for (const auto& trend : trendsWithTopic(all, kit::json::integer(topic, "topicId"))) {
+            kit::Json replies = kit::Json::array();
+            for (const auto& reply : kit::json::list(trend, "replies"))
+                replies.push_back(replyView(reply, c.userId));
+            rows.push_back({{"trendId", kit::json::integer(trend, "trendId")},
+                            {"detail", trendView(c.store, trend, c.userId)},
+                            {"reply", std::move(replies)}});
+        }
+        Page p = page(rows, "trendId", c, 10);
+        for (auto& row : p.items)
+            row.erase("trendId");
+        return Reply::ok({{"list", p.items}, {"topic", topicWithTrends(c.store, topic, all, c.userId)}, {"lastId", p.lastId}});
+    });
+
+    router.get("/trend/topicList", Access::signed_, [](Context& c) {
+        kit::Json doc = c.store.get("trend");
+        kit::Json all = kit::json::list(doc, "trends");
+        kit::Json topics = kit::Json::array();
+        for (const auto& topic : kit::json::list(doc, "topics"))
+            topics.push_back(topicWithTrends(c.store, topic, all, c.userId));
+        Page p = page(topics, "topicId", c, 20);
+        return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
+    });
+
+    router.get("/trend/stickers", Access::signed_, [](Context& c) {
+        return Reply::ok({{"list", kit::json::list(c.store.get("trend"), "stickers")}});
+    });
+
+    router.post("/trend/vote", Access::login, vote);
+}
+
+} // namespace sandbox::community
