@@ -1,0 +1,27 @@
+#include "api/clockIn/ATClockInClasses.h"
+
+#include "kit/base/ClassRegistry.h"
+
+#include "api/clockIn/ATClockInListFacade.h"
+#include "api/clockIn/ATClockInDetailFacade.h"
+#include "api/clockIn/ATClockInFasterListFacade.h"
+#include "api/clockIn/ATClockInMyFacade.h"
+#include "api/clockIn/ATClockInTopFacade.h"
+#include "api/clockIn/ATClockInModel.h"
+#include "api/clockIn/ATClockInUsersModel.h"
+#include "api/clockIn/ATClockInListModel.h"
+#include "api/clockIn/ATClockInTopModel.h"
+#include "api/clockIn/ATClockInDetailModel.h"
+
+void ATClockInClasses::registerAll() {
+    kit::registerClass<ATClockInModel>();
+    kit::registerClass<ATClockInUsersModel>();
+    kit::registerClass<ATClockInListModel>();
+    kit::registerClass<ATClockInTopModel>();
+    kit::registerClass<ATClockInDetailModel>();
+    resultClassName<ATClockInListResult>();
+    resultClassName<ATClockInDetailResult>();
+    resultClassName<ATClockInFasterListResult>();
+    resultClassName<ATClockInMyResult>();
+    resultClassName<ATClockInTopResult>();
+}

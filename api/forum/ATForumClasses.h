@@ -1,0 +1,7 @@
+#pragma once
+
+// The topic group's models and results, registered with the class registry so that each is found by
+// its name. Idempotent; the request client also registers a result on its first request.
+struct ATForumClasses final {
+    static void registerAll();
+};

@@ -1,0 +1,43 @@
+#include "api/identify/ATIdentifyClasses.h"
+
+#include "kit/base/ClassRegistry.h"
+
+#include "api/identify/ATIdentifyCenterFacade.h"
+#include "api/identify/ATIdentifyMyFacade.h"
+#include "api/identify/ATIdentifyDetailFacade.h"
+#include "api/identify/ATIdentifyAddFacade.h"
+#include "api/identify/ATIdentifyEditFacade.h"
+#include "api/identify/ATIdentifyReplyFacade.h"
+#include "api/identify/ATIdentifyDelReplyFacade.h"
+#include "api/identify/ATIdentifyLightFacade.h"
+#include "api/identify/ATIdentifyGetReportFacade.h"
+#include "api/identify/ATIdentifyGuideFacade.h"
+#include "api/identify/ATIdentifyResetTimeFacade.h"
+#include "api/identify/ATIdentifyRestraintFacade.h"
+#include "api/identify/ATIdentifyResultsQuestionedFacade.h"
+#include "api/identify/ATIdentifyUnlockFacade.h"
+#include "api/identify/ATIdentifyModel.h"
+#include "api/identify/ATIdentifyCenterModel.h"
+#include "api/identify/ATIdentifyDetailModel.h"
+#include "api/identify/ATIdentifyReplyModel.h"
+
+void ATIdentifyClasses::registerAll() {
+    kit::registerClass<ATIdentifyModel>();
+    kit::registerClass<ATIdentifyCenterModel>();
+    kit::registerClass<ATIdentifyDetailModel>();
+    kit::registerClass<ATIdentifyReplyModel>();
+    resultClassName<ATIdentifyCenterResult>();
+    resultClassName<ATIdentifyMyResult>();
+    resultClassName<ATIdentifyDetailResult>();
+    resultClassName<ATIdentifyAddResult>();
+    resultClassName<ATIdentifyEditResult>();
+    resultClassName<ATIdentifyReplyResult>();
+    resultClassName<ATIdentifyDelReplyResult>();
+    resultClassName<ATIdentifyLightResult>();
+    resultClassName<ATIdentifyGetReportResult>();
+    resultClassName<ATIdentifyGuideResult>();
+    resultClassName<ATIdentifyResetTimeResult>();
+    resultClassName<ATIdentifyRestraintResult>();
+    resultClassName<ATIdentifyResultsQuestionedResult>();
+    resultClassName<ATIdentifyUnlockResult>();
+}

@@ -1,0 +1,33 @@
+#include "api/notice/ATNoticeClasses.h"
+
+#include "kit/base/ClassRegistry.h"
+
+#include "api/notice/ATNoticeListFacade.h"
+#include "api/notice/ATNoticeOfficialsFacade.h"
+#include "api/notice/ATNoticeTrendsReplyFacade.h"
+#include "api/notice/ATNoticeTrendsFavFacade.h"
+#include "api/notice/ATNoticeAtUsersFacade.h"
+#include "api/notice/ATNoticeFansFacade.h"
+#include "api/notice/ATNoticeDelTrendsFacade.h"
+#include "api/notice/ATNoticeSetFacade.h"
+#include "api/notice/ATNoticeListModel.h"
+#include "api/notice/ATNoticeOfficialsListModel.h"
+#include "api/notice/ATNoticeOfficialsModel.h"
+#include "api/notice/ATNoticeTrendsReplyModel.h"
+#include "api/notice/ATNoticeTrendsModel.h"
+
+void ATNoticeClasses::registerAll() {
+    kit::registerClass<ATNoticeListModel>();
+    kit::registerClass<ATNoticeOfficialsListModel>();
+    kit::registerClass<ATNoticeOfficialsModel>();
+    kit::registerClass<ATNoticeTrendsReplyModel>();
+    kit::registerClass<ATNoticeTrendsModel>();
+    resultClassName<ATNoticeListResult>();
+    resultClassName<ATNoticeOfficialsResult>();
+    resultClassName<ATNoticeTrendsReplyResult>();
+    resultClassName<ATNoticeTrendsFavResult>();
+    resultClassName<ATNoticeAtUsersResult>();
+    resultClassName<ATNoticeFansResult>();
+    resultClassName<ATNoticeDelTrendsResult>();
+    resultClassName<ATNoticeSetResult>();
+}

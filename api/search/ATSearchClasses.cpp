@@ -1,0 +1,15 @@
+#include "api/search/ATSearchClasses.h"
+
+#include "kit/base/ClassRegistry.h"
+
+#include "api/search/ATSearchIndexFacade.h"
+#include "api/search/ATSearchBrandsFacade.h"
+#include "api/search/ATSearchAuthGoodsFacade.h"
+#include "api/search/ATSearchUsersModel.h"
+
+void ATSearchClasses::registerAll() {
+    kit::registerClass<ATSearchUsersModel>();
+    resultClassName<ATSearchIndexResult>();
+    resultClassName<ATSearchBrandsResult>();
+    resultClassName<ATSearchAuthGoodsResult>();
+}

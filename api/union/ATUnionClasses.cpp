@@ -1,0 +1,11 @@
+#include "api/union/ATUnionClasses.h"
+
+#include "kit/base/ClassRegistry.h"
+
+#include "api/union/ATUnionBindFacade.h"
+#include "api/union/ATUnionUnbindFacade.h"
+
+void ATUnionClasses::registerAll() {
+    resultClassName<ATUnionBindResult>();
+    resultClassName<ATUnionUnbindResult>();
+}
