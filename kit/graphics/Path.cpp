@@ -220,18 +220,68 @@ std::optional<Point> Path::currentPoint() const
     return current_;
 }
 
+namespace {
+
+// Where a cubic's coordinate (p0..p3 on one axis) turns: the roots in (0, 1) of its derivative.
+std::vector<double> cubicExtremes(double p0, double p1, double p2, double p3)
+{
+    double a = -p0 + 3 * p1 - 3 * p2 + p3;
+    double b = 2 * (p0 - 2 * p1 + p2);
+    double c = p1 - p0;
+    std::vector<double> roots;
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12)
+            roots.push_back(-c / b);
+    } else {
+        double d = b * b - 4 * a * c;
+        if (d >= 0) {
+            double q = std::sqrt(d);
+            roots.push_back((-b + q) / (2 * a));
+            roots.push_back((-b - q) / (2 * a));
+        }
+    }
+    std::erase_if(roots, [](double t) { return !(t > 0 && t < 1); });
+    return roots;
+}
+
+} // namespace
+
+// The box of the curves themselves (not of their control points), as the platform's path bounds.
 Rect Path::bounds() const
 {
     if (elements_.empty())
         return Rect::null();
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    auto add = [&](Point p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    };
+    Point current, start;
     for (const Element& e : elements_) {
-        int count = e.kind == Kind::cubicTo ? 3 : (e.kind == Kind::close ? 0 : 1);
-        for (int i = 0; i < count; ++i) {
-            x0 = std::min(x0, e.points[i].x);
-            y0 = std::min(y0, e.points[i].y);
-            x1 = std::max(x1, e.points[i].x);
-            y1 = std::max(y1, e.points[i].y);
+        switch (e.kind) {
+        case Kind::moveTo:
+            add(e.points[0]);
+            current = start = e.points[0];
+            break;
+        case Kind::lineTo:
+            add(e.points[0]);
+            current = e.points[0];
+            break;
+        case Kind::cubicTo: {
+            const Point& c1 = e.points[0];
+            const Point& c2 = e.points[1];
+            const Point& end = e.points[2];
+            add(end);
+            for (double t : cubicExtremes(current.x, c1.x, c2.x, end.x))
+                add(cubicAt(current, c1, c2, end, t));
+            for (double t : cubicExtremes(current.y, c1.y, c2.y, end.y))
+                add(cubicAt(current, c1, c2, end, t));
+            current = end;
+            break;
+        }
+        case Kind::close: current = start; break;
         }
     }
     return {x0, y0, x1 - x0, y1 - y0};

@@ -63,8 +63,8 @@ public:
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }
     std::optional<Point> currentPoint() const;
-    // The box of all points, control points included (the platform's bounds are of the curves
-    // themselves; the difference is zero for lines, rects and ellipses).
+    // The box of the lines and curves (control points outside the curves do not count); the null
+    // rect for an empty path.
     Rect bounds() const;
     bool contains(Point p, FillRule rule = FillRule::nonZero) const;
 

@@ -21,6 +21,36 @@ ImagePtr ninePatchSource()
 
 } // namespace
 
+TEST(Path, ShapesBoundsAndContainment)
+{
+    auto expectBounds = [](const Path& path, const Rect& expected, const char* what) {
+        Rect b = path.bounds();
+        EXPECT_NEAR(b.x(), expected.x(), 1e-6) << what;
+        EXPECT_NEAR(b.y(), expected.y(), 1e-6) << what;
+        EXPECT_NEAR(b.width(), expected.width(), 1e-6) << what;
+        EXPECT_NEAR(b.height(), expected.height(), 1e-6) << what;
+    };
+    expectBounds(Path::ovalInRect({10, 20, 30, 40}), {10, 20, 30, 40}, "oval");
+    expectBounds(Path::roundedRect({0, 0, 50, 20}, 8), {0, 0, 50, 20}, "rounded rect");
+    // A quarter circle clockwise on screen from 3 o'clock to 6 o'clock.
+    expectBounds(Path::arc({0, 0}, 10, 0, kPi / 2, true), {0, 0, 10, 10}, "quarter arc");
+    // The other way round is three quarters.
+    expectBounds(Path::arc({0, 0}, 10, 0, kPi / 2, false), {-10, -10, 20, 20}, "three-quarter arc");
+    Path quad;
+    quad.moveTo({0, 0});
+    quad.quadCurveTo({10, 20}, {20, 0});
+    expectBounds(quad, {0, 0, 20, 10}, "quadratic curve peaks at half the control height");
+    EXPECT_TRUE(Path().bounds().isNull());
+
+    Path rounded = Path::roundedRect({0, 0, 40, 40}, CornerRadii{10, 0, 0, 0});
+    EXPECT_FALSE(rounded.contains({1, 1})) << "rounded corner";
+    EXPECT_TRUE(rounded.contains({39, 1})) << "square corner";
+    Path some = Path::roundedRect({0, 0, 40, 40}, cornerBottomRight, {10, 10});
+    EXPECT_TRUE(some.contains({1, 1}));
+    EXPECT_FALSE(some.contains({39, 39}));
+    EXPECT_EQ(Path::rect({0, 0, 2, 2}).transformed(AffineTransform::makeScale(2, 3)).bounds(), (Rect{0, 0, 4, 6}));
+}
+
 TEST(Canvas, FillsStrokesAndEvenOddHoles)
 {
     ImageContext context({40, 40}, false, 2);
