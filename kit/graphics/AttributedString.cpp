@@ -295,15 +295,11 @@ struct Laidout {
     double xOffset = 0; // the head indent
 };
 
-Laidout layOut(PangoContext* context, const AttributedString& text, const LayoutRequest& request)
+// The attributes of every run as a Pango list, plus the fixed line height the paragraph style
+// asks for (a minimum above the natural height, a maximum below it, or min = max).
+PangoAttrList* pangoAttributes(const AttributedString& text, const ParagraphStyle& style)
 {
-    Laidout out;
-    out.layout.reset(pango_layout_new(context));
-    PangoLayout* layout = out.layout.get();
     const std::string& s = text.string();
-    pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
-
-    ParagraphStyle style = paragraphStyleOf(text);
     PangoAttrList* list = pango_attr_list_new();
     double firstLineHeight = 0;
     for (const TextRun& run : text.runs()) {
@@ -332,7 +328,6 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
         if (a.baselineOffset && *a.baselineOffset != 0)
             insertAttr(list, pango_attr_rise_new(pangoUnits(*a.baselineOffset)), start, end);
     }
-    // Fixed line heights (a minimum above the natural height, or min = max).
     double fixedLineHeight = 0;
     if (style.minimumLineHeight > 0 && style.minimumLineHeight == style.maximumLineHeight)
         fixedLineHeight = style.minimumLineHeight;
@@ -341,11 +336,13 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
     else if (style.maximumLineHeight > 0 && style.maximumLineHeight < firstLineHeight)
         fixedLineHeight = style.maximumLineHeight;
     if (fixedLineHeight > 0)
-        insertAttr(list, pango_attr_line_height_new_absolute(pangoUnits(fixedLineHeight)), 0,
-            PANGO_ATTR_INDEX_TO_TEXT_END);
-    pango_layout_set_attributes(layout, list);
-    pango_attr_list_unref(list);
+        insertAttr(list, pango_attr_line_height_new_absolute(pangoUnits(fixedLineHeight)), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+    return list;
+}
 
+// Alignment, spacing, indents, wrapping and truncation of the layout.
+void configureParagraph(PangoLayout* layout, const ParagraphStyle& style, const LayoutRequest& request)
+{
     switch (style.alignment) {
     case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
     case TextAlignment::right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
@@ -353,34 +350,38 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
     default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
     }
     pango_layout_set_spacing(layout, pangoUnits(style.lineSpacing));
-    pango_layout_set_indent(layout, pangoUnits((style.firstLineHeadIndent - style.headIndent)));
-    out.xOffset = style.headIndent;
-
-    bool wraps = request.width > 0 && !request.forceSingleLine;
-    if (wraps) {
-        double width = std::max(1.0, request.width - style.headIndent);
-        pango_layout_set_width(layout, pangoUnits(width));
-        pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    } else if (request.width > 0 && isTruncating(style.lineBreakMode)) {
-        pango_layout_set_width(layout, pangoUnits(std::max(1.0, request.width - style.headIndent)));
-    }
-    if (isTruncating(style.lineBreakMode) && request.width > 0) {
-        PangoEllipsizeMode mode = style.lineBreakMode == LineBreakMode::byTruncatingHead ? PANGO_ELLIPSIZE_START
-            : style.lineBreakMode == LineBreakMode::byTruncatingMiddle                  ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                        : PANGO_ELLIPSIZE_END;
-        pango_layout_set_ellipsize(layout, mode);
-        if (!wraps || request.maxLines == 1)
-            pango_layout_set_height(layout, -1);
-        else if (request.maxLines > 0)
-            pango_layout_set_height(layout, -request.maxLines);
-        else if (request.maxHeight > 0)
-            pango_layout_set_height(layout, pangoUnits(request.maxHeight));
-    }
+    pango_layout_set_indent(layout, pangoUnits(style.firstLineHeadIndent - style.headIndent));
     if (request.forceSingleLine)
         pango_layout_set_single_paragraph_mode(layout, TRUE);
+    if (request.width <= 0)
+        return;
 
-    // Count the visible lines and measure them.
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    bool wraps = !request.forceSingleLine;
+    bool truncates = isTruncating(style.lineBreakMode);
+    if (wraps || truncates)
+        pango_layout_set_width(layout, pangoUnits(std::max(1.0, request.width - style.headIndent)));
+    if (wraps)
+        pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    if (!truncates)
+        return;
+    PangoEllipsizeMode mode = style.lineBreakMode == LineBreakMode::byTruncatingHead ? PANGO_ELLIPSIZE_START
+        : style.lineBreakMode == LineBreakMode::byTruncatingMiddle                  ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                    : PANGO_ELLIPSIZE_END;
+    pango_layout_set_ellipsize(layout, mode);
+    if (!wraps || request.maxLines == 1)
+        pango_layout_set_height(layout, -1);
+    else if (request.maxLines > 0)
+        pango_layout_set_height(layout, -request.maxLines);
+    else if (request.maxHeight > 0)
+        pango_layout_set_height(layout, pangoUnits(request.maxHeight));
+}
+
+// Counts the lines that the request lets show and measures them: the widest line (with its
+// indent) and the height from the first line's top to the last visible line's bottom.
+void measureVisibleLines(Laidout& out, const ParagraphStyle& style, const LayoutRequest& request)
+{
+    double indent = style.firstLineHeadIndent - style.headIndent;
+    PangoLayoutIter* iter = pango_layout_get_iter(out.layout.get());
     double top = 0;
     do {
         PangoRectangle logical;
@@ -394,22 +395,39 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
         if (request.maxHeight > 0 && out.visibleLines > 0 && lineBottom - top > request.maxHeight + 0.001)
             break;
         ++out.visibleLines;
-        double lineWidth = logical.width / double(PANGO_SCALE);
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
         PangoRectangle lineLogical;
         pango_layout_line_get_extents(line, nullptr, &lineLogical);
-        lineWidth = lineLogical.width / double(PANGO_SCALE);
-        // The first line of a paragraph is indented relative to the others.
-        if (line->is_paragraph_start)
-            lineWidth += std::max(0.0, style.firstLineHeadIndent - style.headIndent);
-        out.width = std::max(out.width, lineWidth);
+        // A positive indent moves the first line of a paragraph in, a negative one the others.
+        double lineIndent = line->is_paragraph_start ? std::max(0.0, indent) : std::max(0.0, -indent);
+        out.width = std::max(out.width, lineLogical.width / double(PANGO_SCALE) + lineIndent);
         out.height = lineBottom - top;
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
-    if (!text.empty())
-        out.width += style.headIndent;
-    else
+}
+
+Laidout layOut(PangoContext* context, const AttributedString& text, const LayoutRequest& request)
+{
+    Laidout out;
+    out.layout.reset(pango_layout_new(context));
+    PangoLayout* layout = out.layout.get();
+    const std::string& s = text.string();
+    pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
+
+    ParagraphStyle style = paragraphStyleOf(text);
+    PangoAttrList* list = pangoAttributes(text, style);
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+    configureParagraph(layout, style, request);
+    out.xOffset = style.headIndent;
+
+    measureVisibleLines(out, style, request);
+    if (text.empty()) {
+        out.width = 0;
         out.height = 0;
+    } else {
+        out.width += style.headIndent;
+    }
     return out;
 }
 
