@@ -311,6 +311,8 @@ PangoAttrList* pangoAttributes(const AttributedString& text, const ParagraphStyl
             firstLineHeight = font.lineHeight();
         auto description = graphics_detail::fontDescription(font);
         insertAttr(list, pango_attr_font_desc_new(description.get()), start, end);
+        if (font.lineHeightEm() > 0)
+            insertAttr(list, pango_attr_line_height_new_absolute(pangoUnits(font.lineHeight())), start, end);
         addColor(list, a.foregroundColor.value_or(Color::blackColor()), start, end, false);
         if (a.backgroundColor && !a.backgroundColor->isClear())
             addColor(list, *a.backgroundColor, start, end, true);

@@ -250,6 +250,10 @@ std::optional<Font> Font::fontWithName(std::string_view name, double size)
     font.installedFamilies_ = familiesOf(face->group);
     font.weight_ = face->weight;
     font.italic_ = face->italic;
+    // The PingFang SC faces have a line height of 1.4 em (ascender 1.06, descender 0.34); the
+    // stand-in face keeps that height so that text takes the room it takes on the platform.
+    if (std::string_view(face->family) == "PingFang SC")
+        font.lineHeightEm_ = 1.4;
     return font;
 }
 
@@ -302,9 +306,9 @@ std::string Font::pangoDescription() const
 const Font::Metrics& Font::unitMetrics() const
 {
     static std::mutex mutex;
-    static std::map<std::tuple<std::string, int, bool>, Metrics> cache;
+    static std::map<std::tuple<std::string, int, bool, double>, Metrics> cache;
     std::lock_guard lock(mutex);
-    auto key = std::make_tuple(installedFamilies_, static_cast<int>(weight_), italic_);
+    auto key = std::make_tuple(installedFamilies_, static_cast<int>(weight_), italic_, lineHeightEm_);
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
@@ -333,6 +337,12 @@ const Font::Metrics& Font::unitMetrics() const
                     metrics.xHeight = double(value) / yScale;
             }
         }
+    }
+    if (lineHeightEm_ > 0) {
+        // Pango shares the difference to a fixed line height evenly above and below the line.
+        double adjustment = lineHeightEm_ - (metrics.ascender - metrics.descender);
+        metrics.ascender += adjustment / 2;
+        metrics.descender -= adjustment / 2;
     }
     return cache.emplace(key, metrics).first->second;
 }

@@ -77,6 +77,10 @@ public:
     double capHeight() const;
     double xHeight() const;
 
+    // The line height of the platform face in em when the stand-in face must keep it (the text
+    // layout then fixes each line to it); 0 for the stand-in's own line height.
+    double lineHeightEm() const { return lineHeightEm_; }
+
     // The installed families fontconfig is asked for, in order ("Noto Sans CJK SC").
     const std::string& installedFamilies() const { return installedFamilies_; }
     // The installed families that actually draw `text` in this font, one per run of the text, in
@@ -107,6 +111,7 @@ private:
     double size_ = 17;
     Weight weight_ = regular;
     bool italic_ = false;
+    double lineHeightEm_ = 0;
 };
 
 } // namespace kit

@@ -126,6 +126,7 @@ TEST(AttributedString, MeasuringWrapsLimitsAndRoundsUp)
     EXPECT_EQ(many.boundingRect({100, 3.4e38}).size, wrapped.size);
 
     EXPECT_EQ(textSizeCeiled("动态", font), ceilSize(single));
+    EXPECT_EQ(textSizeCeiled("动态", pingFang(14)).height, 20) << "19.6 points rounded up, as a label sizes itself";
 
     // Scaled fonts (a label shrinking to fit) measure in proportion.
     AttributedString half = one.withFontsScaled(0.5);

@@ -91,6 +91,9 @@ TEST_F(FontTest, MetricsArePlausibleAndScaleWithSize)
     EXPECT_GT(font.xHeight(), 0);
     EXPECT_LT(font.xHeight(), font.capHeight());
 
+    // PingFang SC keeps the platform's line height of 1.4 em, whatever face stands in for it.
+    EXPECT_NEAR(font.lineHeight(), 22.4, 1e-9);
+
     Font doubled = font.withSize(32);
     EXPECT_NEAR(doubled.lineHeight(), 2 * font.lineHeight(), 1e-6);
     EXPECT_EQ(doubled.fontName(), font.fontName());
