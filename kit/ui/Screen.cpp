@@ -1,5 +1,10 @@
 #include "kit/ui/Screen.h"
 
+#include <cmath>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
+
 namespace kit {
 
 namespace {
@@ -28,9 +33,24 @@ const PresetInfo& infoOf(Screen::Preset preset)
 
 } // namespace
 
+namespace {
+
+// Image contexts of scale 0 and named assets follow the screen.
+void tellGraphics(double scale)
+{
+    ImageContext::setDefaultScale(scale);
+    Image::setPreferredAssetScale(static_cast<int>(std::lround(scale)));
+}
+
+} // namespace
+
 Screen& Screen::mainScreen()
 {
-    static Screen screen;
+    static Screen& screen = []() -> Screen& {
+        static Screen s;
+        tellGraphics(s.scale_);
+        return s;
+    }();
     return screen;
 }
 
@@ -45,6 +65,7 @@ void Screen::configureMain(Size pointSize, double scale)
     Screen& s = mainScreen();
     s.size_ = pointSize;
     s.scale_ = scale > 0 ? scale : 1;
+    tellGraphics(s.scale_);
 }
 
 std::optional<Screen::Preset> Screen::presetNamed(std::string_view name)

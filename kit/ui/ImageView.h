@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "kit/base/RunLoop.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+
+class Image;
+
+// Shows a picture placed by the content mode; can play a list of pictures as a frame animation
+// (an animated picture plays its own frames by itself).
+class ImageView : public View {
+public:
+    static std::shared_ptr<ImageView> create(const Rect& frame = {});
+    // Sized to the picture, at the origin.
+    static std::shared_ptr<ImageView> createWithImage(std::shared_ptr<Image> image);
+    explicit ImageView(const Rect& frame = {});
+    ~ImageView() override;
+
+    const std::shared_ptr<Image>& image() const { return image_; }
+    void setImage(std::shared_ptr<Image> image);
+    // Shown instead of the image while highlighted (when set).
+    const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(std::shared_ptr<Image> image);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+
+    // Frame animation: the pictures are shown in turn over animationDuration seconds (0: 1/30 s
+    // each), animationRepeatCount times (0: until stopped); afterwards the image shows again.
+    const std::vector<std::shared_ptr<Image>>& animationImages() const { return animationImages_; }
+    void setAnimationImages(std::vector<std::shared_ptr<Image>> images);
+    double animationDuration() const { return animationDuration_; }
+    void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
+    int64_t animationRepeatCount() const { return animationRepeatCount_; }
+    void setAnimationRepeatCount(int64_t count) { animationRepeatCount_ = count; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return animating_; }
+    // The picture on screen now (a frame while animating).
+    std::shared_ptr<Image> displayedImage() const;
+
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+
+protected:
+    void tintColorDidChange() override;
+
+private:
+    struct Playback {
+        std::vector<std::shared_ptr<Image>> frames;
+        std::vector<double> delays; // seconds each frame shows
+        int64_t repeatCount = 0;
+        double start = 0;
+        size_t frame = 0;
+    };
+
+    void updateContents();
+    void startPlayback(std::vector<std::shared_ptr<Image>> frames, std::vector<double> delays, int64_t repeats);
+    void scheduleNextFrame();
+    void showFrameAt(double now);
+    void cancelTimer();
+    std::shared_ptr<Image> currentStill() const;
+
+    std::shared_ptr<Image> image_;
+    std::shared_ptr<Image> highlightedImage_;
+    bool highlighted_ = false;
+    std::vector<std::shared_ptr<Image>> animationImages_;
+    double animationDuration_ = 0;
+    int64_t animationRepeatCount_ = 0;
+    bool animating_ = false;
+    Playback playback_;
+    RunLoop::TimerId timer_ = 0;
+    // Template pictures are drawn in the tint colour; the tinted copy is kept until either changes.
+    std::shared_ptr<Image> tintedSource_;
+    std::shared_ptr<Image> tinted_;
+    Color tintedWith_;
+};
+
+} // namespace kit

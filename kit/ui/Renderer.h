@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
+
+struct _cairo_surface;
+
+namespace kit {
+
+class Image;
+class Layer;
+class View;
+
+// The pixels of a window: a Cairo image surface of the window's size at the screen scale, into
+// which its view and layer tree is drawn (alpha, transforms, clipping, rounded corners, borders,
+// shadows, masks). The desktop shell shows these pixels; headless runs write them to PNG.
+class RenderSurface final {
+public:
+    // `pointSize` in points, `scale` pixels per point (0: the main screen's scale).
+    explicit RenderSurface(Size pointSize, double scale = 0);
+    ~RenderSurface();
+    RenderSurface(const RenderSurface&) = delete;
+    RenderSurface& operator=(const RenderSurface&) = delete;
+
+    // Runs pending layout, then draws the root's tree over `background` (the root's own frame
+    // origin is ignored: it fills the surface from the top-left corner). Clears the tree's redraw
+    // flag.
+    void render(View& root, const Color& background = Color::blackColor());
+    void render(Layer& root, const Color& background = Color::blackColor());
+
+    Size pointSize() const { return pointSize_; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    // Premultiplied ARGB32 rows as Cairo keeps them (native-endian words, alpha in the top byte).
+    const uint8_t* data() const;
+    int stride() const;
+    // The straight colour of a pixel; clear outside the surface.
+    Color pixelColor(int x, int y) const;
+    // The colour at a point (in points), read from the pixel that holds it.
+    Color colorAt(Point point) const { return pixelColor(int(point.x * scale_), int(point.y * scale_)); }
+    std::shared_ptr<Image> image() const;
+    bool writePNG(const std::string& path) const;
+    // The cairo_surface_t, for the shell.
+    ::_cairo_surface* nativeSurface() const { return surface_; }
+
+private:
+    Size pointSize_;
+    double scale_ = 1;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    ::_cairo_surface* surface_ = nullptr;
+};
+
+// The view and its subviews as they look now, as a picture of the view's bounds size at `scale`
+// (0: the main screen's scale); opaque pictures start black. The platform's snapshot of a view
+// (render its layer into an image context).
+std::shared_ptr<Image> snapshotView(View& view, bool opaque = false, double scale = 0);
+std::shared_ptr<Image> snapshotLayer(Layer& layer, bool opaque = false, double scale = 0);
+
+} // namespace kit
