@@ -8,7 +8,8 @@ namespace kit::net {
 
 namespace {
 
-constexpr std::string_view kFormAllowed = "-._~/?";
+// "?" is legal in a query but some servers refuse it there, so it is escaped as well.
+constexpr std::string_view kFormAllowed = "-._~/";
 
 std::string scalarText(const Json& value)
 {

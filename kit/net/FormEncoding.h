@@ -12,7 +12,7 @@ namespace kit::net {
 // and the body of a POST: keys in ascending order; a list value as `key[]=v` pairs, a dictionary as
 // `key[sub]=v`; numbers in decimal, booleans as 1 and 0; a null value as the bare key; empty lists
 // and dictionaries leave nothing. Keys and values are percent escaped (every byte but letters,
-// digits and "-._~/?").
+// digits and "-._~/").
 std::string formEncode(const Json& params);
 
 // The same pairs before escaping, in the order they are sent.

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/base/Json.h"
+
+namespace sandbox {
+
+class Store;
+class Server;
+
+// A file part of a multipart request.
+struct UploadedFile {
+    std::string fieldName;
+    std::string fileName;
+    std::string contentType;
+    std::string data;
+};
+
+// What a handler sees of one request. `params` holds the form parameters as the client encoded
+// them, read back into JSON: texts, `key[]` pairs as lists of texts, `key[sub]` as dictionaries.
+struct Context {
+    std::string method;
+    std::string path;
+    kit::Json params = kit::Json::object();
+    std::map<std::string, std::string> headers; // lower-case names
+    std::string body;
+    std::vector<UploadedFile> files;
+    // The member behind "loginToken" when it names a live session; 0 otherwise.
+    int64_t userId = 0;
+    std::string loginToken;
+    Store& store;
+    Server& server;
+
+    std::string param(const std::string& key) const;
+    int64_t intParam(const std::string& key, int64_t fallback = 0) const;
+    bool has(const std::string& key) const { return params.contains(key); }
+};
+
+// A handler's answer: the envelope {"status","msg","data"} with optional "notice", or a raw body.
+struct Reply {
+    int httpStatus = 200;
+    kit::Json envelope;           // used when `raw` is not set
+    std::optional<std::string> raw;
+    std::string contentType = "application/json; charset=utf-8";
+
+    static Reply ok(kit::Json data = "", std::string msg = "成功");
+    static Reply fail(int status, std::string msg, kit::Json data = "");
+    static Reply bytes(std::string body, std::string contentType, int httpStatus = 200);
+    static Reply json(const kit::Json& value, int httpStatus = 200);
+    Reply& withNotice(kit::Json notice);
+
+    std::string body() const;
+};
+
+// Who may call a path.
+enum class Access {
+    open,   // no common parameters or signature (file serving, uploads, the monitor collector)
+    signed_, // common parameters and a valid signature
+    login,  // signed, and "loginToken" must name a live session (else status 700)
+};
+
+using Handler = std::function<Reply(Context&)>;
+
+// Handlers by method and exact path. Paths under a registered prefix ("/storage/") can be served by
+// one prefix handler.
+class Router final {
+public:
+    struct Route {
+        std::string method; // "GET", "POST", or "*" for both
+        Access access = Access::signed_;
+        Handler handler;
+    };
+
+    void get(const std::string& path, Access access, Handler handler);
+    void post(const std::string& path, Access access, Handler handler);
+    void any(const std::string& path, Access access, Handler handler);
+    void prefix(const std::string& pathPrefix, Access access, Handler handler);
+
+    // The route for a request, or null.
+    const Route* find(const std::string& method, const std::string& path) const;
+    std::vector<std::string> paths() const;
+
+private:
+    void add(const std::string& path, Route route);
+    std::map<std::string, std::vector<Route>> routes_;
+    std::vector<std::pair<std::string, Route>> prefixes_;
+};
+
+} // namespace sandbox

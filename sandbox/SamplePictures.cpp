@@ -1,0 +1,92 @@
+#include "sandbox/SamplePictures.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include <vips/vips8>
+
+#include "kit/base/Files.h"
+
+namespace sandbox {
+
+namespace {
+
+struct SampleSpec {
+    int width;
+    int height;
+    double red, green, blue; // base colour
+};
+
+const std::vector<SampleSpec>& specs()
+{
+    static const std::vector<SampleSpec> list = {
+        {640, 640, 220, 60, 50},  {640, 640, 40, 120, 200}, {750, 1000, 30, 30, 30},  {640, 480, 240, 200, 60},
+        {640, 640, 1, 194, 195},  {480, 640, 150, 90, 200}, {640, 640, 250, 250, 245}, {1080, 720, 90, 160, 80},
+        {640, 640, 200, 120, 60}, {320, 320, 255, 140, 170}, {640, 360, 60, 60, 90},   {200, 200, 120, 120, 120},
+    };
+    return list;
+}
+
+void ensureVips()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { VIPS_INIT("kiv-sandbox"); });
+}
+
+bool writePicture(const SampleSpec& spec, const std::string& path)
+{
+    try {
+        using vips::VImage;
+        VImage xy = VImage::xyz(spec.width, spec.height);
+        VImage x = xy[0] / static_cast<double>(spec.width);
+        VImage y = xy[1] / static_cast<double>(spec.height);
+        // A diagonal gradient around the base colour with a lighter disc in the middle.
+        VImage shade = (x + y) * 0.5;
+        VImage dx = x - 0.5, dy = y - 0.5;
+        VImage disc = ((dx * dx + dy * dy) < 0.06).ifthenelse(40.0, 0.0);
+        VImage red = shade * 60.0 + (spec.red * 0.8) + disc;
+        VImage green = shade * 60.0 + (spec.green * 0.8) + disc;
+        VImage blue = shade * 60.0 + (spec.blue * 0.8) + disc;
+        VImage picture = red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR);
+        picture = picture.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        std::string temporary = path + ".tmp.jpg";
+        picture.jpegsave(temporary.c_str(), VImage::option()->set("Q", 85));
+        return kit::files::move(temporary, path);
+    } catch (const vips::VError& error) {
+        std::fprintf(stderr, "sandbox: sample picture failed: %s\n", error.what());
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> samplePictureNames()
+{
+    std::vector<std::string> names;
+    char name[32];
+    for (size_t i = 0; i < specs().size(); ++i) {
+        std::snprintf(name, sizeof name, "sample%02zu.jpg", i + 1);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+size_t generateSamplePictures(const std::string& folder)
+{
+    kit::files::makeFolders(folder);
+    auto names = samplePictureNames();
+    size_t present = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string path = kit::files::join(folder, names[i]);
+        if (kit::files::exists(path)) {
+            ++present;
+            continue;
+        }
+        ensureVips();
+        if (writePicture(specs()[i], path))
+            ++present;
+    }
+    return present;
+}
+
+} // namespace sandbox

@@ -1,0 +1,14 @@
+#include "sandbox/handlers/Handlers.h"
+
+namespace sandbox {
+
+void registerAllHandlers(Router& router)
+{
+    registerClientHandlers(router);
+    registerUsersHandlers(router);
+    registerStorageHandlers(router);
+    registerMonitorHandlers(router);
+    registerCommunityHandlers(router);
+}
+
+} // namespace sandbox

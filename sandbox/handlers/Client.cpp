@@ -1,0 +1,29 @@
+#include "sandbox/Router.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Handlers.h"
+
+namespace sandbox {
+
+void registerClientHandlers(Router& router)
+{
+    // The configuration document of data/client_init.json.
+    router.get("/client/init", Access::signed_, [](Context& context) {
+        kit::Json document = context.store.get("client_init");
+        if (document.is_null())
+            document = kit::Json::object();
+        return Reply::ok(std::move(document));
+    });
+
+    // A fresh upload token for the object-storage endpoint and the public address prefix of
+    // stored files.
+    router.get("/client/qiNiuToken", Access::signed_, [](Context& context) {
+        kit::Json data = {
+            {"qiNiuToken", context.store.issueUploadToken()},
+            {"domain", context.server.baseUrl() + "/storage"},
+        };
+        return Reply::ok(std::move(data));
+    });
+}
+
+} // namespace sandbox

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace sandbox {
+
+class Router;
+
+// Each group of endpoints registers its paths here; registerAllHandlers calls them all. A new group
+// adds a file <Group>.cpp with its register function, declares it below and calls it in All.cpp.
+void registerClientHandlers(Router& router);
+void registerUsersHandlers(Router& router);
+void registerStorageHandlers(Router& router);
+void registerMonitorHandlers(Router& router);
+// The community endpoints (sandbox/handlers/Community.h).
+void registerCommunityHandlers(Router& router);
+
+void registerAllHandlers(Router& router);
+
+} // namespace sandbox

@@ -1,0 +1,77 @@
+// kiv-sandbox: the local API server with sample data.
+//   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
+
+#include <pthread.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kit/base/Files.h"
+#include "sandbox/Server.h"
+#include "sandbox/Settings.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n");
+    return 2;
+}
+
+std::string defaultStorage()
+{
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "/tmp") + "/.local/share/kiv-sandbox";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sandbox::ServerOptions options;
+    options.port = 8080;
+    options.dataFolder = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
+    options.storageFolder = defaultStorage();
+    std::string settingsPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        std::string value = argv[++i];
+        if (arg == "--port")
+            options.port = std::atoi(value.c_str());
+        else if (arg == "--host")
+            options.host = value;
+        else if (arg == "--data")
+            options.dataFolder = value;
+        else if (arg == "--storage")
+            options.storageFolder = value;
+        else if (arg == "--settings")
+            settingsPath = value;
+        else
+            return usage();
+    }
+    if (!sandbox::loadSettings(options, settingsPath)) {
+        std::fprintf(stderr, "kiv-sandbox: no application token or signing salt in the settings\n");
+        return 1;
+    }
+    kit::files::makeFolders(options.storageFolder);
+    // The server's threads inherit a mask that blocks the stop signals; main waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sandbox::Server server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "kiv-sandbox: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    std::printf("kiv-sandbox listening on %s\n", server.baseUrl().c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    return 0;
+}

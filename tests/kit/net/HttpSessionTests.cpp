@@ -1,0 +1,349 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "kit/base/Crypto.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/FormEncoding.h"
+#include "kit/net/HttpSession.h"
+#include "kit/testing/Sandbox.h"
+#include "sandbox/Signature.h"
+
+using kit::Json;
+using namespace kit::net;
+
+namespace {
+
+// Compares JSON values regardless of key order.
+nlohmann::json unordered(const Json& value)
+{
+    return nlohmann::json::parse(value.dump());
+}
+
+struct Outcome {
+    bool done = false;
+    std::optional<Json> json;
+    std::optional<kit::Error> error;
+    Response response;
+};
+
+JsonCompletion recordInto(Outcome& outcome)
+{
+    return [&outcome](const std::optional<Json>& json, const std::optional<kit::Error>& error, const Response& response) {
+        outcome.done = true;
+        outcome.json = json;
+        outcome.error = error;
+        outcome.response = response;
+    };
+}
+
+bool waitFor(const bool& flag, double seconds = 10)
+{
+    return kit::RunLoop::main().runUntil([&] { return flag; }, seconds);
+}
+
+class HttpSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void TearDownTestSuite()
+    {
+        delete sandbox_;
+        sandbox_ = nullptr;
+    }
+    void SetUp() override
+    {
+        sandbox_->server().clearFaults();
+        sandbox_->server().clearRequests();
+        session_ = HttpSession::create();
+    }
+
+    // The common parameters and the signature, as the request client adds them.
+    Json signedParams(Json params) const
+    {
+        if (params.is_null())
+            params = Json::object();
+        params["platform"] = "iphone";
+        params["_timestamp"] = "1700000000000";
+        params["token"] = sandbox_->appToken();
+        params["mode"] = "0";
+        params["sign"] = sandbox::requestSign(params, sandbox_->signingSalt());
+        return params;
+    }
+
+    std::string url(const std::string& path) const { return sandbox_->baseUrl() + path; }
+
+    static kit::testing::Sandbox* sandbox_;
+    std::shared_ptr<HttpSession> session_;
+};
+
+kit::testing::Sandbox* HttpSessionTest::sandbox_ = nullptr;
+
+} // namespace
+
+TEST(FormEncoding, EncodesListsDictionariesAndReservedCharacters)
+{
+    struct Case {
+        Json params;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Json::object(), ""},
+        {{{"b", "2"}, {"a", "1"}}, "a=1&b=2"},
+        {{{"ids", {1, 2}}}, "ids%5B%5D=1&ids%5B%5D=2"},
+        {{{"d", {{"y", "b"}, {"x", "a"}}}}, "d%5Bx%5D=a&d%5By%5D=b"},
+        {{{"empty", Json::array()}, {"k", "v"}}, "k=v"},
+        {{{"t", true}, {"f", false}, {"n", -5}, {"x", 1.5}}, "f=0&n=-5&t=1&x=1.5"},
+        {{{"nil", nullptr}}, "nil"},
+        {{{"q", "a b&c=d+e/f?g#h%"}}, "q=a%20b%26c%3Dd%2Be/f%3Fg%23h%25"},
+        {{{"c", "球鞋"}}, "c=%E7%90%83%E9%9E%8B"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formEncode(c.params), c.expected) << c.params.dump();
+    EXPECT_EQ(urlWithQuery("http://h/p", {{"a", "1"}}), "http://h/p?a=1");
+    EXPECT_EQ(urlWithQuery("http://h/p?x=0", {{"a", "1"}}), "http://h/p?x=0&a=1");
+    EXPECT_EQ(urlWithQuery("http://h/p", Json::object()), "http://h/p");
+}
+
+TEST(Progress, FractionNeverDividesByZero)
+{
+    EXPECT_EQ((Progress{10, 0}).fractionCompleted(), 0);
+    EXPECT_EQ((Progress{10, -1}).fractionCompleted(), 0);
+    EXPECT_DOUBLE_EQ((Progress{5, 10}).fractionCompleted(), 0.5);
+    EXPECT_DOUBLE_EQ((Progress{20, 10}).fractionCompleted(), 1.0);
+}
+
+TEST(ReadJsonResponse, RefusesWhatItDoesNotAccept)
+{
+    struct Case {
+        long status;
+        std::string type;
+        std::string body;
+        bool json;
+        std::optional<int64_t> errorCode;
+    };
+    const Case cases[] = {
+        {200, "application/json; charset=utf-8", "{\"a\":1}", true, std::nullopt},
+        {200, "text/json", "[1,2]", true, std::nullopt},
+        {200, "application/json", "", false, std::nullopt},
+        {200, "application/json", "12", false, kJsonReadingError},
+        {200, "application/json", "{\"a\":", false, kJsonReadingError},
+        {200, "text/html", "{}", false, kURLErrorCannotDecodeContentData},
+        {404, "application/json", "{}", false, kURLErrorBadServerResponse},
+    };
+    for (const auto& c : cases) {
+        Response response;
+        response.statusCode = c.status;
+        response.headers = {{"Content-Type", c.type}};
+        response.body = c.body;
+        auto [json, error] = readJsonResponse(response);
+        EXPECT_EQ(json.has_value(), c.json) << c.body;
+        EXPECT_EQ(error ? std::optional<int64_t>(error->code) : std::nullopt, c.errorCode) << c.body;
+    }
+}
+
+TEST_F(HttpSessionTest, ParametersArriveExactlyAsSent)
+{
+    const Json params = {
+        {"list", {"a", "b c", "球鞋"}},
+        {"cjk", "限量款 Air 配色 #1"},
+        {"reserved", "a&b=c?d/e+f%g#h[]:@!$'()*,;"},
+        {"dict", {{"x", "1"}, {"y", "二"}}},
+        {"n", 42},
+        {"empty", Json::array()},
+    };
+    const Json expected = {
+        {"list", {"a", "b c", "球鞋"}},
+        {"cjk", "限量款 Air 配色 #1"},
+        {"reserved", "a&b=c?d/e+f%g#h[]:@!$'()*,;"},
+        {"dict", {{"x", "1"}, {"y", "二"}}},
+        {"n", "42"},
+    };
+    for (bool post : {false, true}) {
+        Outcome outcome;
+        const std::string path = post ? "/client/qiNiuToken" : "/client/init";
+        if (post)
+            session_->POST(url(path), signedParams(params), recordInto(outcome));
+        else
+            session_->GET(url(path), signedParams(params), recordInto(outcome));
+        ASSERT_TRUE(waitFor(outcome.done));
+        ASSERT_FALSE(outcome.error) << outcome.error->description;
+        EXPECT_EQ((*outcome.json)["status"], 200) << "signed request refused, post=" << post;
+        auto record = sandbox_->server().lastRequest(path);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->method, post ? "POST" : "GET");
+        Json received = record->params;
+        for (const char* common : {"platform", "_timestamp", "token", "mode", "sign"})
+            received.erase(common);
+        EXPECT_EQ(unordered(received), unordered(expected)) << "post=" << post;
+    }
+}
+
+TEST_F(HttpSessionTest, SignatureCheckRefusesTamperedAndUnsignedRequests)
+{
+    Json good = signedParams({{"ids", {3, 17}}, {"q", "白色"}});
+    Json tampered = good;
+    tampered["q"] = "黑色";
+    Json unsignedParams = good;
+    unsignedParams.erase("sign");
+    struct Case {
+        Json params;
+        int status;
+    };
+    const Case cases[] = {{good, 200}, {tampered, sandbox::kStatusWrongSignature},
+                          {unsignedParams, sandbox::kStatusMissingParameters}};
+    for (const auto& c : cases) {
+        Outcome outcome;
+        session_->GET(url("/client/init"), c.params, recordInto(outcome));
+        ASSERT_TRUE(waitFor(outcome.done));
+        ASSERT_TRUE(outcome.json);
+        EXPECT_EQ((*outcome.json)["status"], c.status) << c.params.dump();
+    }
+}
+
+TEST_F(HttpSessionTest, ShortTimeoutEndsWithTimeoutCodeOnTime)
+{
+    sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = 3.0});
+    session_->setTimeoutInterval(0.2);
+    Outcome outcome;
+    auto start = std::chrono::steady_clock::now();
+    session_->GET(url("/client/init"), signedParams({}), recordInto(outcome));
+    ASSERT_TRUE(waitFor(outcome.done));
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, kURLErrorTimedOut);
+    EXPECT_EQ(outcome.error->domain, kURLErrorDomain);
+    EXPECT_GE(elapsed, 0.19);
+    EXPECT_LT(elapsed, 1.5);
+}
+
+TEST_F(HttpSessionTest, ServerFaultsBecomeErrorsNeverCrashes)
+{
+    using Kind = sandbox::Fault::Kind;
+    struct Case {
+        Kind kind;
+        std::string domain;
+        int64_t code;
+    };
+    const Case cases[] = {
+        {Kind::http500, kResponseErrorDomain, kURLErrorBadServerResponse},
+        {Kind::malformedJson, kJsonErrorDomain, kJsonReadingError},
+        {Kind::truncated, kURLErrorDomain, kURLErrorNetworkConnectionLost},
+        {Kind::drop, kURLErrorDomain, kURLErrorNetworkConnectionLost},
+    };
+    for (const auto& c : cases) {
+        sandbox_->server().setGlobalFault(sandbox::Fault{.kind = c.kind});
+        Outcome outcome;
+        session_->POST(url("/client/init"), signedParams({}), recordInto(outcome));
+        ASSERT_TRUE(waitFor(outcome.done));
+        ASSERT_TRUE(outcome.error) << static_cast<int>(c.kind);
+        EXPECT_EQ(outcome.error->domain, c.domain) << static_cast<int>(c.kind);
+        EXPECT_EQ(outcome.error->code, c.code) << static_cast<int>(c.kind);
+        EXPECT_FALSE(outcome.error->description.empty());
+        EXPECT_FALSE(outcome.json);
+    }
+}
+
+TEST_F(HttpSessionTest, TrickledAnswerArrivesWhole)
+{
+    sandbox_->server().setFault("/client/init", sandbox::Fault{.kind = sandbox::Fault::Kind::trickle, .trickleInterval = 0.002, .tricklePiece = 256});
+    Outcome outcome;
+    session_->GET(url("/client/init"), signedParams({}), recordInto(outcome));
+    ASSERT_TRUE(waitFor(outcome.done));
+    ASSERT_FALSE(outcome.error) << outcome.error->description;
+    EXPECT_EQ((*outcome.json)["data"]["newsTitle"][0]["newsTitleName"], "推荐");
+}
+
+TEST_F(HttpSessionTest, RefusedConnectionIsAnError)
+{
+    std::string closed;
+    {
+        kit::testing::Sandbox other;
+        closed = other.baseUrl();
+    }
+    Outcome outcome;
+    session_->GET(closed + "/client/init", Json::object(), recordInto(outcome));
+    ASSERT_TRUE(waitFor(outcome.done));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, kURLErrorCannotConnectToHost);
+}
+
+TEST_F(HttpSessionTest, CancelEndsTheRequestWithCancelled)
+{
+    sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = 3.0});
+    Outcome outcome;
+    auto task = session_->GET(url("/client/init"), signedParams({}), recordInto(outcome));
+    task->cancel();
+    ASSERT_TRUE(waitFor(outcome.done));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, kURLErrorCancelled);
+}
+
+TEST_F(HttpSessionTest, UploadAndDownloadReportProgressEndingAtTheTotal)
+{
+    Outcome tokenOutcome;
+    session_->GET(url("/client/qiNiuToken"), signedParams({}), recordInto(tokenOutcome));
+    ASSERT_TRUE(waitFor(tokenOutcome.done));
+    ASSERT_TRUE(tokenOutcome.json);
+    std::string token = (*tokenOutcome.json)["data"]["qiNiuToken"];
+    std::string domain = (*tokenOutcome.json)["data"]["domain"];
+
+    std::string data(300 * 1024, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 31 % 251);
+    std::vector<Progress> uploads;
+    Outcome upload;
+    session_->upload(url("/storage/upload"), {{"token", token}, {"key", "10001_byte307200byte_ABC_iOS_w640h480.png"}},
+                     {FormFile{"file", "picture.png", "image/png", data}},
+                     [&](const Progress& p) { uploads.push_back(p); }, recordInto(upload));
+    ASSERT_TRUE(waitFor(upload.done));
+    ASSERT_FALSE(upload.error) << upload.error->description;
+    EXPECT_EQ((*upload.json)["key"], "10001_byte307200byte_ABC_iOS_w640h480.png");
+    EXPECT_EQ((*upload.json)["hash"], kit::md5Hex(data));
+    ASSERT_FALSE(uploads.empty());
+    EXPECT_GT(uploads.back().total, static_cast<int64_t>(data.size()));
+    EXPECT_EQ(uploads.back().completed, uploads.back().total);
+    for (size_t i = 1; i < uploads.size(); ++i)
+        EXPECT_GE(uploads[i].completed, uploads[i - 1].completed);
+
+    std::string target = kit::files::join(sandbox_->storageFolder(), "downloaded.png");
+    std::vector<Progress> downloads;
+    bool done = false;
+    std::optional<kit::Error> error;
+    Response response;
+    session_->download(domain + "/10001_byte307200byte_ABC_iOS_w640h480.png", target,
+                       [&](const Progress& p) { downloads.push_back(p); },
+                       [&](const Response& r, const std::optional<kit::Error>& e) {
+                           done = true;
+                           error = e;
+                           response = r;
+                       });
+    ASSERT_TRUE(waitFor(done));
+    ASSERT_FALSE(error) << error->description;
+    EXPECT_EQ(response.filePath, target);
+    EXPECT_EQ(kit::files::read(target), data);
+    ASSERT_FALSE(downloads.empty());
+    EXPECT_EQ(downloads.back().completed, static_cast<int64_t>(data.size()));
+    EXPECT_EQ(downloads.back().total, static_cast<int64_t>(data.size()));
+    EXPECT_DOUBLE_EQ(downloads.back().fractionCompleted(), 1.0);
+}
+
+TEST_F(HttpSessionTest, RefusedDownloadKeepsTheEarlierFile)
+{
+    std::string target = kit::files::join(sandbox_->storageFolder(), "kept.bin");
+    ASSERT_TRUE(kit::files::writeAtomically(target, "earlier"));
+    bool done = false;
+    std::optional<kit::Error> error;
+    session_->download(url("/storage/no-such-file.mp4"), target, {},
+                       [&](const Response&, const std::optional<kit::Error>& e) {
+                           done = true;
+                           error = e;
+                       });
+    ASSERT_TRUE(waitFor(done));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, kURLErrorBadServerResponse);
+    EXPECT_EQ(kit::files::read(target), "earlier");
+    EXPECT_FALSE(kit::files::exists(target + ".part"));
+}
