@@ -53,7 +53,7 @@ void BM_DrawImageHeavyFrame(benchmark::State& state)
         ImageContext context({120, 120}, true, 2);
         context.canvas().drawLinearGradient({{0, Color::fromHSB(i / 20.0, 0.6, 0.9)}, {1, Color::fromHex(0x15151A)}},
             {0, 0}, {120, 120});
-        photos.push_back(context.image());
+        photos.push_back(context.takeImage());
     }
     Font name = *Font::fontWithName("PingFangSC-Medium", 15);
     Font body = *Font::fontWithName("PingFangSC-Regular", 14);
@@ -81,7 +81,7 @@ void BM_DrawImageHeavyFrame(benchmark::State& state)
             AttributedString label(texts[static_cast<size_t>(i)], TextAttributes::make(i % 2 ? body : name, Color::fromHex(0x15151A)));
             label.draw(c, {80 + (i % 2) * 150.0, (i / 2) * 33.0, 140, 32}, 1);
         }
-        benchmark::DoNotOptimize(frame.image());
+        benchmark::DoNotOptimize(frame.takeImage());
     }
 }
 BENCHMARK(BM_DrawImageHeavyFrame)->Unit(benchmark::kMillisecond);

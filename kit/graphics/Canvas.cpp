@@ -109,6 +109,18 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops)
             s.color.blue, s.color.alpha);
 }
 
+// Bilinear sampling is fast and exact enough unless a picture shrinks to less than half its
+// pixels; then the slower box-filtered sampling avoids aliasing.
+cairo_filter_t filterFor(cairo_t* cr, double sourcePixels, double userLength)
+{
+    if (sourcePixels <= 0)
+        return CAIRO_FILTER_BILINEAR;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double deviceScale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+    return userLength * deviceScale / sourcePixels < 0.5 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
+}
+
 cairo_matrix_t toCairo(const AffineTransform& t)
 {
     cairo_matrix_t m;
@@ -426,12 +438,14 @@ void Canvas::paintImage(const Image& image, const Rect& rect, double alpha)
         return;
     }
     cairo_surface_t* surface = createSurface(image);
+    cairo_filter_t filter = filterFor(cr_, std::max(image.pixelWidth(), image.pixelHeight()),
+        std::max(std::fabs(rect.width()), std::fabs(rect.height())));
     cairo_save(cr_);
     cairo_translate(cr_, rect.x(), rect.y());
     cairo_scale(cr_, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
     cairo_set_source_surface(cr_, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr_), filter);
     cairo_new_path(cr_);
     cairo_rectangle(cr_, 0, 0, image.pixelWidth(), image.pixelHeight());
     if (alpha >= 1) {
@@ -515,7 +529,8 @@ void Canvas::paintNinePatch(const Image& image, const Rect& rect, double alpha)
                 cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
             }
             cairo_pattern_set_matrix(pattern, &m);
-            cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+            cairo_pattern_set_filter(pattern, filterFor(cr_, std::max(column.srcLength, row.srcLength),
+                std::max(column.dstLength, row.dstLength)));
             cairo_set_source(cr_, pattern);
             cairo_new_path(cr_);
             cairo_rectangle(cr_, column.dst, row.dst, column.dstLength, row.dstLength);
@@ -611,12 +626,13 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
         graphics_detail::logLine("refused an image context of " + std::to_string(size.width) + " x "
             + std::to_string(size.height) + " points");
     }
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth_), std::max(1, pixelHeight_));
+    int width = std::max(1, pixelWidth_), height = std::max(1, pixelHeight_);
+    // The pixels live in our own buffer (an ARGB32 row is exactly width words), so that the
+    // finished picture can take them without a copy. An opaque context starts black.
+    buffer_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), opaque_ ? 0xff000000u : 0u);
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer_.data()), CAIRO_FORMAT_ARGB32,
+        width, height, width * 4);
     cairo_t* cr = cairo_create(surface_);
-    if (opaque_) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-    }
     cairo_scale(cr, scale_, scale_);
     canvas_ = std::make_unique<Canvas>(cr);
     cairo_destroy(cr);
@@ -630,20 +646,30 @@ ImageContext::~ImageContext()
 
 ImagePtr ImageContext::image() const
 {
-    if (pixelWidth_ <= 0 || pixelHeight_ <= 0)
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0 || finished_)
         return nullptr;
     cairo_surface_flush(surface_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
-    std::vector<uint32_t> pixels(static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_));
-    for (int y = 0; y < pixelHeight_; ++y)
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pixelWidth_), data + static_cast<size_t>(y) * static_cast<size_t>(stride),
-            static_cast<size_t>(pixelWidth_) * 4);
+    std::vector<uint32_t> pixels = buffer_;
     if (opaque_) {
         for (uint32_t& p : pixels)
             p |= 0xff000000u;
     }
     return Image::fromPixels(pixelWidth_, pixelHeight_, std::move(pixels), scale_);
+}
+
+ImagePtr ImageContext::takeImage()
+{
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0 || finished_)
+        return nullptr;
+    // A finished surface ignores every later draw and no longer touches the buffer.
+    cairo_surface_flush(surface_);
+    cairo_surface_finish(surface_);
+    finished_ = true;
+    if (opaque_) {
+        for (uint32_t& p : buffer_)
+            p |= 0xff000000u;
+    }
+    return Image::fromPixels(pixelWidth_, pixelHeight_, std::move(buffer_), scale_);
 }
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,9 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     // A picture of what has been drawn so far (scale kept; the context can go on drawing).
     ImagePtr image() const;
+    // The picture, handing over the pixels without a copy; the context draws nothing afterwards
+    // and yields no further picture (the platform's get-image-then-end-context).
+    ImagePtr takeImage();
 
     // The scale of contexts asked with scale 0: the main screen's scale, set by kit/ui at start.
     static void setDefaultScale(double scale);
@@ -187,8 +191,10 @@ private:
     bool opaque_ = false;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    std::vector<uint32_t> buffer_;
     ::_cairo_surface* surface_ = nullptr;
     std::unique_ptr<Canvas> canvas_;
+    bool finished_ = false;
 };
 
 } // namespace kit

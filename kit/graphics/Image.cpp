@@ -148,7 +148,7 @@ ImagePtr Image::withColor(const Color& color, Size size, double scale)
 {
     ImageContext context(size, false, scale > 0 ? scale : 1);
     context.canvas().fill(color);
-    return context.image();
+    return context.takeImage();
 }
 
 ImagePtr Image::decode(std::string_view data, double scale)
@@ -369,7 +369,7 @@ ImagePtr makePlaceholder()
     cross.moveTo({24, 0});
     cross.lineTo({0, 24});
     c.strokePath(cross, Color::blackColor(), line);
-    return context.image();
+    return context.takeImage();
 }
 
 } // namespace
@@ -655,7 +655,7 @@ ImagePtr Image::withRoundedCorners(double radius) const
     Canvas& c = context.canvas();
     c.clip(Path::roundedRect({0, 0, s.width, s.height}, radius));
     c.drawImage(*this, {0, 0, s.width, s.height});
-    return context.image();
+    return context.takeImage();
 }
 
 ImagePtr Image::tinted(const Color& color) const
@@ -663,7 +663,7 @@ ImagePtr Image::tinted(const Color& color) const
     Size s = size();
     ImageContext context(s, false, scale_);
     context.canvas().drawImageTinted(*this, {0, 0, s.width, s.height}, color);
-    return context.image();
+    return context.takeImage();
 }
 
 ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double saturationDeltaFactor, const Image* maskImage) const
@@ -710,14 +710,14 @@ ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double 
             ImageContext masked(s, false, scale_);
             masked.canvas().drawImage(*effect, all);
             masked.canvas().drawImage(*maskImage, all, BlendMode::destinationIn);
-            c.drawImage(*masked.image(), all);
+            c.drawImage(*masked.takeImage(), all);
         } else {
             c.drawImage(*effect, all);
         }
     }
     if (tintColor && !tintColor->isClear())
         c.fill(*tintColor);
-    return context.image();
+    return context.takeImage();
 }
 
 ImagePtr Image::applyLightEffect() const { return applyBlur(30, Color::fromWhite(1.0, 0.3), 1.8); }

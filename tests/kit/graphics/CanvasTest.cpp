@@ -310,6 +310,20 @@ TEST(Canvas, OpaqueContextsAndTiling)
         EXPECT_FALSE(none.image());
     }
 
+    // Taking the picture hands over the pixels; the context then draws and yields nothing more.
+    ImageContext taken({2, 2}, false, 1);
+    taken.canvas().fill(Color::redColor());
+    ImagePtr first = taken.image();
+    taken.canvas().fillRect({0, 0, 1, 1}, Color::blueColor());
+    ImagePtr last = taken.takeImage();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(first->pixelColor(0, 0), Color::redColor()) << "an earlier picture is a copy";
+    EXPECT_EQ(last->pixelColor(0, 0), Color::blueColor());
+    taken.canvas().fill(Color::greenColor());
+    EXPECT_EQ(last->pixelColor(1, 1), Color::redColor());
+    EXPECT_FALSE(taken.takeImage());
+    EXPECT_FALSE(taken.image());
+
     ImageContext::setDefaultScale(3);
     ImageContext screenScale({2, 2}, false, 0);
     EXPECT_EQ(screenScale.pixelWidth(), 6);

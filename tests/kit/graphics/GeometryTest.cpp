@@ -120,8 +120,9 @@ TEST(Color, HexTextAndComponents)
     for (const Case& c : cases) {
         auto color = Color::fromHexString(c.text);
         ASSERT_EQ(color.has_value(), c.rgba.has_value()) << c.text;
-        if (color)
+        if (color) {
             EXPECT_EQ(color->rgbaHex(), *c.rgba) << c.text;
+        }
     }
     EXPECT_EQ(Color::fromHexStringOr("nope", Color::whiteColor()), Color::whiteColor());
 
