@@ -293,13 +293,27 @@ struct Laidout {
     double width = 0;  // the widest visible line, in points
     double height = 0; // from the top of the first to the bottom of the last visible line
     double xOffset = 0; // the head indent
+    std::string text;   // the text as laid out (valid UTF-8, same UTF-16 indexes as the original)
 };
+
+// Pango needs valid UTF-8 without NUL. Each invalid sequence and each NUL becomes U+FFFD, which
+// counts as one UTF-16 unit as they did, so the runs' indexes still fit.
+std::string pangoText(const std::string& text)
+{
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return text;
+    std::u16string units = toUtf16(text);
+    for (char16_t& unit : units) {
+        if (unit == 0)
+            unit = 0xFFFD;
+    }
+    return toUtf8(units);
+}
 
 // The attributes of every run as a Pango list, plus the fixed line height the paragraph style
 // asks for (a minimum above the natural height, a maximum below it, or min = max).
-PangoAttrList* pangoAttributes(const AttributedString& text, const ParagraphStyle& style)
+PangoAttrList* pangoAttributes(const AttributedString& text, const std::string& s, const ParagraphStyle& style)
 {
-    const std::string& s = text.string();
     PangoAttrList* list = pango_attr_list_new();
     double firstLineHeight = 0;
     for (const TextRun& run : text.runs()) {
@@ -413,11 +427,12 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
     Laidout out;
     out.layout.reset(pango_layout_new(context));
     PangoLayout* layout = out.layout.get();
-    const std::string& s = text.string();
+    out.text = pangoText(text.string());
+    const std::string& s = out.text;
     pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
 
     ParagraphStyle style = paragraphStyleOf(text);
-    PangoAttrList* list = pangoAttributes(text, style);
+    PangoAttrList* list = pangoAttributes(text, s, style);
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
     configureParagraph(layout, style, request);
@@ -536,7 +551,7 @@ std::optional<size_t> AttributedString::characterIndexAt(Point point, double wid
         pangoUnits(point.y), &byteIndex, &trailing);
     if (!inside)
         return std::nullopt;
-    return utf16Index(text_, static_cast<size_t>(byteIndex));
+    return utf16Index(laid.text, static_cast<size_t>(byteIndex));
 }
 
 // --- Plain text --------------------------------------------------------------------------------------

@@ -31,6 +31,9 @@ bool ensureVips()
         if (ok) {
             // Our images are short-lived and made once; the operation cache would only hold memory.
             vips_cache_set_max(0);
+            // Pictures here are small and decoded from several threads at once: one worker per
+            // operation avoids starting a pool of threads for every picture.
+            vips_concurrency_set(1);
         } else {
             logLine("libvips could not start: " + std::string(vips_error_buffer()));
             vips_error_clear();
@@ -76,24 +79,6 @@ std::vector<unsigned char> toRGBA(const Image& image)
         out[i * 4 + 2] = static_cast<unsigned char>(unpremultiply(p & 0xff, a));
         out[i * 4 + 3] = static_cast<unsigned char>(a);
     }
-    return out;
-}
-
-// The raw premultiplied words as a 4-band byte image, for geometric operations that treat the
-// bands alike (resize, crop, turn, flip, blur). The vector must outlive the image.
-vips::VImage rawImage(const std::vector<uint32_t>& pixels, int width, int height)
-{
-    return vips::VImage::new_from_memory(const_cast<uint32_t*>(pixels.data()), pixels.size() * 4, width, height, 4,
-        VIPS_FORMAT_UCHAR);
-}
-
-std::vector<uint32_t> rawPixels(const vips::VImage& image)
-{
-    size_t size = 0;
-    void* memory = image.write_to_memory(&size);
-    std::vector<uint32_t> out(size / 4);
-    std::memcpy(out.data(), memory, out.size() * 4);
-    g_free(memory);
     return out;
 }
 
@@ -213,6 +198,8 @@ ImagePtr Image::decode(std::string_view data, double scale)
         std::string reason = error.what();
         if (reason.empty())
             reason = vips_error_buffer();
+        if (reason.empty())
+            reason = "the data is damaged";
         logLine("could not decode a picture: " + reason.substr(0, reason.find('\n')));
         vips_error_clear();
         return nullptr;
@@ -578,23 +565,19 @@ ImagePtr Image::resized(Size size, double scale) const
     double pw = std::round(size.width * s), ph = std::round(size.height * s);
     if (!(pw >= 1 && ph >= 1) || pw > 32767 || ph > 32767 || pw * ph > kMaxDecodedPixels)
         return nullptr;
-    int tw = static_cast<int>(pw), th = static_cast<int>(ph);
-    if (!graphics_detail::ensureVips())
+    // Drawn through Cairo: box-filtered when shrinking, bilinear when growing, on premultiplied
+    // pixels so that edges against transparency stay clean.
+    ImageContext context({pw / s, ph / s}, false, s);
+    if (context.pixelWidth() != static_cast<int>(pw) || context.pixelHeight() != static_cast<int>(ph))
         return nullptr;
-    try {
-        vips::VImage image = rawImage(*pixels_, width_, height_);
-        image = image.resize(double(tw) / width_, vips::VImage::option()->set("vscale", double(th) / height_));
-        if (image.width() != tw || image.height() != th)
-            image = image.embed(0, 0, tw, th, vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
-        auto result = fromPixels(tw, th, rawPixels(image), s);
-        if (result)
-            result->orientation_ = orientation_;
-        return result;
-    } catch (const vips::VError& error) {
-        logLine(std::string("could not resize a picture: ") + error.what());
-        vips_error_clear();
-        return nullptr;
-    }
+    ImagePtr stored = std::make_shared<Image>(*this);
+    stored->orientation_ = ImageOrientation::up;
+    stored->capInsets_ = EdgeInsets();
+    context.canvas().drawImage(*stored, {0, 0, pw / s, ph / s}, BlendMode::copy);
+    ImagePtr result = context.takeImage();
+    if (result)
+        result->orientation_ = orientation_;
+    return result;
 }
 
 ImagePtr Image::cropped(const Rect& pixelRect) const
@@ -620,18 +603,21 @@ ImagePtr Image::rotated(int degreesClockwise) const
     int quarter = ((static_cast<int>(std::lround(degreesClockwise / 90.0)) % 4) + 4) % 4;
     if (quarter == 0)
         return std::make_shared<Image>(*this);
-    if (!graphics_detail::ensureVips())
-        return nullptr;
-    try {
-        vips::VImage image = rawImage(*pixels_, width_, height_);
-        VipsAngle angle = quarter == 1 ? VIPS_ANGLE_D90 : quarter == 2 ? VIPS_ANGLE_D180 : VIPS_ANGLE_D270;
-        image = image.rot(angle);
-        return fromPixels(image.width(), image.height(), rawPixels(image), scale_);
-    } catch (const vips::VError& error) {
-        logLine(std::string("could not turn a picture: ") + error.what());
-        vips_error_clear();
-        return nullptr;
+    if (quarter == 2)
+        return flipped(true, true);
+    // A quarter turn: the result is height x width; clockwise, source row y becomes column
+    // (height - 1 - y); anticlockwise, source column x becomes row (width - 1 - x).
+    int w = height_, h = width_;
+    std::vector<uint32_t> out(pixels_->size());
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            int tx = quarter == 1 ? height_ - 1 - y : y;
+            int ty = quarter == 1 ? x : width_ - 1 - x;
+            out[static_cast<size_t>(ty) * static_cast<size_t>(w) + static_cast<size_t>(tx)]
+                = (*pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+        }
     }
+    return fromPixels(w, h, std::move(out), scale_);
 }
 
 ImagePtr Image::flipped(bool horizontally, bool vertically) const

@@ -126,6 +126,13 @@ TEST(AttributedString, MeasuringWrapsLimitsAndRoundsUp)
     EXPECT_EQ(many.boundingRect({100, 3.4e38}).size, wrapped.size);
 
     EXPECT_EQ(textSizeCeiled("动态", font), ceilSize(single));
+    // Broken UTF-8 and NUL bytes from outside measure and draw as replacement characters.
+    AttributedString broken(std::string("a\xff\xfe动\0态", 9), TextAttributes::make(font, Color::blackColor()));
+    broken.addAttributes(withColor(Color::redColor()), {3, 3});
+    EXPECT_GT(broken.size().width, single.width);
+    EXPECT_EQ(broken.lineCount(300), 1);
+    ImageContext scratch({100, 30}, false, 1);
+    broken.draw(scratch.canvas(), {0, 0, 100, 30});
     EXPECT_EQ(textSizeCeiled("动态", pingFang(14)).height, 20) << "19.6 points rounded up, as a label sizes itself";
 
     // Scaled fonts (a label shrinking to fit) measure in proportion.

@@ -215,6 +215,12 @@ TEST(Image, GeometricOperations)
     EXPECT_EQ(turned->pixelColor(0, 0), Color::redColor()) << "turned clockwise, the left side is on top";
     EXPECT_EQ(turned->pixelColor(0, 3), Color::blueColor());
 
+    ImagePtr back = image->rotated(-90);
+    EXPECT_EQ(back->pixelColor(0, 0), Color::blueColor()) << "turned anticlockwise, the right side is on top";
+    EXPECT_EQ(back->pixelColor(1, 3), Color::redColor());
+    EXPECT_EQ(image->rotated(180)->pixelColor(0, 0), Color::blueColor());
+    EXPECT_EQ(image->rotated(360)->pixelVector(), image->pixelVector());
+
     ImagePtr mirrored = image->flipped(true, false);
     EXPECT_EQ(mirrored->pixelColor(0, 0), Color::blueColor());
 
