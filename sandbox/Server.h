@@ -61,6 +61,7 @@ struct ServerOptions {
     std::string appToken;       // the application token requests must carry
     std::string signingSalt;    // the salt of the request signature
     bool samplePictures = true; // generate the sample pictures at start when missing
+    int keepAliveSeconds = 5;   // how long an idle kept-alive connection waits (also delays stop())
 };
 
 // The local API server: cpp-httplib on loopback, handlers registered by path, the common
