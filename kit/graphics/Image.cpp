@@ -481,6 +481,11 @@ ImagePtr Image::withOrientation(ImageOrientation orientation) const
 
 std::string Image::jpegData(double quality) const
 {
+    // The file holds the picture as shown: a turned picture is written upright.
+    if (orientation_ != ImageOrientation::up) {
+        ImagePtr up = upright();
+        return up ? up->jpegData(quality) : std::string();
+    }
     if (!graphics_detail::ensureVips())
         return {};
     try {
@@ -504,6 +509,10 @@ std::string Image::jpegData(double quality) const
 
 std::string Image::pngData() const
 {
+    if (orientation_ != ImageOrientation::up) {
+        ImagePtr up = upright();
+        return up ? up->pngData() : std::string();
+    }
     if (!graphics_detail::ensureVips())
         return {};
     try {

@@ -102,6 +102,7 @@ public:
 
     // --- Encoding ------------------------------------------------------------------------------
 
+    // Encoded as shown (a turned picture is written upright).
     // JPEG at a quality from 0 to 1 (transparent areas become black); empty on failure.
     std::string jpegData(double quality) const;
     std::string pngData() const;

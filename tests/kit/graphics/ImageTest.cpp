@@ -249,6 +249,9 @@ TEST(Image, GeometricOperations)
     ImagePtr upright = marked->upright();
     EXPECT_EQ(upright->pixelWidth(), 2);
     EXPECT_EQ(upright->orientation(), ImageOrientation::up);
+    ImagePtr reread = Image::decode(marked->pngData());
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->pixelVector(), upright->pixelVector()) << "a turned picture is written as shown";
 }
 
 TEST(Image, EffectsRoundingTintAndBlur)
