@@ -71,6 +71,24 @@ std::vector<std::string> samplePictureNames()
     return names;
 }
 
+bool generateSamplePicture(const std::string& folder, const std::string& name)
+{
+    static std::mutex mutex;
+    auto names = samplePictureNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != name)
+            continue;
+        std::lock_guard lock(mutex);
+        std::string path = kit::files::join(folder, name);
+        if (kit::files::exists(path))
+            return true;
+        kit::files::makeFolders(folder);
+        ensureVips();
+        return writePicture(specs()[i], path);
+    }
+    return false;
+}
+
 size_t generateSamplePictures(const std::string& folder)
 {
     kit::files::makeFolders(folder);

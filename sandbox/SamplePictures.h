@@ -13,4 +13,7 @@ std::vector<std::string> samplePictureNames();
 // Returns the number of pictures present afterwards.
 size_t generateSamplePictures(const std::string& folder);
 
+// Writes one sample picture by name when it is missing; false for a name that is not a sample.
+bool generateSamplePicture(const std::string& folder, const std::string& name);
+
 } // namespace sandbox

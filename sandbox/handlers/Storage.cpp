@@ -3,6 +3,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "sandbox/Router.h"
+#include "sandbox/SamplePictures.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Handlers.h"
@@ -78,7 +79,9 @@ void registerStorageHandlers(Router& router)
             std::string name = rest.substr(samples.size());
             if (!isSafeKey(name))
                 return Reply::json({{"error", "invalid key"}}, 400);
-            return serve(kit::files::join(kit::files::join(storage, "samples"), name), name);
+            std::string folder = kit::files::join(storage, "samples");
+            generateSamplePicture(folder, name); // made on first use when the start did not make them
+            return serve(kit::files::join(folder, name), name);
         }
         if (!isSafeKey(rest))
             return Reply::json({{"error", "invalid key"}}, 400);

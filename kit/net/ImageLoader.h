@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/net/Error.h"
+#include "kit/net/HttpSession.h"
+#include "kit/net/ImageCache.h"
+
+namespace kit {
+class Image;
+}
+
+namespace kit::net {
+
+// The image downloader: memory tier, then disk tier, then the network, with one download per URL
+// however many callers ask for it at the same time. Decoding runs off the main thread; progress and
+// completions run on the main run loop (a memory hit completes at once, inside the call).
+class ImageLoader final {
+public:
+    enum Options : unsigned {
+        none = 0,
+        retryFailed = 1u << 0,     // try a URL again that failed before
+        cacheMemoryOnly = 1u << 1, // keep the download in memory only, not on disk
+        refreshCached = 1u << 2,   // skip both caches and download again
+    };
+
+    using Completion = std::function<void(std::shared_ptr<Image> image, const std::optional<Error>& error,
+                                          ImageCacheType cacheType, bool finished, const std::string& url)>;
+
+    // `cache` null: a cache in the default folder. `session` null: a session of its own (15 s).
+    explicit ImageLoader(std::shared_ptr<ImageCache> cache = nullptr, std::shared_ptr<HttpSession> session = nullptr);
+    ~ImageLoader();
+
+    // The application's loader and cache, made on first use; resetShared() drops them (tests).
+    static ImageLoader& shared();
+    static void resetShared();
+
+    ImageCache& imageCache() { return *cache_; }
+    std::shared_ptr<ImageCache> imageCachePointer() const { return cache_; }
+
+    // Loads the image of `url` (the cache key is the URL text). Main thread.
+    void loadImage(const std::string& url, unsigned options, ProgressHandler progress, Completion completion);
+
+    // Loads every URL (skipping none); `progress` gets (finished, total) after each, and
+    // `completion` (finished, skipped) once all have ended; skipped counts the failures.
+    void prefetchURLs(const std::vector<std::string>& urls,
+                      std::function<void(size_t finished, size_t total)> progress,
+                      std::function<void(size_t finished, size_t skipped)> completion);
+
+    void cancelAll();
+
+    // Network downloads started so far (tests and benchmarks).
+    uint64_t downloadCount() const;
+    bool isFailedURL(const std::string& url) const;
+
+    struct State;
+
+private:
+    std::shared_ptr<ImageCache> cache_;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace kit::net

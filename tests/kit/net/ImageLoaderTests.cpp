@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "kit/base/Clock.h"
+#include "kit/base/Crypto.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/net/UploadManager.h"
+#include "kit/testing/Sandbox.h"
+#include "sandbox/Signature.h"
+
+using namespace kit::net;
+
+namespace {
+
+struct Loaded {
+    int calls = 0;
+    std::shared_ptr<kit::Image> image;
+    std::optional<kit::Error> error;
+    ImageCacheType type = ImageCacheType::none;
+};
+
+ImageLoader::Completion into(Loaded& loaded)
+{
+    return [&loaded](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, ImageCacheType type, bool,
+                     const std::string&) {
+        ++loaded.calls;
+        loaded.image = image;
+        loaded.error = error;
+        loaded.type = type;
+    };
+}
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    return kit::RunLoop::main().runUntil(done, 10);
+}
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void TearDownTestSuite()
+    {
+        delete sandbox_;
+        sandbox_ = nullptr;
+    }
+    void SetUp() override
+    {
+        sandbox_->server().clearRequests();
+        folder_ = kit::files::join(sandbox_->storageFolder(), "imagecache-" + std::to_string(++counter_));
+        cache_ = std::make_shared<ImageCache>(folder_);
+        loader_ = std::make_unique<ImageLoader>(cache_);
+    }
+    void TearDown() override
+    {
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+    }
+
+    std::string sampleUrl(int n) const
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "/storage/samples/sample%02d.jpg", n);
+        return sandbox_->baseUrl() + name;
+    }
+
+    static kit::testing::Sandbox* sandbox_;
+    static int counter_;
+    std::string folder_;
+    std::shared_ptr<ImageCache> cache_;
+    std::unique_ptr<ImageLoader> loader_;
+};
+
+kit::testing::Sandbox* ImageLoaderTest::sandbox_ = nullptr;
+int ImageLoaderTest::counter_ = 0;
+
+} // namespace
+
+TEST_F(ImageLoaderTest, ReportsNetworkThenDiskThenMemory)
+{
+    const std::string url = sampleUrl(1);
+    const ImageCacheType expected[] = {ImageCacheType::none, ImageCacheType::disk, ImageCacheType::memory};
+    for (ImageCacheType type : expected) {
+        Loaded loaded;
+        loader_->loadImage(url, ImageLoader::none, {}, into(loaded));
+        ASSERT_TRUE(waitUntil([&] { return loaded.calls > 0; }));
+        ASSERT_FALSE(loaded.error) << loaded.error->description;
+        ASSERT_TRUE(loaded.image);
+        EXPECT_EQ(loaded.image->pixelWidth(), 640);
+        EXPECT_EQ(loaded.type, type);
+        if (type == ImageCacheType::none)
+            cache_->clearMemory();
+    }
+    EXPECT_EQ(loader_->downloadCount(), 1u);
+    EXPECT_EQ(sandbox_->requestLog("/storage/samples/sample01.jpg").size(), 1u);
+    // The disk file is named by the digest of the URL, nothing taken from the URL itself.
+    auto names = kit::files::enumerate(folder_);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], kit::md5Hex(url));
+    EXPECT_EQ(cache_->cachePathForKey(url), kit::files::join(folder_, kit::md5Hex(url)));
+}
+
+TEST_F(ImageLoaderTest, ConcurrentRequestsForOneUrlMakeOneDownload)
+{
+    sandbox_->server().setFault("/storage/samples/sample02.jpg", sandbox::Fault{.delay = 0.05});
+    Loaded first, second;
+    loader_->loadImage(sampleUrl(2), ImageLoader::none, {}, into(first));
+    loader_->loadImage(sampleUrl(2), ImageLoader::none, {}, into(second));
+    ASSERT_TRUE(waitUntil([&] { return first.calls > 0 && second.calls > 0; }));
+    sandbox_->server().clearFaults();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(first.image, second.image);
+    EXPECT_EQ(loader_->downloadCount(), 1u);
+    EXPECT_EQ(sandbox_->requestLog("/storage/samples/sample02.jpg").size(), 1u);
+}
+
+TEST_F(ImageLoaderTest, FailuresReachTheCompletionAndAreRemembered)
+{
+    struct Case {
+        std::string url;
+        bool remembered;
+    };
+    const Case cases[] = {
+        {sandbox_->baseUrl() + "/storage/samples/missing.jpg", true},
+        {sandbox_->baseUrl() + "/client/init", true}, // an answer that is not a picture
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded;
+        loader_->loadImage(c.url, ImageLoader::none, {}, into(loaded));
+        ASSERT_TRUE(waitUntil([&] { return loaded.calls > 0; })) << c.url;
+        EXPECT_TRUE(loaded.error) << c.url;
+        EXPECT_FALSE(loaded.image);
+        EXPECT_EQ(loader_->isFailedURL(c.url), c.remembered) << c.url;
+    }
+    size_t before = sandbox_->requestLog().size();
+    Loaded again;
+    loader_->loadImage(cases[0].url, ImageLoader::none, {}, into(again));
+    EXPECT_EQ(again.calls, 1); // refused at once without a request
+    loader_->loadImage(cases[0].url, ImageLoader::retryFailed, {}, into(again));
+    ASSERT_TRUE(waitUntil([&] { return again.calls == 2; }));
+    EXPECT_EQ(sandbox_->requestLog().size(), before + 1);
+}
+
+TEST_F(ImageLoaderTest, PrefetchCompletesOnceWithCounts)
+{
+    std::vector<std::string> urls = {sampleUrl(3), sampleUrl(4), sandbox_->baseUrl() + "/storage/samples/none.jpg"};
+    std::vector<std::pair<size_t, size_t>> progress;
+    int completions = 0;
+    size_t finished = 0, skipped = 0;
+    loader_->prefetchURLs(
+        urls, [&](size_t done, size_t total) { progress.emplace_back(done, total); },
+        [&](size_t f, size_t s) {
+            ++completions;
+            finished = f;
+            skipped = s;
+        });
+    ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(finished, 3u);
+    EXPECT_EQ(skipped, 1u);
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_EQ(progress.back(), std::make_pair(size_t{3}, size_t{3}));
+    EXPECT_TRUE(cache_->diskImageExists(sampleUrl(3)));
+}
+
+TEST_F(ImageLoaderTest, MemoryTierKeepsWithinItsCostLimit)
+{
+    auto small = kit::Image::blank(100, 100);
+    cache_->setTotalCostLimit(25'000);
+    cache_->storeInMemory(small, "a");
+    cache_->storeInMemory(kit::Image::blank(100, 100), "b");
+    EXPECT_EQ(cache_->imageFromMemory("a"), small); // "a" becomes the most recent
+    cache_->storeInMemory(kit::Image::blank(100, 100), "c");
+    EXPECT_EQ(cache_->totalCost(), 20'000u);
+    EXPECT_TRUE(cache_->imageFromMemory("a"));
+    EXPECT_FALSE(cache_->imageFromMemory("b"));
+    cache_->storeInMemory(kit::Image::blank(200, 200), "huge");
+    EXPECT_FALSE(cache_->imageFromMemory("huge"));
+    EXPECT_LE(cache_->totalCost(), 25'000u);
+}
+
+TEST_F(ImageLoaderTest, StoreRemoveAndAgeCleanup)
+{
+    kit::Clock::useVirtual(1'800'000'000.0);
+    auto image = kit::Image::blank(4, 4);
+    ASSERT_TRUE(cache_->store(image, "", "old"));
+    ASSERT_TRUE(cache_->store(image, "", "new"));
+    kit::files::setModificationDate(cache_->cachePathForKey("old"), kit::Clock::now() - 8 * 86400);
+    kit::files::setModificationDate(cache_->cachePathForKey("new"), kit::Clock::now() - 3 * 86400);
+    EXPECT_EQ(cache_->cleanDisk(7 * 86400), 1u);
+    EXPECT_FALSE(cache_->diskImageExists("old"));
+    EXPECT_TRUE(cache_->diskImageExists("new"));
+    cache_->removeImage("new");
+    EXPECT_FALSE(cache_->diskImageExists("new"));
+    EXPECT_FALSE(cache_->imageFromMemory("new"));
+    kit::Clock::useReal();
+}
+
+TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
+{
+    auto session = HttpSession::create();
+    kit::Json params = {{"platform", "iphone"}, {"_timestamp", "1"}, {"token", sandbox_->appToken()}, {"mode", "0"}};
+    params["sign"] = sandbox::requestSign(params, sandbox_->signingSalt());
+    std::optional<kit::Json> grant;
+    session->GET(sandbox_->baseUrl() + "/client/qiNiuToken", params,
+                 [&](const std::optional<kit::Json>& json, const std::optional<kit::Error>&, const Response&) { grant = json; });
+    ASSERT_TRUE(waitUntil([&] { return grant.has_value(); }));
+    std::string token = (*grant)["data"]["qiNiuToken"];
+    std::string domain = (*grant)["data"]["domain"];
+
+    UploadManager manager({.uploadHost = sandbox_->baseUrl() + "/storage/upload", .timeoutInterval = 5});
+    const std::string picture = kit::Image::blank(8, 8)->pngData();
+    struct Case {
+        std::string token;
+        std::string key;
+        int status;
+    };
+    const Case cases[] = {
+        {token, "10001_byte68byte_0A1B_iOS_w8h8.png", 200},
+        {"forged", "10001_x.png", 401},
+        {token, "../escape.png", 400},
+    };
+    for (const auto& c : cases) {
+        int calls = 0;
+        UploadResponseInfo info;
+        std::optional<kit::Json> response;
+        std::string answeredKey;
+        double lastPercent = 0;
+        manager.putData(
+            picture, c.key, c.token,
+            [&](const UploadResponseInfo& i, const std::string& key, const std::optional<kit::Json>& r) {
+                ++calls;
+                info = i;
+                answeredKey = key;
+                response = r;
+            },
+            UploadOption{.mimeType = "image/png", .progress = [&](const std::string&, double p) { lastPercent = p; }});
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(info.statusCode, c.status) << c.key;
+        EXPECT_EQ(answeredKey, c.key);
+        EXPECT_EQ(info.isOK(), c.status == 200);
+        if (c.status == 200) {
+            ASSERT_TRUE(response);
+            EXPECT_EQ((*response)["key"], c.key);
+            EXPECT_DOUBLE_EQ(lastPercent, 1.0);
+            Loaded loaded;
+            loader_->loadImage(domain + "/" + c.key, ImageLoader::none, {}, into(loaded));
+            ASSERT_TRUE(waitUntil([&] { return loaded.calls > 0; }));
+            ASSERT_TRUE(loaded.image);
+            EXPECT_EQ(loaded.image->pixelWidth(), 8);
+        } else {
+            ASSERT_TRUE(info.error);
+            EXPECT_FALSE(info.error->description.empty());
+        }
+    }
+
+    UploadManager nowhere({.uploadHost = "http://127.0.0.1:1/upload", .timeoutInterval = 5});
+    int calls = 0;
+    UploadResponseInfo info;
+    nowhere.putData(picture, "k.png", token, [&](const UploadResponseInfo& i, const std::string&, const std::optional<kit::Json>&) {
+        ++calls;
+        info = i;
+    });
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    EXPECT_EQ(info.statusCode, -1);
+    ASSERT_TRUE(info.error);
+    EXPECT_EQ(info.error->code, kURLErrorCannotConnectToHost);
+}
