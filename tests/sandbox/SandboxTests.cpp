@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "kit/base/Crypto.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/HttpSession.h"
+#include "kit/testing/Sandbox.h"
+#include "sandbox/SamplePictures.h"
+#include "sandbox/Server.h"
+#include "sandbox/Signature.h"
+#include "sandbox/Store.h"
+
+using kit::Json;
+using namespace kit::net;
+
+TEST(SandboxSignature, FollowsTheSigningRule)
+{
+    const std::string salt = "0123456789abcdef0123456789abcdef";
+    Json params = {{"b", "2"}, {"a", {1, "x/y"}}, {"e", Json::array()}, {"c", true}, {"d", nullptr},
+                   {"f", {{"k", "v"}}}, {"n", 5}, {"_t", 9}, {"Z", "A"}};
+    EXPECT_EQ(sandbox::requestSign(params, salt), "b4fb5b4b242a7f76e4f5516b4a7c29d4");
+    EXPECT_EQ(sandbox::requestSign({{"q", "球鞋"}}, salt), "e483c8ae80fda97658bd7c2229d985fe");
+
+    // A list of numbers arrives as texts; the numeric reading is offered as well.
+    auto candidates = sandbox::signatureCandidates({{"ids", {"3", "017", "x"}}, {"n", "5"}});
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[1]["ids"], Json({3, "017", "x"}));
+    EXPECT_EQ(candidates[1]["n"], "5");
+}
+
+TEST(SandboxParams, FormPairsReadBackIntoListsAndDictionaries)
+{
+    Json params = Json::object();
+    const std::pair<std::string, std::string> pairs[] = {
+        {"ids[]", "1"}, {"ids[]", "2"}, {"user[name]", "小鹿"}, {"user[tags][]", "复古"}, {"plain", "a b"}, {"odd[", "x"}, {"[x]", "y"},
+    };
+    for (const auto& [key, value] : pairs)
+        sandbox::addFormPair(params, key, value);
+    EXPECT_EQ(params["ids"], Json({"1", "2"}));
+    EXPECT_EQ(params["user"]["name"], "小鹿");
+    EXPECT_EQ(params["user"]["tags"], Json({"复古"}));
+    EXPECT_EQ(params["plain"], "a b");
+    EXPECT_EQ(params["odd["], "x");
+    EXPECT_EQ(params["[x]"], "y");
+}
+
+TEST(SandboxStore, FillsTheBaseUrlAndKeepsSessions)
+{
+    sandbox::Store store(std::string(KIV_SOURCE_DIR) + "/sandbox/data");
+    store.setBaseUrl("http://127.0.0.1:9");
+    Json init = store.get("client_init");
+    ASSERT_TRUE(init.is_object());
+    EXPECT_EQ(init["privacyUrl"], "http://127.0.0.1:9/web/privacy.html");
+    EXPECT_TRUE(store.get("no-such-document").is_null());
+    std::string token = store.createSession(7);
+    EXPECT_EQ(token.size(), 32u);
+    EXPECT_EQ(store.userForToken(token), 7);
+    store.endSession(token);
+    EXPECT_EQ(store.userForToken(token), std::nullopt);
+}
+
+TEST(SandboxPictures, GeneratesDecodableSamplesOnce)
+{
+    std::string folder = "/tmp/kiv-samples-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    auto names = sandbox::samplePictureNames();
+    ASSERT_FALSE(names.empty());
+    ASSERT_TRUE(sandbox::generateSamplePicture(folder, names[0]));
+    EXPECT_FALSE(sandbox::generateSamplePicture(folder, "../not-a-sample.jpg"));
+    auto data = kit::files::read(kit::files::join(folder, names[0]));
+    ASSERT_TRUE(data);
+    auto image = kit::Image::decode(*data);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    kit::files::remove(folder);
+}
+
+namespace {
+
+class SandboxServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void TearDownTestSuite()
+    {
+        delete sandbox_;
+        sandbox_ = nullptr;
+    }
+    void SetUp() override { session_ = HttpSession::create(); }
+
+    Json call(const std::string& method, const std::string& path, Json params, bool sign = true)
+    {
+        if (sign) {
+            params["platform"] = "iphone";
+            params["_timestamp"] = "1700000000000";
+            params["token"] = sandbox_->appToken();
+            params["mode"] = "0";
+            params["sign"] = sandbox::requestSign(params, sandbox_->signingSalt());
+        }
+        std::optional<Json> answer;
+        bool done = false;
+        auto completion = [&](const std::optional<Json>& json, const std::optional<kit::Error>&, const Response& response) {
+            done = true;
+            answer = json ? *json : Json{{"http", response.statusCode}};
+        };
+        if (method == "POST")
+            session_->POST(sandbox_->baseUrl() + path, params, completion);
+        else
+            session_->GET(sandbox_->baseUrl() + path, params, completion);
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+        return answer.value_or(Json());
+    }
+
+    static kit::testing::Sandbox* sandbox_;
+    std::shared_ptr<HttpSession> session_;
+};
+
+kit::testing::Sandbox* SandboxServerTest::sandbox_ = nullptr;
+
+} // namespace
+
+TEST_F(SandboxServerTest, AnswersInTheEnvelope)
+{
+    Json init = call("GET", "/client/init", Json::object());
+    EXPECT_EQ(init["status"], 200);
+    EXPECT_TRUE(init.contains("msg"));
+    EXPECT_EQ(init["data"]["newsTitle"][1]["newsTitleName"], "球鞋");
+    EXPECT_EQ(init["data"]["customerUserInfo"]["icon"], sandbox_->baseUrl() + "/storage/samples/sample05.jpg");
+
+    Json grant = call("GET", "/client/qiNiuToken", Json::object());
+    EXPECT_EQ(grant["status"], 200);
+    EXPECT_EQ(grant["data"]["qiNiuToken"].get<std::string>().size(), 32u);
+    EXPECT_EQ(grant["data"]["domain"], sandbox_->baseUrl() + "/storage");
+
+    EXPECT_EQ(call("GET", "/no/such/path", Json::object())["status"], sandbox::kStatusUnknownPath);
+    Json wrongToken = {{"platform", "iphone"}, {"_timestamp", "1"}, {"token", "other"}, {"mode", "0"}};
+    wrongToken["sign"] = sandbox::requestSign(wrongToken, sandbox_->signingSalt());
+    EXPECT_EQ(call("GET", "/client/init", wrongToken, false)["status"], sandbox::kStatusWrongSignature);
+}
+
+TEST_F(SandboxServerTest, LoginGivesATokenAndLoginOnlyPathsRefuseOthersWith700)
+{
+    EXPECT_EQ(call("POST", "/users/mobileLogin", {{"mobile", "13800138000"}, {"password", "wrong"}})["status"], 1001);
+    Json login = call("POST", "/users/mobileLogin", {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
+    ASSERT_EQ(login["status"], 200);
+    EXPECT_EQ(login["data"]["next"], 1);
+    EXPECT_EQ(login["data"]["userInfo"]["userId"], 10001);
+    std::string loginToken = login["data"]["loginInfo"]["loginToken"];
+    ASSERT_EQ(loginToken.size(), 32u);
+
+    EXPECT_EQ(call("GET", "/users/logout", {{"loginToken", "unknown"}})["status"], sandbox::kStatusLoginExpired);
+    EXPECT_EQ(call("GET", "/users/logout", Json::object())["status"], sandbox::kStatusLoginExpired);
+    EXPECT_EQ(call("GET", "/users/logout", {{"loginToken", loginToken}})["status"], 200);
+    EXPECT_EQ(call("GET", "/users/logout", {{"loginToken", loginToken}})["status"], sandbox::kStatusLoginExpired);
+}
+
+TEST_F(SandboxServerTest, StorageRefusesKeysThatAreNotPlainNames)
+{
+    for (const std::string path : {"/storage/..%2Fsettings.json", "/storage/samples/..%2F..%2Fx", "/storage/.hidden"}) {
+        Json answer = call("GET", path, Json::object(), false);
+        EXPECT_EQ(answer["http"], 400) << path;
+    }
+    EXPECT_EQ(call("GET", "/storage/missing.png", Json::object(), false)["http"], 404);
+}
+
+TEST_F(SandboxServerTest, MonitorCollectorRecordsDecodedPackets)
+{
+    Json packet = {{"body", {{"header", {{"sdk_version", "1.1.4"}}}, {"event", {{{"name", "页面"}}}}, {"terminate", Json::array()}, {"error", Json::array()}}}};
+    std::string body = kit::base64Encode(kit::gzipCompress(kit::json::compact(packet)));
+    for (const std::string& sent : {body, std::string("%%% not base64")}) {
+        Request request;
+        request.method = "POST";
+        request.url = sandbox_->baseUrl() + "/_kelp.app?et=app_log&ts=1700000000000";
+        request.headers = {{"Content-Type", "application/text"}};
+        request.body = sent;
+        bool done = false;
+        long status = 0;
+        session_->dataTask(request, [&](const Response& response, const std::optional<kit::Error>&) {
+            done = true;
+            status = response.statusCode;
+        });
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+        EXPECT_EQ(status, sent == body ? 200 : 400);
+    }
+    auto packets = sandbox_->server().monitorPackets();
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0], packet);
+    auto record = sandbox_->server().lastRequest("/_kelp.app");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->params["et"], "app_log");
+    EXPECT_EQ(record->params["ts"], "1700000000000");
+}
