@@ -1,0 +1,195 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Font.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/TextInput.h"
+
+namespace kit {
+
+class Button;
+class TextField;
+
+inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline constexpr const char* kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+// The field's conversation with its owner; every operation is optional.
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField& field) { (void)field; return true; }
+    virtual void textFieldDidBeginEditing(TextField& field) { (void)field; }
+    virtual bool textFieldShouldEndEditing(TextField& field) { (void)field; return true; }
+    virtual void textFieldDidEndEditing(TextField& field) { (void)field; }
+    // Asked before every edit that changes the text (typing, deleting, pasting, committing pre-edit
+    // text); `range` is in UTF-16 units of the current text. Refusing leaves the text as it was.
+    virtual bool shouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& replacement)
+    {
+        (void)field;
+        (void)range;
+        (void)replacement;
+        return true;
+    }
+    virtual bool textFieldShouldClear(TextField& field) { (void)field; return true; }
+    virtual bool textFieldShouldReturn(TextField& field) { (void)field; return true; }
+};
+
+enum class TextBorderStyle { none, line, bezel, roundedRect };
+enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
+
+// A single line of editable text: plain or attributed text, a placeholder, a clear button and
+// left and right views, secure entry, and the editing events and notifications of the platform.
+class TextField : public Control, public TextInput {
+public:
+    static std::shared_ptr<TextField> create(const Rect& frame = {});
+    explicit TextField(const Rect& frame = {});
+    ~TextField() override;
+
+    // --- Content -----------------------------------------------------------------------------------
+    // The text, including pre-edit (marked) text while an input method composes.
+    const std::string& text() const { return text_; }
+    // Sets the text without asking the delegate or sending editing events (as the platform does).
+    void setText(std::string text);
+    // The text with the field's font, colour and alignment filled in.
+    AttributedString attributedText() const;
+    void setAttributedText(const AttributedString& text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string placeholder);
+    const std::optional<AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
+    void setAttributedPlaceholder(std::optional<AttributedString> placeholder);
+
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style);
+
+    // --- Overlay views -----------------------------------------------------------------------------
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
+    void setClearsOnBeginEditing(bool value) { clearsOnBeginEditing_ = value; }
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> view);
+    TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(TextFieldViewMode mode);
+    const std::shared_ptr<View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> view);
+    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(TextFieldViewMode mode);
+    // The clear button (a button subview with an image for the normal and highlighted states).
+    std::shared_ptr<Button> clearButton() const { return clearButton_; }
+
+    // --- Input traits ------------------------------------------------------------------------------
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure);
+    KeyboardType keyboardType() const override { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+    void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
+    AutocorrectionType autocorrectionType() const { return autocorrection_; }
+    void setAutocorrectionType(AutocorrectionType type) { autocorrection_ = type; }
+    AutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
+    void setAutocapitalizationType(AutocapitalizationType type) { autocapitalization_ = type; }
+    KeyboardAppearance keyboardAppearance() const { return keyboardAppearance_; }
+    void setKeyboardAppearance(KeyboardAppearance appearance) { keyboardAppearance_ = appearance; }
+    // A view shown above the keyboard while this field edits.
+    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
+
+    std::weak_ptr<TextFieldDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    bool isEditing() const { return editing_; }
+
+    // --- Responder and text input ------------------------------------------------------------------
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void forceEndEditing() override;
+
+    bool hasText() const override { return !text_.empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& markedText, TextRange selectedRange) override;
+    void unmarkText() override;
+    std::optional<TextRange> markedTextRange() const override { return marked_; }
+    TextRange selectedRange() const override { return selection_; }
+    void setSelectedRange(TextRange range) override;
+    void pressReturn() override;
+    // Taps the clear button.
+    void clearText();
+    // Pastes the pasteboard's text over the selection; copies or cuts the selected text.
+    void paste();
+    void copy();
+    void cut();
+
+    // --- Geometry (overridable, as on the platform) ------------------------------------------------
+    virtual Rect borderRectForBounds(const Rect& bounds) const { return bounds; }
+    virtual Rect textRectForBounds(const Rect& bounds) const;
+    virtual Rect placeholderRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
+    virtual Rect editingRectForBounds(const Rect& bounds) const { return textRectForBounds(bounds); }
+    virtual Rect clearButtonRectForBounds(const Rect& bounds) const;
+    virtual Rect leftViewRectForBounds(const Rect& bounds) const;
+    virtual Rect rightViewRectForBounds(const Rect& bounds) const;
+
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+
+protected:
+    void layoutSubviews() override;
+    void draw(Canvas& canvas, const Rect& rect) override;
+    virtual void drawTextInRect(Canvas& canvas, const Rect& rect);
+    virtual void drawPlaceholderInRect(Canvas& canvas, const Rect& rect);
+
+private:
+    bool showsView(TextFieldViewMode mode, bool hasContent) const;
+    bool clearButtonShown() const;
+    // Replaces `range` after asking the delegate (unless `ask` is false); answers whether it did.
+    bool replace(TextRange range, const std::string& replacement, bool ask);
+    void textDidChange();
+    void endEditingNow();
+    std::string displayedText() const;
+
+    std::string text_;
+    std::optional<AttributedString> attributedText_;
+    std::string placeholder_;
+    std::optional<AttributedString> attributedPlaceholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::blackColor();
+    TextAlignment alignment_ = TextAlignment::natural;
+    TextBorderStyle borderStyle_ = TextBorderStyle::none;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::never;
+    bool clearsOnBeginEditing_ = false;
+    std::shared_ptr<View> leftView_;
+    TextFieldViewMode leftViewMode_ = TextFieldViewMode::never;
+    std::shared_ptr<View> rightView_;
+    TextFieldViewMode rightViewMode_ = TextFieldViewMode::never;
+    std::shared_ptr<Button> clearButton_;
+    bool secure_ = false;
+    KeyboardType keyboardType_ = KeyboardType::defaultType;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
+    bool enablesReturnKeyAutomatically_ = false;
+    AutocorrectionType autocorrection_ = AutocorrectionType::defaultType;
+    AutocapitalizationType autocapitalization_ = AutocapitalizationType::sentences;
+    KeyboardAppearance keyboardAppearance_ = KeyboardAppearance::defaultAppearance;
+    std::shared_ptr<View> inputAccessoryView_;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    bool editing_ = false;
+    TextRange selection_{0, 0};
+    std::optional<TextRange> marked_;
+};
+
+} // namespace kit
