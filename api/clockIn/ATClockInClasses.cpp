@@ -25,3 +25,9 @@ void ATClockInClasses::registerAll() {
     resultClassName<ATClockInMyResult>();
     resultClassName<ATClockInTopResult>();
 }
+
+const char* ATClockInClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

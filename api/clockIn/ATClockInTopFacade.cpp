@@ -1,5 +1,7 @@
 #include "api/clockIn/ATClockInTopFacade.h"
 
+#include "api/clockIn/ATClockInClasses.h"
+
 void ATClockInTopFacade::toptype(int32_t type, int32_t clockInId, std::optional<kit::Json> limit,
                                  std::optional<std::string> lastId,
                                  ATCompletion<ATClockInTopResult> completion) {
@@ -8,10 +10,15 @@ void ATClockInTopFacade::toptype(int32_t type, int32_t clockInId, std::optional<
     params["clockInId"] = clockInId;
     setObject(params, "limit", limit);
     setObject(params, "lastId", lastId);
-    request<ATClockInTopResult>(Method::get, "/clockIn/top", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATClockInTopResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATClockInTopFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/clockIn/top", std::move(params), resultClassName<ATClockInTopResult>(),
-         std::move(completion));
+    const char* resultClass = ATClockInClasses::registered(ATClockInTopResult::className);
+    send(Method::get, "/clockIn/top", std::move(params), resultClass, std::move(completion));
 }

@@ -1,5 +1,7 @@
 #include "api/forum/ATForumAddFacade.h"
 
+#include "api/forum/ATForumClasses.h"
+
 void ATForumAddFacade::addgoods(std::optional<std::string> goods, std::optional<std::string> images,
                                 std::optional<std::string> content, std::optional<std::string> title,
                                 std::optional<std::vector<std::string>> atUserIds,
@@ -10,10 +12,15 @@ void ATForumAddFacade::addgoods(std::optional<std::string> goods, std::optional<
     setObject(params, "content", content);
     setObject(params, "title", title);
     setObject(params, "atUserIds", atUserIds);
-    request<ATForumAddResult>(Method::post, "/forum/add", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATForumAddResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATForumAddFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/forum/add", std::move(params), resultClassName<ATForumAddResult>(),
-         std::move(completion));
+    const char* resultClass = ATForumClasses::registered(ATForumAddResult::className);
+    send(Method::post, "/forum/add", std::move(params), resultClass, std::move(completion));
 }

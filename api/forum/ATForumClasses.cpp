@@ -29,3 +29,9 @@ void ATForumClasses::registerAll() {
     resultClassName<ATForumAttentionResult>();
     resultClassName<ATForumDelAttentionResult>();
 }
+
+const char* ATForumClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

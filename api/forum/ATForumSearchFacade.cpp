@@ -1,5 +1,7 @@
 #include "api/forum/ATForumSearchFacade.h"
 
+#include "api/forum/ATForumClasses.h"
+
 void ATForumSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
                                       std::optional<std::string> keyword,
                                       ATCompletion<ATForumSearchResult> completion) {
@@ -8,10 +10,15 @@ void ATForumSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
     params["page"] = page;
     params["type"] = type;
     setObject(params, "keyword", keyword);
-    request<ATForumSearchResult>(Method::post, "/forum/search", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATForumSearchResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATForumSearchFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/forum/search", std::move(params), resultClassName<ATForumSearchResult>(),
-         std::move(completion));
+    const char* resultClass = ATForumClasses::registered(ATForumSearchResult::className);
+    send(Method::post, "/forum/search", std::move(params), resultClass, std::move(completion));
 }

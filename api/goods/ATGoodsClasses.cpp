@@ -59,3 +59,9 @@ void ATGoodsClasses::registerAll() {
     resultClassName<ATGoodsReplyLightResult>();
     resultClassName<ATGoodsSearchResult>();
 }
+
+const char* ATGoodsClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

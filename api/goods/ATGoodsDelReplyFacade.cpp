@@ -1,15 +1,22 @@
 #include "api/goods/ATGoodsDelReplyFacade.h"
 
+#include "api/goods/ATGoodsClasses.h"
+
 void ATGoodsDelReplyFacade::delReplyscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
                                                  ATCompletion<ATGoodsDelReplyResult> completion) {
     kit::Json params = kit::Json::object();
     params["scoreReplyId"] = scoreReplyId;
     params["scoreId"] = scoreId;
     params["goodsId"] = goodsId;
-    request<ATGoodsDelReplyResult>(Method::post, "/goods/delReply", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATGoodsDelReplyResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATGoodsDelReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/goods/delReply", std::move(params), resultClassName<ATGoodsDelReplyResult>(),
-         std::move(completion));
+    const char* resultClass = ATGoodsClasses::registered(ATGoodsDelReplyResult::className);
+    send(Method::post, "/goods/delReply", std::move(params), resultClass, std::move(completion));
 }

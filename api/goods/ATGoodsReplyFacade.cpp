@@ -1,5 +1,7 @@
 #include "api/goods/ATGoodsReplyFacade.h"
 
+#include "api/goods/ATGoodsClasses.h"
+
 void ATGoodsReplyFacade::replylimit(int32_t limit, int32_t goodsId, int32_t scoreId,
                                     std::optional<std::string> lastId,
                                     ATCompletion<ATGoodsReplyResult> completion) {
@@ -8,10 +10,15 @@ void ATGoodsReplyFacade::replylimit(int32_t limit, int32_t goodsId, int32_t scor
     params["goodsId"] = goodsId;
     params["scoreId"] = scoreId;
     setObject(params, "lastId", lastId);
-    request<ATGoodsReplyResult>(Method::get, "/goods/reply", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATGoodsReplyResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATGoodsReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/goods/reply", std::move(params), resultClassName<ATGoodsReplyResult>(),
-         std::move(completion));
+    const char* resultClass = ATGoodsClasses::registered(ATGoodsReplyResult::className);
+    send(Method::get, "/goods/reply", std::move(params), resultClass, std::move(completion));
 }

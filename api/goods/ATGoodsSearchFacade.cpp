@@ -1,5 +1,7 @@
 #include "api/goods/ATGoodsSearchFacade.h"
 
+#include "api/goods/ATGoodsClasses.h"
+
 void ATGoodsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
                                       std::optional<std::string> title,
                                       ATCompletion<ATGoodsSearchResult> completion) {
@@ -9,10 +11,15 @@ void ATGoodsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
     params["type"] = type;
     params["goodsBrandId"] = goodsBrandId;
     setObject(params, "title", title);
-    request<ATGoodsSearchResult>(Method::post, "/goods/search", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATGoodsSearchResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATGoodsSearchFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/goods/search", std::move(params), resultClassName<ATGoodsSearchResult>(),
-         std::move(completion));
+    const char* resultClass = ATGoodsClasses::registered(ATGoodsSearchResult::className);
+    send(Method::post, "/goods/search", std::move(params), resultClass, std::move(completion));
 }

@@ -41,3 +41,9 @@ void ATIdentifyClasses::registerAll() {
     resultClassName<ATIdentifyResultsQuestionedResult>();
     resultClassName<ATIdentifyUnlockResult>();
 }
+
+const char* ATIdentifyClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

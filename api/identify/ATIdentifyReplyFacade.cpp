@@ -1,5 +1,7 @@
 #include "api/identify/ATIdentifyReplyFacade.h"
 
+#include "api/identify/ATIdentifyClasses.h"
+
 void ATIdentifyReplyFacade::replyquestion(int32_t question, int32_t identifyReplyId, int32_t identifyId,
                                           std::optional<std::string> images,
                                           std::optional<std::string> content,
@@ -14,10 +16,15 @@ void ATIdentifyReplyFacade::replyquestion(int32_t question, int32_t identifyRepl
     setObject(params, "content", content);
     setObject(params, "report", report);
     setObject(params, "atUserIds", atUserIds);
-    request<ATIdentifyReplyResult>(Method::post, "/identify/reply", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATIdentifyReplyResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATIdentifyReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/identify/reply", std::move(params), resultClassName<ATIdentifyReplyResult>(),
-         std::move(completion));
+    const char* resultClass = ATIdentifyClasses::registered(ATIdentifyReplyResult::className);
+    send(Method::post, "/identify/reply", std::move(params), resultClass, std::move(completion));
 }

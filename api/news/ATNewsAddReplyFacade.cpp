@@ -1,5 +1,7 @@
 #include "api/news/ATNewsAddReplyFacade.h"
 
+#include "api/news/ATNewsClasses.h"
+
 void ATNewsAddReplyFacade::addReplynewsReplyId(int32_t newsReplyId, int32_t newsId,
                                                std::optional<std::string> images,
                                                std::optional<std::string> content,
@@ -11,10 +13,15 @@ void ATNewsAddReplyFacade::addReplynewsReplyId(int32_t newsReplyId, int32_t news
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    request<ATNewsAddReplyResult>(Method::post, "/news/addReply", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATNewsAddReplyResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATNewsAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/news/addReply", std::move(params), resultClassName<ATNewsAddReplyResult>(),
-         std::move(completion));
+    const char* resultClass = ATNewsClasses::registered(ATNewsAddReplyResult::className);
+    send(Method::post, "/news/addReply", std::move(params), resultClass, std::move(completion));
 }

@@ -35,3 +35,9 @@ void ATNewsClasses::registerAll() {
     resultClassName<ATNewsSearchResult>();
     resultClassName<ATNewsCheatsResult>();
 }
+
+const char* ATNewsClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

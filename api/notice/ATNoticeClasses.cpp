@@ -31,3 +31,9 @@ void ATNoticeClasses::registerAll() {
     resultClassName<ATNoticeDelTrendsResult>();
     resultClassName<ATNoticeSetResult>();
 }
+
+const char* ATNoticeClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

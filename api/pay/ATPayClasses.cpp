@@ -13,3 +13,9 @@ void ATPayClasses::registerAll() {
     resultClassName<ATPayGetOrderWeixinResult>();
     resultClassName<ATPayWeiXinNoticeResult>();
 }
+
+const char* ATPayClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

@@ -1,5 +1,7 @@
 #include "api/posts/ATPostsAddFacade.h"
 
+#include "api/posts/ATPostsClasses.h"
+
 void ATPostsAddFacade::addforumId(int32_t forumId, std::optional<std::string> goods,
                                   std::optional<std::string> images, std::optional<std::string> content,
                                   std::optional<std::vector<std::string>> atUserIds,
@@ -10,10 +12,15 @@ void ATPostsAddFacade::addforumId(int32_t forumId, std::optional<std::string> go
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    request<ATPostsAddResult>(Method::post, "/posts/add", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATPostsAddResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATPostsAddFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/posts/add", std::move(params), resultClassName<ATPostsAddResult>(),
-         std::move(completion));
+    const char* resultClass = ATPostsClasses::registered(ATPostsAddResult::className);
+    send(Method::post, "/posts/add", std::move(params), resultClass, std::move(completion));
 }

@@ -33,3 +33,9 @@ void ATPostsClasses::registerAll() {
     resultClassName<ATPostsDelFavResult>();
     resultClassName<ATPostsLightResult>();
 }
+
+const char* ATPostsClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

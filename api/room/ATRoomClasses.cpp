@@ -49,3 +49,9 @@ void ATRoomClasses::registerAll() {
     resultClassName<ATRoomSolveDetailResult>();
     resultClassName<ATRoomCloseSolveResult>();
 }
+
+const char* ATRoomClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

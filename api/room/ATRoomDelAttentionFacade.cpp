@@ -1,13 +1,20 @@
 #include "api/room/ATRoomDelAttentionFacade.h"
 
+#include "api/room/ATRoomClasses.h"
+
 void ATRoomDelAttentionFacade::delAttentionroomId(int32_t roomId,
                                                   ATCompletion<ATRoomDelAttentionResult> completion) {
     kit::Json params = kit::Json::object();
     params["roomId"] = roomId;
-    request<ATRoomDelAttentionResult>(Method::post, "/room/delAttention", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATRoomDelAttentionResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATRoomDelAttentionFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/room/delAttention", std::move(params), resultClassName<ATRoomDelAttentionResult>(),
-         std::move(completion));
+    const char* resultClass = ATRoomClasses::registered(ATRoomDelAttentionResult::className);
+    send(Method::post, "/room/delAttention", std::move(params), resultClass, std::move(completion));
 }

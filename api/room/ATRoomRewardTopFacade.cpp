@@ -1,5 +1,7 @@
 #include "api/room/ATRoomRewardTopFacade.h"
 
+#include "api/room/ATRoomClasses.h"
+
 void ATRoomRewardTopFacade::rewardToptype(int32_t type, int32_t limit, int32_t roomId,
                                           std::optional<std::string> lastId,
                                           ATCompletion<ATRoomRewardTopResult> completion) {
@@ -8,10 +10,15 @@ void ATRoomRewardTopFacade::rewardToptype(int32_t type, int32_t limit, int32_t r
     params["limit"] = limit;
     params["roomId"] = roomId;
     setObject(params, "lastId", lastId);
-    request<ATRoomRewardTopResult>(Method::get, "/room/rewardTop", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATRoomRewardTopResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATRoomRewardTopFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/room/rewardTop", std::move(params), resultClassName<ATRoomRewardTopResult>(),
-         std::move(completion));
+    const char* resultClass = ATRoomClasses::registered(ATRoomRewardTopResult::className);
+    send(Method::get, "/room/rewardTop", std::move(params), resultClass, std::move(completion));
 }

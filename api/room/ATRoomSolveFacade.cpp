@@ -1,5 +1,7 @@
 #include "api/room/ATRoomSolveFacade.h"
 
+#include "api/room/ATRoomClasses.h"
+
 void ATRoomSolveFacade::solveamount(int32_t amount, int32_t giftId, int32_t roomId,
                                     std::optional<std::string> question,
                                     ATCompletion<ATRoomSolveResult> completion) {
@@ -8,10 +10,15 @@ void ATRoomSolveFacade::solveamount(int32_t amount, int32_t giftId, int32_t room
     params["giftId"] = giftId;
     params["roomId"] = roomId;
     setObject(params, "question", question);
-    request<ATRoomSolveResult>(Method::post, "/room/solve", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATRoomSolveResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATRoomSolveFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/room/solve", std::move(params), resultClassName<ATRoomSolveResult>(),
-         std::move(completion));
+    const char* resultClass = ATRoomClasses::registered(ATRoomSolveResult::className);
+    send(Method::post, "/room/solve", std::move(params), resultClass, std::move(completion));
 }

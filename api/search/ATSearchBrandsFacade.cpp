@@ -1,5 +1,7 @@
 #include "api/search/ATSearchBrandsFacade.h"
 
+#include "api/search/ATSearchClasses.h"
+
 void ATSearchBrandsFacade::brandslimit(int32_t limit, int32_t page, int32_t type,
                                        std::optional<std::string> keyword,
                                        ATCompletion<ATSearchBrandsResult> completion) {
@@ -8,10 +10,15 @@ void ATSearchBrandsFacade::brandslimit(int32_t limit, int32_t page, int32_t type
     params["page"] = page;
     params["type"] = type;
     setObject(params, "keyword", keyword);
-    request<ATSearchBrandsResult>(Method::post, "/search/brands", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATSearchBrandsResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATSearchBrandsFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/search/brands", std::move(params), resultClassName<ATSearchBrandsResult>(),
-         std::move(completion));
+    const char* resultClass = ATSearchClasses::registered(ATSearchBrandsResult::className);
+    send(Method::post, "/search/brands", std::move(params), resultClass, std::move(completion));
 }

@@ -13,3 +13,9 @@ void ATSearchClasses::registerAll() {
     resultClassName<ATSearchBrandsResult>();
     resultClassName<ATSearchAuthGoodsResult>();
 }
+
+const char* ATSearchClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

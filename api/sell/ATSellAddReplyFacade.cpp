@@ -1,5 +1,7 @@
 #include "api/sell/ATSellAddReplyFacade.h"
 
+#include "api/sell/ATSellClasses.h"
+
 void ATSellAddReplyFacade::addReplysellReplyId(int32_t sellReplyId, int32_t sellId,
                                                std::optional<std::string> images,
                                                std::optional<std::string> content,
@@ -11,10 +13,15 @@ void ATSellAddReplyFacade::addReplysellReplyId(int32_t sellReplyId, int32_t sell
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    request<ATSellAddReplyResult>(Method::post, "/sell/addReply", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATSellAddReplyResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATSellAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/sell/addReply", std::move(params), resultClassName<ATSellAddReplyResult>(),
-         std::move(completion));
+    const char* resultClass = ATSellClasses::registered(ATSellAddReplyResult::className);
+    send(Method::post, "/sell/addReply", std::move(params), resultClass, std::move(completion));
 }

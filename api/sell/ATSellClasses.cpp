@@ -33,3 +33,9 @@ void ATSellClasses::registerAll() {
     resultClassName<ATSellDelReplyResult>();
     resultClassName<ATSellLightResult>();
 }
+
+const char* ATSellClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

@@ -15,3 +15,9 @@ void ATTagClasses::registerAll() {
     resultClassName<ATTagListResult>();
     resultClassName<ATTagFillTagResult>();
 }
+
+const char* ATTagClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

@@ -1,5 +1,7 @@
 #include "api/tag/ATTagImagesListFacade.h"
 
+#include "api/tag/ATTagClasses.h"
+
 void ATTagImagesListFacade::imagesListlimit(int32_t limit, int32_t userId, int32_t tagId,
                                             std::optional<std::string> lastId,
                                             ATCompletion<ATTagImagesListResult> completion) {
@@ -8,10 +10,15 @@ void ATTagImagesListFacade::imagesListlimit(int32_t limit, int32_t userId, int32
     params["userId"] = userId;
     params["tagId"] = tagId;
     setObject(params, "lastId", lastId);
-    request<ATTagImagesListResult>(Method::get, "/tag/imagesList", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATTagImagesListResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATTagImagesListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/tag/imagesList", std::move(params), resultClassName<ATTagImagesListResult>(),
-         std::move(completion));
+    const char* resultClass = ATTagClasses::registered(ATTagImagesListResult::className);
+    send(Method::get, "/tag/imagesList", std::move(params), resultClass, std::move(completion));
 }

@@ -1,5 +1,7 @@
 #include "api/trend/ATTrendAddFacade.h"
 
+#include "api/trend/ATTrendClasses.h"
+
 void ATTrendAddFacade::addclockInId(int32_t clockInId, int32_t entryId, int32_t type,
                                     std::optional<std::string> voteTitles, std::optional<std::string> goods,
                                     std::optional<std::string> images, std::optional<std::string> content,
@@ -16,10 +18,15 @@ void ATTrendAddFacade::addclockInId(int32_t clockInId, int32_t entryId, int32_t 
     setObject(params, "content", content);
     setObject(params, "videoUrl", videoUrl);
     setObject(params, "atUserIds", atUserIds);
-    request<ATTrendAddResult>(Method::post, "/trend/add", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATTrendAddResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATTrendAddFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/trend/add", std::move(params), resultClassName<ATTrendAddResult>(),
-         std::move(completion));
+    const char* resultClass = ATTrendClasses::registered(ATTrendAddResult::className);
+    send(Method::post, "/trend/add", std::move(params), resultClass, std::move(completion));
 }

@@ -1,5 +1,7 @@
 #include "api/trend/ATTrendAddReplyFacade.h"
 
+#include "api/trend/ATTrendClasses.h"
+
 void ATTrendAddReplyFacade::addReplytrendReplyId(int32_t trendReplyId, int32_t trendId,
                                                  std::optional<std::string> images,
                                                  std::optional<std::string> content,
@@ -11,10 +13,15 @@ void ATTrendAddReplyFacade::addReplytrendReplyId(int32_t trendReplyId, int32_t t
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    request<ATTrendAddReplyResult>(Method::post, "/trend/addReply", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATTrendAddReplyResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATTrendAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/trend/addReply", std::move(params), resultClassName<ATTrendAddReplyResult>(),
-         std::move(completion));
+    const char* resultClass = ATTrendClasses::registered(ATTrendAddReplyResult::className);
+    send(Method::post, "/trend/addReply", std::move(params), resultClass, std::move(completion));
 }

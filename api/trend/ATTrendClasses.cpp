@@ -91,3 +91,9 @@ void ATTrendClasses::registerAll() {
     resultClassName<ATTrendStickersResult>();
     resultClassName<ATTrendVoteResult>();
 }
+
+const char* ATTrendClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

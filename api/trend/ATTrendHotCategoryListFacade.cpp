@@ -1,5 +1,7 @@
 #include "api/trend/ATTrendHotCategoryListFacade.h"
 
+#include "api/trend/ATTrendClasses.h"
+
 void ATTrendHotCategoryListFacade::hotCategoryListlimit(int32_t limit, std::optional<std::string> maxId,
                                                         std::optional<std::string> lastId,
                                                         ATCompletion<ATTrendHotCategoryListResult> completion) {
@@ -7,10 +9,15 @@ void ATTrendHotCategoryListFacade::hotCategoryListlimit(int32_t limit, std::opti
     params["limit"] = limit;
     setObject(params, "maxId", maxId);
     setObject(params, "lastId", lastId);
-    request<ATTrendHotCategoryListResult>(Method::get, "/trend/hotCategoryList", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATTrendHotCategoryListResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATTrendHotCategoryListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/trend/hotCategoryList", std::move(params), resultClassName<ATTrendHotCategoryListResult>(),
-         std::move(completion));
+    const char* resultClass = ATTrendClasses::registered(ATTrendHotCategoryListResult::className);
+    send(Method::get, "/trend/hotCategoryList", std::move(params), resultClass, std::move(completion));
 }

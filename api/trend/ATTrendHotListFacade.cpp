@@ -1,5 +1,7 @@
 #include "api/trend/ATTrendHotListFacade.h"
 
+#include "api/trend/ATTrendClasses.h"
+
 void ATTrendHotListFacade::hotListtrendHotCategoryId(int32_t trendHotCategoryId, int32_t limit,
                                                      std::optional<std::string> lastId,
                                                      ATCompletion<ATTrendHotListResult> completion) {
@@ -7,10 +9,15 @@ void ATTrendHotListFacade::hotListtrendHotCategoryId(int32_t trendHotCategoryId,
     params["trendHotCategoryId"] = trendHotCategoryId;
     params["limit"] = limit;
     setObject(params, "lastId", lastId);
-    request<ATTrendHotListResult>(Method::get, "/trend/hotList", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATTrendHotListResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATTrendHotListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/trend/hotList", std::move(params), resultClassName<ATTrendHotListResult>(),
-         std::move(completion));
+    const char* resultClass = ATTrendClasses::registered(ATTrendHotListResult::className);
+    send(Method::get, "/trend/hotList", std::move(params), resultClass, std::move(completion));
 }

@@ -1,5 +1,7 @@
 #include "api/trend/ATTrendListFacade.h"
 
+#include "api/trend/ATTrendClasses.h"
+
 void ATTrendListFacade::listlimit(int32_t limit, std::optional<std::string> maxId,
                                   std::optional<std::string> lastId,
                                   ATCompletion<ATTrendListResult> completion) {
@@ -7,10 +9,15 @@ void ATTrendListFacade::listlimit(int32_t limit, std::optional<std::string> maxI
     params["limit"] = limit;
     setObject(params, "maxId", maxId);
     setObject(params, "lastId", lastId);
-    request<ATTrendListResult>(Method::get, "/trend/list", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATTrendListResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATTrendListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/trend/list", std::move(params), resultClassName<ATTrendListResult>(),
-         std::move(completion));
+    const char* resultClass = ATTrendClasses::registered(ATTrendListResult::className);
+    send(Method::get, "/trend/list", std::move(params), resultClass, std::move(completion));
 }

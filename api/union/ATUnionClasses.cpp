@@ -9,3 +9,9 @@ void ATUnionClasses::registerAll() {
     resultClassName<ATUnionBindResult>();
     resultClassName<ATUnionUnbindResult>();
 }
+
+const char* ATUnionClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

@@ -125,3 +125,9 @@ void ATUsersAccountClasses::registerAll() {
     resultClassName<ATUsersGetFeedbackListResult>();
     resultClassName<ATUsersReportResult>();
 }
+
+const char* ATUsersAccountClasses::registered(const char* resultClass) {
+    static const bool once = (registerAll(), true);
+    (void)once;
+    return resultClass;
+}

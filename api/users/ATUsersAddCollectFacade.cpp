@@ -1,14 +1,21 @@
 #include "api/users/ATUsersAddCollectFacade.h"
 
+#include "api/users/ATUsersAccountClasses.h"
+
 void ATUsersAddCollectFacade::addCollecttype(int32_t type, int32_t articleId,
                                              ATCompletion<ATUsersAddCollectResult> completion) {
     kit::Json params = kit::Json::object();
     params["type"] = type;
     params["articleId"] = articleId;
-    request<ATUsersAddCollectResult>(Method::post, "/users/addCollect", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATUsersAddCollectResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATUsersAddCollectFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/users/addCollect", std::move(params), resultClassName<ATUsersAddCollectResult>(),
-         std::move(completion));
+    const char* resultClass = ATUsersAccountClasses::registered(ATUsersAddCollectResult::className);
+    send(Method::post, "/users/addCollect", std::move(params), resultClass, std::move(completion));
 }

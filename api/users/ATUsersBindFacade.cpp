@@ -1,5 +1,7 @@
 #include "api/users/ATUsersBindFacade.h"
 
+#include "api/users/ATUsersAccountClasses.h"
+
 void ATUsersBindFacade::bindcode(int32_t code, std::optional<std::string> socialId,
                                  std::optional<std::string> mobile,
                                  ATCompletion<ATUsersBindResult> completion) {
@@ -7,10 +9,15 @@ void ATUsersBindFacade::bindcode(int32_t code, std::optional<std::string> social
     params["code"] = code;
     setObject(params, "socialId", socialId);
     setObject(params, "mobile", mobile);
-    request<ATUsersBindResult>(Method::post, "/users/bind", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATUsersBindResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATUsersBindFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/users/bind", std::move(params), resultClassName<ATUsersBindResult>(),
-         std::move(completion));
+    const char* resultClass = ATUsersAccountClasses::registered(ATUsersBindResult::className);
+    send(Method::post, "/users/bind", std::move(params), resultClass, std::move(completion));
 }

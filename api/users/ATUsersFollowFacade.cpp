@@ -1,15 +1,22 @@
 #include "api/users/ATUsersFollowFacade.h"
 
+#include "api/users/ATUsersAccountClasses.h"
+
 void ATUsersFollowFacade::followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                                       ATCompletion<ATUsersFollowResult> completion) {
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["userId"] = userId;
     setObject(params, "lastId", lastId);
-    request<ATUsersFollowResult>(Method::get, "/users/follow", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATUsersFollowResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATUsersFollowFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/users/follow", std::move(params), resultClassName<ATUsersFollowResult>(),
-         std::move(completion));
+    const char* resultClass = ATUsersAccountClasses::registered(ATUsersFollowResult::className);
+    send(Method::get, "/users/follow", std::move(params), resultClass, std::move(completion));
 }

@@ -1,5 +1,7 @@
 #include "api/users/ATUsersMobileRegisterFacade.h"
 
+#include "api/users/ATUsersAccountClasses.h"
+
 void ATUsersMobileRegisterFacade::mobileRegistersex(int32_t sex, int32_t code,
                                                     std::optional<std::string> socialId,
                                                     std::optional<std::string> userCode,
@@ -17,10 +19,15 @@ void ATUsersMobileRegisterFacade::mobileRegistersex(int32_t sex, int32_t code,
     setObject(params, "password", password);
     setObject(params, "userName", userName);
     setObject(params, "mobile", mobile);
-    request<ATUsersMobileRegisterResult>(Method::post, "/users/mobileRegister", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATUsersMobileRegisterResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATUsersMobileRegisterFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/users/mobileRegister", std::move(params), resultClassName<ATUsersMobileRegisterResult>(),
-         std::move(completion));
+    const char* resultClass = ATUsersAccountClasses::registered(ATUsersMobileRegisterResult::className);
+    send(Method::post, "/users/mobileRegister", std::move(params), resultClass, std::move(completion));
 }

@@ -1,5 +1,7 @@
 #include "api/users/ATUsersMyFavFacade.h"
 
+#include "api/users/ATUsersAccountClasses.h"
+
 void ATUsersMyFavFacade::myFavlimit(int32_t limit, int32_t type, int32_t userId,
                                     std::optional<std::string> lastId,
                                     ATCompletion<ATUsersMyFavResult> completion) {
@@ -8,10 +10,15 @@ void ATUsersMyFavFacade::myFavlimit(int32_t limit, int32_t type, int32_t userId,
     params["type"] = type;
     params["userId"] = userId;
     setObject(params, "lastId", lastId);
-    request<ATUsersMyFavResult>(Method::get, "/users/myFav", std::move(params), std::move(completion));
+    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                      std::shared_ptr<const kit::Json> json) {
+        if (completion)
+            completion(result.as<ATUsersMyFavResult>(), std::move(error), std::move(json));
+    };
+    requsetWithParams(std::move(params), std::move(typed));
 }
 
 void ATUsersMyFavFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/users/myFav", std::move(params), resultClassName<ATUsersMyFavResult>(),
-         std::move(completion));
+    const char* resultClass = ATUsersAccountClasses::registered(ATUsersMyFavResult::className);
+    send(Method::get, "/users/myFav", std::move(params), resultClass, std::move(completion));
 }
