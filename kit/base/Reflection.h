@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kit/base/Json.h"
-#include "kit/base/Text.h"
 
 // Model reflection without macros.
 //
@@ -73,6 +73,51 @@ inline std::string_view jsonKey(const char* fieldName) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Leaf operations, out of line (kit/base/Reflection.cpp): the templates below only dispatch on
+// the field's kind, so a model's walk compiles to a list of plain calls.
+// ---------------------------------------------------------------------------------------------
+
+// The value under `key` of an object (null when missing or when `object` is not an object).
+const Json* findField(const Json& object, std::string_view key);
+// The value under the field's JSON key ("intid" reads "id").
+const Json* findDecodeField(const Json& object, const char* fieldName);
+
+// Decoding leaves. Each leaves `out` unchanged where the rules say so.
+void decodeSigned(int64_t& out, bool& changed, const Json* x, int width);
+void decodeUnsigned(uint64_t& out, bool& changed, const Json* x, int width);
+void decodeBool(bool& out, const Json* x);
+void decodeDouble(double& out, bool& changed, const Json* x);
+void decodeString(std::string& out, const Json* x);
+void decodeRaw(Json& out, const Json* x);
+// A text element of a list: the text itself, or the empty text.
+void decodeStringElement(std::string& out, const Json& x);
+const Json& emptyObject();
+bool isNullOrMissing(const Json* x);
+// Array and object access.
+size_t arraySize(const Json* x); // 0 when not an array
+const Json& arrayAt(const Json& array, size_t index);
+std::vector<std::pair<std::string, const Json*>> objectEntries(const Json* x); // empty when not an object
+
+// Archiving leaves.
+Json archiveSigned(int64_t value);
+Json archiveUnsigned(uint64_t value);
+Json archiveBool(bool value);
+Json archiveDouble(double value);
+Json archiveString(const std::string& value);
+Json newArray();
+Json newObject();
+void arrayAppend(Json& array, Json value);
+void objectSet(Json& object, const char* name, Json value);
+void objectSet(Json& object, const std::string& name, Json value);
+bool unarchiveSigned(int64_t& out, const Json& x);
+bool unarchiveUnsigned(uint64_t& out, const Json& x);
+bool unarchiveBool(bool& out, const Json& x);
+double unarchiveDouble(const Json& x);
+bool unarchiveString(std::string& out, const Json& x);
+bool isNull(const Json& x);
+bool isObject(const Json& x);
+
+// ---------------------------------------------------------------------------------------------
 // Decoding
 // ---------------------------------------------------------------------------------------------
 
@@ -87,18 +132,6 @@ template <Integer T> T clampedFromDouble(double d) {
     return static_cast<T>(d);
 }
 
-// A text read into an integer kind: the leading decimal number as the platform reads it. The
-// 8- and 16-bit kinds keep the low bits of the 32-bit reading; 32-bit signed holds at its limits;
-// the wider and the unsigned 32-bit kinds take the 64-bit reading's low bits.
-template <Integer T> T integerFromText(std::string_view text) {
-    if constexpr (sizeof(T) < 4)
-        return static_cast<T>(kit::intValue(text));
-    else if constexpr (sizeof(T) == 4 && std::is_signed_v<T>)
-        return static_cast<T>(kit::intValue(text));
-    else
-        return static_cast<T>(kit::longLongValue(text));
-}
-
 template <class T> void decodeValue(T& field, const Json* x);
 
 // A model filled from a JSON value; anything but an object leaves every field at its default.
@@ -107,37 +140,37 @@ template <Model T> void decodeModel(T& model, const Json& value);
 struct DecodeVisitor {
     const Json* object; // always an object
 
-    template <class F> void operator()(const char* name, F& field) {
-        auto it = object->find(jsonKey(name));
-        decodeValue(field, it == object->end() ? nullptr : &*it);
+    // Out of line, so that a model's field list stays a short list of calls (cheap to compile).
+    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field) {
+        decodeValue(field, findDecodeField(*object, name));
     }
 };
 
-template <Model T> void decodeModel(T& model, const Json& value) {
-    static const Json empty = Json::object();
-    DecodeVisitor visitor{value.is_object() ? &value : &empty};
+// Kept out of line: one body per model class, called from every place that holds one.
+template <Model T> [[gnu::noinline]] void decodeModel(T& model, const Json& value) {
+    DecodeVisitor visitor{isObject(value) ? &value : &emptyObject()};
     model.fields(visitor);
 }
 
 // An element of a list or dictionary: decoded "by class" rather than as a property. A text element
 // is the text itself or the empty text; a nested list decodes empty (a list of lists carries no
 // element class); models are filled from whatever the element is.
-template <class T> T decodeElement(const Json& x) {
-    T value{};
+template <class T> void decodeElementInto(T& value, const Json& x) {
     if constexpr (std::is_same_v<T, std::string>) {
-        if (x.is_string()) value = x.get<std::string>();
+        decodeStringElement(value, x);
     } else if constexpr (IsVector<T>::value || IsMap<T>::value) {
         // Left empty.
     } else {
         decodeValue(value, &x);
     }
-    return value;
 }
 
 // Decodes one field from the value under its key (`x` is null when the key is missing).
 //   integers, bool, float, double: missing or null leaves the field; a number is converted to the
-//     kind (truncating toward zero; true/false give 1/0); a text gives its leading number (bool:
-//     left unchanged); lists and objects leave the field.
+//     kind (truncating toward zero and holding at the kind's limits for fractions; true/false give
+//     1/0); a text gives its leading number (8/16-bit kinds the low bits of the 32-bit reading,
+//     32-bit signed held at its limits, wider and unsigned 32-bit kinds the 64-bit reading's low
+//     bits; bool is left unchanged by a text); lists and objects leave the field.
 //   std::string: missing or null gives ""; a text as is; a number as its decimal text (booleans
 //     "1"/"0"); a list or an object as its compact JSON text.
 //   kit::Json: the value as it came (null when missing).
@@ -147,35 +180,29 @@ template <class T> T decodeElement(const Json& x) {
 //   std::optional<T>: missing or null gives none; anything else is decoded as T.
 template <class T> void decodeValue(T& field, const Json* x) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (!x) return;
-        if (x->is_boolean()) field = x->get<bool>();
-        else if (x->is_number_integer()) field = x->get<int64_t>() != 0;
-        else if (x->is_number_unsigned()) field = x->get<uint64_t>() != 0;
-        else if (x->is_number_float()) field = x->get<double>() != 0.0;
+        decodeBool(field, x);
     } else if constexpr (Integer<T>) {
-        if (!x) return;
-        if (x->is_boolean()) field = x->get<bool>() ? 1 : 0;
-        else if (x->is_number_unsigned()) field = static_cast<T>(x->get<uint64_t>());
-        else if (x->is_number_integer()) field = static_cast<T>(x->get<int64_t>());
-        else if (x->is_number_float()) field = clampedFromDouble<T>(x->get<double>());
-        else if (x->is_string()) field = integerFromText<T>(x->get_ref<const std::string&>());
+        bool changed = false;
+        if constexpr (std::is_signed_v<T>) {
+            int64_t v = 0;
+            decodeSigned(v, changed, x, static_cast<int>(sizeof(T) * 8));
+            if (changed) field = static_cast<T>(v);
+        } else {
+            uint64_t v = 0;
+            decodeUnsigned(v, changed, x, static_cast<int>(sizeof(T) * 8));
+            if (changed) field = static_cast<T>(v);
+        }
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!x) return;
-        if (x->is_boolean()) field = x->get<bool>() ? 1 : 0;
-        else if (x->is_number()) field = static_cast<T>(x->get<double>());
-        else if (x->is_string()) field = static_cast<T>(kit::doubleValue(x->get_ref<const std::string&>()));
+        bool changed = false;
+        double v = 0;
+        decodeDouble(v, changed, x);
+        if (changed) field = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!x || x->is_null()) field.clear();
-        else if (x->is_string()) field = x->get<std::string>();
-        else if (x->is_boolean()) field = x->get<bool>() ? "1" : "0";
-        else if (x->is_number_unsigned()) field = kit::unsignedText(x->get<uint64_t>());
-        else if (x->is_number_integer()) field = kit::integerText(x->get<int64_t>());
-        else if (x->is_number_float()) field = kit::doubleText(x->get<double>());
-        else field = kit::json::compact(*x);
+        decodeString(field, x);
     } else if constexpr (std::is_same_v<T, Json>) {
-        field = x ? *x : Json();
+        decodeRaw(field, x);
     } else if constexpr (IsOptional<T>::value) {
-        if (!x || x->is_null()) {
+        if (isNullOrMissing(x)) {
             field.reset();
             return;
         }
@@ -186,22 +213,19 @@ template <class T> void decodeValue(T& field, const Json* x) {
         using M = typename T::element_type;
         static_assert(Model<M>, "shared_ptr fields hold models");
         auto model = std::make_shared<M>();
-        decodeModel(*model, x ? *x : Json());
+        decodeModel(*model, x ? *x : emptyObject());
         field = std::move(model);
     } else if constexpr (IsVector<T>::value) {
-        field.clear();
-        if (!x || !x->is_array()) return;
-        field.reserve(x->size());
-        for (const auto& element : *x)
-            field.push_back(decodeElement<typename T::value_type>(element));
+        // Sized once and filled in place: no reallocation code for (large) model elements.
+        T list(arraySize(x));
+        for (size_t i = 0; i < list.size(); ++i) decodeElementInto(list[i], arrayAt(*x, i));
+        field.swap(list);
     } else if constexpr (IsMap<T>::value) {
         field.clear();
-        if (!x || !x->is_object()) return;
-        for (auto it = x->begin(); it != x->end(); ++it)
-            field.emplace(it.key(), decodeElement<typename T::mapped_type>(it.value()));
+        for (const auto& [key, value] : objectEntries(x)) decodeElementInto(field[key], *value);
     } else if constexpr (Model<T>) {
-        field = T{};
-        decodeModel(field, x ? *x : Json());
+        // Decoding always fills fresh instances, so the nested model starts at its defaults.
+        decodeModel(field, x ? *x : emptyObject());
     } else {
         static_assert(!sizeof(T), "field kind not supported by the decoder");
     }
@@ -223,36 +247,36 @@ template <class T> void unarchiveValue(T& field, const Json& x);
 
 struct ArchiveVisitor {
     Json* object;
-    template <class F> void operator()(const char* name, F& field) {
+    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field) {
         if constexpr (IsOptional<F>::value) {
             if (!field) return; // absent key = none
         }
-        (*object)[name] = archiveValue(field);
+        objectSet(*object, name, archiveValue(field));
     }
 };
 
 struct UnarchiveVisitor {
     const Json* object;
-    template <class F> void operator()(const char* name, F& field) {
-        auto it = object->find(name);
-        if (it == object->end()) {
+    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field) {
+        const Json* x = findField(*object, name);
+        if (!x) {
             if constexpr (IsOptional<F>::value) field.reset();
             return;
         }
-        unarchiveValue(field, *it);
+        unarchiveValue(field, *x);
     }
 };
 
 // The archive of a model: an object of its fields under their own names (not the JSON keys).
-template <Model T> Json archive(const T& model) {
-    Json object = Json::object();
+template <Model T> [[gnu::noinline]] Json archive(const T& model) {
+    Json object = newObject();
     ArchiveVisitor visitor{&object};
     const_cast<T&>(model).fields(visitor);
     return object;
 }
 
-template <Model T> void unarchiveModel(T& model, const Json& archived) {
-    if (!archived.is_object()) return;
+template <Model T> [[gnu::noinline]] void unarchiveModel(T& model, const Json& archived) {
+    if (!isObject(archived)) return;
     UnarchiveVisitor visitor{&archived};
     model.fields(visitor);
 }
@@ -263,33 +287,16 @@ template <Model T> T unarchive(const Json& archived) {
     return model;
 }
 
-inline Json archiveDouble(double d) {
-    if (std::isnan(d)) return "nan";
-    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    return d;
-}
-
-inline double unarchiveDouble(const Json& x) {
-    if (x.is_number()) return x.get<double>();
-    if (x.is_string()) {
-        const auto& s = x.get_ref<const std::string&>();
-        if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
-        if (s == "inf") return std::numeric_limits<double>::infinity();
-        if (s == "-inf") return -std::numeric_limits<double>::infinity();
-    }
-    return 0;
-}
-
 template <class T> Json archiveValue(const T& field) {
     if constexpr (std::is_same_v<T, bool>) {
-        return field;
+        return archiveBool(field);
     } else if constexpr (Integer<T>) {
-        if constexpr (std::is_signed_v<T>) return static_cast<int64_t>(field);
-        else return static_cast<uint64_t>(field);
+        if constexpr (std::is_signed_v<T>) return archiveSigned(static_cast<int64_t>(field));
+        else return archiveUnsigned(static_cast<uint64_t>(field));
     } else if constexpr (std::is_floating_point_v<T>) {
         return archiveDouble(static_cast<double>(field));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return field;
+        return archiveString(field);
     } else if constexpr (std::is_same_v<T, Json>) {
         return field;
     } else if constexpr (IsOptional<T>::value) {
@@ -297,12 +304,12 @@ template <class T> Json archiveValue(const T& field) {
     } else if constexpr (IsSharedPtr<T>::value) {
         return field ? archive(*field) : Json();
     } else if constexpr (IsVector<T>::value) {
-        Json list = Json::array();
-        for (const auto& element : field) list.push_back(archiveValue(element));
+        Json list = newArray();
+        for (const auto& element : field) arrayAppend(list, archiveValue(element));
         return list;
     } else if constexpr (IsMap<T>::value) {
-        Json object = Json::object();
-        for (const auto& [key, element] : field) object[key] = archiveValue(element);
+        Json object = newObject();
+        for (const auto& [key, element] : field) objectSet(object, key, archiveValue(element));
         return object;
     } else if constexpr (Model<T>) {
         return archive(field);
@@ -315,18 +322,23 @@ template <class T> Json archiveValue(const T& field) {
 // leaves the field at its default.
 template <class T> void unarchiveValue(T& field, const Json& x) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (x.is_boolean()) field = x.get<bool>();
+        unarchiveBool(field, x);
     } else if constexpr (Integer<T>) {
-        if (x.is_number_unsigned()) field = static_cast<T>(x.get<uint64_t>());
-        else if (x.is_number_integer()) field = static_cast<T>(x.get<int64_t>());
+        if constexpr (std::is_signed_v<T>) {
+            int64_t v = 0;
+            if (unarchiveSigned(v, x)) field = static_cast<T>(v);
+        } else {
+            uint64_t v = 0;
+            if (unarchiveUnsigned(v, x)) field = static_cast<T>(v);
+        }
     } else if constexpr (std::is_floating_point_v<T>) {
         field = static_cast<T>(unarchiveDouble(x));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (x.is_string()) field = x.get<std::string>();
+        unarchiveString(field, x);
     } else if constexpr (std::is_same_v<T, Json>) {
         field = x;
     } else if constexpr (IsOptional<T>::value) {
-        if (x.is_null() && !std::is_same_v<typename T::value_type, Json>) {
+        if (isNull(x) && !std::is_same_v<typename T::value_type, Json>) {
             field.reset();
             return;
         }
@@ -334,7 +346,7 @@ template <class T> void unarchiveValue(T& field, const Json& x) {
         unarchiveValue(value, x);
         field = std::move(value);
     } else if constexpr (IsSharedPtr<T>::value) {
-        if (x.is_null()) {
+        if (isNull(x)) {
             field.reset();
             return;
         }
@@ -342,25 +354,14 @@ template <class T> void unarchiveValue(T& field, const Json& x) {
         unarchiveModel(*model, x);
         field = std::move(model);
     } else if constexpr (IsVector<T>::value) {
-        field.clear();
-        if (!x.is_array()) return;
-        field.reserve(x.size());
-        for (const auto& element : x) {
-            typename T::value_type value{};
-            unarchiveValue(value, element);
-            field.push_back(std::move(value));
-        }
+        T list(arraySize(&x));
+        for (size_t i = 0; i < list.size(); ++i) unarchiveValue(list[i], arrayAt(x, i));
+        field.swap(list);
     } else if constexpr (IsMap<T>::value) {
         field.clear();
-        if (!x.is_object()) return;
-        for (auto it = x.begin(); it != x.end(); ++it) {
-            typename T::mapped_type value{};
-            unarchiveValue(value, it.value());
-            field.emplace(it.key(), std::move(value));
-        }
+        for (const auto& [key, element] : objectEntries(&x)) unarchiveValue(field[key], *element);
     } else if constexpr (Model<T>) {
-        field = T{};
-        unarchiveModel(field, x);
+        unarchiveModel(field, x); // unarchiving, too, fills fresh instances
     } else {
         static_assert(!sizeof(T), "field kind not supported by the archiver");
     }
