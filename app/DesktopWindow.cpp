@@ -17,6 +17,8 @@ struct DesktopWindow::Impl {
     Uint32 wakeEvent = 0;
 };
 
+DesktopWindow::DesktopWindow() = default;
+
 DesktopWindow::~DesktopWindow()
 {
     kit::RunLoop::main().setExternalWake(nullptr);

@@ -31,6 +31,7 @@ public:
     std::function<bool()> needsFrame;
     std::function<Frame()> renderFrame;
 
+    DesktopWindow();
     ~DesktopWindow();
 
     // Opens a window for a screen of `pointWidth` x `pointHeight` points at `scale` pixels a point.

@@ -1,14 +1,209 @@
 #include "app/KivShell.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
 
+#include "app/AppDelegateFactory.h"
+#include "app/DesktopWindow.h"
+#include "app/HostBridge.h"
+#include "app/ScreenCompositor.h"
 #include "app/Tour.h"
+#include "app/TourRunner.h"
+#include "core/AppSettings.h"
+#include "kit/base/Clock.h"
 #include "kit/base/Files.h"
+#include "kit/base/Log.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Event.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TextInput.h"
+#include "kit/ui/Window.h"
+#include "sandbox/Server.h"
+#include "sandbox/Settings.h"
+
+namespace {
+
+kit::Screen::Preset presetFor(const std::string& device)
+{
+    static const std::map<std::string, kit::Screen::Preset> presets = {
+        {"iphone4s", kit::Screen::Preset::small},
+        {"iphone5", kit::Screen::Preset::compact},
+        {"iphone6", kit::Screen::Preset::standard},
+        {"iphone6plus", kit::Screen::Preset::large},
+    };
+    auto it = presets.find(device);
+    return it == presets.end() ? kit::Screen::Preset::standard : it->second;
+}
+
+std::string sandboxDataFolder(const KivOptions& options)
+{
+    if (!options.sandboxData.empty())
+        return options.sandboxData;
+    return std::string(KIV_SOURCE_DIR) + "/sandbox/data";
+}
+
+// The embedded API server: the sandbox with its sample data on a free loopback port, its uploads
+// kept under the app's home.
+std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::string& error)
+{
+    sandbox::ServerOptions serverOptions;
+    serverOptions.port = 0;
+    serverOptions.dataFolder = sandboxDataFolder(options);
+    serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
+    if (!sandbox::loadSettings(serverOptions)) {
+        error = "no application token or signing salt in the settings";
+        return nullptr;
+    }
+    kit::files::makeFolders(serverOptions.storageFolder);
+    auto server = std::make_unique<sandbox::Server>(serverOptions);
+    if (!server->start()) {
+        error = "the sandbox could not listen on the loopback address";
+        return nullptr;
+    }
+    return server;
+}
+
+// A finger made of the mouse: the touch of one press, delivered to the window it began in.
+class MouseFinger {
+public:
+    void handle(DesktopWindow::TouchPhase phase, double x, double y)
+    {
+        const kit::Point point{x, y};
+        const double now = kit::Clock::now();
+        if (phase == DesktopWindow::TouchPhase::Began) {
+            window_ = kit::Window::windowAt(point);
+            if (!window_)
+                window_ = kit::Window::keyWindow();
+            if (!window_)
+                return;
+            touch_ = std::make_shared<kit::Touch>();
+            touch_->moveTo(point, now);
+            touch_->moveTo(point, now);
+            touch_->setPhase(kit::Touch::Phase::began);
+        } else {
+            if (!touch_ || !window_)
+                return;
+            touch_->moveTo(point, now);
+            touch_->setPhase(phase == DesktopWindow::TouchPhase::Moved ? kit::Touch::Phase::moved
+                                                                       : kit::Touch::Phase::ended);
+        }
+        window_->sendEvent(kit::Event({touch_}, now));
+        if (phase == DesktopWindow::TouchPhase::Ended) {
+            touch_.reset();
+            window_.reset();
+        }
+    }
+
+private:
+    std::shared_ptr<kit::Window> window_;
+    std::shared_ptr<kit::Touch> touch_;
+};
+
+// The mouse wheel as a short flick of a finger in the wheel's direction.
+void wheelFlick(double dx, double dy, double x, double y)
+{
+    auto window = kit::Window::windowAt({x, y});
+    if (!window)
+        return;
+    auto touch = std::make_shared<kit::Touch>();
+    double t = kit::Clock::now();
+    touch->moveTo({x, y}, t);
+    touch->moveTo({x, y}, t);
+    touch->setPhase(kit::Touch::Phase::began);
+    window->sendEvent(kit::Event({touch}, t));
+    for (int i = 1; i <= 4; ++i) {
+        t += 0.016;
+        touch->moveTo({x + dx * i / 4.0, y + dy * i / 4.0}, t);
+        touch->setPhase(kit::Touch::Phase::moved);
+        window->sendEvent(kit::Event({touch}, t));
+    }
+    touch->setTimestamp(t + 0.016);
+    touch->setPhase(kit::Touch::Phase::ended);
+    window->sendEvent(kit::Event({touch}, t + 0.016));
+}
+
+int runTour(const KivOptions& options, ScreenCompositor& compositor, const std::vector<TourStep>& steps)
+{
+    TourRunner runner(compositor, options.shots);
+    const bool passed = runner.run(steps);
+    for (const auto& shot : runner.shots())
+        std::printf("kiv: wrote %s\n", shot.c_str());
+    if (!passed) {
+        std::fprintf(stderr, "kiv: tour %s failed at %s\n", options.tour->c_str(), runner.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, bool& noDisplay)
+{
+    const auto& screen = kit::Screen::mainScreen();
+    DesktopWindow desktop;
+    std::string error;
+    if (!desktop.open("kiv", int(screen.bounds().width()), int(screen.bounds().height()), screen.scale(), error)) {
+        noDisplay = true;
+        std::fprintf(stderr, "kiv: no window (%s); running headless\n", error.c_str());
+        return 0;
+    }
+    ScreenCompositor compositor;
+    MouseFinger finger;
+    auto& app = kit::Application::sharedApplication();
+    desktop.onTouch = [&](DesktopWindow::TouchPhase phase, double x, double y) { finger.handle(phase, x, y); };
+    desktop.onWheel = [](double dx, double dy, double x, double y) { wheelFlick(dx, dy, x, y); };
+    desktop.onText = [](const std::string& text) {
+        if (auto* input = kit::activeTextInput())
+            input->insertText(text);
+    };
+    desktop.onMarkedText = [](const std::string& text) {
+        if (auto* input = kit::activeTextInput())
+            input->setMarkedText(text, {kit::utf16Length(text), 0});
+    };
+    desktop.onKey = [](DesktopWindow::Key key) {
+        auto* input = kit::activeTextInput();
+        if (!input)
+            return;
+        if (key == DesktopWindow::Key::Backspace)
+            input->deleteBackward();
+        else if (key == DesktopWindow::Key::Return)
+            input->pressReturn();
+    };
+    desktop.onFocus = [&app](bool focused) {
+        if (focused)
+            app.becomeActive();
+        else
+            app.resignActive();
+    };
+    desktop.onClose = [&app] { app.terminate(); };
+    desktop.needsFrame = [&compositor] { return compositor.needsCompose(); };
+    desktop.renderFrame = [&compositor] {
+        const auto& surface = compositor.compose();
+        return DesktopWindow::Frame{surface.data(), surface.pixelWidth(), surface.pixelHeight(), surface.stride()};
+    };
+    int status = 0;
+    if (!steps.empty()) {
+        // The tour runs inside the window's loop, one step per turn, so every frame is shown.
+        kit::RunLoop::main().post([&] {
+            status = runTour(options, compositor, steps);
+            if (options.quitAfterTour)
+                desktop.quit();
+        });
+    }
+    desktop.run();
+    return status;
+}
+
+} // namespace
 
 int runKiv(const KivOptions& options)
 {
     if (options.home)
         kit::files::setHome(*options.home);
+    kit::Screen::configureMain(presetFor(options.device));
+
+    std::vector<TourStep> steps;
     if (options.tour) {
         auto script = kit::files::read(*options.tour);
         if (!script) {
@@ -16,11 +211,56 @@ int runKiv(const KivOptions& options)
             return 2;
         }
         std::string error;
-        if (!parseTour(*script, error)) {
+        auto parsed = parseTour(*script, error);
+        if (!parsed) {
             std::fprintf(stderr, "kiv: %s: %s\n", options.tour->c_str(), error.c_str());
             return 2;
         }
+        steps = std::move(*parsed);
     }
-    std::fprintf(stderr, "kiv: home %s\n", kit::files::home().c_str());
-    return 0;
+
+    std::unique_ptr<sandbox::Server> sandbox;
+    std::string serverUrl;
+    if (options.server) {
+        serverUrl = *options.server;
+    } else {
+        std::string error;
+        sandbox = startSandbox(options, error);
+        if (!sandbox) {
+            std::fprintf(stderr, "kiv: %s\n", error.c_str());
+            return 1;
+        }
+        serverUrl = sandbox->baseUrl();
+        std::printf("kiv: sandbox server at %s\n", serverUrl.c_str());
+    }
+    setenv(AppSettings::environmentName("serverUrl").c_str(), serverUrl.c_str(), 1);
+    AppSettings::reload();
+
+    const bool headless = options.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
+    if (headless)
+        kit::Clock::useVirtual(kit::Clock::now());
+
+    auto& app = kit::Application::sharedApplication();
+    app.setDelegate(makeKivAppDelegate());
+    HostBridge bridge;
+    bridge.launch(options.pushPayloads);
+    if (!bridge.error().empty())
+        std::fprintf(stderr, "kiv: %s\n", bridge.error().c_str());
+
+    int status = 0;
+    bool noDisplay = headless;
+    if (!headless)
+        status = runDesktop(options, steps, noDisplay);
+    if (noDisplay) {
+        if (!kit::Clock::isVirtual())
+            kit::Clock::useVirtual(kit::Clock::now());
+        ScreenCompositor compositor;
+        status = steps.empty() ? 0 : runTour(options, compositor, steps);
+        if (steps.empty())
+            std::fprintf(stderr, "kiv: headless without a tour: nothing to do (give --tour FILE)\n");
+    }
+    app.terminate();
+    if (sandbox)
+        sandbox->stop();
+    return status;
 }

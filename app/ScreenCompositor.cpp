@@ -1,0 +1,100 @@
+#include "app/ScreenCompositor.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+uint64_t windowSignature()
+{
+    uint64_t signature = 1469598103934665603ull;
+    for (const auto& window : kit::Window::visibleWindows())
+        signature = (signature ^ reinterpret_cast<uintptr_t>(window.get())) * 1099511628211ull;
+    return signature;
+}
+
+// Premultiplied "over" of `src` onto `dst`, both ARGB32 surfaces of the same size, with `src`
+// placed at pixel offset (dx, dy).
+void blendOver(const kit::RenderSurface& src, kit::RenderSurface& dst, int dx, int dy)
+{
+    auto* out = const_cast<uint8_t*>(dst.data());
+    for (int y = 0; y < src.pixelHeight(); ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= dst.pixelHeight())
+            continue;
+        const auto* s = reinterpret_cast<const uint32_t*>(src.data() + y * src.stride());
+        auto* d = reinterpret_cast<uint32_t*>(out + ty * dst.stride());
+        for (int x = 0; x < src.pixelWidth(); ++x) {
+            const int tx = x + dx;
+            if (tx < 0 || tx >= dst.pixelWidth())
+                continue;
+            const uint32_t sp = s[x];
+            const uint32_t a = sp >> 24;
+            if (a == 0)
+                continue;
+            if (a == 255) {
+                d[tx] = sp;
+                continue;
+            }
+            const uint32_t dp = d[tx];
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t sc = (sp >> shift) & 0xff;
+                const uint32_t dc = (dp >> shift) & 0xff;
+                result |= std::min<uint32_t>(255, sc + (dc * (255 - a) + 127) / 255) << shift;
+            }
+            d[tx] = result;
+        }
+    }
+}
+
+} // namespace
+
+ScreenCompositor::ScreenCompositor()
+    : screen_(kit::Screen::mainScreen().bounds().size), layer_(kit::Screen::mainScreen().bounds().size)
+{
+}
+
+bool ScreenCompositor::needsCompose() const
+{
+    if (windowSignature() != lastSignature_)
+        return true;
+    for (const auto& window : kit::Window::visibleWindows()) {
+        if (window->layer().needsRedraw())
+            return true;
+    }
+    return false;
+}
+
+const kit::RenderSurface& ScreenCompositor::compose()
+{
+    lastSignature_ = windowSignature();
+    auto windows = kit::Window::visibleWindows();
+    bool first = true;
+    for (const auto& window : windows) {
+        const kit::Point origin = window->frame().origin;
+        const bool fillsScreen = origin.x == 0 && origin.y == 0;
+        if (first && fillsScreen) {
+            screen_.render(*window, kit::Color::blackColor());
+        } else {
+            if (first)
+                std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
+            layer_.render(*window, kit::Color::clearColor());
+            blendOver(layer_, screen_, int(std::lround(origin.x * screen_.scale())),
+                      int(std::lround(origin.y * screen_.scale())));
+        }
+        first = false;
+    }
+    if (first) // no window yet: a black screen
+        std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
+    return screen_;
+}
+
+bool ScreenCompositor::writePNG(const std::string& path)
+{
+    compose();
+    return screen_.writePNG(path);
+}

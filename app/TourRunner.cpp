@@ -1,0 +1,133 @@
+#include "app/TourRunner.h"
+
+#include <cmath>
+
+#include "app/ScreenCompositor.h"
+#include "kit/base/Clock.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Event.h"
+#include "kit/testing/Finder.h"
+#include "kit/testing/Touch.h"
+#include "kit/testing/TypeText.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::shared_ptr<kit::View> findTarget(const TourStep& step)
+{
+    if (step.target == TourStep::Target::Text)
+        return kit::testing::findViewByText(step.text);
+    if (step.target == TourStep::Target::Identifier)
+        return kit::testing::findViewByIdentifier(step.text);
+    return nullptr;
+}
+
+std::string describe(const TourStep& step)
+{
+    return step.target == TourStep::Target::Identifier ? "#" + step.text : "\"" + step.text + "\"";
+}
+
+} // namespace
+
+TourRunner::TourRunner(ScreenCompositor& compositor, std::string shotsFolder)
+    : compositor_(compositor), shotsFolder_(std::move(shotsFolder))
+{
+}
+
+void TourRunner::wait(double seconds)
+{
+    auto& loop = kit::RunLoop::main();
+    const int frames = std::max(1, int(std::ceil(seconds / kFrame)));
+    for (int i = 0; i < frames; ++i) {
+        if (kit::Clock::isVirtual())
+            loop.advance(kFrame);
+        // Real time for the network and the background queues to answer.
+        loop.runUntil([] { return false; }, kFrame);
+    }
+}
+
+bool TourRunner::run(const std::vector<TourStep>& steps)
+{
+    for (const auto& step : steps) {
+        if (!runStep(step)) {
+            error_ = "line " + std::to_string(step.line) + ": " + error_;
+            return false;
+        }
+        kit::RunLoop::main().runUntilIdle();
+    }
+    return true;
+}
+
+bool TourRunner::runStep(const TourStep& step)
+{
+    using Kind = TourStep::Kind;
+    auto window = kit::Window::keyWindow();
+    switch (step.kind) {
+    case Kind::Wait:
+        wait(step.seconds);
+        return true;
+    case Kind::Tap:
+    case Kind::LongPress: {
+        if (step.target == TourStep::Target::Point) {
+            if (!window) {
+                error_ = "no window to touch";
+                return false;
+            }
+            if (step.kind == Kind::Tap) {
+                kit::testing::tapAt(window, {step.x, step.y});
+            } else {
+                kit::testing::Finger finger(window, {step.x, step.y});
+                wait(1.0);
+                finger.lift();
+            }
+            return true;
+        }
+        auto view = findTarget(step);
+        const bool done = view && (step.kind == Kind::Tap ? kit::testing::tap(view) : kit::testing::longPress(view));
+        if (!done)
+            error_ = "nothing on screen shows " + describe(step);
+        return done;
+    }
+    case Kind::Drag:
+        if (!window) {
+            error_ = "no window to touch";
+            return false;
+        }
+        kit::testing::drag(window, {step.x, step.y}, {step.x2, step.y2}, step.seconds);
+        return true;
+    case Kind::SwipeBack:
+        if (!window) {
+            error_ = "no window to touch";
+            return false;
+        }
+        kit::testing::edgeSwipe(window, window->bounds().height() / 2, window->bounds().width() * 0.6, 0.3);
+        wait(0.5);
+        return true;
+    case Kind::Type:
+        if (!kit::testing::typeText(step.text)) {
+            error_ = "no text field is being edited";
+            return false;
+        }
+        return true;
+    case Kind::Shot: {
+        kit::files::makeFolders(shotsFolder_);
+        const std::string path = kit::files::join(shotsFolder_, step.text + ".png");
+        if (!compositor_.writePNG(path)) {
+            error_ = "cannot write " + path;
+            return false;
+        }
+        shots_.push_back(path);
+        return true;
+    }
+    case Kind::Expect:
+        if (!kit::testing::findViewByText(step.text)) {
+            error_ = "\"" + step.text + "\" is not on screen";
+            return false;
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/Tour.h"
+
+class ScreenCompositor;
+
+// Runs a tour against the running application. Time is the kit clock: in a headless run it is
+// virtual and moves in frames of 1/60 s while real time passes for the network, so a tour's waits
+// last as long as they say and animations settle exactly.
+class TourRunner final {
+public:
+    TourRunner(ScreenCompositor& compositor, std::string shotsFolder);
+
+    // Runs every step; false at the first failing step, with the reason in error().
+    bool run(const std::vector<TourStep>& steps);
+    const std::string& error() const { return error_; }
+    const std::vector<std::string>& shots() const { return shots_; }
+
+    // Lets the app run for `seconds`, frame by frame.
+    static void wait(double seconds);
+
+private:
+    bool runStep(const TourStep& step);
+
+    ScreenCompositor& compositor_;
+    std::string shotsFolder_;
+    std::string error_;
+    std::vector<std::string> shots_;
+};
