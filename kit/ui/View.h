@@ -9,6 +9,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/ui/Layer.h"
+#include "kit/ui/Responder.h" // touches, gesture recognizers and the responder chain (kit/ui/Responder.cpp)
 
 namespace kit {
 
@@ -50,7 +51,7 @@ struct Autoresizing {
 // A rectangle on screen with its subviews: the platform's view, backed by a Layer that it owns and
 // whose geometry it shares. Views live in shared_ptr (make them with create or make_shared); a view
 // owns its subviews and knows its superview and window weakly.
-class View : public std::enable_shared_from_this<View>, public LayerDelegate {
+class View : public std::enable_shared_from_this<View>, public LayerDelegate, public Responder {
 public:
     static std::shared_ptr<View> create(const Rect& frame = {});
     explicit View(const Rect& frame = {});

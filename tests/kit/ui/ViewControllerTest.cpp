@@ -1,0 +1,195 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kit/base/RunLoop.h"
+#include "kit/testing/Finder.h"
+#include "kit/testing/Touch.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+using namespace kit;
+using Log = std::vector<std::string>;
+
+// Writes every appearance callback as "name:callback".
+class Screen1 : public ViewController {
+public:
+    Screen1(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) { setTitle(name_); }
+    void viewDidLoad() override { log_->push_back(name_ + ":load"); }
+    void viewWillAppear(bool) override { log_->push_back(name_ + ":willAppear"); }
+    void viewDidAppear(bool) override { log_->push_back(name_ + ":didAppear"); }
+    void viewWillDisappear(bool) override { log_->push_back(name_ + ":willDisappear"); }
+    void viewDidDisappear(bool) override { log_->push_back(name_ + ":didDisappear"); }
+
+private:
+    std::string name_;
+    std::shared_ptr<Log> log_;
+};
+
+class ContainersTest : public kit::testing::VirtualClockTest {
+public:
+    void SetUp() override
+    {
+        VirtualClockTest::SetUp();
+        log = std::make_shared<Log>();
+        a = make("A");
+        b = make("B");
+        c = make("C");
+        navA = NavigationController::makeWithRootViewController(a);
+        navB = NavigationController::makeWithRootViewController(b);
+        tabs = std::make_shared<TabBarController>();
+        tabs->setViewControllers({navA, navB});
+        window = Window::create();
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+        runUntilIdle();
+    }
+    void TearDown() override
+    {
+        window->setHidden(true);
+        VirtualClockTest::TearDown();
+    }
+    std::shared_ptr<Screen1> make(const std::string& name) { return std::make_shared<Screen1>(name, log); }
+    Log take()
+    {
+        Log out = *log;
+        log->clear();
+        return out;
+    }
+
+    std::shared_ptr<Log> log;
+    std::shared_ptr<Screen1> a, b, c;
+    std::shared_ptr<NavigationController> navA, navB;
+    std::shared_ptr<TabBarController> tabs;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(ContainersTest, AppearanceOrderForEachTransition)
+{
+    EXPECT_EQ(take(), (Log{"A:load", "A:willAppear", "A:didAppear"}));
+
+    struct Case {
+        const char* name;
+        std::function<void(ContainersTest&)> act;
+        Log expected;
+    } cases[] = {
+        {"push", [](ContainersTest& t) { t.navA->pushViewController(t.c, true); },
+            {"C:load", "A:willDisappear", "C:willAppear", "A:didDisappear", "C:didAppear"}},
+        {"pop", [](ContainersTest& t) { t.navA->popViewControllerAnimated(true); },
+            {"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}},
+        {"tab switch", [](ContainersTest& t) { t.tabs->setSelectedIndex(1); },
+            {"A:willDisappear", "B:load", "B:willAppear", "A:didDisappear", "B:didAppear"}},
+        {"present", [](ContainersTest& t) { t.b->presentViewController(t.c, true); },
+            {"B:willDisappear", "C:willAppear", "B:didDisappear", "C:didAppear"}},
+        {"dismiss", [](ContainersTest& t) { t.c->dismissViewController(true); },
+            {"C:willDisappear", "B:willAppear", "C:didDisappear", "B:didAppear"}},
+        {"tab back", [](ContainersTest& t) { t.tabs->setSelectedIndex(0); },
+            {"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}},
+    };
+    for (auto& cs : cases) {
+        cs.act(*this);
+        kit::testing::settleAnimations();
+        EXPECT_EQ(take(), cs.expected) << cs.name;
+    }
+    EXPECT_EQ(tabs->selectedViewController(), navA);
+    EXPECT_EQ(navA->topViewController(), a);
+    EXPECT_FALSE(b->presentedViewController());
+}
+
+TEST_F(ContainersTest, PushShowsTheNewScreenOnlyAfterTheAnimation)
+{
+    take();
+    bool completed = false;
+    navA->pushViewController(c, true, [&] { completed = true; });
+    EXPECT_EQ(navA->topViewController(), c); // the stack changes at once
+    runUntilIdle();
+    EXPECT_TRUE(navA->isTransitioning());
+    EXPECT_TRUE(c->transitionCoordinator());
+    advance(NavigationController::transitionDuration / 2);
+    EXPECT_FALSE(completed);
+    advance(NavigationController::transitionDuration);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(c->transitionCoordinator());
+    EXPECT_EQ(c->view()->superview(), navA->view());
+    EXPECT_FALSE(a->view()->superview());
+    EXPECT_EQ(navA->navigationBar()->titleLabel()->text(), "C");
+    ASSERT_TRUE(navA->navigationBar()->backButton());
+}
+
+TEST_F(ContainersTest, InteractivePopCancelledAndCompleted)
+{
+    navA->pushViewController(c, false);
+    runUntilIdle();
+    navA->setNavigationBarHidden(false);
+    take();
+    bool cancelledSeen = false;
+    int completions = 0;
+    auto watch = [&] {
+        if (auto co = c->transitionCoordinator())
+            co->animateAlongsideTransition(nullptr, [&](const TransitionCoordinatorContext& ctx) {
+                cancelledSeen = ctx.isCancelled();
+                ++completions;
+            });
+    };
+
+    // A short, slow swipe: cancelled, the top appears again and the bar shows it again.
+    kit::testing::Finger f(window, {3, 300});
+    advance(0.05);
+    f.moveTo({40, 300});
+    watch();
+    advance(0.05);
+    f.moveTo({80, 300});
+    EXPECT_EQ(navA->navigationBar()->titleLabel()->text(), "A");
+    advance(0.3);
+    f.moveTo({82, 300});
+    advance(0.2);
+    f.lift();
+    kit::testing::settleAnimations();
+    EXPECT_EQ(take(), (Log{"C:willDisappear", "A:willAppear", "A:willDisappear", "A:didDisappear", "C:willAppear", "C:didAppear"}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(cancelledSeen);
+    EXPECT_EQ(navA->topViewController(), c);
+    EXPECT_EQ(navA->viewControllers().size(), 2u);
+    EXPECT_EQ(navA->navigationBar()->titleLabel()->text(), "C");
+    EXPECT_DOUBLE_EQ(c->view()->frame().x(), 0);
+
+    // A long swipe past the middle: completed.
+    kit::testing::edgeSwipe(window, 300, 300, 0.3);
+    kit::testing::settleAnimations();
+    EXPECT_EQ(take(), (Log{"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
+    EXPECT_EQ(navA->topViewController(), a);
+    EXPECT_EQ(navA->navigationBar()->titleLabel()->text(), "A");
+
+    // On the root the swipe does nothing.
+    kit::testing::edgeSwipe(window, 300, 300, 0.3);
+    kit::testing::settleAnimations();
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(ContainersTest, WindowsStackAndHandBackKeyStatus)
+{
+    auto alert = Window::create();
+    alert->makeKeyAndVisible();
+    EXPECT_TRUE(alert->isKeyWindow());
+    EXPECT_EQ(Window::visibleWindows().back(), alert);
+    alert->setHidden(true);
+    EXPECT_TRUE(window->isKeyWindow());
+    take();
+    window->setHidden(true);
+    EXPECT_EQ(take(), (Log{"A:willDisappear", "A:didDisappear"}));
+    window->makeKeyAndVisible();
+    EXPECT_EQ(take(), (Log{"A:willAppear", "A:didAppear"}));
+}
+
+} // namespace
