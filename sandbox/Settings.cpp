@@ -1,7 +1,6 @@
 #include "sandbox/Settings.h"
 
-#include <cstdlib>
-
+#include "core/AppSettings.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 
@@ -9,18 +8,17 @@ namespace sandbox {
 
 bool loadSettings(ServerOptions& options, const std::string& path)
 {
-    std::string file = path.empty() ? kit::files::join(options.dataFolder, "settings.json") : path;
-    if (auto text = kit::files::read(file)) {
+    if (path.empty()) {
+        const AppSettings& settings = AppSettings::shared();
+        options.appToken = settings.appToken();
+        options.signingSalt = settings.signSalt();
+    } else if (auto text = kit::files::read(path)) {
         kit::Json settings = kit::Json::parse(*text, nullptr, false);
         if (settings.is_object()) {
-            options.appToken = kit::json::text(settings, "appToken", options.appToken);
-            options.signingSalt = kit::json::text(settings, "signingSalt", options.signingSalt);
+            options.appToken = kit::json::text(settings, "appToken");
+            options.signingSalt = kit::json::text(settings, "signSalt");
         }
     }
-    if (const char* token = std::getenv("KIV_APP_TOKEN"))
-        options.appToken = token;
-    if (const char* salt = std::getenv("KIV_SIGNING_SALT"))
-        options.signingSalt = salt;
     return !options.appToken.empty() && !options.signingSalt.empty();
 }
 

@@ -6,10 +6,10 @@
 
 namespace sandbox {
 
-// Fills the application token and the signing salt of `options` from the settings file `path`
-// (JSON with "appToken" and "signingSalt"; an empty path reads settings.json of the data folder),
-// then from the environment variables KIV_APP_TOKEN and KIV_SIGNING_SALT when set. False when either
-// value is still missing.
+// Fills the application token and the signing salt of `options` from the client's build settings
+// (AppSettings of the application core: settings/kiv-settings.json with its environment overrides
+// KIV_APP_TOKEN and KIV_SIGN_SALT), or from the JSON file `path` ("appToken", "signSalt") when one is
+// given. False when either value is missing.
 bool loadSettings(ServerOptions& options, const std::string& path = {});
 
 } // namespace sandbox

@@ -2,27 +2,12 @@
 
 #include <algorithm>
 
-#include "kit/base/Crypto.h"
+#include "core/KQUtil.h"
 #include "kit/base/Text.h"
 
 namespace sandbox {
 
 namespace {
-
-std::string valueText(const kit::Json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_boolean())
-        return value.get<bool>() ? "1" : "0";
-    if (value.is_number_unsigned())
-        return kit::unsignedText(value.get<uint64_t>());
-    if (value.is_number_integer())
-        return kit::integerText(value.get<int64_t>());
-    if (value.is_number_float())
-        return kit::doubleText(value.get<double>());
-    return {};
-}
 
 // A decimal text that reads back to itself as a number.
 std::optional<kit::Json> numberFromText(const std::string& text)
@@ -41,24 +26,7 @@ std::optional<kit::Json> numberFromText(const std::string& text)
 
 std::string requestSign(const kit::Json& params, const std::string& salt)
 {
-    std::vector<std::string> keys;
-    if (params.is_object()) {
-        for (auto it = params.begin(); it != params.end(); ++it)
-            keys.push_back(it.key());
-    }
-    std::sort(keys.begin(), keys.end());
-    std::string text;
-    for (const auto& key : keys) {
-        const kit::Json& value = params.at(key);
-        if (value.is_array()) {
-            if (!value.empty())
-                text += key + kit::json::compact(value);
-            continue;
-        }
-        text += key + valueText(value);
-    }
-    text += salt;
-    return kit::md5Hex(text);
+    return KQUtil::requestSignWithSalt(params, salt);
 }
 
 std::vector<kit::Json> signatureCandidates(const kit::Json& receivedWithoutSign)

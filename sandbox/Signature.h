@@ -11,10 +11,7 @@ namespace sandbox {
 // Computes the request signature of a parameter dictionary that does not hold "sign".
 using SigningFunction = std::function<std::string(const kit::Json& params)>;
 
-// The request signature rule: keys in ascending byte order; a non-empty list adds its key and its
-// compact JSON, an empty list adds nothing, anything else its key and its text (numbers in
-// decimal, booleans 1/0, null and dictionaries empty); then the salt; lower-case hex MD5.
-// FIXME: the sandbox program should sign with the application core's own function once it lands.
+// The client's own signing code (KQUtil::requestSignWithSalt of the application core) with a salt.
 std::string requestSign(const kit::Json& params, const std::string& salt);
 
 // The dictionaries a received request may have been signed from. Form encoding turns every value

@@ -10,6 +10,7 @@
 #include "kit/net/FormEncoding.h"
 #include "kit/net/HttpSession.h"
 #include "kit/testing/Sandbox.h"
+#include "core/KQUtil.h"
 #include "sandbox/Signature.h"
 
 using kit::Json;
@@ -69,7 +70,7 @@ protected:
         params["_timestamp"] = "1700000000000";
         params["token"] = sandbox_->appToken();
         params["mode"] = "0";
-        params["sign"] = sandbox::requestSign(params, sandbox_->signingSalt());
+        params["sign"] = KQUtil::requestSignWithSalt(params, sandbox_->signingSalt());
         return params;
     }
 

@@ -9,6 +9,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UploadManager.h"
 #include "kit/testing/Sandbox.h"
+#include "core/KQUtil.h"
 #include "sandbox/Signature.h"
 
 using namespace kit::net;
@@ -204,7 +205,7 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
 {
     auto session = HttpSession::create();
     kit::Json params = {{"platform", "iphone"}, {"_timestamp", "1"}, {"token", sandbox_->appToken()}, {"mode", "0"}};
-    params["sign"] = sandbox::requestSign(params, sandbox_->signingSalt());
+    params["sign"] = KQUtil::requestSignWithSalt(params, sandbox_->signingSalt());
     std::optional<kit::Json> grant;
     session->GET(sandbox_->baseUrl() + "/client/qiNiuToken", params,
                  [&](const std::optional<kit::Json>& json, const std::optional<kit::Error>&, const Response&) { grant = json; });
