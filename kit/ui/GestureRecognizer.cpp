@@ -273,20 +273,28 @@ void TapGestureRecognizer::touchesMoved(const TouchSet& touches, const Event& ev
 
 void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& event)
 {
-    GestureRecognizer::touchesEnded(touches, event);
-    if (!trackedTouches().empty() || state() != State::possible)
+    // Decide while the lifted touches are still held, so the checks before recognizing see them.
+    size_t remaining = trackedTouches().size();
+    for (const auto& t : touches)
+        if (std::find(trackedTouches().begin(), trackedTouches().end(), t) != trackedTouches().end())
+            --remaining;
+    if (remaining != 0 || state() != State::possible) {
+        GestureRecognizer::touchesEnded(touches, event);
         return;
+    }
     if (maxTouches_ != size_t(numberOfTouchesRequired)) {
         setState(State::failed);
+        GestureRecognizer::touchesEnded(touches, event);
         return;
     }
     maxTouches_ = 0;
     if (++taps_ >= numberOfTapsRequired) {
         setState(State::ended);
+        GestureRecognizer::touchesEnded(touches, event);
         return;
     }
+    GestureRecognizer::touchesEnded(touches, event);
     waitingForNextTap_ = true;
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
     scheduleTimer(maximumTapInterval, [this] {
         if (state() == State::possible)
             setState(State::failed);
