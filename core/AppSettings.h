@@ -25,6 +25,8 @@ public:
     std::string monitorAppChannel() const { return value("monitorAppChannel"); }
     std::string templateHost() const { return value("templateHost"); }
     std::string appStorePageUrl() const { return value("appStorePageUrl"); }
+    // The application's short version text (the bundle's "CFBundleShortVersionString").
+    std::string appVersion() const { return value("appVersion"); }
 
     // Where the file was found ("" when it was not).
     const std::string& sourcePath() const { return path_; }

@@ -6,10 +6,7 @@
 #include "api/users/ATMyTotalModel.h"
 #include "api/users/ATUnionModel.h"
 #include "api/users/ATUsersModel.h"
-#if __has_include("api/trend/ATTrendModel.h")
 #include "api/trend/ATTrendModel.h"
-#define KIV_HAS_AT_TREND_MODEL 1
-#endif
 
 // The logged-in member's own profile page (/users/my).
 struct ATMyModel {
@@ -19,17 +16,13 @@ struct ATMyModel {
     int32_t status = 0;
     ATMyTotalModel total;
     std::vector<ATUnionModel> unionList; // bound social accounts
-#ifdef KIV_HAS_AT_TREND_MODEL
     std::vector<ATTrendModel> trends; // the member's latest trends
-#endif
 
     template <class Visitor> void fields(Visitor& v) {
         v("userInfo", userInfo);
         v("status", status);
         v("total", total);
         v("unionList", unionList);
-#ifdef KIV_HAS_AT_TREND_MODEL
         v("trends", trends);
-#endif
     }
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "api/ATMethodFacade.h"
+
+struct ATClientAccuseResult : ATResult<std::string> {
+    static constexpr const char* className = "ATClientAccuseResult";
+};
+
+// POST /client/accuse
+class ATClientAccuseFacade final : public ATMethodFacade {
+public:
+    void accusereplyId(int32_t replyId, int32_t type, int32_t accuseId, std::optional<std::string> content, std::optional<std::string> unionId, ATCompletion<ATClientAccuseResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "api/ATMethodFacade.h"
+#include "api/client/ATQiNiuModel.h"
+
+struct ATClientQiNiuTokenResult : ATResult<ATQiNiuModel> {
+    static constexpr const char* className = "ATClientQiNiuTokenResult";
+};
+
+// GET /client/qiNiuToken
+class ATClientQiNiuTokenFacade final : public ATMethodFacade {
+public:
+    void qiNiuTokenCompletion(ATCompletion<ATClientQiNiuTokenResult> completion);
+    void requsetWithParams(kit::Json params, Completion completion) override;
+};

@@ -1,0 +1,190 @@
+#include "core/KQUserManager.h"
+
+#include <sys/stat.h>
+
+#include "api/users/ATUsersMyFacade.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/base/Files.h"
+#include "kit/base/Log.h"
+#include "kit/base/Text.h"
+#include "kit/base/UserDefaults.h"
+
+namespace {
+
+constexpr const char* kLoginRecordKey = "KQ_LOGIN_USERINFO";
+constexpr const char* kProfileCache = "ATUsersModelCache";
+constexpr const char* kProfileKey = "ATUsersModelKey";
+constexpr const char* kTotalKey = "ATUsersModelTotalKey";
+constexpr const char* kTrendsKey = "ATUsersTrendsKey";
+constexpr const char* kUnionListKey = "ATUsersUnionListKey";
+
+std::string tokenPath() { return kit::files::join(kit::files::preferencesFolder(), "KQLoginToken.secure"); }
+
+std::string textOf(const kit::Json& dict, const char* key) {
+    auto it = dict.find(key);
+    if (it == dict.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_boolean()) return it->get<bool>() ? "1" : "0";
+    if (it->is_number_unsigned()) return kit::unsignedText(it->get<uint64_t>());
+    if (it->is_number_integer()) return kit::integerText(it->get<int64_t>());
+    if (it->is_number_float()) return kit::doubleText(it->get<double>());
+    return {};
+}
+
+} // namespace
+
+KQUserManager& KQUserManager::sharedInstance() {
+    static KQUserManager instance;
+    return instance;
+}
+
+void KQUserManager::resetForTesting() {
+    auto& shared = sharedInstance();
+    std::lock_guard lock(shared.mutex_);
+    shared.user_.reset();
+}
+
+std::optional<std::string> KQUserManager::readToken() {
+    auto token = kit::files::read(tokenPath());
+    if (!token || token->empty()) return std::nullopt;
+    return token;
+}
+
+void KQUserManager::writeToken(const std::string& token) {
+    std::string path = tokenPath();
+    if (!kit::files::writeAtomically(path, token)) {
+        kit::log::warning("session: could not store the login token");
+        return;
+    }
+    ::chmod(path.c_str(), 0600);
+}
+
+void KQUserManager::removeToken() { kit::files::remove(tokenPath()); }
+
+std::shared_ptr<KQUser> KQUserManager::loginUser() {
+    std::lock_guard lock(mutex_);
+    if (user_) return user_;
+    auto& defaults = kit::UserDefaults::standard();
+    kit::Json record = defaults.objectForKey(kLoginRecordKey);
+    if (!record.is_object()) return nullptr;
+    auto user = std::make_shared<KQUser>();
+    user->userId = textOf(record, "userId");
+    user->userName = textOf(record, "userName");
+    user->icon = textOf(record, "icon");
+    user->idiograph = textOf(record, "idiograph");
+    if (auto token = readToken()) {
+        user->token = *token;
+    } else if (auto it = record.find("token"); it != record.end() && it->is_string()) {
+        // A record of the earlier form carried the token inside: move it to the secure store.
+        user->token = it->get<std::string>();
+        writeToken(user->token);
+        record.erase("token");
+        defaults.setObject(record, kLoginRecordKey);
+        defaults.synchronize();
+    }
+    user_ = user;
+    return user_;
+}
+
+void KQUserManager::saveUser(const ATUsersModel& profile, const std::string& token) {
+    auto user = std::make_shared<KQUser>();
+    user->userId = kit::integerText(profile.userId);
+    user->userName = profile.userName;
+    user->icon = profile.icon;
+    user->idiograph = profile.idiograph;
+    user->mobile = profile.mobile;
+    user->token = token;
+    user->vip = kit::integerText(profile.vip);
+    writeToken(token);
+    kit::Json record = {{"userId", user->userId},       {"userName", user->userName}, {"icon", user->icon},
+                        {"idiograph", user->idiograph}, {"mobile", user->mobile},     {"vip", user->vip}};
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setObject(record, kLoginRecordKey);
+    defaults.synchronize();
+    std::lock_guard lock(mutex_);
+    user_ = std::move(user);
+}
+
+void KQUserManager::logout() {
+    {
+        std::lock_guard lock(mutex_);
+        user_.reset();
+    }
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.removeObjectForKey(kLoginRecordKey);
+    removeToken();
+    defaults.synchronize();
+    // The next member must never see the previous member's profile.
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    record->modelDict().clear();
+    record->save();
+}
+
+void KQUserManager::saveUserInfo() {
+    ATUsersMyFacade().myCompletion([](std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>,
+                                      std::shared_ptr<const kit::Json>) {
+        if (!result || result->status != 200) return;
+        auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+        record->modelDict()[kProfileKey] = kit::Object(result->data.userInfo);
+        record->modelDict()[kTotalKey] = kit::Object(result->data.total);
+        record->modelDict()[kTrendsKey] = kit::Object(result->data.trends);
+        record->save();
+    });
+}
+
+void KQUserManager::saveATUsersUnionListForModel(const std::vector<ATUnionModel>& unionList) {
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    record->modelDict()[kUnionListKey] = kit::Object(unionList);
+    record->save();
+}
+
+std::optional<std::vector<ATUnionModel>> KQUserManager::getUsersUnionList() {
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    auto it = record->modelDict().find(kUnionListKey);
+    if (it == record->modelDict().end()) return std::nullopt;
+    return it->second.asListOf<ATUnionModel>();
+}
+
+void KQUserManager::saveUserInfoForModel(const ATUsersModel& profile) {
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    record->modelDict()[kProfileKey] = kit::Object(profile);
+    record->save();
+}
+
+ATUsersModel KQUserManager::getUserInfo() {
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    if (auto it = record->modelDict().find(kProfileKey); it != record->modelDict().end())
+        if (auto profile = it->second.as<ATUsersModel>()) return *profile;
+    ATUsersModel model;
+    if (auto user = loginUser()) {
+        model.userId = kit::intValue(user->userId);
+        model.userName = user->userName;
+    }
+    model.amount = 0;
+    return model;
+}
+
+std::optional<ATMyTotalModel> KQUserManager::getMyTotal() {
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    auto it = record->modelDict().find(kTotalKey);
+    if (it == record->modelDict().end()) return std::nullopt;
+    if (auto total = it->second.as<ATMyTotalModel>()) return *total;
+    return std::nullopt;
+}
+
+std::optional<kit::Object> KQUserManager::getMyTrends() {
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    auto it = record->modelDict().find(kTrendsKey);
+    if (it == record->modelDict().end() || it->second.isNil()) return std::nullopt;
+    return it->second;
+}
+
+std::shared_ptr<KQUser> KQUserManager::user() {
+    std::lock_guard lock(mutex_);
+    return user_;
+}
+
+void KQUserManager::setUser(std::shared_ptr<KQUser> user) {
+    std::lock_guard lock(mutex_);
+    user_ = std::move(user);
+}

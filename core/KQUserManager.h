@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/users/ATMyTotalModel.h"
+#include "api/users/ATUnionModel.h"
+#include "api/users/ATUsersModel.h"
+#include "core/KQUser.h"
+#include "kit/base/ClassRegistry.h"
+
+// Who is logged in. The login record lives under the user default "KQ_LOGIN_USERINFO" and the login
+// token in the secure token store; the member's cached profile lives in the named cache record
+// "ATUsersModelCache".
+class KQUserManager final {
+public:
+    static KQUserManager& sharedInstance();
+
+    // The logged-in member, or null. Any thread.
+    std::shared_ptr<KQUser> loginUser();
+    bool isLogin() { return loginUser() != nullptr; }
+    // Forgets the member, the login record, the token, and the member's cached profile.
+    void logout();
+    void saveUser(const ATUsersModel& profile, const std::string& token);
+
+    // Refreshes the profile cache from /users/my (asynchronous; a refusal changes nothing).
+    void saveUserInfo();
+    void saveATUsersUnionListForModel(const std::vector<ATUnionModel>& unionList);
+    std::optional<std::vector<ATUnionModel>> getUsersUnionList();
+    void saveUserInfoForModel(const ATUsersModel& profile);
+    // The cached profile; without one, a model built from the login record.
+    ATUsersModel getUserInfo();
+    std::optional<ATMyTotalModel> getMyTotal();
+    // The cached trends (a list of trend models), or nothing.
+    std::optional<kit::Object> getMyTrends();
+
+    std::shared_ptr<KQUser> user();
+    void setUser(std::shared_ptr<KQUser> user);
+
+    // The secure token store (a file only the user can read, under the app home).
+    static std::optional<std::string> readToken();
+    static void writeToken(const std::string& token);
+    static void removeToken();
+
+    // Tests: forget the member in memory, as a new process would.
+    static void resetForTesting();
+
+private:
+    KQUserManager() = default;
+    std::mutex mutex_;
+    std::shared_ptr<KQUser> user_;
+};

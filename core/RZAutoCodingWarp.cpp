@@ -1,0 +1,139 @@
+#include "core/RZAutoCodingWarp.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "kit/base/Clock.h"
+#include "kit/base/Crypto.h"
+#include "kit/base/Files.h"
+#include "kit/base/Log.h"
+
+namespace {
+
+std::mutex gMutex;
+std::unordered_map<std::string, std::shared_ptr<RZAutoCodingWarp>> gMemory;
+uint64_t gHomeGeneration = 0;
+
+// The memory tier belongs to one home; a new home (tests, --home) starts it afresh. Caller holds
+// gMutex.
+void checkHome() {
+    uint64_t generation = kit::files::homeGeneration();
+    if (generation == gHomeGeneration) return;
+    gHomeGeneration = generation;
+    gMemory.clear();
+}
+
+std::string recordPath(const std::string& name) {
+    return kit::files::join(RZAutoCodingWarp::cacheDirectory(), kit::md5Hex(name) + ".warp");
+}
+
+kit::Json archiveList(const std::vector<kit::Object>& list) {
+    kit::Json out = kit::Json::array();
+    for (const auto& element : list) out.push_back(element.archive());
+    return out;
+}
+
+std::vector<kit::Object> unarchiveList(const kit::Json& archived) {
+    std::vector<kit::Object> list;
+    if (!archived.is_array()) return list;
+    for (const auto& element : archived) list.push_back(kit::Object::unarchive(element));
+    return list;
+}
+
+} // namespace
+
+XQCache& XQCache::sharedInstance() {
+    static XQCache instance;
+    return instance;
+}
+
+std::string XQCache::cacheDirectory() { return RZAutoCodingWarp::cacheDirectory(); }
+
+std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::initWithSpecialName(std::string name) {
+    return std::shared_ptr<RZAutoCodingWarp>(new RZAutoCodingWarp(std::move(name)));
+}
+
+std::string RZAutoCodingWarp::documentsDirectory() { return kit::files::documentsFolder(); }
+
+std::string RZAutoCodingWarp::cacheDirectory() { return kit::files::join(documentsDirectory(), "cache/warp"); }
+
+kit::Json RZAutoCodingWarp::archive() const {
+    kit::Json dict = kit::Json::object();
+    for (const auto& [key, value] : modelDict_) dict[key] = value.archive();
+    return kit::Json{{"specialFileName", specialFileName_},
+                     {"modelArray", archiveList(modelArray_)},
+                     {"modelSubArray", archiveList(modelSubArray_)},
+                     {"modelDict", std::move(dict)}};
+}
+
+std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::unarchive(const kit::Json& archived, const std::string& name) {
+    auto record = initWithSpecialName(name);
+    if (!archived.is_object()) return record;
+    if (auto it = archived.find("specialFileName"); it != archived.end() && it->is_string())
+        record->specialFileName_ = it->get<std::string>();
+    if (auto it = archived.find("modelArray"); it != archived.end()) record->modelArray_ = unarchiveList(*it);
+    if (auto it = archived.find("modelSubArray"); it != archived.end()) record->modelSubArray_ = unarchiveList(*it);
+    if (auto it = archived.find("modelDict"); it != archived.end() && it->is_object())
+        for (auto entry = it->begin(); entry != it->end(); ++entry)
+            record->modelDict_[entry.key()] = kit::Object::unarchive(entry.value());
+    return record;
+}
+
+std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::readFromFileName(const std::string& name) {
+    double start = kit::Clock::monotonic();
+    std::lock_guard lock(gMutex);
+    checkHome();
+    if (auto it = gMemory.find(name); it != gMemory.end()) return it->second;
+    std::shared_ptr<RZAutoCodingWarp> record;
+    if (auto bytes = kit::files::read(recordPath(name))) {
+        auto json = kit::json::parse(*bytes);
+        if (json && json->is_object()) {
+            record = unarchive(*json, name);
+        } else {
+            kit::log::warning("named cache: damaged record discarded");
+        }
+    }
+    if (!record) return initWithSpecialName(name); // not kept: reading never stores
+    gMemory[name] = record;
+    kit::log::debug("read time:" + kit::doubleText(kit::Clock::monotonic() - start));
+    return record;
+}
+
+void RZAutoCodingWarp::saveAsFileName(const std::string& name) {
+    std::string bytes = kit::json::compact(archive());
+    std::lock_guard lock(gMutex);
+    checkHome();
+    gMemory[name] = shared_from_this();
+    if (!kit::files::writeAtomically(recordPath(name), bytes))
+        kit::log::warning("named cache: could not write a record");
+}
+
+void RZAutoCodingWarp::save() { saveAsFileName(specialFileName_); }
+
+void RZAutoCodingWarp::resetModelArray(std::vector<kit::Object> list) {
+    modelArray_ = std::move(list);
+    save();
+}
+
+void RZAutoCodingWarp::resetModelObject(const kit::Object& object) {
+    if (object.isNil()) return;
+    modelArray_ = {object};
+    save();
+}
+
+void RZAutoCodingWarp::removeAll() {
+    modelArray_.clear();
+    modelDict_.clear();
+    modelSubArray_.clear();
+}
+
+void RZAutoCodingWarp::clearAllCache() {
+    std::lock_guard lock(gMutex);
+    gMemory.clear();
+    kit::files::remove(cacheDirectory()); // a missing or stubborn folder is no error
+}
+
+void RZAutoCodingWarp::dropMemoryTier() {
+    std::lock_guard lock(gMutex);
+    gMemory.clear();
+}

@@ -1,0 +1,41 @@
+#include "core/XQCommonService.h"
+
+#include "api/posts/ATPostsDelFavFacade.h"
+#include "api/posts/ATPostsFavFacade.h"
+#include "api/posts/ATPostsModel.h"
+#include "api/trend/ATTrendAddFavFacade.h"
+#include "api/trend/ATTrendDelFavFacade.h"
+#include "api/trend/ATTrendModel.h"
+#include "core/KQUtil.h"
+
+namespace {
+
+// A refusal shows the server's message. After a transport failure there is no result: the client
+// already showed its own toast or recorded the timeout, so no second, empty toast is shown.
+template <class R> ATCompletion<R> reportRefusal(std::shared_ptr<kit::View> view) {
+    return [view = std::move(view)](std::shared_ptr<R> result, std::optional<kit::Error>,
+                                    std::shared_ptr<const kit::Json>) {
+        if (result && result->status != 200) KQUtil::showText(result->msg, view);
+    };
+}
+
+} // namespace
+
+XQCommonService& XQCommonService::sharedInstance() {
+    static XQCommonService instance;
+    return instance;
+}
+
+void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view) {
+    if (trend.isFav != 0)
+        ATTrendAddFavFacade().addFavtrendId(trend.trendId, reportRefusal<ATTrendAddFavResult>(std::move(view)));
+    else
+        ATTrendDelFavFacade().delFavtrendId(trend.trendId, reportRefusal<ATTrendDelFavResult>(std::move(view)));
+}
+
+void XQCommonService::favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view) {
+    if (post.isFav != 0)
+        ATPostsFavFacade().favpostsId(post.postsId, reportRefusal<ATPostsFavResult>(std::move(view)));
+    else
+        ATPostsDelFavFacade().delFavpostsId(post.postsId, reportRefusal<ATPostsDelFavResult>(std::move(view)));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+namespace kit {
+class View;
+}
+struct ATTrendModel;
+struct ATPostsModel;
+
+// Sends the like or unlike of a trend or a post that matches the model's current state (the screen
+// has already flipped it), and shows a refusal's message as a toast. It never changes the model.
+class XQCommonService final {
+public:
+    static XQCommonService& sharedInstance();
+
+    void fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view);
+    void favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view);
+
+private:
+    XQCommonService() = default;
+};

@@ -1,0 +1,156 @@
+#include "core/XQDefaultModel.h"
+
+#include <functional>
+
+#include "core/RZAutoCodingWarp.h"
+#include "kit/base/UserDefaults.h"
+
+namespace {
+
+constexpr const char* kRecordName = "initModel";
+constexpr const char* kModelKey = "InitModelKey";
+
+std::mutex gLoaderMutex;
+std::function<bool(const std::string&)> gIsCached;
+std::function<void(const std::string&)> gDownload;
+std::unique_ptr<XQDefaultModel>* gInstance = nullptr;
+
+} // namespace
+
+XQDefaultModel::XQDefaultModel() : record_(RZAutoCodingWarp::readFromFileName(kRecordName)) {}
+
+XQDefaultModel& XQDefaultModel::sharedInstance() {
+    static std::unique_ptr<XQDefaultModel> instance(new XQDefaultModel());
+    gInstance = &instance;
+    return *instance;
+}
+
+void XQDefaultModel::resetForTesting() {
+    auto& shared = sharedInstance();
+    std::lock_guard lock(shared.mutex_);
+    shared.record_ = RZAutoCodingWarp::readFromFileName(kRecordName);
+    shared.requestedBootImages_.clear();
+}
+
+void XQDefaultModel::setBootImageLoader(std::function<bool(const std::string&)> isCached,
+                                        std::function<void(const std::string&)> download) {
+    std::lock_guard lock(gLoaderMutex);
+    gIsCached = std::move(isCached);
+    gDownload = std::move(download);
+}
+
+void XQDefaultModel::setIniModel(std::shared_ptr<const ATInitModel> model) {
+    if (model && kit::utf16Length(model->bootAnimation) >= 2) {
+        std::function<bool(const std::string&)> isCached;
+        std::function<void(const std::string&)> download;
+        {
+            std::lock_guard lock(gLoaderMutex);
+            isCached = gIsCached;
+            download = gDownload;
+        }
+        if (!isCached || !isCached(model->bootAnimation)) {
+            {
+                std::lock_guard lock(mutex_);
+                requestedBootImages_.push_back(model->bootAnimation);
+            }
+            if (download) download(model->bootAnimation);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    if (model)
+        record_->modelDict()[kModelKey] = kit::Object(std::make_shared<ATInitModel>(*model));
+    else
+        record_->modelDict().erase(kModelKey);
+    record_->save();
+}
+
+std::shared_ptr<const ATInitModel> XQDefaultModel::iniModel() const {
+    std::lock_guard lock(mutex_);
+    auto it = record_->modelDict().find(kModelKey);
+    if (it == record_->modelDict().end()) return nullptr;
+    return it->second.as<ATInitModel>();
+}
+
+namespace {
+// The configuration's field, or the type's empty value without a configuration.
+template <class T> T field(const std::shared_ptr<const ATInitModel>& m, T ATInitModel::*member) {
+    return m ? (*m).*member : T{};
+}
+} // namespace
+
+std::string XQDefaultModel::userMobileHelpUrl() const { return field(iniModel(), &ATInitModel::userMobileHelpUrl); }
+std::string XQDefaultModel::helpUrl() const { return field(iniModel(), &ATInitModel::helpUrl); }
+std::string XQDefaultModel::buildUrl() const { return field(iniModel(), &ATInitModel::buildUrl); }
+std::string XQDefaultModel::privacyUrl() const { return field(iniModel(), &ATInitModel::privacyUrl); }
+std::string XQDefaultModel::newsTemplateUrl() const { return field(iniModel(), &ATInitModel::newsTemplateUrl); }
+std::string XQDefaultModel::newsReplyUrl() const { return field(iniModel(), &ATInitModel::newsReplyUrl); }
+std::string XQDefaultModel::sellReplyUrl() const { return field(iniModel(), &ATInitModel::sellReplyUrl); }
+std::string XQDefaultModel::bootAnimation() const { return field(iniModel(), &ATInitModel::bootAnimation); }
+std::string XQDefaultModel::iosVersion() const { return field(iniModel(), &ATInitModel::iosVersion); }
+int32_t XQDefaultModel::mainType() const { return field(iniModel(), &ATInitModel::mainType); }
+
+std::vector<ATNewsTitleModel> XQDefaultModel::newsTitle() const {
+    auto m = iniModel();
+    return m ? m->newsTitle : std::vector<ATNewsTitleModel>{};
+}
+
+bool XQDefaultModel::isGuestFormat() const {
+    auto m = iniModel();
+    return m && m->isGuestFormat != 0;
+}
+
+std::shared_ptr<const ATUsersModel> XQDefaultModel::rechargeService() const {
+    auto m = iniModel();
+    if (!m) return nullptr;
+    return std::shared_ptr<const ATUsersModel>(m, &m->customerUserInfo);
+}
+
+int32_t XQDefaultModel::sellStartYear() const {
+    auto m = iniModel();
+    int32_t t = m ? m->sellStartTime : 0;
+    return t == 0 ? 2015 : t / 100;
+}
+
+int32_t XQDefaultModel::sellStartMonth() const {
+    auto m = iniModel();
+    int32_t t = m ? m->sellStartTime : 0;
+    return t == 0 ? 1 : t - 100 * sellStartYear();
+}
+
+int32_t XQDefaultModel::sellEndYear() const {
+    auto m = iniModel();
+    int32_t t = m ? m->sellEndTime : 0;
+    return t == 0 ? 2016 : t / 100;
+}
+
+int32_t XQDefaultModel::sellEndMonth() const {
+    auto m = iniModel();
+    int32_t t = m ? m->sellEndTime : 0;
+    return t == 0 ? 12 : t - 100 * sellEndYear();
+}
+
+int32_t XQDefaultModel::appStoreVerify() const {
+    auto m = iniModel();
+    return (!m || m->appStoreVerify == 0) ? 1 : 0;
+}
+
+void XQDefaultModel::setPublishFromTrySticker(bool value) {
+    kit::UserDefaults::standard().setBool(value, "FirstTrySticker");
+    kit::UserDefaults::standard().synchronize();
+}
+
+bool XQDefaultModel::publishFromTrySticker() const { return kit::UserDefaults::standard().boolForKey("FirstTrySticker"); }
+
+bool XQDefaultModel::isTopicTempleteUrlChanged() const {
+    return kit::UserDefaults::standard().boolForKey("TopicUrlChagned");
+}
+
+void XQDefaultModel::setIsTopicTempleteUrlChanged(bool value) {
+    kit::UserDefaults::standard().setBool(value, "TopicUrlChagned");
+    kit::UserDefaults::standard().synchronize();
+}
+
+std::vector<std::string> XQDefaultModel::requestedBootImages() const {
+    std::lock_guard lock(mutex_);
+    return requestedBootImages_;
+}

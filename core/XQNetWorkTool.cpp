@@ -1,0 +1,6 @@
+#include "core/XQNetWorkTool.h"
+
+XQNetWorkTool& XQNetWorkTool::sharedInstance() {
+    static XQNetWorkTool instance;
+    return instance;
+}
