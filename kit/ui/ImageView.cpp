@@ -133,48 +133,52 @@ void ImageView::startPlayback(std::vector<std::shared_ptr<Image>> frames, std::v
     if (playback_.frames.empty())
         return;
     animating_ = true;
-    showFrameAt(playback_.start);
-    if (animating_)
-        scheduleNextFrame();
+    advanceToStep(0);
 }
 
-void ImageView::showFrameAt(double now)
+double ImageView::offsetOfStep(size_t step) const
 {
+    const size_t n = playback_.frames.size();
     const double cycle = std::accumulate(playback_.delays.begin(), playback_.delays.end(), 0.0);
-    const double elapsed = std::max(0.0, now - playback_.start);
-    if (playback_.repeatCount > 0 && elapsed >= cycle * double(playback_.repeatCount) - 1e-9) {
+    double offset = double(step / n) * cycle;
+    for (size_t i = 0; i < step % n; ++i)
+        offset += playback_.delays[i];
+    return offset;
+}
+
+// Shows the frame of `step` (or ends the animation after its last repetition) and schedules the
+// next step. Steps are counted rather than derived from the time, so rounding cannot stall it.
+void ImageView::advanceToStep(size_t step)
+{
+    const size_t n = playback_.frames.size();
+    if (playback_.repeatCount > 0 && step >= n * size_t(playback_.repeatCount)) {
         cancelTimer();
         animating_ = false;
         updateContents();
         return;
     }
-    double t = std::fmod(elapsed, cycle);
-    size_t index = 0;
-    while (index + 1 < playback_.delays.size() && t >= playback_.delays[index] - 1e-9) {
-        t -= playback_.delays[index];
-        ++index;
-    }
-    playback_.frame = index;
-    layer().setContents(playback_.frames[index]);
+    playback_.step = step;
+    layer().setContents(playback_.frames[step % n]);
+    scheduleNextFrame();
 }
 
 void ImageView::scheduleNextFrame()
 {
-    const double cycle = std::accumulate(playback_.delays.begin(), playback_.delays.end(), 0.0);
-    const double elapsed = Clock::now() - playback_.start;
-    const double cycleStart = playback_.start + std::floor(elapsed / cycle + 1e-9) * cycle;
-    double fireAt = cycleStart;
-    for (size_t i = 0; i <= playback_.frame && i < playback_.delays.size(); ++i)
-        fireAt += playback_.delays[i];
+    // A microsecond early: clock times near 1.7e9 s carry rounding of about 2e-7 s, and a frame
+    // must not wait for the next tick because of it.
+    const double fireAt = playback_.start + offsetOfStep(playback_.step + 1) - 1e-6;
     std::weak_ptr<View> weak = weak_from_this();
     timer_ = RunLoop::main().schedule(fireAt, [weak] {
         auto self = std::static_pointer_cast<ImageView>(weak.lock());
-        if (!self)
+        if (!self || !self->animating_)
             return;
         self->timer_ = 0;
-        self->showFrameAt(Clock::now());
-        if (self->animating_)
-            self->scheduleNextFrame();
+        // Frames whose time has already passed (a late timer) are skipped.
+        size_t next = self->playback_.step + 1;
+        const double elapsed = Clock::now() - self->playback_.start;
+        while (self->offsetOfStep(next + 1) <= elapsed - 1e-6)
+            ++next;
+        self->advanceToStep(next);
     });
 }
 

@@ -54,13 +54,16 @@ private:
         std::vector<double> delays; // seconds each frame shows
         int64_t repeatCount = 0;
         double start = 0;
-        size_t frame = 0;
+        // Frames shown since the start, counting every repetition.
+        size_t step = 0;
     };
 
     void updateContents();
     void startPlayback(std::vector<std::shared_ptr<Image>> frames, std::vector<double> delays, int64_t repeats);
     void scheduleNextFrame();
-    void showFrameAt(double now);
+    // Seconds from the start to the beginning of step `step`.
+    double offsetOfStep(size_t step) const;
+    void advanceToStep(size_t step);
     void cancelTimer();
     std::shared_ptr<Image> currentStill() const;
 

@@ -184,12 +184,20 @@ double Label::currentFontScale() const
     return scale;
 }
 
+namespace {
+
+// A height that never limits the lines: the text layout ellipsizes a truncating paragraph to one
+// line unless it is given a height to fill.
+constexpr double kUnlimitedHeight = 100000;
+
+} // namespace
+
 Size Label::sizeThatFits(Size size) const
 {
     if (text_.empty())
         return {0, 0};
     double maxWidth = numberOfLines_ == 1 ? 0 : std::max(0.0, size.width);
-    return effectiveText().sizeThatFits({maxWidth, 0}, numberOfLines_);
+    return effectiveText().sizeThatFits({maxWidth, kUnlimitedHeight}, numberOfLines_);
 }
 
 Size Label::intrinsicContentSize() const
@@ -199,7 +207,7 @@ Size Label::intrinsicContentSize() const
     double maxWidth = 0;
     if (numberOfLines_ != 1)
         maxWidth = preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : bounds().width();
-    return effectiveText().sizeThatFits({maxWidth, 0}, numberOfLines_);
+    return effectiveText().sizeThatFits({maxWidth, kUnlimitedHeight}, numberOfLines_);
 }
 
 Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const

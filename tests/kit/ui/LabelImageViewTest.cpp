@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/graphics/Image.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Renderer.h"
+
+namespace kit {
+namespace {
+
+// The box (in points) of the pixels that differ from white; null when there are none.
+Rect inkBox(const RenderSurface& surface)
+{
+    int x0 = surface.pixelWidth(), y0 = surface.pixelHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < surface.pixelHeight(); ++y) {
+        for (int x = 0; x < surface.pixelWidth(); ++x) {
+            if (surface.pixelColor(x, y).isClose(Color::whiteColor(), 0.1))
+                continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0)
+        return Rect::null();
+    const double s = surface.scale();
+    return {x0 / s, y0 / s, (x1 + 1 - x0) / s, (y1 + 1 - y0) / s};
+}
+
+// Draws `label` on white into `surface` (a root of the surface's size).
+Rect renderInk(const std::shared_ptr<Label>& label, RenderSurface& surface)
+{
+    auto root = View::create({{0, 0}, surface.pointSize()});
+    root->setBackgroundColor(Color::whiteColor());
+    root->addSubview(label);
+    surface.render(*root);
+    return inkBox(surface);
+}
+
+Rect renderInk(const std::shared_ptr<Label>& label, Size size)
+{
+    RenderSurface surface(size, 2);
+    return renderInk(label, surface);
+}
+
+TEST(Label, ChineseTextUsesACjkFaceAndFillsItsMeasuredSize)
+{
+    const std::string text = "动态发现资讯我的";
+    const Font font = Font::named("PingFangSC-Regular", 20);
+
+    // The face Pango picks for the label's font covers every character with a CJK face.
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* description = pango_font_description_from_string(font.pangoDescription().c_str());
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << "no boxes for missing glyphs";
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    for (GSList* run = line->runs; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data)->item;
+        PangoFontDescription* used = pango_font_describe(item->analysis.font);
+        std::string family = pango_font_description_get_family(used);
+        EXPECT_NE(family.find("CJK"), std::string::npos) << family;
+        pango_font_description_free(used);
+    }
+    pango_font_description_free(description);
+    g_object_unref(layout);
+    g_object_unref(context);
+
+    auto label = Label::create({10, 10, 0, 0});
+    label->setFont(font);
+    label->setText(text);
+    label->sizeToFit();
+    Size measured = label->bounds().size;
+    EXPECT_GT(measured.width, 8 * 20 * 0.9) << "eight full-width characters";
+    EXPECT_GE(measured.height, 20.0);
+
+    Rect ink = renderInk(label, {200, 60});
+    ASSERT_FALSE(ink.isNull());
+    // The ink lies inside the measured frame and spans most of its width.
+    EXPECT_GE(ink.minX(), 10 - 0.5);
+    EXPECT_LE(ink.maxX(), 10 + measured.width + 0.5);
+    EXPECT_GE(ink.minY(), 10 - 0.5);
+    EXPECT_LE(ink.maxY(), 10 + measured.height + 0.5);
+    EXPECT_GT(ink.width(), measured.width * 0.85);
+}
+
+TEST(Label, AlignmentAndVerticalCentring)
+{
+    struct Case {
+        TextAlignment alignment;
+        double expectedMid;
+    };
+    const Case cases[] = {{TextAlignment::left, -1}, {TextAlignment::center, 100}, {TextAlignment::right, -2}};
+    for (const auto& c : cases) {
+        auto label = Label::create({0, 0, 200, 100});
+        label->setText("标题");
+        label->setFont(Font::systemFont(17));
+        label->setTextAlignment(c.alignment);
+        Rect ink = renderInk(label, {200, 100});
+        ASSERT_FALSE(ink.isNull());
+        SCOPED_TRACE(int(c.alignment));
+        if (c.expectedMid == -1)
+            EXPECT_LT(ink.minX(), 4);
+        else if (c.expectedMid == -2)
+            EXPECT_GT(ink.maxX(), 196);
+        else
+            EXPECT_NEAR(ink.midX(), c.expectedMid, 3);
+        EXPECT_NEAR(ink.midY(), 50, 4) << "one line centred in the height";
+    }
+}
+
+TEST(Label, LinesSizesAndShrinking)
+{
+    auto label = Label::create();
+    label->setFont(Font::systemFont(15));
+    label->setText("鞋圈的朋友们，今天发售的新款球鞋你抢到了吗？快来晒一晒你的战利品吧！");
+    const double lineHeight = label->sizeThatFits({100, 0}).height;
+
+    label->setNumberOfLines(0);
+    Size wrapped = label->sizeThatFits({100, 0});
+    EXPECT_LE(wrapped.width, 100);
+    EXPECT_GT(wrapped.height, 3 * lineHeight * 0.9);
+    label->setNumberOfLines(2);
+    EXPECT_NEAR(label->sizeThatFits({100, 0}).height, 2 * lineHeight, 2);
+    label->setNumberOfLines(0);
+    label->setPreferredMaxLayoutWidth(150);
+    EXPECT_LE(label->intrinsicContentSize().width, 150);
+    EXPECT_LT(label->intrinsicContentSize().height, wrapped.height);
+
+    // A single line too wide for the bounds shrinks, but not below the minimum scale.
+    label->setNumberOfLines(1);
+    label->setFrame({0, 0, 120, 30});
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.3);
+    EXPECT_LT(label->currentFontScale(), 1.0);
+    EXPECT_GE(label->currentFontScale(), 0.3);
+    Rect ink = renderInk(label, {200, 30});
+    EXPECT_LE(ink.maxX(), 120.5);
+
+    label->setText("");
+    EXPECT_EQ(label->sizeThatFits({100, 100}), Size(0, 0));
+}
+
+TEST(Label, AttributedRunsKeepTheirColoursAndTakeTheLabelsFont)
+{
+    AttributedString text("红黑");
+    TextAttributes red;
+    red.foregroundColor = Color::redColor();
+    text.addAttributes(red, {0, 1});
+    auto label = Label::create({0, 0, 100, 40});
+    label->setFont(Font::systemFont(24));
+    label->setAttributedText(text);
+    EXPECT_EQ(label->text(), "红黑");
+    AttributedString drawn = label->effectiveText();
+    EXPECT_EQ(drawn.attributesAt(0).foregroundColor, Color::redColor());
+    EXPECT_EQ(drawn.attributesAt(1).foregroundColor, Color::blackColor());
+    EXPECT_EQ(drawn.attributesAt(1).font, Font::systemFont(24));
+
+    RenderSurface surface({100, 40}, 2);
+    renderInk(label, surface);
+    int redPixels = 0, dark = 0;
+    for (int y = 0; y < surface.pixelHeight(); ++y)
+        for (int x = 0; x < surface.pixelWidth(); ++x) {
+            Color c = surface.pixelColor(x, y);
+            redPixels += c.isClose(Color::redColor(), 0.15);
+            dark += c.isClose(Color::blackColor(), 0.15);
+        }
+    EXPECT_GT(redPixels, 50);
+    EXPECT_GT(dark, 50);
+
+    label->setText("plain");
+    EXPECT_FALSE(label->attributedText().has_value());
+}
+
+std::shared_ptr<Image> solid(const Color& color, Size size = {4, 4})
+{
+    return Image::withColor(color, size, 2);
+}
+
+class ImageViewClock : public testing::VirtualClockTest {};
+
+TEST_F(ImageViewClock, FrameAnimationShowsEachFrameThenTheImage)
+{
+    auto a = solid(Color::redColor()), b = solid(Color::greenColor()), c = solid(Color::blueColor());
+    auto still = solid(Color::blackColor());
+    auto view = ImageView::create({0, 0, 4, 4});
+    view->setImage(still);
+    view->setAnimationImages({a, b, c});
+    view->setAnimationDuration(0.3);
+    view->setAnimationRepeatCount(2);
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+
+    const std::shared_ptr<Image> expected[] = {a, b, c, a, b, c};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(view->displayedImage(), expected[i]) << "step " << i;
+        advance(0.1);
+    }
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), still);
+
+    // Stopping early shows the image again; an animation with no images does not start.
+    view->startAnimating();
+    advance(0.15);
+    view->stopAnimating();
+    EXPECT_EQ(view->displayedImage(), still);
+    view->setAnimationImages({});
+    view->startAnimating();
+    EXPECT_FALSE(view->isAnimating());
+}
+
+TEST_F(ImageViewClock, AnimatedPicturePlaysByItselfAndStopsWithTheView)
+{
+    auto a = solid(Color::redColor()), b = solid(Color::greenColor());
+    auto animated = Image::animated({a, b}, 1.0);
+    ASSERT_TRUE(animated && animated->isAnimated());
+    std::weak_ptr<ImageView> weak;
+    {
+        auto view = ImageView::create({0, 0, 4, 4});
+        view->setImage(animated);
+        weak = view;
+        EXPECT_TRUE(view->isAnimating());
+        EXPECT_EQ(view->displayedImage(), animated->frames()[0]);
+        advance(0.5);
+        EXPECT_EQ(view->displayedImage(), animated->frames()[1]);
+        advance(0.5);
+        EXPECT_EQ(view->displayedImage(), animated->frames()[0]) << "loops";
+    }
+    EXPECT_TRUE(weak.expired());
+    advance(2); // the cancelled frame timer must not fire on a dead view
+}
+
+TEST(ImageView, HighlightTemplateTintAndSizing)
+{
+    auto normal = solid(Color::redColor(), {10, 6});
+    auto highlighted = solid(Color::greenColor(), {10, 6});
+    auto view = ImageView::createWithImage(normal);
+    EXPECT_EQ(view->frame(), Rect(0, 0, 10, 6));
+    EXPECT_EQ(view->intrinsicContentSize(), Size(10, 6));
+    EXPECT_FALSE(view->isUserInteractionEnabled());
+    view->setHighlightedImage(highlighted);
+    view->setHighlighted(true);
+    EXPECT_EQ(view->displayedImage(), highlighted);
+    view->setHighlighted(false);
+    EXPECT_EQ(view->displayedImage(), normal);
+
+    auto shape = solid(Color::blackColor())->withRenderingMode(ImageRenderingMode::alwaysTemplate);
+    view->setImage(shape);
+    view->setTintColor(Color::blueColor());
+    ASSERT_NE(view->displayedImage(), nullptr);
+    EXPECT_TRUE(view->displayedImage()->pixelColor(1, 1).isClose(Color::blueColor()));
+    view->setTintColor(Color::redColor());
+    EXPECT_TRUE(view->displayedImage()->pixelColor(1, 1).isClose(Color::redColor()));
+
+    view->setImage(nullptr);
+    EXPECT_EQ(view->intrinsicContentSize(), Size(View::kNoIntrinsicMetric, View::kNoIntrinsicMetric));
+}
+
+} // namespace
+} // namespace kit

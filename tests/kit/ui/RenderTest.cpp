@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
+#include "kit/graphics/Path.h"
+#include "kit/ui/GradientLayer.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Renderer.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ShapeLayer.h"
+#include "kit/ui/TextLayer.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+namespace {
+
+const Color kWhite = Color::whiteColor();
+const Color kRed = Color::redColor();
+const Color kGreen = Color::greenColor();
+const Color kBlue = Color::blueColor();
+
+// A white root of the given size, drawn at 2x.
+struct Scene {
+    std::shared_ptr<View> root;
+    RenderSurface surface;
+
+    explicit Scene(Size size = {100, 100}) : root(View::create({{0, 0}, size})), surface(size, 2)
+    {
+        root->setBackgroundColor(kWhite);
+    }
+    Color at(double x, double y)
+    {
+        surface.render(*root);
+        return surface.colorAt({x, y});
+    }
+};
+
+#define EXPECT_COLOR(actual, expected)                                                                   \
+    EXPECT_TRUE((actual).isClose((expected), 3.0 / 255.0)) << "got " << (actual).hexString() << " want " \
+                                                          << (expected).hexString()
+
+TEST(Render, RoundedClippedBorderedHalfTransparentViewComposes)
+{
+    Scene s;
+    auto card = View::create({10, 10, 60, 60});
+    card->setBackgroundColor(kRed);
+    card->setAlpha(0.5);
+    card->layer().setCornerRadius(15);
+    card->setClipsToBounds(true);
+    card->layer().setBorderWidth(4);
+    card->layer().setBorderColor(kBlue);
+    auto inner = View::create({30, 30, 60, 60}); // reaches past the card's edges
+    inner->setBackgroundColor(kGreen);
+    card->addSubview(inner);
+    s.root->addSubview(card);
+
+    struct Sample {
+        Point p;
+        Color expected;
+        const char* what;
+    };
+    const Color halfRed{1, 0.5, 0.5}, halfBlue{0.5, 0.5, 1}, halfGreen{0.5, 1, 0.5};
+    const Sample samples[] = {
+        {{11, 11}, kWhite, "outside the rounded corner"},
+        {{40, 12}, halfBlue, "top border"},
+        {{68, 30}, halfBlue, "right border, above the green subview"},
+        {{68, 60}, halfBlue, "right border is drawn over the subview"},
+        {{25, 25}, halfRed, "background at half alpha"},
+        {{50, 50}, halfGreen, "subview composited in the same group"},
+        {{80, 80}, kWhite, "subview clipped by the card"},
+        {{90, 20}, kWhite, "outside"},
+    };
+    s.surface.render(*s.root);
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.what);
+        EXPECT_COLOR(s.surface.colorAt(sample.p), sample.expected);
+    }
+}
+
+TEST(Render, HiddenTransformedShadowedAndMaskedLayers)
+{
+    Scene s;
+    auto hidden = View::create({0, 0, 100, 100});
+    hidden->setBackgroundColor(kRed);
+    hidden->setHidden(true);
+    s.root->addSubview(hidden);
+
+    // A 40x10 bar turned a quarter about its centre (50, 20): covers x 45..55, y 0..40.
+    auto bar = View::create({30, 15, 40, 10});
+    bar->setBackgroundColor(kBlue);
+    bar->setTransform(AffineTransform::makeRotation(kPi / 2));
+    s.root->addSubview(bar);
+
+    // A hard shadow (radius 0) 5 points down and right of a green square.
+    auto shadowed = View::create({10, 60, 20, 20});
+    shadowed->setBackgroundColor(kGreen);
+    shadowed->layer().setShadowOpacity(1);
+    shadowed->layer().setShadowRadius(0);
+    shadowed->layer().setShadowOffset({5, 5});
+    s.root->addSubview(shadowed);
+
+    // A red square masked to its left half.
+    auto masked = View::create({60, 60, 30, 30});
+    masked->setBackgroundColor(kRed);
+    auto mask = Layer::create();
+    mask->setFrame({0, 0, 15, 30});
+    mask->setBackgroundColor(Color::blackColor());
+    masked->layer().setMask(mask);
+    s.root->addSubview(masked);
+
+    s.surface.render(*s.root);
+    EXPECT_COLOR(s.surface.colorAt({5, 5}), kWhite);
+    EXPECT_COLOR(s.surface.colorAt({50, 35}), kBlue);
+    EXPECT_COLOR(s.surface.colorAt({35, 20}), kWhite);
+    EXPECT_COLOR(s.surface.colorAt({20, 70}), kGreen);
+    EXPECT_COLOR(s.surface.colorAt({33, 83}), Color::blackColor());
+    EXPECT_COLOR(s.surface.colorAt({12, 83}), kWhite);
+    EXPECT_COLOR(s.surface.colorAt({65, 75}), kRed);
+    EXPECT_COLOR(s.surface.colorAt({85, 75}), kWhite);
+}
+
+TEST(Render, BlurredShadowFollowsTheShadowPath)
+{
+    Scene s;
+    auto v = View::create({20, 20, 40, 40});
+    v->layer().setShadowOpacity(0.5);
+    v->layer().setShadowRadius(4);
+    v->layer().setShadowOffset({0, 0});
+    v->layer().setShadowPath(std::make_shared<const Path>(Path::rect({0, 0, 40, 40})));
+    s.root->addSubview(v);
+    s.surface.render(*s.root);
+    // Deep inside: half black; on the edge about half of that; far away nothing.
+    EXPECT_COLOR(s.surface.colorAt({40, 40}), Color::fromWhite(0.5));
+    Color edge = s.surface.colorAt({20, 40});
+    EXPECT_GT(edge.red, 0.6);
+    EXPECT_LT(edge.red, 0.9);
+    EXPECT_COLOR(s.surface.colorAt({5, 40}), kWhite);
+}
+
+// An image of 20x10 points at 2x: left half red, right half blue.
+std::shared_ptr<Image> halfAndHalf()
+{
+    std::vector<uint32_t> pixels(40 * 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            pixels[y * 40 + x] = (x < 20 ? kRed : kBlue).premultipliedARGB32();
+    return Image::fromPixels(40, 20, std::move(pixels), 2);
+}
+
+TEST(Render, ContentModesPlaceTheImageAsThePlatformDoes)
+{
+    struct Case {
+        ContentMode mode;
+        std::vector<std::pair<Point, Color>> samples;
+    };
+    // The image view is 40x40 at (0,0); the image 20x10 points.
+    const Case cases[] = {
+        {ContentMode::scaleToFill, {{{5, 2}, kRed}, {{35, 38}, kBlue}}},
+        {ContentMode::redraw, {{{5, 2}, kRed}, {{35, 38}, kBlue}}},
+        {ContentMode::scaleAspectFit, {{{5, 5}, kWhite}, {{5, 20}, kRed}, {{35, 20}, kBlue}, {{35, 35}, kWhite}}},
+        {ContentMode::scaleAspectFill, {{{2, 2}, kRed}, {{18, 38}, kRed}, {{22, 2}, kBlue}, {{38, 38}, kBlue}}},
+        {ContentMode::center, {{{12, 20}, kRed}, {{28, 20}, kBlue}, {{5, 20}, kWhite}, {{20, 12}, kWhite}}},
+        {ContentMode::top, {{{12, 5}, kRed}, {{28, 5}, kBlue}, {{12, 20}, kWhite}}},
+        {ContentMode::bottom, {{{12, 35}, kRed}, {{12, 20}, kWhite}}},
+        {ContentMode::left, {{{2, 20}, kRed}, {{18, 20}, kBlue}, {{25, 20}, kWhite}}},
+        {ContentMode::right, {{{22, 20}, kRed}, {{38, 20}, kBlue}, {{15, 20}, kWhite}}},
+        {ContentMode::topLeft, {{{2, 2}, kRed}, {{18, 2}, kBlue}, {{2, 12}, kWhite}}},
+        {ContentMode::topRight, {{{22, 2}, kRed}, {{18, 2}, kWhite}}},
+        {ContentMode::bottomLeft, {{{2, 38}, kRed}, {{2, 28}, kWhite}}},
+        {ContentMode::bottomRight, {{{38, 38}, kBlue}, {{38, 28}, kWhite}}},
+    };
+    auto image = halfAndHalf();
+    for (const auto& c : cases) {
+        Scene s({40, 40});
+        auto view = ImageView::create({0, 0, 40, 40});
+        view->setImage(image);
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(true);
+        s.root->addSubview(view);
+        s.surface.render(*s.root);
+        for (const auto& [point, color] : c.samples) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " at " << point.x << "," << point.y);
+            EXPECT_COLOR(s.surface.colorAt(point), color);
+        }
+    }
+}
+
+TEST(Render, AspectFillOverflowsWithoutClipping)
+{
+    Scene s({80, 40});
+    auto view = ImageView::create({20, 0, 40, 40});
+    view->setImage(halfAndHalf());
+    view->setContentMode(ContentMode::scaleAspectFill);
+    s.root->addSubview(view);
+    s.surface.render(*s.root);
+    EXPECT_COLOR(s.surface.colorAt({5, 20}), kRed);
+    EXPECT_COLOR(s.surface.colorAt({75, 20}), kBlue);
+}
+
+TEST(Render, ShapeGradientAndTextLayers)
+{
+    Scene s;
+    // A ring stroked only along its first half (clockwise from 3 o'clock: the lower half on screen).
+    auto ring = ShapeLayer::create();
+    ring->setFrame({0, 0, 100, 100});
+    ring->setPath(Path::arc({25, 25}, 20, 0, 2 * kPi, true));
+    ring->setFillColor(Color::clearColor());
+    ring->setStrokeColor(kBlue);
+    ring->setLineWidth(4);
+    ring->setStrokeEnd(0.5);
+    s.root->layer().addSublayer(ring);
+
+    auto gradient = GradientLayer::create();
+    gradient->setFrame({60, 0, 40, 100});
+    gradient->setColors({kRed, kBlue});
+    s.root->layer().addSublayer(gradient);
+
+    // An even-odd square with a hole.
+    auto frameShape = ShapeLayer::create();
+    frameShape->setFrame({0, 60, 40, 40});
+    Path p = Path::rect({0, 0, 40, 40});
+    p.addRect({10, 10, 20, 20});
+    frameShape->setPath(p);
+    frameShape->setFillRule(FillRule::evenOdd);
+    frameShape->setFillColor(kGreen);
+    s.root->layer().addSublayer(frameShape);
+
+    s.surface.render(*s.root);
+    EXPECT_COLOR(s.surface.colorAt({25, 45}), kBlue) << "bottom of the ring is stroked";
+    EXPECT_COLOR(s.surface.colorAt({25, 5}), kWhite) << "top of the ring is not";
+    EXPECT_COLOR(s.surface.colorAt({80, 0.2}), kRed);
+    EXPECT_COLOR(s.surface.colorAt({80, 99.8}), kBlue);
+    Color middle = s.surface.colorAt({80, 50});
+    EXPECT_NEAR(middle.red, 0.5, 0.03);
+    EXPECT_NEAR(middle.blue, 0.5, 0.03);
+    EXPECT_COLOR(s.surface.colorAt({5, 65}), kGreen);
+    EXPECT_COLOR(s.surface.colorAt({20, 80}), kWhite) << "even-odd hole";
+
+    // Text layers draw from the top in their foreground colour.
+    Scene t({100, 40});
+    auto text = TextLayer::create();
+    text->setFrame({0, 0, 100, 40});
+    text->setString("HHHH");
+    text->setFontSize(20);
+    text->setForegroundColor(kRed);
+    t.root->layer().addSublayer(text);
+    t.surface.render(*t.root);
+    int redInTop = 0, redInBottom = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (t.surface.pixelColor(x, y).isClose(kRed, 0.1))
+                (y < 40 ? redInTop : redInBottom)++;
+    EXPECT_GT(redInTop, 100);
+    EXPECT_EQ(redInBottom, 0);
+}
+
+// A test double for the animation system: shows every layer at a fixed opacity.
+class FixedOpacityHook : public LayerAnimationHook {
+public:
+    bool running = true;
+    bool hasRunningAnimations(const Layer&) const override { return running; }
+    void applyPresentationValues(const Layer&, Layer& presentation, double) override
+    {
+        presentation.setValueForKeyPath("opacity", 0.5);
+        presentation.setValueForKeyPath("transform.translation.x", 10.0);
+    }
+};
+
+TEST(Render, PresentationValuesDrawWhileTheModelKeepsItsOwn)
+{
+    Scene s;
+    auto v = View::create({0, 0, 20, 20});
+    v->setBackgroundColor(kRed);
+    s.root->addSubview(v);
+    auto hook = std::make_shared<FixedOpacityHook>();
+    v->layer().setAnimationHook(hook);
+
+    ASSERT_NE(v->layer().presentationLayer(), nullptr);
+    EXPECT_EQ(v->layer().presentationLayer()->opacity(), 0.5);
+    EXPECT_EQ(v->alpha(), 1.0);
+    s.surface.render(*s.root);
+    EXPECT_COLOR(s.surface.colorAt({5, 5}), kWhite) << "moved 10 points right";
+    EXPECT_COLOR(s.surface.colorAt({25, 5}), (Color{1, 0.5, 0.5}));
+
+    hook->running = false;
+    EXPECT_EQ(v->layer().presentationLayer(), nullptr);
+    s.surface.render(*s.root);
+    EXPECT_COLOR(s.surface.colorAt({5, 5}), kRed);
+}
+
+TEST(LayerKeyPaths, ReadAndWriteTheAnimatableValues)
+{
+    auto layer = ShapeLayer::create();
+    layer->setFrame({0, 0, 10, 10});
+    EXPECT_TRUE(layer->setValueForKeyPath("transform.scale", 2.0));
+    EXPECT_TRUE(layer->setValueForKeyPath("transform.rotation.z", kPi / 2));
+    EXPECT_NEAR(std::get<double>(layer->valueForKeyPath("transform.scale")), 2.0, 1e-9);
+    EXPECT_NEAR(std::get<double>(layer->valueForKeyPath("transform.rotation")), kPi / 2, 1e-9);
+    EXPECT_TRUE(layer->setValueForKeyPath("position.x", 40.0));
+    EXPECT_EQ(layer->position(), Point(40, 5));
+    EXPECT_TRUE(layer->setValueForKeyPath("strokeEnd", 0.25));
+    EXPECT_EQ(layer->strokeEnd(), 0.25);
+    EXPECT_TRUE(layer->setValueForKeyPath("backgroundColor", kRed));
+    EXPECT_EQ(layer->backgroundColor(), kRed);
+    EXPECT_FALSE(layer->setValueForKeyPath("opacity", kRed)) << "wrong value kind";
+    EXPECT_FALSE(layer->setValueForKeyPath("noSuchKey", 1.0));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(layer->valueForKeyPath("noSuchKey")));
+}
+
+// Counts its drawing passes.
+class CountingView : public View {
+public:
+    using View::View;
+    int draws = 0;
+
+protected:
+    void draw(Canvas& canvas, const Rect& rect) override
+    {
+        ++draws;
+        canvas.fillRect(rect.insetBy(5, 5), kBlue);
+    }
+};
+
+TEST(Render, DrawingIsKeptUntilMarkedAndTheTreeSaysWhenToRedraw)
+{
+    Scene s;
+    auto v = std::make_shared<CountingView>(Rect{0, 0, 40, 40});
+    s.root->addSubview(v);
+    s.surface.render(*s.root);
+    EXPECT_EQ(v->draws, 1);
+    EXPECT_FALSE(s.root->layer().needsRedraw());
+    EXPECT_COLOR(s.surface.colorAt({20, 20}), kBlue);
+    EXPECT_COLOR(s.surface.colorAt({2, 2}), kWhite);
+
+    v->setCenter({30, 30}); // moving keeps the drawing
+    EXPECT_TRUE(s.root->layer().needsRedraw());
+    s.surface.render(*s.root);
+    EXPECT_EQ(v->draws, 1);
+    EXPECT_COLOR(s.surface.colorAt({40, 40}), kBlue);
+
+    v->setNeedsDisplay();
+    s.surface.render(*s.root);
+    EXPECT_EQ(v->draws, 2);
+    v->setFrame({0, 0, 60, 60}); // resizing redraws
+    s.surface.render(*s.root);
+    EXPECT_EQ(v->draws, 3);
+    EXPECT_COLOR(s.surface.colorAt({50, 50}), kBlue);
+}
+
+TEST(Snapshot, ViewSubtreeAtTheRequestedScale)
+{
+    auto root = View::create({0, 0, 100, 100});
+    auto card = View::create({50, 50, 30, 20});
+    card->setBackgroundColor(kRed);
+    auto dot = View::create({10, 5, 10, 10});
+    dot->setBackgroundColor(kBlue);
+    card->addSubview(dot);
+    root->addSubview(card);
+
+    auto image = snapshotView(*card, false, 3);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 90);
+    EXPECT_EQ(image->pixelHeight(), 60);
+    EXPECT_EQ(image->size(), Size(30, 20));
+    EXPECT_COLOR(image->pixelColor(3, 3), kRed);
+    EXPECT_COLOR(image->pixelColor(45, 30), kBlue);
+
+    // The default scale is the screen's; an opaque snapshot starts black under clear areas.
+    auto plain = View::create({0, 0, 10, 10});
+    auto opaque = snapshotView(*plain, true);
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->scale(), Screen::mainScreen().scale());
+    EXPECT_COLOR(opaque->pixelColor(1, 1), Color::blackColor());
+    EXPECT_EQ(snapshotView(*View::create()), nullptr) << "an empty view gives no picture";
+}
+
+TEST(ScreenPresets, NamesAndSizes)
+{
+    struct Case {
+        const char* name;
+        Size size;
+        double scale;
+    };
+    const Case cases[] = {
+        {"320x480@2", {320, 480}, 2},
+        {"320x568@2", {320, 568}, 2},
+        {"375x667@2", {375, 667}, 2},
+        {"414x736@3", {414, 736}, 3},
+    };
+    for (const auto& c : cases) {
+        auto preset = Screen::presetNamed(c.name);
+        ASSERT_TRUE(preset.has_value()) << c.name;
+        Screen::configureMain(*preset);
+        EXPECT_EQ(Screen::mainScreen().bounds(), Rect({0, 0}, c.size));
+        EXPECT_EQ(Screen::mainScreen().scale(), c.scale);
+        EXPECT_EQ(Screen::mainScreen().pixelSize(), c.size * c.scale);
+        EXPECT_EQ(Screen::nameOf(*preset), c.name);
+        EXPECT_EQ(ImageContext::defaultScale(), c.scale);
+    }
+    EXPECT_FALSE(Screen::presetNamed("1x1@1").has_value());
+    Screen::configureMain(Screen::Preset::standard);
+}
+
+} // namespace
+} // namespace kit
