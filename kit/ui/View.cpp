@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/ui/LayoutConstraint.h"
+
 namespace kit {
 
 ContentsGravity gravityForContentMode(ContentMode mode)
@@ -396,8 +398,11 @@ void View::invalidateIntrinsicContentSize()
 
 void View::layoutSublayersOfLayer(Layer& layer)
 {
-    if (&layer == layer_.get())
-        layoutSubviews();
+    if (&layer != layer_.get())
+        return;
+    // Constraint layout first, as the platform's base layoutSubviews does.
+    AutoLayout::layoutSubtree(*this);
+    layoutSubviews();
 }
 
 // --- Hit testing and conversion ----------------------------------------------------------------------

@@ -1,0 +1,652 @@
+#include "kit/ui/ConstraintSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kit {
+
+// --- Expressions -----------------------------------------------------------------------------------
+
+double SolverExpression::value() const
+{
+    double v = constant;
+    for (const auto& t : terms)
+        v += t.coefficient * t.variable.value();
+    return v;
+}
+
+SolverExpression operator+(SolverExpression a, const SolverExpression& b)
+{
+    a.terms.insert(a.terms.end(), b.terms.begin(), b.terms.end());
+    a.constant += b.constant;
+    return a;
+}
+
+SolverExpression operator*(SolverExpression a, double k)
+{
+    for (auto& t : a.terms)
+        t.coefficient *= k;
+    a.constant *= k;
+    return a;
+}
+
+SolverExpression operator*(double k, SolverExpression a) { return std::move(a) * k; }
+SolverExpression operator-(SolverExpression a) { return std::move(a) * -1.0; }
+SolverExpression operator-(SolverExpression a, const SolverExpression& b) { return std::move(a) + (b * -1.0); }
+
+SolverConstraint::SolverConstraint(const SolverExpression& lhs, SolverRelation relation, const SolverExpression& rhs,
+                                   double s)
+    : data_(std::make_shared<Data>())
+{
+    // Merge equal variables so that each appears once in the stored expression.
+    SolverExpression e = lhs - rhs;
+    SolverExpression reduced;
+    reduced.constant = e.constant;
+    for (const auto& t : e.terms) {
+        auto it = std::find_if(reduced.terms.begin(), reduced.terms.end(),
+                               [&](const SolverTerm& r) { return r.variable == t.variable; });
+        if (it == reduced.terms.end())
+            reduced.terms.push_back(t);
+        else
+            it->coefficient += t.coefficient;
+    }
+    data_->expression = std::move(reduced);
+    data_->relation = relation;
+    data_->strength = strength::clip(s);
+}
+
+// --- The tableau -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kEpsilon = 1.0e-8;
+bool nearZero(double v) { return std::fabs(v) < kEpsilon; }
+
+enum class SymbolType : uint8_t { invalid, external, slack, error, dummy };
+
+struct Symbol {
+    uint64_t id = 0;
+    SymbolType type = SymbolType::invalid;
+    bool valid() const { return type != SymbolType::invalid; }
+    bool operator==(const Symbol& o) const { return id == o.id; }
+};
+
+struct SymbolHash {
+    size_t operator()(const Symbol& s) const { return std::hash<uint64_t>()(s.id); }
+};
+
+// A row: constant + sum(coefficient * symbol). Rows stay short, so a flat vector beats a map.
+class Row {
+public:
+    Row() = default;
+    explicit Row(double constant) : constant_(constant) {}
+
+    double constant() const { return constant_; }
+    const std::vector<std::pair<Symbol, double>>& cells() const { return cells_; }
+
+    double add(double value) { return constant_ += value; }
+
+    void insert(Symbol s, double coefficient)
+    {
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            if (cells_[i].first == s) {
+                cells_[i].second += coefficient;
+                if (nearZero(cells_[i].second))
+                    eraseAt(i);
+                return;
+            }
+        }
+        if (!nearZero(coefficient))
+            cells_.emplace_back(s, coefficient);
+    }
+
+    void insert(const Row& other, double coefficient)
+    {
+        constant_ += other.constant_ * coefficient;
+        for (const auto& [s, c] : other.cells_)
+            insert(s, c * coefficient);
+    }
+
+    void remove(Symbol s)
+    {
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (cells_[i].first == s)
+                return eraseAt(i);
+    }
+
+    void reverseSign()
+    {
+        constant_ = -constant_;
+        for (auto& cell : cells_)
+            cell.second = -cell.second;
+    }
+
+    // Rewrites `0 = this` as `s = ...`.
+    void solveFor(Symbol s)
+    {
+        double k = -1.0 / coefficientFor(s);
+        remove(s);
+        constant_ *= k;
+        for (auto& cell : cells_)
+            cell.second *= k;
+    }
+
+    // Rewrites `lhs = this` as `rhs = ...`.
+    void solveFor(Symbol lhs, Symbol rhs)
+    {
+        insert(lhs, -1.0);
+        solveFor(rhs);
+    }
+
+    double coefficientFor(Symbol s) const
+    {
+        for (const auto& [sym, c] : cells_)
+            if (sym == s)
+                return c;
+        return 0;
+    }
+
+    void substitute(Symbol s, const Row& row)
+    {
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            if (cells_[i].first == s) {
+                double c = cells_[i].second;
+                eraseAt(i);
+                insert(row, c);
+                return;
+            }
+        }
+    }
+
+private:
+    void eraseAt(size_t i)
+    {
+        cells_[i] = cells_.back();
+        cells_.pop_back();
+    }
+
+    double constant_ = 0;
+    std::vector<std::pair<Symbol, double>> cells_;
+};
+
+struct Tag {
+    Symbol marker;
+    Symbol other;
+};
+
+struct EditInfo {
+    Tag tag;
+    SolverConstraint constraint;
+    double constant = 0;
+};
+
+} // namespace
+
+struct ConstraintSolver::Impl {
+    struct VarEntry {
+        SolverVariable variable;
+        Symbol symbol;
+    };
+    struct ConstraintEntry {
+        SolverConstraint constraint;
+        Tag tag;
+    };
+
+    std::unordered_map<const void*, ConstraintEntry> constraints;
+    std::unordered_map<Symbol, Row, SymbolHash> rows;
+    std::unordered_map<const void*, VarEntry> vars;
+    std::unordered_map<const void*, EditInfo> edits;
+    std::vector<SolverConstraint> order; // accepted constraints, oldest first
+    std::vector<Symbol> infeasibleRows;
+    Row objective;
+    std::unique_ptr<Row> artificial;
+    uint64_t nextId = 1;
+
+    Symbol makeSymbol(SymbolType type) { return Symbol{nextId++, type}; }
+
+    Symbol symbolFor(const SolverVariable& v)
+    {
+        auto it = vars.find(v.id());
+        if (it != vars.end())
+            return it->second.symbol;
+        Symbol s = makeSymbol(SymbolType::external);
+        vars.emplace(v.id(), VarEntry{v, s});
+        return s;
+    }
+
+    Row createRow(const SolverConstraint& c, Tag& tag)
+    {
+        const SolverExpression& expr = c.expression();
+        Row row(expr.constant);
+        for (const auto& t : expr.terms) {
+            if (nearZero(t.coefficient))
+                continue;
+            Symbol s = symbolFor(t.variable);
+            auto basic = rows.find(s);
+            if (basic != rows.end())
+                row.insert(basic->second, t.coefficient);
+            else
+                row.insert(s, t.coefficient);
+        }
+        switch (c.relation()) {
+        case SolverRelation::lessOrEqual:
+        case SolverRelation::greaterOrEqual: {
+            double k = c.relation() == SolverRelation::lessOrEqual ? 1.0 : -1.0;
+            Symbol slack = makeSymbol(SymbolType::slack);
+            tag.marker = slack;
+            row.insert(slack, k);
+            if (c.strength() < strength::required) {
+                Symbol error = makeSymbol(SymbolType::error);
+                tag.other = error;
+                row.insert(error, -k);
+                objective.insert(error, c.strength());
+            }
+            break;
+        }
+        case SolverRelation::equal:
+            if (c.strength() < strength::required) {
+                Symbol plus = makeSymbol(SymbolType::error);
+                Symbol minus = makeSymbol(SymbolType::error);
+                tag.marker = plus;
+                tag.other = minus;
+                row.insert(plus, -1.0);
+                row.insert(minus, 1.0);
+                objective.insert(plus, c.strength());
+                objective.insert(minus, c.strength());
+            } else {
+                Symbol dummy = makeSymbol(SymbolType::dummy);
+                tag.marker = dummy;
+                row.insert(dummy, 1.0);
+            }
+            break;
+        }
+        if (row.constant() < 0)
+            row.reverseSign();
+        return row;
+    }
+
+    static Symbol chooseSubject(const Row& row, const Tag& tag)
+    {
+        for (const auto& [s, c] : row.cells())
+            if (s.type == SymbolType::external)
+                return s;
+        if (tag.marker.type == SymbolType::slack || tag.marker.type == SymbolType::error)
+            if (row.coefficientFor(tag.marker) < 0)
+                return tag.marker;
+        if (tag.other.type == SymbolType::slack || tag.other.type == SymbolType::error)
+            if (row.coefficientFor(tag.other) < 0)
+                return tag.other;
+        return {};
+    }
+
+    static bool allDummies(const Row& row)
+    {
+        return std::all_of(row.cells().begin(), row.cells().end(),
+                           [](const auto& cell) { return cell.first.type == SymbolType::dummy; });
+    }
+
+    void substitute(Symbol s, const Row& row)
+    {
+        for (auto& [key, r] : rows) {
+            r.substitute(s, row);
+            if (key.type != SymbolType::external && r.constant() < 0)
+                infeasibleRows.push_back(key);
+        }
+        objective.substitute(s, row);
+        if (artificial)
+            artificial->substitute(s, row);
+    }
+
+    static Symbol enteringSymbol(const Row& objective)
+    {
+        for (const auto& [s, c] : objective.cells())
+            if (s.type != SymbolType::dummy && c < 0)
+                return s;
+        return {};
+    }
+
+    // The row that limits how far `entering` can grow; external rows are unrestricted.
+    std::unordered_map<Symbol, Row, SymbolHash>::iterator leavingRow(Symbol entering)
+    {
+        double ratio = std::numeric_limits<double>::max();
+        auto found = rows.end();
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            if (it->first.type == SymbolType::external)
+                continue;
+            double c = it->second.coefficientFor(entering);
+            if (c >= 0)
+                continue;
+            double r = -it->second.constant() / c;
+            if (r < ratio) {
+                ratio = r;
+                found = it;
+            }
+        }
+        return found;
+    }
+
+    bool optimize(Row& obj)
+    {
+        for (;;) {
+            Symbol entering = enteringSymbol(obj);
+            if (!entering.valid())
+                return true;
+            auto it = leavingRow(entering);
+            if (it == rows.end())
+                return false; // unbounded objective; cannot happen for the objectives built here
+            Symbol leaving = it->first;
+            Row row = std::move(it->second);
+            rows.erase(it);
+            row.solveFor(leaving, entering);
+            substitute(entering, row);
+            rows[entering] = std::move(row);
+        }
+    }
+
+    Symbol dualEnteringSymbol(const Row& row) const
+    {
+        Symbol entering;
+        double ratio = std::numeric_limits<double>::max();
+        for (const auto& [s, c] : row.cells()) {
+            if (c <= 0 || s.type == SymbolType::dummy)
+                continue;
+            double r = objective.coefficientFor(s) / c;
+            if (r < ratio) {
+                ratio = r;
+                entering = s;
+            }
+        }
+        return entering;
+    }
+
+    void dualOptimize()
+    {
+        while (!infeasibleRows.empty()) {
+            Symbol leaving = infeasibleRows.back();
+            infeasibleRows.pop_back();
+            auto it = rows.find(leaving);
+            if (it == rows.end() || nearZero(it->second.constant()) || it->second.constant() >= 0)
+                continue;
+            Symbol entering = dualEnteringSymbol(it->second);
+            if (!entering.valid())
+                continue; // dual infeasible: keep the best solution found
+            Row row = std::move(it->second);
+            rows.erase(it);
+            row.solveFor(leaving, entering);
+            substitute(entering, row);
+            rows[entering] = std::move(row);
+        }
+    }
+
+    static Symbol anyPivotableSymbol(const Row& row)
+    {
+        for (const auto& [s, c] : row.cells())
+            if (s.type == SymbolType::slack || s.type == SymbolType::error)
+                return s;
+        return {};
+    }
+
+    bool addWithArtificialVariable(const Row& row)
+    {
+        Symbol art = makeSymbol(SymbolType::slack);
+        rows[art] = row;
+        artificial = std::make_unique<Row>(row);
+        optimize(*artificial);
+        bool success = nearZero(artificial->constant());
+        artificial.reset();
+
+        auto it = rows.find(art);
+        if (it != rows.end()) {
+            Row basic = std::move(it->second);
+            rows.erase(it);
+            if (basic.cells().empty())
+                return success;
+            Symbol entering = anyPivotableSymbol(basic);
+            if (!entering.valid())
+                return false;
+            basic.solveFor(art, entering);
+            substitute(entering, basic);
+            rows[entering] = std::move(basic);
+        }
+        for (auto& [key, r] : rows)
+            r.remove(art);
+        objective.remove(art);
+        return success;
+    }
+
+    void removeConstraintEffects(const SolverConstraint& c, const Tag& tag)
+    {
+        auto undo = [&](Symbol s) {
+            if (s.type != SymbolType::error)
+                return;
+            auto it = rows.find(s);
+            if (it != rows.end())
+                objective.insert(it->second, -c.strength());
+            else
+                objective.insert(s, -c.strength());
+        };
+        undo(tag.marker);
+        undo(tag.other);
+    }
+
+    // The row to pivot the marker of a constraint being removed into the basis.
+    std::unordered_map<Symbol, Row, SymbolHash>::iterator markerLeavingRow(Symbol marker)
+    {
+        const double dmax = std::numeric_limits<double>::max();
+        double r1 = dmax, r2 = dmax;
+        auto end = rows.end();
+        auto first = end, second = end, third = end;
+        for (auto it = rows.begin(); it != end; ++it) {
+            double c = it->second.coefficientFor(marker);
+            if (c == 0)
+                continue;
+            if (it->first.type == SymbolType::external) {
+                third = it;
+            } else if (c < 0) {
+                double r = -it->second.constant() / c;
+                if (r < r1) {
+                    r1 = r;
+                    first = it;
+                }
+            } else {
+                double r = it->second.constant() / c;
+                if (r < r2) {
+                    r2 = r;
+                    second = it;
+                }
+            }
+        }
+        if (first != end)
+            return first;
+        if (second != end)
+            return second;
+        return third;
+    }
+
+    void forgetUnusedVariables(const SolverConstraint& c)
+    {
+        // Variables stay known to the solver while any constraint mentions them; an external
+        // symbol that appears nowhere can be dropped.
+        for (const auto& t : c.expression().terms) {
+            auto it = vars.find(t.variable.id());
+            if (it == vars.end())
+                continue;
+            Symbol s = it->second.symbol;
+            if (rows.count(s) || objective.coefficientFor(s) != 0)
+                continue;
+            bool used = std::any_of(rows.begin(), rows.end(),
+                                    [&](const auto& kv) { return kv.second.coefficientFor(s) != 0; });
+            if (!used)
+                vars.erase(it);
+        }
+    }
+};
+
+ConstraintSolver::ConstraintSolver() : impl_(std::make_unique<Impl>()) {}
+ConstraintSolver::~ConstraintSolver() = default;
+
+ConstraintSolver::Result ConstraintSolver::addConstraint(const SolverConstraint& constraint)
+{
+    if (!constraint.isValid())
+        return Result::unknown;
+    Impl& d = *impl_;
+    if (d.constraints.count(constraint.id()))
+        return Result::duplicate;
+
+    Tag tag;
+    Row row = d.createRow(constraint, tag);
+    Symbol subject = Impl::chooseSubject(row, tag);
+    if (!subject.valid() && Impl::allDummies(row)) {
+        if (!nearZero(row.constant()))
+            return Result::unsatisfiable;
+        subject = tag.marker;
+    }
+    if (!subject.valid()) {
+        if (!d.addWithArtificialVariable(row)) {
+            // The failed row may have pivoted the basis; rebuild the tableau from the constraints
+            // that were accepted, so that the refusal leaves the solver as it was.
+            rebuild();
+            return Result::unsatisfiable;
+        }
+    } else {
+        row.solveFor(subject);
+        d.substitute(subject, row);
+        d.rows[subject] = std::move(row);
+    }
+    d.constraints.emplace(constraint.id(), Impl::ConstraintEntry{constraint, tag});
+    d.order.push_back(constraint);
+    d.optimize(d.objective);
+    return Result::ok;
+}
+
+void ConstraintSolver::rebuild()
+{
+    auto old = std::move(impl_);
+    impl_ = std::make_unique<Impl>();
+    for (const auto& c : old->order) {
+        auto edit = std::find_if(old->edits.begin(), old->edits.end(),
+                                 [&](const auto& kv) { return kv.second.constraint == c; });
+        if (edit == old->edits.end()) {
+            addConstraint(c);
+            continue;
+        }
+        const SolverVariable& variable = old->vars.at(edit->first).variable;
+        addConstraint(c);
+        impl_->edits.emplace(variable.id(), EditInfo{impl_->constraints.at(c.id()).tag, c, 0});
+        suggestValue(variable, edit->second.constant);
+    }
+}
+
+ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstraint& constraint)
+{
+    Impl& d = *impl_;
+    auto it = d.constraints.find(constraint.id());
+    if (it == d.constraints.end())
+        return Result::unknown;
+    Tag tag = it->second.tag;
+    d.constraints.erase(it);
+    d.order.erase(std::find(d.order.begin(), d.order.end(), constraint));
+    d.removeConstraintEffects(constraint, tag);
+
+    auto basic = d.rows.find(tag.marker);
+    if (basic != d.rows.end()) {
+        d.rows.erase(basic);
+    } else {
+        auto leavingIt = d.markerLeavingRow(tag.marker);
+        if (leavingIt == d.rows.end())
+            return Result::unknown;
+        Symbol leaving = leavingIt->first;
+        Row row = std::move(leavingIt->second);
+        d.rows.erase(leavingIt);
+        row.solveFor(leaving, tag.marker);
+        d.substitute(tag.marker, row);
+    }
+    d.optimize(d.objective);
+    d.forgetUnusedVariables(constraint);
+    return Result::ok;
+}
+
+bool ConstraintSolver::hasConstraint(const SolverConstraint& constraint) const
+{
+    return constraint.isValid() && impl_->constraints.count(constraint.id()) > 0;
+}
+
+ConstraintSolver::Result ConstraintSolver::addEditVariable(const SolverVariable& variable, double s)
+{
+    Impl& d = *impl_;
+    if (d.edits.count(variable.id()))
+        return Result::duplicate;
+    s = strength::clip(s);
+    if (s >= strength::required)
+        return Result::badRequiredStrength;
+    SolverConstraint c(SolverExpression(variable), SolverRelation::equal, SolverExpression(0.0), s);
+    Result r = addConstraint(c);
+    if (r != Result::ok)
+        return r;
+    d.edits.emplace(variable.id(), EditInfo{d.constraints.at(c.id()).tag, c, 0});
+    return Result::ok;
+}
+
+ConstraintSolver::Result ConstraintSolver::removeEditVariable(const SolverVariable& variable)
+{
+    Impl& d = *impl_;
+    auto it = d.edits.find(variable.id());
+    if (it == d.edits.end())
+        return Result::unknown;
+    SolverConstraint c = it->second.constraint;
+    d.edits.erase(it);
+    return removeConstraint(c);
+}
+
+bool ConstraintSolver::hasEditVariable(const SolverVariable& variable) const
+{
+    return impl_->edits.count(variable.id()) > 0;
+}
+
+ConstraintSolver::Result ConstraintSolver::suggestValue(const SolverVariable& variable, double value)
+{
+    Impl& d = *impl_;
+    auto it = d.edits.find(variable.id());
+    if (it == d.edits.end())
+        return Result::unknown;
+    EditInfo& info = it->second;
+    double delta = value - info.constant;
+    info.constant = value;
+
+    auto markerRow = d.rows.find(info.tag.marker);
+    if (markerRow != d.rows.end()) {
+        if (markerRow->second.add(-delta) < 0)
+            d.infeasibleRows.push_back(info.tag.marker);
+        d.dualOptimize();
+        return Result::ok;
+    }
+    auto otherRow = d.rows.find(info.tag.other);
+    if (otherRow != d.rows.end()) {
+        if (otherRow->second.add(delta) < 0)
+            d.infeasibleRows.push_back(info.tag.other);
+        d.dualOptimize();
+        return Result::ok;
+    }
+    for (auto& [key, row] : d.rows) {
+        double c = row.coefficientFor(info.tag.marker);
+        if (c != 0 && row.add(delta * c) < 0 && key.type != SymbolType::external)
+            d.infeasibleRows.push_back(key);
+    }
+    d.dualOptimize();
+    return Result::ok;
+}
+
+void ConstraintSolver::updateVariables()
+{
+    for (auto& [id, entry] : impl_->vars) {
+        auto it = impl_->rows.find(entry.symbol);
+        entry.variable.setValue(it == impl_->rows.end() ? 0.0 : it->second.constant());
+    }
+}
+
+void ConstraintSolver::reset() { impl_ = std::make_unique<Impl>(); }
+
+size_t ConstraintSolver::constraintCount() const { return impl_->constraints.size(); }
+
+} // namespace kit

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/ConstraintSolver.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+namespace {
+
+// A view with a fixed natural size, standing in for labels and images with known metrics.
+class SizedView final : public View {
+public:
+    explicit SizedView(Size intrinsic) : intrinsic_(intrinsic) {}
+    Size intrinsicContentSize() const override { return intrinsic_; }
+    void setIntrinsic(Size s)
+    {
+        intrinsic_ = s;
+        invalidateIntrinsicContentSize();
+    }
+
+private:
+    Size intrinsic_;
+};
+
+std::shared_ptr<SizedView> sized(double w, double h) { return std::make_shared<SizedView>(Size{w, h}); }
+
+void expectFrame(const View& v, Rect expected, const std::string& what)
+{
+    EXPECT_NEAR(v.frame().x(), expected.x(), 1e-6) << what;
+    EXPECT_NEAR(v.frame().y(), expected.y(), 1e-6) << what;
+    EXPECT_NEAR(v.frame().width(), expected.width(), 1e-6) << what;
+    EXPECT_NEAR(v.frame().height(), expected.height(), 1e-6) << what;
+}
+
+// --- The solver on its own ---------------------------------------------------------------------------
+
+TEST(ConstraintSolverTest, SolvesRequiredAndWeightedConstraintsIncrementally)
+{
+    ConstraintSolver solver;
+    SolverVariable left("left"), width("width");
+    SolverExpression right = SolverExpression(left) + width;
+    SolverConstraint pinLeft(left, SolverRelation::equal, 10.0);
+    SolverConstraint pinRight(right, SolverRelation::equal, 110.0);
+    SolverConstraint wantWide(width, SolverRelation::equal, 300.0, strength::weak);
+    ASSERT_EQ(solver.addConstraint(pinLeft), ConstraintSolver::Result::ok);
+    ASSERT_EQ(solver.addConstraint(wantWide), ConstraintSolver::Result::ok);
+    solver.updateVariables();
+    EXPECT_DOUBLE_EQ(width.value(), 300);
+
+    ASSERT_EQ(solver.addConstraint(pinRight), ConstraintSolver::Result::ok);
+    solver.updateVariables();
+    EXPECT_DOUBLE_EQ(left.value(), 10);
+    EXPECT_DOUBLE_EQ(width.value(), 100);
+
+    EXPECT_EQ(solver.addConstraint(pinRight), ConstraintSolver::Result::duplicate);
+    ASSERT_EQ(solver.removeConstraint(pinRight), ConstraintSolver::Result::ok);
+    solver.updateVariables();
+    EXPECT_DOUBLE_EQ(width.value(), 300);
+    EXPECT_EQ(solver.removeConstraint(pinRight), ConstraintSolver::Result::unknown);
+}
+
+TEST(ConstraintSolverTest, RefusesConflictingRequiredConstraintAndKeepsState)
+{
+    ConstraintSolver solver;
+    SolverVariable x("x"), y("y");
+    ASSERT_EQ(solver.addConstraint({x, SolverRelation::greaterOrEqual, 50.0}), ConstraintSolver::Result::ok);
+    ASSERT_EQ(solver.addConstraint({y, SolverRelation::equal, SolverExpression(x) * 2.0}), ConstraintSolver::Result::ok);
+    ASSERT_EQ(solver.addConstraint({x, SolverRelation::equal, 60.0, strength::medium}), ConstraintSolver::Result::ok);
+    EXPECT_EQ(solver.addConstraint({x, SolverRelation::lessOrEqual, 20.0}), ConstraintSolver::Result::unsatisfiable);
+    EXPECT_EQ(solver.constraintCount(), 3u);
+    solver.updateVariables();
+    EXPECT_DOUBLE_EQ(x.value(), 60);
+    EXPECT_DOUBLE_EQ(y.value(), 120);
+}
+
+TEST(ConstraintSolverTest, EditVariablesFollowSuggestionsWithinRequiredBounds)
+{
+    ConstraintSolver solver;
+    SolverVariable x("x"), mid("mid");
+    solver.addConstraint({x, SolverRelation::lessOrEqual, 100.0});
+    solver.addConstraint({x, SolverRelation::greaterOrEqual, 0.0});
+    solver.addConstraint({SolverExpression(mid) * 2.0, SolverRelation::equal, x});
+    ASSERT_EQ(solver.addEditVariable(x, strength::strong), ConstraintSolver::Result::ok);
+    EXPECT_EQ(solver.addEditVariable(x, strength::required), ConstraintSolver::Result::duplicate);
+    struct Case {
+        double suggested, x, mid;
+    };
+    for (Case c : {Case{40, 40, 20}, Case{250, 100, 50}, Case{-5, 0, 0}, Case{70, 70, 35}}) {
+        solver.suggestValue(x, c.suggested);
+        solver.updateVariables();
+        EXPECT_DOUBLE_EQ(x.value(), c.x) << c.suggested;
+        EXPECT_DOUBLE_EQ(mid.value(), c.mid) << c.suggested;
+    }
+}
+
+TEST(ConstraintSolverTest, AddsAndRemovesManyConstraintsInAnyOrder)
+{
+    ConstraintSolver solver;
+    std::vector<SolverVariable> xs(200);
+    std::vector<SolverConstraint> chain;
+    solver.addConstraint({xs[0], SolverRelation::equal, 0.0});
+    for (size_t i = 1; i < xs.size(); ++i) {
+        chain.emplace_back(xs[i], SolverRelation::equal, SolverExpression(xs[i - 1]) + 2.0);
+        solver.addConstraint(chain.back());
+        solver.addConstraint({xs[i], SolverRelation::equal, 0.0, strength::weak});
+    }
+    solver.updateVariables();
+    EXPECT_DOUBLE_EQ(xs.back().value(), 398);
+    for (size_t i = 0; i < chain.size(); i += 2)
+        solver.removeConstraint(chain[i]);
+    solver.updateVariables();
+    // The remaining links hold; the links removed no longer tie their pairs.
+    EXPECT_DOUBLE_EQ(xs[2].value() - xs[1].value(), 2);
+    EXPECT_DOUBLE_EQ(xs[198].value() - xs[197].value(), 2);
+    EXPECT_DOUBLE_EQ(xs[0].value(), 0);
+    EXPECT_LE(std::abs(xs[1].value()), 2);
+}
+
+// --- Classic layouts ---------------------------------------------------------------------------------
+
+struct LayoutCase {
+    const char* name;
+    // Builds subviews of a 320 x 480 container; answers the views and their expected frames.
+    std::function<std::vector<std::pair<std::shared_ptr<View>, Rect>>(const std::shared_ptr<View>&)> build;
+};
+
+TEST(AutoLayoutTest, ClassicLayoutsSolveToExpectedFrames)
+{
+    std::vector<LayoutCase> cases = {
+        {"pinned edges with insets",
+         [](const std::shared_ptr<View>& root) {
+             auto v = View::create();
+             root->addSubview(v);
+             makeConstraints(v, [&](ConstraintMaker& make) { make.edges().equalTo(root).insets({10, 20, 30, 40}); });
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{v, {20, 10, 260, 440}}};
+         }},
+        {"centred fixed size",
+         [](const std::shared_ptr<View>& root) {
+             auto v = View::create();
+             root->addSubview(v);
+             makeConstraints(v, [&](ConstraintMaker& make) {
+                 make.center().equalTo(root);
+                 make.size().equalTo(Size{100, 50});
+             });
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{v, {110, 215, 100, 50}}};
+         }},
+        {"aspect ratio and half width by anchors",
+         [](const std::shared_ptr<View>& root) {
+             auto v = View::create();
+             root->addSubview(v);
+             AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*v, false);
+             LayoutConstraint::activateConstraints({
+                 leadingAnchor(v).constraintEqualToAnchor(leadingAnchor(root)),
+                 topAnchor(v).constraintEqualToAnchor(topAnchor(root), 8),
+                 widthAnchor(v).constraintEqualToAnchorMultiplier(widthAnchor(root), 0.5),
+                 heightAnchor(v).constraintEqualToAnchorMultiplier(widthAnchor(v), 0.75),
+             });
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{v, {0, 8, 160, 120}}};
+         }},
+        {"two views side by side with a gap and equal widths",
+         [](const std::shared_ptr<View>& root) {
+             auto a = View::create(), b = View::create();
+             root->addSubview(a);
+             root->addSubview(b);
+             makeConstraints(a, [&](ConstraintMaker& make) {
+                 make.top().equalTo(root);
+                 make.left().equalTo(10.0);
+                 make.height().equalTo(44.0);
+             });
+             makeConstraints(b, [&](ConstraintMaker& make) {
+                 make.left().equalTo(LayoutAnchor(a, LayoutAttribute::right)).offset(20);
+                 make.right().equalTo(root).offset(-10);
+                 make.top().height().equalTo(a);
+                 make.width().equalTo(a);
+             });
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{a, {10, 0, 140, 44}}, {b, {170, 0, 140, 44}}};
+         }},
+        {"inequality keeps a minimum and a lower priority yields",
+         [](const std::shared_ptr<View>& root) {
+             auto v = View::create();
+             root->addSubview(v);
+             makeConstraints(v, [&](ConstraintMaker& make) {
+                 make.top().left().equalTo(root);
+                 make.width().greaterThanOrEqualTo(200.0);
+                 make.width().equalTo(120.0).priority(500);
+                 make.height().lessThanOrEqualTo(root).multipliedBy(0.25);
+                 make.height().equalTo(400.0).priorityLow();
+             });
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{v, {0, 0, 200, 120}}};
+         }},
+        {"hugging against compression with two sized views in a row",
+         [](const std::shared_ptr<View>& root) {
+             auto a = sized(200, 20), b = sized(200, 20);
+             root->addSubview(a);
+             root->addSubview(b);
+             AutoLayout::setContentCompressionResistancePriority(*b, 749, LayoutAxis::horizontal);
+             AutoLayout::setContentHuggingPriority(*a, 251, LayoutAxis::horizontal);
+             makeConstraints(a, [&](ConstraintMaker& make) { make.left().top().equalTo(root); });
+             makeConstraints(b, [&](ConstraintMaker& make) {
+                 make.left().equalTo(LayoutAnchor(a, LayoutAttribute::right)).offset(8);
+                 make.right().lessThanOrEqualTo(root);
+                 make.top().equalTo(root);
+             });
+             // a keeps its 200, b is compressed into the remaining 112.
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{a, {0, 0, 200, 20}}, {b, {208, 0, 112, 20}}};
+         }},
+        {"hugging decides which view stretches",
+         [](const std::shared_ptr<View>& root) {
+             auto a = sized(50, 20), b = sized(60, 20);
+             root->addSubview(a);
+             root->addSubview(b);
+             AutoLayout::setContentHuggingPriority(*b, 251, LayoutAxis::horizontal);
+             makeConstraints(a, [&](ConstraintMaker& make) { make.left().top().equalTo(root); });
+             makeConstraints(b, [&](ConstraintMaker& make) {
+                 make.left().equalTo(LayoutAnchor(a, LayoutAttribute::right));
+                 make.right().top().equalTo(root);
+             });
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{a, {0, 0, 260, 20}}, {b, {260, 0, 60, 20}}};
+         }},
+        {"nested container sized by its content",
+         [](const std::shared_ptr<View>& root) {
+             auto box = View::create();
+             auto inner = sized(80, 30);
+             root->addSubview(box);
+             box->addSubview(inner);
+             makeConstraints(box, [&](ConstraintMaker& make) { make.centerX().equalTo(root); make.top().equalTo(100.0); });
+             makeConstraints(inner, [&](ConstraintMaker& make) { make.edges().equalTo(box).inset(5); });
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{box, {115, 100, 90, 40}}, {inner, {5, 5, 80, 30}}};
+         }},
+    };
+    for (const auto& c : cases) {
+        auto root = View::create({0, 0, 320, 480});
+        auto expected = c.build(root);
+        root->layoutIfNeeded();
+        for (const auto& [view, frame] : expected)
+            expectFrame(*view, frame, c.name);
+    }
+}
+
+TEST(AutoLayoutTest, ChangesToConstantsRootSizeAndIntrinsicSizesRelayout)
+{
+    auto root = View::create({0, 0, 320, 480});
+    auto v = sized(40, 40);
+    root->addSubview(v);
+    auto handles = makeConstraints(v, [&](ConstraintMaker& make) {
+        make.right().equalTo(root).offset(-10);
+        make.top().equalTo(root).offset(20);
+    });
+    root->layoutIfNeeded();
+    expectFrame(*v, {270, 20, 40, 40}, "first");
+
+    handles[1]->offset(30);
+    root->setFrame({0, 0, 400, 480});
+    v->setIntrinsic({60, 10});
+    root->layoutIfNeeded();
+    expectFrame(*v, {330, 30, 60, 10}, "after changes");
+
+    handles[0]->uninstall();
+    updateConstraints(v, [&](ConstraintMaker& make) { make.top().equalTo(root).offset(5); });
+    EXPECT_EQ(AutoLayout::constraints(*root).size(), 1u) << "update changes the matching constraint in place";
+    remakeConstraints(v, [&](ConstraintMaker& make) { make.left().bottom().equalTo(root); });
+    root->layoutIfNeeded();
+    expectFrame(*v, {0, 470, 60, 10}, "remade");
+}
+
+TEST(AutoLayoutTest, UnsatisfiableRequiredConstraintIsBrokenOnceAndTheRestHolds)
+{
+    auto root = View::create({0, 0, 320, 480});
+    auto v = View::create();
+    root->addSubview(v);
+    makeConstraints(v, [&](ConstraintMaker& make) {
+        make.left().top().equalTo(root);
+        make.width().equalTo(100.0);
+        make.height().equalTo(50.0);
+        make.width().equalTo(150.0);
+    });
+    uint64_t before = AutoLayout::brokenConstraintCount();
+    root->layoutIfNeeded();
+    expectFrame(*v, {0, 0, 100, 50}, "the later conflicting width is broken");
+    EXPECT_EQ(AutoLayout::brokenConstraintCount(), before + 1);
+    root->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(AutoLayout::brokenConstraintCount(), before + 1) << "logged once, not on every pass";
+}
+
+TEST(AutoLayoutTest, UpdateConstraintsRunsBeforeTheNextLayout)
+{
+    auto root = View::create({0, 0, 320, 480});
+    auto v = View::create();
+    root->addSubview(v);
+    double height = 10;
+    std::shared_ptr<LayoutConstraint> heightConstraint;
+    makeConstraints(v, [&](ConstraintMaker& make) { make.left().top().right().equalTo(root); });
+    AutoLayout::setUpdateConstraintsHandler(*v, [&] {
+        if (!heightConstraint) {
+            heightConstraint = heightAnchor(v).constraintEqualToConstant(height);
+            heightConstraint->setActive(true);
+        }
+        heightConstraint->setConstant(height);
+    });
+    AutoLayout::setNeedsUpdateConstraints(*v);
+    root->layoutIfNeeded();
+    expectFrame(*v, {0, 0, 320, 10}, "first");
+    height = 64;
+    AutoLayout::setNeedsUpdateConstraints(*v);
+    EXPECT_TRUE(AutoLayout::needsUpdateConstraints(*v));
+    root->layoutIfNeeded();
+    expectFrame(*v, {0, 0, 320, 64}, "updated");
+}
+
+// --- Fitting sizes -----------------------------------------------------------------------------------
+
+TEST(AutoLayoutTest, CellOfLabelsAndImageMeasuresItsCompressedFittingHeight)
+{
+    auto content = View::create({0, 0, 320, 44});
+    auto avatar = sized(40, 40);
+    auto name = sized(120, 18);
+    auto body = sized(150, 54);
+    auto picture = sized(200, 100);
+    for (auto v : {avatar, name, body, picture})
+        content->addSubview(v);
+    makeConstraints(avatar, [&](ConstraintMaker& make) { make.left().top().equalTo(content).offset(10); });
+    makeConstraints(name, [&](ConstraintMaker& make) {
+        make.left().equalTo(LayoutAnchor(avatar, LayoutAttribute::right)).offset(8);
+        make.top().equalTo(LayoutAnchor(avatar, LayoutAttribute::top));
+        make.right().lessThanOrEqualTo(content).offset(-10);
+    });
+    makeConstraints(body, [&](ConstraintMaker& make) {
+        make.left().equalTo(LayoutAnchor(name, LayoutAttribute::left));
+        make.top().equalTo(LayoutAnchor(name, LayoutAttribute::bottom)).offset(6);
+    });
+    makeConstraints(picture, [&](ConstraintMaker& make) {
+        make.left().equalTo(LayoutAnchor(name, LayoutAttribute::left));
+        make.top().equalTo(LayoutAnchor(body, LayoutAttribute::bottom)).offset(6);
+        make.bottom().equalTo(content).offset(-10);
+    });
+    // 10 + 18 + 6 + 54 + 6 + 100 + 10
+    Size compressed = AutoLayout::systemLayoutSizeFittingSize(*content, AutoLayout::compressedSize);
+    EXPECT_DOUBLE_EQ(compressed.height, 204);
+    // Only the name is tied to the right edge: 10 + 40 + 8 + 120 + 10.
+    EXPECT_DOUBLE_EQ(compressed.width, 188);
+
+    Size fixedWidth = AutoLayout::systemLayoutSizeFittingSize(*content, {320, 0}, layoutPriorityRequired,
+                                                              layoutPriorityFittingSizeLevel);
+    EXPECT_DOUBLE_EQ(fixedWidth.width, 320);
+    EXPECT_DOUBLE_EQ(fixedWidth.height, 204);
+
+    body->setIntrinsic({150, 18});
+    EXPECT_DOUBLE_EQ(AutoLayout::systemLayoutSizeFittingSize(*content, AutoLayout::compressedSize).height, 168);
+    // The expanded target grows whatever has no upper bound; here nothing bounds the content's
+    // width, so it takes the target.
+    EXPECT_DOUBLE_EQ(AutoLayout::systemLayoutSizeFittingSize(*content, AutoLayout::expandedSize).height, 168);
+}
+
+TEST(AutoLayoutTest, WrappingLabelTakesTheWidthItIsGiven)
+{
+    auto content = View::create({0, 0, 200, 44});
+    auto label = Label::create();
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(LineBreakMode::byWordWrapping);
+    label->setFont(Font::systemFont(15));
+    label->setText("A long line of text that has to wrap over several lines in a narrow column");
+    content->addSubview(label);
+    makeConstraints(label, [&](ConstraintMaker& make) { make.edges().equalTo(content).inset(10); });
+
+    Size fitted = AutoLayout::systemLayoutSizeFittingSize(*content, {200, 0}, layoutPriorityRequired,
+                                                          layoutPriorityFittingSizeLevel);
+    double expected = label->sizeThatFits({180, 0}).height;
+    EXPECT_GT(expected, Font::systemFont(15).lineHeight() * 1.5) << "the text wraps at 180";
+    EXPECT_NEAR(fitted.height, expected + 20, 1e-6);
+
+    label->setPreferredMaxLayoutWidth(100);
+    Size preferred = AutoLayout::systemLayoutSizeFittingSize(*content, AutoLayout::compressedSize);
+    EXPECT_NEAR(preferred.height, label->sizeThatFits({100, 0}).height + 20, 1e-6);
+}
+
+} // namespace
+} // namespace kit
