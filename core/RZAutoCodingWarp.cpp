@@ -7,6 +7,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/Text.h"
 
 namespace {
 

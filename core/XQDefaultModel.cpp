@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/RZAutoCodingWarp.h"
+#include "kit/base/Text.h"
 #include "kit/base/UserDefaults.h"
 
 namespace {
