@@ -147,6 +147,7 @@ Server::~Server()
 bool Server::start()
 {
     impl_->http.set_keep_alive_timeout(options_.keepAliveSeconds);
+    impl_->http.set_tcp_nodelay(true); // headers and body go out as separate writes
     if (options_.port == 0)
         port_ = impl_->http.bind_to_any_port(options_.host);
     else
