@@ -1,0 +1,298 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/ui/IndexPath.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TableViewCell.h"
+
+namespace kit {
+
+class TableView;
+
+enum class TableViewStyle { plain, grouped };
+enum class TableViewRowAnimation { fade, right, left, top, bottom, none, middle, automatic };
+enum class TableViewScrollPosition { none, top, middle, bottom };
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int64_t numberOfSectionsInTableView(TableView& tableView)
+    {
+        (void)tableView;
+        return 1;
+    }
+    virtual int64_t numberOfRowsInSection(TableView& tableView, int64_t section) = 0;
+    virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
+    virtual std::optional<std::string> titleForHeaderInSection(TableView& tableView, int64_t section)
+    {
+        (void)tableView;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> titleForFooterInSection(TableView& tableView, int64_t section)
+    {
+        (void)tableView;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual bool canEditRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+    {
+        (void)tableView;
+        (void)indexPath;
+        return true;
+    }
+    // The user confirmed a delete (swipe or editing control): the data source removes the row from
+    // its model and calls deleteRowsAtIndexPaths.
+    virtual void commitEditingStyle(TableView& tableView, TableViewCellEditingStyle style, const IndexPath& indexPath)
+    {
+        (void)tableView;
+        (void)style;
+        (void)indexPath;
+    }
+};
+
+// Heights answered as nullopt fall back to the table's own (rowHeight, sectionHeaderHeight ...).
+class TableViewDelegate : public ScrollViewDelegate {
+public:
+    virtual std::optional<double> heightForRowAtIndexPath(TableView& t, const IndexPath& p)
+    {
+        (void)t;
+        (void)p;
+        return std::nullopt;
+    }
+    virtual std::optional<double> estimatedHeightForRowAtIndexPath(TableView& t, const IndexPath& p)
+    {
+        (void)t;
+        (void)p;
+        return std::nullopt;
+    }
+    virtual std::optional<double> heightForHeaderInSection(TableView& t, int64_t section)
+    {
+        (void)t;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual std::optional<double> heightForFooterInSection(TableView& t, int64_t section)
+    {
+        (void)t;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual std::shared_ptr<View> viewForHeaderInSection(TableView& t, int64_t section)
+    {
+        (void)t;
+        (void)section;
+        return nullptr;
+    }
+    virtual std::shared_ptr<View> viewForFooterInSection(TableView& t, int64_t section)
+    {
+        (void)t;
+        (void)section;
+        return nullptr;
+    }
+    virtual void willDisplayCell(TableView& t, TableViewCell& cell, const IndexPath& p)
+    {
+        (void)t;
+        (void)cell;
+        (void)p;
+    }
+    virtual void didEndDisplayingCell(TableView& t, TableViewCell& cell, const IndexPath& p)
+    {
+        (void)t;
+        (void)cell;
+        (void)p;
+    }
+    // Answers the row to select instead, or nullopt to select none.
+    virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView& t, const IndexPath& p)
+    {
+        (void)t;
+        return p;
+    }
+    virtual void didSelectRowAtIndexPath(TableView& t, const IndexPath& p)
+    {
+        (void)t;
+        (void)p;
+    }
+    virtual void didDeselectRowAtIndexPath(TableView& t, const IndexPath& p)
+    {
+        (void)t;
+        (void)p;
+    }
+    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& t, const IndexPath& p)
+    {
+        (void)t;
+        (void)p;
+        return TableViewCellEditingStyle::deleteStyle;
+    }
+    virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView& t, const IndexPath& p)
+    {
+        (void)t;
+        (void)p;
+        return "Delete";
+    }
+};
+
+// Rows in sections, laid out top to bottom: the table header view, then per section its header,
+// rows and footer, then the table footer view. Only the rows on screen have cells; cells leaving
+// the screen go to a pool per reuse identifier and come back through dequeueReusableCell. In the
+// plain style a section's header sticks to the top while its rows scroll under it.
+class TableView : public ScrollView {
+public:
+    static std::shared_ptr<TableView> create(const Rect& frame, TableViewStyle style = TableViewStyle::plain);
+    TableView(const Rect& frame, TableViewStyle style);
+    ~TableView() override;
+
+    static constexpr double automaticDimension = -1;
+
+    TableViewStyle style() const { return style_; }
+    std::weak_ptr<TableViewDataSource> dataSource() const { return dataSource_; }
+    void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
+    std::weak_ptr<TableViewDelegate> tableDelegate() const { return tableDelegate_; }
+    // Also the scroll view's delegate.
+    void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
+
+    double rowHeight() const { return rowHeight_; }
+    void setRowHeight(double height);
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double height);
+    double sectionHeaderHeight() const { return sectionHeaderHeight_; }
+    void setSectionHeaderHeight(double height);
+    double sectionFooterHeight() const { return sectionFooterHeight_; }
+    void setSectionFooterHeight(double height);
+
+    std::shared_ptr<View> tableHeaderView() const { return tableHeaderView_; }
+    void setTableHeaderView(std::shared_ptr<View> view);
+    std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(std::shared_ptr<View> view);
+
+    TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; }
+    Color separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(const Color& color) { separatorColor_ = color; }
+    EdgeInsets separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(EdgeInsets insets) { separatorInset_ = insets; }
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool value) { allowsSelection_ = value; }
+    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
+    void setAllowsMultipleSelection(bool value) { allowsMultipleSelection_ = value; }
+
+    // --- Cells -----------------------------------------------------------------------------------------
+    using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
+    void registerCell(const std::string& reuseIdentifier, CellFactory factory);
+    // A pooled cell (after prepareForReuse), else null.
+    std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier);
+    // A pooled cell or a new one from the registered factory; an unregistered identifier aborts.
+    std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier,
+                                                                     const IndexPath& indexPath);
+    size_t reusePoolSize() const;
+
+    // --- Data --------------------------------------------------------------------------------------------
+    void reloadData();
+    int64_t numberOfSections() const { return static_cast<int64_t>(sections_.size()); }
+    int64_t numberOfRowsInSection(int64_t section) const;
+    void beginUpdates();
+    void endUpdates();
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+    void insertSections(const std::set<int64_t>& sections, TableViewRowAnimation animation);
+    void deleteSections(const std::set<int64_t>& sections, TableViewRowAnimation animation);
+    void reloadSections(const std::set<int64_t>& sections, TableViewRowAnimation animation);
+
+    // --- Geometry and visibility --------------------------------------------------------------------------
+    Rect rectForSection(int64_t section) const;
+    Rect rectForRowAtIndexPath(const IndexPath& indexPath) const;
+    Rect rectForHeaderInSection(int64_t section) const;
+    Rect rectForFooterInSection(int64_t section) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const;
+    std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
+    std::vector<IndexPath> indexPathsForVisibleRows() const;
+    std::shared_ptr<View> headerViewForSection(int64_t section) const;
+    void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
+
+    // --- Selection and editing --------------------------------------------------------------------------
+    std::optional<IndexPath> indexPathForSelectedRow() const;
+    std::vector<IndexPath> indexPathsForSelectedRows() const;
+    void selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
+                              TableViewScrollPosition position);
+    void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
+    // A tap on a row, as the touch handling delivers it: asks the delegate and selects.
+    void userSelectRowAtIndexPath(const IndexPath& indexPath);
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing, bool animated = false);
+    // Swipe-to-delete: the swipe shows the delete button on a row that can be edited; confirming
+    // commits the delete through the data source.
+    bool swipeToDeleteRowAtIndexPath(const IndexPath& indexPath);
+    std::optional<IndexPath> rowShowingDeleteConfirmation() const { return deleteConfirmation_; }
+    void confirmDelete();
+
+protected:
+    void layoutSubviews() override;
+    void contentOffsetDidChange() override;
+
+private:
+    struct Section {
+        double headerHeight = 0, footerHeight = 0;
+        std::vector<double> rowHeights;
+        std::vector<bool> measured;
+        double top = 0;                 // y of the header
+        std::vector<double> rowTops;    // y of each row
+        double height() const;
+    };
+    struct Update {
+        enum Kind { insertRow, deleteRow, reloadRow, insertSection, deleteSection, reloadSection } kind;
+        IndexPath path;
+    };
+
+    void rebuildSections();
+    void measureSection(int64_t index, Section& s);
+    double heightForRow(const IndexPath& path, bool estimatedAllowed, bool* measured);
+    double measureCell(const IndexPath& path);
+    void relayoutPositions();
+    void layoutVisibleRows();
+    void layoutSupplementaries();
+    void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell);
+    void applyUpdates(std::vector<Update> updates);
+    std::optional<IndexPath> remap(const IndexPath& path, const std::vector<Update>& updates) const;
+    double defaultHeaderHeight(int64_t section, bool header);
+
+    TableViewStyle style_;
+    std::weak_ptr<TableViewDataSource> dataSource_;
+    std::weak_ptr<TableViewDelegate> tableDelegate_;
+    double rowHeight_ = 44;
+    double estimatedRowHeight_ = 0;
+    double sectionHeaderHeight_ = automaticDimension;
+    double sectionFooterHeight_ = automaticDimension;
+    std::shared_ptr<View> tableHeaderView_;
+    std::shared_ptr<View> tableFooterView_;
+    TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::singleLine;
+    Color separatorColor_{0.78, 0.78, 0.8, 1};
+    EdgeInsets separatorInset_{0, 15, 0, 0};
+    bool allowsSelection_ = true;
+    bool allowsMultipleSelection_ = false;
+    bool editing_ = false;
+    std::optional<IndexPath> deleteConfirmation_;
+
+    bool loaded_ = false;
+    std::vector<Section> sections_;
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    std::map<int64_t, std::shared_ptr<View>> headers_;
+    std::map<int64_t, std::shared_ptr<View>> footers_;
+    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    std::map<std::string, CellFactory> factories_;
+    std::set<IndexPath> selected_;
+    int updateDepth_ = 0;
+    std::vector<Update> pending_;
+    bool inLayout_ = false;
+};
+
+} // namespace kit
