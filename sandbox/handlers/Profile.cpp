@@ -1,0 +1,162 @@
+// The member profile endpoints (/users/my, page, set, code, trend, imagesList, tagsList) and the
+// remaining client endpoints (/client/accuse, guestRecommend, guestTotal, updateVersionWord).
+#include "sandbox/Router.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/Handlers.h"
+
+namespace sandbox {
+
+namespace {
+
+using namespace community;
+
+// The member's trends as `viewer` sees them, newest first.
+kit::Json trendsOf(Store& store, int64_t userId, int64_t viewer) {
+    kit::Json out = kit::Json::array();
+    for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
+        if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != userId) continue;
+        out.push_back(trendView(store, trend, viewer));
+    }
+    return out;
+}
+
+kit::Json totalOf(Store& store, int64_t userId) {
+    // "follows" maps a member id to the ids that member follows.
+    int64_t following = 0, fans = 0;
+    kit::Json follows = kit::json::dictionary(store.get("members"), "follows");
+    for (auto it = follows.begin(); it != follows.end(); ++it) {
+        if (!it.value().is_array()) continue;
+        if (it.key() == std::to_string(userId)) following = static_cast<int64_t>(it.value().size());
+        if (containsId(it.value(), userId)) ++fans;
+    }
+    kit::Json member = community::member(store, userId);
+    return kit::Json{{"followNum", following}, {"fansNum", fans},
+                     {"trendsNum", trendsOf(store, userId, userId).size()},
+                     {"collectNum", 0}, {"favNum", 0}, {"tagNum", 0}, {"remindNum", 0}, {"identifyNum", 0},
+                     {"forumNum", 0}, {"goodsNum", 0}, {"lightNum", 0}, {"trendsFavNum", 0}, {"postsFavNum", 0},
+                     {"newsFavNum", 0}, {"wantNum", 0}, {"possessNum", 0}, {"labelGoodsNum", 0}, {"clockInNum", 0},
+                     {"amount", kit::json::integer(member, "amount")}};
+}
+
+kit::Json unionsOf(Store& store, int64_t userId) {
+    // "unions" maps a member id to that member's bound accounts.
+    return kit::json::list(kit::json::dictionary(store.get("members"), "unions"), std::to_string(userId));
+}
+
+void registerUsersProfile(Router& router) {
+    router.get("/users/my", Access::login, [](Context& c) {
+        kit::Json member = community::member(c.store, c.userId);
+        if (member.is_null()) return notFound();
+        kit::Json data = {{"userInfo", member},
+                          {"status", 1},
+                          {"total", totalOf(c.store, c.userId)},
+                          {"unionList", unionsOf(c.store, c.userId)},
+                          {"trends", trendsOf(c.store, c.userId, c.userId)}};
+        return Reply::ok(std::move(data)).withNotice({{"reply", 1}, {"fans", 2}});
+    });
+
+    router.get("/users/page", Access::signed_, [](Context& c) {
+        int64_t userId = c.intParam("userId");
+        kit::Json member = community::member(c.store, userId);
+        if (member.is_null()) return notFound();
+        Page p = page(trendsOf(c.store, userId, c.userId), "trendId", c);
+        kit::Json data = {{"userInfo", member},
+                          {"total", totalOf(c.store, userId)},
+                          {"trends", p.items},
+                          {"lastId", p.lastId},
+                          {"isFollow", c.userId ? followState(c.store, c.userId, userId) : 0},
+                          {"isAdmin", 0}};
+        return Reply::ok(std::move(data));
+    });
+
+    router.post("/users/set", Access::login, [](Context& c) {
+        bool found = changeById(c.store, "members", "members", "userId", c.userId, [&](kit::Json& m) {
+            if (c.has("sex")) m["sex"] = c.intParam("sex");
+            for (const char* key : {"userName", "idiograph", "icon"})
+                if (c.has(key) && !c.param(key).empty()) m[key] = c.param(key);
+        });
+        if (!found) return notFound();
+        return Reply::ok("", "修改成功");
+    });
+
+    router.get("/users/code", Access::login, [](Context& c) {
+        kit::Json member = community::member(c.store, c.userId);
+        kit::Json data = {{"describe", "邀请好友注册，双方各得Kiv币"},
+                          {"type", 1},
+                          {"unionId", kit::json::text(member, "code")},
+                          {"img", c.store.baseUrl() + "/storage/samples/sample01.jpg"}};
+        return Reply::ok(std::move(data));
+    });
+
+    router.get("/users/trend", Access::signed_, [](Context& c) {
+        int64_t userId = c.intParam("userId");
+        if (community::member(c.store, userId).is_null()) return notFound();
+        kit::Json trends = trendsOf(c.store, userId, c.userId);
+        Page p = page(trends, "trendId", c);
+        kit::Json data = {{"list", p.items}, {"lastId", p.lastId}, {"count", trends.size()}};
+        return Reply::ok(std::move(data));
+    });
+
+    router.get("/users/imagesList", Access::signed_, [](Context& c) {
+        for (const auto& trend : trendsOf(c.store, c.intParam("userId"), c.userId))
+            for (const auto& image : kit::json::list(trend, "images")) return Reply::ok(image);
+        return Reply::ok(kit::Json::object());
+    });
+
+    router.get("/users/tagsList", Access::signed_, [](Context& c) {
+        for (const auto& trend : trendsOf(c.store, c.intParam("userId"), c.userId))
+            for (const auto& image : kit::json::list(trend, "images"))
+                for (const auto& tag : kit::json::list(image, "tagList")) return Reply::ok(tag);
+        return Reply::ok(kit::Json::object());
+    });
+}
+
+void registerClientExtras(Router& router) {
+    router.post("/client/accuse", Access::signed_, [](Context& c) {
+        if (c.intParam("accuseId") <= 0) return badRequest("请选择举报原因");
+        c.store.update("accusations", [&](kit::Json& doc) {
+            if (!doc.is_array()) doc = kit::Json::array();
+            doc.push_back(clean(c.params));
+        });
+        return Reply::ok("", "举报成功");
+    });
+
+    router.get("/client/guestRecommend", Access::signed_, [](Context& c) {
+        kit::Json trends = kit::Json::array();
+        for (const auto& trend : kit::json::list(c.store.get("trend"), "trends")) {
+            trends.push_back(trendView(c.store, trend, 0));
+            if (trends.size() == 6) break;
+        }
+        kit::Json data = {{"newsList", kit::json::list(c.store.get("news"), "news")},
+                          {"trendList", trends},
+                          {"topicHot", kit::json::list(c.store.get("trend"), "topicHot")},
+                          {"sellCalendar", kit::json::list(c.store.get("sell"), "sells")}};
+        return Reply::ok(std::move(data));
+    });
+
+    router.get("/client/guestTotal", Access::signed_, [](Context& c) {
+        kit::Json data = {{"newsTotal", kit::json::list(c.store.get("news"), "news").size()},
+                          {"solveTotal", 128},
+                          {"identifyTotal", kit::json::list(c.store.get("identify"), "requests").size()},
+                          {"postsTotal", 356},
+                          {"images", kit::Json::array()}};
+        return Reply::ok(std::move(data));
+    });
+
+    router.get("/client/updateVersionWord", Access::signed_, [](Context&) {
+        kit::Json data = {{"ios", {{"title", "新版本 2.6.0"}, {"summary", "1. 发布动态支持投票\n2. 直播间礼物特效优化"}}},
+                          {"android", {{"title", "新版本 2.6.0"}, {"summary", "修复已知问题"}}}};
+        return Reply::ok(std::move(data));
+    });
+}
+
+} // namespace
+
+void registerProfileHandlers(Router& router) {
+    registerUsersProfile(router);
+    registerClientExtras(router);
+}
+
+} // namespace sandbox
