@@ -1,0 +1,23 @@
+#include "kit/ui/CollectionViewCell.h"
+
+namespace kit {
+
+CollectionViewCell::CollectionViewCell(std::string reuseIdentifier, const Rect& frame)
+    : CollectionReusableView(std::move(reuseIdentifier), frame), contentView_(View::create({{0, 0}, frame.size}))
+{
+}
+
+void CollectionViewCell::prepareForReuse()
+{
+    selected_ = false;
+    highlighted_ = false;
+}
+
+void CollectionViewCell::layoutSubviews()
+{
+    if (contentView_->superview().get() != this)
+        insertSubview(contentView_, 0);
+    contentView_->setFrame(bounds());
+}
+
+} // namespace kit
