@@ -192,6 +192,9 @@ public:
 private:
     NetworkThread()
     {
+        // The main loop is made first (on the thread that asked for the network, normally the main
+        // thread), so it outlives this thread, which posts every completion to it.
+        RunLoop::main();
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
         curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 16L);

@@ -28,7 +28,7 @@ Sandbox::Sandbox(Options options)
     serverOptions.dataFolder = options.dataFolder.empty() ? std::string(KIV_SOURCE_DIR) + "/sandbox/data" : options.dataFolder;
     serverOptions.storageFolder = makeTemporaryFolder();
     serverOptions.samplePictures = options.samplePictures;
-    serverOptions.keepAliveSeconds = 1;
+    serverOptions.keepAliveSeconds = 0; // no idle wait: stopping the server stays quick
     if (!sandbox::loadSettings(serverOptions))
         throw std::runtime_error("sandbox settings are missing");
     server_ = std::make_unique<sandbox::Server>(std::move(serverOptions));
