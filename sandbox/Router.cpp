@@ -42,9 +42,19 @@ Reply Reply::bytes(std::string body, std::string contentType, int httpStatus)
     return reply;
 }
 
+namespace {
+
+// Texts that came from a client may hold invalid UTF-8; they are written with U+FFFD, never thrown on.
+std::string safeDump(const kit::Json& value)
+{
+    return value.dump(-1, ' ', false, kit::Json::error_handler_t::replace);
+}
+
+} // namespace
+
 Reply Reply::json(const kit::Json& value, int httpStatus)
 {
-    return bytes(value.dump(), "application/json; charset=utf-8", httpStatus);
+    return bytes(safeDump(value), "application/json; charset=utf-8", httpStatus);
 }
 
 Reply& Reply::withNotice(kit::Json notice)
@@ -57,7 +67,7 @@ std::string Reply::body() const
 {
     if (raw)
         return *raw;
-    return envelope.dump();
+    return safeDump(envelope);
 }
 
 void Router::get(const std::string& path, Access access, Handler handler)
