@@ -463,24 +463,6 @@ struct ConstraintSolver::Impl {
             return second;
         return third;
     }
-
-    void forgetUnusedVariables(const SolverConstraint& c)
-    {
-        // Variables stay known to the solver while any constraint mentions them; an external
-        // symbol that appears nowhere can be dropped.
-        for (const auto& t : c.expression().terms) {
-            auto it = vars.find(t.variable.id());
-            if (it == vars.end())
-                continue;
-            Symbol s = it->second.symbol;
-            if (rows.count(s) || objective.coefficientFor(s) != 0)
-                continue;
-            bool used = std::any_of(rows.begin(), rows.end(),
-                                    [&](const auto& kv) { return kv.second.coefficientFor(s) != 0; });
-            if (!used)
-                vars.erase(it);
-        }
-    }
 };
 
 ConstraintSolver::ConstraintSolver() : impl_(std::make_unique<Impl>()) {}
@@ -563,7 +545,6 @@ ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstrai
         d.substitute(tag.marker, row);
     }
     d.optimize(d.objective);
-    d.forgetUnusedVariables(constraint);
     return Result::ok;
 }
 
