@@ -1,0 +1,83 @@
+// Decoding a 1 MB list answer into models against the bare JSON parse of the same bytes (the
+// "ratio" counter of the decode benchmark is decode time / parse time), and signing a request of
+// 20 parameters.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "api/client/ATPageModel.h"
+#include "core/DTJsonDecoder.h"
+#include "core/KQUtil.h"
+#include "kit/base/Json.h"
+
+namespace {
+
+struct ListAnswer {
+    static constexpr const char* className = "BenchListAnswer";
+    std::vector<ATTrendModel> data;
+    int32_t status = 0;
+    std::string msg;
+    template <class V> void fields(V& v) {
+        v("data", data);
+        v("status", status);
+        v("msg", msg);
+    }
+};
+
+const std::string& oneMegabyteAnswer() {
+    static const std::string text = [] {
+        kit::Json list = kit::Json::array();
+        std::string dump;
+        for (int i = 0; dump.size() < 1'000'000; ++i) {
+            list.push_back({{"trendId", i},
+                            {"content", "今天入手的新鞋，配色很正 #球鞋# " + std::to_string(i)},
+                            {"fav", i % 97},
+                            {"reply", "12"},
+                            {"formatTime", "3分钟前"},
+                            {"userInfo", {{"userId", 10000 + i % 50}, {"userName", "鞋柜里的白色高帮"}, {"icon", "http://x/a.jpg"},
+                                          {"group", {{{"groupsId", 1}, {"logo", "http://x/l"}}}}}},
+                            {"images", {{{"url", "http://x/p.jpg"}, {"tagList", {{{"tagName", "Nike"}, {"x", 0.3}, {"y", 0.6}}}}}}}});
+            if (i % 100 == 99) dump = kit::json::compact(list);
+        }
+        return kit::json::compact(kit::Json{{"status", 200}, {"msg", ""}, {"data", list}});
+    }();
+    return text;
+}
+
+void BM_ParseListAnswer(benchmark::State& state) {
+    const auto& text = oneMegabyteAnswer();
+    for (auto _ : state) benchmark::DoNotOptimize(kit::json::parse(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseListAnswer)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndDecodeListAnswer(benchmark::State& state) {
+    const auto& text = oneMegabyteAnswer();
+    double parseSeconds = 0, totalSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        auto json = kit::json::parse(text);
+        auto t1 = std::chrono::steady_clock::now();
+        auto answer = DTJsonDecoder::decoder().decode<ListAnswer>(*json);
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(answer);
+        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
+        totalSeconds += std::chrono::duration<double>(t2 - t0).count();
+    }
+    state.counters["ratio"] = parseSeconds > 0 ? totalSeconds / parseSeconds : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseAndDecodeListAnswer)->Unit(benchmark::kMillisecond);
+
+void BM_SignTwentyParameters(benchmark::State& state) {
+    kit::Json params = kit::Json::object();
+    for (int i = 0; i < 17; ++i) params["key" + std::to_string(i)] = "value/" + std::to_string(i);
+    params["ids"] = {"1", "2", "3"};
+    params["limit"] = 20;
+    params["empty"] = kit::Json::array();
+    for (auto _ : state) benchmark::DoNotOptimize(KQUtil::requestSignWithSalt(params, "d4b89e2a5fd3d463856546bc33731162"));
+}
+BENCHMARK(BM_SignTwentyParameters);
+
+} // namespace
