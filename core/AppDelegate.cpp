@@ -1,0 +1,528 @@
+#include "core/AppDelegate.h"
+
+#include <mutex>
+
+#include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Log.h"
+#include "kit/base/Text.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/net/HttpSession.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/LaunchOptions.h"
+#include "kit/services/LocalNotification.h"
+#include "kit/services/SocialLoginService.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TabBarItem.h"
+#include "kit/ui/ViewAnimation.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/Window.h"
+#include "kit/graphics/Image.h"
+
+#include "api/client/ATClientInitFacade.h"
+#include "api/notice/ATNoticeListFacade.h"
+#include "api/users/ATUsersMyFacade.h"
+#include "core/AppSettings.h"
+#include "core/DTJsonDecoder.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtil.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/TQMonitorPointManager.h"
+#include "core/TQRpcClient.h"
+#include "core/XQAnalytics.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQEffectViewController.h"
+#include "core/XQLaunchViewController.h"
+#include "core/XQServerUrl.h"
+#include "core/XQStandInScreens.h"
+
+namespace {
+
+std::mutex gMutex;
+std::shared_ptr<AppDelegate> gShared;
+
+std::mutex gTokenMutex;
+std::unique_ptr<XQDeviceToken> gToken;
+
+bool isLogin() { return KQUserManager::sharedInstance().isLogin(); }
+
+// A push payload value read as an unsigned integer: a number, or decimal text; absent is 0.
+uint64_t payloadInteger(const kit::Json& payload, const char* key) {
+    if (!payload.is_object()) return 0;
+    auto it = payload.find(key);
+    if (it == payload.end()) return 0;
+    if (it->is_number_unsigned()) return it->get<uint64_t>();
+    if (it->is_number_integer()) return static_cast<uint64_t>(it->get<int64_t>());
+    if (it->is_number_float()) return static_cast<uint64_t>(static_cast<int64_t>(it->get<double>()));
+    if (it->is_string()) {
+        auto text = it->get<std::string>();
+        try {
+            return static_cast<uint64_t>(std::stoll(text));
+        } catch (...) {
+            return 0;
+        }
+    }
+    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    return 0;
+}
+
+struct TabSpec {
+    const char* title;
+    const char* image;
+    const char* selectedImage;
+};
+const TabSpec kTabs[4] = {{"动态", "tab_trends", "tab_trends_sel"},
+                          {"发现", "tab_msg", "tab_msg_sel"},
+                          {"资讯", "tab_news", "tab_news_sel"},
+                          {"我", "tab_mini", "tab_mine_sel"}};
+const char* const kTabAnalytics[4] = {"trend", "message", "infomation", "my"};
+const kit::Color kTabTint = kit::Color::fromRGB255(255, 68, 85);
+
+template <class T> std::shared_ptr<T> rootOfTab(const std::shared_ptr<XQTabBarViewController>& tabs, size_t index) {
+    if (!tabs || index >= tabs->viewControllers().size()) return nullptr;
+    auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs->viewControllers()[index]);
+    if (!nav || nav->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<T>(nav->viewControllers().front());
+}
+
+} // namespace
+
+// --- XQDeviceToken -----------------------------------------------------------------------------
+
+XQDeviceToken& XQDeviceToken::sharedInstance() {
+    std::lock_guard lock(gTokenMutex);
+    if (!gToken) gToken = std::make_unique<XQDeviceToken>();
+    return *gToken;
+}
+
+void XQDeviceToken::resetForTesting() {
+    std::lock_guard lock(gTokenMutex);
+    gToken.reset();
+}
+
+void XQDeviceToken::setToken(std::string token) {
+    token_ = std::move(token);
+    kit::Json params = kit::Json::object();
+    params["iosPushToken"] = token_;
+    params["pushToken"] = token_;
+    std::make_shared<ATNoticeListFacade>()->requsetWithParams(params, nullptr);
+}
+
+// --- Shared delegate ---------------------------------------------------------------------------
+
+AppDelegate::~AppDelegate() = default;
+
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+    std::lock_guard lock(gMutex);
+    if (!gShared) gShared = std::make_shared<AppDelegate>();
+    return gShared;
+}
+
+void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
+    std::lock_guard lock(gMutex);
+    gShared = std::move(delegate);
+}
+
+std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate() {
+    auto delegate = std::make_shared<AppDelegate>();
+    AppDelegate::setShared(delegate);
+    return delegate;
+}
+
+// --- Launch ------------------------------------------------------------------------------------
+
+bool AppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const kit::LaunchOptions& options) {
+    (void)XQCache::sharedInstance();
+    startupTime_ = kit::Clock::now();
+    app.setStatusBarStyle(kit::StatusBarStyle::lightContent);
+    thisVersionFirstLoad_ = clearCacheWhenNewVersion();
+
+    window_ = kit::Window::create(kit::Screen::mainScreen().bounds());
+    if (thisVersionFirstLoad_) window_->setRootViewController(std::make_shared<kit::ViewController>());
+    else window_->setRootViewController(rootNavController());
+    window_->makeKeyAndVisible();
+    if (!thisVersionFirstLoad_ && !isLogin()) showGuestView(true, false);
+
+    auto bootKey = XQDefaultModel::sharedInstance().bootAnimation();
+    auto& imageCache = kit::net::ImageLoader::shared().imageCache();
+    bootFromImage_ = !bootKey.empty() && imageCache.diskImageExists(bootKey);
+    bootAnimationTime_ = 3.0;
+    launchViewShown_ = true;
+    if (bootFromImage_) {
+        launchController_ = std::make_shared<XQLaunchViewController>();
+        auto launchView = launchController_->view();
+        launchView->setFrame(window_->bounds());
+        window_->addSubview(launchView);
+        launchController_->startCountdown();
+    } else {
+        auto effectView = effectController()->view();
+        effectView->setFrame(window_->bounds());
+        window_->addSubview(effectView);
+        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        kit::dispatch::after(bootAnimationTime_, [weakSelf] {
+            if (auto self = weakSelf.lock()) self->hiddenLaunchEffect();
+        });
+    }
+
+    requestInit();
+
+    // Hosted services: their keys are settings of the build; only the IM link is opened here.
+    if (isLogin()) openChatClient();
+    TQMonitorPointManager::sharedInstance().setupAutoMonitor();
+
+    imageCache.setTotalCostLimit(10'000'000);
+    app.setApplicationIconBadgeNumber(0);
+
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    auto& center = kit::NotificationCenter::defaultCenter();
+    observers_.push_back(center.addObserver(kit::kApplicationWillResignActiveNotification, [weakSelf](const kit::Notification&) {
+        if (auto self = weakSelf.lock()) self->appWillResignActive();
+    }));
+    observers_.push_back(center.addObserver(kit::kApplicationDidBecomeActiveNotification, [weakSelf](const kit::Notification&) {
+        if (auto self = weakSelf.lock()) self->appDidBecomeActive();
+    }));
+
+    if (options.remoteNotification) didReceiveRemoteNotification(app, *options.remoteNotification);
+    if (options.localNotification) didReceiveLocalNotification(app, *options.localNotification);
+    return true;
+}
+
+bool AppDelegate::clearCacheWhenNewVersion() {
+    auto version = AppSettings::shared().appVersion();
+    auto& defaults = kit::UserDefaults::standard();
+    if (defaults.stringForKey("lastLoadVersion") == version) return false;
+    defaults.setString(version, "lastLoadVersion");
+    defaults.synchronize();
+    RZAutoCodingWarp::clearAllCache();
+    std::make_shared<ATUsersMyFacade>()->myCompletion(
+        [](std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            if (!result || result->status != 200 || !isLogin()) return;
+            auto& users = KQUserManager::sharedInstance();
+            users.saveUserInfoForModel(result->data.userInfo);
+            users.saveATUsersUnionListForModel(result->data.unionList);
+        });
+    return true;
+}
+
+std::shared_ptr<XQEffectViewController> AppDelegate::effectController() {
+    if (!effectController_) effectController_ = std::make_shared<XQEffectViewController>();
+    return effectController_;
+}
+
+// --- Configuration request ---------------------------------------------------------------------
+
+void AppDelegate::requestInit() {
+    requestInit_ = true;
+    kit::dispatch::async([] { KQUtil::deleteImageCacheSevenDayFiles(); });
+    attemptInit(0);
+}
+
+// Up to three attempts, one after the other at once, each on a session of its own with a 10 s
+// timeout; this road skips the request client's answer handling.
+void AppDelegate::attemptInit(int attempt) {
+    kit::net::SessionConfiguration configuration;
+    configuration.timeoutInterval = 10;
+    auto session = kit::net::HttpSession::create(configuration);
+    auto url = XQServerUrl::sharedInstance().serverUrl() + "/client/init";
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    session->GET(url, TQRpcClient::packetParams(kit::Json::object()),
+                 [weakSelf, attempt, session](const std::optional<kit::Json>& json, const std::optional<kit::Error>&,
+                                              const kit::net::Response&) {
+                     auto self = weakSelf.lock();
+                     if (!self) return;
+                     auto result = DTJsonDecoder::decoder().decodeShared<ATClientInitResult>(
+                         json && json->is_object() ? *json : kit::Json::object());
+                     bool ok = result && result->status == 200;
+                     if (ok) {
+                         XQDefaultModel::sharedInstance().setIniModel(std::make_shared<const ATInitModel>(result->data));
+                         kit::NotificationCenter::defaultCenter().post(kNotificationInitFinished);
+                     } else if (attempt == 2) {
+                         KQUtil::showText("初始数据获取异常", self->window_);
+                         XQAnalytics::recordEventValue("initFailed", "natvie_log");
+                     }
+                     if (ok || attempt == 2) self->finishRequestInit();
+                     else self->attemptInit(attempt + 1);
+                 });
+}
+
+void AppDelegate::finishRequestInit() {
+    requestInit_ = false;
+    if (!bootFromImage_ && kit::Clock::now() - startupTime_ > bootAnimationTime_) hiddenLaunchEffect();
+}
+
+// --- Launch view -------------------------------------------------------------------------------
+
+void AppDelegate::hiddenLaunchEffect() {
+    if (requestInit_) return;
+    if (!bootFromImage_) {
+        if (!effectController_) return;
+        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        hideLaunchView(effectController_->view(), [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self || !self->effectController_) return;
+            self->effectController_->stopAnimation();
+            self->effectController_.reset();
+        });
+        return;
+    }
+    if (!launchController_) return;
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    hideLaunchView(launchController_->view(), [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || !self->launchController_) return;
+        self->launchController_->stopCountdown();
+        self->launchController_.reset();
+    });
+}
+
+// A second request while the hide animation runs is refused: the completion, the push
+// registration and the notification run once per launch.
+void AppDelegate::hideLaunchView(const std::shared_ptr<kit::View>& view, std::function<void()> completion) {
+    if (!view || hiding_) return;
+    hiding_ = true;
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    std::weak_ptr<kit::View> weakView = view;
+    kit::ViewAnimation::animateWithDuration(
+        0.25,
+        [weakView] {
+            if (auto v = weakView.lock()) {
+                v->setAlpha(0.01);
+                v->setTransform(kit::AffineTransform::makeScale(2.0, 2.0));
+            }
+        },
+        [weakSelf, weakView, completion](bool) {
+            if (auto v = weakView.lock()) v->removeFromSuperview();
+            if (completion) completion();
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->launchViewShown_ = false;
+            self->hiding_ = false;
+            if (isLogin()) kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage);
+            if (XQDefaultModel::sharedInstance().isGuestFormat()) self->quickLoginViewController()->showMarvelousAnimation();
+        });
+    if (thisVersionFirstLoad_) {
+        window_->setRootViewController(rootNavController());
+        window_->bringSubviewToFront(view);
+        if (!isLogin()) showGuestView(true, false);
+    }
+    if (isLogin()) setupPush(kit::Application::sharedApplication());
+    KQUtil::forceUpdateIfNeed(rootNavController());
+}
+
+void AppDelegate::setupPush(kit::Application& app) { app.registerForRemoteNotifications(); }
+
+// --- Life cycle callbacks ----------------------------------------------------------------------
+
+void AppDelegate::applicationDidBecomeActive(kit::Application&) {
+    if (infoDict_.is_object() && !infoDict_.empty()) {
+        auto payload = std::move(infoDict_);
+        infoDict_ = kit::Json();
+        pushWithInfoDict(payload);
+    }
+}
+
+void AppDelegate::applicationDidReceiveMemoryWarning(kit::Application&) {
+    kit::net::ImageLoader::shared().imageCache().clearMemory();
+}
+
+bool AppDelegate::handleOpenURL(kit::Application&, const std::string& url) {
+    return kit::SocialLoginService::shared()->handleOpenURL(url);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const std::string& deviceToken) {
+    XQDeviceToken::sharedInstance().setToken(kit::lowercased(deviceToken));
+}
+
+void AppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Json& userInfo) {
+    processRemoteNotification(userInfo);
+}
+
+void AppDelegate::didReceiveLocalNotification(kit::Application&, const kit::LocalNotification& notification) {
+    processRemoteNotification(notification.userInfo);
+}
+
+void AppDelegate::appWillResignActive() { TQMonitorPointManager::sharedInstance().uploadLogData(); }
+
+void AppDelegate::appDidBecomeActive() {
+    kit::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+    if (!isNotrefFirstLoad_) {
+        isNotrefFirstLoad_ = true;
+        return;
+    }
+    std::make_shared<ATClientInitFacade>()->initCompletion(
+        [](std::shared_ptr<ATClientInitResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            if (!result || result->status != 200) return;
+            XQDefaultModel::sharedInstance().setIniModel(std::make_shared<const ATInitModel>(result->data));
+            kit::NotificationCenter::defaultCenter().post(kNotificationInitFinished);
+        });
+}
+
+// --- Root navigation and tabs ------------------------------------------------------------------
+
+std::shared_ptr<XQRootNavViewController> AppDelegate::rootNavController() {
+    if (!rootNavController_) {
+        rootNavController_ = kit::NavigationController::makeWithRootViewController<XQRootNavViewController>(tabbarController());
+        rootNavController_->setNavigationBarHidden(true);
+    }
+    return rootNavController_;
+}
+
+std::shared_ptr<XQTabBarViewController> AppDelegate::tabbarController() {
+    if (tabbarController_) return tabbarController_;
+    auto tabs = std::make_shared<XQTabBarViewController>();
+    if (isLogin()) {
+        std::vector<std::shared_ptr<kit::ViewController>> roots{
+            std::make_shared<XQThredsViewController>(), std::make_shared<XQDiscoverViewController>(),
+            std::make_shared<XQNewsRootViewController>(), std::make_shared<XQMineViewController>()};
+        std::vector<std::shared_ptr<kit::ViewController>> navs;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            auto nav = XQNavigationController::makeWithRoot(roots[i]);
+            auto item = nav->tabBarItem();
+            item->setTitle(kTabs[i].title);
+            item->setImage(kit::Image::namedIfExists(kTabs[i].image));
+            item->setSelectedImage(kit::Image::namedIfExists(kTabs[i].selectedImage));
+            navs.push_back(nav);
+        }
+        tabs->setViewControllers(navs);
+    }
+    tabs->setSelectedIndex(0);
+    tabs->tabBar()->setTintColor(kTabTint);
+    tabs->setDelegate(weak_from_this());
+    tabbarController_ = tabs;
+    return tabbarController_;
+}
+
+std::shared_ptr<XQThredsViewController> AppDelegate::trendsController() {
+    return rootOfTab<XQThredsViewController>(tabbarController(), 0);
+}
+std::shared_ptr<XQDiscoverViewController> AppDelegate::msgRootController() {
+    return rootOfTab<XQDiscoverViewController>(tabbarController(), 1);
+}
+std::shared_ptr<XQMineViewController> AppDelegate::mineViewController() {
+    return rootOfTab<XQMineViewController>(tabbarController(), 3);
+}
+
+void AppDelegate::selectTabIndex(int64_t index) {
+    if (index < 0) return;
+    tabbarController()->setSelectedIndex(static_cast<size_t>(index));
+}
+
+void AppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::ViewController&) {
+    auto i = tabs.selectedIndex();
+    if (i < 4) XQAnalytics::recordEvent("tabBar", kit::Json{{"version_1", kTabAnalytics[i]}});
+    if (i == selectedIndex_ && (i == 0 || i == 2)) {
+        auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs.selectedViewController());
+        auto top = nav ? nav->topViewController() : nullptr;
+        if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top)) trends->refreshData();
+        if (auto news = std::dynamic_pointer_cast<XQNewsRootViewController>(top)) news->refreshData();
+    }
+    kit::ViewAnimation::setAnimationsEnabled(true);
+    selectedIndex_ = static_cast<uint32_t>(i);
+}
+
+// --- Guest screens and login -------------------------------------------------------------------
+
+std::shared_ptr<XQQuickLoginViewController> AppDelegate::quickLoginViewController() {
+    if (!quickLoginViewController_) quickLoginViewController_ = std::make_shared<XQQuickLoginViewController>();
+    return quickLoginViewController_;
+}
+
+std::shared_ptr<XQGuestViewController> AppDelegate::guestViewController() {
+    if (!guestViewController_) guestViewController_ = std::make_shared<XQGuestViewController>();
+    return guestViewController_;
+}
+
+std::shared_ptr<XQGuestNavController> AppDelegate::guestNavController() {
+    if (guestNavController_) return guestNavController_;
+    if (XQDefaultModel::sharedInstance().isGuestFormat()) {
+        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(quickLoginViewController());
+        XQAnalytics::recordEventVersion2Value("login", "loginPageA");
+    } else {
+        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(guestViewController());
+        XQAnalytics::recordEventVersion2Value("login", "loginPageB");
+    }
+    return guestNavController_;
+}
+
+void AppDelegate::showGuestView(bool animated, bool atLogin) {
+    guestViewCalls.push_back({animated, atLogin});
+    auto root = rootNavController();
+    auto visible = root->visibleViewController();
+    if (visible && std::dynamic_pointer_cast<XQGuestNavController>(visible->navigationController())) return;
+    if (std::dynamic_pointer_cast<XQGuestNavController>(root->presentedViewController())) return;
+    guestNavController_.reset();
+    auto guest = guestNavController();
+    root->presentViewController(guest, animated);
+    if (atLogin) guest->pushViewController(std::make_shared<XQLoginViewController>(), false);
+}
+
+void AppDelegate::loginSeccess() {
+    KQUserManager::sharedInstance().saveUserInfo();
+    tabbarController_.reset();
+    auto root = rootNavController();
+    auto screens = root->viewControllers();
+    if (screens.empty()) screens.push_back(tabbarController());
+    else screens[0] = tabbarController();
+    root->setViewControllers(screens, false);
+    kit::dispatch::after(0.5, [] { kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage); });
+    setupPush(kit::Application::sharedApplication());
+    openChatClient();
+}
+
+void AppDelegate::openChatClient() {
+    auto user = KQUserManager::sharedInstance().loginUser();
+    if (!user) return;
+    auto& chat = XQChatManager::sharedInstance();
+    if (user->userId != chat.defaultClient().clientId) chat.resetDefaultClient();
+    chat.openLink();
+}
+
+// --- Push routing ------------------------------------------------------------------------------
+
+void AppDelegate::processRemoteNotification(const kit::Json& payload) {
+    if (!isLogin()) return;
+    if (kit::Application::sharedApplication().applicationState() == kit::Application::State::inactive) {
+        infoDict_ = payload.is_object() ? payload : kit::Json::object();
+        return;
+    }
+    if (auto discover = msgRootController()) discover->requestMessage();
+}
+
+void AppDelegate::showMessageCenter(int page) {
+    auto center = std::make_shared<XQMessageViewController>();
+    center->selectPage(page);
+    center->isSweepBackDisabled = true;
+    rootNavController()->pushViewController(center, true);
+}
+
+void AppDelegate::pushWithInfoDict(const kit::Json& payload) {
+    auto pt = payloadInteger(payload, "pt");
+    auto root = rootNavController();
+    root->setNavigationBarHidden(true);
+    switch (pt) {
+    case 0:
+        XQAnalytics::recordEvent("message", kit::Json{{"version_1", "offcialMessage"}});
+        showMessageCenter(0);
+        break;
+    case 1: showMessageCenter(0); break;
+    case 2:
+    case 3: showMessageCenter(1); break;
+    case 8: showMessageCenter(2); break;
+    case 7: {
+        auto forum = std::make_shared<XQPersonalForumViewController>(KQUserManager::sharedInstance().getUserInfo());
+        forum->isSweepBackDisabled = true;
+        root->pushViewController(forum, true);
+        break;
+    }
+    case 9:
+        root->pushViewController(
+            std::make_shared<XQClockInMainViewController>(static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
+            true);
+        break;
+    case 10:
+        root->pushViewController(
+            std::make_shared<XQLiveRoomTempViewController>(static_cast<int64_t>(payloadInteger(payload, "v"))), true);
+        break;
+    default: break;
+    }
+}

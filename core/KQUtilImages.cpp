@@ -1,0 +1,192 @@
+// KQUtil: object-storage picture addresses, the image loading of list cells and small picture helpers.
+#include <cmath>
+#include <cstdio>
+
+#include "api/users/ATUsersModel.h"
+#include "core/AppSettings.h"
+#include "core/ImageViewUrl.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtil.h"
+#include "kit/base/Crypto.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Text.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ViewAnimation.h"
+
+namespace {
+
+// Points to pixels of the main screen, truncated toward zero.
+int pixels(double points) { return static_cast<int>(std::trunc(points * kit::Screen::mainScreen().scale())); }
+
+std::string number(int value) { return kit::integerText(static_cast<int64_t>(value)); }
+
+// Everything that may stand in an address stays; "|", spaces, quotes and non-ASCII are escaped.
+constexpr std::string_view kAddressAllowed = "!#$&'()*+,-./:;=?@[]_~";
+
+std::string videoFrameSuffix(const std::string& url, kit::Size size) {
+    return url + "?vframe/jpg/offset/0|imageView/1/w/" + number(pixels(size.width)) + "/h/" +
+           number(pixels(size.height));
+}
+
+kit::ContentMode contentModeForCode(int code) {
+    switch (code) {
+    case 1: return kit::ContentMode::scaleAspectFit;
+    case 2: return kit::ContentMode::scaleAspectFill;
+    default: return kit::ContentMode::scaleToFill;
+    }
+}
+
+std::string sixDecimals(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+}
+
+} // namespace
+
+std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize) { return matchUrl(url, toSize, true, false); }
+
+std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize, bool didCrop, bool mogr2DidCrop) {
+    static const auto cropPattern = kit::Regex::compile(
+        R"(http://.*?\.(jpg|png)\?imageMogr2/crop/\!(\d+)x(\d+)a(\d+)a(\d+))", kit::Regex::dotAll);
+    std::string w = number(pixels(toSize.width));
+    std::string h = number(pixels(toSize.height));
+    if (cropPattern && cropPattern->search(url))
+        return url + "/thumbnail/" + w + "x" + h + (mogr2DidCrop ? "" : "!");
+    return url + (didCrop ? "?imageView/1/w/" : "?imageView/2/w/") + w + "/h/" + h;
+}
+
+std::string KQUtil::videoPreviewUrl(const std::string& url, kit::Size toSize) {
+    return kit::percentEscape(videoFrameSuffix(url, toSize), kAddressAllowed);
+}
+
+std::string KQUtil::videoCoverUrl(const std::string& url, kit::Size toSize) {
+    std::string watermark = AppSettings::shared().value("videoWatermarkUrl");
+    std::string text = videoFrameSuffix(url, toSize) + "|watermark/1/image/" + kit::base64Encode(watermark) +
+                       "/gravity/Center/dx/0/dy/0/ws/.343";
+    return kit::percentEscape(text, kAddressAllowed);
+}
+
+std::string KQUtil::replyImageFileNameWithImage(const kit::Image& image, uint64_t dataSize) {
+    auto user = KQUserManager::sharedInstance().loginUser();
+    std::string userId = user ? user->userId : std::string("(null)");
+    auto size = image.size();
+    auto w = static_cast<int>(std::trunc(size.width * image.scale()));
+    auto h = static_cast<int>(std::trunc(size.height * image.scale()));
+    return userId + kit::unsignedText(dataSize) + genUniqueId() + "w" + number(w) + "h" + number(h) + ".png";
+}
+
+std::string KQUtil::groupsIconUrlText(const ATUsersModel& user, float width) {
+    if (user.group.empty()) return {};
+    int w = static_cast<int>(std::trunc(width));
+    int px = pixels(width);
+    return user.group.front().logo + number(w) + "_" + number(px) + "_" + number(px) + ".png";
+}
+
+void KQUtil::groupsIconUrl(const ATUsersModel& user, float width, const std::shared_ptr<kit::ImageView>& imageView) {
+    if (!imageView || user.group.empty()) return;
+    std::string url = groupsIconUrlText(user, width);
+    setImageViewUrl(*imageView, url);
+    std::weak_ptr<kit::ImageView> weakView = imageView;
+    kit::net::ImageLoader::shared().loadImage(
+        url, kit::net::ImageLoader::none, nullptr,
+        [weakView, url](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&, kit::net::ImageCacheType,
+                        bool, const std::string&) {
+            auto view = weakView.lock();
+            if (!view || !image || imageViewUrl(*view) != url) return;
+            view->setImage(image);
+        });
+}
+
+std::string KQUtil::processedImageKey(const std::string& url, const ImageLoadOptions& options) {
+    return url + "_" + sixDecimals(static_cast<float>(options.scaleSize.width)) + "_" +
+           sixDecimals(static_cast<float>(options.scaleSize.height)) + "_" + (options.round ? "1" : "0") + "_" +
+           (options.opque ? "1" : "0") + "_" + sixDecimals(options.color.red);
+}
+
+void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url) {
+    if (!imageView) return;
+    ImageLoadOptions options;
+    options.defaultImage = createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    options.scaleSize = imageView->frame().size;
+    loadImage(imageView, url, options);
+}
+
+void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
+                       std::shared_ptr<kit::Image> defaultImage) {
+    if (!imageView) return;
+    ImageLoadOptions options;
+    options.defaultImage = std::move(defaultImage);
+    options.scaleSize = imageView->frame().size;
+    loadImage(imageView, url, options);
+}
+
+void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
+                       std::shared_ptr<kit::Image> defaultImage, kit::Size scaleSize) {
+    ImageLoadOptions options;
+    options.defaultImage = std::move(defaultImage);
+    options.scaleSize = scaleSize;
+    options.placeHolderContentMode = 1;
+    loadImage(imageView, url, options);
+}
+
+void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
+                       const ImageLoadOptions& options) {
+    if (!imageView) return;
+    kit::ContentMode original = imageView->contentMode();
+    if (options.defaultImage) imageView->setImage(options.defaultImage);
+    imageView->setContentMode(contentModeForCode(options.placeHolderContentMode));
+    std::string key = processedImageKey(url, options);
+    setImageViewUrl(*imageView, key);
+
+    std::weak_ptr<kit::ImageView> weakView = imageView;
+    auto& loader = kit::net::ImageLoader::shared();
+    auto cache = loader.imageCachePointer();
+    cache->queryCache(key, [weakView, key, url, original, options, cache](std::shared_ptr<kit::Image> cached,
+                                                                          kit::net::ImageCacheType) {
+        auto view = weakView.lock();
+        if (!view) return;
+        if (cached) {
+            if (imageViewUrl(*view) != key) return;
+            view->setContentMode(original);
+            view->setImage(cached);
+            return;
+        }
+        kit::net::ImageLoader::shared().loadImage(
+            url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::cacheMemoryOnly, nullptr,
+            [weakView, key, original, options, cache](std::shared_ptr<kit::Image> image,
+                                                      const std::optional<kit::Error>& error,
+                                                      kit::net::ImageCacheType, bool, const std::string&) {
+                auto view = weakView.lock();
+                if (!view || error || !image || imageViewUrl(*view) != key) return;
+                view->setContentMode(original);
+                kit::dispatch::async([weakView, key, options, cache, image] {
+                    auto picture = options.round ? roundImage(image, options.color) : image;
+                    std::string data = picture ? picture->jpegData(0.5) : std::string();
+                    if (!data.empty()) cache->store(kit::Image::decode(data, picture->scale()), data, key, true);
+                    kit::dispatch::main([weakView, picture] {
+                        auto view = weakView.lock();
+                        if (!view || !picture) return;
+                        view->setAlpha(0);
+                        view->setImage(picture);
+                        kit::ViewAnimation::animateWithDuration(0.5, 0, kit::ViewAnimationOptions::allowUserInteraction,
+                                                                [weakView] {
+                                                                    if (auto v = weakView.lock()) v->setAlpha(1);
+                                                                });
+                    });
+                });
+            });
+    });
+}
+
+std::shared_ptr<kit::Image> KQUtil::createImageWithColor(const kit::Color& color) {
+    return kit::Image::withColor(color, {1, 1}, 1);
+}
+
+std::shared_ptr<kit::Image> KQUtil::roundImage(const std::shared_ptr<kit::Image>& image, const kit::Color&) {
+    if (!image) return nullptr;
+    return image->withRoundedCorners(2);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/ViewController.h"
+
+#include "api/users/ATUsersModel.h"
+
+// The screens and services of later feature folders that start-up, the tab bar and push routing
+// open, each with the operations those call. Each one is a titled blank screen until its own
+// folder brings the real class (which then replaces the one here).
+
+// A blank white screen whose centre label names it (screenshots and the test driver find it).
+class XQStandInScreen : public kit::ViewController {
+public:
+    explicit XQStandInScreen(std::string name) : name_(std::move(name)) {}
+    const std::string& standInName() const { return name_; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    std::string name_;
+};
+
+class XQNavigationController : public kit::NavigationController {
+public:
+    static std::shared_ptr<XQNavigationController> makeWithRoot(const std::shared_ptr<kit::ViewController>& root);
+};
+class XQRootNavViewController : public kit::NavigationController {};
+class XQTabBarViewController : public kit::TabBarController {};
+class XQGuestNavController : public kit::NavigationController {};
+
+class XQThredsViewController : public XQStandInScreen {
+public:
+    XQThredsViewController() : XQStandInScreen("动态") {}
+    void refreshData() { ++refreshCount; }
+    int refreshCount = 0;
+};
+class XQDiscoverViewController : public XQStandInScreen {
+public:
+    XQDiscoverViewController() : XQStandInScreen("发现") {}
+    void requestMessage() { ++requestMessageCount; }
+    int requestMessageCount = 0;
+};
+class XQNewsRootViewController : public XQStandInScreen {
+public:
+    XQNewsRootViewController() : XQStandInScreen("资讯") {}
+    void refreshData() { ++refreshCount; }
+    int refreshCount = 0;
+};
+class XQMineViewController : public XQStandInScreen {
+public:
+    XQMineViewController() : XQStandInScreen("我") {}
+};
+
+class XQGuestViewController : public XQStandInScreen {
+public:
+    XQGuestViewController() : XQStandInScreen("XQGuestViewController") {}
+};
+class XQQuickLoginViewController : public XQStandInScreen {
+public:
+    XQQuickLoginViewController() : XQStandInScreen("XQQuickLoginViewController") {}
+    void showMarvelousAnimation() { ++marvelousAnimationCount; }
+    int marvelousAnimationCount = 0;
+};
+class XQLoginViewController : public XQStandInScreen {
+public:
+    XQLoginViewController() : XQStandInScreen("XQLoginViewController") {}
+};
+
+// The message centre on one of its three pages (0 notices, 1 replies, 2 private chats).
+class XQMessageViewController : public XQStandInScreen {
+public:
+    XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
+    void selectPage(int page) { selectedPage = page; }
+    int selectedPage = 0;
+    bool isSweepBackDisabled = false;
+};
+class XQPersonalForumViewController : public XQStandInScreen {
+public:
+    explicit XQPersonalForumViewController(ATUsersModel user)
+        : XQStandInScreen("XQPersonalForumViewController"), userModel(std::move(user)) {}
+    ATUsersModel userModel;
+    bool isSweepBackDisabled = false;
+};
+class XQClockInMainViewController : public XQStandInScreen {
+public:
+    explicit XQClockInMainViewController(int64_t id) : XQStandInScreen("XQClockInMainViewController"), clockInId(id) {}
+    int64_t clockInId;
+};
+class XQLiveRoomTempViewController : public XQStandInScreen {
+public:
+    explicit XQLiveRoomTempViewController(int64_t id) : XQStandInScreen("XQLiveRoomTempViewController"), roomId(id) {}
+    int64_t roomId;
+};
+
+// The private-IM manager: its default client's id and whether its link is open.
+class XQChatManager final {
+public:
+    static XQChatManager& sharedInstance();
+    static void resetForTesting();
+    struct Client {
+        std::string clientId;
+    };
+    const Client& defaultClient() const { return client_; }
+    void resetDefaultClient();
+    void openLink();
+    bool isLinkOpen() const { return linkOpen_; }
+    int resetCount = 0;
+
+private:
+    XQChatManager();
+    Client client_;
+    bool linkOpen_ = false;
+};

@@ -1,0 +1,296 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/LaunchOptions.h"
+#include "kit/testing/Sandbox.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/TabBarItem.h"
+#include "kit/ui/Window.h"
+
+#include "api/users/ATUsersModel.h"
+#include "core/AppDelegate.h"
+#include "core/AppSettings.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtil.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQEffectViewController.h"
+#include "core/XQServerUrl.h"
+#include "core/XQStandInScreens.h"
+
+namespace {
+
+class AppDelegateTest : public kit::testing::VirtualClockTest {
+protected:
+    void SetUp() override {
+        VirtualClockTest::SetUp();
+        sandbox_ = std::make_unique<kit::testing::Sandbox>();
+        setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
+        setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
+        AppSettings::reload();
+        XQServerUrl::resetForTesting();
+        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+        KQUserManager::resetForTesting();
+        XQChatManager::resetForTesting();
+        kit::Application::resetForTesting();
+        KQUtil::clearRecentToasts();
+        enterMain_ = kit::NotificationCenter::defaultCenter().addObserver(
+            kNotificationEnterMainPage, [this](const kit::Notification&) { ++enterMainCount_; });
+    }
+    void TearDown() override {
+        enterMain_.reset();
+        if (delegate_) delegate_.reset();
+        AppDelegate::setShared(nullptr);
+        for (auto& w : kit::Window::allWindows()) w->setHidden(true);
+        kit::Application::resetForTesting();
+        KQUserManager::resetForTesting();
+        XQServerUrl::resetForTesting();
+        kit::RunLoop::main().runUntilIdle();
+        sandbox_.reset();
+        unsetenv("KIV_APP_TOKEN");
+        unsetenv("KIV_SIGN_SALT");
+        AppSettings::reload();
+        VirtualClockTest::TearDown();
+    }
+
+    void login(int64_t userId) {
+        std::string token = sandbox_->server().store().createSession(userId);
+        ATUsersModel profile;
+        profile.userId = static_cast<int32_t>(userId);
+        profile.userName = "测试鞋友";
+        KQUserManager::sharedInstance().saveUser(profile, token);
+    }
+
+    // A new version's first run when `firstRun`, else a later run of the same version.
+    void launch(bool firstRun) {
+        auto& defaults = kit::UserDefaults::standard();
+        if (firstRun) defaults.removeObjectForKey("lastLoadVersion");
+        else defaults.setString(AppSettings::shared().appVersion(), "lastLoadVersion");
+        delegate_ = std::static_pointer_cast<AppDelegate>(makeAppDelegate());
+        kit::Application::sharedApplication().setDelegate(delegate_);
+        kit::Application::sharedApplication().launch(kit::LaunchOptions{});
+    }
+
+    void waitForInit() {
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delegate_->isRequestInit(); }, 20.0));
+    }
+
+    std::vector<std::string> tabTitles() {
+        std::vector<std::string> titles;
+        for (auto& c : delegate_->tabbarController()->viewControllers()) titles.push_back(c->tabBarItem()->title());
+        return titles;
+    }
+
+    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::shared_ptr<AppDelegate> delegate_;
+    kit::ObserverToken enterMain_;
+    int enterMainCount_ = 0;
+};
+
+TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes) {
+    login(10001);
+    launch(true);
+    ASSERT_TRUE(delegate_->thisVersionFirstLoad());
+    EXPECT_FALSE(delegate_->bootFromImage());
+    auto window = delegate_->window();
+    EXPECT_NE(window->rootViewController(), delegate_->rootNavController());
+    EXPECT_TRUE(delegate_->isRequestInit());
+
+    waitForInit();
+    EXPECT_EQ(sandbox_->requestLog("/client/init").size(), 1u);
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+
+    advance(3.0); // the 3 s minimum has passed: the fade starts and the real root comes in
+    EXPECT_EQ(window->rootViewController(), delegate_->rootNavController());
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(enterMainCount_, 0);
+    advance(0.3);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(delegate_->currentEffectController(), nullptr);
+    EXPECT_EQ(enterMainCount_, 1);
+    EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
+    EXPECT_TRUE(kit::Application::sharedApplication().isRegisteredForRemoteNotifications());
+}
+
+TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsTheTabs) {
+    launch(false);
+    auto window = delegate_->window();
+    EXPECT_EQ(window->rootViewController(), delegate_->rootNavController());
+    EXPECT_TRUE(delegate_->tabbarController()->viewControllers().empty());
+    advance(1.0);
+    EXPECT_NE(std::dynamic_pointer_cast<XQGuestNavController>(delegate_->rootNavController()->presentedViewController()),
+              nullptr);
+    // Asking again while the guest screens are up presents nothing new.
+    auto guest = delegate_->rootNavController()->presentedViewController();
+    delegate_->showGuestView(true, false);
+    advance(1.0);
+    EXPECT_EQ(delegate_->rootNavController()->presentedViewController(), guest);
+
+    waitForInit();
+    advance(3.5);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(enterMainCount_, 0);
+
+    login(10001);
+    delegate_->loginSeccess();
+    EXPECT_EQ(delegate_->rootNavController()->viewControllers().front(), delegate_->tabbarController());
+    EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
+    advance(0.4);
+    EXPECT_EQ(enterMainCount_, 0);
+    advance(0.2);
+    EXPECT_EQ(enterMainCount_, 1);
+    EXPECT_EQ(XQChatManager::sharedInstance().defaultClient().clientId, "10001");
+    EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen());
+}
+
+TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest) {
+    sandbox::Fault slow;
+    slow.delay = 0.5; // real seconds: the request is still running at 3 s of virtual time
+    sandbox_->server().setFault("/client/init", slow);
+    login(10001);
+    launch(false);
+    advance(3.5);
+    EXPECT_TRUE(delegate_->isRequestInit());
+    delegate_->hiddenLaunchEffect();
+    advance(0.5);
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+    waitForInit();
+    // The request ended after the 3 s: its end hides the launch view.
+    advance(0.3);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+}
+
+TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast) {
+    sandbox::Fault broken;
+    broken.kind = sandbox::Fault::Kind::http500;
+    sandbox_->server().setFault("/client/init", broken);
+    launch(false);
+    waitForInit();
+    EXPECT_EQ(sandbox_->requestLog("/client/init").size(), 3u);
+    auto toasts = KQUtil::recentToasts();
+    EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "初始数据获取异常"), 1);
+    advance(3.5);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+}
+
+// --- Push routing --------------------------------------------------------------------------------
+
+class PushRoutingTest : public kit::testing::VirtualClockTest {
+protected:
+    void SetUp() override {
+        VirtualClockTest::SetUp();
+        KQUserManager::resetForTesting();
+        kit::Application::resetForTesting();
+        ATUsersModel profile;
+        profile.userId = 7;
+        KQUserManager::sharedInstance().saveUser(profile, "token");
+        delegate_ = std::make_shared<AppDelegate>();
+        window_ = kit::Window::create(kit::Rect{0, 0, 375, 667});
+        window_->setRootViewController(delegate_->rootNavController());
+        window_->makeKeyAndVisible();
+        advance(0.1);
+    }
+    void TearDown() override {
+        window_->setHidden(true);
+        window_.reset();
+        delegate_.reset();
+        KQUserManager::resetForTesting();
+        kit::Application::resetForTesting();
+        VirtualClockTest::TearDown();
+    }
+    std::shared_ptr<kit::ViewController> top() { return delegate_->rootNavController()->topViewController(); }
+
+    std::shared_ptr<AppDelegate> delegate_;
+    std::shared_ptr<kit::Window> window_;
+};
+
+TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen) {
+    struct Case {
+        const char* payload;
+        const char* screen; // nullptr: nothing is pushed
+        int64_t value;      // page, clock-in id or room id
+    };
+    const Case cases[] = {
+        {R"({})", "XQMessageViewController", 0},
+        {R"({"pt":0})", "XQMessageViewController", 0},
+        {R"({"pt":"1"})", "XQMessageViewController", 0},
+        {R"({"pt":2})", "XQMessageViewController", 1},
+        {R"({"pt":3})", "XQMessageViewController", 1},
+        {R"({"pt":8})", "XQMessageViewController", 2},
+        {R"({"pt":7})", "XQPersonalForumViewController", 7},
+        {R"({"pt":9,"XQLocalNotiId":12})", "XQClockInMainViewController", 12},
+        {R"({"pt":"9","XQLocalNotiId":"13"})", "XQClockInMainViewController", 13},
+        {R"({"pt":10,"v":"55"})", "XQLiveRoomTempViewController", 55},
+        {R"({"pt":10})", "XQLiveRoomTempViewController", 0},
+        {R"({"pt":4})", nullptr, 0},
+        {R"({"pt":6})", nullptr, 0},
+        {R"({"pt":11})", nullptr, 0},
+        {R"({"pt":"x"})", "XQMessageViewController", 0},
+    };
+    auto& app = kit::Application::sharedApplication();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        delegate_->rootNavController()->popToRootViewControllerAnimated(false);
+        advance(1.0);
+        ASSERT_EQ(app.applicationState(), kit::Application::State::inactive);
+        delegate_->processRemoteNotification(kit::Json::parse(c.payload));
+        EXPECT_EQ(delegate_->rootNavController()->viewControllers().size(), 1u); // waits for activation
+        delegate_->applicationDidBecomeActive(app);
+        advance(1.0);
+        EXPECT_TRUE(delegate_->infoDict().is_null());
+        auto screens = delegate_->rootNavController()->viewControllers();
+        if (!c.screen) {
+            EXPECT_EQ(screens.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(screens.size(), 2u);
+        auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->standInName(), c.screen);
+        if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(shown)) EXPECT_EQ(m->selectedPage, c.value);
+        if (auto f = std::dynamic_pointer_cast<XQPersonalForumViewController>(shown)) EXPECT_EQ(f->userModel.userId, c.value);
+        if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(shown)) EXPECT_EQ(k->clockInId, c.value);
+        if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(shown)) EXPECT_EQ(r->roomId, c.value);
+    }
+}
+
+TEST_F(PushRoutingTest, ActivePayloadsReloadMessageCountsAndLoggedOutOnesAreDropped) {
+    auto& app = kit::Application::sharedApplication();
+    app.becomeActive();
+    delegate_->processRemoteNotification(kit::Json::parse(R"({"pt":10,"v":3})"));
+    advance(1.0);
+    EXPECT_EQ(delegate_->rootNavController()->viewControllers().size(), 1u);
+    ASSERT_NE(delegate_->msgRootController(), nullptr);
+    EXPECT_EQ(delegate_->msgRootController()->requestMessageCount, 1);
+
+    KQUserManager::sharedInstance().logout();
+    app.resignActive();
+    kit::Application::resetForTesting();
+    delegate_->processRemoteNotification(kit::Json::parse(R"({"pt":9,"XQLocalNotiId":1})"));
+    EXPECT_TRUE(delegate_->infoDict().is_null());
+}
+
+TEST_F(PushRoutingTest, ReselectingTrendsOrNewsReloadsThem) {
+    auto tabs = delegate_->tabbarController();
+    auto select = [&](size_t i) {
+        tabs->setSelectedIndex(i);
+        delegate_->didSelectViewController(*tabs, *tabs->selectedViewController());
+    };
+    select(0);
+    auto trends = delegate_->trendsController();
+    ASSERT_NE(trends, nullptr);
+    EXPECT_EQ(trends->refreshCount, 1); // tab 0 is already the recorded one at launch
+    select(1);
+    select(1);
+    select(2);
+    select(2);
+    EXPECT_EQ(trends->refreshCount, 1);
+    EXPECT_EQ(delegate_->selectedIndex(), 2u);
+}
+
+} // namespace

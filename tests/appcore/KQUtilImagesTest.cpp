@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "kit/base/RunLoop.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/testing/Sandbox.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+#include "core/ImageViewUrl.h"
+#include "core/KQUtil.h"
+
+namespace {
+
+TEST(KQUtilImageUrls, SizingAndCroppingSuffixes) {
+    kit::Screen::configureMain(kit::Size{375, 667}, 2);
+    struct Case {
+        std::string url;
+        kit::Size size;
+        bool didCrop;
+        bool mogr2DidCrop;
+        std::string expected;
+    };
+    const std::string crop = "http://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120";
+    const std::vector<Case> cases = {
+        {"http://img.example.com/a.jpg", {100, 75.5}, true, false, "http://img.example.com/a.jpg?imageView/1/w/200/h/151"},
+        {"http://img.example.com/a.jpg", {100, 75.5}, false, false, "http://img.example.com/a.jpg?imageView/2/w/200/h/151"},
+        {crop, {100, 75.5}, true, false, crop + "/thumbnail/200x151!"},
+        {crop, {100, 75.5}, true, true, crop + "/thumbnail/200x151"},
+        {"http://img.example.com/a.png?imageMogr2/crop/!10x20a1a2", {10, 10}, false, false,
+         "http://img.example.com/a.png?imageMogr2/crop/!10x20a1a2/thumbnail/20x20!"},
+        // An https address with a crop suffix keeps a valid address: it gets the imageView suffix.
+        {"https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120", {50, 50}, true, false,
+         "https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120?imageView/1/w/100/h/100"},
+        {"", {0.4, 0.6}, true, false, "?imageView/1/w/0/h/1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(KQUtil::matchUrl(c.url, c.size, c.didCrop, c.mogr2DidCrop), c.expected);
+    }
+    EXPECT_EQ(KQUtil::matchUrl(crop, {100, 75.5}), crop + "/thumbnail/200x151!");
+    EXPECT_EQ(KQUtil::videoPreviewUrl("http://v.example.com/v.mp4", {100, 50}),
+              "http://v.example.com/v.mp4?vframe/jpg/offset/0%7CimageView/1/w/200/h/100");
+    auto cover = KQUtil::videoCoverUrl("http://v.example.com/v.mp4", {100, 50});
+    EXPECT_EQ(cover.rfind("http://v.example.com/v.mp4?vframe/jpg/offset/0%7CimageView/1/w/200/h/100%7Cwatermark/1/image/", 0), 0u);
+    EXPECT_NE(cover.find("/gravity/Center/dx/0/dy/0/ws/.343"), std::string::npos);
+}
+
+TEST(KQUtilImageUrls, ProcessedKeyCarriesEveryOption) {
+    KQUtil::ImageLoadOptions options;
+    options.scaleSize = {60, 40.5};
+    options.round = true;
+    options.opque = false;
+    options.color = kit::Color::whiteColor();
+    EXPECT_EQ(KQUtil::processedImageKey("http://a/b.jpg", options), "http://a/b.jpg_60.000000_40.500000_1_0_1.000000");
+}
+
+class ImageLoadingTest : public kit::testing::VirtualClockTest {
+protected:
+    void SetUp() override {
+        VirtualClockTest::SetUp();
+        kit::testing::Sandbox::Options options;
+        options.samplePictures = true;
+        sandbox_ = std::make_unique<kit::testing::Sandbox>(options);
+        kit::net::ImageLoader::resetShared();
+        kit::net::ImageLoader::shared().imageCache().clearDisk();
+        kit::net::ImageLoader::shared().imageCache().clearMemory();
+    }
+    void TearDown() override {
+        kit::RunLoop::main().runUntilIdle();
+        kit::net::ImageLoader::resetShared();
+        sandbox_.reset();
+        VirtualClockTest::TearDown();
+    }
+    std::string pictureUrl() { return sandbox_->baseUrl() + "/storage/samples/sample01.jpg"; }
+    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+};
+
+TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
+    auto view = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto placeholder = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = placeholder;
+    options.scaleSize = {40, 40};
+    KQUtil::loadImage(view, pictureUrl(), options);
+    EXPECT_EQ(view->image(), placeholder);
+    auto key = KQUtil::processedImageKey(pictureUrl(), options);
+    EXPECT_EQ(imageViewUrl(*view), key);
+
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 20.0));
+    EXPECT_LT(view->alpha(), 1.0 + 1e-9);
+    advance(0.6);
+    EXPECT_DOUBLE_EQ(view->alpha(), 1.0);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return kit::net::ImageLoader::shared().imageCache().diskImageExists(key); }, 10.0));
+
+    // A second view with the same address and options is served from the processed copy at once.
+    auto second = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto downloads = kit::net::ImageLoader::shared().downloadCount();
+    KQUtil::loadImage(second, pictureUrl(), options);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return second->image() != placeholder; }, 10.0));
+    EXPECT_DOUBLE_EQ(second->alpha(), 1.0);
+    EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads);
+}
+
+TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown) {
+    auto view = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = placeholder;
+    KQUtil::loadImage(view, pictureUrl(), options);
+    // The cell is reused for a picture that fails before the first one arrives.
+    KQUtil::loadImage(view, sandbox_->baseUrl() + "/storage/samples/missing.jpg", options);
+    kit::RunLoop::main().runUntil([] { return false; }, 1.0);
+    EXPECT_EQ(view->image(), placeholder);
+}
+
+TEST(KQUtilToast, ToastHidesAfterOneAndAHalfSeconds) {
+    kit::Clock::useVirtual();
+    auto window = kit::Window::create(kit::Rect{0, 0, 375, 667});
+    window->makeKeyAndVisible();
+    KQUtil::showText("第一条", window);
+    kit::RunLoop::main().advance(1.0);
+    KQUtil::showText("第二条", nullptr); // the key window
+    kit::RunLoop::main().advance(0.4);
+    auto countHuds = [&] {
+        size_t n = 0;
+        for (auto& v : window->subviews())
+            if (auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(v)) ++n;
+        return n;
+    };
+    EXPECT_EQ(countHuds(), 2u);
+    kit::RunLoop::main().advance(0.5); // 1.9 s: the first is gone
+    EXPECT_EQ(countHuds(), 1u);
+    kit::RunLoop::main().advance(1.0); // 2.9 s: both are gone
+    EXPECT_EQ(countHuds(), 0u);
+    window->setHidden(true);
+    kit::Clock::useReal();
+}
+
+} // namespace
