@@ -245,6 +245,16 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale)
     return Image::fromPixels(w, h, std::move(pixels), scale);
 }
 
+// Keeps the engine's script context (and so its virtual machine) for the life of the process: the
+// engine tears its machine down when idle, and that teardown trips the sanitizers' type checks in
+// code we do not build.
+void keepScriptContext(JSCValue* value)
+{
+    static JSCValue* kept = nullptr;
+    if (!kept && value)
+        kept = JSC_VALUE(g_object_ref(value));
+}
+
 // --- A page -------------------------------------------------------------------------------------------
 
 class GtkPage final : public WebEnginePage {
@@ -308,6 +318,7 @@ public:
                 JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
                 std::optional<std::string> text;
                 std::optional<Error> failure;
+                keepScriptContext(value);
                 if (value) {
                     if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
                         char* s = jsc_value_to_string(value);
@@ -343,6 +354,7 @@ public:
                 std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
                 GError* error = nullptr;
                 JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), async, &error);
+                keepScriptContext(value);
                 if (value) {
                     if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
                         char* s = jsc_value_to_string(value);

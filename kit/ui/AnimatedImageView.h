@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/ui/ImageView.h"
+
+namespace kit {
+
+class Image;
+
+// An image view for animated pictures (GIF and WebP): an animated image plays its frames over its
+// duration, in a loop; a still one shows as it is.
+class AnimatedImageView : public ImageView {
+public:
+    static std::shared_ptr<AnimatedImageView> create(const Rect& frame = {});
+    explicit AnimatedImageView(const Rect& frame = {});
+
+    const std::shared_ptr<Image>& animatedImage() const { return animatedImage_; }
+    void setAnimatedImage(std::shared_ptr<Image> image);
+
+private:
+    std::shared_ptr<Image> animatedImage_;
+};
+
+} // namespace kit

@@ -1,0 +1,44 @@
+#include "kit/ui/CircularProgressView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Path.h"
+
+namespace kit {
+
+std::shared_ptr<CircularProgressView> CircularProgressView::create(const Rect& frame)
+{
+    return std::make_shared<CircularProgressView>(frame);
+}
+
+CircularProgressView::CircularProgressView(const Rect& frame) : View(frame) { setOpaque(false); }
+
+void CircularProgressView::setProgress(double progress)
+{
+    progress = std::clamp(std::isnan(progress) ? 0.0 : progress, 0.0, 1.0);
+    if (progress == progress_)
+        return;
+    progress_ = progress;
+    setNeedsDisplay();
+}
+
+void CircularProgressView::draw(Canvas& canvas, const Rect& rect)
+{
+    (void)rect;
+    Rect b = bounds();
+    Point c{b.size.width / 2, b.size.height / 2};
+    double r = std::min(b.size.width, b.size.height) / 2 - lineWidth / 2;
+    if (r <= 0)
+        return;
+    StrokeStyle style;
+    style.width = lineWidth;
+    canvas.strokePath(Path::arc(c, r, 0, 2 * M_PI, true), trackTintColor, style);
+    if (progress_ <= 0)
+        return;
+    style.cap = LineCap::round;
+    canvas.strokePath(Path::arc(c, r, -M_PI / 2, -M_PI / 2 + progress_ * 2 * M_PI, true), progressTintColor, style);
+}
+
+} // namespace kit

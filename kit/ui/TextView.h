@@ -1,0 +1,147 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Font.h"
+#include "kit/ui/TextInput.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+
+class TextView;
+
+inline constexpr const char* kTextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+inline constexpr const char* kTextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
+
+// The text view's conversation with its owner; every operation is optional.
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView& textView) { (void)textView; return true; }
+    virtual void textViewDidBeginEditing(TextView& textView) { (void)textView; }
+    virtual bool textViewShouldEndEditing(TextView& textView) { (void)textView; return true; }
+    virtual void textViewDidEndEditing(TextView& textView) { (void)textView; }
+    // Asked before every edit (typing, a line break, deleting, committing pre-edit text).
+    virtual bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text)
+    {
+        (void)textView;
+        (void)range;
+        (void)text;
+        return true;
+    }
+    // After every change of the text, pre-edit text included.
+    virtual void textViewDidChange(TextView& textView) { (void)textView; }
+    virtual void textViewDidChangeSelection(TextView& textView) { (void)textView; }
+};
+
+// Multi-line editable text that scrolls inside its bounds: text container insets (top 8, bottom 8)
+// and a line fragment padding of 5 on each side, as on the platform.
+class TextView : public View, public TextInput {
+public:
+    static std::shared_ptr<TextView> create(const Rect& frame = {});
+    explicit TextView(const Rect& frame = {});
+    ~TextView() override;
+
+    const std::string& text() const { return text_; }
+    // Sets the text without asking the delegate (as the platform does).
+    void setText(std::string text);
+    AttributedString attributedText() const;
+    void setAttributedText(const AttributedString& text);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    EdgeInsets textContainerInset() const { return inset_; }
+    void setTextContainerInset(const EdgeInsets& inset);
+    double lineFragmentPadding = 5;
+    // The text container's line limit (0: none) and how the last line ends.
+    int maximumNumberOfLines() const { return maximumLines_; }
+    void setMaximumNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode mode);
+
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable) { selectable_ = selectable; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool scrollsToTop = true;
+
+    KeyboardType keyboardType() const override { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    bool enablesReturnKeyAutomatically = false;
+    AutocorrectionType autocorrectionType = AutocorrectionType::defaultType;
+    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
+
+    std::weak_ptr<TextViewDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    bool isEditing() const { return editing_; }
+
+    // --- Scrolling ---------------------------------------------------------------------------------
+    // The text's height with the insets, and the bounds' width.
+    Size contentSize() const;
+    Point contentOffset() const { return offset_; }
+    void setContentOffset(Point offset, bool animated = false);
+    void scrollRectToVisible(const Rect& rect, bool animated);
+    void scrollRangeToVisible(TextRange range);
+
+    // --- Responder and text input ------------------------------------------------------------------
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void forceEndEditing() override;
+
+    bool hasText() const override { return !text_.empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& markedText, TextRange selectedRange) override;
+    void unmarkText() override;
+    std::optional<TextRange> markedTextRange() const override { return marked_; }
+    TextRange selectedRange() const override { return selection_; }
+    void setSelectedRange(TextRange range) override;
+    void pressReturn() override { insertText("\n"); }
+
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+
+protected:
+    void draw(Canvas& canvas, const Rect& rect) override;
+
+private:
+    bool replace(TextRange range, const std::string& replacement, bool ask);
+    void textDidChange();
+    void endEditingNow();
+    double textWidth() const;
+    AttributedString layoutText() const;
+
+    std::string text_;
+    std::optional<AttributedString> attributedText_;
+    Font font_ = Font::systemFont(12);
+    Color textColor_ = Color::blackColor();
+    TextAlignment alignment_ = TextAlignment::natural;
+    EdgeInsets inset_{8, 0, 8, 0};
+    int maximumLines_ = 0;
+    LineBreakMode lineBreakMode_ = LineBreakMode::byWordWrapping;
+    bool editable_ = true;
+    bool selectable_ = true;
+    bool scrollEnabled_ = true;
+    KeyboardType keyboardType_ = KeyboardType::defaultType;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
+    std::shared_ptr<View> inputAccessoryView_;
+    std::weak_ptr<TextViewDelegate> delegate_;
+    bool editing_ = false;
+    TextRange selection_{0, 0};
+    std::optional<TextRange> marked_;
+    Point offset_;
+};
+
+} // namespace kit
