@@ -11,6 +11,7 @@
 #include "kit/base/Timer.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Path.h"
+#include "kit/ui/ScrollView.h"
 
 namespace kit {
 
@@ -45,6 +46,29 @@ std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScro
         scrollView->insertSubview(control, 0);
     }
     return control;
+}
+
+std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScrollView(const std::shared_ptr<ScrollView>& scrollView,
+    std::function<void()> refreshAction, Settings settings)
+{
+    std::weak_ptr<ScrollView> weak = scrollView;
+    ScrollHooks hooks;
+    hooks.contentOffsetY = [weak] {
+        auto s = weak.lock();
+        return s ? s->contentOffset().y : 0.0;
+    };
+    hooks.contentInsetTop = [weak] {
+        auto s = weak.lock();
+        return s ? s->contentInset().top : 0.0;
+    };
+    hooks.setContentInsetTop = [weak](double top) {
+        if (auto s = weak.lock()) {
+            EdgeInsets inset = s->contentInset();
+            inset.top = top;
+            s->setContentInset(inset);
+        }
+    };
+    return attachToScrollView(std::static_pointer_cast<View>(scrollView), std::move(hooks), std::move(refreshAction), std::move(settings));
 }
 
 StoreHouseRefreshControl::StoreHouseRefreshControl(ScrollHooks hooks, std::function<void()> refreshAction, Settings settings)

@@ -9,6 +9,7 @@
 
 namespace kit {
 
+class ScrollView;
 class Timer;
 
 // The pull-to-refresh control that draws a word in line segments: as the list is pulled down the
@@ -41,6 +42,10 @@ public:
     // Adds the control to `scrollView` (above its content) and returns it.
     static std::shared_ptr<StoreHouseRefreshControl> attachToScrollView(const std::shared_ptr<View>& scrollView,
         ScrollHooks hooks, std::function<void()> refreshAction, Settings settings);
+
+    // The same for a scroll view (a table): the hooks read and set its offset and top inset.
+    static std::shared_ptr<StoreHouseRefreshControl> attachToScrollView(const std::shared_ptr<ScrollView>& scrollView,
+        std::function<void()> refreshAction, Settings settings);
 
     StoreHouseRefreshControl(ScrollHooks hooks, std::function<void()> refreshAction, Settings settings);
     ~StoreHouseRefreshControl() override;

@@ -207,3 +207,29 @@ TEST_F(TextFieldTest, SecureEntryIsNotCopied)
 
 } // namespace
 } // namespace kit
+
+#include "kit/ui/KeyboardAvoider.h"
+#include "kit/ui/ScrollView.h"
+
+namespace kit {
+namespace {
+
+TEST_F(TextFieldTest, FocusedFieldInAScrollViewIsScrolledAboveTheKeyboard)
+{
+    Screen::configureMain(Screen::Preset::standard);
+    auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 375, 667});
+    scroll->setContentSize({375, 800});
+    field->setFrame({0, 600, 375, 44});
+    scroll->addSubview(field);
+    KeyboardAvoider avoider(scroll);
+
+    field->becomeFirstResponder();
+    EXPECT_DOUBLE_EQ(avoider.addedBottomInset(), 253);
+    EXPECT_DOUBLE_EQ(scroll->contentInset().bottom, 253);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 644 - (667 - 253));
+    field->resignFirstResponder();
+    EXPECT_DOUBLE_EQ(scroll->contentInset().bottom, 0);
+}
+
+} // namespace
+} // namespace kit
