@@ -60,3 +60,39 @@ TEST_F(SearchBarTest, TextChangesReachTheDelegateAndTheFieldIsFoundInTheTree)
 
 } // namespace
 } // namespace kit
+
+#include "kit/ui/SearchDisplayController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/ViewController.h"
+
+namespace kit {
+namespace {
+
+TEST_F(SearchBarTest, SearchDisplayShowsResultsWhileThereIsTextAndCancelEndsIt)
+{
+    auto screen = std::make_shared<ViewController>();
+    auto bar = SearchBar::create({0, 64, 375, 44});
+    screen->view()->addSubview(bar);
+    auto display = SearchDisplayController::makeWithSearchBar(bar, screen);
+    auto delegate = std::make_shared<SearchingDelegate>();
+    display->setSearchBarDelegate(delegate);
+
+    bar->becomeFirstResponder();
+    EXPECT_TRUE(display->isActive());
+    EXPECT_TRUE(bar->showsCancelButton());
+    EXPECT_EQ(display->searchResultsTableView()->superview(), nullptr);
+    testing::typeText("aj");
+    EXPECT_EQ(display->searchResultsTableView()->superview(), screen->view());
+    EXPECT_DOUBLE_EQ(display->searchResultsTableView()->frame().y(), 108);
+    EXPECT_EQ(delegate->searches, (std::vector<std::string>{"a", "aj"}));
+
+    display->searchBarCancelButtonClicked(*bar);
+    EXPECT_FALSE(display->isActive());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(bar->isFirstResponder());
+    EXPECT_EQ(display->searchResultsTableView()->superview(), nullptr);
+    Keyboard::resetForTesting();
+}
+
+} // namespace
+} // namespace kit

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/ui/SearchBar.h"
+
+namespace kit {
+
+class SearchDisplayController;
+class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
+class ViewController;
+
+// Told as the search display starts and ends; every operation is optional.
+class SearchDisplayDelegate {
+public:
+    virtual ~SearchDisplayDelegate() = default;
+    virtual void searchDisplayControllerWillBeginSearch(SearchDisplayController& controller) { (void)controller; }
+    virtual void searchDisplayControllerDidEndSearch(SearchDisplayController& controller) { (void)controller; }
+    // Whether the results table reloads for the new search text.
+    virtual bool shouldReloadTableForSearchString(SearchDisplayController& controller, const std::string& searchString)
+    {
+        (void)controller;
+        (void)searchString;
+        return true;
+    }
+};
+
+// The minimal search display: it watches its search bar; editing makes it active (with the bar's
+// cancel button), and while the bar holds text a results table covers the contents controller's
+// view. The cancel button ends the search, empties the bar and takes the table away. Its owner
+// keeps it and stays the search bar's delegate through it (bar events are passed on).
+class SearchDisplayController final : public SearchBarDelegate, public std::enable_shared_from_this<SearchDisplayController> {
+public:
+    static std::shared_ptr<SearchDisplayController> makeWithSearchBar(const std::shared_ptr<SearchBar>& searchBar,
+        const std::shared_ptr<ViewController>& contentsController);
+
+    const std::shared_ptr<SearchBar>& searchBar() const { return searchBar_; }
+    std::shared_ptr<ViewController> searchContentsController() const { return contents_.lock(); }
+    const std::shared_ptr<TableView>& searchResultsTableView() const { return results_; }
+    void setSearchResultsDataSource(std::weak_ptr<TableViewDataSource> dataSource);
+    void setSearchResultsDelegate(std::weak_ptr<TableViewDelegate> delegate);
+    std::weak_ptr<SearchDisplayDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<SearchDisplayDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The bar's events after the display has handled them (the screen's own search bar delegate).
+    void setSearchBarDelegate(std::weak_ptr<SearchBarDelegate> delegate) { barDelegate_ = std::move(delegate); }
+
+    bool isActive() const { return active_; }
+    void setActive(bool active, bool animated = false);
+
+    // SearchBarDelegate
+    void searchBarTextDidBeginEditing(SearchBar& bar) override;
+    void textDidChange(SearchBar& bar, const std::string& searchText) override;
+    void searchBarSearchButtonClicked(SearchBar& bar) override;
+    void searchBarCancelButtonClicked(SearchBar& bar) override;
+    bool shouldChangeTextInRange(SearchBar& bar, TextRange range, const std::string& text) override;
+
+    SearchDisplayController() = default;
+
+private:
+    void showResults(bool show);
+
+    std::shared_ptr<SearchBar> searchBar_;
+    std::weak_ptr<ViewController> contents_;
+    std::shared_ptr<TableView> results_;
+    std::weak_ptr<SearchDisplayDelegate> delegate_;
+    std::weak_ptr<SearchBarDelegate> barDelegate_;
+    bool active_ = false;
+};
+
+} // namespace kit
