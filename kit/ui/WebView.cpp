@@ -6,6 +6,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 
 namespace kit {
 
@@ -142,6 +143,13 @@ std::string WebView::title() const { return page_ ? page_->title() : std::string
 std::string WebView::currentURL() const { return page_ ? page_->url() : std::string(); }
 double WebView::estimatedProgress() const { return page_ ? page_->estimatedProgress() : 0; }
 
+std::shared_ptr<ScrollView> WebView::scrollView()
+{
+    if (!scrollView_)
+        scrollView_ = ScrollView::create(bounds());
+    return scrollView_;
+}
+
 void WebView::setNeedsSnapshot()
 {
     if (page_)
@@ -185,6 +193,8 @@ void WebView::touchesEnded(const TouchSet& touches, const Event* event)
 void WebView::layoutSubviews()
 {
     View::layoutSubviews();
+    if (scrollView_)
+        scrollView_->setFrame(bounds());
     if (page_ && bounds().size != viewport_) {
         viewport_ = bounds().size;
         page_->setViewportSize(viewport_, Screen::mainScreen().scale());

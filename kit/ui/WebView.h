@@ -12,6 +12,7 @@
 namespace kit {
 
 class Image;
+class ScrollView;
 class WebView;
 
 // What a web view is asked to load.
@@ -80,6 +81,10 @@ public:
     // 0 to 1 while a page loads.
     double estimatedProgress() const;
 
+    // The page's scroll view: its insets are kept for the owner; the page itself scrolls in the
+    // engine (scrollBy).
+    std::shared_ptr<ScrollView> scrollView();
+
     // Scrolls the page by the given points and passes a tap (in this view's coordinates) to it.
     void scrollBy(double dx, double dy);
     void tapAt(Point point);
@@ -109,6 +114,7 @@ private:
     std::optional<URLRequest> request_;
     std::shared_ptr<Image> pageImage_;
     Size viewport_;
+    std::shared_ptr<ScrollView> scrollView_;
 };
 
 } // namespace kit

@@ -10,6 +10,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/WebView.h"
 
 namespace kit {
@@ -87,6 +88,8 @@ TEST_F(WebViewTest, ScriptsRunInThePageAndAnswerInOrder)
 {
     webView->loadHTMLString("<html><body><script>var hits = [];</script></body></html>");
     ASSERT_TRUE(waitFor([&] { return delegate->finished == 1; }));
+    webView->scrollView()->setContentInset({0, 0, 64, 0});
+    EXPECT_EQ(webView->scrollView()->contentInset(), (EdgeInsets{0, 0, 64, 0}));
     std::vector<std::string> results;
     for (int i = 0; i < 5; ++i)
         webView->evaluateJavaScript("hits.push(" + std::to_string(i) + "); hits.join(',')",
