@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Window.h"
 #include "kit/ui/ScrollView.h"
 
 namespace kit {
@@ -243,6 +247,21 @@ TEST_F(ScrollViewTest, ZoomKeepsItsLimits)
     scroll->zoomToRect({80, 120, 160, 240}, false);
     EXPECT_EQ(scroll->zoomScale(), 1.5);
     EXPECT_EQ(scroll->contentOffset(), (Point{80, 120}));
+}
+
+TEST_F(ScrollViewTest, AFingerDraggingInAWindowScrollsThroughThePan)
+{
+    auto window = Window::create({0, 0, 320, 480});
+    window->addSubview(scroll);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(scroll->panGestureRecognizer());
+    kit::testing::drag(window, {160, 400}, {160, 100}, 0.5);
+    EXPECT_EQ(recorder->calls.front(), "willBeginDragging");
+    EXPECT_NE(std::find(recorder->calls.begin(), recorder->calls.end(), "willEndDragging"), recorder->calls.end());
+    settle();
+    EXPECT_GT(scroll->contentOffset().y, 250);
+    EXPECT_FALSE(scroll->isDragging());
+    window->setHidden(true);
 }
 
 } // namespace
