@@ -143,8 +143,6 @@ std::shared_ptr<Window> Window::windowAt(Point point)
 {
     auto visible = visibleWindows();
     for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-        Point local = (*it)->convertPointFromView(point, nullptr);
-        (void)local;
         Point p{point.x - (*it)->frame().x(), point.y - (*it)->frame().y()};
         if ((*it)->hitTest(p))
             return *it;
