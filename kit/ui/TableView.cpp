@@ -523,9 +523,12 @@ void TableView::layoutSupplementaries()
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated)
 {
-    Rect row = rectForRowAtIndexPath(indexPath);
-    if (row.height() <= 0 && row.y() == 0 && indexPath != IndexPath{0, 0})
+    if (indexPath.section < 0 || indexPath.section >= numberOfSections() || indexPath.row < 0 ||
+        indexPath.row >= numberOfRowsInSection(indexPath.section)) {
+        log::error("Scrolling to a row that the table does not have; ignored");
         return;
+    }
+    Rect row = rectForRowAtIndexPath(indexPath);
     EdgeInsets inset = contentInset();
     double pinnedHeader = style_ == TableViewStyle::plain ? sections_[indexPath.section].headerHeight : 0;
     double visibleTop = inset.top + pinnedHeader;

@@ -176,6 +176,10 @@ TEST_F(TableViewTest, ScrollToRowPositionsAreExact)
         EXPECT_DOUBLE_EQ(table->contentOffset().y, c.offset) << c.row;
         EXPECT_TRUE(table->cellForRowAtIndexPath({0, c.row})) << c.row;
     }
+    double before = table->contentOffset().y;
+    table->scrollToRowAtIndexPath({0, 100}, TableViewScrollPosition::top, false);
+    table->scrollToRowAtIndexPath({3, 0}, TableViewScrollPosition::top, false);
+    EXPECT_EQ(table->contentOffset().y, before) << "rows the table does not have are ignored";
     table->scrollToRowAtIndexPath({0, 50}, TableViewScrollPosition::top, true);
     advance(0.5);
     EXPECT_DOUBLE_EQ(table->contentOffset().y, 50 * 44 - 64.0);
