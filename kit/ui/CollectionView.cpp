@@ -522,7 +522,7 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool an
 
 void CollectionView::userSelectItemAtIndexPath(const IndexPath& indexPath)
 {
-    if (!allowsSelection_ || indexPath.row >= numberOfItemsInSection(indexPath.section))
+    if (!allowsSelection_ || indexPath.row < 0 || indexPath.row >= numberOfItemsInSection(indexPath.section))
         return;
     auto d = collectionDelegate_.lock();
     if (selected_.count(indexPath) && allowsMultipleSelection_) {

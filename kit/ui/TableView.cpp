@@ -773,7 +773,7 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
 
 void TableView::userSelectRowAtIndexPath(const IndexPath& indexPath)
 {
-    if (!allowsSelection_ || indexPath.row >= numberOfRowsInSection(indexPath.section))
+    if (!allowsSelection_ || indexPath.row < 0 || indexPath.row >= numberOfRowsInSection(indexPath.section))
         return;
     auto d = tableDelegate_.lock();
     if (allowsMultipleSelection_ && selected_.count(indexPath)) {
