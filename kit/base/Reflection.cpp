@@ -41,6 +41,8 @@ const Json* findField(const Json& object, std::string_view key) {
 }
 
 const Json* findDecodeField(const Json& object, const char* fieldName) {
+    // "id" belongs to `intid`; a field that is itself named "id" is never filled from it.
+    if (std::string_view(fieldName) == "id") return nullptr;
     return findField(object, jsonKey(fieldName));
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/AppSettings.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtil.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/TQMonitorPointManager.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQDotService.h"
+#include "core/XQHttpManager.h"
+#include "core/XQServerUrl.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/testing/Sandbox.h"
+
+// A fresh app home for each test, the core's shared services reset, and (on demand) the sandbox
+// server with the client pointed at it and signing with its token and salt.
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::temp_directory_path() /
+                ("kiv-core-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(home_);
+        kit::files::setHome(home_.string());
+        kit::UserDefaults::resetStandard();
+        KQUserManager::resetForTesting();
+        XQServerUrl::resetForTesting();
+        XQDotService::resetForTesting();
+        RZAutoCodingWarp::dropMemoryTier();
+        XQDefaultModel::resetForTesting();
+        XQHttpManager::sharedInstance().setManager(nullptr);
+        KQUtil::clearRecentToasts();
+    }
+
+    void TearDown() override {
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        sandbox_.reset();
+        ::unsetenv("KIV_APP_TOKEN");
+        ::unsetenv("KIV_SIGN_SALT");
+        AppSettings::reload();
+        TQMonitorPointManager::resetForTesting();
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    kit::testing::Sandbox& sandbox() {
+        if (!sandbox_) {
+            sandbox_ = std::make_unique<kit::testing::Sandbox>();
+            ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
+            ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
+            AppSettings::reload();
+            XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+        }
+        return *sandbox_;
+    }
+
+    bool waitFor(const std::function<bool()>& done, double seconds = 10) {
+        return kit::RunLoop::main().runUntil(done, seconds);
+    }
+
+    std::filesystem::path home_;
+    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+};

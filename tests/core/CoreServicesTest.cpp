@@ -1,0 +1,363 @@
+#include "tests/core/CoreFixture.h"
+
+#include "api/client/ATInitModel.h"
+#include "api/goods/ATGoodsModel.h"
+#include "api/users/ATMyModel.h"
+#include "core/KQUtil.h"
+#include "core/RZSettingModel.h"
+#include "core/XQAnalytics.h"
+#include "core/XQTagImageModel.h"
+#include "kit/base/Crypto.h"
+#include "kit/base/Clock.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+
+namespace {
+
+using NamedCaches = CoreTest;
+using Session = CoreTest;
+using Configuration = CoreTest;
+using Monitor = CoreTest;
+using Utilities = CoreTest;
+
+ATInitModel sampleConfiguration() {
+    auto json = kit::json::parse(R"({"serverUrl":"https://a.example","newsTitle":[{"newsTitleId":3,"newsTitleName":"球鞋"}],
+        "appStoreVerify":1,"sellStartTime":201812,"sellEndTime":201501,"iosVersion":"2.10","accuse":[{"accuseId":1,"title":"广告"}],
+        "bootAnimation":"http://x/boot.png","mainType":2,"needForceUpdate":1,"forceUpdateDesc":"请更新\n新版本",
+        "pay":[{"payId":1,"productId":"coin6","money":6,"amount":60,"presented":0,"info":"六元"}],
+        "customerUserInfo":{"userId":5,"userName":"客服","group":[{"groupsId":1,"logo":"l"}]},"isGuestFormat":1})");
+    return kit::reflect::decode<ATInitModel>(*json);
+}
+
+TEST_F(NamedCaches, EveryKindRoundTripsThroughTheDisk) {
+    auto record = RZAutoCodingWarp::readFromFileName("roundTrip");
+    ATMyModel my = kit::reflect::decode<ATMyModel>(*kit::json::parse(
+        R"({"userInfo":{"userId":1,"userName":"a","group":[{"groupsId":2}]},"total":{"fansNum":3},
+            "unionList":[{"unionId":4,"type":"qq"}],"trends":[{"trendId":9,"content":"新鞋","images":[{"url":"u"}]}]})"));
+    ATInitModel config = sampleConfiguration();
+    record->modelArray() = {kit::Object(my), kit::Object("text"), kit::Object(kit::Json(42))};
+    record->modelSubArray() = {kit::Object(std::vector<ATInitModel>{config, config})};
+    record->modelDict()["config"] = kit::Object(config);
+    record->modelDict()["raw"] = kit::Object(*kit::json::parse(R"({"a":[1,null]})"));
+    record->save();
+    RZAutoCodingWarp::dropMemoryTier();
+
+    auto back = RZAutoCodingWarp::readFromFileName("roundTrip");
+    ASSERT_NE(back, record);
+    ASSERT_EQ(back->modelArray().size(), 3u);
+    ASSERT_TRUE(back->modelArray()[0].as<ATMyModel>());
+    EXPECT_TRUE(kit::reflect::equal(*back->modelArray()[0].as<ATMyModel>(), my));
+    EXPECT_EQ(*back->modelArray()[1].json(), "text");
+    EXPECT_EQ(*back->modelArray()[2].json(), 42);
+    auto list = back->modelSubArray().at(0).asListOf<ATInitModel>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_TRUE(kit::reflect::equal((*list)[1], config));
+    EXPECT_TRUE(kit::reflect::equal(*back->modelDict()["config"].as<ATInitModel>(), config));
+    EXPECT_EQ(*back->modelDict()["raw"].json(), *kit::json::parse(R"({"a":[1,null]})"));
+}
+
+TEST_F(NamedCaches, RecordRules) {
+    auto fresh = RZAutoCodingWarp::readFromFileName("fresh");
+    EXPECT_TRUE(fresh->modelDict().empty());
+    RZAutoCodingWarp::dropMemoryTier();
+    EXPECT_FALSE(kit::files::exists(RZAutoCodingWarp::cacheDirectory() + "/" + kit::md5Hex("fresh") + ".warp"));
+
+    auto a = RZAutoCodingWarp::readFromFileName("a");
+    EXPECT_NE(RZAutoCodingWarp::readFromFileName("a"), a) << "not stored yet: each read is a new record";
+    a->resetModelObject(kit::Object());
+    EXPECT_TRUE(a->modelArray().empty());
+    a->resetModelArray({kit::Object("x")});
+    EXPECT_EQ(RZAutoCodingWarp::readFromFileName("a"), a) << "readers share the instance in memory";
+    a->saveAsFileName("b");
+    EXPECT_EQ(a->specialFileName(), "a");
+    RZAutoCodingWarp::dropMemoryTier();
+    EXPECT_EQ(*RZAutoCodingWarp::readFromFileName("b")->modelArray().at(0).json(), "x");
+
+    // A damaged file reads as an empty record.
+    kit::files::writeAtomically(RZAutoCodingWarp::cacheDirectory() + "/" + kit::md5Hex("a") + ".warp", "{garbage");
+    RZAutoCodingWarp::dropMemoryTier();
+    EXPECT_TRUE(RZAutoCodingWarp::readFromFileName("a")->modelArray().empty());
+
+    RZAutoCodingWarp::clearAllCache();
+    EXPECT_TRUE(RZAutoCodingWarp::readFromFileName("b")->modelArray().empty());
+    EXPECT_TRUE(XQCache::sharedInstance().objectForKey("b").isNil());
+}
+
+TEST_F(Session, SaveRestartAndLogout) {
+    auto& users = KQUserManager::sharedInstance();
+    EXPECT_FALSE(users.isLogin());
+    ATUsersModel profile;
+    profile.userId = 42;
+    profile.userName = "潮流";
+    profile.icon = "http://i";
+    profile.idiograph = "sig";
+    profile.mobile = "13800000000";
+    profile.vip = 1;
+    users.saveUser(profile, "secret-token");
+    users.saveUserInfoForModel(profile);
+    KQUserManager::resetForTesting(); // a restart
+    RZAutoCodingWarp::dropMemoryTier();
+    auto user = users.loginUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->userId, "42");
+    EXPECT_EQ(user->userName, "潮流");
+    EXPECT_EQ(user->token, "secret-token");
+    EXPECT_EQ(user->mobile, "");
+    EXPECT_EQ(user->vip, "");
+    // The token is kept apart from the login record, in a file only the user can read.
+    EXPECT_FALSE(kit::UserDefaults::standard().objectForKey("KQ_LOGIN_USERINFO").contains("token"));
+    EXPECT_EQ(users.getUserInfo().userName, "潮流");
+
+    users.logout();
+    EXPECT_FALSE(users.isLogin());
+    EXPECT_FALSE(KQUserManager::readToken());
+    // The next member never sees the previous member's profile.
+    EXPECT_EQ(users.getUserInfo().userId, 0);
+}
+
+TEST_F(Session, EarlierRecordFormMovesTheTokenAway) {
+    kit::UserDefaults::standard().setObject({{"userId", 7}, {"userName", "n"}, {"token", "old-token"}}, "KQ_LOGIN_USERINFO");
+    auto user = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->userId, "7");
+    EXPECT_EQ(user->token, "old-token");
+    EXPECT_EQ(KQUserManager::readToken(), "old-token");
+    EXPECT_FALSE(kit::UserDefaults::standard().objectForKey("KQ_LOGIN_USERINFO").contains("token"));
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().userId, 7);
+}
+
+TEST_F(Session, ProfileRefreshFromTheSandbox) {
+    auto& server = sandbox().server();
+    (void)server;
+    std::string token = sandbox().server().store().createSession(10001);
+    ATUsersModel profile;
+    profile.userId = 10001;
+    KQUserManager::sharedInstance().saveUser(profile, token);
+    KQUserManager::sharedInstance().saveUserInfo();
+    ASSERT_TRUE(waitFor([] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }));
+    EXPECT_FALSE(KQUserManager::sharedInstance().getUserInfo().userName.empty());
+    EXPECT_TRUE(KQUserManager::sharedInstance().getMyTrends().has_value());
+}
+
+TEST_F(Configuration, HolderAnswersAndSurvivesARestart) {
+    auto& holder = XQDefaultModel::sharedInstance();
+    EXPECT_FALSE(holder.iniModel());
+    EXPECT_EQ(holder.appStoreVerify(), 1);
+    EXPECT_EQ(holder.sellStartYear(), 2015);
+    EXPECT_EQ(holder.sellEndMonth(), 12);
+    holder.setIniModel(std::make_shared<ATInitModel>(sampleConfiguration()));
+    EXPECT_EQ(holder.requestedBootImages(), std::vector<std::string>{"http://x/boot.png"});
+    RZAutoCodingWarp::dropMemoryTier();
+    XQDefaultModel::resetForTesting();
+    auto config = holder.iniModel();
+    ASSERT_TRUE(config);
+    EXPECT_TRUE(kit::reflect::equal(*config, sampleConfiguration()));
+    EXPECT_EQ(holder.appStoreVerify(), 0);
+    EXPECT_EQ(holder.sellStartYear(), 2018);
+    EXPECT_EQ(holder.sellStartMonth(), 12);
+    EXPECT_EQ(holder.sellEndYear(), 2015);
+    EXPECT_EQ(holder.sellEndMonth(), 1);
+    EXPECT_TRUE(holder.isGuestFormat());
+    EXPECT_EQ(holder.rechargeService()->userName, "客服");
+    EXPECT_EQ(XQServerUrl::sharedInstance().serverUrl(), "https://a.example");
+    XQServerUrl::sharedInstance().updateEnvironmentUrl("https://stored.example");
+    EXPECT_EQ(XQServerUrl::sharedInstance().serverUrl(), "https://stored.example");
+    XQServerUrl::sharedInstance().updateEnvironmentUrl("https://later.example");
+    EXPECT_EQ(XQServerUrl::sharedInstance().serverUrl(), "https://stored.example") << "copied into memory";
+    holder.setIniModel(nullptr);
+    EXPECT_FALSE(holder.iniModel());
+}
+
+TEST_F(Utilities, VersionsCompareByComponent) {
+    EXPECT_GT(KQUtil::compareVersions("2.10", "2.9"), 0);
+    EXPECT_EQ(KQUtil::compareVersions("2.1", "2.1.0"), 0);
+    EXPECT_LT(KQUtil::compareVersions("2.1", "2.2"), 0);
+    EXPECT_TRUE(KQUtil::isLatestVersion()) << "no configuration: the running version is the newest";
+    EXPECT_TRUE(KQUtil::isFirstLoadForKey(std::string("hint")));
+    EXPECT_FALSE(KQUtil::isFirstLoadForKey(std::string("hint")));
+    KQUtil::removeFirstLoadForKey("hint");
+    EXPECT_TRUE(KQUtil::isFirstLoadForKey(std::string("hint")));
+    EXPECT_FALSE(KQUtil::isFirstLoadForKey(std::nullopt));
+}
+
+TEST_F(Utilities, FolderSizesAndCleanUp) {
+    std::string folder = kit::files::join(kit::files::documentsFolder(), "sizes");
+    kit::files::writeAtomically(folder + "/a", std::string(524288, 'a'));
+    kit::files::writeAtomically(folder + "/b", std::string(524288, 'c'));
+    EXPECT_FLOAT_EQ(KQUtil::folderSizeAtPath(folder), 1.0f);
+    EXPECT_EQ(KQUtil::folderSizeAtPath(folder + "/missing"), 0.0f);
+    std::string direct = KQUtil::imageCachePath() + "/old3";
+    std::string deflt = KQUtil::imageCachePathDefault() + "/old3";
+    std::string direct8 = KQUtil::imageCachePath() + "/old8";
+    std::string deflt8 = KQUtil::imageCachePathDefault() + "/old8";
+    for (const auto& p : {direct, deflt, direct8, deflt8}) kit::files::writeAtomically(p, "x");
+    double now = kit::Clock::now();
+    kit::files::setModificationDate(direct, now - 3 * 86400);
+    kit::files::setModificationDate(deflt, now - 3 * 86400);
+    kit::files::setModificationDate(direct8, now - 8 * 86400);
+    kit::files::setModificationDate(deflt8, now - 8 * 86400);
+    KQUtil::deleteImageCacheSevenDayFiles();
+    EXPECT_FALSE(kit::files::exists(direct));
+    EXPECT_TRUE(kit::files::exists(deflt));
+    EXPECT_FALSE(kit::files::exists(direct8));
+    EXPECT_FALSE(kit::files::exists(deflt8));
+}
+
+TEST_F(Utilities, DictionaryReaders) {
+    auto d = *kit::json::parse(R"({"n":12,"t":true,"l":[1],"s":"42abc","x":"x","e":"","z":null})");
+    EXPECT_EQ(KQUtil::getStringElementForKey("n", d), "12");
+    EXPECT_EQ(KQUtil::getStringElementForKey("t", d), "1");
+    EXPECT_EQ(KQUtil::getStringElementForKey("l", d), "");
+    EXPECT_EQ(KQUtil::getStringElementForKey("n", kit::Json::array()), "");
+    EXPECT_FALSE(KQUtil::getElementForKey("e", d));
+    EXPECT_FALSE(KQUtil::getElementForKey("z", d));
+    EXPECT_EQ(KQUtil::getIntElementForKey("s", d), 42);
+    EXPECT_EQ(KQUtil::getIntElementForKey("x", d), 0);
+    EXPECT_TRUE(KQUtil::getBoolForKey("z", d));
+    EXPECT_FALSE(KQUtil::getBoolForKey("missing", d));
+    EXPECT_EQ(KQUtil::parseStringToJson("5"), kit::Json(5));
+    EXPECT_FALSE(KQUtil::parseStringToJson("{"));
+    EXPECT_TRUE(KQUtil::isValidateEmail("a.b@kiv.cn"));
+    EXPECT_FALSE(KQUtil::isValidateEmail("a@b.c"));
+    EXPECT_FALSE(KQUtil::isValidateEmail("a@b.abcdef"));
+    EXPECT_TRUE(KQUtil::isValidateMobile("abcdefghijk"));
+    EXPECT_TRUE(KQUtil::stringContainsEmoji("hi ☺"));
+    EXPECT_TRUE(KQUtil::stringContainsEmoji("©"));
+    EXPECT_FALSE(KQUtil::stringContainsEmoji("球鞋潮流"));
+}
+
+TEST_F(Utilities, PicturesAndGoodsJson) {
+    auto picture = std::make_shared<XQTagImageModel>();
+    picture->imageUrl = "http://q/p.png";
+    ATTagModel tag;
+    tag.tagName = "Nike";
+    tag.x = 0.3;
+    tag.y = 0.5;
+    tag.direction = 1;
+    picture->tagModelArray = {tag, tag};
+    picture->selectedArea = {10.5f, 20, 300, 300.7f};
+    auto bare = std::make_shared<XQTagImageModel>();
+    auto plain = *kit::json::parse(KQUtil::transitionImageModelJSON({picture, bare}));
+    EXPECT_EQ(plain[0]["url"], "http://q/p.png");
+    EXPECT_EQ(plain[0]["tagList"].size(), 2u);
+    EXPECT_EQ(plain[0]["tagList"][0], (kit::Json{{"tagName", "Nike"}, {"x", 0.3}, {"y", 0.5}, {"direction", 1}}));
+    EXPECT_FALSE(plain[1].contains("url"));
+    EXPECT_EQ(plain[1]["tagList"], kit::Json::array());
+    auto cropped = *kit::json::parse(KQUtil::transitionImageModelSelectAreaJSON({picture}));
+    EXPECT_EQ(cropped[0]["url"], "http://q/p.png?imageMogr2/crop/!600x601a21a40");
+    EXPECT_EQ(KQUtil::transitionImageModelJSON({}), "[]");
+
+    ATGoodsModel goods;
+    goods.brandName = "Nike";
+    goods.title = "Nike Air Max";
+    goods.userPrice = "1299.00";
+    EXPECT_EQ(KQUtil::transitionGoodsModelJSON({goods}),
+              R"([{"goodsTitle":"Nike Air Max","brandName":"Nike","userPrice":"1299.00"}])");
+    EXPECT_EQ(KQUtil::goodsNameFromModel(goods), "Nike  Air Max");
+    goods.title = "nike air";
+    EXPECT_EQ(KQUtil::goodsNameFromModel(goods), "Nike nike air");
+    goods.title = "Nike";
+    EXPECT_EQ(KQUtil::goodsNameFromModel(goods), "Nike");
+    ATGoodsModel none;
+    EXPECT_EQ(KQUtil::goodsNameFromModel(none), " ");
+}
+
+TEST_F(Monitor, RecordsTextAndQueues) {
+    EXPECT_EQ(XQAnalytics::recordText("tabBar", {{"version_1", "trend"}}), "tabBar_version_1_trend");
+    EXPECT_EQ(XQAnalytics::recordText("e", {{"a", "x"}, {"b", "y"}}), "e_a_xb_y");
+    EXPECT_EQ(XQAnalytics::recordText("e", kit::Json::object()), "e_");
+    auto& monitor = TQMonitorPointManager::sharedInstance();
+    kit::dispatch::drainBackground();
+    auto terminate = monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate);
+    ASSERT_FALSE(terminate.empty());
+    EXPECT_EQ(terminate[0]["tag"], 1011);
+    EXPECT_EQ(terminate[0]["action"], "firstTime");
+    XQAnalytics::recordEvent("e", kit::Json::object());
+    XQAnalytics::recordEventValue("v", "x");
+    kit::dispatch::drainBackground();
+    auto events = monitor.dataCenter()->queue(TQMonitorPointDataCenter::event);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0].contains("body"));
+    EXPECT_EQ(events[1]["body"], (kit::Json{{"version_2", "x"}}));
+    // A new process: the queues come back from disk and the start record has no "action".
+    TQMonitorPointManager::resetForTesting();
+    auto& again = TQMonitorPointManager::sharedInstance();
+    kit::dispatch::drainBackground();
+    auto reloaded = again.dataCenter()->queue(TQMonitorPointDataCenter::terminate);
+    ASSERT_GE(reloaded.size(), 2u);
+    EXPECT_FALSE(reloaded.back().contains("action"));
+}
+
+TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave) {
+    auto& server = sandbox().server();
+    kit::files::writeAtomically(kit::files::join(kit::files::documentsFolder(), "configLogUrl.plist"),
+                                kit::json::compact({{"URL", sandbox().baseUrl() + "/_kelp.app?et=app_log&ts=%@"}}));
+    auto& monitor = TQMonitorPointManager::sharedInstance();
+    auto center = monitor.dataCenter();
+    // The start upload of the new manager.
+    ASSERT_TRUE(waitFor([&] { return !server.monitorPackets().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !center->isPostLogs(); }));
+    kit::dispatch::drainBackground();
+    kit::RunLoop::main().runUntilIdle();
+
+    // A refused upload (any status but 200) keeps everything.
+    sandbox::Fault fault;
+    fault.kind = sandbox::Fault::Kind::http500;
+    server.setFault("/_kelp.app", fault);
+    for (int i = 0; i < 3; ++i) monitor.addEventLogsWithType("kept" + std::to_string(i), kit::Json::object());
+    kit::dispatch::drainBackground();
+    size_t before = center->logsNumber();
+    monitor.uploadLogData();
+    kit::dispatch::drainBackground();
+    ASSERT_TRUE(waitFor([&] { return !center->isPostLogs(); }));
+    kit::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(center->logsNumber(), before);
+
+    // A delivered upload removes what it carried and decodes back to the records.
+    server.clearFaults();
+    size_t packets = server.monitorPackets().size();
+    monitor.uploadLogData();
+    ASSERT_TRUE(waitFor([&] { return server.monitorPackets().size() > packets; }));
+    ASSERT_TRUE(waitFor([&] { return center->logsNumber() == 0; }));
+    auto packet = server.monitorPackets().back();
+    auto events = packet["body"]["event"];
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2]["tag"], "kept2");
+    EXPECT_EQ(packet["body"]["header"]["sdk_version"], "1.1.4");
+    EXPECT_FALSE(packet["body"].contains("apps"));
+    auto record = server.lastRequest("/_kelp.app");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->body.find('\n'), std::string::npos);
+}
+
+TEST_F(Monitor, ThresholdStartsOneUpload) {
+    auto& server = sandbox().server();
+    kit::files::writeAtomically(kit::files::join(kit::files::documentsFolder(), "configLogUrl.plist"),
+                                kit::json::compact({{"URL", sandbox().baseUrl() + "/_kelp.app?ts=%@"}}));
+    auto center = std::make_shared<TQMonitorPointDataCenter>();
+    for (int i = 0; i < 19; ++i) center->insertLogNow({{"tag", i}}, TQMonitorPointDataCenter::event);
+    kit::RunLoop::main().runFor(0.2);
+    EXPECT_FALSE(center->isPostLogs());
+    center->insertLogNow({{"tag", 19}}, TQMonitorPointDataCenter::event);
+    EXPECT_TRUE(center->isPostLogs());
+    ASSERT_TRUE(waitFor([&] { return center->logsNumber() == 0; }));
+    (void)server;
+}
+
+TEST_F(Utilities, SettingsFirstRun) {
+    RZSettingModel first;
+    EXPECT_TRUE(first.autoDarkMode());
+    first.setAutoDarkMode(false);
+    RZSettingModel second;
+    EXPECT_FALSE(second.autoDarkMode()) << "the marker file exists: nothing is written again";
+    second.setWebSocketPort(80);
+    second.setWebSocketPort(0);
+    EXPECT_EQ(RZSettingModel().webSocketPort(), 80);
+    second.setLastLoginID(std::string(""));
+    EXPECT_EQ(RZSettingModel().lastLoginID(), "");
+    second.setNoImageMode(true);
+    EXPECT_TRUE(second.noImageMode());
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "tests/core/CoreFixture.h"
+
+#include "api/client/ATClientInitFacade.h"
+#include "api/users/ATUsersMyFacade.h"
+#include "core/AppDelegate.h"
+#include "core/KQUtil.h"
+#include "core/TQRpcClient.h"
+#include "core/XQNetWorkTool.h"
+#include "kit/net/HttpSession.h"
+#include "sandbox/Router.h"
+#include "sandbox/Server.h"
+
+namespace {
+
+using RequestClient = CoreTest;
+
+struct Outcome {
+    bool called = false;
+    kit::Object result;
+    std::optional<kit::Error> error;
+    std::shared_ptr<const kit::Json> json;
+};
+
+TQRpcClient::Completion capture(Outcome& out) {
+    return [&out](kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json) {
+        out.called = true;
+        out.result = std::move(result);
+        out.error = std::move(error);
+        out.json = std::move(json);
+    };
+}
+
+ATUsersModel member(int32_t id) {
+    ATUsersModel m;
+    m.userId = id;
+    m.userName = "球鞋控";
+    return m;
+}
+
+TEST_F(RequestClient, NilParametersCarryCommonParametersAndAValidSign) {
+    auto& server = sandbox().server();
+    // The sandbox checks with the client's own signing code.
+    server.setSigningFunction([](const kit::Json& params) { return KQUtil::getRequestCodeSign(params); });
+    Outcome out;
+    TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult", capture(out));
+    ASSERT_TRUE(waitFor([&] { return out.called; }));
+    ASSERT_FALSE(out.error);
+    auto record = server.lastRequest("/client/init");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status, 200);
+    const auto& p = record->params;
+    EXPECT_EQ(p.value("platform", ""), "iphone");
+    EXPECT_EQ(p.value("mode", ""), "0");
+    EXPECT_EQ(p.value("token", ""), sandbox().appToken());
+    EXPECT_EQ(p.value("v", ""), AppSettings::shared().appVersion());
+    EXPECT_FALSE(p.value("uuid", "").empty());
+    EXPECT_FALSE(p.value("_timestamp", "").empty());
+    EXPECT_EQ(p.value("sign", "").size(), 32u);
+    EXPECT_FALSE(p.contains("loginToken"));
+}
+
+TEST_F(RequestClient, SandboxAcceptsEverySignedShape) {
+    auto& server = sandbox().server();
+    server.setSigningFunction([](const kit::Json& params) { return KQUtil::getRequestCodeSign(params); });
+    const char* shapes[] = {
+        R"({"ids":[],"q":""})",
+        R"({"ids":["abc"],"n":5})",
+        R"({"urls":["http://a/b","c/d"],"text":"球鞋 / 潮流"})",
+        R"({"mode":"7","v":"0.0","token":"x","platform":"android","uuid":"u","_timestamp":"1"})",
+    };
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        Outcome out;
+        TQRpcClient::requestWithPost("/client/accuse", *kit::json::parse(shape), "ATClientAccuseResult", capture(out));
+        ASSERT_TRUE(waitFor([&] { return out.called; }));
+        auto record = server.lastRequest("/client/accuse");
+        ASSERT_TRUE(record);
+        EXPECT_NE(record->status, 403) << "signature refused";
+        EXPECT_EQ(record->params.value("mode", ""), "0");
+        EXPECT_EQ(record->params.value("platform", ""), "iphone");
+        EXPECT_FALSE(record->params.contains("loginToken"));
+    }
+}
+
+TEST_F(RequestClient, LoginTokenTravelsWhenLoggedIn) {
+    auto& server = sandbox().server();
+    KQUserManager::sharedInstance().saveUser(member(42), "login-token-42");
+    Outcome out;
+    TQRpcClient::requestWithGet("/client/init", kit::Json::object(), "ATClientInitResult", capture(out));
+    ASSERT_TRUE(waitFor([&] { return out.called; }));
+    EXPECT_EQ(server.lastRequest("/client/init")->params.value("loginToken", ""), "login-token-42");
+}
+
+TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
+    auto& server = sandbox().server();
+    for (const char* status : {"700", "\"700\""}) {
+        SCOPED_TRACE(status);
+        std::string body = std::string(R"({"status":)") + status + R"(,"msg":"expired","data":""})";
+        server.router().get("/test/expired", sandbox::Access::open,
+                            [body](sandbox::Context&) { return sandbox::Reply::bytes(body, "application/json"); });
+        auto delegate = std::make_shared<AppDelegate>();
+        AppDelegate::setShared(delegate);
+        KQUtil::clearRecentToasts();
+        KQUserManager::sharedInstance().saveUser(member(7), "tok");
+        bool called = false;
+        TQRpcClient::requestWithGet("/test/expired", nullptr, "ATClientInitResult",
+                                    [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
+        ASSERT_TRUE(waitFor([&] { return !KQUserManager::sharedInstance().isLogin(); }));
+        kit::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(called);
+        EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"登录信息已失效，请重新登录"});
+        ASSERT_EQ(delegate->guestViewCalls.size(), 1u);
+        EXPECT_TRUE(delegate->guestViewCalls[0].atLogin);
+        EXPECT_FALSE(KQUserManager::readToken().has_value());
+    }
+    // Nobody logged in: logout runs, but no toast and no login screen.
+    auto delegate = std::make_shared<AppDelegate>();
+    AppDelegate::setShared(delegate);
+    KQUtil::clearRecentToasts();
+    int refreshes = XQDotService::sharedInstance().refreshCount();
+    bool called = false;
+    TQRpcClient::requestWithGet("/test/expired", nullptr, "ATClientInitResult",
+                                [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/test/expired").empty() && server.requests("/test/expired").size() >= 3; }));
+    kit::RunLoop::main().runFor(0.2);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(KQUtil::recentToasts().empty());
+    EXPECT_TRUE(delegate->guestViewCalls.empty());
+    EXPECT_EQ(XQDotService::sharedInstance().refreshCount(), refreshes);
+    AppDelegate::setShared(nullptr);
+}
+
+TEST_F(RequestClient, NoticeCountsReachTheRedDots) {
+    auto& server = sandbox().server();
+    server.router().get("/test/notice", sandbox::Access::signed_, [](sandbox::Context&) {
+        return sandbox::Reply::ok("").withNotice({{"reply", 3}, {"fav", "x"}, {"fans", 1}});
+    });
+    Outcome out;
+    TQRpcClient::requestWithGet("/test/notice", nullptr, "ATClientAccuseResult", capture(out));
+    ASSERT_TRUE(waitFor([&] { return out.called; }));
+    auto result = out.result.as<ATBaseResult>();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(XQDotService::sharedInstance().lastNotice(), (kit::Json{{"reply", 3}, {"fans", 1}}));
+    // An answer without counts still refreshes the dots, with none.
+    Outcome plain;
+    TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult", capture(plain));
+    ASSERT_TRUE(waitFor([&] { return plain.called; }));
+    EXPECT_EQ(XQDotService::sharedInstance().refreshCount(), 2);
+    EXPECT_TRUE(XQDotService::sharedInstance().lastNotice().empty());
+}
+
+TEST_F(RequestClient, UnknownClassGivesNoResultButTheJson) {
+    sandbox();
+    Outcome out;
+    TQRpcClient::requestWithGet("/client/init", nullptr, "NoSuchResultClass", capture(out));
+    ASSERT_TRUE(waitFor([&] { return out.called; }));
+    EXPECT_TRUE(out.result.isNil());
+    ASSERT_TRUE(out.json);
+    EXPECT_EQ((*out.json)["status"], 200);
+}
+
+TEST_F(RequestClient, TimeoutRecordsSystemLogAndShowsNoToast) {
+    auto& server = sandbox().server();
+    sandbox::Fault fault;
+    fault.delay = 1.0;
+    server.setFault("/client/init", fault);
+    kit::net::HttpSession::Configuration configuration;
+    configuration.timeoutInterval = 0.2;
+    XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(configuration));
+    XQNetWorkTool::sharedInstance().setCurrentStatus(1);
+    Outcome out;
+    TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult", capture(out));
+    ASSERT_TRUE(waitFor([&] { return out.called; }));
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->code, -1001);
+    EXPECT_TRUE(out.result.isNil());
+    EXPECT_FALSE(out.json);
+    EXPECT_TRUE(KQUtil::recentToasts().empty());
+    kit::dispatch::drainBackground();
+    auto events = TQMonitorPointManager::sharedInstance().dataCenter()->queue(TQMonitorPointDataCenter::event);
+    std::string expected = "systemLog_version_2_overtimeisWifi=1" + sandbox().baseUrl() + "/client/init";
+    bool found = false;
+    for (const auto& record : events) found = found || record.value("tag", "") == expected;
+    EXPECT_TRUE(found) << expected;
+    server.clearFaults();
+}
+
+TEST_F(RequestClient, FacadeWithoutCompletionStillRunsTheLoginCheck) {
+    auto& server = sandbox().server();
+    server.router().get("/users/my", sandbox::Access::open, [](sandbox::Context&) {
+        return sandbox::Reply::fail(700, "expired");
+    });
+    KQUserManager::sharedInstance().saveUser(member(9), "tok");
+    ATUsersMyFacade().myCompletion(nullptr);
+    ASSERT_TRUE(waitFor([&] { return !KQUserManager::sharedInstance().isLogin(); }));
+}
+
+} // namespace
