@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "kit/base/Json.h"
+#include "kit/base/Reflection.h"
 #include "kit/base/Text.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace kit {
+class Image;
+class ImageView;
 class View;
 class ViewController;
 } // namespace kit
+struct ATUsersModel;
 
 struct ATTagModel;
 struct ATGoodsModel;
@@ -87,6 +93,9 @@ public:
     // --- Toasts (main thread) ----------------------------------------------------------------------
     // A text toast in the view (the application's window when none), hidden after 1.5 s.
     static void showText(const std::string& text, const std::shared_ptr<kit::View>& view);
+    // The texts shown so far (tests).
+    static std::vector<std::string> recentToasts();
+    static void clearRecentToasts();
 
     // --- Cache folders, first-time flags, versions ------------------------------------------------
     static std::string getPowerSearchPath();
@@ -105,4 +114,41 @@ public:
     // Compares two dotted version texts component by component: <0, 0, >0.
     static int compareVersions(std::string_view a, std::string_view b);
     static void forceUpdateIfNeed(const std::shared_ptr<kit::ViewController>& screen);
+    // Messages of the forced-update alerts shown so far (tests).
+    static std::vector<std::string> forceUpdateAlertsShown();
+
+    // --- Object-storage picture addresses (sizes in points, any thread) -------------------------------
+    static std::string matchUrl(const std::string& url, kit::Size toSize);
+    static std::string matchUrl(const std::string& url, kit::Size toSize, bool didCrop, bool mogr2DidCrop);
+    static std::string videoCoverUrl(const std::string& url, kit::Size toSize);
+    static std::string videoPreviewUrl(const std::string& url, kit::Size toSize);
+    static std::string replyImageFileNameWithImage(const kit::Image& image, uint64_t dataSize);
+    static std::string groupsIconUrlText(const ATUsersModel& user, float width);
+
+    // --- Image loading (main thread) ------------------------------------------------------------------
+    struct ImageLoadOptions {
+        std::shared_ptr<kit::Image> defaultImage;
+        kit::Size scaleSize;
+        bool round = true;
+        int placeHolderContentMode = 2; // 1 aspect fit, 2 aspect fill
+        bool opque = false;
+        kit::Color color = kit::Color::whiteColor();
+    };
+    static void loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url);
+    static void loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
+                          std::shared_ptr<kit::Image> defaultImage);
+    static void loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
+                          std::shared_ptr<kit::Image> defaultImage, kit::Size scaleSize);
+    // The full loader: placeholder, processed copy from the cache, or download, rounding,
+    // re-encoding at JPEG 0.5 under the processed key and a 0.5 s fade-in.
+    static void loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
+                          const ImageLoadOptions& options);
+    // The processed-image key of an address and options.
+    static std::string processedImageKey(const std::string& url, const ImageLoadOptions& options);
+    static void groupsIconUrl(const ATUsersModel& user, float width, const std::shared_ptr<kit::ImageView>& imageView);
+
+    // --- Image processing ------------------------------------------------------------------------------
+    static std::shared_ptr<kit::Image> createImageWithColor(const kit::Color& color);
+    // The picture clipped to a rounded rectangle of corner radius 2 at its own size and scale.
+    static std::shared_ptr<kit::Image> roundImage(const std::shared_ptr<kit::Image>& image, const kit::Color& color);
 };
