@@ -164,10 +164,12 @@ Reply addScore(Context& context)
         return notFound();
     if (value < 0 || value > 100)
         return badRequest("评分需在 0 到 100 之间");
+    // Read before the update: the store's lock is held while a document changes.
+    kit::Json writer = member(context.store, context.userId);
     kit::Json score;
     context.store.update("goods", [&](kit::Json& d) {
         score = {{"scoreId", nextId(d["scores"], "scoreId")}, {"goodsId", goodsId},
-                 {"userInfo", member(context.store, context.userId)}, {"score", value},
+                 {"userInfo", writer}, {"score", value},
                  {"content", context.param("content")}, {"formatTime", nowText()}, {"lightNum", 0}, {"replyNum", 0},
                  {"isDel", 0}, {"replies", kit::Json::array()}};
         d["scores"].push_back(score);
