@@ -37,7 +37,8 @@ kit::Json coterieView(Store& store, const kit::Json& row, const kit::Json& allTr
             replies.push_back(replyView(reply, viewer));
     }
     view["reply"] = std::move(replies);
-    for (auto& [key, value] : emptyCoterieParts().items())
+    kit::Json parts = emptyCoterieParts();
+    for (auto& [key, value] : parts.items())
         view[key] = value;
     return view;
 }
