@@ -314,7 +314,7 @@ void AppDelegate::setupPush(kit::Application& app) { app.registerForRemoteNotifi
 // --- Life cycle callbacks ----------------------------------------------------------------------
 
 void AppDelegate::applicationDidBecomeActive(kit::Application&) {
-    if (infoDict_.is_object() && !infoDict_.empty()) {
+    if (infoDict_.is_object()) {
         auto payload = std::move(infoDict_);
         infoDict_ = kit::Json();
         pushWithInfoDict(payload);

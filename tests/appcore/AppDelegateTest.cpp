@@ -8,6 +8,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/services/LaunchOptions.h"
 #include "kit/testing/Sandbox.h"
+#include "sandbox/Store.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/TabBarItem.h"
@@ -118,6 +119,7 @@ TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes) {
 }
 
 TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsTheTabs) {
+    KQUserManager::sharedInstance().logout();
     launch(false);
     auto window = delegate_->window();
     EXPECT_EQ(window->rootViewController(), delegate_->rootNavController());

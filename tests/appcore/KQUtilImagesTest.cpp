@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
