@@ -98,15 +98,16 @@ protected:
 
 TEST_F(TrendStateTest, LikeAndUnlikeChangeTheTrendAsItsViewerSeesIt)
 {
-    auto before = detail(2002);
+    // Trend 2003 is not liked by 10001 in the sample data.
+    auto before = detail(2003);
     ASSERT_TRUE(before);
     ASSERT_EQ(before->data.detail.isFav, 0);
     int32_t likes = before->data.detail.fav;
 
-    auto liked = fetch<ATTrendAddFavResult>([](auto done) { ATTrendAddFavFacade().addFavtrendId(2002, std::move(done)); });
+    auto liked = fetch<ATTrendAddFavResult>([](auto done) { ATTrendAddFavFacade().addFavtrendId(2003, std::move(done)); });
     ASSERT_TRUE(liked);
     EXPECT_EQ(liked->status, 200);
-    auto after = detail(2002);
+    auto after = detail(2003);
     EXPECT_EQ(after->data.detail.isFav, 1);
     EXPECT_EQ(after->data.detail.fav, likes + 1);
     bool listed = false;
@@ -115,11 +116,11 @@ TEST_F(TrendStateTest, LikeAndUnlikeChangeTheTrendAsItsViewerSeesIt)
     EXPECT_TRUE(listed);
 
     // Liking twice counts once.
-    fetch<ATTrendAddFavResult>([](auto done) { ATTrendAddFavFacade().addFavtrendId(2002, std::move(done)); });
-    EXPECT_EQ(detail(2002)->data.detail.fav, likes + 1);
+    fetch<ATTrendAddFavResult>([](auto done) { ATTrendAddFavFacade().addFavtrendId(2003, std::move(done)); });
+    EXPECT_EQ(detail(2003)->data.detail.fav, likes + 1);
 
-    fetch<ATTrendDelFavResult>([](auto done) { ATTrendDelFavFacade().delFavtrendId(2002, std::move(done)); });
-    auto undone = detail(2002);
+    fetch<ATTrendDelFavResult>([](auto done) { ATTrendDelFavFacade().delFavtrendId(2003, std::move(done)); });
+    auto undone = detail(2003);
     EXPECT_EQ(undone->data.detail.isFav, 0);
     EXPECT_EQ(undone->data.detail.fav, likes);
 }

@@ -88,7 +88,7 @@ TEST_F(AccountStateTest, TavuLoginGivesASessionThatLogoutEnds)
     auto relation = fetch<ATUsersIsImResult>([](auto done) { ATUsersIsImFacade().isImuserId(10001, std::move(done)); });
     ASSERT_TRUE(relation);
     EXPECT_EQ(relation->status, 200);
-    EXPECT_EQ(relation->data.isFollow, 2); // 10004 and 10001 follow each other in the sample data
+    EXPECT_EQ(relation->data.isFollow, 1); // 10004 follows 10001, who does not follow back
 
     auto out = fetch<ATUsersLogoutResult>([&](auto done) { ATUsersLogoutFacade().logoutloginToken(token, std::move(done)); });
     ASSERT_TRUE(out);
