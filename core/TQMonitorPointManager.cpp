@@ -111,8 +111,27 @@ bool TQMonitorPointDataCenter::isPostLogs() const {
 }
 
 void TQMonitorPointDataCenter::insertLog(kit::Json record, int type) {
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending_.emplace_back(std::move(record), type);
+    }
+    // The pool runs tasks side by side; each task stores whatever waits, oldest first, under one
+    // lock, so records keep the order they were made in.
     auto self = shared_from_this();
-    kit::dispatch::async([self, record = std::move(record), type]() mutable { self->insertLogNow(std::move(record), type); });
+    kit::dispatch::async([self] {
+        std::lock_guard insert(self->insertMutex_);
+        for (;;) {
+            std::pair<kit::Json, int> next;
+            {
+                std::lock_guard lock(self->pendingMutex_);
+                if (self->pending_.empty())
+                    return;
+                next = std::move(self->pending_.front());
+                self->pending_.pop_front();
+            }
+            self->insertLogNow(std::move(next.first), next.second);
+        }
+    });
 }
 
 void TQMonitorPointDataCenter::insertLogNow(kit::Json record, int type) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,6 +75,10 @@ private:
     void postDataFailWithError();
 
     mutable std::recursive_mutex mutex_;
+    // Records wait here in the order they were made until the background queue stores them.
+    std::mutex pendingMutex_;
+    std::deque<std::pair<kit::Json, int>> pending_;
+    std::mutex insertMutex_;
     std::vector<kit::Json> queues_[4];
     uint64_t removed_[4] = {0, 0, 0, 0};
     int inFlight_ = 0;
