@@ -1,0 +1,56 @@
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "kit/base/Files.h"
+#include "kit/graphics/Image.h"
+
+namespace {
+
+// Runs the real program headless against its embedded sandbox with a small tour, then reads the
+// screenshots back: they must exist and have the phone's pixel size, and the one taken after the
+// launch view has gone must show more than one colour.
+TEST(KivHeadlessTest, TourAgainstTheEmbeddedSandboxWritesItsScreenshots)
+{
+    char folder[] = "/tmp/kiv-tour-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string root = folder;
+    const std::string tour = root + "/walk.tour";
+    ASSERT_TRUE(kit::files::writeAtomically(tour, "wait 0.5\nshot first\nwait 3.5\nshot second\n"));
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root + "/home " +
+                                KIV_BINARY + " --headless --tour " + tour + " --shots " + root + "/shots > " + root +
+                                "/out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
+
+    for (const char* name : {"first", "second"}) {
+        auto image = kit::Image::fromFile(root + "/shots/" + name + ".png");
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->pixelWidth(), 750);
+        EXPECT_EQ(image->pixelHeight(), 1334);
+        std::set<uint32_t> colours;
+        const uint32_t* pixels = image->pixels();
+        for (int i = 0; i < image->pixelWidth() * image->pixelHeight() && colours.size() < 3; i += 97)
+            colours.insert(pixels[i]);
+        if (std::string(name) == "second")
+            EXPECT_GT(colours.size(), 1u) << name << " is an empty frame";
+    }
+    kit::files::remove(root);
+}
+
+TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
+{
+    char folder[] = "/tmp/kiv-tour-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string root = folder;
+    ASSERT_TRUE(kit::files::writeAtomically(root + "/bad.tour", "wait 1\njump\n"));
+    const std::string command = std::string("KIV_HOME=") + root + "/home " + KIV_BINARY + " --headless --tour " + root +
+                                "/bad.tour --server http://127.0.0.1:9 > " + root + "/out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(kit::files::read(root + "/out.txt").value_or("").find("line 2: unknown step \"jump\""), std::string::npos);
+    kit::files::remove(root);
+}
+
+} // namespace
