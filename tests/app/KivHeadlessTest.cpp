@@ -33,8 +33,9 @@ TEST(KivHeadlessTest, TourAgainstTheEmbeddedSandboxWritesItsScreenshots)
         const uint32_t* pixels = image->pixels();
         for (int i = 0; i < image->pixelWidth() * image->pixelHeight() && colours.size() < 3; i += 97)
             colours.insert(pixels[i]);
-        if (std::string(name) == "second")
+        if (std::string(name) == "second") {
             EXPECT_GT(colours.size(), 1u) << name << " is an empty frame";
+        }
     }
     kit::files::remove(root);
 }

@@ -254,10 +254,18 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen) {
         auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->standInName(), c.screen);
-        if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(shown)) EXPECT_EQ(m->selectedPage, c.value);
-        if (auto f = std::dynamic_pointer_cast<XQPersonalForumViewController>(shown)) EXPECT_EQ(f->userModel.userId, c.value);
-        if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(shown)) EXPECT_EQ(k->clockInId, c.value);
-        if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(shown)) EXPECT_EQ(r->roomId, c.value);
+        if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(shown)) {
+            EXPECT_EQ(m->selectedPage, c.value);
+        }
+        if (auto f = std::dynamic_pointer_cast<XQPersonalForumViewController>(shown)) {
+            EXPECT_EQ(f->userModel.userId, c.value);
+        }
+        if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(shown)) {
+            EXPECT_EQ(k->clockInId, c.value);
+        }
+        if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(shown)) {
+            EXPECT_EQ(r->roomId, c.value);
+        }
     }
 }
 
