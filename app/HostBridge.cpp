@@ -57,8 +57,6 @@ void HostBridge::launch(const std::vector<std::string>& pushArguments)
     // From here on the services talk to the running application.
     push->setDelegate(std::weak_ptr<kit::PushNotificationDelegate>(impl_));
     kit::LocalNotificationCenter::shared()->setDelegate(std::weak_ptr<kit::LocalNotificationDelegate>(impl_));
-    if (app.isRegisteredForRemoteNotifications())
-        push->registerForRemoteNotifications();
     for (auto& payload : payloads)
         push->deliverRemoteNotification(std::move(payload));
     push->watchDropFolder();

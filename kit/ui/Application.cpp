@@ -1,6 +1,7 @@
 #include "kit/ui/Application.h"
 
 #include "kit/base/NotificationCenter.h"
+#include "kit/services/PushService.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -47,7 +48,13 @@ bool Application::openURL(const std::string& url)
     return true;
 }
 
-void Application::registerForRemoteNotifications() { registeredForRemote_ = true; }
+// The push service answers with the device token on a later turn of the run loop; whoever the shell
+// made its delegate hands it on to deliverDeviceToken.
+void Application::registerForRemoteNotifications()
+{
+    registeredForRemote_ = true;
+    PushService::shared()->registerForRemoteNotifications();
+}
 
 void Application::post(const char* name) { NotificationCenter::defaultCenter().post(name); }
 
