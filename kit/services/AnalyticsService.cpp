@@ -80,15 +80,41 @@ void AnalyticsService::event(const std::string& eventId, const Json& attributes)
     record["session"] = session_;
     record["event"] = eventId;
     record["attributes"] = attributes.is_object() ? attributes : Json::object();
+    this->record(std::move(record));
+}
+
+void AnalyticsService::beginLogPageView(const std::string& page)
+{
+    Json item = Json::object();
+    item["type"] = "pageBegin";
+    item["time"] = Clock::now();
+    item["session"] = session_;
+    item["page"] = page;
+    record(std::move(item));
+}
+
+void AnalyticsService::endLogPageView(const std::string& page)
+{
+    Json item = Json::object();
+    item["type"] = "pageEnd";
+    item["time"] = Clock::now();
+    item["session"] = session_;
+    item["page"] = page;
+    record(std::move(item));
+}
+
+// Kept until the client starts, written at once afterwards.
+void AnalyticsService::record(Json item)
+{
     {
         std::lock_guard lock(mutex_);
-        record["appVersion"] = appVersion_;
+        item["appVersion"] = appVersion_;
         if (!started_) {
-            early_.push_back(std::move(record));
+            early_.push_back(std::move(item));
             return;
         }
     }
-    write(std::move(record));
+    write(std::move(item));
 }
 
 std::string AnalyticsService::eventsPath() const { return files::join(folder_, "analytics/events.jsonl"); }

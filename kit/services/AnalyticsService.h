@@ -34,11 +34,16 @@ public:
 
     // The event-with-attributes call; `attributes` is a JSON object of texts (null for none).
     void event(const std::string& eventId, const Json& attributes = nullptr);
+    // The page-view calls: a page named `page` begins showing, ends showing. Each writes a record
+    // of type "pageBegin" or "pageEnd" with the page's name.
+    void beginLogPageView(const std::string& page);
+    void endLogPageView(const std::string& page);
 
     std::string eventsPath() const;
 
 private:
     void write(Json record);
+    void record(Json record);
 
     mutable std::mutex mutex_;
     std::string folder_;
