@@ -1,0 +1,150 @@
+#include "Util/VexorConstants.h"
+
+#include <sys/utsname.h>
+
+#include <atomic>
+
+#include "kit/base/Text.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+#include "api/users/ATUsersModel.h"
+#include "core/AppDelegate.h"
+#include "core/AppSettings.h"
+#include "core/KQUser.h"
+#include "core/KQUserManager.h"
+#include "core/XQStandInScreens.h"
+#include "ui/XQMarginManager.h"
+
+namespace {
+
+// Function-local statics below are initialised exactly once, also under concurrent first calls.
+
+bool screenSizeIs(double width, double height)
+{
+    kit::Size size = kScreenSize();
+    return size.width == width && size.height == height;
+}
+
+std::string systemVersionText()
+{
+    struct utsname name {};
+    if (uname(&name) != 0) return {};
+    return name.release;
+}
+
+std::atomic<int> deviceOrientation{1};
+
+} // namespace
+
+kit::Size kScreenSize()
+{
+    static const kit::Size size = kit::Screen::mainScreen().bounds().size;
+    return size;
+}
+
+float kSystemVersion()
+{
+    static const float version = stringFloatValue(systemVersionText());
+    return version;
+}
+
+XQMarginManager& kMarginManager() { return XQMarginManager::sharedInstance(); }
+
+const std::string& kAppVersion()
+{
+    static const std::string version = AppSettings::shared().appVersion();
+    return version;
+}
+
+bool kIsIPhone4()
+{
+    static const bool value = screenSizeIs(320, 480);
+    return value;
+}
+
+bool kIsIPhone5()
+{
+    static const bool value = screenSizeIs(320, 568);
+    return value;
+}
+
+bool kIsIPhone6()
+{
+    static const bool value = screenSizeIs(375, 667);
+    return value;
+}
+
+bool kIsIPhone6Plus()
+{
+    static const bool value = screenSizeIs(414, 736);
+    return value;
+}
+
+std::shared_ptr<kit::Image> kHeaderPlaceholderImage()
+{
+    static const auto image = kit::Image::namedIfExists("icon_header");
+    return image;
+}
+
+std::shared_ptr<kit::Image> kDefaultAvatarImage()
+{
+    static const auto image = kit::Image::namedIfExists("icon_header");
+    return image;
+}
+
+std::shared_ptr<kit::Image> kUserIconPlaceholder()
+{
+    static const auto image = kit::Image::namedIfExists("icon_header");
+    return image;
+}
+
+std::shared_ptr<kit::Image> kPlaceholderImage()
+{
+    static const auto image = kit::Image::withColor(kit::Color::fromRGB255(235, 235, 240));
+    return image;
+}
+
+std::shared_ptr<kit::Image> kCoverPlaceholderImage()
+{
+    static const auto image = kit::Image::withColor(kit::Color::fromRGB255(235, 235, 240));
+    return image;
+}
+
+kit::Size currentScreenSize()
+{
+    kit::Size size = kScreenSize();
+    int orientation = deviceOrientation.load();
+    if (orientation == 3 || orientation == 4) return {size.height, size.width};
+    return size;
+}
+
+void setDeviceOrientation(int orientation) { deviceOrientation.store(orientation); }
+
+int currentDeviceOrientation() { return deviceOrientation.load(); }
+
+kit::Font fontRegular(double size) { return kit::Font::named("PingFangSC-Regular", size); }
+kit::Font fontMedium(double size) { return kit::Font::named("PingFangSC-Medium", size); }
+kit::Font fontLight(double size) { return kit::Font::named("PingFangSC-Light", size); }
+
+std::shared_ptr<KQUser> currentLoginUser() { return KQUserManager::sharedInstance().loginUser(); }
+
+bool isLogin() { return KQUserManager::sharedInstance().isLogin(); }
+
+ATUsersModel currentUserInfo() { return KQUserManager::sharedInstance().getUserInfo(); }
+
+void saveUserInfo(const ATUsersModel& profile)
+{
+    if (profile.userId < 1) return;
+    KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+}
+
+std::shared_ptr<kit::NavigationController> rootNavController()
+{
+    auto delegate = AppDelegate::shared();
+    if (!delegate) return nullptr;
+    return delegate->rootNavController();
+}
+
+float stringFloatValue(std::string_view text) { return kit::floatValue(text); }
