@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "ui/XQViewController.h"
+
+// The album picker and the camera screen as far as the action sheet opens them: each remembers
+// the mode it was made in and shows a blank screen. The camera and photo folders of the real
+// screens replace these.
+
+// The multi-photo album picker: avatar mode or goods-picture mode for one goods item.
+class ZPKImagePickerController : public XQViewController {
+public:
+    static std::shared_ptr<ZPKImagePickerController> initPickerHeaderPhoto();
+    static std::shared_ptr<ZPKImagePickerController> initEditGoods(int64_t goodsId);
+
+    bool isPickerHeaderPhoto = false;
+    int64_t editGoodsId = 0;
+};
+
+// The camera screen: type 1 takes an avatar, type 3 a goods picture for `goodsId`.
+class XQTakePhotoViewController : public XQViewController {
+public:
+    static std::shared_ptr<XQTakePhotoViewController> initWithType(int64_t type);
+    void setGoodsId(int64_t goodsId) { goodsId_ = goodsId; }
+    int64_t goodsId() const { return goodsId_; }
+    int64_t type() const { return type_; }
+
+    // Whether the device has a camera: a video capture device is present (tests decide).
+    static bool isCameraAvailable();
+    static void setCameraAvailableForTesting(std::optional<bool> available);
+
+private:
+    int64_t type_ = 0;
+    int64_t goodsId_ = 0;
+};

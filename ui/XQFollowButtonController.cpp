@@ -1,0 +1,167 @@
+#include "ui/XQFollowButtonController.h"
+
+#include <vector>
+
+#include "api/users/ATUsersAddFollowsFacade.h"
+#include "api/users/ATUsersDelRestrictionFacade.h"
+#include "api/users/ATUsersDelUsersFollowsFacade.h"
+#include "core/KQUtil.h"
+#include "core/XQAnalytics.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Text.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Window.h"
+#include "ui/XQFollowButtonView.h"
+
+namespace {
+
+constexpr kit::Color kFollowColor = kit::Color::fromRGB255(1, 194, 195);
+
+std::shared_ptr<kit::View> mainWindow() {
+    return kit::Window::keyWindow();
+}
+
+} // namespace
+
+std::shared_ptr<XQFollowButtonController> XQFollowButtonController::create() {
+    return std::make_shared<XQFollowButtonController>();
+}
+
+std::string XQFollowButtonController::analyticsEventForType(uint64_t type) {
+    switch (type) {
+    case 1: return "trendsDetail";
+    case 2: return "profile";
+    case 3: return "fansPage";
+    case 4: return "hotTrend";
+    default: return "postDetail";
+    }
+}
+
+std::shared_ptr<XQFollowButtonView> XQFollowButtonController::followButtonView() {
+    if (followButtonView_)
+        return followButtonView_;
+    if (type_ == 5) {
+        followButtonView_ = XQSimpleFollowButtonView::create();
+    } else {
+        followButtonView_ = XQFollowButtonView::create();
+        if (style_ == 1)
+            followButtonView_->setStyle(1);
+    }
+    followButtonView_->addTarget(
+        [weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->followButtonTaped();
+        },
+        kit::ControlEvents::touchUpInside);
+    return followButtonView_;
+}
+
+void XQFollowButtonController::updateFollow(uint64_t state, int64_t user, const std::shared_ptr<kit::View>& hostView) {
+    isFollow = static_cast<int32_t>(state);
+    userId = static_cast<int32_t>(user);
+    view = hostView;
+    auto button = followButtonView();
+    if (restrictionMode_) {
+        button->setTitle(std::string("取消限制"), kit::ControlState::normal);
+        button->setTitleColor(kFollowColor, kit::ControlState::normal);
+        return;
+    }
+    button->updateFollow(isFollow);
+}
+
+void XQFollowButtonController::followButtonTaped() {
+    if (restrictionMode_) {
+        liftRestriction();
+        return;
+    }
+    if (isFollow == 0) {
+        follow();
+        return;
+    }
+    auto alert = kit::AlertView::makeWithTitle(std::string(""), std::string("确定要取消关注吗？"), weak_from_this(),
+                                               std::string("取消"), {"确定"});
+    alert->setTag(kUnfollowAlertTag);
+    alert->show();
+}
+
+void XQFollowButtonController::clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex) {
+    if (alertView.tag() != kUnfollowAlertTag || buttonIndex != 1)
+        return;
+    unfollow();
+}
+
+void XQFollowButtonController::liftRestriction() {
+    auto window = mainWindow();
+    if (window)
+        kit::ProgressHUD::showHUDAddedTo(window, true);
+    ATUsersDelRestrictionFacade().delRestrictionuserId(
+        userId, [window](std::shared_ptr<ATUsersDelRestrictionResult> result, std::optional<kit::Error>,
+                         std::shared_ptr<const kit::Json>) {
+            if (window)
+                kit::ProgressHUD::hideHUDForView(window, true);
+            // Without an answer the request client has already shown the transport error.
+            if (!result)
+                return;
+            if (result->status != 200) {
+                KQUtil::showText(result->msg, window);
+                return;
+            }
+            XQAnalytics::recordEventVersion2Value("settingDetail", "cancelLimit");
+            kit::AlertView::makeWithTitle(std::string(""), std::string("取消限制后Ta可以评论\n我所有的动态和话题贴"), {},
+                                          std::string("确定"))
+                ->show();
+            kit::NotificationCenter::defaultCenter().post("kNotificationCancelRestriction");
+        });
+}
+
+void XQFollowButtonController::follow() {
+    followButtonView()->showActivityIndicatorView();
+    std::vector<std::string> userIds{kit::integerText(userId)};
+    ATUsersAddFollowsFacade().addFollowsgoodsIds(
+        std::vector<std::string>{}, userIds,
+        [weak = weak_from_this()](std::shared_ptr<ATUsersAddFollowsResult> result, std::optional<kit::Error>,
+                                  std::shared_ptr<const kit::Json>) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto button = self->followButtonView();
+            button->hideActivityIndicatorView();
+            if (!result || result->status != 200) {
+                if (result)
+                    KQUtil::showText(result->msg, self->view.lock());
+                button->updateFollow(0);
+                return;
+            }
+            self->isFollow = result->data;
+            self->changeFollow();
+            kit::NotificationCenter::defaultCenter().post("addFollowNotice");
+        });
+}
+
+void XQFollowButtonController::unfollow() {
+    followButtonView()->showActivityIndicatorView();
+    ATUsersDelUsersFollowsFacade().delUsersFollowsuserId(
+        userId, [weak = weak_from_this()](std::shared_ptr<ATUsersDelUsersFollowsResult> result,
+                                          std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto button = self->followButtonView();
+            button->hideActivityIndicatorView();
+            if (!result || result->status != 200) {
+                if (result)
+                    KQUtil::showText(result->msg, self->view.lock());
+                button->updateFollow(self->isFollow);
+                return;
+            }
+            self->isFollow = 0;
+            self->changeFollow();
+        });
+}
+
+void XQFollowButtonController::changeFollow() {
+    XQAnalytics::recordEvent(analyticsEventForType(type_), kit::Json{{"version_1", "follow"}});
+    followButtonView()->updateFollow(isFollow);
+    if (auto d = delegate.lock())
+        d->changeFollowValue(isFollow);
+}

@@ -1,0 +1,120 @@
+#include "ui/XQWebViewController.h"
+
+#include "Controller/Share/XQShareViewController.h"
+#include "core/AppSettings.h"
+#include "kit/base/Log.h"
+#include "kit/base/Text.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/ScrollView.h"
+#include "ui/XQWebViewStandIns.h"
+
+namespace {
+
+constexpr double kTopBarsHeight = 64;
+
+// A text field of a page's payload; absent when missing, empty or null.
+std::string payloadText(const kit::Json& payload, const char* key) {
+    if (!payload.is_object())
+        return {};
+    auto it = payload.find(key);
+    if (it == payload.end() || !it->is_string())
+        return {};
+    return it->get<std::string>();
+}
+
+} // namespace
+
+std::shared_ptr<XQWebViewController> XQWebViewController::makeWithUrl(std::string url, std::string title) {
+    return std::make_shared<XQWebViewController>(std::move(url), std::move(title));
+}
+
+XQWebViewController::XQWebViewController(std::string url, std::string title)
+    : url_(std::move(url)), title_(std::move(title)), bridge_(std::make_unique<Vantle>()) {}
+
+XQWebViewController::~XQWebViewController() = default;
+
+bool XQWebViewController::isLoadableUrl(const std::string& url) {
+    size_t colon = url.find("://");
+    if (colon == std::string::npos)
+        return false;
+    std::string scheme = kit::lowercased(std::string_view(url).substr(0, colon));
+    return (scheme == "http" || scheme == "https") && url.size() > colon + 3;
+}
+
+std::shared_ptr<kit::WebView> XQWebViewController::webView() {
+    if (webView_)
+        return webView_;
+    kit::Rect frame = view()->bounds();
+    frame.origin.y = kTopBarsHeight;
+    webView_ = kit::WebView::create(frame);
+    webView_->setBackgroundColor(kit::Color::whiteColor());
+    webView_->setDelegate(std::static_pointer_cast<XQWebViewController>(shared_from_this()));
+    return webView_;
+}
+
+void XQWebViewController::viewDidLoad() {
+    XQViewController::viewDidLoad();
+    setTitle(title_);
+    view()->addSubview(webView());
+    // Only web pages load here: an address of another scheme (a file, a script) leaves the page
+    // blank, as an address that is not a URL does.
+    if (isLoadableUrl(url_))
+        webView()->loadRequest(kit::URLRequest::requestWithURL(url_));
+    else
+        kit::log::warning("web screen: refused to load an address that is not http or https");
+    kit::ProgressHUD::showHUDAddedTo(view(), true);
+    registerEvents();
+}
+
+void XQWebViewController::registerEvents() {
+    std::weak_ptr<XQWebViewController> weak = std::static_pointer_cast<XQWebViewController>(shared_from_this());
+    bridge_->on("log", [](const kit::Json& payload) { kit::log::info("log:" + kit::json::compact(payload)); });
+    bridge_->onAsync("gotoAPPStore", [](kit::WebView*, const kit::Json&, Vantle::Completion) {
+        kit::Application::sharedApplication().openURL(AppSettings::shared().appStorePageUrl());
+    });
+    bridge_->onAsync("identifyNoviceMustSee", [weak](kit::WebView*, const kit::Json&, Vantle::Completion) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto navigation = self->navigationController())
+            navigation->pushViewController(std::make_shared<XQIdentifyCheatsController>(), true);
+    });
+    bridge_->onAsync("shareH5", [](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
+        XQShareViewController::sharedInstance()->configShareWithH5(payloadText(payload, "url"), payloadText(payload, "title"),
+                                                                   payloadText(payload, "content"),
+                                                                   payloadText(payload, "image"));
+    });
+}
+
+bool XQWebViewController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
+                                                     kit::WebViewNavigationType) {
+    // The bridge takes its own addresses (and answers only pages of trusted hosts).
+    if (!bridge_->webView(&webView, request.url))
+        return false;
+    return isLoadableUrl(request.url);
+}
+
+void XQWebViewController::webViewDidFinishLoad(kit::WebView& webView) {
+    kit::ProgressHUD::hideHUDForView(view(), true);
+    kit::EdgeInsets insets{0, 0, kTopBarsHeight, 0};
+    webView.scrollView()->setContentInset(insets);
+    webView.scrollView()->setScrollIndicatorInsets(insets);
+}
+
+void XQWebViewController::viewWillAppear(bool animated) {
+    XQViewController::viewWillAppear(animated);
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    preViewControllerTranslucent = navigation->navigationBar()->isTranslucent();
+    navigation->navigationBar()->setTranslucent(true);
+}
+
+void XQWebViewController::viewWillDisappear(bool animated) {
+    XQViewController::viewWillDisappear(animated);
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(preViewControllerTranslucent);
+}
