@@ -10,6 +10,7 @@ void registerAllHandlers(Router& router)
     registerMonitorHandlers(router);
     registerProfileHandlers(router);
     registerCommunityHandlers(router);
+    registerLoginHandlers(router);
 }
 
 } // namespace sandbox

@@ -14,6 +14,9 @@ void registerMonitorHandlers(Router& router);
 void registerProfileHandlers(Router& router);
 // The community endpoints (sandbox/handlers/Community.h).
 void registerCommunityHandlers(Router& router);
+// Login, registration and password recovery as the login screens speak them (UsersLogin.cpp);
+// registered last, so its paths replace the community group's simpler ones.
+void registerLoginHandlers(Router& router);
 
 void registerAllHandlers(Router& router);
 
