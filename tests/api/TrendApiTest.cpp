@@ -96,9 +96,7 @@ protected:
     }
 };
 
-// FIXME: the trend detail answers isFav 1 for a viewer missing from favUsers; disabled until the
-// sandbox handler is mended.
-TEST_F(TrendStateTest, DISABLED_LikeAndUnlikeChangeTheTrendAsItsViewerSeesIt)
+TEST_F(TrendStateTest, LikeAndUnlikeChangeTheTrendAsItsViewerSeesIt)
 {
     // Trend 2003 is not liked by 10001 in the sample data.
     auto before = detail(2003);
