@@ -8,6 +8,7 @@ void registerAllHandlers(Router& router)
     registerUsersHandlers(router);
     registerStorageHandlers(router);
     registerMonitorHandlers(router);
+    registerVideoHandlers(router);
     registerProfileHandlers(router);
     registerCommunityHandlers(router);
     registerLoginHandlers(router);

@@ -10,6 +10,8 @@ void registerClientHandlers(Router& router);
 void registerUsersHandlers(Router& router);
 void registerStorageHandlers(Router& router);
 void registerMonitorHandlers(Router& router);
+// Short-video files (Video.cpp).
+void registerVideoHandlers(Router& router);
 // The member profile and remaining client endpoints (Profile.cpp).
 void registerProfileHandlers(Router& router);
 // The community endpoints (sandbox/handlers/Community.h).
