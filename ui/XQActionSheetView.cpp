@@ -22,6 +22,7 @@
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/Window.h"
 #include "ui/XQActionSheetViewPickers.h"
+#include "ui/XQNavigationController.h"
 #include "ui/XQClassName.h"
 
 namespace {

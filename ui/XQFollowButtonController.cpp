@@ -12,10 +12,9 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 #include "ui/XQFollowButtonView.h"
+#include "Util/VexorConstants.h"
 
 namespace {
-
-constexpr kit::Color kFollowColor = kit::Color::fromRGB255(1, 194, 195);
 
 std::shared_ptr<kit::View> mainWindow() {
     return kit::Window::keyWindow();
@@ -63,7 +62,7 @@ void XQFollowButtonController::updateFollow(uint64_t state, int64_t user, const 
     auto button = followButtonView();
     if (restrictionMode_) {
         button->setTitle(std::string("取消限制"), kit::ControlState::normal);
-        button->setTitleColor(kFollowColor, kit::ControlState::normal);
+        button->setTitleColor(kThemeColor, kit::ControlState::normal);
         return;
     }
     button->updateFollow(isFollow);

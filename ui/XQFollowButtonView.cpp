@@ -4,12 +4,13 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Slider.h"
+#include "Util/VexorConstants.h"
 
 namespace {
 
-constexpr kit::Color kFollowColor = kit::Color::fromRGB255(1, 194, 195);
-constexpr kit::Color kFollowedColor = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kMemberPageFollowedColor = kit::Color::fromRGB255(255, 68, 85);
+constexpr kit::Color kFollowColor = kThemeColor;
+constexpr kit::Color kFollowedColor = kLightGrayTextColor;
+constexpr kit::Color kMemberPageFollowedColor = kRedColor;
 
 struct StateLook {
     const char* title;
