@@ -1,3 +1,4 @@
+#include "ui/XQRootNavViewController.h"
 #include "Util/VexorConstants.h"
 
 #include <sys/utsname.h>

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "View/Login/XQTextField.h"
+
+namespace kit {
+class Label;
+}
+
+// A field with a short title ("验证码", "用户名", ...) in its gutter.
+class XQLeftTextField : public XQTextField {
+public:
+    static std::shared_ptr<XQLeftTextField> make();
+    XQLeftTextField();
+
+    const std::shared_ptr<kit::Label>& leftLabel();
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<kit::Label> leftLabel_;
+};
