@@ -1,0 +1,151 @@
+#include "Controller/Account/XQUserInfoViewController.h"
+
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+
+#include "core/KQUserManager.h"
+#include "core/XQAnalytics.h"
+#include "Controller/Account/XQModifyProfileControllers.h"
+#include "ui/XQActionSheetView.h"
+
+XQUserInfoViewController::XQUserInfoViewController() = default;
+
+void XQUserInfoViewController::viewDidLoad()
+{
+    XQViewController::viewDidLoad();
+    setTitle("用户详情");
+    auto table = tableView();
+    table->setFrame(view()->bounds());
+    table->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
+    view()->addSubview(table);
+    userInfo_ = KQUserManager::sharedInstance().getUserInfo();
+}
+
+void XQUserInfoViewController::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    userInfo_ = KQUserManager::sharedInstance().getUserInfo();
+    tableView()->reloadData();
+}
+
+std::shared_ptr<kit::TableView> XQUserInfoViewController::tableView()
+{
+    if (tableView_)
+        return tableView_;
+    tableView_ = kit::TableView::create({}, kit::TableViewStyle::grouped);
+    auto self = std::static_pointer_cast<XQUserInfoViewController>(shared_from_this());
+    tableView_->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
+    tableView_->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
+    tableView_->setSeparatorColor(kit::Color::fromHex(0xEBEBF0));
+    tableView_->setBackgroundColor(kit::Color::fromHex(0xF5F5F9));
+    return tableView_;
+}
+
+int64_t XQUserInfoViewController::numberOfSectionsInTableView(kit::TableView&)
+{
+    return 4;
+}
+
+int64_t XQUserInfoViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
+{
+    return section == 1 ? 2 : 1;
+}
+
+std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexPath(kit::TableView&,
+                                                                                   const kit::IndexPath& indexPath)
+{
+    auto self = std::static_pointer_cast<XQUserInfoViewController>(shared_from_this());
+    if (indexPath.section == 0) {
+        auto cell = std::make_shared<XQUserInfoIconCell>("XQUserInfoIconCell");
+        cell->setDelegate(std::weak_ptr<XQUserInfoIconCellDelegate>(self));
+        cell->fillModel(userInfo_);
+        cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
+        headerImage_ = cell->userIconView()->image();
+        return cell;
+    }
+    if (indexPath.section == 2) {
+        auto cell = std::make_shared<XQUserInfoIdiographCell>("XQUserInfoIdiographCell");
+        cell->fillModel(userInfo_.idiograph);
+        cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
+        return cell;
+    }
+    auto cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::value1, "uerInfoIconCell");
+    cell->textLabel()->setFont(kit::Font::systemFont(16));
+    cell->detailTextLabel()->setFont(kit::Font::systemFont(14));
+    cell->detailTextLabel()->setTextColor(kit::Color::fromHex(0xAAAABB));
+    if (indexPath.section == 3) {
+        cell->textLabel()->setText("我的邀请码");
+        cell->detailTextLabel()->setText(userInfo_.code);
+        cell->setSelectionStyle(kit::TableViewCellSelectionStyle::none);
+    } else if (indexPath.row == 0) {
+        cell->textLabel()->setText("昵称");
+        cell->detailTextLabel()->setText(userInfo_.userName);
+    } else {
+        cell->textLabel()->setText("性别");
+        cell->detailTextLabel()->setText(userInfo_.sex == 1 ? "男" : "女");
+    }
+    cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
+    return cell;
+}
+
+std::optional<double> XQUserInfoViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+{
+    if (indexPath.section == 0)
+        return 90.0;
+    if (indexPath.section != 2)
+        return 43.0;
+    if (height_ == 0) {
+        XQUserInfoIdiographCell sizing("XQUserInfoIdiographCellForHeight");
+        height_ = sizing.idiograph(userInfo_.idiograph);
+    }
+    return height_;
+}
+
+std::optional<double> XQUserInfoViewController::heightForHeaderInSection(kit::TableView&, int64_t section)
+{
+    return section == 0 ? 0.01 : 20.0;
+}
+
+std::optional<double> XQUserInfoViewController::heightForFooterInSection(kit::TableView&, int64_t)
+{
+    return 0.01;
+}
+
+void XQUserInfoViewController::didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    auto nav = navigationController();
+    auto record = [](const char* value) { XQAnalytics::recordEvent("myDetail", {{"version_1", value}}); };
+    switch (indexPath.section) {
+    case 0:
+        record("avatar");
+        actionSheetView_ = std::make_shared<XQActionSheetView>();
+        actionSheetView_->configShareWithStyle(2, shared_from_this());
+        return;
+    case 1:
+        record(indexPath.row == 0 ? "nickname" : "sex");
+        if (nav) {
+            if (indexPath.row == 0)
+                nav->pushViewController(std::make_shared<XQModifyUserNameController>(), true);
+            else
+                nav->pushViewController(std::make_shared<XQModifySexController>(), true);
+        }
+        return;
+    case 2:
+        record("intro");
+        if (nav)
+            nav->pushViewController(std::make_shared<XQModifyIdiographController>(), true);
+        return;
+    default:
+        // FIXME: the invite-code page of the me tab is not there yet; it takes userInfo_.code,
+        // headerImage_ and userInfo_.userName.
+        record("code");
+        return;
+    }
+}
+
+void XQUserInfoViewController::showUserIcon()
+{
+    // FIXME: the full-screen photo browser is not there yet.
+}

@@ -1,0 +1,183 @@
+#include "Controller/Login/XQForgetPasswordController.h"
+
+#include "kit/base/Dispatch.h"
+#include "kit/base/Text.h"
+#include "kit/ui/NavigationController.h"
+
+#include "api/users/ATUsersGetRetrieveMobileCodeFacade.h"
+#include "api/users/ATUsersRetrievePasswordFacade.h"
+#include "Controller/Login/XQLoginForms.h"
+#include "Controller/Login/XQLoginSupport.h"
+#include "core/KQUtil.h"
+#include "ui/XQButton.h"
+#include "Util/VexorConstants.h"
+#include "View/Login/XQLeftTextField.h"
+#include "View/Login/XQMobileTextField.h"
+#include "View/Login/XQPasswordTextField.h"
+
+using namespace XQLoginForms;
+
+const std::shared_ptr<XQMobileTextField>& XQForgetPasswordController::mobileTextField()
+{
+    if (!mobileTextField_) {
+        mobileTextField_ = XQMobileTextField::make();
+        mobileTextField_->setPlaceholder("输入手机号码");
+        mobileTextField_->setKeyboardType(kit::KeyboardType::numberPad);
+    }
+    return mobileTextField_;
+}
+
+const std::shared_ptr<XQButton>& XQForgetPasswordController::checkCodeButton()
+{
+    if (!checkCodeButton_) {
+        checkCodeButton_ = XQButton::makeWithStyle(0);
+        checkCodeButton_->setBackgroundColor(kThemeTint);
+        checkCodeButton_->setTitle(std::string("获取验证码"), kit::ControlState::normal);
+        onEvent(std::static_pointer_cast<kit::Control>(checkCodeButton_),
+                std::static_pointer_cast<XQForgetPasswordController>(shared_from_this()),
+                &XQForgetPasswordController::pushChangePasswordController, kit::ControlEvents::touchUpInside);
+    }
+    return checkCodeButton_;
+}
+
+void XQForgetPasswordController::viewDidLoad()
+{
+    XQViewController::viewDidLoad();
+    setTitle("忘记密码");
+    view()->setBackgroundColor(kit::Color::whiteColor());
+    double w = kScreenSize().width;
+    view()->addSubview(mobileTextField());
+    placeField(*mobileTextField(), {15, 114, w - 30, 44});
+    view()->addSubview(checkCodeButton());
+    checkCodeButton()->setFrame({15, 114 + 44 + 25, w - 30, 44});
+    tintBackItem(*this, kBackTint);
+    endEditingOnTap(view());
+}
+
+void XQForgetPasswordController::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    if (auto nav = navigationController())
+        nav->setNavigationBarHidden(false, animated);
+}
+
+void XQForgetPasswordController::pushChangePasswordController()
+{
+    std::string mobile = mobileTextField()->text();
+    if (!KQUtil::isValidateMobile(mobile)) {
+        XQLoginSupport::shake(mobileTextField());
+        return;
+    }
+    XQLoginSupport::showHud(view());
+    auto screen = std::static_pointer_cast<XQForgetPasswordController>(shared_from_this());
+    ATUsersGetRetrieveMobileCodeFacade().getRetrieveMobileCodemobile(
+        mobile, [screen, mobile](std::shared_ptr<ATUsersGetRetrieveMobileCodeResult> result, std::optional<kit::Error>,
+                                 std::shared_ptr<const kit::Json>) {
+            XQLoginSupport::hideHud(screen->view());
+            if (!result)
+                return;
+            if (result->status != 200) {
+                KQUtil::showText(result->msg, screen->view());
+                return;
+            }
+            auto nav = screen->navigationController();
+            if (!nav)
+                return;
+            nav->pushViewController(XQChangePasswordController::makeWithMobileNo(mobile), true);
+            auto stack = nav->viewControllers();
+            if (stack.size() >= 3) {
+                stack.erase(stack.begin() + 2);
+                nav->setViewControllers(stack, false);
+            }
+        });
+}
+
+std::shared_ptr<XQChangePasswordController> XQChangePasswordController::makeWithMobileNo(std::string mobileNo)
+{
+    return std::make_shared<XQChangePasswordController>(std::move(mobileNo));
+}
+
+XQChangePasswordController::XQChangePasswordController(std::string mobileNo) : mobileNo_(std::move(mobileNo)) {}
+
+const std::shared_ptr<XQPasswordTextField>& XQChangePasswordController::passwordTextField()
+{
+    if (!passwordTextField_) {
+        passwordTextField_ = XQPasswordTextField::make();
+        passwordTextField_->setPlaceholder("输入新密码");
+        passwordTextField_->setSecureTextEntry(true);
+    }
+    return passwordTextField_;
+}
+
+const std::shared_ptr<XQLeftTextField>& XQChangePasswordController::checkCodeTextField()
+{
+    if (!checkCodeTextField_) {
+        checkCodeTextField_ = XQLeftTextField::make();
+        checkCodeTextField_->setKeyboardType(kit::KeyboardType::numberPad);
+        checkCodeTextField_->setPlaceholder("输入手机验证码");
+    }
+    return checkCodeTextField_;
+}
+
+const std::shared_ptr<XQButton>& XQChangePasswordController::finishedButton()
+{
+    if (!finishedButton_) {
+        finishedButton_ = XQButton::makeWithStyle(0);
+        finishedButton_->setTitle(std::string("完成"), kit::ControlState::normal);
+        onEvent(std::static_pointer_cast<kit::Control>(finishedButton_),
+                std::static_pointer_cast<XQChangePasswordController>(shared_from_this()), &XQChangePasswordController::finishTaped,
+                kit::ControlEvents::touchUpInside);
+    }
+    return finishedButton_;
+}
+
+void XQChangePasswordController::viewDidLoad()
+{
+    XQViewController::viewDidLoad();
+    setTitle("修改密码");
+    view()->setBackgroundColor(kit::Color::whiteColor());
+    double w = kScreenSize().width;
+    view()->addSubview(passwordTextField());
+    placeField(*passwordTextField(), {15, 114, w - 30, 44});
+    view()->addSubview(checkCodeTextField());
+    placeField(*checkCodeTextField(), {15, 158, w - 30, 44});
+    view()->addSubview(finishedButton());
+    finishedButton()->setFrame({15, 158 + 44 + 25, w - 30, 44});
+    tintBackItem(*this, kBackTint);
+    endEditingOnTap(view());
+}
+
+void XQChangePasswordController::finishTaped()
+{
+    size_t length = kit::utf16Length(passwordTextField()->text());
+    if (length < 6 || length > 16) {
+        KQUtil::showText("密码需输入6-16位数字或字母", view());
+        return;
+    }
+    XQLoginSupport::showHud(view());
+    std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
+    auto screen = std::static_pointer_cast<XQChangePasswordController>(shared_from_this());
+    ATUsersRetrievePasswordFacade().retrievePasswordcode(
+        kit::intValue(checkCodeTextField()->text()), digest, mobileNo_,
+        [screen](std::shared_ptr<ATUsersRetrievePasswordResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            XQLoginSupport::hideHud(screen->view());
+            if (!result)
+                return;
+            if (result->status != 200) {
+                KQUtil::showText(result->msg, screen->view());
+                return;
+            }
+            KQUtil::showText("修改密码成功", screen->view());
+            std::weak_ptr<XQChangePasswordController> weak = screen;
+            kit::dispatch::after(kCloseDelay, [weak] {
+                if (auto s = weak.lock())
+                    s->popViewController();
+            });
+        });
+}
+
+void XQChangePasswordController::popViewController()
+{
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}

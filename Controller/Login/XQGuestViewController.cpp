@@ -1,0 +1,339 @@
+#include "core/RZAutoCodingWarp.h"
+#include "Controller/Login/XQGuestViewController.h"
+
+#include <cmath>
+
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+
+#include "api/client/ATClientGuestRecommendFacade.h"
+#include "Controller/Login/XQLoginViewController.h"
+#include "Controller/Login/XQRegisterViewController.h"
+#include "Controller/Login/XQTavuLoginController.h"
+#include "core/KQUtil.h"
+#include "core/XQAnalytics.h"
+#include "core/XQStandInScreens.h"
+#include "Util/VexorConstants.h"
+
+namespace {
+
+constexpr int64_t kSectionCount = 6;
+constexpr double kOverlayHeight = 115;
+
+void recordInfo(const char* value)
+{
+    XQAnalytics::recordEventVersion2Value("infoPage", value);
+}
+
+std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::string& identifier, const std::string& text)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier(identifier);
+    if (!cell)
+        cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, identifier);
+    cell->textLabel()->setText(text);
+    cell->textLabel()->setNumberOfLines(2);
+    return cell;
+}
+
+} // namespace
+
+XQGuestViewController::XQGuestViewController() : XQTableViewController(kit::TableViewStyle::grouped) {}
+
+const std::shared_ptr<XQLoginFragmentController>& XQGuestViewController::loginFragmentController()
+{
+    if (!loginFragmentController_) {
+        loginFragmentController_ = std::make_shared<XQLoginFragmentController>();
+        loginFragmentController_->setDelegate(std::static_pointer_cast<XQGuestViewController>(shared_from_this()));
+        loginFragmentController_->setWhereFromType(0);
+    }
+    return loginFragmentController_;
+}
+
+const std::shared_ptr<kit::View>& XQGuestViewController::navBar()
+{
+    if (!navBar_) {
+        double w = kScreenSize().width;
+        navBar_ = std::make_shared<kit::View>(kit::Rect{0, 0, w, 64});
+        navBar_->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
+        auto logo = std::make_shared<kit::ImageView>();
+        logo->setImage(kit::Image::named("logo60_50"));
+        logo->setContentMode(kit::ContentMode::scaleAspectFill);
+        logo->sizeToFit();
+        kit::Size size = logo->frame().size;
+        logo->setFrame({(w - size.width) / 2, (64 - size.height) / 2 + 10, size.width, size.height});
+        navBar_->addSubview(logo);
+    }
+    return navBar_;
+}
+
+void XQGuestViewController::viewDidLoad()
+{
+    XQTableViewController::viewDidLoad();
+    setTitle("Kiv");
+    setNavgationBarStyle(kStyleUntouched);
+    view()->addSubview(loginFragmentController()->loginContainerView());
+    kit::EdgeInsets insets{64, 0, kOverlayHeight, 0};
+    tableView()->setContentInset(insets);
+    tableView()->setScrollIndicatorInsets(insets);
+    view()->addSubview(navBar());
+    registerPageationMethodClass<ATClientGuestRecommendFacade, ATClientGuestRecommendResult>(kit::Json::object());
+    requestFirstPage();
+}
+
+void XQGuestViewController::viewWillAppear(bool animated)
+{
+    XQTableViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) {
+        nav->setNavigationBarHidden(true, animated);
+        nav->navigationBar()->setTranslucent(true);
+    }
+    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
+}
+
+void XQGuestViewController::viewWillDisappear(bool animated)
+{
+    XQTableViewController::viewWillDisappear(animated);
+    if (!hiddenNav_) {
+        if (auto nav = navigationController())
+            nav->setNavigationBarHidden(false, animated);
+    }
+    hiddenNav_ = false;
+}
+
+std::vector<kit::Object> XQGuestViewController::parseResultList(const kit::Object& result)
+{
+    auto typed = result.as<ATClientGuestRecommendResult>();
+    if (!typed)
+        return {};
+    const ATGuestRecommendModel& data = typed->data;
+    if (data.trendList.size() >= 2) {
+        leftHotTrendModel_ = data.trendList[0];
+        rightHotTrendModel_ = data.trendList[1];
+        trendArray_.assign(data.trendList.begin() + 2, data.trendList.end());
+    }
+    sellModel_ = data.sellCalendar;
+    hotTopicArray_ = data.topicHot;
+    std::vector<kit::Object> rows;
+    if (data.newsList.empty())
+        return rows;
+    hotNewsModel_ = data.newsList.front();
+    for (size_t i = 1; i < data.newsList.size(); ++i)
+        rows.emplace_back(data.newsList[i]);
+    return rows;
+}
+
+void XQGuestViewController::processOriginResponse(const kit::Json& response)
+{
+    // An answer without a release-calendar record clears the one shown before.
+    const kit::Json* data = response.is_object() && response.contains("data") ? &response["data"] : nullptr;
+    if (!data || !data->is_object() || !data->contains("sellCalendar") || !(*data)["sellCalendar"].is_object())
+        sellModel_.reset();
+}
+
+bool XQGuestViewController::hasHeader() const
+{
+    return sellModel_.has_value() && !hotTopicArray_.empty();
+}
+
+int64_t XQGuestViewController::numberOfSectionsInTableView(kit::TableView&)
+{
+    return kSectionCount;
+}
+
+int64_t XQGuestViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
+{
+    switch (section) {
+    case 1:
+        return hotNewsModel_ ? 1 : 0;
+    case 2:
+        return hotTopicArray_.empty() ? 0 : 1;
+    case 3:
+        return leftHotTrendModel_ && rightHotTrendModel_ ? 1 : 0;
+    case 4:
+        return static_cast<int64_t>(dataSource()->modelArray().size());
+    case 5:
+        return static_cast<int64_t>((trendArray_.size() + 1) / 2);
+    default:
+        return 0;
+    }
+}
+
+std::shared_ptr<kit::TableViewCell> XQGuestViewController::trendCell(kit::TableView& table, const ATTrendModel& left,
+                                                                     const ATTrendModel* right)
+{
+    std::string text = left.content;
+    if (right)
+        text += "  |  " + right->content;
+    return textCell(table, "XQTrendsTableViewCell", text);
+}
+
+std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)
+{
+    switch (path.section) {
+    case 1:
+        return textCell(table, "XQNewsTableViewCell", hotNewsModel_->title);
+    case 2: {
+        std::string text;
+        for (const auto& topic : hotTopicArray_)
+            text += (text.empty() ? "" : " · ") + topic.title;
+        return textCell(table, "XQGuestHottestTopicCell", text);
+    }
+    case 3:
+        return trendCell(table, *leftHotTrendModel_, &*rightHotTrendModel_);
+    case 4: {
+        auto news = dataSource()->modelArray()[static_cast<size_t>(path.row)].as<ATNewsModel>();
+        return textCell(table, "XQNewsTableViewCell", news ? news->title : "");
+    }
+    case 5: {
+        size_t first = static_cast<size_t>(path.row) * 2;
+        const ATTrendModel* right = first + 1 < trendArray_.size() ? &trendArray_[first + 1] : nullptr;
+        return trendCell(table, trendArray_[first], right);
+    }
+    default:
+        return textCell(table, "XQGuestEmptyCell", "");
+    }
+}
+
+std::optional<double> XQGuestViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
+{
+    switch (path.section) {
+    case 1:
+    case 4:
+        return 90.0;
+    case 2:
+        return 60.0;
+    case 3:
+    case 5:
+        return 120.0;
+    default:
+        return 20.0;
+    }
+}
+
+std::optional<double> XQGuestViewController::heightForHeaderInSection(kit::TableView&, int64_t section)
+{
+    if (section == 1 && hasHeader()) {
+        double w = (kScreenSize().width - 20 - 10) * 0.5;
+        return w * 16 / 35 + 10;
+    }
+    return 0.01;
+}
+
+std::optional<double> XQGuestViewController::heightForFooterInSection(kit::TableView&, int64_t)
+{
+    return 0.01;
+}
+
+std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::TableView&, int64_t section)
+{
+    if (section != 1 || !hasHeader())
+        return nullptr;
+    double screenWidth = kScreenSize().width;
+    double w = (screenWidth - 20 - 10) * 0.5;
+    double h = w * 16 / 35;
+    auto header = std::make_shared<kit::View>(kit::Rect{0, 0, screenWidth, h + 10});
+    std::weak_ptr<XQGuestViewController> weak = std::static_pointer_cast<XQGuestViewController>(shared_from_this());
+
+    auto calendar = kit::Button::buttonWithType(kit::Button::Type::custom);
+    calendar->setBackgroundImage(kit::Image::named("22_sellCalendar_enter"), kit::ControlState::normal);
+    calendar->setFrame({10, 10, w, h});
+    calendar->addTarget([weak] { if (auto s = weak.lock()) s->enterSellCalendar(); }, kit::ControlEvents::touchUpInside);
+    auto count = std::make_shared<kit::Label>();
+    count->setText(std::to_string(sellModel_->count));
+    count->setFont(kit::Font::systemFont(13));
+    count->sizeToFit();
+    kit::Size size = count->frame().size;
+    count->setFrame({w * 39 / 140, h * 48 / 80, size.width, size.height});
+    calendar->addSubview(count);
+    header->addSubview(calendar);
+
+    auto identify = kit::Button::buttonWithType(kit::Button::Type::custom);
+    identify->setBackgroundImage(kit::Image::named("22_identify_enter"), kit::ControlState::normal);
+    identify->setFrame({screenWidth - 10 - w, 10, w, h});
+    identify->addTarget([weak] { if (auto s = weak.lock()) s->enterIndent(); }, kit::ControlEvents::touchUpInside);
+    header->addSubview(identify);
+    return header;
+}
+
+void XQGuestViewController::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    if (path.section == 1 && hotNewsModel_) {
+        recordInfo("infomation");
+        push(std::make_shared<XQStandInScreen>("XQNewsContentViewController"));
+        return;
+    }
+    if (path.section == 4) {
+        recordInfo("moreInfo");
+        push(std::make_shared<XQStandInScreen>("XQNewsContentViewController"));
+    }
+}
+
+void XQGuestViewController::push(const std::shared_ptr<kit::ViewController>& screen)
+{
+    if (auto nav = navigationController())
+        nav->pushViewController(screen, true);
+}
+
+void XQGuestViewController::showTrendsDetail(const ATTrendModel& trend)
+{
+    bool hot = (leftHotTrendModel_ && leftHotTrendModel_->trendId == trend.trendId) ||
+               (rightHotTrendModel_ && rightHotTrendModel_->trendId == trend.trendId);
+    recordInfo(hot ? "trend" : "moreTrend");
+    push(std::make_shared<XQStandInScreen>("XQTrendsDetailViewController"));
+}
+
+void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& topic)
+{
+    recordInfo("topic");
+    if (topic.type == 2) {
+        push(std::make_shared<XQStandInScreen>("XQPostsWarpViewController"));
+        return;
+    }
+    if (topic.type == 1) {
+        push(std::make_shared<XQStandInScreen>("XQTrendsDetailViewController"));
+        return;
+    }
+    KQUtil::showText("请先登录", view());
+}
+
+void XQGuestViewController::pushLoginViewController()
+{
+    XQAnalytics::recordEvent("firstPage", kit::Json{{"version_1", "login"}});
+    hiddenNav_ = true;
+    push(std::make_shared<XQLoginViewController>());
+}
+
+void XQGuestViewController::pushTavuLoginController()
+{
+    XQAnalytics::recordEvent("firstPage", kit::Json{{"version_1", "tavu"}});
+    hiddenNav_ = true;
+    push(std::make_shared<XQTavuLoginController>());
+}
+
+void XQGuestViewController::pushRegisterViewController()
+{
+    XQAnalytics::recordEvent("firstPage", kit::Json{{"version_1", "register"}});
+    push(std::make_shared<XQRegisterViewController>());
+}
+
+void XQGuestViewController::enterSellCalendar()
+{
+    recordInfo("calendar");
+    push(std::make_shared<XQStandInScreen>("XQSellCalendarController"));
+}
+
+void XQGuestViewController::enterIndent()
+{
+    recordInfo("identify");
+    push(std::make_shared<XQStandInScreen>("XQIdentifyHomeController"));
+}

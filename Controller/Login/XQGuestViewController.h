@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "api/news/ATNewsModel.h"
+#include "api/sell/ATSellCalendarModel.h"
+#include "api/trend/ATTrendModel.h"
+#include "api/trend/ATTopicHotModel.h"
+#include "Controller/Login/XQLoginFragmentController.h"
+#include "ui/XQTableViewController.h"
+
+namespace kit {
+class View;
+}
+
+// The guest home: recommended news, hottest topics and trends for a logged-out member (one request
+// to /client/guestRecommend), entries to the release calendar and the identify home, and the login
+// overlay at the bottom. The news after the first are kept in the screen's cache record.
+class XQGuestViewController final : public XQTableViewController, public XQLoginFragmentControllerDelegate {
+public:
+    XQGuestViewController();
+
+    // The parsed answer's news after the first; also fills the other sections.
+    std::vector<kit::Object> parseResultList(const kit::Object& result) override;
+    void processOriginResponse(const kit::Json& response) override;
+
+    const std::shared_ptr<XQLoginFragmentController>& loginFragmentController();
+    const std::shared_ptr<kit::View>& navBar();
+    bool hiddenNav() const { return hiddenNav_; }
+
+    void showTrendsDetail(const ATTrendModel& trend);
+    void hottestTopicCellTapedTopic(const ATTopicHotModel& topic);
+    void pushLoginViewController() override;
+    void pushTavuLoginController() override;
+    void pushRegisterViewController() override;
+    void enterSellCalendar();
+    void enterIndent();
+
+    const std::optional<ATNewsModel>& hotNewsModel() const { return hotNewsModel_; }
+    const std::optional<ATTrendModel>& leftHotTrendModel() const { return leftHotTrendModel_; }
+    const std::optional<ATTrendModel>& rightHotTrendModel() const { return rightHotTrendModel_; }
+    const std::optional<ATSellCalendarModel>& sellModel() const { return sellModel_; }
+    const std::vector<ATTrendModel>& trendArray() const { return trendArray_; }
+    const std::vector<ATTopicHotModel>& hotTopicArray() const { return hotTopicArray_; }
+
+    // --- Table ---
+    int64_t numberOfSectionsInTableView(kit::TableView& tableView) override;
+    int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
+    std::optional<double> heightForFooterInSection(kit::TableView& tableView, int64_t section) override;
+    std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& tableView, int64_t section) override;
+    void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void push(const std::shared_ptr<kit::ViewController>& screen);
+    bool hasHeader() const;
+    std::shared_ptr<kit::TableViewCell> trendCell(kit::TableView& tableView, const ATTrendModel& left, const ATTrendModel* right);
+
+    bool hiddenNav_ = false;
+    std::shared_ptr<kit::View> navBar_;
+    std::optional<ATNewsModel> hotNewsModel_;
+    std::optional<ATTrendModel> leftHotTrendModel_;
+    std::optional<ATTrendModel> rightHotTrendModel_;
+    std::optional<ATSellCalendarModel> sellModel_;
+    std::vector<ATTrendModel> trendArray_;
+    std::vector<ATTopicHotModel> hotTopicArray_;
+    std::shared_ptr<XQLoginFragmentController> loginFragmentController_;
+};

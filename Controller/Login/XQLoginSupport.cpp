@@ -1,0 +1,71 @@
+#include "Controller/Login/XQLoginSupport.h"
+
+#include "kit/base/Crypto.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Layer.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
+
+#include "api/users/ATSocialModel.h"
+#include "Controller/Account/XQLoginRecommendViewController.h"
+#include "core/AppSettings.h"
+#include "core/KQUserManager.h"
+
+namespace XQLoginSupport {
+
+std::string passwordDigest(const std::string& password)
+{
+    return kit::md5Hex(password + AppSettings::shared().value(kPasswordDigestSuffixKey));
+}
+
+void showHud(const std::shared_ptr<kit::View>& view)
+{
+    if (view)
+        kit::ProgressHUD::showHUDAddedTo(view, true);
+}
+
+void hideHud(const std::shared_ptr<kit::View>& view)
+{
+    if (view)
+        kit::ProgressHUD::hideHUDForView(view, true);
+}
+
+std::vector<std::weak_ptr<kit::View>>& shakenViews()
+{
+    static std::vector<std::weak_ptr<kit::View>> views;
+    return views;
+}
+
+void shake(const std::shared_ptr<kit::View>& view)
+{
+    if (!view)
+        return;
+    shakenViews().push_back(view);
+    auto animation = kit::KeyframeAnimation::make("position.x");
+    animation->additive = true;
+    animation->values = {0.0, -10.0, 10.0, -10.0, 10.0, -5.0, 5.0, 0.0};
+    animation->duration = 0.5;
+    kit::addAnimation(view->layer(), animation, "shake");
+}
+
+void saveLogin(const ATSocialModel& data)
+{
+    KQUserManager::sharedInstance().saveUser(data.userInfo, data.loginInfo.loginToken);
+}
+
+void dismissLoginFlow(const std::shared_ptr<kit::ViewController>& screen)
+{
+    if (!screen)
+        return;
+    if (auto nav = screen->navigationController())
+        nav->dismissViewController(true);
+}
+
+std::shared_ptr<kit::ViewController> makeRecommendations(const ATRecommendMsgModel& recommend)
+{
+    return XQLoginRecommendViewController::makeWithRecommend(recommend);
+}
+
+} // namespace XQLoginSupport

@@ -1,0 +1,213 @@
+#include "Controller/Login/XQTavuLoginController.h"
+
+#include "kit/base/Json.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TextInput.h"
+
+#include "api/users/ATUsersTavuLoginFacade.h"
+#include "Controller/Login/XQLoginForms.h"
+#include "Controller/Login/XQLoginSupport.h"
+#include "Controller/Login/XQRegisterViewController.h"
+#include "Controller/Login/XQSocialLoginController.h"
+#include "core/AppDelegate.h"
+#include "core/KQUtil.h"
+#include "core/XQAnalytics.h"
+#include "core/XQDefaultModel.h"
+#include "ui/XQButton.h"
+#include "ui/XQEnlargeEdgeButton.h"
+#include "Util/VexorConstants.h"
+#include "View/Login/XQMobileTextField.h"
+#include "View/Login/XQPasswordTextField.h"
+
+using namespace XQLoginForms;
+
+namespace {
+
+const kit::EdgeInsets kInsets{0, -35, 0, 0};
+
+} // namespace
+
+std::shared_ptr<XQTavuLoginController> XQTavuLoginController::self()
+{
+    return std::static_pointer_cast<XQTavuLoginController>(shared_from_this());
+}
+
+const std::shared_ptr<XQEnlargeEdgeButton>& XQTavuLoginController::backButton()
+{
+    if (!backButton_) {
+        backButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::system);
+        backButton_->setImage(kit::Image::named("iocn_back"), kit::ControlState::normal);
+        backButton_->setTintColor(kit::Color::whiteColor());
+        backButton_->setEnlargeEdge(20);
+        backButton_->sizeToFit();
+        onEvent(std::static_pointer_cast<kit::Control>(backButton_), self(), &XQTavuLoginController::backTaped,
+                kit::ControlEvents::touchUpInside);
+    }
+    return backButton_;
+}
+
+const std::shared_ptr<XQButton>& XQTavuLoginController::loginButton()
+{
+    if (!loginButton_) {
+        loginButton_ = XQButton::makeWithStyle(0);
+        loginButton_->setBackgroundColor(kThemeTint);
+        loginButton_->setTitle(std::string("登录"), kit::ControlState::normal);
+        loginButton_->setTitleColor(kDimTitle, kit::ControlState::normal);
+        onEvent(std::static_pointer_cast<kit::Control>(loginButton_), self(), &XQTavuLoginController::loginTaped,
+                kit::ControlEvents::touchUpInside);
+    }
+    return loginButton_;
+}
+
+const std::shared_ptr<kit::ImageView>& XQTavuLoginController::logoImageView()
+{
+    if (!logoImageView_) {
+        logoImageView_ = std::make_shared<kit::ImageView>();
+        logoImageView_->setImage(kit::Image::named("tavu_logo"));
+        logoImageView_->setClipsToBounds(true);
+        logoImageView_->layer().setCornerRadius(45);
+        logoImageView_->sizeToFit();
+    }
+    return logoImageView_;
+}
+
+const std::shared_ptr<XQMobileTextField>& XQTavuLoginController::mobileTextField()
+{
+    if (!mobileTextField_) {
+        auto field = XQMobileTextField::makeWithLoginIcon();
+        field->setIsDark(true);
+        field->setAliementsInsets(kInsets);
+        field->setPlaceholder("输入塔乌账号");
+        field->setTintColor(kThemeTint);
+        field->setTextColor(kit::Color::whiteColor());
+        mobileTextField_ = field;
+    }
+    return mobileTextField_;
+}
+
+const std::shared_ptr<XQPasswordTextField>& XQTavuLoginController::passwordTextField()
+{
+    if (!passwordTextField_) {
+        auto field = XQPasswordTextField::make();
+        field->setKeyName("tavuLogin");
+        field->setIsDark(true);
+        field->setAliementsInsets(kInsets);
+        field->setSecureTextEntry(true);
+        field->setPlaceholder("输入密码");
+        field->setTextColor(kit::Color::whiteColor());
+        field->setTintColor(kThemeTint);
+        onEvent(std::static_pointer_cast<kit::Control>(field), self(), &XQTavuLoginController::textFieldDidChange,
+                kit::ControlEvents::editingChanged);
+        passwordTextField_ = field;
+    }
+    return passwordTextField_;
+}
+
+const std::shared_ptr<XQSocialLoginController>& XQTavuLoginController::socialLoginController()
+{
+    if (!socialLoginController_) {
+        socialLoginController_ = std::make_shared<XQSocialLoginController>();
+        socialLoginController_->setKeyName("tavuLogin");
+        socialLoginController_->setIsDark(true);
+        socialLoginController_->setParentController(self());
+    }
+    return socialLoginController_;
+}
+
+void XQTavuLoginController::viewDidLoad()
+{
+    XQViewController::viewDidLoad();
+    setTitle("塔乌账号登录");
+    setNavgationBarStyle(kStyleUntouched);
+    view()->setBackgroundColor(kDarkBackground);
+    view()->addSubview(backButton());
+    view()->addSubview(logoImageView());
+    view()->addSubview(mobileTextField());
+    view()->addSubview(passwordTextField());
+    view()->addSubview(loginButton());
+    view()->addSubview(socialLoginController()->containerView());
+    if (XQDefaultModel::sharedInstance().appStoreVerify())
+        socialLoginController()->containerView()->setHidden(true);
+
+    kit::Size screen = kScreenSize();
+    double w = screen.width;
+    double h = view()->bounds().size.height > 0 ? view()->bounds().size.height : screen.height;
+    kit::Size back = backButton()->frame().size;
+    backButton()->setFrame({15, 35, back.width, back.height});
+    kit::Size logo = logoImageView()->frame().size;
+    logoImageView()->setFrame({(w - logo.width) / 2, 50, logo.width, logo.height});
+    placeField(*mobileTextField(), {15, 164, w - 30, 44});
+    placeField(*passwordTextField(), {15, 208, w - 30, 44});
+    loginButton()->setFrame({15, 208 + 44 + 30, w - 30, 44});
+    socialLoginController()->containerView()->setFrame({0, h - 130, w, 130});
+
+    endEditingOnTap(view());
+    tintBackItem(*this, kBackTint);
+}
+
+void XQTavuLoginController::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
+    if (auto nav = navigationController())
+        nav->setNavigationBarHidden(true, animated);
+}
+
+void XQTavuLoginController::cancelKeyBoard()
+{
+    kit::endEditing(*view(), true);
+}
+
+void XQTavuLoginController::backTaped()
+{
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void XQTavuLoginController::textFieldDidChange()
+{
+    bool empty = passwordTextField()->text().empty();
+    loginButton()->setTitleColor(empty ? kDimTitle : kit::Color::whiteColor(), kit::ControlState::normal);
+}
+
+void XQTavuLoginController::loginTaped()
+{
+    XQAnalytics::recordEvent("tavuLogin", kit::Json{{"version_1", "login"}});
+    if (mobileTextField()->text().empty() || passwordTextField()->text().empty())
+        return;
+    XQLoginSupport::showHud(view());
+    auto screen = self();
+    ATUsersTavuLoginFacade().tavuLoginpassword(
+        passwordTextField()->text(), mobileTextField()->text(),
+        [screen](std::shared_ptr<ATUsersTavuLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            XQLoginSupport::hideHud(screen->view());
+            if (!result)
+                return;
+            if (result->status != 200) {
+                KQUtil::showText(result->msg, screen->view());
+                return;
+            }
+            const ATSocialModel& data = result->data;
+            auto nav = screen->navigationController();
+            if (data.next == 1) {
+                XQLoginSupport::saveLogin(data);
+                XQLoginSupport::dismissLoginFlow(screen);
+                AppDelegate::shared()->selectTabIndex(0);
+                AppDelegate::shared()->loginSeccess();
+                return;
+            }
+            if (data.next == 2) {
+                XQLoginSupport::saveLogin(data);
+                AppDelegate::shared()->selectTabIndex(0);
+                AppDelegate::shared()->loginSeccess();
+                if (nav)
+                    nav->pushViewController(XQLoginSupport::makeRecommendations(data.loginInfo.recommendList), true);
+                return;
+            }
+            if (nav)
+                nav->pushViewController(XQRegisterViewController::makeWithSocialModel(data, XQRegisterViewController::modeTavu), true);
+        });
+}
