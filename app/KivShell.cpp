@@ -192,6 +192,7 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, bo
         });
     }
     desktop.run();
+    std::printf("kiv: the window showed %llu frames\n", static_cast<unsigned long long>(desktop.framesShown()));
     return status;
 }
 

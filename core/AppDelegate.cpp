@@ -19,6 +19,7 @@
 #include "kit/ui/Window.h"
 #include "kit/graphics/Image.h"
 
+#include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
 #include "api/notice/ATNoticeListFacade.h"
 #include "api/users/ATUsersMyFacade.h"
@@ -35,6 +36,14 @@
 #include "core/XQLaunchViewController.h"
 #include "core/XQServerUrl.h"
 #include "core/XQStandInScreens.h"
+#include "Controller/Base/XQDotService.h"
+#include "Controller/Login/XQGuestNavController.h"
+#include "Controller/Login/XQGuestViewController.h"
+#include "Controller/Login/XQLoginViewController.h"
+#include "Controller/Login/XQQuickLoginViewController.h"
+#include "ui/XQNavigationController.h"
+#include "ui/XQRootNavViewController.h"
+#include "ui/XQTabBarViewController.h"
 
 namespace {
 
@@ -132,6 +141,8 @@ std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate() {
 // --- Launch ------------------------------------------------------------------------------------
 
 bool AppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const kit::LaunchOptions& options) {
+    // Every model and result class known by name before the first cached record or answer is decoded.
+    ATClasses::registerAll();
     (void)XQCache::sharedInstance();
     startupTime_ = kit::Clock::now();
     app.setStatusBarStyle(kit::StatusBarStyle::lightContent);
@@ -166,8 +177,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const kit
 
     requestInit();
 
-    // Hosted services: their keys are settings of the build; only the IM link is opened here.
-    if (isLogin()) openChatClient();
+    setupHostedServices(options);
     TQMonitorPointManager::sharedInstance().setupAutoMonitor();
 
     imageCache.setTotalCostLimit(10'000'000);
@@ -331,6 +341,7 @@ bool AppDelegate::handleOpenURL(kit::Application&, const std::string& url) {
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const std::string& deviceToken) {
     XQDeviceToken::sharedInstance().setToken(kit::lowercased(deviceToken));
+    registerBackendDeviceToken(deviceToken);
 }
 
 void AppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Json& userInfo) {
@@ -388,6 +399,7 @@ std::shared_ptr<XQTabBarViewController> AppDelegate::tabbarController() {
     tabs->setSelectedIndex(0);
     tabs->tabBar()->setTintColor(kTabTint);
     tabs->setDelegate(weak_from_this());
+    registerTabDots(*tabs);
     tabbarController_ = tabs;
     return tabbarController_;
 }
@@ -407,9 +419,31 @@ void AppDelegate::selectTabIndex(int64_t index) {
     tabbarController()->setSelectedIndex(static_cast<size_t>(index));
 }
 
+// The red dots over the discover and me tabs; the red-dot service decides when they show.
+void AppDelegate::registerTabDots(XQTabBarViewController& tabs) {
+    double w = kit::Screen::mainScreen().bounds().width() / 4;
+    auto& dots = XQDotService::sharedInstance();
+    auto place = [&tabs](const std::shared_ptr<kit::View>& dot, kit::Point origin) {
+        auto frame = dot->frame();
+        frame.origin = origin;
+        dot->setFrame(frame);
+        tabs.tabBar()->addSubview(dot);
+    };
+    place(dots.registerUpdateVersion("root_tab", 10), {3.5 * w + 8, 8});
+    place(dots.registerParentDot(dotKeys_, 10), {1.5 * w + 8, 8});
+    place(dots.registerParentDot({"forumNum"}, 10), {3.5 * w + 8, 8});
+}
+
 void AppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::ViewController&) {
     auto i = tabs.selectedIndex();
+    auto& dots = XQDotService::sharedInstance();
+    if (i == 1) dots.hiddenParentDot(dotKeys_);
+    if (i == 3) {
+        dots.hiddenUpdateVersion("root_tab");
+        dots.hiddenParentDot({"forumNum"});
+    }
     if (i < 4) XQAnalytics::recordEvent("tabBar", kit::Json{{"version_1", kTabAnalytics[i]}});
+    dots.focusParentDot(dotKeys_, i == 1);
     if (i == selectedIndex_ && (i == 0 || i == 2)) {
         auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs.selectedViewController());
         auto top = nav ? nav->topViewController() : nullptr;

@@ -71,6 +71,15 @@ public:
     void hiddenLaunchEffect();
     void hideLaunchView(const std::shared_ptr<kit::View>& view, std::function<void()> completion);
     void setupPush(kit::Application& app);
+    // The hosted services at launch, keys from the settings: the social share SDKs, the social login
+    // service and analytics, the backend service with its app-open record (and the IM link for a
+    // member), then crash reporting.
+    void setupHostedServices(const kit::LaunchOptions& options);
+    void setupSocialShare();
+    void setupSocialAndAnalytics();
+    void setupBackendWithLaunchOptions(const kit::LaunchOptions& options);
+    // Hands the device token (64 hexadecimal digits) to the backend service's push registration.
+    void registerBackendDeviceToken(const std::string& deviceToken);
     void appWillResignActive();
     void appDidBecomeActive();
 
@@ -119,6 +128,7 @@ private:
     void attemptInit(int attempt);
     void finishRequestInit();
     void showMessageCenter(int page);
+    void registerTabDots(XQTabBarViewController& tabs);
 
     std::shared_ptr<kit::Window> window_;
     std::shared_ptr<XQRootNavViewController> rootNavController_;

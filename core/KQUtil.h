@@ -10,16 +10,21 @@
 #include "kit/base/Json.h"
 #include "kit/base/Reflection.h"
 #include "kit/base/Text.h"
+#include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Color.h"
+#include "kit/graphics/Font.h"
 #include "kit/graphics/Geometry.h"
 
 namespace kit {
 class Image;
 class ImageView;
+class ScrollView;
 class View;
 class ViewController;
 } // namespace kit
 struct ATUsersModel;
+struct ATImageModel;
+struct ATTrendModel;
 
 struct ATTagModel;
 struct ATGoodsModel;
@@ -81,6 +86,51 @@ public:
     static bool stringContainsEmoji(std::string_view text);
     // Upper-case Latin transliteration of Chinese text; none for none.
     static std::optional<std::string> chineseStringTransformPinyin(const std::optional<std::string>& text);
+
+    // --- Markup and text measuring (any thread) -----------------------------------------------------
+    // The server's markup of coloured words (<a ... color="RRGGBB" ...>word</a>) and links
+    // (<a ... href="...">word</a>) as attributed text: plain text in the standard colour, coloured
+    // words in their colour (the standard one without useConfigColor), link words in the highlight
+    // colour; the tags are dropped. None for empty text.
+    static std::optional<kit::AttributedString> parseAtString(std::string_view text, const kit::Color& standColor,
+                                                              const kit::Color& highlightColor);
+    static std::optional<kit::AttributedString> parseAtString(std::string_view text, const kit::Color& standColor,
+                                                              const kit::Color& highlightColor, bool useConfigColor);
+    // The size of the text on one line in the font; (0, 0) for none.
+    static kit::Size calFontSize(const std::optional<kit::Font>& font, std::string_view content);
+    // The same with the font looked up by name, the system font of the size when there is no such face.
+    static kit::Size calFontSizeWithName(std::string_view fontName, double fontSize, std::string_view content);
+    // Text attributes {font, foreground colour}.
+    static kit::TextAttributes attributedDictWithFont(const kit::Font& font, const kit::Color& color);
+
+    // --- Layout, colour and animation (main thread, except the colours) -----------------------------
+    // x on the current screen of an element placed at x on a 320-point design: its centre keeps its
+    // fraction of the screen width, its width is not scaled.
+    static double adapterOriginX(float x, float withWidth);
+    // x that centres an element of the width on the screen.
+    static double adapterOriginXwithWidth(float width);
+    // One part of a view's frame, the rest kept.
+    static void change(const std::shared_ptr<kit::View>& view, double originX);
+    static void changeOriginY(const std::shared_ptr<kit::View>& view, double originY);
+    static void changeWidth(const std::shared_ptr<kit::View>& view, double width);
+    static void changeHeight(const std::shared_ptr<kit::View>& view, double height);
+    static void change(const std::shared_ptr<kit::View>& view, kit::Size size);
+    // Both the scroll-indicator insets and the content inset.
+    static void change(const std::shared_ptr<kit::ScrollView>& scrollView, const kit::EdgeInsets& insets);
+    // Feed picture sizes: the other side at the given one, at most 250, else rounded down.
+    static float calHeight(kit::Size size, double standWidth);
+    static float calWidth(kit::Size size, double standHeight);
+    // "#RRGGBB" or "RRGGBB" (white space around it ignored) as a colour; white for anything else.
+    static kit::Color colorWithHexString(std::string_view text);
+    // b − (b − a) × p per component, opaque: p = 1 gives a, p = 0 gives b.
+    static kit::Color presentColor(const kit::Color& a, const kit::Color& targetColor, float present);
+    // A short horizontal shake of the view.
+    static void shake(const std::shared_ptr<kit::View>& view);
+    // The standard bounce: scales 1.5, 0.8 and 1.0, each over 0.15 s.
+    static void animateScala(const std::shared_ptr<kit::View>& view);
+    // Three scale steps after the delay, each over the duration; the transform is replaced.
+    static void animateScala(const std::shared_ptr<kit::View>& view, float oneValue, float twoValue, float threeValue,
+                             float delay, float duration);
 
     // --- Pictures-with-tags and linked-goods JSON (any thread) ------------------------------------
     static std::string transitionImageModelJSON(const std::vector<std::shared_ptr<XQTagImageModel>>& images);
@@ -148,7 +198,59 @@ public:
     static void groupsIconUrl(const ATUsersModel& user, float width, const std::shared_ptr<kit::ImageView>& imageView);
 
     // --- Image processing ------------------------------------------------------------------------------
-    static std::shared_ptr<kit::Image> createImageWithColor(const kit::Color& color);
+    // Sizes in points; "scale 0" is the main screen's scale. Any thread, except capture, the blurs and
+    // the toast of saveImageToLocal (main thread).
+    using ImagePtr = std::shared_ptr<kit::Image>;
+    static ImagePtr capture(const std::shared_ptr<kit::View>& view);
+    // The snapshot blurred with radius 10, saturation 1 and the tint (white 0.6 at alpha 0.5 by default).
+    static ImagePtr blurImage(const std::shared_ptr<kit::View>& view);
+    static ImagePtr blurImage(const std::shared_ptr<kit::View>& view, const kit::Color& tintColor);
+    // The pixels turned upright (orientation up, scale 1); an upright picture is returned as it is.
+    static ImagePtr fixOrientation(const ImagePtr& image);
+    // Redrawn at the size on an opaque context at the picture's own scale.
+    static ImagePtr scaleImage(const ImagePtr& image, kit::Size toSize);
+    // Clipped to a rounded rectangle over the size at the screen's scale: radius 3 for pictures of
+    // scale 1 or 3, 1.5 otherwise. The colour does not change the result.
+    static ImagePtr roundImage(const ImagePtr& image, kit::Size size, const kit::Color& color);
+    static ImagePtr roundImage(const ImagePtr& image, kit::Size size);
     // The picture clipped to a rounded rectangle of corner radius 2 at its own size and scale.
-    static std::shared_ptr<kit::Image> roundImage(const std::shared_ptr<kit::Image>& image, const kit::Color& color);
+    static ImagePtr roundImage(const ImagePtr& image, const kit::Color& color);
+    static ImagePtr createImageWithColor(const kit::Color& color, kit::Size size);
+    static ImagePtr createImageWithColor(const kit::Color& color);
+    // The picture drawn over the background, both stretched to the background's size (opaque).
+    static ImagePtr mergeImage(const ImagePtr& image, const ImagePtr& backgroundImg);
+    // The part inside a rectangle in bitmap pixels (clipped), at scale 1; none when it misses.
+    static ImagePtr cropImage(const ImagePtr& image, const kit::Rect& frame);
+
+    // Square crops of tagged pictures: the centred square when there are two or more pictures and
+    // the picture is not square, else the picture without a 3-point border.
+    static std::vector<ImagePtr> genTagImagesWithTrendModel(const ATTrendModel& trend, kit::Size size);
+    static std::vector<ImagePtr> genTagImagesWithImageModels(const std::vector<ATImageModel>& imageModels,
+                                                             const std::vector<ImagePtr>& images, kit::Size size);
+    static std::vector<ImagePtr> genTagImagesWithTagImageModels(
+        const std::vector<std::shared_ptr<XQTagImageModel>>& tagImageModels, kit::Size size);
+    // The 1080-pixel-wide picture shared to social networks: the pictures stacked on black with the
+    // logo at the top right; none for no pictures. The avatar and name are not drawn.
+    static ImagePtr genSharedImageWithTagImages(const std::vector<ImagePtr>& tagImages, const ImagePtr& headImage,
+                                                const std::string& userName);
+    // Where genSharedImageWithTagImages draws each picture, and the canvas size (tests, screens).
+    struct SharedImageLayout {
+        kit::Size canvas;
+        std::vector<kit::Rect> rects;
+    };
+    static SharedImageLayout sharedImageLayout(const std::vector<ImagePtr>& tagImages);
+    static constexpr kit::Rect kSharedLogoRect{960, 36, 84, 84};
+
+    // The picture at the size with the logo ("17_share_logo") drawn in the rectangle.
+    static ImagePtr printWatermarkOnImage(const ImagePtr& image, kit::Size toSize, const kit::Rect& withLocation);
+    static ImagePtr printWatermarkOnImage(const ImagePtr& image, const kit::Rect& withLocation);
+    // The logo in the top-right corner: 26 points from 12 points off the edges, scaled by the
+    // picture's width against the screen's.
+    static ImagePtr printWatermarkOnImage(const ImagePtr& image);
+    static kit::Rect watermarkLocation(kit::Size imageSize);
+    // Watermarks the picture and saves it into the album "Kiv"; with needHint a toast tells
+    // "保存成功" or "保存失败".
+    static void saveImageToLocal(const ImagePtr& image, bool needHint);
+    // The first frame of the video at the address, none when it cannot be played. Blocks while reading.
+    static ImagePtr videoPreViewImage(const std::string& url);
 };

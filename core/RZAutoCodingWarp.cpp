@@ -8,6 +8,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
+#include "kit/store/ObjectCache.h"
 
 namespace {
 
@@ -24,8 +25,23 @@ void checkHome() {
     gMemory.clear();
 }
 
-std::string recordPath(const std::string& name) {
+kit::store::ObjectCache& objectCache() { return kit::store::ObjectCache::shared(); }
+
+// Where records were kept before the object cache held them: one file per record, named by the
+// digest of its name.
+std::string legacyRecordPath(const std::string& name) {
     return kit::files::join(RZAutoCodingWarp::cacheDirectory(), kit::md5Hex(name) + ".warp");
+}
+
+// The stored archive of a record. A record still in its old file is moved into the object cache
+// on its first read. Caller holds gMutex.
+std::optional<std::string> storedArchive(const std::string& name) {
+    if (auto data = objectCache().dataForKey(name)) return data;
+    std::string path = legacyRecordPath(name);
+    auto bytes = kit::files::read(path);
+    if (!bytes) return std::nullopt;
+    if (objectCache().setData(name, *bytes)) kit::files::remove(path);
+    return bytes;
 }
 
 kit::Json archiveList(const std::vector<kit::Object>& list) {
@@ -86,7 +102,7 @@ std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::readFromFileName(const std::
     checkHome();
     if (auto it = gMemory.find(name); it != gMemory.end()) return it->second;
     std::shared_ptr<RZAutoCodingWarp> record;
-    if (auto bytes = kit::files::read(recordPath(name))) {
+    if (auto bytes = storedArchive(name)) {
         auto json = kit::json::parse(*bytes);
         if (json && json->is_object()) {
             record = unarchive(*json, name);
@@ -105,8 +121,7 @@ void RZAutoCodingWarp::saveAsFileName(const std::string& name) {
     std::lock_guard lock(gMutex);
     checkHome();
     gMemory[name] = shared_from_this();
-    if (!kit::files::writeAtomically(recordPath(name), bytes))
-        kit::log::warning("named cache: could not write a record");
+    if (!objectCache().setData(name, bytes)) kit::log::warning("named cache: could not write a record");
 }
 
 void RZAutoCodingWarp::save() { saveAsFileName(specialFileName_); }
@@ -131,6 +146,7 @@ void RZAutoCodingWarp::removeAll() {
 void RZAutoCodingWarp::clearAllCache() {
     std::lock_guard lock(gMutex);
     gMemory.clear();
+    objectCache().removeAllObjects();
     kit::files::remove(cacheDirectory()); // a missing or stubborn folder is no error
 }
 

@@ -9,7 +9,7 @@
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
-#include "core/XQDotService.h"
+#include "Controller/Base/XQDotService.h"
 #include "core/XQHttpManager.h"
 #include "core/XQNetWorkTool.h"
 #include "core/XQServerUrl.h"

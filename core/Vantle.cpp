@@ -235,3 +235,29 @@ bool Vantle::isTrustedHost(const std::string& host) {
     }
     return check ? check(host) : defaultTrustedHost(host);
 }
+
+// --- Web-view delegate -----------------------------------------------------------------------------
+
+VantleWebViewDelegate::VantleWebViewDelegate(std::weak_ptr<Vantle> bridge, std::weak_ptr<kit::WebViewDelegate> next)
+    : bridge_(std::move(bridge)), next_(std::move(next)) {}
+
+bool VantleWebViewDelegate::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
+                                                       kit::WebViewNavigationType type) {
+    if (auto bridge = bridge_.lock(); bridge && !bridge->webView(&webView, request.url)) return false;
+    // Without its bridge (the screen is going) a bridge address still never loads.
+    if (auto a = splitAddress(request.url); a && a->scheme == "vantle") return false;
+    auto next = next_.lock();
+    return next ? next->shouldStartLoadWithRequest(webView, request, type) : true;
+}
+
+void VantleWebViewDelegate::webViewDidStartLoad(kit::WebView& webView) {
+    if (auto next = next_.lock()) next->webViewDidStartLoad(webView);
+}
+
+void VantleWebViewDelegate::webViewDidFinishLoad(kit::WebView& webView) {
+    if (auto next = next_.lock()) next->webViewDidFinishLoad(webView);
+}
+
+void VantleWebViewDelegate::didFailLoadWithError(kit::WebView& webView, const kit::Error& error) {
+    if (auto next = next_.lock()) next->didFailLoadWithError(webView, error);
+}

@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "kit/base/Json.h"
-
-namespace kit {
-class WebView;
-}
+#include "kit/ui/WebView.h"
 
 // The event bridge between a web page and the screen that shows it. The page calls the app by
 // loading "vantle://event?<escaped JSON envelope>" or "vantle://callback/<id>?<escaped JSON>"; the
@@ -69,4 +66,22 @@ private:
     std::map<std::string, std::vector<AsyncHandler>> listeners_;
     std::map<std::string, ReplyHandler> callbacks_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The delegate of a web view that shows a page with a bridge: "vantle" addresses go to the bridge
+// and never load; every other question and event goes on to the screen's own delegate (when it
+// has one). The screen owns the bridge and this delegate; the web view holds the delegate weakly.
+class VantleWebViewDelegate final : public kit::WebViewDelegate {
+public:
+    explicit VantleWebViewDelegate(std::weak_ptr<Vantle> bridge, std::weak_ptr<kit::WebViewDelegate> next = {});
+
+    bool shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
+                                    kit::WebViewNavigationType type) override;
+    void webViewDidStartLoad(kit::WebView& webView) override;
+    void webViewDidFinishLoad(kit::WebView& webView) override;
+    void didFailLoadWithError(kit::WebView& webView, const kit::Error& error) override;
+
+private:
+    std::weak_ptr<Vantle> bridge_;
+    std::weak_ptr<kit::WebViewDelegate> next_;
 };

@@ -21,11 +21,6 @@ void XQStandInScreen::viewDidLoad() {
     root->addSubview(label);
 }
 
-std::shared_ptr<XQNavigationController> XQNavigationController::makeWithRoot(
-    const std::shared_ptr<kit::ViewController>& root) {
-    return kit::NavigationController::makeWithRootViewController<XQNavigationController>(root);
-}
-
 namespace {
 std::mutex gChatMutex;
 std::unique_ptr<XQChatManager> gChat;

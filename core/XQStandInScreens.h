@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/TabBarController.h"
 #include "kit/ui/ViewController.h"
 
 #include "api/users/ATUsersModel.h"
@@ -27,13 +25,6 @@ private:
     std::string name_;
 };
 
-class XQNavigationController : public kit::NavigationController {
-public:
-    static std::shared_ptr<XQNavigationController> makeWithRoot(const std::shared_ptr<kit::ViewController>& root);
-};
-class XQRootNavViewController : public kit::NavigationController {};
-class XQTabBarViewController : public kit::TabBarController {};
-class XQGuestNavController : public kit::NavigationController {};
 
 class XQThredsViewController : public XQStandInScreen {
 public:
@@ -58,20 +49,6 @@ public:
     XQMineViewController() : XQStandInScreen("我") {}
 };
 
-class XQGuestViewController : public XQStandInScreen {
-public:
-    XQGuestViewController() : XQStandInScreen("XQGuestViewController") {}
-};
-class XQQuickLoginViewController : public XQStandInScreen {
-public:
-    XQQuickLoginViewController() : XQStandInScreen("XQQuickLoginViewController") {}
-    void showMarvelousAnimation() { ++marvelousAnimationCount; }
-    int marvelousAnimationCount = 0;
-};
-class XQLoginViewController : public XQStandInScreen {
-public:
-    XQLoginViewController() : XQStandInScreen("XQLoginViewController") {}
-};
 
 // The message centre on one of its three pages (0 notices, 1 replies, 2 private chats).
 class XQMessageViewController : public XQStandInScreen {

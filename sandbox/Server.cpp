@@ -273,7 +273,11 @@ Reply Server::dispatch(Context& context)
         context.userId = store_->userForToken(context.loginToken).value_or(0);
     if (route->access == Access::login && context.userId == 0)
         return Reply::fail(kStatusLoginExpired, "登录信息已失效，请重新登录");
-    return route->handler(context);
+    Reply reply = route->handler(context);
+    // A signed-in member's answers carry the unread counts, as the real server's do.
+    if (context.userId != 0 && !reply.raw && reply.envelope.is_object() && !reply.envelope.contains("notice"))
+        reply.withNotice(kit::json::dictionary(store_->get("notice"), "counts"));
+    return reply;
 }
 
 std::optional<Reply> Server::checkCommon(const Context& context) const
