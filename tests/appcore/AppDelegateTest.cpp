@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/XQRootNavViewController.h"
+#include "ui/XQTabBarViewController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/BackendService.h"
+#include "kit/services/CrashReporter.h"
 #include "kit/services/LaunchOptions.h"
+#include "kit/services/SocialLoginService.h"
+#include "kit/services/WeChatSDK.h"
+#include "kit/services/WeiboSDK.h"
 #include "kit/testing/Sandbox.h"
 #include "sandbox/Store.h"
 #include "kit/testing/VirtualClock.h"
@@ -23,6 +31,7 @@
 #include "core/XQEffectViewController.h"
 #include "core/XQServerUrl.h"
 #include "core/XQStandInScreens.h"
+#include "Controller/Login/XQGuestNavController.h"
 
 namespace {
 
@@ -181,6 +190,32 @@ TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast) {
 }
 
 // --- Push routing --------------------------------------------------------------------------------
+
+TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings) {
+    kit::WeChatSDK::resetSharedForTesting();
+    kit::WeiboSDK::resetSharedForTesting();
+    kit::SocialLoginService::resetSharedForTesting();
+    kit::AnalyticsService::resetSharedForTesting();
+    kit::BackendService::resetSharedForTesting();
+    kit::CrashReporter::resetSharedForTesting();
+    login(10001);
+    launch(false);
+    const auto& settings = AppSettings::shared();
+    EXPECT_EQ(kit::WeChatSDK::shared().appId(), settings.value("weChatAppId"));
+    EXPECT_EQ(kit::WeiboSDK::shared().appId(), settings.value("weiboAppKey"));
+    auto social = kit::SocialLoginService::shared();
+    for (const char* platform : {kit::kSocialPlatformWeChat, kit::kSocialPlatformQQ, kit::kSocialPlatformWeibo})
+        EXPECT_TRUE(social->isPlatformConfigured(platform)) << platform;
+    EXPECT_EQ(social->defaultShareURL(), settings.value("shareWebHost"));
+    EXPECT_TRUE(kit::AnalyticsService::shared().isStarted());
+    EXPECT_EQ(kit::BackendService::shared().applicationId(), settings.value("backendAppId"));
+    EXPECT_TRUE(kit::BackendService::shared().hasClientKey());
+    EXPECT_TRUE(kit::BackendService::shared().allowsCrashReport());
+    EXPECT_TRUE(kit::CrashReporter::shared().isStarted());
+    EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen()) << "a member's IM link opens at launch";
+    for (const char* key : {"weChatAppId", "weiboAppKey", "backendAppId", "backendClientKey", "videoWatermarkUrl"})
+        EXPECT_FALSE(settings.value(key).empty()) << key;
+}
 
 class PushRoutingTest : public kit::testing::VirtualClockTest {
 protected:

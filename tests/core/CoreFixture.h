@@ -15,7 +15,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQMonitorPointManager.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQDotService.h"
+#include "Controller/Base/XQDotService.h"
 #include "core/XQHttpManager.h"
 #include "core/XQServerUrl.h"
 #include "kit/base/Dispatch.h"

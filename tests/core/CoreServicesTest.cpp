@@ -9,6 +9,7 @@
 #include "core/XQTagImageModel.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Clock.h"
+#include "kit/store/ObjectCache.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 
@@ -74,14 +75,39 @@ TEST_F(NamedCaches, RecordRules) {
     RZAutoCodingWarp::dropMemoryTier();
     EXPECT_EQ(*RZAutoCodingWarp::readFromFileName("b")->modelArray().at(0).json(), "x");
 
-    // A damaged file reads as an empty record.
-    kit::files::writeAtomically(RZAutoCodingWarp::cacheDirectory() + "/" + kit::md5Hex("a") + ".warp", "{garbage");
+    // A damaged record reads as an empty record.
+    kit::store::ObjectCache::shared().setData("a", "{garbage");
     RZAutoCodingWarp::dropMemoryTier();
     EXPECT_TRUE(RZAutoCodingWarp::readFromFileName("a")->modelArray().empty());
 
     RZAutoCodingWarp::clearAllCache();
     EXPECT_TRUE(RZAutoCodingWarp::readFromFileName("b")->modelArray().empty());
     EXPECT_TRUE(XQCache::sharedInstance().objectForKey("b").isNil());
+}
+
+TEST_F(NamedCaches, RecordsLiveInTheObjectCacheAndOldFilesStayReadable) {
+    auto record = RZAutoCodingWarp::readFromFileName("stored");
+    record->resetModelArray({kit::Object("kept")});
+    EXPECT_TRUE(kit::store::ObjectCache::shared().containsObjectForKey("stored"));
+    EXPECT_FALSE(kit::files::exists(RZAutoCodingWarp::cacheDirectory() + "/" + kit::md5Hex("stored") + ".warp"));
+
+    // A record written as a file of its own by an earlier version is read and moved over.
+    auto old = RZAutoCodingWarp::initWithSpecialName("older");
+    old->modelDict()["config"] = kit::Object(sampleConfiguration());
+    const std::string oldPath = RZAutoCodingWarp::cacheDirectory() + "/" + kit::md5Hex("older") + ".warp";
+    ASSERT_TRUE(kit::files::makeFolders(RZAutoCodingWarp::cacheDirectory()));
+    ASSERT_TRUE(kit::files::writeAtomically(oldPath, kit::json::compact(old->archive())));
+    RZAutoCodingWarp::dropMemoryTier();
+    auto read = RZAutoCodingWarp::readFromFileName("older");
+    ASSERT_TRUE(read->modelDict()["config"].as<ATInitModel>());
+    EXPECT_TRUE(kit::reflect::equal(*read->modelDict()["config"].as<ATInitModel>(), sampleConfiguration()));
+    EXPECT_FALSE(kit::files::exists(oldPath));
+    RZAutoCodingWarp::dropMemoryTier();
+    EXPECT_FALSE(RZAutoCodingWarp::readFromFileName("older")->modelDict().empty()) << "now from the object cache";
+
+    RZAutoCodingWarp::clearAllCache();
+    EXPECT_FALSE(kit::store::ObjectCache::shared().containsObjectForKey("stored"));
+    EXPECT_FALSE(kit::store::ObjectCache::shared().containsObjectForKey("older"));
 }
 
 TEST_F(Session, SaveRestartAndLogout) {

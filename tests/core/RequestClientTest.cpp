@@ -141,13 +141,13 @@ TEST_F(RequestClient, NoticeCountsReachTheRedDots) {
     auto result = out.result.as<ATBaseResult>();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
-    EXPECT_EQ(XQDotService::sharedInstance().lastNotice(), (kit::Json{{"reply", 3}, {"fans", 1}}));
+    EXPECT_EQ(XQDotService::sharedInstance().lastNoticeDict(), (XQDotService::NoticeDict{{"reply", 3}, {"fans", 1}}));
     // An answer without counts still refreshes the dots, with none.
     Outcome plain;
     TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult", capture(plain));
     ASSERT_TRUE(waitFor([&] { return plain.called; }));
     EXPECT_EQ(XQDotService::sharedInstance().refreshCount(), 2);
-    EXPECT_TRUE(XQDotService::sharedInstance().lastNotice().empty());
+    EXPECT_EQ(XQDotService::sharedInstance().lastNoticeDict(), XQDotService::NoticeDict{});
 }
 
 TEST_F(RequestClient, UnknownClassGivesNoResultButTheJson) {

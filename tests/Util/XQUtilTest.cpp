@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "api/users/ATUsersModel.h"
+#include "kit/graphics/Image.h"
+
+#include "Util/VexorConstants.h"
+#include "Util/XQUtil.h"
+#include "UtilFixture.h"
+
+namespace {
+
+ATUsersModel member(const std::string& name)
+{
+    ATUsersModel user;
+    user.userName = name;
+    return user;
+}
+
+TEST(XQUtil, ScaleSizeFitsTheLongerSide)
+{
+    struct Case {
+        kit::Size in;
+        kit::Size out;
+    } cases[] = {
+        {{1080, 1920}, {112.5, 200}}, {{1920, 1080}, {200, 112.5}}, {{500, 500}, {200, 200}},
+        {{0, 300}, {200, 200}},       {{300, 0}, {200, 200}},       {{50, 100}, {100, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.in.width) + "x" + std::to_string(c.in.height));
+        kit::Size out = XQUtil::scaleSize(c.in, 200);
+        EXPECT_DOUBLE_EQ(out.width, c.out.width);
+        EXPECT_DOUBLE_EQ(out.height, c.out.height);
+    }
+}
+
+TEST(XQUtil, StretchInsetsMeetAtTheFractions)
+{
+    kit::EdgeInsets insets = XQUtil::resizableInsets({40, 30}, 0.5, 0.8);
+    EXPECT_DOUBLE_EQ(insets.top, 24);
+    EXPECT_DOUBLE_EQ(insets.left, 20);
+    EXPECT_DOUBLE_EQ(insets.bottom, 6);
+    EXPECT_DOUBLE_EQ(insets.right, 20);
+    EXPECT_FALSE(XQUtil::resizableImage("no_such_picture_here", 0.5, 0.5));
+}
+
+TEST(XQUtil, ReplyContent)
+{
+    auto text = XQUtil::genReplyContent("Ann", "nice", std::vector<ATUsersModel>{member("Bob"), member("Cy")});
+    EXPECT_EQ(text.string(), "Ann：@Bob @Cy nice");
+    EXPECT_EQ(XQUtil::genReplyContent("Ann", "", std::nullopt).string(), "Ann：[图]");
+    EXPECT_EQ(XQUtil::genReplyContent("Ann", "", std::vector<ATUsersModel>{}).string(), "Ann：");
+    // One look over the whole text: 13-point system font, standard grey, kerning 0.3.
+    for (const auto& run : text.runs()) {
+        ASSERT_TRUE(run.attributes.font);
+        EXPECT_EQ(run.attributes.font->pointSize(), 13);
+        EXPECT_EQ(run.attributes.foregroundColor, kit::Color::grayColor());
+        EXPECT_EQ(run.attributes.kern, 0.3);
+    }
+}
+
+class XQUtilUploadName : public UtilTest {};
+
+TEST_F(XQUtilUploadName, UserLengthUniqueIdAndPixelSize)
+{
+    login(1234);
+    struct Case {
+        kit::Size points;
+        double scale;
+        const char* suffix;
+    } cases[] = {{{375, 667}, 2, "w750h1334.png"}, {{100.5, 100.5}, 3, "w301h301.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        auto image = kit::Image::withColor(kit::Color::whiteColor(), c.points, c.scale);
+        std::string name = XQUtil::imageUploadFileName(*image, 56789);
+        EXPECT_TRUE(std::regex_match(name, std::regex("123456789[0-9A-F]{32}" + std::string(c.suffix)))) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/DesktopWindow.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/graphics/Image.h"
+
+namespace {
+
+bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+// The window opens, shows the frame it is given and leaves its loop when asked to quit, or when
+// the window is closed (which also tells the application).
+TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display: run under scripts/with-display";
+    DesktopWindow desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.open("kiv test", 160, 90, 2, error)) << error;
+    std::vector<uint32_t> pixels(320 * 180, 0xff3366ccu);
+    int rendered = 0;
+    bool dirty = true;
+    desktop.needsFrame = [&] { return dirty; };
+    desktop.renderFrame = [&] {
+        ++rendered;
+        dirty = false;
+        // Quit once the frame is on screen: the posted call runs on the next turn of the loop.
+        kit::RunLoop::main().post([&] { desktop.quit(); });
+        return DesktopWindow::Frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+    };
+    desktop.run();
+    EXPECT_EQ(desktop.framesShown(), 1u);
+    EXPECT_EQ(rendered, 1);
+
+    // A second run: a changed frame is shown, then closing the window ends the loop.
+    int closes = 0;
+    desktop.onClose = [&] { ++closes; };
+    dirty = true;
+    desktop.renderFrame = [&] {
+        dirty = false;
+        kit::RunLoop::main().post([] {
+            SDL_Event event{};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        });
+        return DesktopWindow::Frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+    };
+    desktop.run();
+    EXPECT_EQ(closes, 1);
+    EXPECT_GE(desktop.framesShown(), 2u);
+}
+
+// The real program in a window: it opens on the display, runs a short tour inside the window's
+// loop, reports the frames it showed and quits with success when the tour ends.
+TEST(DesktopWindowTest, KivOpensItsWindowRunsATourAndQuits) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display: run under scripts/with-display";
+    char folder[] = "/tmp/kiv-window-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string root = folder;
+    ASSERT_TRUE(kit::files::writeAtomically(root + "/window.tour", "shot opened\n"));
+    const std::string command = "KIV_HOME=" + root + "/home " + std::string(KIV_BINARY) + " --tour " + root +
+                                "/window.tour --shots " + root + "/shots > " + root + "/out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = kit::files::read(root + "/out.txt").value_or("");
+    ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_EQ(out.find("running headless"), std::string::npos) << out;
+    auto shown = out.find("kiv: the window showed ");
+    ASSERT_NE(shown, std::string::npos) << out;
+    EXPECT_GE(std::atoi(out.c_str() + shown + 23), 1) << out;
+    auto shot = kit::Image::fromFile(root + "/shots/opened.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelWidth(), 750);
+    kit::files::remove(root);
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "UiBaseFixture.h"
+
+#include "api/forum/ATForumListFacade.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/StoreHouseRefreshControl.h"
+#include "sandbox/Server.h"
+#include "ui/XQFooterView.h"
+#include "ui/XQTableViewCell.h"
+#include "ui/XQTableViewController.h"
+
+namespace {
+
+constexpr const char* kScriptedPath = "/ui-test/page";
+
+// GET /ui-test/page, answered by the test's scripted handler in the shape of the topic list.
+class ScriptedPageFacade final : public ATMethodFacade {
+public:
+    void requsetWithParams(kit::Json params, Completion completion) override
+    {
+        send(Method::get, kScriptedPath, std::move(params), resultClassName<ATForumListResult>(), std::move(completion));
+    }
+};
+
+// A topic list screen: one row per topic, titled by it. It counts the flavour's operations.
+class TopicListScreen : public XQTableViewController {
+public:
+    int reloads = 0;
+    int finishes = 0;
+
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override
+    {
+        (void)table;
+        auto cell = std::make_shared<XQTableViewCell>(kit::TableViewCellStyle::defaultStyle, "topic");
+        auto& rows = dataSource()->modelArray();
+        if (auto topic = rows.at(static_cast<size_t>(indexPath.row)).as<ATForumModel>())
+            cell->textLabel()->setText(topic->title);
+        return cell;
+    }
+    std::optional<double> heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&) override { return 60.0; }
+    void reloadData() override
+    {
+        ++reloads;
+        XQTableViewController::reloadData();
+    }
+    void requestFinished() override
+    {
+        XQTableViewController::requestFinished();
+        ++finishes;
+    }
+
+    std::vector<std::string> titles()
+    {
+        std::vector<std::string> out;
+        for (const auto& row : dataSource()->modelArray())
+            if (auto topic = row.as<ATForumModel>())
+                out.push_back(topic->title);
+        return out;
+    }
+};
+
+kit::Json topic(int id, const std::string& title) { return {{"forumId", id}, {"title", title}}; }
+
+class PagedListTest : public UiBaseTest {
+protected:
+    enum class Mode { pages, okWithoutList, refused, loginExpired, numericCursor };
+
+    void SetUp() override
+    {
+        UiBaseTest::SetUp();
+        sandbox().server().router().get(kScriptedPath, sandbox::Access::signed_, [this](sandbox::Context& c) {
+            const std::string cursor = c.param("lastId");
+            switch (mode.load()) {
+            case Mode::okWithoutList:
+                return sandbox::Reply::ok("");
+            case Mode::refused:
+                return sandbox::Reply::fail(500, "服务器忙");
+            case Mode::loginExpired:
+                return sandbox::Reply::fail(700, "登录信息已失效");
+            case Mode::numericCursor:
+                return sandbox::Reply::ok({{"list", {topic(9, "九")}}, {"lastId", 5}});
+            case Mode::pages:
+                break;
+            }
+            if (cursor.empty())
+                return sandbox::Reply::ok({{"list", {topic(3, "三"), topic(2, "二")}}, {"lastId", "2"}});
+            if (cursor == "2")
+                return sandbox::Reply::ok({{"list", {topic(1, "一")}}, {"lastId", ""}});
+            return sandbox::Reply::ok({{"list", kit::Json::array()}, {"lastId", ""}});
+        });
+    }
+
+    std::shared_ptr<TopicListScreen> makeScreen()
+    {
+        auto screen = std::make_shared<TopicListScreen>();
+        screen->registerFacade(std::make_shared<ScriptedPageFacade>(), {{"limit", 2}});
+        XQPageResultReader::registerPageResult<ATForumListResult>();
+        screen->loadViewIfNeeded();
+        return screen;
+    }
+
+    bool waitIdle(TopicListScreen& screen)
+    {
+        return waitFor([&] { return !screen.isRequestNextPage(); });
+    }
+
+    std::vector<std::string> cursorsSent()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : sandbox().requestLog(kScriptedPath))
+            out.push_back(r.params.value("lastId", "<none>"));
+        return out;
+    }
+
+    std::atomic<Mode> mode{Mode::pages};
+};
+
+// The whole road: first page, next page with the cursor, end of paging, nothing more to ask.
+TEST_F(PagedListTest, FirstPageReplacesAndIsCachedLaterPagesAppendUntilTheCursorEnds)
+{
+    auto screen = makeScreen();
+    screen->requestNextPage();
+    EXPECT_FALSE(screen->isRequestNextPage()) << "no page is asked for before the first page";
+
+    screen->dataSource()->modelArray().push_back(kit::Object(std::string("stale row")));
+    screen->requestFirstPage();
+    EXPECT_TRUE(screen->isRequestFirstPage());
+    EXPECT_EQ(screen->tableView()->tableFooterView(), nullptr) << "the first page shows no footer";
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二"}));
+    EXPECT_EQ(screen->dataSource()->modelArray().size(), 2u) << "the first page replaces every row";
+    EXPECT_EQ(screen->currentPage(), 2);
+    EXPECT_EQ(screen->lastId(), "2");
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+
+    screen->requestNextPage();
+    EXPECT_EQ(screen->tableView()->tableFooterView(), screen->footerView()) << "a later page shows the footer";
+    EXPECT_TRUE(screen->footerView()->indicator()->isAnimating());
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_EQ(screen->tableView()->tableFooterView(), nullptr);
+    EXPECT_FALSE(screen->footerView()->indicator()->isAnimating());
+    EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二", "一"}));
+    EXPECT_FALSE(screen->hasNextPage()) << "an empty cursor ends the paging";
+    screen->requestNextPage();
+    EXPECT_FALSE(screen->isRequestNextPage());
+    EXPECT_EQ(cursorsSent(), (std::vector<std::string>{"", "2"}));
+    EXPECT_EQ(screen->reloads, 2);
+
+    // The cache holds the first page only.
+    RZAutoCodingWarp::dropMemoryTier();
+    auto cached = RZAutoCodingWarp::readFromFileName(screen->cacheFileName());
+    EXPECT_EQ(cached->modelArray().size(), 2u);
+
+    // A pull starts again from the first page.
+    screen->pullRefresh();
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二"}));
+    EXPECT_EQ(cursorsSent().back(), "");
+}
+
+TEST_F(PagedListTest, DonotCacheLoadsRowsButNeverSaves)
+{
+    auto screen = makeScreen();
+    screen->setDonotCache(true);
+    screen->requestFirstPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_EQ(screen->titles().size(), 2u);
+    RZAutoCodingWarp::dropMemoryTier();
+    EXPECT_TRUE(RZAutoCodingWarp::readFromFileName(screen->cacheFileName())->modelArray().empty());
+}
+
+// The cached first page is on screen before the network answers on the next visit.
+TEST_F(PagedListTest, CachedFirstPageShowsBeforeTheAnswer)
+{
+    {
+        auto first = makeScreen();
+        first->requestFirstPage();
+        ASSERT_TRUE(waitIdle(*first));
+    }
+    RZAutoCodingWarp::dropMemoryTier();
+    sandbox().server().setFault(kScriptedPath, sandbox::Fault{sandbox::Fault::Kind::none, 0.3});
+    auto again = makeScreen();
+    auto nav = kit::NavigationController::makeWithRootViewController(again);
+    show(nav);
+    again->requestFirstPage();
+    EXPECT_EQ(again->titles(), (std::vector<std::string>{"三", "二"}));
+    EXPECT_EQ(again->tableView()->visibleCells().size(), 2u);
+    ASSERT_TRUE(waitIdle(*again));
+    EXPECT_EQ(again->titles(), (std::vector<std::string>{"三", "二"}));
+}
+
+// A pull while a later page is in flight: the later page's answer is dropped and the first page is
+// asked for at once.
+TEST_F(PagedListTest, PullDuringANextPageRequestAsksForTheFirstPage)
+{
+    auto screen = makeScreen();
+    screen->requestFirstPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    sandbox().server().setFault(kScriptedPath, sandbox::Fault{sandbox::Fault::Kind::none, 0.2});
+    screen->requestNextPage();
+    ASSERT_TRUE(screen->isRequestNextPage());
+    screen->pullRefresh();
+    EXPECT_TRUE(screen->isRequestFirstPage());
+    EXPECT_EQ(screen->tableView()->tableFooterView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
+    // Let the dropped answer arrive too.
+    waitFor([] { return false; }, 0.5);
+    EXPECT_EQ(cursorsSent(), (std::vector<std::string>{"", "2", ""}));
+    EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二"}));
+    EXPECT_EQ(screen->currentPage(), 2);
+    EXPECT_EQ(screen->lastId(), "2");
+    EXPECT_FALSE(screen->isPull());
+}
+
+// Answers that are not a page: nothing changes, the loading state ends and the next trigger may
+// ask again; a successful answer without a list ends the paging as an empty page.
+TEST_F(PagedListTest, ErrorsAndOddAnswers)
+{
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool transportFailure;
+        std::vector<std::string> rowsAfter;
+        int32_t pageAfter;
+        std::string cursorAfter;
+    };
+    const std::vector<Case> cases = {
+        {"refused", Mode::refused, false, {"三", "二"}, 2, "2"},
+        {"transport failure", Mode::pages, true, {"三", "二"}, 2, "2"},
+        {"login expired", Mode::loginExpired, false, {"三", "二"}, 2, "2"},
+        {"no list", Mode::okWithoutList, false, {"三", "二"}, 3, ""},
+        {"numeric cursor", Mode::numericCursor, false, {"三", "二", "九"}, 3, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mode = Mode::pages;
+        sandbox().server().clearFaults();
+        auto screen = makeScreen();
+        screen->setDonotCache(true);
+        screen->requestFirstPage();
+        ASSERT_TRUE(waitIdle(*screen));
+
+        mode = c.mode;
+        if (c.transportFailure)
+            sandbox().server().setFault(kScriptedPath, sandbox::Fault{sandbox::Fault::Kind::drop});
+        const int finishesBefore = screen->finishes;
+        screen->requestNextPage();
+        ASSERT_TRUE(screen->isRequestNextPage());
+        ASSERT_TRUE(waitIdle(*screen)) << "the list must not stay in its loading state";
+        runUntilIdle();
+        EXPECT_EQ(screen->finishes, finishesBefore + 1);
+        EXPECT_EQ(screen->tableView()->tableFooterView(), nullptr);
+        EXPECT_EQ(screen->titles(), c.rowsAfter);
+        EXPECT_EQ(screen->currentPage(), c.pageAfter);
+        EXPECT_EQ(screen->lastId(), c.cursorAfter);
+    }
+}
+
+// A first page without a list empties the list and ends the paging instead of stopping the program.
+TEST_F(PagedListTest, FirstPageWithoutAListIsAnEmptyLastPage)
+{
+    mode = Mode::okWithoutList;
+    auto screen = makeScreen();
+    screen->dataSource()->modelArray().push_back(kit::Object(std::string("old")));
+    screen->requestFirstPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_TRUE(screen->dataSource()->modelArray().empty());
+    EXPECT_FALSE(screen->hasNextPage());
+}
+
+// Dragging past the end asks for the next page; scrolling there without a finger does not.
+TEST_F(PagedListTest, DraggingPastTheEndAsksForTheNextPage)
+{
+    auto screen = makeScreen();
+    auto nav = kit::NavigationController::makeWithRootViewController(screen);
+    auto window = show(nav);
+    auto table = screen->tableView();
+    screen->scrollViewDidScroll(*table); // not dragging, empty list
+    EXPECT_FALSE(screen->isRequestNextPage());
+
+    screen->requestFirstPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    settle();
+    // Programmatic scrolling past the end sends nothing.
+    table->setContentOffset({0, table->contentSize().height + 100});
+    EXPECT_FALSE(screen->isRequestNextPage());
+    table->setContentOffset({0, -table->contentInset().top});
+
+    kit::testing::drag(window, {180, 500}, {180, 100}, 0.3);
+    EXPECT_TRUE(screen->isRequestNextPage() || sandbox().requestLog(kScriptedPath).size() == 2);
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_EQ(cursorsSent(), (std::vector<std::string>{"", "2"}));
+    settle();
+}
+
+// The real topic list of the sandbox pages through the facade the application uses.
+TEST_F(PagedListTest, PagesTheTopicListOfTheSandbox)
+{
+    auto screen = std::make_shared<TopicListScreen>();
+    screen->registerPageationMethodClass<ATForumListFacade, ATForumListResult>({{"limit", 3}, {"type", 0}});
+    screen->registerPageationMethodClass<std::string>({{"ignored", true}});
+    EXPECT_EQ(screen->params().value("limit", 0), 3) << "a class that is not a facade is ignored";
+    screen->loadViewIfNeeded();
+    screen->requestFirstPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_EQ(screen->titles().size(), 3u);
+    EXPECT_TRUE(screen->hasNextPage());
+    screen->requestNextPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    EXPECT_EQ(screen->titles().size(), 4u);
+    EXPECT_FALSE(screen->hasNextPage());
+}
+
+TEST_F(PagedListTest, ScreenshotOfAListWithItsFooter)
+{
+    auto screen = makeScreen();
+    screen->setTitle("话题");
+    auto nav = kit::NavigationController::makeWithRootViewController(screen);
+    auto window = show(nav);
+    screen->requestFirstPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    sandbox().server().setFault(kScriptedPath, sandbox::Fault{sandbox::Fault::Kind::none, 0.3});
+    screen->requestNextPage();
+    settle();
+    ASSERT_EQ(screen->tableView()->tableFooterView(), screen->footerView());
+    ASSERT_NE(screen->footerView()->window(), nullptr);
+
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const auto path = (folder / "paged_list_with_footer.png").string();
+    ASSERT_TRUE(kit::testing::screenshot(window, path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    ASSERT_TRUE(waitIdle(*screen));
+}
+
+TEST(PagedListDeathTest, AnswerOfAnUnnamedClassStopsTheDefaultRule)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const kit::Json answer = {{"status", 200}, {"data", {{"list", kit::Json::array()}, {"lastId", ""}}}};
+    std::string cursor;
+    EXPECT_DEATH(XQTableViewController::defaultPageRule(kit::Object(), &answer, cursor), "cannot auto convert result list");
+    EXPECT_DEATH(XQPageableViewController().reloadData(), "subclass must be impl \\(reloadData\\)");
+}
+
+// The default rule: the cursor moves only with a text.
+TEST(PageRuleTest, CursorMovesOnlyWithAText)
+{
+    XQPageResultReader::registerPageResult<ATForumListResult>();
+    ATForumListResult typed;
+    typed.data.list.resize(2);
+    const kit::Object result(std::make_shared<ATForumListResult>(typed));
+    struct Case {
+        kit::Json data;
+        std::string cursorAfter;
+        size_t rows;
+    };
+    const std::vector<Case> cases = {
+        {{{"list", kit::Json::array()}, {"lastId", "7"}}, "7", 2},
+        {{{"list", kit::Json::array()}, {"lastId", ""}}, "", 2},
+        {{{"list", kit::Json::array()}}, "old", 2},
+        {{{"list", kit::Json::array()}, {"lastId", nullptr}}, "old", 2},
+        {{{"list", kit::Json::array()}, {"lastId", 12}}, "old", 2},
+        {{{"lastId", "7"}}, "", 0},
+        {{{"list", "x"}}, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data.dump());
+        const kit::Json answer = {{"status", 200}, {"data", c.data}};
+        std::string cursor = "old";
+        auto rows = XQTableViewController::defaultPageRule(result, &answer, cursor);
+        EXPECT_EQ(cursor, c.cursorAfter);
+        EXPECT_EQ(rows.size(), c.rows);
+    }
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/KQUtil.h"
+#include "kit/testing/Finder.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Slider.h"
+#include "tests/ui/sheets/SheetsFixture.h"
+#include "ui/XQFollowButtonController.h"
+#include "ui/XQFollowButtonView.h"
+
+namespace sheets_test {
+namespace {
+
+struct RecordingDelegate final : XQFollowButtonControllerDelgate {
+    void changeFollowValue(int32_t value) override { values.push_back(value); }
+    std::vector<int32_t> values;
+};
+
+class FollowButtonTest : public SheetsTest {
+protected:
+    std::shared_ptr<XQFollowButtonController> makeController(uint64_t type, int64_t member, uint64_t state) {
+        auto controller = XQFollowButtonController::create();
+        controller->setType(type);
+        controller->delegate = delegate_;
+        auto button = controller->followButtonView();
+        button->setFrame({100, 100, 70, 26});
+        host_->view()->addSubview(button);
+        controller->updateFollow(state, member, host_->view());
+        settle();
+        return controller;
+    }
+
+    std::string title(const std::shared_ptr<XQFollowButtonController>& controller) {
+        return controller->followButtonView()->titleForState(kit::ControlState::normal).value_or("");
+    }
+
+    // Taps the button and waits until the answer has been applied (the spinner stopped).
+    void tapAndWait(const std::shared_ptr<XQFollowButtonController>& controller) {
+        controller->followButtonTaped();
+        auto button = controller->followButtonView();
+        ASSERT_TRUE(button->activityIndicatorView && button->activityIndicatorView->isAnimating())
+            << "a change in flight shows the spinner";
+        ASSERT_TRUE(waitFor([&] { return !button->activityIndicatorView->isAnimating(); }));
+        settle();
+    }
+
+    void answerAlert(const std::string& message, const std::string& button) {
+        settle();
+        ASSERT_TRUE(kit::testing::findViewByText(message)) << "no alert \"" << message << "\"";
+        ASSERT_TRUE(kit::testing::tapText(button));
+        settle();
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+};
+
+// Following answers the relation the server knows: one way, or both ways when the member already
+// follows the viewer. The delegate, the notice and one analytics event follow an accepted change.
+TEST_F(FollowButtonTest, FollowShowsTheStateTheServerAnswers) {
+    struct Case {
+        int64_t member;
+        int32_t state;
+        const char* title;
+    };
+    const Case cases[] = {{10005, 1, " 已关注"}, {10004, 2, " 已互粉"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        NoticeCounter notices("addFollowNotice");
+        delegate_->values.clear();
+        auto controller = makeController(3, c.member, 0);
+        EXPECT_EQ(title(controller), " 加关注");
+        size_t eventsBefore = events().size();
+        tapAndWait(controller);
+        EXPECT_EQ(controller->isFollow, c.state);
+        EXPECT_EQ(title(controller), c.title);
+        EXPECT_EQ(delegate_->values, std::vector<int32_t>{c.state});
+        EXPECT_EQ(notices.count, 1);
+        auto sent = sentParams("/users/addFollows");
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back()["userIds"], kit::Json::array({std::to_string(c.member)}));
+        auto recorded = events();
+        ASSERT_EQ(recorded.size(), eventsBefore + 1);
+        EXPECT_EQ(recorded.back(), (Event{"fansPage", {{"version_1", "follow"}}}));
+    }
+}
+
+// Unfollowing asks first: "取消" sends nothing; "确定" unfollows without a notice.
+TEST_F(FollowButtonTest, UnfollowNeedsConfirmation) {
+    NoticeCounter notices("addFollowNotice");
+    auto controller = makeController(1, 10002, 1);
+    EXPECT_EQ(title(controller), " 已关注");
+
+    controller->followButtonTaped();
+    answerAlert("确定要取消关注吗？", "取消");
+    EXPECT_TRUE(sandbox_->requestLog("/users/delUsersFollows").empty());
+    EXPECT_EQ(controller->isFollow, 1);
+    EXPECT_EQ(title(controller), " 已关注");
+    EXPECT_TRUE(delegate_->values.empty());
+
+    controller->followButtonTaped();
+    answerAlert("确定要取消关注吗？", "确定");
+    auto button = controller->followButtonView();
+    ASSERT_TRUE(waitFor([&] { return controller->isFollow == 0; }));
+    settle();
+    EXPECT_FALSE(button->activityIndicatorView->isAnimating());
+    EXPECT_EQ(title(controller), " 加关注");
+    EXPECT_EQ(sentParams("/users/delUsersFollows"), (std::vector<kit::Json>{kit::Json{{"userId", "10002"}}}));
+    EXPECT_EQ(delegate_->values, std::vector<int32_t>{0});
+    EXPECT_EQ(notices.count, 0);
+    EXPECT_EQ(events().back(), (Event{"trendsDetail", {{"version_1", "follow"}}}));
+}
+
+// A refusal shows the server's reason in the host view and puts the button back as it was; the
+// delegate hears nothing and no notice goes out.
+TEST_F(FollowButtonTest, RefusalsRestoreThePreviousState) {
+    NoticeCounter notices("addFollowNotice");
+    auto self = makeController(4, 10001, 0);
+    tapAndWait(self);
+    EXPECT_EQ(self->isFollow, 0);
+    EXPECT_EQ(title(self), " 加关注");
+    EXPECT_EQ(KQUtil::recentToasts().back(), "不能对自己进行此操作");
+
+    auto gone = makeController(4, 99999, 2);
+    gone->followButtonTaped();
+    answerAlert("确定要取消关注吗？", "确定");
+    ASSERT_TRUE(waitFor([&] { return !gone->followButtonView()->activityIndicatorView->isAnimating(); }));
+    settle();
+    EXPECT_EQ(gone->isFollow, 2);
+    EXPECT_EQ(title(gone), " 已互粉");
+    EXPECT_EQ(KQUtil::recentToasts().size(), 2u);
+    EXPECT_TRUE(delegate_->values.empty());
+    EXPECT_EQ(notices.count, 0);
+    for (const auto& e : events())
+        EXPECT_NE(e.name, "hotTrend");
+}
+
+TEST_F(FollowButtonTest, AnalyticsEventByType) {
+    struct Case {
+        uint64_t type;
+        const char* event;
+    };
+    const Case cases[] = {{1, "trendsDetail"}, {2, "profile"}, {3, "fansPage"}, {4, "hotTrend"},
+                          {5, "postDetail"},   {7, "postDetail"}, {0, "postDetail"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(XQFollowButtonController::analyticsEventForType(c.type), c.event) << c.type;
+}
+
+// In restriction mode the button only ever reads "取消限制"; a tap lifts the blacklist entry,
+// confirms it and tells the blacklist page.
+TEST_F(FollowButtonTest, RestrictionModeLiftsTheBlacklistEntry) {
+    NoticeCounter lifted("kNotificationCancelRestriction");
+    auto controller = XQFollowButtonController::create();
+    controller->setType(3);
+    controller->setRestrictionMode(true);
+    host_->view()->addSubview(controller->followButtonView());
+    controller->updateFollow(1, 10007, host_->view());
+    EXPECT_EQ(title(controller), "取消限制");
+
+    controller->followButtonTaped();
+    ASSERT_TRUE(waitFor([&] { return lifted.count == 1; }));
+    settle();
+    EXPECT_EQ(sentParams("/users/delRestriction"), (std::vector<kit::Json>{kit::Json{{"userId", "10007"}}}));
+    EXPECT_EQ(events().back(), (Event{"settingDetail", {{"version_2", "cancelLimit"}}}));
+    answerAlert("取消限制后Ta可以评论\n我所有的动态和话题贴", "确定");
+    EXPECT_EQ(title(controller), "取消限制");
+
+    controller->updateFollow(1, 99999, host_->view());
+    controller->followButtonTaped();
+    ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }));
+    EXPECT_EQ(lifted.count, 1);
+    EXPECT_EQ(title(controller), "取消限制");
+}
+
+// The small variant of type 5: "关注" and tappable while not followed, silent once followed.
+TEST_F(FollowButtonTest, SmallButtonOfTheSingleTrendView) {
+    auto controller = XQFollowButtonController::create();
+    controller->setType(5);
+    auto small = std::dynamic_pointer_cast<XQSimpleFollowButtonView>(controller->followButtonView());
+    ASSERT_TRUE(small);
+    controller->updateFollow(0, 10005, host_->view());
+    EXPECT_EQ(title(controller), "关注");
+    EXPECT_TRUE(small->isUserInteractionEnabled());
+    for (uint64_t state : {1, 2}) {
+        controller->updateFollow(state, 10005, host_->view());
+        EXPECT_EQ(title(controller), "");
+        EXPECT_FALSE(small->isUserInteractionEnabled());
+        EXPECT_EQ(small->isFollowed, int32_t(state));
+    }
+}
+
+// The three states of both variants and the small button, for the eyes.
+TEST_F(FollowButtonTest, Screenshot) {
+    auto board = kit::View::create({0, 0, 375, 200});
+    board->setBackgroundColor(kit::Color::whiteColor());
+    const int32_t states[] = {0, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        auto standard = XQFollowButtonView::create();
+        standard->setFrame({20.0 + 110 * i, 20, 70, 26});
+        standard->updateFollow(states[i]);
+        board->addSubview(standard);
+        auto memberPage = XQFollowButtonView::create();
+        memberPage->setStyle(1);
+        memberPage->setFrame({20.0 + 110 * i, 70, 60, 70});
+        memberPage->updateFollow(states[i]);
+        board->addSubview(memberPage);
+    }
+    auto small = XQSimpleFollowButtonView::create();
+    small->setFrame({20, 160, 60, 26});
+    small->updateFollow(0);
+    board->addSubview(small);
+    auto waiting = XQFollowButtonView::create();
+    waiting->setFrame({240, 160, 70, 26});
+    waiting->updateFollow(0);
+    board->addSubview(waiting);
+    waiting->showActivityIndicatorView();
+    std::string path = std::string(SHEETS_SCREENSHOT_DIR) + "/follow_button_states.png";
+    EXPECT_TRUE(kit::testing::screenshot(board, path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace sheets_test
