@@ -50,8 +50,10 @@ std::string sixDecimals(double value) {
 std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize) { return matchUrl(url, toSize, true, false); }
 
 std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize, bool didCrop, bool mogr2DidCrop) {
+    // Storage addresses come over http and https alike; a cropped https address must get the
+    // thumbnail suffix too, or the resize suffix would start a second query.
     static const auto cropPattern = kit::Regex::compile(
-        R"(http://.*?\.(jpg|png)\?imageMogr2/crop/\!(\d+)x(\d+)a(\d+)a(\d+))", kit::Regex::dotAll);
+        R"(https?://.*?\.(jpg|png)\?imageMogr2/crop/\!(\d+)x(\d+)a(\d+)a(\d+))", kit::Regex::dotAll);
     std::string w = number(pixels(toSize.width));
     std::string h = number(pixels(toSize.height));
     if (cropPattern && cropPattern->search(url))

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "kit/base/Files.h"
@@ -202,9 +204,39 @@ TEST_F(ImageProcessingTest, SharedPictureOfTwoIsDrawnOnBlackWithTheLogo) {
     EXPECT_EQ(shared->pixelHeight(), 2160);
     EXPECT_EQ(shared->pixelColor(500, 500), Color::redColor());
     EXPECT_EQ(shared->pixelColor(500, 1600), Color::blueColor());
-    EXPECT_EQ(shared->pixelColor(500, 2159), Color::blackColor()) << "the canvas ends 1.9 above the last row";
+    // The rows are 0.9 apart and the canvas stops 1.9 short of the last row's end, so the second
+    // picture runs to the bottom edge and only a sliver of black separates the two.
+    EXPECT_EQ(shared->pixelColor(500, 2159), Color::blueColor());
+    Color gap = shared->pixelColor(500, 1080);
+    EXPECT_LT(gap.red, 0.05);
+    EXPECT_LT(gap.blue, 0.2);
     EXPECT_NE(shared->pixelColor(1000, 76), Color::redColor()) << "the logo covers the first picture";
     EXPECT_EQ(shared->pixelColor(950, 76), Color::redColor());
+}
+
+// Six pictures: the first across the top, a row of two, then a row of three, each in its own
+// square on black; the picture is kept next to the test program for review.
+TEST_F(ImageProcessingTest, SharedPictureOfSixStacksItsRows) {
+    const std::vector<Color> colors = {Color::redColor(),     Color::greenColor(),   Color::blueColor(),
+                                       Color::yellowColor(),  Color::cyanColor(),    Color::magentaColor()};
+    std::vector<KQUtil::ImagePtr> pictures;
+    for (const auto& color : colors) pictures.push_back(solid(color, 40, 30));
+    auto shared = KQUtil::genSharedImageWithTagImages(pictures, nullptr, "");
+    ASSERT_TRUE(shared);
+    auto layout = KQUtil::sharedImageLayout(pictures);
+    ASSERT_EQ(layout.rects.size(), 6u);
+    EXPECT_EQ(shared->pixelWidth(), 1080);
+    EXPECT_EQ(shared->pixelHeight(), static_cast<int>(std::ceil(1080 + 0.9 + 540.45 + 360.3 - 1.9)));
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const Rect& r = layout.rects[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shared->pixelColor(int(r.origin.x + r.size.width / 2), int(r.origin.y + r.size.height / 2)), colors[i]);
+    }
+    EXPECT_NE(shared->pixelColor(1000, 76), colors[0]) << "the logo over the first picture";
+
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(shared->writePNG((folder / "shared_picture_six.png").string()));
 }
 
 TEST_F(ImageProcessingTest, WatermarkSitsInTheTopRightCorner) {

@@ -33,9 +33,11 @@ TEST(KQUtilImageUrls, SizingAndCroppingSuffixes) {
         {crop, {100, 75.5}, true, true, crop + "/thumbnail/200x151"},
         {"http://img.example.com/a.png?imageMogr2/crop/!10x20a1a2", {10, 10}, false, false,
          "http://img.example.com/a.png?imageMogr2/crop/!10x20a1a2/thumbnail/20x20!"},
-        // An https address with a crop suffix keeps a valid address: it gets the imageView suffix.
+        // An https address with a crop suffix stays one query: it gets the thumbnail suffix.
         {"https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120", {50, 50}, true, false,
-         "https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120?imageView/1/w/100/h/100"},
+         "https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120/thumbnail/100x100!"},
+        {"https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120", {50, 50}, true, true,
+         "https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120/thumbnail/100x100"},
         {"", {0.4, 0.6}, true, false, "?imageView/1/w/0/h/1"},
     };
     for (const auto& c : cases) {

@@ -167,10 +167,14 @@ TEST_F(KQUtilAnimationTest, BounceStepsThroughItsScalesAndEndsAtIdentity) {
     EXPECT_TRUE(view->transform().isIdentity());
     EXPECT_TRUE(kit::animationKeys(view->layer()).empty());
 
-    // A delay holds the first step back.
+    // A delay holds the first step back on screen; as with every view animation, the view's own
+    // transform takes the step's value at once.
     KQUtil::animateScala(view, 2, 1, 3, 0.5, 0.1f);
     advance(0.4);
-    EXPECT_TRUE(view->transform().isIdentity());
+    EXPECT_FLOAT_EQ(scale(), 2);
+    auto shown = view->layer().presentationLayer();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->affineTransform().isIdentity());
     advance(0.15);
     EXPECT_FLOAT_EQ(scale(), 2);
     advance(0.3);

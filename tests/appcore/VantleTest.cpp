@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "api/client/ATInitModel.h"
 #include "core/Vantle.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQServerUrl.h"
+#include "kit/base/UserDefaults.h"
 
 namespace {
 
@@ -114,6 +118,36 @@ TEST_F(VantleTest, CompletionAfterTheBridgeWentDoesNothing) {
         shortLived.webViewFromPageHost(nullptr, kPraise, "news.example.com");
     }
     later("{status:200}"); // must not touch the destroyed bridge
+}
+
+// Without a test check the bridge trusts the hosts of the configuration's web templates and of the
+// API server the app talks to (the sandbox's on a development run), and nothing else.
+TEST(VantleTrustedHosts, TemplateHostsAndTheServerAreTrusted) {
+    kit::UserDefaults::resetStandard();
+    XQDefaultModel::resetForTesting();
+    XQServerUrl::resetForTesting();
+    Vantle::setTrustedHostCheck(nullptr);
+    XQServerUrl::sharedInstance().setEnvironmentUrl("http://127.0.0.1:4567");
+    auto model = std::make_shared<ATInitModel>();
+    model->newsTemplateUrl = "https://m.kiv-app.com/news/detail.html";
+    model->selldetailUrl = "http://Sell.Example.com:8080/sell?id=";
+    XQDefaultModel::sharedInstance().setIniModel(model);
+    const std::vector<std::pair<std::string, bool>> hosts = {
+        {"127.0.0.1", true},         {"m.kiv-app.com", true},   {"sell.example.com", true},
+        {"kiv-app.com", false},      {"evil.example.org", false}, {"", false},
+        {"m.kiv-app.com.evil.org", false},
+    };
+    for (const auto& [host, trusted] : hosts) EXPECT_EQ(Vantle::isTrustedHost(host), trusted) << host;
+
+    RecordingVantle bridge;
+    bridge.on("seen", [](const kit::Json&) {});
+    const std::string seen = "vantle://event?%7B%22id%22%3A1%2C%22type%22%3A%22seen%22%7D";
+    EXPECT_FALSE(bridge.webViewFromPageHost(nullptr, seen, "m.kiv-app.com"));
+    EXPECT_EQ(bridge.scripts, std::vector<std::string>{"Vantle.triggerCallback(\"1\",null);"});
+    EXPECT_FALSE(bridge.webViewFromPageHost(nullptr, seen, "www.example.net"));
+    EXPECT_EQ(bridge.scripts.size(), 1u) << "a foreign page gets no answer";
+    XQDefaultModel::resetForTesting();
+    XQServerUrl::resetForTesting();
 }
 
 } // namespace
