@@ -27,7 +27,7 @@ std::shared_ptr<XQLessStyleCell> XQLessStyleCell::makeWithStyle(kit::TableViewCe
 }
 
 XQLessStyleCell::XQLessStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
-    : kit::TableViewCell(style, std::move(reuseIdentifier)) {}
+    : XQTableViewCell(style, std::move(reuseIdentifier)) {}
 
 double XQLessStyleCell::cellHeight() { return kScreenSize().width / 2 - 20 + 108; }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/ui/TableViewCell.h"
+#include "ui/XQTableViewCell.h"
 
 #include "View/Base/XQLessStyleView.h"
 
@@ -22,9 +22,7 @@ public:
 // A list row of two less-style cards side by side (row n shows trends 2n and 2n + 1), a thin line
 // above the row and one between the cards. The cell answers its cards as their delegate and hands
 // the trend models on to its own delegate.
-//
-// FIXME: derives from the platform cell until the shared list cell of the UI foundation lands.
-class XQLessStyleCell final : public kit::TableViewCell, public XQLessStyleViewDelegate {
+class XQLessStyleCell final : public XQTableViewCell, public XQLessStyleViewDelegate {
 public:
     static std::shared_ptr<XQLessStyleCell> makeWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier);
     XQLessStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier);

@@ -80,7 +80,12 @@ void VCTitleScrollView::initTitles() {
     double width = static_cast<double>(titleArray_.size()) * pieceWidth_;
     contentView_->setFrame({0, 0, width, kBarHeight});
     setContentSize({width, kBarHeight});
+    // Lay the titles out now: at the first build the content view is not in the bar yet, so the
+    // bar's own pass would not reach it.
+    setNeedsLayout();
     layoutIfNeeded();
+    contentView_->setNeedsLayout();
+    contentView_->layoutIfNeeded();
     lastContentOffset_ = kit::Point{0, 0};
 }
 

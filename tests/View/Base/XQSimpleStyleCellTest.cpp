@@ -176,13 +176,15 @@ TEST_F(SimpleStyleTest, LooksChosenByTheActivityType)
 
     cell->fill(list, 3);
     EXPECT_EQ(cell->index(), 3);
-    // Posts without pictures alternate dark (even list position) and light covers.
+    // Posts without pictures alternate by list position, not by place in the row: the one at
+    // position 3 (odd) gets a light cover, the one at position 4 (even) a dark one.
     auto cover3 = views[0]->textImageView();
     EXPECT_FALSE(cover3->textCover()->isHidden());
-    EXPECT_EQ(cover3->textCover()->backgroundColor(), kit::Color::fromRGB255(44, 44, 49));
+    EXPECT_EQ(cover3->textCover()->backgroundColor(), kit::Color::fromRGB255(245, 245, 249));
     EXPECT_EQ(cover3->postsLabel()->text(), "话题");
     EXPECT_EQ(cover3->contentLabel()->text(), "没有图");
-    EXPECT_EQ(views[1]->textImageView()->textCover()->backgroundColor(), kit::Color::fromRGB255(245, 245, 249));
+    EXPECT_EQ(views[1]->textImageView()->textCover()->backgroundColor(), kit::Color::fromRGB255(44, 44, 49));
+    EXPECT_EQ(views[1]->textImageView()->postsLabel()->textColor(), kit::Color::whiteColor());
     EXPECT_TRUE(views[0]->imageView()->isHidden());
     EXPECT_TRUE(views[1]->textImageView()->liveTagLabel()->isHidden());
     EXPECT_TRUE(views[2]->textImageView()->textCover()->isHidden());
