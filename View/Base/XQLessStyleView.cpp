@@ -10,7 +10,18 @@
 
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendModel.h"
+#include "core/ImageViewUrl.h"
 #include "core/KQUtil.h"
+
+namespace {
+
+// No picture, and none still on its way for an earlier trend.
+void emptyImage(kit::ImageView& view) {
+    view.setImage(nullptr);
+    setImageViewUrl(view, std::nullopt);
+}
+
+} // namespace
 
 std::shared_ptr<XQLessStyleView> XQLessStyleView::makeWithFrame(const kit::Rect& frame) {
     auto card = std::make_shared<XQLessStyleView>(frame);
@@ -114,7 +125,12 @@ void XQLessStyleView::fill(const std::shared_ptr<ATTrendModel>& model) {
     replyButton_->setHidden(false);
     if (!model) return;
     const auto& user = model->userInfo;
-    KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(user.icon, headerSize_));
+    if (user.icon.empty()) {
+        // No member (or no avatar): the avatar stays empty, also when the card showed another one.
+        emptyImage(*headerImageView_);
+    } else {
+        KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(user.icon, headerSize_));
+    }
     titleLabel_->setText(user.userName);
     // A clock-in without a title shows no subtitle rather than an empty pair of brackets.
     const auto& clockIn = model->clockIn;
@@ -124,7 +140,7 @@ void XQLessStyleView::fill(const std::shared_ptr<ATTrendModel>& model) {
     if (!model->images.empty())
         KQUtil::loadImage(contentImageView_, KQUtil::matchUrl(model->images.front().url, kit::Size{w, w}));
     else
-        contentImageView_->setImage(nullptr);
+        emptyImage(*contentImageView_);
     showCounts();
 }
 
@@ -137,8 +153,8 @@ void XQLessStyleView::showCounts() {
 }
 
 void XQLessStyleView::clear() {
-    headerImageView_->setImage(nullptr);
-    contentImageView_->setImage(nullptr);
+    emptyImage(*headerImageView_);
+    emptyImage(*contentImageView_);
     for (const auto& label : {titleLabel_, subTitleLabel_, replyLabel_, favLabel_}) label->setText("");
     favButton_->setSelected(false);
     favButton_->setHidden(true);

@@ -161,6 +161,9 @@ TEST_F(LessStyleTest, FillsTheLeftCardAndEmptiesTheRightOne) {
     // A reused row never shows an earlier trend; a trend without member or clock-in shows neither.
     auto bare = std::make_shared<ATTrendModel>();
     bare->trendId = 7;
+    cell_->fill(bare, nullptr);
+    EXPECT_FALSE(card->headerImageView()->image()); // not the earlier member's avatar
+    EXPECT_EQ(card->titleLabel()->text(), "");
     cell_->fill(nullptr, bare);
     EXPECT_TRUE(card->favButton()->isHidden());
     EXPECT_EQ(card->titleLabel()->text(), "");
