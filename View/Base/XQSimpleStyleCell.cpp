@@ -12,13 +12,19 @@ namespace {
 
 constexpr int kPlaces = 3;
 
+// A storage address resized for the preview; no address stays none (the placeholder shows).
+std::string resized(const std::string& url, kit::Size size)
+{
+    return url.empty() ? std::string() : KQUtil::matchUrl(url, size);
+}
+
 // The address of a trend's preview picture: a video's first frame, else its first picture.
 std::string trendPictureUrl(const ATTrendModel& trend, kit::Size size)
 {
     if (trend.type == 1)
-        return KQUtil::videoCoverUrl(trend.videoUrl, size);
+        return trend.videoUrl.empty() ? std::string() : KQUtil::videoCoverUrl(trend.videoUrl, size);
     if (!trend.images.empty())
-        return KQUtil::matchUrl(trend.images.front().url, size);
+        return resized(trend.images.front().url, size);
     return {};
 }
 
@@ -116,7 +122,7 @@ void XQSimpleStyleCell::fillPlace(const std::shared_ptr<XQSimpleStyleView>& view
     case publishPosts: {
         const ATPostsModel& posts = activity.posts;
         if (!posts.images.empty()) {
-            view->fillWithImageStyle(KQUtil::matchUrl(posts.images.front().url, pictureSize), posts.content);
+            view->fillWithImageStyle(resized(posts.images.front().url, pictureSize), posts.content);
             return;
         }
         // Text covers alternate dark and light by list position.
@@ -124,7 +130,7 @@ void XQSimpleStyleCell::fillPlace(const std::shared_ptr<XQSimpleStyleView>& view
         return;
     }
     case showMan:
-        view->fillWithLive(KQUtil::matchUrl(activity.room.cover, pictureSize), activity.room.online);
+        view->fillWithLive(resized(activity.room.cover, pictureSize), activity.room.online);
         return;
     default:
         // joinTopic, followGoods, quickClockIn and kinds this version does not know.

@@ -212,6 +212,19 @@ TEST_F(SimpleStyleTest, LooksChosenByTheActivityType)
     cell->fill(list, 9);
     for (auto& view : views)
         EXPECT_TRUE(view->isHidden());
+
+    // Records without an address ask for no picture: the placeholder shows.
+    auto bare = std::make_shared<std::vector<ATTrendCoterieModel>>(std::vector<ATTrendCoterieModel>{
+        liveActivity(1), trendActivity(publishTrends, "视频", 0, true), postActivity("话题", "图", true)});
+    (*bare)[0].room.cover.clear();
+    (*bare)[1].trends.videoUrl.clear();
+    (*bare)[2].posts.images.front().url.clear();
+    cell->fill(bare, 0);
+    for (auto& view : views) {
+        EXPECT_FALSE(view->isHidden());
+        EXPECT_EQ(pictureAddress(*view), "");
+    }
+    EXPECT_EQ(views[0]->titleLabel()->text(), "1人正在观看");
 }
 
 TEST_F(SimpleStyleTest, TapsReportTheListPositionAndTheActivity)
