@@ -86,7 +86,10 @@ void XQCycleScrollView::reloadData()
 void XQCycleScrollView::scrollViewDidEndDecelerating(kit::ScrollView& scrollView)
 {
     double page = pageWidth();
-    auto resting = static_cast<int64_t>(std::trunc(scrollView.contentOffset().x / scrollViewSize_.width));
+    // An item without width has no pages to rest on: the strip stays in the middle.
+    double itemWidth = scrollViewSize_.width;
+    auto resting = itemWidth > 0 ? static_cast<int64_t>(std::trunc(scrollView.contentOffset().x / itemWidth))
+                                 : static_cast<int64_t>(XQCycleScrollViewPageType::middel);
     // Resting two pages out (a second swipe during the first one's deceleration) counts as one step.
     bool towardEarlier = resting <= static_cast<int64_t>(XQCycleScrollViewPageType::left);
     bool towardLater = resting >= static_cast<int64_t>(XQCycleScrollViewPageType::right);

@@ -142,6 +142,14 @@ TEST_F(CycleScrollViewTest, OneItemNoItemsAndNoDelegate)
     restOn(*orphan, 3);
     EXPECT_EQ(orphan->dataSourceIndex(), 1);
     orphan->viewTaped();
+
+    // Items without width: nothing to rest on, nothing moves.
+    auto flat = XQCycleScrollView::makeWithFrame({0, 0, 375, 160}, {0, 160});
+    flat->setDataSourceCount(6);
+    flat->scrollView()->setContentOffset({10, 0});
+    flat->scrollViewDidEndDecelerating(*flat->scrollView());
+    EXPECT_EQ(flat->dataSourceIndex(), 0);
+    EXPECT_EQ(flat->scrollView()->contentOffset(), (kit::Point{4, 0}));
 }
 
 TEST_F(CycleScrollViewTest, ContentTagsInsideContainersDoNotConfuseTheSlots)
