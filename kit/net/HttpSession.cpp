@@ -95,6 +95,9 @@ struct TaskState {
     SteadyClock::time_point lastActivity;
     Progress lastUpload{0, -2};
     Progress lastDownload{0, -2};
+    // Bytes moved as of the last transfer callback; a change counts as activity for the timeout.
+    curl_off_t seenUpload = 0;
+    curl_off_t seenDownload = 0;
     bool writeFailed = false;
 };
 
@@ -147,8 +150,11 @@ void reportProgress(const ProgressHandler& handler, Progress& last, Progress now
 int onTransferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto* state = static_cast<TaskState*>(user);
-    if (dlnow != state->lastDownload.completed || ulnow != state->lastUpload.completed)
+    if (dlnow != state->seenDownload || ulnow != state->seenUpload) {
+        state->seenDownload = dlnow;
+        state->seenUpload = ulnow;
         state->lastActivity = SteadyClock::now();
+    }
     if (ultotal > 0 || ulnow > 0)
         reportProgress(state->uploadProgress, state->lastUpload, Progress{ulnow, ultotal > 0 ? ultotal : -1});
     if (dltotal > 0 || dlnow > 0)
