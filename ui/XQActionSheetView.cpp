@@ -12,6 +12,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Font.h"
+#include "kit/net/Error.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -72,6 +73,18 @@ bool isGoodsDetailPage(const kit::ViewController& controller) {
     if (scope != std::string::npos)
         name = name.substr(scope + 2);
     return name == "XQGoodsDetailFrameViewController";
+}
+
+// What the member sees when a request of the sheet did not go through: the server's reason when
+// it answered, the timeout when nothing came back (the request client shows every other
+// transport error itself).
+void showRefusal(const std::string* msg, const std::optional<kit::Error>& error, const std::shared_ptr<kit::View>& host) {
+    if (msg) {
+        KQUtil::showText(*msg, host);
+        return;
+    }
+    if (error && error->code == kit::net::kURLErrorTimedOut)
+        KQUtil::showText(error->localizedDescription(), host);
 }
 
 } // namespace
@@ -584,11 +597,10 @@ void XQActionSheetView::sendReport(const kit::Button& row) {
     std::weak_ptr<kit::Window> window = shareWindow();
     ATClientAccuseFacade().accusereplyId(
         report->replyId, report->type, accuseId, report->content, kit::integerText(report->unionId),
-        [window](std::shared_ptr<ATClientAccuseResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!result)
-                return; // the request client has shown the transport error
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, toastHost(window.lock()));
+        [window](std::shared_ptr<ATClientAccuseResult> result, std::optional<kit::Error> error,
+                 std::shared_ptr<const kit::Json>) {
+            if (!result || result->status != 200) {
+                showRefusal(result ? &result->msg : nullptr, error, toastHost(window.lock()));
                 return;
             }
             kit::NotificationCenter::defaultCenter().post("reportOK");
@@ -601,12 +613,10 @@ namespace {
 // server's reason as a toast when refused.
 template <class R>
 ATCompletion<R> noticeOnAcceptance(std::string notice, std::weak_ptr<kit::Window> window) {
-    return [notice = std::move(notice), window](std::shared_ptr<R> result, std::optional<kit::Error>,
+    return [notice = std::move(notice), window](std::shared_ptr<R> result, std::optional<kit::Error> error,
                                                 std::shared_ptr<const kit::Json>) {
-        if (!result)
-            return; // the request client has shown the transport error
-        if (result->status != 200) {
-            KQUtil::showText(result->msg, toastHost(window.lock()));
+        if (!result || result->status != 200) {
+            showRefusal(result ? &result->msg : nullptr, error, toastHost(window.lock()));
             return;
         }
         kit::NotificationCenter::defaultCenter().post(notice, nullptr, kit::Json{{"msg", result->msg}});

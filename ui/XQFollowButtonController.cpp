@@ -9,6 +9,7 @@
 #include "core/XQAnalytics.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
+#include "kit/net/Error.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 #include "ui/XQFollowButtonView.h"
@@ -18,6 +19,17 @@ namespace {
 
 std::shared_ptr<kit::View> mainWindow() {
     return kit::Window::keyWindow();
+}
+
+// A refused or failed change: the server's reason when it answered, the timeout when nothing came
+// back (the request client shows every other transport error itself).
+template <class R>
+void showRefusal(const std::shared_ptr<R>& result, const std::optional<kit::Error>& error,
+                 const std::shared_ptr<kit::View>& host) {
+    if (result)
+        KQUtil::showText(result->msg, host);
+    else if (error && error->code == kit::net::kURLErrorTimedOut)
+        KQUtil::showText(error->localizedDescription(), host);
 }
 
 } // namespace
@@ -94,15 +106,12 @@ void XQFollowButtonController::liftRestriction() {
     if (window)
         kit::ProgressHUD::showHUDAddedTo(window, true);
     ATUsersDelRestrictionFacade().delRestrictionuserId(
-        userId, [window](std::shared_ptr<ATUsersDelRestrictionResult> result, std::optional<kit::Error>,
+        userId, [window](std::shared_ptr<ATUsersDelRestrictionResult> result, std::optional<kit::Error> error,
                          std::shared_ptr<const kit::Json>) {
             if (window)
                 kit::ProgressHUD::hideHUDForView(window, true);
-            // Without an answer the request client has already shown the transport error.
-            if (!result)
-                return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, window);
+            if (!result || result->status != 200) {
+                showRefusal(result, error, window);
                 return;
             }
             XQAnalytics::recordEventVersion2Value("settingDetail", "cancelLimit");
@@ -118,7 +127,7 @@ void XQFollowButtonController::follow() {
     std::vector<std::string> userIds{kit::integerText(userId)};
     ATUsersAddFollowsFacade().addFollowsgoodsIds(
         std::vector<std::string>{}, userIds,
-        [weak = weak_from_this()](std::shared_ptr<ATUsersAddFollowsResult> result, std::optional<kit::Error>,
+        [weak = weak_from_this()](std::shared_ptr<ATUsersAddFollowsResult> result, std::optional<kit::Error> error,
                                   std::shared_ptr<const kit::Json>) {
             auto self = weak.lock();
             if (!self)
@@ -126,8 +135,7 @@ void XQFollowButtonController::follow() {
             auto button = self->followButtonView();
             button->hideActivityIndicatorView();
             if (!result || result->status != 200) {
-                if (result)
-                    KQUtil::showText(result->msg, self->view.lock());
+                showRefusal(result, error, self->view.lock());
                 button->updateFollow(0);
                 return;
             }
@@ -141,15 +149,14 @@ void XQFollowButtonController::unfollow() {
     followButtonView()->showActivityIndicatorView();
     ATUsersDelUsersFollowsFacade().delUsersFollowsuserId(
         userId, [weak = weak_from_this()](std::shared_ptr<ATUsersDelUsersFollowsResult> result,
-                                          std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                          std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
             auto self = weak.lock();
             if (!self)
                 return;
             auto button = self->followButtonView();
             button->hideActivityIndicatorView();
             if (!result || result->status != 200) {
-                if (result)
-                    KQUtil::showText(result->msg, self->view.lock());
+                showRefusal(result, error, self->view.lock());
                 button->updateFollow(self->isFollow);
                 return;
             }

@@ -110,11 +110,16 @@ void XQWebViewController::viewWillAppear(bool animated) {
     if (!navigation)
         return;
     preViewControllerTranslucent = navigation->navigationBar()->isTranslucent();
+    translucentBarOwner_ = navigation;
     navigation->navigationBar()->setTranslucent(true);
 }
 
 void XQWebViewController::viewWillDisappear(bool animated) {
     XQViewController::viewWillDisappear(animated);
-    if (auto navigation = navigationController())
+    // A popped screen is already off its navigation controller's stack here, so the bar is found
+    // through the controller remembered when the screen appeared.
+    auto navigation = translucentBarOwner_.lock();
+    translucentBarOwner_.reset();
+    if (navigation)
         navigation->navigationBar()->setTranslucent(preViewControllerTranslucent);
 }

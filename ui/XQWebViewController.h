@@ -7,6 +7,10 @@
 #include "kit/ui/WebView.h"
 #include "ui/XQViewController.h"
 
+namespace kit {
+class NavigationController;
+}
+
 // One web page of the product inside the application, under the common navigation bar. The page
 // talks to the application through its own `Vantle` bridge, which answers four events: "log",
 // "gotoAPPStore", "identifyNoviceMustSee" and "shareH5". Only http and https addresses load; the
@@ -45,5 +49,6 @@ private:
     std::string title_;
     std::unique_ptr<Vantle> bridge_;
     bool preViewControllerTranslucent = true;
+    std::weak_ptr<kit::NavigationController> translucentBarOwner_;
     std::shared_ptr<kit::WebView> webView_;
 };

@@ -266,7 +266,7 @@ TEST_F(ActionSheetTest, ReportsSendTheirIdsAndConfirmAfterAcceptance) {
         ASSERT_TRUE(waitFor([&] { return reported.count == 1; }));
         auto sent = sentParams("/client/accuse");
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0], c.sent);
+        EXPECT_EQ(sent[0], sortedKeys(c.sent));
         auto recorded = events();
         EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"trendsHome", {{"version_2", "reportSort[人身攻击]"}}}),
                   recorded.end());
@@ -294,6 +294,69 @@ TEST_F(ActionSheetTest, UnsentAndRefusedReportsAreNotConfirmed) {
     EXPECT_EQ(reported.count, 0);
 }
 
+// A report, ban or question that gets no answer at all tells the member so and confirms nothing.
+TEST_F(ActionSheetTest, RequestsWithoutAnAnswerAreNotConfirmed) {
+    XQHttpManager::sharedInstance().manager()->setTimeoutInterval(0.2);
+    sandbox::Fault slow;
+    slow.delay = 1;
+    sandbox_->server().setGlobalFault(slow);
+    NoticeCounter reported("reportOK");
+    NoticeCounter banned("bannedUserOK");
+
+    auto report = makeSheet();
+    report->trendId = 501;
+    show(report, 3);
+    tapRow(report, "人身攻击");
+    ASSERT_TRUE(waitFor([] { return KQUtil::recentToasts().size() == 1; }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "请求超时。");
+
+    auto ban = makeSheet();
+    ban->bannedUserId = 10005;
+    show(ban, 9);
+    tapRow(ban, "七天");
+    ASSERT_TRUE(waitFor([] { return KQUtil::recentToasts().size() == 2; }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "请求超时。");
+    EXPECT_EQ(reported.count, 0);
+    EXPECT_EQ(banned.count, 0);
+    sandbox_->server().clearFaults();
+}
+
+// Every hide records "previewPhoto" {"version_1": "cancel"}; three styles add their page's own.
+TEST_F(ActionSheetTest, HidingRecordsTheStylesAnalytics) {
+    const Event cancel{"previewPhoto", {{"version_1", "cancel"}}};
+    struct Case {
+        uint64_t style;
+        std::vector<Event> recorded;
+    };
+    const Case cases[] = {
+        {0, {cancel}},
+        {1, {cancel}},
+        {2, {cancel, {"myDetail", {{"version_1", "cancel"}}}}},
+        {3, {cancel}},
+        {4, {cancel}},
+        {5, {cancel, {"goodsDetail", {{"version_2", "cancel"}}}}},
+        {6, {cancel}},
+        {7, {cancel}},
+        {8, {cancel}},
+        {9, {cancel}},
+        {10, {cancel, {"identifyDetail", {{"version_2", "questionCancel"}}}}},
+        {11, {cancel}},
+        {12, {cancel}},
+        {13, {cancel}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto sheet = makeSheet();
+        show(sheet, c.style);
+        size_t before = events().size();
+        ASSERT_TRUE(kit::testing::tap(sheet->cancelButton()));
+        settle();
+        EXPECT_TRUE(sheet->shareWindow()->isHidden());
+        auto recorded = events();
+        EXPECT_EQ(std::vector<Event>(recorded.begin() + long(before), recorded.end()), c.recorded);
+    }
+}
+
 TEST_F(ActionSheetTest, BansCallTheirEndpointAndPassTheServersText) {
     struct Case {
         const char* row;
@@ -316,7 +379,7 @@ TEST_F(ActionSheetTest, BansCallTheirEndpointAndPassTheServersText) {
         tapRow(sheet, c.row);
         ASSERT_TRUE(waitFor([&] { return banned.count == 1; }));
         EXPECT_EQ(banned.userInfo, (kit::Json{{"msg", c.msg}}));
-        EXPECT_EQ(sentParams(c.path), std::vector<kit::Json>{c.sent});
+        EXPECT_EQ(sentParams(c.path), std::vector<kit::Json>{sortedKeys(c.sent)});
         EXPECT_EQ(sandbox_->requestLog().size(), 1u) << "one request per ban";
     }
 

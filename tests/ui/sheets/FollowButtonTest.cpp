@@ -84,6 +84,15 @@ TEST_F(FollowButtonTest, FollowShowsTheStateTheServerAnswers) {
         auto recorded = events();
         ASSERT_EQ(recorded.size(), eventsBefore + 1);
         EXPECT_EQ(recorded.back(), (Event{"fansPage", {{"version_1", "follow"}}}));
+
+        // Either state goes back to not followed once the unfollow is confirmed.
+        controller->followButtonTaped();
+        answerAlert("确定要取消关注吗？", "确定");
+        ASSERT_TRUE(waitFor([&] { return controller->isFollow == 0; }));
+        settle();
+        EXPECT_EQ(title(controller), " 加关注");
+        EXPECT_EQ(delegate_->values, (std::vector<int32_t>{c.state, 0}));
+        EXPECT_EQ(notices.count, 1);
     }
 }
 
@@ -135,6 +144,20 @@ TEST_F(FollowButtonTest, RefusalsRestoreThePreviousState) {
     EXPECT_EQ(notices.count, 0);
     for (const auto& e : events())
         EXPECT_NE(e.name, "hotTrend");
+
+    // No answer at all: the timeout is shown and the button is as before the tap.
+    XQHttpManager::sharedInstance().manager()->setTimeoutInterval(0.2);
+    sandbox::Fault slow;
+    slow.delay = 1;
+    sandbox_->server().setFault("/users/addFollows", slow);
+    auto late = makeController(4, 10005, 0);
+    tapAndWait(late);
+    EXPECT_EQ(late->isFollow, 0);
+    EXPECT_EQ(title(late), " 加关注");
+    EXPECT_EQ(KQUtil::recentToasts().back(), "请求超时。");
+    EXPECT_TRUE(delegate_->values.empty());
+    EXPECT_EQ(notices.count, 0);
+    sandbox_->server().clearFaults();
 }
 
 TEST_F(FollowButtonTest, AnalyticsEventByType) {

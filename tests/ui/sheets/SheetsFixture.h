@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/net/HttpSession.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/testing/Sandbox.h"
 #include "kit/testing/Touch.h"
@@ -49,6 +51,17 @@ struct Event {
 
 inline std::ostream& operator<<(std::ostream& out, const Event& event) {
     return out << event.name << kit::json::compact(event.attributes);
+}
+
+// The same object with its keys in alphabetical order (objects compare in key order).
+inline kit::Json sortedKeys(const kit::Json& object) {
+    std::map<std::string, kit::Json> sorted;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        sorted[it.key()] = it.value();
+    kit::Json out = kit::Json::object();
+    for (auto& [key, value] : sorted)
+        out[key] = value;
+    return out;
 }
 
 // Counts the notifications of one name and keeps the last user info.
@@ -154,7 +167,7 @@ protected:
                 if (!common)
                     own[it.key()] = it.value();
             }
-            out.push_back(own);
+            out.push_back(sortedKeys(own));
         }
         return out;
     }
