@@ -12,6 +12,7 @@ void registerAllHandlers(Router& router)
     registerProfileHandlers(router);
     registerCommunityHandlers(router);
     registerLoginHandlers(router);
+    registerAccountChangeHandlers(router);
 }
 
 } // namespace sandbox

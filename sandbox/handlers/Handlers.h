@@ -19,6 +19,9 @@ void registerCommunityHandlers(Router& router);
 // Login, registration and password recovery as the login screens speak them (UsersLogin.cpp);
 // registered last, so its paths replace the community group's simpler ones.
 void registerLoginHandlers(Router& router);
+// Password and mobile-number changes of a logged-in member (AccountChanges.cpp); after the login
+// group, whose digests and codes they check.
+void registerAccountChangeHandlers(Router& router);
 
 void registerAllHandlers(Router& router);
 

@@ -12,6 +12,7 @@ namespace {
 constexpr int kStatusWrongAccount = 1001;
 constexpr int kStatusWrongCode = 1002;
 constexpr int kStatusMobileTaken = 1003;
+constexpr int kStatusLastSignIn = 1006;
 
 bool isMobileNumber(const std::string& text)
 {
@@ -211,6 +212,10 @@ void registerUnionHandlers(Router& router)
     });
     router.post("/union/unbind", Access::login, [](Context& c) {
         int64_t unionId = c.intParam("unionId");
+        // The last way to sign in stays: without a mobile number one bound account is kept.
+        kit::Json bound = kit::json::list(kit::json::dictionary(c.store.get("members"), "unions"), std::to_string(c.userId));
+        if (kit::json::text(member(c.store, c.userId), "mobile").empty() && bound.size() <= 1)
+            return Reply::fail(kStatusLastSignIn, "未绑定其它登录方式前，无法换绑或解绑。");
         bool found = false;
         kit::Json list;
         c.store.update("members", [&](kit::Json& d) {
