@@ -96,6 +96,15 @@ std::shared_ptr<kit::CollectionView> XQLoginRecommendViewController::collectionV
     return collectionView_;
 }
 
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+} // namespace
+
 // --- Data source and layout ---------------------------------------------------------------------------
 
 int64_t XQLoginRecommendViewController::numberOfSectionsInCollectionView(kit::CollectionView&)
@@ -124,6 +133,7 @@ std::shared_ptr<kit::CollectionViewCell> XQLoginRecommendViewController::cellFor
             collectionView.dequeueReusableCellWithReuseIdentifier(userCellIdentifier_, indexPath));
         cell->fillModel(userArr_.at(row));
         cell->setDelegate(delegate);
+        cell->setItemSelected(contains(usersSelected_, std::to_string(userArr_.at(row).userId)));
         return cell;
     }
     if (indexPath.section == 1) {
@@ -131,12 +141,16 @@ std::shared_ptr<kit::CollectionViewCell> XQLoginRecommendViewController::cellFor
             collectionView.dequeueReusableCellWithReuseIdentifier(goodsCellIdentifier_, indexPath));
         cell->fillModel(goodsArr_.at(row));
         cell->setDelegate(delegate);
+        cell->setItemSelected(contains(goodsSelected_, std::to_string(goodsArr_.at(row).goodsId)));
         return cell;
     }
     auto cell = std::static_pointer_cast<XQLoginRecomClockInCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier(clockInCellIdentifier_, indexPath));
     cell->fillModel(clockInArr_.at(row));
     cell->setDelegate(delegate);
+    int64_t clockInId = clockInArr_.at(row).clockInId;
+    cell->setItemSelected(std::any_of(clockInSelected_.begin(), clockInSelected_.end(),
+                                      [&](const ATClockInModel& m) { return m.clockInId == clockInId; }));
     return cell;
 }
 

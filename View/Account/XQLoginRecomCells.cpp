@@ -55,6 +55,12 @@ void XQLoginRecomCellBase::selectTaped()
         delegate->recommendedItem(selected, type_, *id);
 }
 
+void XQLoginRecomCellBase::setItemSelected(bool selected)
+{
+    selectButton_->setSelected(selected);
+    redrawSelectButton(selected);
+}
+
 // --- User cell ------------------------------------------------------------------------------------------
 
 std::shared_ptr<XQLoginRecomUserCell> XQLoginRecomUserCell::create(const std::string& reuseIdentifier)

@@ -36,6 +36,9 @@ public:
 
     // The select button's action: toggles, redraws and, with a model and a delegate, reports.
     void selectTaped();
+    // Shows the item's selection as the screen keeps it (a reused cell would otherwise show the
+    // mark of its previous item); reports nothing.
+    void setItemSelected(bool selected);
 
 protected:
     XQLoginRecomCellBase(std::string reuseIdentifier, int64_t type);

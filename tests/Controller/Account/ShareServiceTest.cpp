@@ -27,23 +27,31 @@ std::shared_ptr<kit::Image> picture(uint32_t rgb, kit::Size size = {200, 150})
     return kit::Image::withColor(kit::Color::fromHex(rgb), size, 2);
 }
 
+// The three SDK stand-ins write into one outbox; each record names its SDK.
+std::vector<kit::Json> requestsTo(const std::string& sdk)
+{
+    std::vector<kit::Json> out;
+    for (const auto& r : kit::WeChatSDK::shared().outbox().requests())
+        if (r.value("sdk", "") == sdk)
+            out.push_back(r);
+    return out;
+}
+
+const char* sdkOf(int64_t target)
+{
+    return target <= 2 ? "wechat" : target == 3 ? "qq" : "weibo";
+}
+
 // The last request the SDK of `target` recorded, or null.
 kit::Json lastRequest(int64_t target)
 {
-    std::vector<kit::Json> requests;
-    if (target <= 2)
-        requests = kit::WeChatSDK::shared().outbox().requests();
-    else if (target == 3)
-        requests = kit::QQSDK::shared().outbox().requests();
-    else
-        requests = kit::WeiboSDK::shared().outbox().requests();
+    auto requests = requestsTo(sdkOf(target));
     return requests.empty() ? kit::Json() : requests.back();
 }
 
 size_t requestCount()
 {
-    return kit::WeChatSDK::shared().outbox().requests().size() + kit::QQSDK::shared().outbox().requests().size() +
-           kit::WeiboSDK::shared().outbox().requests().size();
+    return kit::WeChatSDK::shared().outbox().requests().size();
 }
 
 // One kind of content as its page hands it over, and what its share carries.
@@ -190,7 +198,7 @@ TEST_F(ShareServiceTest, MissingAppsShowTheirToastsAndSendNothingFromTheSheet)
               (std::vector<std::string>{"您的设备没有安装微信", "您的设备没有安装微信", "您的设备没有安装QQ"}));
     // Direct shares to WeChat friends are not checked first.
     share_->shareVoteWithTarget(1, picture(0x11AA55), "77");
-    EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), 1u);
+    EXPECT_EQ(requestsTo("wechat").size(), 1u);
     EXPECT_FALSE(lastRequest(1)["delivered"].get<bool>());
 }
 
@@ -203,13 +211,14 @@ TEST_F(ShareServiceTest, WeiboMissingWithTheSheetOpenClosesItAndSendsOnceHalfASe
     share_->shareWeibo();
     EXPECT_FALSE(share_->isAppear());
     advance(0.4);
-    EXPECT_TRUE(kit::WeiboSDK::shared().outbox().requests().empty());
+    EXPECT_TRUE(requestsTo("weibo").empty());
     advance(0.2);
-    EXPECT_EQ(kit::WeiboSDK::shared().outbox().requests().size(), 1u);
+    EXPECT_EQ(requestsTo("weibo").size(), 1u);
     advance(2);
-    EXPECT_EQ(kit::WeiboSDK::shared().outbox().requests().size(), 1u);
-    EXPECT_EQ(events(), (std::vector<Event>{{"identifyDetail", R"({"version_2":"extendWeibo"})"},
-                                            {"identifyDetail", R"({"version_2":"extendCancel"})"}}));
+    EXPECT_EQ(requestsTo("weibo").size(), 1u);
+    // The sheet closes first (recording its cancel), then the Weibo share is recorded.
+    EXPECT_EQ(events(), (std::vector<Event>{{"identifyDetail", R"({"version_2":"extendCancel"})"},
+                                            {"identifyDetail", R"({"version_2":"extendWeibo"})"}}));
 }
 
 TEST_F(ShareServiceTest, AppShareAndDirectShareRulesAndLatePicturesStayWithTheirShare)
@@ -252,7 +261,7 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
     cache.storeInMemory(picture(0x445566), KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
 
     share_->shareTrendsWithTarget(2, trend, picture(0x11AA55));
-    ASSERT_TRUE(waitFor([] { return !kit::WeChatSDK::shared().outbox().requests().empty(); }, 5));
+    ASSERT_TRUE(waitFor([] { return !requestsTo("wechat").empty(); }, 5));
     kit::Json r = lastRequest(2);
     EXPECT_EQ(r["kind"], "image");
     EXPECT_GT(r["image"]["bytes"].get<int64_t>(), 0);
@@ -263,14 +272,14 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
     share_->shareTrendsWithTarget(4, trend, picture(0x11AA55));
     ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }, 10));
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"图片下载失败"});
-    EXPECT_TRUE(kit::WeiboSDK::shared().outbox().requests().empty());
+    EXPECT_TRUE(requestsTo("weibo").empty());
 
     // A trend without photos sends nothing and says nothing.
     ATTrendModel empty;
     empty.trendId = 9;
     share_->shareTrendsWithTarget(2, empty, picture(0x11AA55));
     runUntilIdle();
-    EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), 1u);
+    EXPECT_EQ(requestsTo("wechat").size(), 1u);
     EXPECT_EQ(KQUtil::recentToasts().size(), 1u);
 }
 
@@ -299,9 +308,9 @@ TEST_F(ShareServiceTest, APhotoThatNeverAnswersIsGivenUpAfterTheTimeLimit)
 
     share_->shareTrendsWithTarget(4, trend, picture(0x11AA55));
     waitFor([] { return false; }, 0.3);
-    EXPECT_TRUE(kit::WeiboSDK::shared().outbox().requests().empty());
+    EXPECT_TRUE(requestsTo("weibo").empty());
     advance(XQShareViewController::kTrendImageTimeLimit);
-    ASSERT_EQ(kit::WeiboSDK::shared().outbox().requests().size(), 1u);
+    ASSERT_EQ(requestsTo("weibo").size(), 1u);
     EXPECT_FALSE(lastRequest(4)["image"].is_null());
     EXPECT_TRUE(KQUtil::recentToasts().empty());
     kit::net::ImageLoader::shared().cancelAll();

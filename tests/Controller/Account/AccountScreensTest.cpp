@@ -1,0 +1,693 @@
+// The account screens against the sandbox: password and mobile-number changes, binding and
+// unbinding social accounts, and the name, sex and signature editors, with their local rules and
+// their error paths (wrong code, wrong password, server refusal, time-out).
+#include "tests/Controller/Account/AccountFixture.h"
+
+#include "api/client/ATInitModel.h"
+#include "api/users/ATUnionModel.h"
+#include "kit/base/Crypto.h"
+#include "kit/net/HttpSession.h"
+#include "kit/testing/Finder.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
+#include "kit/testing/TypeText.h"
+
+#include "sandbox/handlers/Community.h"
+
+#include "Controller/Account/XQAccountSecurityController.h"
+#include "Controller/Account/XQChangeMobileViewController.h"
+#include "Controller/Account/XQModifyPasswordViewController.h"
+#include "Controller/Account/XQModifyProfileControllers.h"
+#include "Controller/Account/XQUserInfoViewController.h"
+#include "View/Account/XQUserInfoCells.h"
+#include "core/XQNetWorkTool.h"
+
+namespace account_test {
+namespace {
+
+constexpr const char* kMobile = "13800138000";
+constexpr const char* kPassword = "123456"; // the sample member's password
+
+std::string digest(const std::string& password)
+{
+    return kit::md5Hex(password + AppSettings::shared().value("passwordDigestSuffix"));
+}
+
+void type(const std::shared_ptr<kit::TextField>& field, const std::string& text)
+{
+    field->setText(text);
+    field->sendActionsForControlEvents(kit::ControlEvents::editingChanged);
+}
+
+std::string text(const kit::Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+class AccountScreensTest : public AccountTest {
+protected:
+    void TearDown() override
+    {
+        XQAccountSecurityController::resetForTesting();
+        AccountTest::TearDown();
+    }
+
+    // The sandbox with member `userId` logged in and the profile cache holding the server's copy.
+    void loginWithProfile(int64_t userId = 10001)
+    {
+        sandbox(userId);
+        kit::Json m = sandbox::community::member(sandbox_->server().store(), userId);
+        ATUsersModel profile;
+        profile.userId = static_cast<int32_t>(userId);
+        profile.userName = kit::json::text(m, "userName");
+        profile.mobile = kit::json::text(m, "mobile");
+        profile.sex = static_cast<int32_t>(kit::json::integer(m, "sex"));
+        profile.idiograph = kit::json::text(m, "idiograph");
+        profile.icon = kit::json::text(m, "icon");
+        profile.code = kit::json::text(m, "code");
+        KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+    }
+
+    // The next request times out on the client (the server answers seconds too late).
+    void timeOut(const std::string& path)
+    {
+        sandbox_->server().setFault(path, sandbox::Fault{sandbox::Fault::Kind::none, 3.0});
+        kit::net::HttpSession::Configuration configuration;
+        configuration.timeoutInterval = 0.2;
+        XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(configuration));
+        XQNetWorkTool::sharedInstance().setCurrentStatus(1);
+    }
+
+    bool waitForToast() { return waitFor([] { return !KQUtil::recentToasts().empty(); }); }
+    // Waits until the request to `path` has reached the server and the client has given up on it.
+    bool waitForTimeOut(const std::string& path, size_t count)
+    {
+        bool arrived = waitFor([&] { return sandbox_->requestLog(path).size() >= count; });
+        runUntilIdle();
+        return arrived;
+    }
+    std::string lastToast() const
+    {
+        auto toasts = KQUtil::recentToasts();
+        return toasts.empty() ? std::string() : toasts.back();
+    }
+
+    std::string storedDigest(const std::string& mobile)
+    {
+        return kit::json::text(kit::json::dictionary(sandbox_->server().store().get("login"), "passwords"), mobile.c_str());
+    }
+
+    // Asks the sandbox for a code for `mobile` and answers the code it issued.
+    int64_t issuedCode(const std::string& mobile)
+    {
+        return kit::json::integer(kit::json::dictionary(sandbox_->server().store().get("login"), "smsCodes"), mobile.c_str());
+    }
+};
+
+// --- Password change -------------------------------------------------------------------------------------------
+
+TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOnABrokenRule)
+{
+    loginWithProfile();
+    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    push(screen);
+    EXPECT_EQ(screen->label1()->text(), std::string("正在为帐号 ") + kMobile + " 修改密码");
+    EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+
+    struct Case {
+        std::string oldPassword, password, repeat, toast;
+    };
+    const Case cases[] = {
+        {"12345", "abcdef", "abcdef", "原密码需输入6-16位数字或字母"},
+        {std::string(17, 'a'), "abcdef", "abcdef", "原密码需输入6-16位数字或字母"},
+        {"123456", "abc", "abd", "新密码不一致"}, // equality is checked before the new length
+        {"123456", "abc", "abc", "新密码需输入6-16位数字或字母"},
+        {"123456", std::string(17, 'b'), std::string(17, 'b'), "新密码需输入6-16位数字或字母"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast + " " + c.oldPassword + "/" + c.password);
+        KQUtil::clearRecentToasts();
+        type(screen->oldPasswordText(), c.oldPassword);
+        type(screen->nPasswordText1(), c.password);
+        type(screen->nPasswordText2(), c.repeat);
+        EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
+        screen->save();
+        EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
+    }
+    type(screen->nPasswordText2(), "");
+    EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+    runUntilIdle();
+    EXPECT_TRUE(sandbox_->requestLog("/users/changePassword").empty());
+}
+
+TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmptiesItOnSuccess)
+{
+    loginWithProfile();
+    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    push(screen);
+
+    // A wrong old password: the server's message, the form as it was.
+    type(screen->oldPasswordText(), "999999");
+    type(screen->nPasswordText1(), "654321");
+    type(screen->nPasswordText2(), "654321");
+    screen->save();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(lastToast(), "原密码错误");
+    EXPECT_EQ(screen->oldPasswordText()->text(), "999999");
+    EXPECT_EQ(screen->nPasswordText1()->text(), "654321");
+    EXPECT_EQ(storedDigest(kMobile), digest(kPassword));
+
+    // The right one: three digests in the request, the new digest on the server, an empty form.
+    KQUtil::clearRecentToasts();
+    type(screen->oldPasswordText(), kPassword);
+    screen->save();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(lastToast(), "密码修改成功");
+    auto sent = sentParams("/users/changePassword").back();
+    EXPECT_EQ(sent["confirmPassword"], digest("654321"));
+    EXPECT_EQ(sent["password"], digest("654321"));
+    EXPECT_EQ(sent["oldPassword"], digest(kPassword));
+    EXPECT_EQ(storedDigest(kMobile), digest("654321"));
+    EXPECT_EQ(screen->oldPasswordText()->text(), "");
+    EXPECT_EQ(screen->nPasswordText2()->text(), "");
+    // Emptied by the program, not edited: "完成" still takes taps, and the old-password rule answers.
+    EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
+    KQUtil::clearRecentToasts();
+    screen->save();
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"原密码需输入6-16位数字或字母"});
+    EXPECT_EQ(sandbox_->requestLog("/users/changePassword").size(), 2u);
+}
+
+TEST_F(AccountScreensTest, PasswordChangeTimingOutAddsNothingAndKeepsTheForm)
+{
+    loginWithProfile();
+    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    push(screen);
+    timeOut("/users/changePassword");
+    type(screen->oldPasswordText(), kPassword);
+    type(screen->nPasswordText1(), "654321");
+    type(screen->nPasswordText2(), "654321");
+    screen->save();
+    ASSERT_TRUE(waitForTimeOut("/users/changePassword", 1));
+    EXPECT_TRUE(KQUtil::recentToasts().empty()) << ::testing::PrintToString(KQUtil::recentToasts());
+    EXPECT_EQ(screen->oldPasswordText()->text(), kPassword);
+    EXPECT_EQ(screen->nPasswordText2()->text(), "654321");
+}
+
+TEST_F(AccountScreensTest, NoPasswordIsLoggedOrStoredInTheClear)
+{
+    const std::string secret = "Pw0rdX9";
+    loginWithProfile();
+    auto password = std::make_shared<XQModifyPasswordViewController>();
+    push(password);
+    type(password->oldPasswordText(), secret);
+    type(password->nPasswordText1(), secret + "1");
+    type(password->nPasswordText2(), secret + "1");
+    password->save();
+    ASSERT_TRUE(waitForToast());
+    auto mobile = std::make_shared<XQChangeMobileViewController>();
+    push(mobile);
+    type(mobile->passwordTextField(), secret);
+    type(mobile->mobileTextField(), "13600136000");
+    type(mobile->codeTextField(), "1234");
+    KQUtil::clearRecentToasts();
+    mobile->save();
+    ASSERT_TRUE(waitForToast());
+
+    for (const auto& record : sandbox_->requestLog())
+        EXPECT_EQ(record.params.dump().find(secret), std::string::npos) << record.path;
+    kit::dispatch::drainBackground();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content.find(secret), std::string::npos) << entry.path();
+    }
+}
+
+// --- Mobile number change ------------------------------------------------------------------------------------------
+
+TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
+{
+    loginWithProfile();
+    auto screen = std::make_shared<XQChangeMobileViewController>();
+    push(screen);
+    EXPECT_EQ(screen->label1()->text(), std::string("当前手机号：") + kMobile);
+
+    struct Case {
+        std::string mobile, code, password, toast;
+    };
+    const Case cases[] = {
+        {"1360013600", "1234", "123456", "手机号码格式错误"},
+        {"136001360000", "1234", "123456", "手机号码格式错误"},
+        {"13600136000", "123", "123456", "验证码是4位长度"},
+        {"13600136000", "12345", "123456", "验证码是4位长度"},
+        {"13600136000", "1234", "12345", "新密码需输入6-16位数字或字母"},
+        {"13600136000", "1234", std::string(17, 'x'), "新密码需输入6-16位数字或字母"},
+    };
+    EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast + " " + c.mobile + " " + c.code);
+        KQUtil::clearRecentToasts();
+        type(screen->mobileTextField(), c.mobile);
+        type(screen->codeTextField(), c.code);
+        type(screen->passwordTextField(), c.password); // filling the password last enables "完成"
+        EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
+        screen->save();
+        EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
+    }
+
+    // A number of the wrong length shakes the field and asks for no code.
+    type(screen->mobileTextField(), "1360013600");
+    screen->getCheckCode();
+    EXPECT_TRUE(kit::animationForKey(screen->mobileTextField()->layer(), "shake"));
+    runUntilIdle();
+    EXPECT_TRUE(sandbox_->requestLog("/users/getRegisterMobileCode").empty());
+    EXPECT_TRUE(sandbox_->requestLog("/users/changeMobile").empty());
+
+    // A code sent: 59 seconds counted down, then "重发验证码" again.
+    type(screen->mobileTextField(), "13600136000");
+    screen->getCheckCode();
+    ASSERT_TRUE(waitFor([&] { return !screen->checkCodeButton()->isEnabled(); }));
+    EXPECT_EQ(screen->checkCodeButton()->titleForState(kit::ControlState::normal).value_or(""), "59秒后重发");
+    advance(1);
+    EXPECT_EQ(screen->checkCodeButton()->titleForState(kit::ControlState::normal).value_or(""), "58秒后重发");
+    advance(58);
+    EXPECT_EQ(screen->checkCodeButton()->titleForState(kit::ControlState::normal).value_or(""), "0秒后重发");
+    EXPECT_FALSE(screen->checkCodeButton()->isEnabled());
+    advance(1);
+    EXPECT_EQ(screen->checkCodeButton()->titleForState(kit::ControlState::normal).value_or(""), "重发验证码");
+    EXPECT_TRUE(screen->checkCodeButton()->isEnabled());
+}
+
+TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheServersNumber)
+{
+    loginWithProfile();
+    auto screen = std::make_shared<XQChangeMobileViewController>();
+    push(screen);
+    const std::string newMobile = "13600136000";
+    type(screen->mobileTextField(), newMobile);
+    screen->getCheckCode();
+    ASSERT_TRUE(waitFor([&] { return !screen->checkCodeButton()->isEnabled(); }));
+    int64_t code = issuedCode(newMobile);
+    ASSERT_GT(code, 0);
+    std::string wrongCode = std::to_string(code == 9999 ? 1000 : code + 1);
+
+    struct Case {
+        std::string code, password, toast;
+    };
+    const Case refusals[] = {
+        {wrongCode, kPassword, "验证码错误"},
+        {std::to_string(code), "999999", "密码错误"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.toast);
+        KQUtil::clearRecentToasts();
+        type(screen->codeTextField(), c.code);
+        type(screen->passwordTextField(), c.password);
+        screen->save();
+        ASSERT_TRUE(waitForToast());
+        EXPECT_EQ(lastToast(), c.toast);
+        EXPECT_EQ(screen->codeTextField()->text(), c.code);
+        EXPECT_EQ(screen->mobileTextField()->text(), newMobile);
+        EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().mobile, kMobile);
+    }
+
+    KQUtil::clearRecentToasts();
+    type(screen->codeTextField(), std::to_string(code));
+    type(screen->passwordTextField(), kPassword);
+    screen->save();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(lastToast(), "手机号已更换");
+    auto sent = sentParams("/users/changeMobile").back();
+    EXPECT_EQ(text(sent["code"]), std::to_string(code));
+    EXPECT_EQ(sent["password"], digest(kPassword));
+    EXPECT_EQ(sent["mobile"], newMobile);
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().mobile, newMobile);
+    EXPECT_EQ(screen->label1()->text(), "当前手机号：" + newMobile);
+    EXPECT_EQ(screen->codeTextField()->text(), "");
+    EXPECT_EQ(screen->passwordTextField()->text(), "");
+    // The logged-in user record keeps the number it had.
+    auto user = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(user);
+    EXPECT_NE(user->mobile, newMobile);
+}
+
+TEST_F(AccountScreensTest, MobileChangeCodeGoesAsAnIntegerAndATimeOutChangesNothing)
+{
+    loginWithProfile();
+    auto screen = std::make_shared<XQChangeMobileViewController>();
+    push(screen);
+    type(screen->mobileTextField(), "13600136000");
+    type(screen->codeTextField(), "0123");
+    type(screen->passwordTextField(), kPassword);
+    screen->save();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(text(sentParams("/users/changeMobile").back()["code"]), "123");
+
+    KQUtil::clearRecentToasts();
+    timeOut("/users/changeMobile");
+    screen->save();
+    ASSERT_TRUE(waitForTimeOut("/users/changeMobile", 2));
+    EXPECT_TRUE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(screen->codeTextField()->text(), "0123");
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().mobile, kMobile);
+}
+
+// --- Account security: binding and unbinding -------------------------------------------------------------------------
+
+class AccountSecurityTest : public AccountScreensTest {
+protected:
+    void cacheUnions(std::vector<std::pair<int32_t, std::string>> unions)
+    {
+        std::vector<ATUnionModel> list;
+        for (auto& [id, type] : unions) {
+            ATUnionModel m;
+            m.unionId = id;
+            m.type = type;
+            list.push_back(m);
+        }
+        KQUserManager::sharedInstance().saveATUsersUnionListForModel(list);
+    }
+
+    // Takes the member's mobile number away, on the server and in the cache.
+    void dropMobile(int64_t userId)
+    {
+        sandbox::community::changeById(sandbox_->server().store(), "members", "members", "userId", userId,
+                                       [](kit::Json& m) { m["mobile"] = ""; });
+        auto profile = KQUserManager::sharedInstance().getUserInfo();
+        profile.mobile = "";
+        KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+    }
+
+    std::shared_ptr<XQAccountSecuritySociaCell> socialRow(int64_t row)
+    {
+        return std::dynamic_pointer_cast<XQAccountSecuritySociaCell>(
+            screen_->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 1)));
+    }
+    static void press(const std::shared_ptr<XQAccountSecuritySociaCell>& cell)
+    {
+        ASSERT_TRUE(cell);
+        cell->rightButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    }
+    std::string buttonTitle(int64_t row)
+    {
+        auto cell = socialRow(row);
+        return cell ? cell->rightButton()->titleForState(kit::ControlState::normal).value_or("") : "(no row)";
+    }
+
+    void open()
+    {
+        // Out of store review: the social rows show.
+        auto init = std::make_shared<ATInitModel>();
+        init->appStoreVerify = 1;
+        XQDefaultModel::sharedInstance().setIniModel(init);
+        screen_ = XQAccountSecurityController::sharedInstance();
+        push(screen_);
+    }
+
+    std::shared_ptr<XQAccountSecurityController> screen_;
+};
+
+TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
+{
+    loginWithProfile();
+    cacheUnions({{601, "weixin"}});
+    open();
+    auto table = screen_->tableView();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(1), 3);
+    EXPECT_EQ(buttonTitle(0), "解绑");
+    EXPECT_EQ(buttonTitle(1), "绑定");
+    EXPECT_EQ(buttonTitle(2), "绑定");
+
+    // QQ: the platform authorises, the server binds, the row turns to "解绑".
+    press(socialRow(1));
+    ASSERT_TRUE(waitForToast());
+    settle();
+    EXPECT_EQ(lastToast(), "绑定成功");
+    EXPECT_EQ(sentParams("/union/bind").back()["type"], "qq");
+    EXPECT_EQ(buttonTitle(1), "解绑");
+    ASSERT_TRUE(KQUserManager::sharedInstance().getUsersUnionList());
+    EXPECT_EQ(KQUserManager::sharedInstance().getUsersUnionList()->size(), 2u);
+
+    // WeChat: asked first, unbound on "确定".
+    KQUtil::clearRecentToasts();
+    press(socialRow(0));
+    auto alert = socialRow(0)->alert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->message(), "解绑后，将不能再用微信帐号登录，要继续解除吗？");
+    alert->tapButtonAtIndex(1);
+    ASSERT_TRUE(waitForToast());
+    settle();
+    EXPECT_EQ(lastToast(), "已解除绑定");
+    EXPECT_EQ(text(sentParams("/union/unbind").back()["unionId"]), "601");
+    EXPECT_EQ(buttonTitle(0), "绑定");
+    EXPECT_EQ(buttonTitle(1), "解绑");
+    auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"accountDetail", R"({"version_1":"qq"})"}), recorded.end());
+}
+
+TEST_F(AccountSecurityTest, TheLastWayToSignInCannotBeUnbound)
+{
+    loginWithProfile(10001);
+    dropMobile(10001);
+    cacheUnions({{601, "weixin"}});
+    open();
+    auto table = screen_->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 1);
+    auto bindMobile = table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(bindMobile);
+    EXPECT_EQ(bindMobile->textLabel()->text(), "绑定手机");
+    EXPECT_EQ(bindMobile->detailTextLabel()->text(), "去绑定");
+
+    // The one bound account only explains; nothing is sent.
+    press(socialRow(0));
+    auto alert = socialRow(0)->alert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->message(), "未绑定其它登录方式前，无法换绑或解绑。");
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    alert->tapButtonAtIndex(0);
+    runUntilIdle();
+    EXPECT_TRUE(sandbox_->requestLog("/union/unbind").empty());
+    EXPECT_EQ(buttonTitle(0), "解绑");
+}
+
+TEST_F(AccountSecurityTest, AnUnbindTheServerRefusesLeavesTheRowAndTheCache)
+{
+    loginWithProfile(10001);
+    dropMobile(10001);
+    // The cache still lists two bindings; the server holds only one, the member's last way in.
+    cacheUnions({{601, "weixin"}, {777, "weibo"}});
+    open();
+    EXPECT_EQ(buttonTitle(0), "解绑");
+    press(socialRow(0));
+    auto alert = socialRow(0)->alert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    alert->tapButtonAtIndex(1);
+    ASSERT_TRUE(waitForToast());
+    settle();
+    EXPECT_EQ(lastToast(), "未绑定其它登录方式前，无法换绑或解绑。");
+    EXPECT_EQ(buttonTitle(0), "解绑");
+    EXPECT_EQ(KQUserManager::sharedInstance().getUsersUnionList()->size(), 2u);
+}
+
+// --- Name, sex and signature editors ----------------------------------------------------------------------------------
+
+TEST_F(AccountScreensTest, NicknameLimitsAreBytesAndCharactersAndTheNameIsSentTrimmed)
+{
+    loginWithProfile();
+    struct Case {
+        std::string typed;
+        std::string toast; // empty: accepted
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"鞋友", "", "鞋友"},                                     // 6 bytes
+        {"鞋", "昵称不可少于2个汉字或5个英文", ""},                // 3 bytes
+        {"abcd", "昵称不可少于2个汉字或5个英文", ""},
+        {"abcde", "", "abcde"},
+        {"鞋友鞋友鞋友鞋友鞋", "昵称不可大于8个汉字或16个英文", ""}, // 27 bytes
+        {std::string(17, 'k'), "昵称不可大于8个汉字或16个英文", ""},
+        {"鞋友鞋友鞋友鞋友", "", "鞋友鞋友鞋友鞋友"},             // 24 bytes
+        {"     a", "", "a"},
+        {"a\nbc\rde", "", "abcde"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        KQUtil::clearRecentToasts();
+        size_t before = sandbox_->requestLog("/users/set").size();
+        auto screen = std::make_shared<XQModifyUserNameController>();
+        push(screen);
+        type(screen->userNameText(), c.typed);
+        screen->save();
+        if (!c.toast.empty()) {
+            EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
+            runUntilIdle();
+            EXPECT_EQ(sandbox_->requestLog("/users/set").size(), before);
+            nav_->popToRootViewControllerAnimated(false);
+            settle();
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != screen; }));
+        auto sent = sentParams("/users/set").back();
+        EXPECT_EQ(sent["userName"], c.sent);
+        EXPECT_EQ(text(sent["sex"]), "1");
+        // The cache takes the new name at once; the refresh of the profile that follows agrees.
+        EXPECT_TRUE(waitFor([&] {
+            return KQUserManager::sharedInstance().getUserInfo().userName == c.sent &&
+                   sandbox_->requestLog("/users/my").size() == sandbox_->requestLog("/users/set").size();
+        })) << KQUserManager::sharedInstance().getUserInfo().userName;
+        settle();
+    }
+}
+
+TEST_F(AccountScreensTest, NicknameSaveButtonFollowsTheTextAndARefusalKeepsTheEdit)
+{
+    // A session of a member the server does not know: every profile change is refused.
+    sandbox(0);
+    login(99999);
+    ATUsersModel profile;
+    profile.userId = 99999;
+    profile.userName = "旧名字";
+    KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+
+    auto screen = std::make_shared<XQModifyUserNameController>();
+    push(screen);
+    EXPECT_EQ(screen->userNameText()->text(), "旧名字");
+    EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+    type(screen->userNameText(), "旧名字");
+    EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+    type(screen->userNameText(), "");
+    EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+    type(screen->userNameText(), "新名字");
+    EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
+    screen->save();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(lastToast(), "内容不存在或已被删除");
+    EXPECT_EQ(nav_->topViewController(), screen);
+    EXPECT_EQ(screen->userNameText()->text(), "新名字");
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().userName, "旧名字");
+}
+
+TEST_F(AccountScreensTest, SexChangesTheCacheOnlyOnceTheServerAcceptedIt)
+{
+    // Refused: the cache keeps the old sex and the editor stays.
+    sandbox(0);
+    login(99999);
+    ATUsersModel stranger;
+    stranger.userId = 99999;
+    stranger.sex = 1;
+    KQUserManager::sharedInstance().saveUserInfoForModel(stranger);
+    auto refused = std::make_shared<XQModifySexController>();
+    push(refused);
+    auto table = refused->tableView();
+    table->layoutIfNeeded();
+    auto male = table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(male) << kit::testing::viewTree(refused->view());
+    EXPECT_EQ(male->accessoryType(), kit::TableViewCellAccessoryType::checkmark);
+    refused->didSelectRowAtIndexPath(*table, kit::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().sex, 1);
+    EXPECT_EQ(nav_->topViewController(), refused);
+    nav_->popToRootViewControllerAnimated(false);
+    settle();
+
+    // Accepted: stored, sent with an empty name and the cached signature, popped.
+    login(10002);
+    loginWithProfile(10002); // sex 2
+    auto accepted = std::make_shared<XQModifySexController>();
+    push(accepted);
+    accepted->didSelectRowAtIndexPath(*accepted->tableView(), kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != accepted; }));
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().sex, 1);
+    auto sent = sentParams("/users/set").back();
+    EXPECT_EQ(text(sent["sex"]), "1");
+    EXPECT_FALSE(sent.contains("userName") && !sent["userName"].get<std::string>().empty());
+    EXPECT_EQ(sent["idiograph"], "复古跑鞋爱好者，周末逛球鞋店。");
+}
+
+TEST_F(AccountScreensTest, SignatureStopsAtThirtyCharactersAndIsSentCleaned)
+{
+    loginWithProfile();
+    auto screen = std::make_shared<XQModifyIdiographController>();
+    push(screen);
+    auto textView = screen->idiographView();
+    EXPECT_EQ(textView->text(), "只穿自己喜欢的鞋。");
+    EXPECT_EQ(screen->totalNum()->text(), "9/30");
+    EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    textView->setText("");
+    ASSERT_TRUE(kit::testing::typeText(std::string(29, 's') + "鞋"));
+    EXPECT_EQ(kit::utf16Length(textView->text()), 30u);
+    EXPECT_EQ(screen->totalNum()->text(), "30/30");
+    ASSERT_TRUE(kit::testing::typeText("x")); // a 31st character is refused
+    EXPECT_EQ(kit::utf16Length(textView->text()), 30u);
+
+    // Text that passes 30 by another road is cut to its first 30 characters.
+    textView->setText(std::string(40, 'y'));
+    screen->textViewDidChange(*textView);
+    EXPECT_EQ(textView->text(), std::string(30, 'y'));
+    EXPECT_EQ(screen->totalNum()->text(), "30/30");
+
+    textView->setText("  新的\n简介  ");
+    screen->textViewDidChange(*textView);
+    EXPECT_TRUE(screen->saveButtom()->isUserInteractionEnabled());
+    screen->save();
+    ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != screen; }));
+    EXPECT_EQ(sentParams("/users/set").back()["idiograph"], "新的简介");
+    EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().idiograph, "新的简介");
+}
+
+// --- Profile screen ----------------------------------------------------------------------------------------------------
+
+TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
+{
+    sandbox(10001);
+    ATUsersModel profile;
+    profile.userId = 10001;
+    profile.userName = "鞋友";
+    profile.sex = 0; // unset reads as "女"
+    profile.idiograph = "只穿自己喜欢的鞋。";
+    profile.code = "KIV0001";
+    KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+    auto screen = std::make_shared<XQUserInfoViewController>();
+    push(screen);
+    auto table = screen->tableView();
+    auto detail = [&](int64_t section, int64_t row) {
+        auto cell = table->cellForRowAtIndexPath(kit::IndexPath::forRow(row, section));
+        return cell && cell->detailTextLabel() ? cell->detailTextLabel()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(detail(1, 0), "鞋友");
+    EXPECT_EQ(detail(1, 1), "女");
+    EXPECT_EQ(detail(3, 0), "KIV0001");
+    auto avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(avatar);
+    EXPECT_TRUE(avatar->vipImageView()->isHidden());
+    EXPECT_EQ(table->rectForRowAtIndexPath(kit::IndexPath::forRow(0, 2)).size.height, 43);
+
+    // The nickname row opens its editor; coming back shows what the cache holds then.
+    screen->didSelectRowAtIndexPath(*table, kit::IndexPath::forRow(0, 1));
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQModifyUserNameController>(nav_->topViewController()));
+    profile.userName = "新名字";
+    profile.sex = 1;
+    KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+    nav_->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(detail(1, 0), "新名字");
+    EXPECT_EQ(detail(1, 1), "男");
+    auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"myDetail", R"({"version_1":"nickname"})"}),
+              recorded.end());
+}
+
+} // namespace
+} // namespace account_test

@@ -1,0 +1,252 @@
+// The recommendations after registration (the follow request and the way off the screen) and the
+// publish share bar.
+#include "tests/Controller/Account/AccountFixture.h"
+
+#include <algorithm>
+
+#include "kit/services/LocalNotificationCenter.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Screen.h"
+
+#include "Controller/Account/XQLoginRecommendViewController.h"
+#include "Controller/Share/XQPublishShareView.h"
+
+namespace account_test {
+namespace {
+
+std::string text(const kit::Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+class RecommendTest : public AccountTest {
+protected:
+    void TearDown() override
+    {
+        XQLoginRecommendViewController::clockInTmpArray().clear();
+        AccountTest::TearDown();
+    }
+
+    // The login flow's navigation controller, presented over the host, holding the screen.
+    std::shared_ptr<XQLoginRecommendViewController> present(const ATRecommendMsgModel& recommend)
+    {
+        auto screen = XQLoginRecommendViewController::makeWithRecommend(recommend);
+        flow_ = kit::NavigationController::makeWithRootViewController(screen);
+        nav_->presentViewController(flow_, false);
+        settle();
+        return screen;
+    }
+
+    static ATRecommendMsgModel recommend(std::vector<int32_t> userIds, std::vector<int32_t> goodsIds,
+                                         std::vector<std::pair<int64_t, int32_t>> clockIns)
+    {
+        ATRecommendMsgModel model;
+        for (int32_t id : userIds) {
+            ATUsersModel user;
+            user.userId = id;
+            model.users.push_back(user);
+        }
+        for (int32_t id : goodsIds) {
+            ATGoodsModel goods;
+            goods.goodsId = id;
+            model.goods.push_back(goods);
+        }
+        for (auto [id, remind] : clockIns) {
+            ATClockInModel clockIn;
+            clockIn.clockInId = id;
+            clockIn.remind = remind;
+            clockIn.title = "早起";
+            model.clockIn.push_back(clockIn);
+        }
+        return model;
+    }
+
+    bool flowDismissed() const { return nav_->presentedViewController() == nullptr; }
+
+    std::shared_ptr<kit::NavigationController> flow_;
+};
+
+TEST_F(RecommendTest, TheUntouchedSelectionIsFollowedInOneRequestAndTheFlowCloses)
+{
+    sandbox(10001);
+    auto screen = present(recommend({10006, 10008}, {}, {{31, 21}, {32, 10}}));
+    // A deselected and reselected user moves to the end.
+    screen->recommendedItem(false, 0, 10006);
+    screen->recommendedItem(true, 0, 10006);
+    screen->recommendedItem(false, 2, 32);
+    screen->nextStep();
+    // The flow ends with the reminders first, then closes with an animation.
+    ASSERT_TRUE(waitFor([] { return !XQLoginRecommendViewController::clockInTmpArray().empty(); }));
+    settle();
+    EXPECT_TRUE(flowDismissed());
+    auto sent = sentParams("/users/addFollows").back();
+    EXPECT_EQ(text(sent["userIds"]), text(kit::Json{"10008", "10006"}));
+    auto reminders = kit::LocalNotificationCenter::shared()->scheduledLocalNotifications();
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].userInfo.value("XQLocalNotiId", ""), "31");
+    ASSERT_EQ(XQLoginRecommendViewController::clockInTmpArray().size(), 1u);
+    auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"login", R"({"version_2":"registerSuccessB"})"}),
+              recorded.end());
+}
+
+TEST_F(RecommendTest, AFollowRequestThatKeepsFailingStillLetsTheNewMemberLeave)
+{
+    sandbox(10001);
+    // 99999 is no member: the server refuses the follow.
+    auto screen = present(recommend({10006, 99999}, {}, {{31, 21}}));
+    EXPECT_FALSE(screen->skipButton());
+    screen->nextStep();
+    ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }));
+    settle();
+    EXPECT_FALSE(flowDismissed());
+    EXPECT_TRUE(kit::LocalNotificationCenter::shared()->scheduledLocalNotifications().empty());
+    ASSERT_TRUE(screen->skipButton());
+
+    // A transport failure the next time: still there, still a way out.
+    sandbox_->server().setFault("/users/addFollows", sandbox::Fault{sandbox::Fault::Kind::drop});
+    screen->nextStep();
+    ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/users/addFollows").size() >= 2; }));
+    waitFor([] { return false; }, 0.3);
+    settle();
+    EXPECT_FALSE(flowDismissed());
+
+    screen->skipButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    settle();
+    EXPECT_TRUE(flowDismissed());
+    EXPECT_EQ(kit::LocalNotificationCenter::shared()->scheduledLocalNotifications().size(), 1u);
+}
+
+TEST_F(RecommendTest, ReusedCellsShowTheSelectionOfTheirOwnItem)
+{
+    std::vector<int32_t> many;
+    for (int32_t id = 1; id <= 60; ++id)
+        many.push_back(id);
+    auto screen = present(recommend(many, {}, {}));
+    auto collection = screen->collectionView();
+    collection->layoutIfNeeded();
+    for (int64_t item : {0, 1, 2}) {
+        auto cell = std::dynamic_pointer_cast<XQLoginRecomCellBase>(
+            collection->cellForItemAtIndexPath(kit::IndexPath::forItem(item, 0)));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(cell->selectButton()->isSelected());
+        ASSERT_TRUE(kit::testing::tap(cell->selectButton()));
+    }
+    EXPECT_EQ(screen->usersSelected().size(), 57u);
+
+    // Scrolled down, the cells that showed the deselected users now show other, selected ones.
+    auto check = [&] {
+        for (const auto& visible : collection->visibleCells()) {
+            auto cell = std::dynamic_pointer_cast<XQLoginRecomCellBase>(visible);
+            auto path = collection->indexPathForCell(*visible);
+            ASSERT_TRUE(cell && path);
+            bool listed = path->item() >= 3;
+            EXPECT_EQ(cell->selectButton()->isSelected(), listed) << "item " << path->item();
+        }
+    };
+    collection->setContentOffset({0, collection->contentSize().height - collection->bounds().size.height});
+    collection->layoutIfNeeded();
+    check();
+    collection->setContentOffset({0, -collection->contentInset().top});
+    collection->layoutIfNeeded();
+    check();
+    // A tap on a reused cell reports the true change: no id is listed twice.
+    auto first = std::dynamic_pointer_cast<XQLoginRecomCellBase>(
+        collection->cellForItemAtIndexPath(kit::IndexPath::forItem(5, 0)));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(kit::testing::tap(first->selectButton()));
+    ASSERT_TRUE(kit::testing::tap(first->selectButton()));
+    auto ids = screen->usersSelected();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(ids.size(), 57u);
+}
+
+// --- Publish share bar ----------------------------------------------------------------------------------------------
+
+class PublishBarDelegate final : public XQPublishShareViewDelegate {
+public:
+    void publishShareViewToTarget(int64_t target, const std::shared_ptr<XQPublishCell>& cell) override
+    {
+        targets.push_back(target);
+        cells.push_back(cell);
+    }
+    void publishShareViewHide(const std::shared_ptr<XQPublishCell>& cell) override { hidden.push_back(cell); }
+
+    std::vector<int64_t> targets;
+    std::vector<std::shared_ptr<XQPublishCell>> cells;
+    std::vector<std::shared_ptr<XQPublishCell>> hidden;
+};
+
+class PublishShareViewTest : public AccountTest {
+protected:
+    void TearDown() override
+    {
+        XQPublishShareView::resetForTesting();
+        AccountTest::TearDown();
+    }
+};
+
+TEST_F(PublishShareViewTest, ButtonsAskTheirTargetsOfThePageAndTheBarClosesOnATapElsewhere)
+{
+    // The publish row stands in as an opaque handle: the bar only hands it back.
+    auto owner = std::make_shared<int>(0);
+    std::shared_ptr<XQPublishCell> cell(owner, reinterpret_cast<XQPublishCell*>(owner.get()));
+    auto delegate = std::make_shared<PublishBarDelegate>();
+    auto bar = XQPublishShareView::sharedInstance();
+    bar->setDelegate(delegate);
+
+    bar->showWith(cell, {0, 200, 375, 70}, false);
+    EXPECT_TRUE(bar->isShow());
+    settle();
+    EXPECT_FALSE(bar->window()->isHidden());
+    EXPECT_EQ(bar->shareView()->frame(), (kit::Rect{0, 270, 375, 80}));
+    EXPECT_DOUBLE_EQ(bar->qqButton()->alpha(), 1);
+    // 375 points wide: gaps of 39 at both ends and between the 45-point buttons.
+    double x = 39;
+    for (const auto& button : {bar->wechatButton(), bar->wechatMomentButton(), bar->weiboButton(), bar->qqButton()}) {
+        EXPECT_DOUBLE_EQ(button->frame().origin.x, x);
+        x += 45 + 39;
+    }
+
+    for (const auto& button : {bar->wechatButton(), bar->wechatMomentButton(), bar->weiboButton(), bar->qqButton()})
+        ASSERT_TRUE(kit::testing::tap(button));
+    EXPECT_EQ(delegate->targets, (std::vector<int64_t>{1, 2, 4, 3}));
+    EXPECT_EQ(delegate->cells, std::vector<std::shared_ptr<XQPublishCell>>(4, cell));
+    EXPECT_TRUE(bar->isShow()); // a share keeps the bar open
+    EXPECT_EQ(events(), (std::vector<Event>{{"trendsHome", R"({"version_2":"statusBarWechat"})"},
+                                            {"trendsHome", R"({"version_2":"statusBarwechatMoment"})"},
+                                            {"trendsHome", R"({"version_2":"statusBarWeibo"})"},
+                                            {"trendsHome", R"({"version_2":"statusBarQQ"})"}}));
+
+    // A tap outside the buttons closes it; the window goes 0.4 s later.
+    kit::testing::tapAt(bar->window(), {20, 600});
+    EXPECT_FALSE(bar->isShow());
+    EXPECT_EQ(delegate->hidden, std::vector<std::shared_ptr<XQPublishCell>>{cell});
+    advance(0.3);
+    EXPECT_FALSE(bar->window()->isHidden());
+    advance(0.2);
+    EXPECT_TRUE(bar->window()->isHidden());
+}
+
+TEST_F(PublishShareViewTest, TopicPagesRecordTopicPageAndABarWithoutADelegateStillWorks)
+{
+    auto bar = XQPublishShareView::sharedInstance();
+    bar->showWith(nullptr, {0, 100, 375, 70}, true);
+    settle();
+    ASSERT_TRUE(kit::testing::tap(bar->qqButton()));
+    // Opened again under another row: the pop starts over from there.
+    bar->hide();
+    bar->showWith(nullptr, {0, 300, 375, 70}, false);
+    EXPECT_DOUBLE_EQ(bar->shareView()->frame().origin.y, 370);
+    settle();
+    EXPECT_FALSE(bar->window()->isHidden()); // the earlier close does not hide the new opening
+    EXPECT_EQ(bar->shareView()->frame(), (kit::Rect{0, 370, 375, 80}));
+    ASSERT_TRUE(kit::testing::tap(bar->wechatButton()));
+    EXPECT_EQ(events(), (std::vector<Event>{{"topicPage", R"({"version_2":"statusBarQQ"})"},
+                                            {"trendsHome", R"({"version_2":"statusBarWechat"})"}}));
+}
+
+} // namespace
+} // namespace account_test
