@@ -79,7 +79,7 @@ TEST_F(AlertWindowTest, TwoButtonLayout)
     EXPECT_NEAR(block.origin.y + block.size.height / 2, 170 / 2.0 - 22, 0.01);
     EXPECT_NEAR(block.origin.x + block.size.width / 2, 135, 0.01);
 
-    std::string folder = std::filesystem::current_path().string();
+    const std::string folder = UTIL_SHOTS_DIR;
     EXPECT_TRUE(kit::testing::screenshot(alert->window(), folder + "/alert_window_two_buttons.png"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(AlertWindowTest, OneButtonFormWithoutSecondLine)
     // The card holds the text block, the rule and the button; no vertical rule.
     EXPECT_EQ(alert->alertView()->subviews().size(), 3u);
 
-    std::string folder = std::filesystem::current_path().string();
+    const std::string folder = UTIL_SHOTS_DIR;
     EXPECT_TRUE(kit::testing::screenshot(alert->window(), folder + "/alert_window_one_button.png"));
 
     ASSERT_TRUE(kit::testing::tap(alert->leftButton()));
@@ -195,7 +195,7 @@ TEST_F(AlertWindowTest, ButtonClosureCanStackAnotherAlertOverTheFadingOne)
     EXPECT_TRUE(second->isShowing());
     EXPECT_EQ(kit::Window::keyWindow(), second->window());
 
-    std::string folder = std::filesystem::current_path().string();
+    const std::string folder = UTIL_SHOTS_DIR;
     EXPECT_TRUE(kit::testing::screenshot(second->window(), folder + "/alert_window_stacked.png"));
 
     ASSERT_TRUE(kit::testing::tap(second->leftButton()));

@@ -71,7 +71,12 @@ TEST_F(XQUtilUploadName, UserLengthUniqueIdAndPixelSize)
         kit::Size points;
         double scale;
         const char* suffix;
-    } cases[] = {{{375, 667}, 2, "w750h1334.png"}, {{100.5, 100.5}, 3, "w301h301.png"}};
+    } cases[] = {
+        {{375, 667}, 2, "w750h1334.png"},
+        // Pictures hold whole pixels: 301 pixels at 3x are 100.33 points, which give 301 again.
+        {{301 / 3.0, 301 / 3.0}, 3, "w301h301.png"},
+        {{375.5, 10}, 2, "w751h20.png"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.suffix);
         auto image = kit::Image::withColor(kit::Color::whiteColor(), c.points, c.scale);

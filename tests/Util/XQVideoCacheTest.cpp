@@ -93,7 +93,8 @@ TEST_F(VideoCacheTest, FailedDownloadKeepsTheEarlierFile)
 
     sandbox().server().clearFaults();
     Download missing;
-    download(sandbox().baseUrl() + "/video/../etc.txt", missing);
+    // The dot segment is resolved before sending: this asks for /video/no-such.txt, which is missing.
+    download(sandbox().baseUrl() + "/video/sub/../no-such.txt", missing);
     EXPECT_FALSE(missing.path);
     EXPECT_EQ(filesInFolder().size(), 1u);
 }

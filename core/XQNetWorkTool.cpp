@@ -1,6 +1,0 @@
-#include "core/XQNetWorkTool.h"
-
-XQNetWorkTool& XQNetWorkTool::sharedInstance() {
-    static XQNetWorkTool instance;
-    return instance;
-}
