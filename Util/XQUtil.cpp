@@ -5,6 +5,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/VideoFrame.h"
 #include "kit/ui/AlertView.h"
 
 #include "Util/VexorConstants.h"
@@ -36,9 +37,10 @@ kit::AttributedString XQUtil::genReplyContent(const std::string& authorName, con
 
 std::shared_ptr<kit::Image> XQUtil::videoPreviewImage(const std::string& url)
 {
-    // FIXME: the platform layer has no video frame reader yet; until it has, no first frame.
-    kit::log::warning("videoPreviewImage: no video frame reader for " + std::to_string(url.size()) + "-byte address");
-    return nullptr;
+    // The frame at 0 s, turned upright as the track asks; blocks until it is read.
+    auto frame = kit::videoFirstFrame(url);
+    if (!frame) kit::log::warning("videoPreviewImage: no playable video track at the address");
+    return frame;
 }
 
 kit::EdgeInsets XQUtil::resizableInsets(kit::Size size, double leftScale, double topScale)

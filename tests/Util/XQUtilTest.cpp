@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "api/users/ATUsersModel.h"
+#include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
 
 #include "Util/VexorConstants.h"
@@ -62,6 +64,29 @@ TEST(XQUtil, ReplyContent)
     }
 }
 
+TEST(XQUtil, VideoPreviewIsTheFirstFrameOrNothing)
+{
+    // A 16 x 8 two-frame YUV4MPEG video: a bright first frame, a dark second one.
+    const std::string path = kit::files::join(kit::files::temporaryFolder(), "xqutil-first-frame.y4m");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "YUV4MPEG2 W16 H8 F25:1 Ip A1:1 C420jpeg\n";
+        for (unsigned char luma : {230, 20}) out << "FRAME\n" << std::string(128, char(luma)) << std::string(64, char(128));
+    }
+    auto frame = XQUtil::videoPreviewImage(path);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixelWidth(), 16);
+    EXPECT_EQ(frame->pixelHeight(), 8);
+    EXPECT_GT(frame->pixelColor(8, 4).red, 0.8);
+
+    const std::string notVideo = kit::files::join(kit::files::temporaryFolder(), "xqutil-not-a-video.mp4");
+    std::ofstream(notVideo) << "hello";
+    for (const std::string& url : {notVideo, path + ".missing", std::string()})
+        EXPECT_FALSE(XQUtil::videoPreviewImage(url)) << url;
+    kit::files::remove(path);
+    kit::files::remove(notVideo);
+}
+
 class XQUtilUploadName : public UtilTest {};
 
 TEST_F(XQUtilUploadName, UserLengthUniqueIdAndPixelSize)
@@ -83,6 +108,24 @@ TEST_F(XQUtilUploadName, UserLengthUniqueIdAndPixelSize)
         std::string name = XQUtil::imageUploadFileName(*image, 56789);
         EXPECT_TRUE(std::regex_match(name, std::regex("123456789[0-9A-F]{32}" + std::string(c.suffix)))) << name;
     }
+}
+
+TEST_F(XQUtilUploadName, SaveUserInfoKeepsOnlyRealMembers)
+{
+    login(1234);
+    ATUsersModel nobody = member("无名");
+    nobody.userId = 0;
+    saveUserInfo(nobody);
+    EXPECT_EQ(currentUserInfo().userId, 1234);
+    EXPECT_EQ(currentUserInfo().userName, "测试鞋友");
+
+    ATUsersModel renamed = member("新名字");
+    renamed.userId = 1234;
+    saveUserInfo(renamed);
+    EXPECT_EQ(currentUserInfo().userName, "新名字");
+    ASSERT_TRUE(currentLoginUser());
+    EXPECT_EQ(currentLoginUser()->userId, "1234");
+    EXPECT_TRUE(isLogin());
 }
 
 } // namespace

@@ -99,6 +99,38 @@ TEST_F(VideoCacheTest, FailedDownloadKeepsTheEarlierFile)
     EXPECT_EQ(filesInFolder().size(), 1u);
 }
 
+TEST_F(VideoCacheTest, DownloadsReplaceTheEntryAndConcurrentOnesShareIt)
+{
+    const std::string url = sandbox().baseUrl() + "/video/clip03.mp4";
+    auto name = XQVideoCache::fileNameForUrl(url);
+    ASSERT_TRUE(name);
+    const std::string entry = cache_->cacheFilePath() + *name;
+    ASSERT_TRUE(kit::files::writeAtomically(entry, "stale"));
+
+    // Two downloads of one address at once: both finish, each once, with the same path; the entry
+    // holds one whole body and no partial file is left behind.
+    Download first, second;
+    auto start = [this, &url](Download& out) {
+        cache_->loadVideoData(
+            url, [](float) {},
+            [&out](const std::optional<std::string>& path) {
+                ++out.calls;
+                out.done = true;
+                out.path = path;
+            });
+    };
+    start(first);
+    start(second);
+    ASSERT_TRUE(waitFor([&] { return first.done && second.done; }));
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(first.path, std::optional<std::string>(entry));
+    EXPECT_EQ(second.path, std::optional<std::string>(entry));
+    EXPECT_EQ(kit::files::fileSize(entry), 256 * 1024);
+    EXPECT_EQ(filesInFolder().size(), 1u);
+}
+
 TEST_F(VideoCacheTest, HostileAddressesStayInsideTheFolder)
 {
     const std::string base = sandbox().baseUrl();
