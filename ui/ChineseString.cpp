@@ -57,6 +57,22 @@ std::string keyOf(const std::string& cleaned) {
     return key;
 }
 
+// Characters the transliteration leaves alone: the one-character units of measure, read as the
+// two syllables they stand for (兙 十克, 瓧 十瓦 and so on).
+char supplementInitial(char16_t unit) {
+    switch (unit) {
+    case u'兙': return 'S';
+    case u'兡': return 'B';
+    case u'嗧': return 'J';
+    case u'瓧': return 'S';
+    case u'瓰': return 'F';
+    case u'瓱': return 'M';
+    case u'瓼': return 'L';
+    case u'甅': return 'L';
+    default: return '#';
+    }
+}
+
 } // namespace
 
 char ChineseString::initialOfUnit(char16_t unit) {
@@ -71,7 +87,9 @@ char ChineseString::initialOfUnit(char16_t unit) {
     if (letter == 0) {
         std::string latin = kit::hanToLatin(kit::toUtf8(std::u16string(1, unit)));
         char first = latin.empty() ? '#' : latin.front();
-        letter = (first >= 'a' && first <= 'z') ? char(first - 'a' + 'A') : (first >= 'A' && first <= 'Z') ? first : '#';
+        letter = (first >= 'a' && first <= 'z')   ? char(first - 'a' + 'A')
+                 : (first >= 'A' && first <= 'Z') ? first
+                                                  : supplementInitial(unit);
     }
     return letter;
 }

@@ -6,7 +6,7 @@
 
 // Sorts names (Chinese, Latin or mixed) into the order of an A-Z side index and groups them by
 // initial. A Chinese character counts by the first letter of its Mandarin reading (from ICU's
-// Han-to-Latin transliteration), a Latin name by its own letters; everything else falls into the
+// Han-to-Latin transliteration, completed by the units of measure it leaves alone), a Latin name by its own letters; everything else falls into the
 // "#" group, which sorts before A. Class operations only; nothing is cached between calls.
 class ChineseString final {
 public:

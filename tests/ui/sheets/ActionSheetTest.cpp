@@ -255,15 +255,21 @@ TEST_F(ActionSheetTest, ReportsSendTheirIdsAndConfirmAfterAcceptance) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sandbox_->server().clearRequests();
-        NoticeCounter reported("reportOK");
+        // How many reports the server had answered when the notice came.
+        std::vector<size_t> answeredAtNotice;
+        kit::ObserverToken token = kit::NotificationCenter::defaultCenter().addObserver(
+            "reportOK", [&](const kit::Notification&) {
+                answeredAtNotice.push_back(sandbox_->requestLog("/client/accuse").size());
+            });
         auto sheet = makeSheet();
         c.setup(*sheet);
         show(sheet, c.style);
         tapRow(sheet, "人身攻击");
         EXPECT_EQ(sheet->trendId, 0);
         EXPECT_EQ(sheet->trendReplyId, 0);
-        EXPECT_EQ(reported.count, 0) << "posted before the server answered";
-        ASSERT_TRUE(waitFor([&] { return reported.count == 1; }));
+        ASSERT_TRUE(waitFor([&] { return !answeredAtNotice.empty(); }));
+        settle();
+        EXPECT_EQ(answeredAtNotice, std::vector<size_t>{1}) << "posted before the server answered";
         auto sent = sentParams("/client/accuse");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0], sortedKeys(c.sent));

@@ -24,6 +24,7 @@ TEST(ChineseString, InitialsOfSingleUnits) {
     };
     const Case cases[] = {{u'一', 'Y'}, {u'丁', 'D'}, {u'中', 'Z'}, {u'人', 'R'}, {u'王', 'W'}, {u'李', 'L'},
                           {u'张', 'Z'}, {u'陈', 'C'}, {u'阿', 'A'}, {u'迪', 'D'}, {u'安', 'A'}, {u'龥', 'Y'},
+                          {u'瓧', 'S'}, {u'兡', 'B'},
                           {u'3', '#'}, {u'a', '#'}, {u'，', '#'}, {u'〇', '#'}, {u'\u9FA6', '#'}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.unit));
