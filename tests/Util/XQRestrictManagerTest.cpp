@@ -62,7 +62,10 @@ TEST_F(RestrictManagerTest, AsksAndSendsTheLatestUserId)
     EXPECT_EQ(alert->rightButton()->titleForState(kit::ControlState::normal), "拉黑Ta");
 
     ASSERT_TRUE(kit::testing::tap(alert->rightButton()));
+    // A second tap while the window fades out reaches nothing: one request, one answer.
+    kit::testing::tap(alert->rightButton());
     ASSERT_TRUE(waitFor([&] { return finished.calls > 0; }));
+    kit::RunLoop::main().runFor(0.1);
     EXPECT_EQ(finished.calls, 1);
     ASSERT_TRUE(finished.result);
     EXPECT_EQ(finished.result->status, 200);
