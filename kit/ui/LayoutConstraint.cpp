@@ -525,13 +525,42 @@ private:
         if (result != ConstraintSolver::Result::unsatisfiable)
             return;
         s.constraint = SolverConstraint();
+        // A constraint that replaces one removed since the last pass (a size remade with a new
+        // constant) may clash only with the old one, which leaves the solver at the end of the pass:
+        // it is tried again then.
+        if (!retrying_) {
+            deferred_.push_back({{owner, kind}, make(), what, source});
+            return;
+        }
+        reportBroken(what, source);
+    }
+
+    void reportBroken(const std::string& what, const LayoutConstraint* source)
+    {
         // One line per broken constraint, however many passes meet it.
         if (source && source->wasReportedBroken())
             return;
         if (source)
             source->markReportedBroken();
         ++brokenCount;
-        log::warning(std::string("Unable to simultaneously satisfy constraints; breaking ") + what);
+        log::warning("Unable to simultaneously satisfy constraints; breaking " + what);
+    }
+
+    // Adds the constraints that clashed during the pass, once the stale ones have gone.
+    void retryDeferred()
+    {
+        retrying_ = true;
+        for (auto& d : deferred_) {
+            auto it = cache_.slots.find(d.key);
+            if (it == cache_.slots.end() || it->second.constraint.isValid())
+                continue;
+            if (cache_.solver.addConstraint(d.constraint) != ConstraintSolver::Result::unsatisfiable)
+                it->second.constraint = d.constraint;
+            else
+                reportBroken(d.what, d.source);
+        }
+        deferred_.clear();
+        retrying_ = false;
     }
 
     void build()
@@ -553,6 +582,7 @@ private:
                 cache_.solver.removeConstraint(it->second.constraint);
             it = cache_.slots.erase(it);
         }
+        retryDeferred();
     }
 
     void buildRoot()
@@ -712,6 +742,14 @@ private:
     std::unordered_set<const View*> inSystem_;
     std::vector<View*> ordered_;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    struct Deferred {
+        std::pair<const void*, int> key;
+        SolverConstraint constraint;
+        std::string what;
+        const LayoutConstraint* source = nullptr;
+    };
+    std::vector<Deferred> deferred_;
+    bool retrying_ = false;
 };
 
 bool solvesSubtree(const View& view)

@@ -85,6 +85,7 @@ protected:
 
 TEST_F(UserAvatorViewTest, BadgeRulesBySizeClassAndGroups)
 {
+    window->layoutIfNeeded();
     EXPECT_EQ(avatar->frame().size, (kit::Size{60, 60}));
     // Each row: side, size class, user id, groups; badge shown, its side and the badge address.
     struct Case {
