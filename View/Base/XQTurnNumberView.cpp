@@ -1,5 +1,7 @@
 #include "View/Base/XQTurnNumberView.h"
 
+#include <string>
+
 #include "kit/base/Text.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -148,35 +150,51 @@ void XQTurnNumberView::setNumber(int64_t number)
     rebuild();
 }
 
-void XQTurnNumberView::roll(size_t index, int64_t newDigit)
+void XQTurnNumberView::roll(const std::vector<Roll>& rolls)
 {
-    auto digit = digitLables_[index];
-    auto incoming = aniDigitLabels_[index];
-    std::string text = kit::integerText(newDigit);
-    incoming->setText(text);
-    double width = measure(text).width;
+    // Every changed digit rolls in one animation: a roll started on its own would be cut short by the
+    // layout of a later position (a new leading digit widens the view and moves the lower digits).
+    struct Step {
+        std::shared_ptr<kit::Label> digit;
+        std::shared_ptr<kit::BuiltConstraint> top;
+        size_t index;
+        std::string text;
+        double width;
+    };
+    std::vector<Step> steps;
+    for (const Roll& roll : rolls) {
+        std::string text = kit::integerText(roll.digit);
+        aniDigitLabels_[roll.index]->setText(text);
+        steps.push_back({digitLables_[roll.index], topConstraints_[roll.index], roll.index, text, measure(text).width});
+    }
     kit::removeAllAnimations(layer());
 
-    auto top = topConstraints_[index];
-    auto& widthConstraint = widthConstraints_[index];
-    if (widthConstraint)
-        widthConstraint->uninstall();
     std::weak_ptr<View> weak = weak_from_this();
     double height = fontSize_.height;
     kit::ViewAnimation::animateWithDuration(
         kRollDuration,
         [&] {
-            top->offset(-height);
-            widthConstraint = kit::makeConstraints(digit, [&](kit::ConstraintMaker& make) { make.width().equalTo(width); }).front();
+            for (const Step& step : steps) {
+                step.top->offset(-height);
+                auto& widthConstraint = widthConstraints_[step.index];
+                if (widthConstraint)
+                    widthConstraint->uninstall();
+                double width = step.width;
+                widthConstraint = kit::makeConstraints(step.digit, [&](kit::ConstraintMaker& make) {
+                                      make.width().equalTo(width);
+                                  }).front();
+            }
             layoutIfNeeded();
         },
-        [weak, digit, top, text, generation = generation_](bool) {
+        [weak, steps, generation = generation_](bool) {
             auto self = std::static_pointer_cast<XQTurnNumberView>(weak.lock());
             if (!self || self->generation_ != generation)
                 return;
             kit::ViewAnimation::performWithoutAnimation([&] {
-                digit->setText(text);
-                top->offset(0);
+                for (const Step& step : steps) {
+                    step.digit->setText(step.text);
+                    step.top->offset(0);
+                }
                 self->layoutIfNeeded();
             });
         });
@@ -189,6 +207,7 @@ void XQTurnNumberView::increase(int64_t amount)
         return;
     }
     int64_t carry = 0;
+    std::vector<Roll> rolls;
     std::shared_ptr<kit::Label> previous;
     for (size_t i = 0;; ++i) {
         bool isNew = i >= digitLables_.size();
@@ -197,7 +216,7 @@ void XQTurnNumberView::increase(int64_t amount)
         int64_t inc = digitAt(amount, i);
         int64_t sum = cur + inc + carry;
         if (inc > 0 || carry > 0)
-            roll(i, sum % 10);
+            rolls.push_back({i, sum % 10});
         else if (isNew)
             pair.digit->setText("0");
         carry = sum / 10;
@@ -205,5 +224,7 @@ void XQTurnNumberView::increase(int64_t amount)
         if (!hasDigitsBeyond(amount, i) && sum < 10)
             break;
     }
+    if (!rolls.empty())
+        roll(rolls);
     number_ += amount;
 }

@@ -54,7 +54,12 @@ private:
     std::shared_ptr<kit::Label> makeDigitLabel(const std::string& text) const;
     void buildDigits();
     void rebuild();
-    void roll(size_t index, int64_t newDigit);
+    // One position to roll and the digit it rolls to.
+    struct Roll {
+        size_t index;
+        int64_t digit;
+    };
+    void roll(const std::vector<Roll>& rolls);
     kit::Size measure(const std::string& text) const;
 
     int64_t number_ = 0;
