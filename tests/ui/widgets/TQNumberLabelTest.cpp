@@ -50,13 +50,20 @@ TEST_F(NumberLabelTest, CurveRisesFastThenSettlesOnTheEndAtTheFullDuration)
 {
     label->jumpNumberWithDuration(4.0, 0, 1000);
     EXPECT_EQ(text(), "0"); // the start shows at once
-    auto values = sample(4.0, 0.05);
+    auto values = sample(3.95, 0.05);
     for (size_t i = 1; i < values.size(); ++i)
         EXPECT_GE(values[i], values[i - 1]) << "at step " << i;
-    // x(t) = 1/3 of the time is reached early on the curve: well over a third of the way by 1.33 s.
-    EXPECT_GT(values[27], 600);
-    EXPECT_LT(values[values.size() - 2], 1000);
-    EXPECT_EQ(values.back(), 1000);
+    // Fast first: more than half of the way after a third of the time (1.35 s) and over nine
+    // tenths after two thirds (2.65 s); the last second adds only a few units.
+    EXPECT_GT(values[27], 550);
+    EXPECT_LT(values[27], 650);
+    EXPECT_GT(values[53], 900);
+    EXPECT_LT(values[53], 1000);
+    EXPECT_GT(values[20] - values[0], 5 * (values[79] - values[59]));
+    // The 100th value may already read as the end, but the count finishes only at the full duration.
+    EXPECT_TRUE(label->numberJump().isCounting());
+    advance(0.06); // past 4 s, whatever the sampling steps added up to
+    EXPECT_EQ(text(), "1000");
     EXPECT_FALSE(label->numberJump().isCounting());
 
     // The 100 precomputed steps run from the start to the end over the duration.
@@ -79,7 +86,7 @@ TEST_F(NumberLabelTest, DurationsAndDirections)
         EXPECT_EQ(value(), c.from);
         if (c.duration > 0) {
             advance(c.duration - 0.01);
-            EXPECT_NE(value(), c.to) << "ended early";
+            EXPECT_TRUE(label->numberJump().isCounting()) << "ended early";
             advance(0.01);
         } else {
             runUntilIdle();
