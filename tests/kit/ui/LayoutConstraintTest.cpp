@@ -291,6 +291,24 @@ TEST(AutoLayoutTest, UnsatisfiableRequiredConstraintIsBrokenOnceAndTheRestHolds)
     EXPECT_EQ(AutoLayout::brokenConstraintCount(), before + 1) << "logged once, not on every pass";
 }
 
+TEST(AutoLayoutTest, ASizeRemadeWithANewConstantReplacesTheOldOne)
+{
+    auto root = View::create({0, 0, 320, 480});
+    auto v = View::create();
+    root->addSubview(v);
+    makeConstraints(v, [&](ConstraintMaker& make) { make.left().top().equalTo(root); });
+    std::shared_ptr<BuiltConstraint> size;
+    uint64_t before = AutoLayout::brokenConstraintCount();
+    for (double side : {45.0, 30.0, 30.0, 20.0, 50.0}) {
+        if (size)
+            size->uninstall();
+        size = makeConstraints(v, [&](ConstraintMaker& make) { make.size().equalTo(Size{side, side}); }).front();
+        root->layoutIfNeeded();
+        expectFrame(*v, {0, 0, side, side}, "side " + std::to_string(side));
+    }
+    EXPECT_EQ(AutoLayout::brokenConstraintCount(), before);
+}
+
 TEST(AutoLayoutTest, UpdateConstraintsRunsBeforeTheNextLayout)
 {
     auto root = View::create({0, 0, 320, 480});
