@@ -1,11 +1,15 @@
 #include "app/HostBridge.h"
 
 #include "kit/base/Log.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/services/LaunchOptions.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/services/PushService.h"
 #include "kit/ui/Application.h"
 
+// A notification that arrives while the app is in the background is shown by the system and
+// reaches the app only when the member opens it from there: here, when the app next comes to the
+// foreground (inactive, before it becomes active), as the platform delivers a tapped notification.
 struct HostBridge::Impl final : kit::PushNotificationDelegate, kit::LocalNotificationDelegate {
     void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& token) override
     {
@@ -13,12 +17,36 @@ struct HostBridge::Impl final : kit::PushNotificationDelegate, kit::LocalNotific
     }
     void didReceiveRemoteNotification(const kit::Json& payload) override
     {
-        kit::Application::sharedApplication().deliverRemoteNotification(payload);
+        auto& app = kit::Application::sharedApplication();
+        if (app.applicationState() == kit::Application::State::background)
+            heldRemote.push_back(payload);
+        else
+            app.deliverRemoteNotification(payload);
     }
     void didReceiveLocalNotification(const kit::LocalNotification& notification) override
     {
-        kit::Application::sharedApplication().deliverLocalNotification(notification);
+        auto& app = kit::Application::sharedApplication();
+        if (app.applicationState() == kit::Application::State::background)
+            heldLocal.push_back(notification);
+        else
+            app.deliverLocalNotification(notification);
     }
+    void deliverHeld()
+    {
+        auto& app = kit::Application::sharedApplication();
+        auto remote = std::move(heldRemote);
+        auto local = std::move(heldLocal);
+        heldRemote.clear();
+        heldLocal.clear();
+        for (const auto& payload : remote)
+            app.deliverRemoteNotification(payload);
+        for (const auto& notification : local)
+            app.deliverLocalNotification(notification);
+    }
+
+    std::vector<kit::Json> heldRemote;
+    std::vector<kit::LocalNotification> heldLocal;
+    kit::ObserverToken foreground;
 };
 
 HostBridge::HostBridge() : impl_(std::make_shared<Impl>()) {}
@@ -55,6 +83,12 @@ void HostBridge::launch(const std::vector<std::string>& pushArguments)
     app.launch(options);
 
     // From here on the services talk to the running application.
+    std::weak_ptr<Impl> weak = impl_;
+    impl_->foreground = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::kApplicationWillEnterForegroundNotification, [weak](const kit::Notification&) {
+            if (auto impl = weak.lock())
+                impl->deliverHeld();
+        });
     push->setDelegate(std::weak_ptr<kit::PushNotificationDelegate>(impl_));
     kit::LocalNotificationCenter::shared()->setDelegate(std::weak_ptr<kit::LocalNotificationDelegate>(impl_));
     for (auto& payload : payloads)

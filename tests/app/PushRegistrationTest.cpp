@@ -6,7 +6,9 @@
 #include "app/HostBridge.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/Clock.h"
 #include "kit/services/BackendService.h"
+#include "kit/services/LocalNotificationCenter.h"
 #include "kit/services/PushService.h"
 #include "kit/testing/Sandbox.h"
 #include "kit/testing/VirtualClock.h"
@@ -21,6 +23,7 @@
 #include "core/KQUserManager.h"
 #include "core/XQServerUrl.h"
 #include "core/XQStandInScreens.h"
+#include "ui/XQRootNavViewController.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ protected:
         XQChatManager::resetForTesting();
         XQDeviceToken::resetForTesting();
         kit::PushService::resetSharedForTesting();
+        kit::LocalNotificationCenter::resetSharedForTesting();
         kit::BackendService::resetSharedForTesting();
         kit::Application::resetForTesting();
     }
@@ -90,6 +94,68 @@ TEST_F(PushRegistrationTest, ALoginAfterLaunchDeliversTheDeviceToken) {
     EXPECT_EQ(request.params.value("iosPushToken", ""), expected);
     EXPECT_EQ(request.params.value("pushToken", ""), expected);
     EXPECT_EQ(kit::BackendService::shared().deviceTokenText(), expected) << "the backend's push registration";
+}
+
+// What the platform delivers reaches the delegate with the keys the system uses: a push that
+// opened the app at launch ("pt" 10 with the room in "v"), a clock-in reminder that fired while the
+// app was in the background ("XQLocalNotiName", "XQLocalNotiId", "pt" 9) and a reply push from the
+// drop folder; each opens its screen when the app becomes active. In the foreground a payload only
+// refreshes the counters and opens nothing.
+TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsKeys) {
+    kit::UserDefaults::standard().setString(AppSettings::shared().appVersion(), "lastLoadVersion");
+    ATUsersModel profile;
+    profile.userId = 10001;
+    KQUserManager::sharedInstance().saveUser(profile, sandbox_->server().store().createSession(10001));
+
+    auto& app = kit::Application::sharedApplication();
+    app.setDelegate(makeKivAppDelegate());
+    bridge_ = std::make_unique<HostBridge>();
+    bridge_->launch({R"({"aps":{"alert":"直播开始了"},"pt":10,"v":3})"});
+    ASSERT_TRUE(bridge_->error().empty()) << bridge_->error();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !AppDelegate::shared()->isRequestInit(); }, 20.0));
+    advance(3.5);
+    auto root = AppDelegate::shared()->rootNavController();
+    auto room = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(root->topViewController());
+    ASSERT_TRUE(room) << "the launch payload opens the live room";
+    EXPECT_EQ(room->roomId, 3);
+
+    // A daily clock-in reminder fires while the app is in the background.
+    app.resignActive();
+    app.enterBackground();
+    kit::LocalNotification reminder;
+    reminder.fireDate = kit::Clock::now() + 60;
+    reminder.repeatInterval = kit::CalendarUnit::day;
+    reminder.alertBody = "[早起] 时间到了";
+    reminder.userInfo = kit::Json{{"XQLocalNotiName", "XQClockInLocalNoti"}, {"XQLocalNotiId", "12"}, {"pt", 9}};
+    kit::LocalNotificationCenter::shared()->scheduleLocalNotification(reminder);
+    advance(61);
+    EXPECT_EQ(root->topViewController(), room) << "nothing opens before the app is active again";
+    app.enterForeground();
+    app.becomeActive();
+    kit::RunLoop::main().runUntilIdle();
+    auto clockIn = std::dynamic_pointer_cast<XQClockInMainViewController>(root->topViewController());
+    ASSERT_TRUE(clockIn) << "the reminder opens its clock-in";
+    EXPECT_EQ(clockIn->clockInId, 12);
+
+    // A reply push dropped while the app is inactive opens the replies page of the message centre.
+    app.resignActive();
+    kit::PushService::shared()->deliverRemoteNotification(kit::Json{{"pt", 3}});
+    kit::RunLoop::main().runUntilIdle();
+    app.becomeActive();
+    kit::RunLoop::main().runUntilIdle();
+    auto center = std::dynamic_pointer_cast<XQMessageViewController>(root->topViewController());
+    ASSERT_TRUE(center);
+    EXPECT_EQ(center->selectedPage, 1);
+
+    // In the foreground the same payloads open nothing.
+    const size_t depth = root->viewControllers().size();
+    kit::PushService::shared()->deliverRemoteNotification(kit::Json{{"pt", 10}, {"v", 4}});
+    kit::LocalNotificationCenter::shared()->presentLocalNotificationNow(reminder);
+    kit::RunLoop::main().runUntilIdle();
+    app.resignActive();
+    app.becomeActive();
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(root->viewControllers().size(), depth);
 }
 
 } // namespace
