@@ -127,14 +127,21 @@ void XQFollowButtonController::follow() {
     std::vector<std::string> userIds{kit::integerText(userId)};
     ATUsersAddFollowsFacade().addFollowsgoodsIds(
         std::vector<std::string>{}, userIds,
-        [weak = weak_from_this()](std::shared_ptr<ATUsersAddFollowsResult> result, std::optional<kit::Error> error,
-                                  std::shared_ptr<const kit::Json>) {
+        [weak = weak_from_this(), member = userId](std::shared_ptr<ATUsersAddFollowsResult> result,
+                                                   std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
             auto self = weak.lock();
             if (!self)
                 return;
             auto button = self->followButtonView();
             button->hideActivityIndicatorView();
-            if (!result || result->status != 200) {
+            bool accepted = result && result->status == 200;
+            if (self->userId != member) {
+                self->answeredAfterReuse(accepted);
+                if (accepted)
+                    kit::NotificationCenter::defaultCenter().post("addFollowNotice");
+                return;
+            }
+            if (!accepted) {
                 showRefusal(result, error, self->view.lock());
                 button->updateFollow(0);
                 return;
@@ -148,13 +155,17 @@ void XQFollowButtonController::follow() {
 void XQFollowButtonController::unfollow() {
     followButtonView()->showActivityIndicatorView();
     ATUsersDelUsersFollowsFacade().delUsersFollowsuserId(
-        userId, [weak = weak_from_this()](std::shared_ptr<ATUsersDelUsersFollowsResult> result,
-                                          std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
+        userId, [weak = weak_from_this(), member = userId](std::shared_ptr<ATUsersDelUsersFollowsResult> result,
+                                                           std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
             auto self = weak.lock();
             if (!self)
                 return;
             auto button = self->followButtonView();
             button->hideActivityIndicatorView();
+            if (self->userId != member) {
+                self->answeredAfterReuse(result && result->status == 200);
+                return;
+            }
             if (!result || result->status != 200) {
                 showRefusal(result, error, self->view.lock());
                 button->updateFollow(self->isFollow);
@@ -163,6 +174,16 @@ void XQFollowButtonController::unfollow() {
             self->isFollow = 0;
             self->changeFollow();
         });
+}
+
+// The host showed another member while the change was on its way (a reused list cell): the
+// answer belongs to the earlier member, so the state, the button and the delegate stay with the
+// member now shown; an accepted change is still counted.
+void XQFollowButtonController::answeredAfterReuse(bool accepted) {
+    if (accepted)
+        XQAnalytics::recordEvent(analyticsEventForType(type_), kit::Json{{"version_1", "follow"}});
+    if (!restrictionMode_)
+        followButtonView()->updateFollow(isFollow);
 }
 
 void XQFollowButtonController::changeFollow() {

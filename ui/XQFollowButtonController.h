@@ -60,6 +60,7 @@ private:
     void liftRestriction();
     void follow();
     void unfollow();
+    void answeredAfterReuse(bool accepted);
 
     bool restrictionMode_ = false;
     uint64_t type_ = 0;

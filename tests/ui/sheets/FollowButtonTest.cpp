@@ -160,6 +160,24 @@ TEST_F(FollowButtonTest, RefusalsRestoreThePreviousState) {
     sandbox_->server().clearFaults();
 }
 
+// A list cell reused for another member while a follow was on its way: the answer belongs to the
+// earlier member and leaves the state, the button and the delegate of the member now shown alone.
+TEST_F(FollowButtonTest, AnAnswerForAnEarlierMemberLeavesTheReusedButtonAlone) {
+    NoticeCounter notices("addFollowNotice");
+    auto controller = makeController(3, 10005, 0);
+    controller->followButtonTaped();
+    controller->updateFollow(2, 10002, host_->view());
+    auto button = controller->followButtonView();
+    ASSERT_TRUE(waitFor([&] { return !button->activityIndicatorView->isAnimating(); }));
+    settle();
+    EXPECT_EQ(sentParams("/users/addFollows").back()["userIds"], kit::Json::array({"10005"}));
+    EXPECT_EQ(controller->isFollow, 2);
+    EXPECT_EQ(controller->userId, 10002);
+    EXPECT_EQ(title(controller), " 已互粉");
+    EXPECT_TRUE(delegate_->values.empty());
+    EXPECT_EQ(notices.count, 1) << "the follow itself went through";
+}
+
 TEST_F(FollowButtonTest, AnalyticsEventByType) {
     struct Case {
         uint64_t type;
