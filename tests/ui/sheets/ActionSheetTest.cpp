@@ -279,6 +279,33 @@ TEST_F(ActionSheetTest, ReportsSendTheirIdsAndConfirmAfterAcceptance) {
     }
 }
 
+// A kept sheet shows the rows it was built with, whatever style a later show passes; that style
+// still routes the report and decides the analytics of the hide.
+TEST_F(ActionSheetTest, ALaterShowKeepsTheRowsButRoutesByItsStyle) {
+    NoticeCounter reported("reportOK");
+    auto sheet = makeSheet();
+    sheet->trendId = 501;
+    show(sheet, 3);
+    sheet->hideActionSheet();
+    settle();
+
+    sheet->postsId = 71;
+    show(sheet, 6);
+    EXPECT_EQ(sheet->style(), 6u);
+    EXPECT_EQ(sheet->rows().size(), kReasonsFromTheTop.size());
+    tapRow(sheet, "色情低俗");
+    ASSERT_TRUE(waitFor([&] { return reported.count == 1; }));
+    EXPECT_EQ(sentParams("/client/accuse"),
+              (std::vector<kit::Json>{sortedKeys({{"replyId", "0"}, {"type", "3"}, {"accuseId", "2"}, {"content", ""}, {"unionId", "71"}})}));
+
+    sheet->configShareWithStyle(2, nullptr);
+    settle();
+    EXPECT_EQ(sheet->rows().size(), kReasonsFromTheTop.size()) << "no album rows appear";
+    sheet->hideActionSheet();
+    settle();
+    EXPECT_EQ(events().back(), (Event{"myDetail", {{"version_1", "cancel"}}}));
+}
+
 // A review without a reply sends nothing and confirms nothing; a refused report shows the
 // server's reason instead of the confirmation.
 TEST_F(ActionSheetTest, UnsentAndRefusedReportsAreNotConfirmed) {

@@ -6,6 +6,7 @@
 #include "core/XQStandInScreens.h"
 #include "kit/base/Text.h"
 #include "kit/testing/Finder.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Screen.h"
@@ -120,8 +121,10 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
     Vantle::setTrustedHostCheck([&trusted](const std::string&) { return trusted; });
 
     EXPECT_FALSE(navigate(page, eventUrl("identifyNoviceMustSee", kit::Json::object())));
+    EXPECT_FALSE(navigate(page, eventUrl("gotoAPPStore", kit::Json::object())));
     settle();
     EXPECT_EQ(nav_->topViewController(), page) << "an untrusted page opened a screen";
+    EXPECT_TRUE(kit::Application::sharedApplication().openedURLs().empty());
 
     trusted = true;
     EXPECT_FALSE(navigate(page, eventUrl("identifyNoviceMustSee", kit::Json::object())));
@@ -136,6 +139,10 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
     EXPECT_EQ(share->title(), "鉴定报告");
     EXPECT_EQ(share->subContent(), "");
     EXPECT_EQ(share->getShareUrl(), "https://m.kiv-app.com/r/1");
+
+    EXPECT_FALSE(navigate(page, eventUrl("gotoAPPStore", kit::Json::object())));
+    ASSERT_FALSE(kit::Application::sharedApplication().openedURLs().empty());
+    EXPECT_EQ(kit::Application::sharedApplication().openedURLs().back(), AppSettings::shared().appStorePageUrl());
 
     EXPECT_FALSE(navigate(page, eventUrl("log", {{"a", 1}})));
     EXPECT_EQ(page->bridge().listenerCount("log"), 1u);
