@@ -54,4 +54,23 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
     kit::files::remove(root);
 }
 
+// The default tour of `make run` reaches the tab shell: it logs the sample member in and expects the
+// four tabs; its first picture is the launch view and differs from the tabs.
+TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
+{
+    char folder[] = "/tmp/kiv-tour-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string root = folder;
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root + "/home " +
+                                KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR + "/tours/default.tour --shots " +
+                                root + "/shots > " + root + "/out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
+    auto launch = kit::Image::fromFile(root + "/shots/launch.png");
+    auto tabs = kit::Image::fromFile(root + "/shots/tabs.png");
+    ASSERT_TRUE(launch);
+    ASSERT_TRUE(tabs);
+    EXPECT_NE(launch->pngData(), tabs->pngData());
+    kit::files::remove(root);
+}
+
 } // namespace
