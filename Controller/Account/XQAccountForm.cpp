@@ -3,8 +3,10 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
 
 #include "core/AppSettings.h"
 #include "core/KQUtil.h"
@@ -67,6 +69,15 @@ std::shared_ptr<kit::TextField> makeField(const std::string& placeholder, bool s
     field->setSecureTextEntry(secure);
     field->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
     return field;
+}
+
+void insetBelowNavigationBar(kit::ViewController& screen, kit::ScrollView& scrollView)
+{
+    constexpr double kBarBottom = 64;
+    screen.setAutomaticallyAdjustsScrollViewInsets(false);
+    scrollView.setContentInset({kBarBottom, 0, 0, 0});
+    scrollView.setScrollIndicatorInsets({kBarBottom, 0, 0, 0});
+    scrollView.setContentOffset({0, -kBarBottom});
 }
 
 void shake(const std::shared_ptr<kit::View>& view)

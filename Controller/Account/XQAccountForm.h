@@ -8,6 +8,8 @@
 
 namespace kit {
 class Button;
+class ScrollView;
+class ViewController;
 class Label;
 class TextField;
 class View;
@@ -43,6 +45,10 @@ std::shared_ptr<kit::View> makeRow(const kit::Rect& frame, const std::shared_ptr
                                    const std::shared_ptr<kit::View>& field, double fieldWidth);
 // A text field in the system font 16 with a clear button while editing.
 std::shared_ptr<kit::TextField> makeField(const std::string& placeholder, bool secure);
+
+// The insets the platform gives a full-screen scroll view under the translucent navigation bar
+// (top 64), set by hand, and the content scrolled to its top.
+void insetBelowNavigationBar(kit::ViewController& screen, kit::ScrollView& scrollView);
 
 // Shakes the view sideways once (0.5 s through 0, 10, -8, 8, -5, 5, 0 points), under the key "shake".
 void shake(const std::shared_ptr<kit::View>& view);

@@ -67,6 +67,8 @@ void XQAccountSecurityController::viewDidLoad()
     view()->addSubview(table);
     table->setContentInset({64, 0, 49, 0});
     table->setScrollIndicatorInsets({64, 0, 49, 0});
+    // The first row starts below the bar.
+    table->setContentOffset({0, -64});
 }
 
 void XQAccountSecurityController::viewWillAppear(bool animated)

@@ -27,6 +27,7 @@ std::shared_ptr<kit::TableView> makeTable(const std::shared_ptr<kit::ViewControl
 {
     auto table = kit::TableView::create(screen->view()->bounds(), kit::TableViewStyle::grouped);
     table->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
+    XQAccountForm::insetBelowNavigationBar(*screen, *table);
     table->setSeparatorColor(kSeparator);
     table->setDataSource(std::move(dataSource));
     table->setDelegate(std::move(delegate));

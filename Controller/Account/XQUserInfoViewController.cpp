@@ -6,6 +6,7 @@
 
 #include "core/KQUserManager.h"
 #include "core/XQAnalytics.h"
+#include "Controller/Account/XQAccountForm.h"
 #include "Controller/Account/XQModifyProfileControllers.h"
 #include "ui/XQActionSheetView.h"
 
@@ -19,6 +20,7 @@ void XQUserInfoViewController::viewDidLoad()
     table->setFrame(view()->bounds());
     table->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     view()->addSubview(table);
+    XQAccountForm::insetBelowNavigationBar(*this, *table);
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
 }
 

@@ -8,6 +8,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/net/HttpSession.h"
 #include "kit/testing/Finder.h"
+#include "kit/testing/Screenshot.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -118,6 +119,7 @@ TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOn
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("正在为帐号 ") + kMobile + " 修改密码");
     EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
+    EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"));
 
     struct Case {
         std::string oldPassword, password, repeat, toast;
@@ -239,6 +241,7 @@ TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
     auto screen = std::make_shared<XQChangeMobileViewController>();
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("当前手机号：") + kMobile);
+    EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"));
 
     struct Case {
         std::string mobile, code, password, toast;
@@ -426,6 +429,7 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
     EXPECT_EQ(buttonTitle(0), "解绑");
     EXPECT_EQ(buttonTitle(1), "绑定");
     EXPECT_EQ(buttonTitle(2), "绑定");
+    EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"));
 
     // QQ: the platform authorises, the server binds, the row turns to "解绑".
     press(socialRow(1));
@@ -668,6 +672,7 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     EXPECT_EQ(detail(1, 0), "鞋友");
     EXPECT_EQ(detail(1, 1), "女");
     EXPECT_EQ(detail(3, 0), "KIV0001");
+    EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"));
     auto avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(avatar);
     EXPECT_TRUE(avatar->vipImageView()->isHidden());

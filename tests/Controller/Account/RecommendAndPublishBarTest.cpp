@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kit/services/LocalNotificationCenter.h"
+#include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Screen.h"
@@ -71,6 +72,7 @@ TEST_F(RecommendTest, TheUntouchedSelectionIsFollowedInOneRequestAndTheFlowClose
 {
     sandbox(10001);
     auto screen = present(recommend({10006, 10008}, {}, {{31, 21}, {32, 10}}));
+    EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/recommendations.png"));
     // A deselected and reselected user moves to the end.
     screen->recommendedItem(false, 0, 10006);
     screen->recommendedItem(true, 0, 10006);
@@ -203,6 +205,7 @@ TEST_F(PublishShareViewTest, ButtonsAskTheirTargetsOfThePageAndTheBarClosesOnATa
     EXPECT_FALSE(bar->window()->isHidden());
     EXPECT_EQ(bar->shareView()->frame(), (kit::Rect{0, 270, 375, 80}));
     EXPECT_DOUBLE_EQ(bar->qqButton()->alpha(), 1);
+    EXPECT_TRUE(kit::testing::screenshot(bar->window(), std::string(ACCOUNT_SHOTS_DIR) + "/publish-share-bar.png"));
     // 375 points wide: gaps of 39 at both ends and between the 45-point buttons.
     double x = 39;
     for (const auto& button : {bar->wechatButton(), bar->wechatMomentButton(), bar->weiboButton(), bar->qqButton()}) {
