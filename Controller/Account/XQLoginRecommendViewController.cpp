@@ -86,6 +86,7 @@ std::shared_ptr<kit::CollectionView> XQLoginRecommendViewController::collectionV
     collectionView_->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
     collectionView_->setContentInset({kNavigationBarHeight, 0, 0, 0});
     collectionView_->setScrollIndicatorInsets({kNavigationBarHeight, 0, 0, 0});
+    collectionView_->setContentOffset({0, -kNavigationBarHeight}); // the first header below the bar
     collectionView_->setBackgroundColor(kit::Color::whiteColor());
     collectionView_->registerCell(userCellIdentifier_, [](const std::string& id) { return XQLoginRecomUserCell::create(id); });
     collectionView_->registerCell(goodsCellIdentifier_, [](const std::string& id) { return XQLoginRecomGoodsCell::create(id); });
