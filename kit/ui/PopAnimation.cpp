@@ -90,10 +90,11 @@ void addAnimation(Layer& layer, const std::shared_ptr<PropertyAnimation>& animat
         if (l && finished) {
             // The model takes the end value, then the finished animation goes.
             for (const auto& [path, from, to] : finalValues) {
+                const auto& keyPath = path; // clang 14 cannot capture a structured binding in a lambda
                 std::visit([&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
                     if constexpr (!std::is_same_v<T, std::shared_ptr<Image>> && !std::is_same_v<T, std::monostate>)
-                        l->setValueForKeyPath(path, LayerValue{v});
+                        l->setValueForKeyPath(keyPath, LayerValue{v});
                 }, to);
             }
             removeAnimation(*l, fullKey.substr(4));
