@@ -19,9 +19,11 @@
 #include "sandbox/Store.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/Window.h"
 
+#include "api/client/ATInitModel.h"
 #include "api/users/ATUsersModel.h"
 #include "core/AppDelegate.h"
 #include "core/AppSettings.h"
@@ -29,6 +31,7 @@
 #include "core/KQUtil.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQEffectViewController.h"
+#include "core/XQLaunchViewController.h"
 #include "core/XQServerUrl.h"
 #include "core/XQStandInScreens.h"
 #include "Controller/Login/XQGuestNavController.h"
@@ -174,6 +177,42 @@ TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest) {
     // The request ended after the 3 s: its end hides the launch view.
     advance(0.3);
     EXPECT_FALSE(delegate_->isLaunchViewShown());
+}
+
+// A boot picture on disk gives the launch screen: its count shows 3, 2, 1, 0, the fourth tick asks
+// for the hide, and when the screen has gone its countdown timer is stopped, so no later tick asks
+// again or reaches a released screen.
+TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes) {
+    const std::string boot = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
+    auto config = std::make_shared<ATInitModel>();
+    config->bootAnimation = boot;
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    ASSERT_TRUE(cache.store(KQUtil::createImageWithColor(kit::Color::redColor(), {4, 4}), "", boot, true));
+    login(10001);
+    launch(false);
+    ASSERT_TRUE(delegate_->bootFromImage());
+    auto launchScreen = delegate_->launchController();
+    ASSERT_TRUE(launchScreen);
+    EXPECT_TRUE(launchScreen->isCounting());
+    waitForInit();
+    std::vector<std::string> counts{launchScreen->clockLabel()->text()};
+    for (int i = 0; i < 3; ++i) {
+        advance(1.0);
+        counts.push_back(launchScreen->clockLabel()->text());
+    }
+    EXPECT_EQ(counts, (std::vector<std::string>{"3", "2", "1", "0"}));
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+    advance(1.0);
+    advance(0.3);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(delegate_->launchController(), nullptr);
+    EXPECT_FALSE(launchScreen->isCounting()) << "the countdown stops with the launch view";
+    advance(5.0);
+    EXPECT_EQ(enterMainCount_, 1);
+
+    cache.removeImage(boot);
+    XQDefaultModel::resetForTesting();
 }
 
 TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast) {
