@@ -6,9 +6,11 @@
 #include "core/KQUtil.h"
 #include "core/TQRpcClient.h"
 #include "core/XQNetWorkTool.h"
+#include "kit/base/Log.h"
 #include "kit/net/HttpSession.h"
 #include "sandbox/Router.h"
 #include "sandbox/Server.h"
+#include "sandbox/Store.h"
 
 namespace {
 
@@ -194,6 +196,42 @@ TEST_F(RequestClient, FacadeWithoutCompletionStillRunsTheLoginCheck) {
     KQUserManager::sharedInstance().saveUser(member(9), "tok");
     ATUsersMyFacade().myCompletion(nullptr);
     ASSERT_TRUE(waitFor([&] { return !KQUserManager::sharedInstance().isLogin(); }));
+}
+
+} // namespace
+
+namespace {
+
+// With everything logged (debug level, to the file), a member's requests that succeed, fail on the
+// server and lose their connection leave no token, password, signature or salt in the log.
+TEST_F(RequestClient, LogsCarryNoSecrets) {
+    auto& server = sandbox().server();
+    kit::log::setLevel(kit::log::Level::debug);
+    kit::log::setFileLogging(true);
+    const std::string loginToken = server.store().createSession(42);
+    const std::string password = "pw-digest-0f9e8d7c6b5a";
+    KQUserManager::sharedInstance().saveUser(member(42), loginToken);
+
+    Outcome ok, failed, dropped;
+    TQRpcClient::requestWithGet("/users/my", kit::Json{{"password", password}, {"mobile", "13800138000"}},
+                                "ATUsersMyResult", capture(ok));
+    ASSERT_TRUE(waitFor([&] { return ok.called; }));
+    server.setFault("/client/init", sandbox::Fault{sandbox::Fault::Kind::http500, 0});
+    TQRpcClient::requestWithGet("/client/init", kit::Json{{"pwd", password}}, "ATClientInitResult", capture(failed));
+    ASSERT_TRUE(waitFor([&] { return failed.called; }));
+    server.setFault("/client/init", sandbox::Fault{sandbox::Fault::Kind::drop, 0});
+    TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult", capture(dropped));
+    ASSERT_TRUE(waitFor([&] { return dropped.called; }));
+    kit::RunLoop::main().runUntilIdle();
+
+    const auto sign = server.lastRequest("/users/my")->params.value("sign", "");
+    ASSERT_EQ(sign.size(), 32u);
+    const std::string log = kit::files::read(kit::log::filePath()).value_or("");
+    kit::log::setFileLogging(false);
+    kit::log::setLevel(kit::log::Level::warning);
+    ASSERT_FALSE(log.empty());
+    for (const std::string& secret : {loginToken, password, sign, sandbox().appToken(), sandbox().signingSalt()})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 } // namespace
