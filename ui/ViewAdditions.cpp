@@ -32,10 +32,13 @@ bool isDisplayedInScreen(const std::shared_ptr<kit::View>& view)
     if (!view)
         return false;
     const kit::Rect screen = kit::Screen::mainScreen().bounds();
-    const kit::Rect rect = view->convertRectFromView(view->frame(), nullptr);
-    if (rect.isEmpty() || rect.isNull())
-        return false;
+    // Where the view lies in the window's (the screen's) coordinates. Reading its frame as if it
+    // were in the window's space and converting that into the view's own space would cancel the
+    // view's position out, so that a view far off the screen would count as shown.
     if (view->isHidden() || !view->superview())
+        return false;
+    const kit::Rect rect = view->convertRect(view->bounds(), nullptr);
+    if (rect.isEmpty() || rect.isNull())
         return false;
     if (rect.size.width == 0 || rect.size.height == 0)
         return false;

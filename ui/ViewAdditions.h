@@ -22,8 +22,8 @@ void setBorderColor(kit::View& view, const kit::Color& color);
 // a controller's view gives that controller; null when the chain ends without one.
 std::shared_ptr<kit::ViewController> viewController(const kit::View& view);
 
-// Whether some of the view lies on the main screen: it is shown, has a superview, and its frame
-// (read in the window's space and converted into its own) meets the screen's bounds.
+// Whether some of the view lies on the main screen: it is shown, has a superview, and its bounds,
+// in the window's coordinates, meet the screen's bounds.
 bool isDisplayedInScreen(const std::shared_ptr<kit::View>& view);
 
 // Hides (true) or shows (false) the view with a fade of `duration` seconds after `delay` seconds.

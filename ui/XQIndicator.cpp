@@ -75,12 +75,15 @@ void XQIndicator::rotate()
         return;
     std::weak_ptr<kit::View> weak = weak_from_this();
     auto spinner = indicator_;
+    // A new turn replaces the one running (showing again while shown); the replaced turn's end must
+    // not start yet another one, or the two would keep replacing each other.
+    const uint64_t turn = ++turn_;
     kit::ViewAnimation::animateWithDuration(kTurnDuration, 0,
         kit::ViewAnimationOptions::repeat | kit::ViewAnimationOptions::autoreverse,
         [spinner] { spinner->setTransform(kit::AffineTransform::makeRotation(std::numbers::pi)); },
-        [weak](bool) {
+        [weak, turn](bool) {
             auto self = std::static_pointer_cast<XQIndicator>(weak.lock());
-            if (!self)
+            if (!self || turn != self->turn_)
                 return;
             self->indicator_->setTransform(kit::AffineTransform());
             self->rotate();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,5 +42,6 @@ private:
     std::shared_ptr<kit::ImageView> indicator_;
     std::shared_ptr<kit::View> containerView_;
     bool isRotate_ = false;
+    uint64_t turn_ = 0; // the running turning animation
     std::vector<kit::ImagePtr> animationArray_;
 };

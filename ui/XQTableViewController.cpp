@@ -38,6 +38,8 @@ std::shared_ptr<kit::TableView> XQTableViewController::tableView()
     tableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
     tableView_->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
     XQLayout::changeInsets(*tableView_, kit::EdgeInsets{kTopInset, 0, kBottomInset, 0});
+    // A new table starts at its top, the first row under the navigation bar, not behind it.
+    tableView_->setContentOffset({0, -kTopInset});
     if (!donotAddRefresh())
         addRefreshWithScrollView(tableView_);
     return tableView_;

@@ -15,6 +15,7 @@
 #include "ui/XQColors.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQNavgationBar.h"
+#include "ui/XQNavigationController.h"
 #include "ui/XQViewController.h"
 
 namespace {
@@ -158,10 +159,12 @@ TEST_F(BaseScreenTest, BackItemOnlyBelowTheRootAndItPops)
     EXPECT_EQ(nav->topViewController(), root);
 }
 
+// The application's navigation controllers switch the swipe off at every push; the pushed screen
+// switches it on again once it has appeared.
 TEST_F(BaseScreenTest, SwipeBackGuardAndDisabledSwipe)
 {
     auto root = std::make_shared<LightScreen>();
-    auto nav = kit::NavigationController::makeWithRootViewController(root);
+    auto nav = XQNavigationController::makeWithRoot(root);
     show(nav);
     auto recognizer = nav->interactivePopGestureRecognizer();
     EXPECT_FALSE(root->gestureRecognizerShouldBegin(*recognizer)) << "the root refuses the swipe";
@@ -201,8 +204,8 @@ TEST_F(BaseScreenTest, HiddenBarIsLeftAloneAndPageViewsNameTheClass)
 
     nav->pushViewController(std::make_shared<LightScreen>(), false);
     settle();
-    EXPECT_EQ(pageViews(), (std::vector<std::string>{"begin:{anonymous}::DarkScreen", "end:{anonymous}::DarkScreen",
-                               "begin:{anonymous}::LightScreen"}));
+    EXPECT_EQ(pageViews(), (std::vector<std::string>{"begin:(anonymous namespace)::DarkScreen", "end:(anonymous namespace)::DarkScreen",
+                               "begin:(anonymous namespace)::LightScreen"}));
 }
 
 TEST_F(BaseScreenTest, DarkScreenGetsAStripAndTheCacheRecordIsNamedAfterTheClass)
@@ -216,7 +219,7 @@ TEST_F(BaseScreenTest, DarkScreenGetsAStripAndTheCacheRecordIsNamedAfterTheClass
     EXPECT_FALSE(dark->automaticallyAdjustsScrollViewInsets());
     EXPECT_TRUE(std::make_shared<LightScreen>()->view()->subviews().empty());
 
-    EXPECT_EQ(dark->cacheFileName(), "{anonymous}::DarkScreen");
+    EXPECT_EQ(dark->cacheFileName(), "(anonymous namespace)::DarkScreen");
     dark->dataSource()->modelArray().push_back(kit::Object(std::string("row")));
     dark->dataSource()->save();
     RZAutoCodingWarp::dropMemoryTier();

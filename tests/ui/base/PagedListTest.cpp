@@ -100,12 +100,15 @@ protected:
         });
     }
 
-    std::shared_ptr<TopicListScreen> makeScreen()
+    // A list screen on the scripted page; its view is loaded unless it is to be loaded where it is
+    // shown (in a navigation stack, as the application loads its screens).
+    std::shared_ptr<TopicListScreen> makeScreen(bool loadView = true)
     {
         auto screen = std::make_shared<TopicListScreen>();
         screen->registerFacade(std::make_shared<ScriptedPageFacade>(), {{"limit", 2}});
         XQPageResultReader::registerPageResult<ATForumListResult>();
-        screen->loadViewIfNeeded();
+        if (loadView)
+            screen->loadViewIfNeeded();
         return screen;
     }
 
@@ -193,6 +196,7 @@ TEST_F(PagedListTest, CachedFirstPageShowsBeforeTheAnswer)
     auto nav = kit::NavigationController::makeWithRootViewController(again);
     show(nav);
     again->requestFirstPage();
+    window_->layoutIfNeeded();
     EXPECT_EQ(again->titles(), (std::vector<std::string>{"三", "二"}));
     EXPECT_EQ(again->tableView()->visibleCells().size(), 2u);
     ASSERT_TRUE(waitIdle(*again));
@@ -323,12 +327,18 @@ TEST_F(PagedListTest, PagesTheTopicListOfTheSandbox)
 
 TEST_F(PagedListTest, ScreenshotOfAListWithItsFooter)
 {
-    auto screen = makeScreen();
+    auto screen = makeScreen(false);
     screen->setTitle("话题");
     auto nav = kit::NavigationController::makeWithRootViewController(screen);
     auto window = show(nav);
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem(), nullptr) << "the root of its stack has no back item";
     screen->requestFirstPage();
     ASSERT_TRUE(waitIdle(*screen));
+    window->layoutIfNeeded();
+    auto cells = screen->tableView()->visibleCells();
+    ASSERT_EQ(cells.size(), 2u);
+    for (const auto& cell : cells)
+        EXPECT_GE(cell->convertRect(cell->bounds(), nullptr).y(), 64) << "no row starts behind the bar";
     sandbox().server().setFault(kScriptedPath, sandbox::Fault{sandbox::Fault::Kind::none, 0.3});
     screen->requestNextPage();
     settle();
