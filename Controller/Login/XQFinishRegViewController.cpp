@@ -20,7 +20,9 @@
 #include "core/KQUtil.h"
 #include "core/RZSettingModel.h"
 #include "core/XQAnalytics.h"
+#include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQButton.h"
+#include "ui/XQNavigationController.h"
 #include "Util/VexorConstants.h"
 #include "View/Login/XQLeftTextField.h"
 
@@ -247,27 +249,33 @@ void XQFinishRegViewController::headerImageViewTaped()
     record("avatar");
     auto sheet = kit::AlertController::alertControllerWithTitle(std::nullopt, std::nullopt, kit::AlertControllerStyle::actionSheet);
     std::weak_ptr<XQFinishRegViewController> weak = self();
-    const char* titles[] = {"相册", "拍照", "取消"};
-    for (int i = 0; i < 3; ++i) {
-        auto style = i == 2 ? kit::AlertActionStyle::cancel : kit::AlertActionStyle::defaultStyle;
-        sheet->addAction(kit::AlertAction::actionWithTitle(titles[i], style, [weak, i](kit::AlertAction&) {
+    auto add = [&](const char* title, kit::AlertActionStyle style, int index) {
+        sheet->addAction(kit::AlertAction::actionWithTitle(title, style, [weak, index](kit::AlertAction&) {
             if (auto s = weak.lock())
-                s->actionSheetClickedButtonAtIndex(i);
+                s->actionSheetClickedButtonAtIndex(index);
         }));
-    }
+    };
+    add("相册", kit::AlertActionStyle::defaultStyle, 0);
+    // Without a camera the sheet offers the album only.
+    if (XQTakePhotoViewController::isCameraAvailable())
+        add("拍照", kit::AlertActionStyle::defaultStyle, 1);
+    add("取消", kit::AlertActionStyle::cancel, 2);
     presentViewController(sheet, true);
 }
 
 void XQFinishRegViewController::actionSheetClickedButtonAtIndex(int index)
 {
-    // The album picker and the camera of the avatar flows upload the picture themselves and post
-    // kNotificationUploadHeaderSuccess; this screen only records the choice.
-    if (index == 0)
+    // The album picker and the camera upload the chosen picture themselves, post
+    // kNotificationUploadHeaderSuccess with its address and close their flow.
+    if (index == 0) {
         record("album");
-    else if (index == 1)
+        presentViewController(std::make_shared<ZPKImagePickerController>(), true);
+    } else if (index == 1) {
         record("photo");
-    else
+        presentViewController(XQNavigationController::makeWithRoot(XQTakePhotoViewController::initWithType(2)), true);
+    } else {
         record("cancel");
+    }
 }
 
 void XQFinishRegViewController::textFieldDidBeginEditing(kit::TextField& field)

@@ -12,6 +12,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
 
@@ -45,6 +46,30 @@ std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::s
 }
 
 } // namespace
+
+XQGuestViewController::CountLabelPlacement XQGuestViewController::countLabelPlacement(int64_t count, kit::Size pixels,
+                                                                                      double w, double h)
+{
+    CountLabelPlacement place{13, w * 39 / 140, h * 48 / 80};
+    const bool large = count >= 10000;
+    const double k = std::to_string(count).find('1') != std::string::npos ? 38 : 37;
+    auto is = [&](double pw, double ph) { return std::lround(pixels.width) == pw && std::lround(pixels.height) == ph; };
+    if (is(750, 1334) || is(1242, 2208)) {
+        const bool plus = is(1242, 2208);
+        if (!large) {
+            place.fontSize = plus ? 15.6 : 14.3;
+        } else {
+            place.fontSize = plus ? 14.4 : 12.1;
+            place.top = h * 49 / 80;
+            place.left = w * k / 140;
+        }
+    } else if (is(640, 1136) || is(640, 960)) {
+        place.fontSize = large ? 10 : 12;
+        if (large)
+            place.left = w * k / 140;
+    }
+    return place;
+}
 
 XQGuestViewController::XQGuestViewController() : XQTableViewController(kit::TableViewStyle::grouped) {}
 
@@ -249,10 +274,11 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     calendar->addTarget([weak] { if (auto s = weak.lock()) s->enterSellCalendar(); }, kit::ControlEvents::touchUpInside);
     auto count = std::make_shared<kit::Label>();
     count->setText(std::to_string(sellModel_->count));
-    count->setFont(kit::Font::systemFont(13));
+    CountLabelPlacement place = countLabelPlacement(sellModel_->count, kit::Screen::mainScreen().pixelSize(), w, h);
+    count->setFont(kit::Font::systemFont(place.fontSize));
     count->sizeToFit();
     kit::Size size = count->frame().size;
-    count->setFrame({w * 39 / 140, h * 48 / 80, size.width, size.height});
+    count->setFrame({place.left, place.top, size.width, size.height});
     calendar->addSubview(count);
     header->addSubview(calendar);
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/graphics/Geometry.h"
+
 #include "api/news/ATNewsModel.h"
 #include "api/sell/ATSellCalendarModel.h"
 #include "api/trend/ATTrendModel.h"
@@ -25,6 +27,15 @@ public:
     // The parsed answer's news after the first; also fills the other sections.
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     void processOriginResponse(const kit::Json& response) override;
+
+    // The release count on the calendar entry (w by h): its font size and its offsets from the
+    // entry's left and top, by the screen's pixel size and the size of the count.
+    struct CountLabelPlacement {
+        double fontSize;
+        double left;
+        double top;
+    };
+    static CountLabelPlacement countLabelPlacement(int64_t count, kit::Size pixels, double w, double h);
 
     const std::shared_ptr<XQLoginFragmentController>& loginFragmentController();
     const std::shared_ptr<kit::View>& navBar();

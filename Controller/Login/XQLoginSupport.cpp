@@ -1,8 +1,6 @@
 #include "Controller/Login/XQLoginSupport.h"
 
 #include "kit/base/Crypto.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/Layer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/View.h"
@@ -12,6 +10,7 @@
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "core/AppSettings.h"
 #include "core/KQUserManager.h"
+#include "core/KQUtil.h"
 
 namespace XQLoginSupport {
 
@@ -43,11 +42,7 @@ void shake(const std::shared_ptr<kit::View>& view)
     if (!view)
         return;
     shakenViews().push_back(view);
-    auto animation = kit::KeyframeAnimation::make("position.x");
-    animation->additive = true;
-    animation->values = {0.0, -10.0, 10.0, -10.0, 10.0, -5.0, 5.0, 0.0};
-    animation->duration = 0.5;
-    kit::addAnimation(view->layer(), animation, "shake");
+    KQUtil::shake(view);
 }
 
 void saveLogin(const ATSocialModel& data)

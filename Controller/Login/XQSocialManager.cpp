@@ -50,7 +50,7 @@ void XQSocialManager::configureService()
     const auto& settings = AppSettings::shared();
     if (service->appKey().empty())
         service->setAppKey(settings.value("socialAppKey"));
-    std::string url = settings.templateHost();
+    std::string url = settings.value("shareWebHost");
     if (!service->isPlatformConfigured(kit::kSocialPlatformWeChat))
         service->setWeChatWithAppId(settings.value("weChatAppId"), settings.value("weChatAppSecret"), url);
     if (!service->isPlatformConfigured(kit::kSocialPlatformQQ))

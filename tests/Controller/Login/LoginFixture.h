@@ -1,0 +1,375 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "api/client/ATInitModel.h"
+#include "core/AppDelegate.h"
+#include "core/AppSettings.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtil.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/RZSettingModel.h"
+#include "core/TQMonitorPointManager.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQHttpManager.h"
+#include "core/XQServerUrl.h"
+#include "core/XQStandInScreens.h"
+#include "kit/base/Crypto.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
+#include "kit/base/Json.h"
+#include "kit/base/Log.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/net/HttpSession.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/Services.h"
+#include "kit/services/SocialLoginService.h"
+#include "kit/testing/Finder.h"
+#include "kit/testing/Sandbox.h"
+#include "kit/testing/Touch.h"
+#include "kit/testing/TypeText.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+
+#include "Controller/Login/XQGuestNavController.h"
+#include "Controller/Login/XQGuestViewController.h"
+#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Controller/Login/XQLoginSupport.h"
+#include "ui/XQRootNavViewController.h"
+#include "ui/XQTabBarViewController.h"
+
+namespace login_test {
+
+// One analytics event as the hosted client wrote it: the name and its attributes, compact.
+struct Event {
+    std::string name;
+    std::string attributes;
+    bool operator==(const Event& other) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Event& event)
+{
+    return out << event.name << event.attributes;
+}
+
+// A logged-out member in front of the guest screens: a fresh app home on the virtual clock, the
+// sandbox server, an application delegate whose root navigation stands in a visible window, and
+// the social login service answering with the accounts the test names per platform.
+class LoginFlowTest : public kit::testing::VirtualClockTest {
+public:
+    void SetUp() override
+    {
+        VirtualClockTest::SetUp();
+        home_ = std::filesystem::temp_directory_path() /
+                ("kiv-login-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(home_);
+        kit::files::setHome(home_.string());
+        kit::UserDefaults::resetStandard();
+        KQUserManager::resetForTesting();
+        XQServerUrl::resetForTesting();
+        XQDefaultModel::resetForTesting();
+        RZAutoCodingWarp::dropMemoryTier();
+        RZSettingModel::sharedInstance().setLastLoginID(std::nullopt);
+        XQHttpManager::sharedInstance().setManager(nullptr);
+        KQUtil::clearRecentToasts();
+        kit::Application::resetForTesting();
+        kit::services::resetAllForTesting();
+        kit::net::ImageLoader::resetShared();
+        XQLoginBoxViewController::resetForTesting();
+        XQChatManager::resetForTesting();
+        XQLoginSupport::shakenViews().clear();
+        kit::AnalyticsService::resetSharedForTesting();
+        kit::AnalyticsService::shared().startWithConfigure({});
+
+        sandbox_ = std::make_unique<kit::testing::Sandbox>();
+        ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
+        ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
+        AppSettings::reload();
+        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+
+        kit::SocialLoginService::shared()->setIdentityProvider(
+            [this](const std::string& platform, kit::SocialLoginService::AccountCallback done) {
+                auto it = identities_.find(platform);
+                if (it == identities_.end()) {
+                    done(std::nullopt); // the member cancelled on the platform
+                    return;
+                }
+                done(it->second);
+            });
+    }
+
+    void TearDown() override
+    {
+        // Transitions still running (a dismissal after the last login) end before the next test.
+        settle();
+        XQLoginBoxViewController::resetForTesting();
+        for (auto& w : kit::Window::allWindows())
+            w->setHidden(true);
+        window_.reset();
+        AppDelegate::setShared(nullptr);
+        delegate_.reset();
+        kit::net::ImageLoader::resetShared();
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        sandbox_.reset();
+        ::unsetenv("KIV_APP_TOKEN");
+        ::unsetenv("KIV_SIGN_SALT");
+        AppSettings::reload();
+        KQUserManager::resetForTesting();
+        XQServerUrl::resetForTesting();
+        XQDefaultModel::resetForTesting();
+        XQChatManager::resetForTesting();
+        TQMonitorPointManager::resetForTesting();
+        kit::Application::resetForTesting();
+        kit::services::resetAllForTesting();
+        kit::AnalyticsService::resetSharedForTesting();
+        VirtualClockTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    // The configuration document: `review` keeps the store-review mode (social controls hidden),
+    // `landing` makes the quick login landing the guest screen.
+    void configure(bool review, bool landing)
+    {
+        auto init = std::make_shared<ATInitModel>();
+        init->appStoreVerify = review ? 0 : 1;
+        init->isGuestFormat = landing ? 1 : 0;
+        init->privacyUrl = sandbox_->baseUrl() + "/privacy";
+        XQDefaultModel::sharedInstance().setIniModel(init);
+    }
+
+    // The application's root navigation in a visible window, the guest screens presented over it.
+    void openGuestFlow()
+    {
+        if (!delegate_) {
+            delegate_ = std::make_shared<AppDelegate>();
+            AppDelegate::setShared(delegate_);
+            window_ = kit::Window::create();
+            window_->setRootViewController(delegate_->rootNavController());
+            window_->makeKeyAndVisible();
+        }
+        delegate_->showGuestView(false, false);
+        settle();
+    }
+
+    std::shared_ptr<kit::NavigationController> guestNav()
+    {
+        if (!delegate_)
+            return nullptr;
+        return std::dynamic_pointer_cast<XQGuestNavController>(delegate_->rootNavController()->presentedViewController());
+    }
+
+    template <class T> std::shared_ptr<T> top()
+    {
+        auto nav = guestNav();
+        return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
+    }
+
+    // Pushes a screen onto the guest navigation and lets it appear.
+    void push(const std::shared_ptr<kit::ViewController>& screen)
+    {
+        guestNav()->pushViewController(screen, false);
+        settle();
+    }
+
+    // Runs queued work and lets every running animation end.
+    void settle()
+    {
+        runUntilIdle();
+        kit::testing::settleAnimations();
+        runUntilIdle();
+    }
+
+    // Waits (in real time, the virtual clock standing still) for network answers.
+    bool waitFor(const std::function<bool()>& done, double seconds = 10)
+    {
+        return kit::RunLoop::main().runUntil(done, seconds);
+    }
+
+    // Waits until the sandbox answered `count` requests to `path` and the answers were handled.
+    bool waitForAnswers(const std::string& path, size_t count = 1)
+    {
+        bool answered = waitFor([&] { return sandbox_->requestLog(path).size() >= count; });
+        // The completion runs on the main loop once the answer arrived.
+        kit::RunLoop::main().runUntil([] { return !XQHttpManager::sharedInstance().networkActivityIndicatorVisible(); }, 5);
+        runUntilIdle();
+        return answered;
+    }
+
+    // Types into a field as the keyboard does (its edit events fire).
+    void type(const std::shared_ptr<kit::TextField>& field, const std::string& text)
+    {
+        field->setText("");
+        field->becomeFirstResponder();
+        EXPECT_TRUE(kit::testing::typeText(text));
+    }
+
+    bool tapView(const std::shared_ptr<kit::View>& view)
+    {
+        if (view && view->window())
+            view->window()->layoutIfNeeded();
+        bool tapped = view && kit::testing::tap(view);
+        runUntilIdle();
+        return tapped;
+    }
+
+    // The request parameters the sandbox received for `path`, common keys left out (compared as
+    // sets of keys: the order of a form body is the encoder's business).
+    std::vector<nlohmann::json> sentParams(const std::string& path)
+    {
+        static const char* const kCommon[] = {"uuid", "platform", "_timestamp", "v", "token", "loginToken", "mode", "sign"};
+        std::vector<nlohmann::json> out;
+        for (const auto& record : sandbox_->requestLog(path)) {
+            kit::Json own = kit::Json::object();
+            for (auto it = record.params.begin(); it != record.params.end(); ++it) {
+                bool common = false;
+                for (const char* key : kCommon)
+                    common = common || it.key() == key;
+                if (!common)
+                    own[it.key()] = it.value();
+            }
+            out.push_back(params(own));
+        }
+        return out;
+    }
+
+    static nlohmann::json params(const kit::Json& value) { return nlohmann::json::parse(value.dump()); }
+
+    // Lets the toasts shown so far go away (they cover the screen for 1.5 s).
+    void dismissToasts()
+    {
+        advance(2.0);
+        settle();
+    }
+
+    // The analytics events written so far, oldest first.
+    std::vector<Event> events() const
+    {
+        kit::dispatch::drainBackground();
+        std::vector<Event> out;
+        std::ifstream in(kit::AnalyticsService::shared().eventsPath());
+        std::string line;
+        while (std::getline(in, line)) {
+            auto record = kit::Json::parse(line, nullptr, false);
+            if (!record.is_object() || record.value("type", "") != "event")
+                continue;
+            out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object()).dump()});
+        }
+        return out;
+    }
+
+    bool recorded(const std::string& name, const std::string& value) const
+    {
+        for (const auto& e : events()) {
+            if (e.name == name && e.attributes.find("\"" + value + "\"") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    bool toastShown(const std::string& text) const
+    {
+        for (const auto& t : KQUtil::recentToasts()) {
+            if (t == text)
+                return true;
+        }
+        return false;
+    }
+
+    bool wasShaken(const std::shared_ptr<kit::View>& view) const
+    {
+        for (const auto& weak : XQLoginSupport::shakenViews()) {
+            if (weak.lock() == view)
+                return true;
+        }
+        return false;
+    }
+
+    // The SMS code the sandbox issued last for the number (it only goes to the sandbox's log).
+    std::string issuedCode(const std::string& mobile)
+    {
+        kit::Json codes = kit::json::dictionary(sandbox_->server().store().get("login"), "smsCodes");
+        return codes.contains(mobile) ? std::to_string(kit::json::integer(codes, mobile.c_str())) : std::string();
+    }
+
+    // The digest the client sends for a password.
+    static std::string digest(const std::string& password)
+    {
+        return kit::md5Hex(password + AppSettings::shared().value("passwordDigestSuffix"));
+    }
+
+    // Lets requests time out after a fifth of a second, and delays the path's answers past that.
+    void slowDown(const std::string& path)
+    {
+        sandbox::Fault fault;
+        fault.delay = 1.0;
+        sandbox_->server().setFault(path, fault);
+        kit::net::HttpSession::Configuration configuration;
+        configuration.timeoutInterval = 0.2;
+        XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(configuration));
+    }
+
+    // Makes the path answer with a refusal of its own.
+    void refuse(const std::string& path, int status, const std::string& msg)
+    {
+        sandbox_->server().router().post(path, sandbox::Access::signed_,
+                                         [status, msg](sandbox::Context&) { return sandbox::Reply::fail(status, msg); });
+    }
+
+    // Every file under the app home whose bytes contain `needle`, except `allowed` (file names).
+    std::vector<std::string> filesContaining(const std::string& needle, const std::vector<std::string>& allowed = {})
+    {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(home_, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file())
+                continue;
+            std::string name = it->path().filename().string();
+            bool skip = false;
+            for (const auto& a : allowed)
+                skip = skip || name == a;
+            if (skip)
+                continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            if (bytes.str().find(needle) != std::string::npos)
+                found.push_back(it->path().string());
+        }
+        return found;
+    }
+
+    std::map<std::string, kit::SocialAccount> identities_;
+    std::filesystem::path home_;
+    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::shared_ptr<AppDelegate> delegate_;
+    std::shared_ptr<kit::Window> window_;
+};
+
+} // namespace login_test
