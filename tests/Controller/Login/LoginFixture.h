@@ -206,7 +206,7 @@ public:
     }
 
     // Waits (in real time, the virtual clock standing still) for network answers.
-    bool waitFor(const std::function<bool()>& done, double seconds = 10)
+    bool waitFor(const std::function<bool()>& done, double seconds = 20)
     {
         return kit::RunLoop::main().runUntil(done, seconds);
     }

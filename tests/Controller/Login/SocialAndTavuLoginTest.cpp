@@ -70,8 +70,9 @@ TEST_F(SocialLoginTest, EachPlatformLogsAKnownAccountIn)
         auto row = login->socialLoginController()->containerView();
         ASSERT_FALSE(row->isHidden());
         ASSERT_TRUE(tapView(kit::testing::findViewByIdentifier(row, p.rowButton)));
-        ASSERT_TRUE(waitFor([] { return KQUserManager::sharedInstance().isLogin(); }));
+        ASSERT_TRUE(waitForAnswers("/users/authorize")) << "no authorisation reached the server";
         settle();
+        ASSERT_TRUE(KQUserManager::sharedInstance().isLogin()) << kit::testing::viewTree(login->view());
 
         EXPECT_EQ(KQUserManager::sharedInstance().loginUser()->userId, p.userId);
         ASSERT_EQ(sentParams("/users/authorize").size(), 1u);
