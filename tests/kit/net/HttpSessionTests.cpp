@@ -220,6 +220,52 @@ TEST_F(HttpSessionTest, ShortTimeoutEndsWithTimeoutCodeOnTime)
     EXPECT_LT(elapsed, 1.5);
 }
 
+// The time-out fires at its set time, whatever the request sent: an answer that comes after it is
+// never seen, one that comes before it is. A sent body is activity once, when it goes out, not at
+// every later progress report. Checked on the outcome only, with short delays.
+TEST_F(HttpSessionTest, TimeoutFiresBeforeALateAnswer)
+{
+    struct Case {
+        double delay;   // seconds before the server answers
+        double timeout; // the request's time-out
+        bool timesOut;
+    };
+    const Case cases[] = {
+        {0.6, 0.1, true},
+        {0.05, 5.0, false},
+    };
+    for (const auto& c : cases) {
+        for (std::string method : {"GET", "POST"}) {
+            SCOPED_TRACE(testing::Message() << method << " delay " << c.delay << " timeout " << c.timeout);
+            sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = c.delay});
+            Outcome outcome;
+            if (method == "GET") {
+                // The request's own time-out over the session's.
+                Request request;
+                request.url = urlWithQuery(url("/client/init"), signedParams({}));
+                request.timeoutInterval = c.timeout;
+                session_->dataTask(request, [&outcome](const Response& response, const std::optional<kit::Error>& error) {
+                    outcome.done = true;
+                    outcome.error = error;
+                    outcome.response = response;
+                });
+            } else {
+                session_->setTimeoutInterval(c.timeout);
+                session_->POST(url("/client/init"), signedParams({}), recordInto(outcome));
+            }
+            ASSERT_TRUE(waitFor(outcome.done));
+            if (c.timesOut) {
+                ASSERT_TRUE(outcome.error);
+                EXPECT_EQ(outcome.error->code, kURLErrorTimedOut);
+                EXPECT_EQ(outcome.error->domain, kURLErrorDomain);
+            } else {
+                EXPECT_FALSE(outcome.error) << outcome.error->description;
+                EXPECT_EQ(outcome.response.statusCode, 200);
+            }
+        }
+    }
+}
+
 TEST_F(HttpSessionTest, ServerFaultsBecomeErrorsNeverCrashes)
 {
     using Kind = sandbox::Fault::Kind;
