@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "api/ATClasses.h"
 #include "core/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
@@ -29,6 +30,7 @@
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ATClasses::registerAll(); // as the application does at launch
         home_ = std::filesystem::temp_directory_path() /
                 ("kiv-core-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(home_);
