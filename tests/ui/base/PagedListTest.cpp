@@ -15,6 +15,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/StoreHouseRefreshControl.h"
 #include "sandbox/Server.h"
+#include "ui/XQColors.h"
 #include "ui/XQFooterView.h"
 #include "ui/XQTableViewCell.h"
 #include "ui/XQTableViewController.h"
@@ -351,6 +352,84 @@ TEST_F(PagedListTest, ScreenshotOfAListWithItsFooter)
     ASSERT_TRUE(kit::testing::screenshot(window, path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     ASSERT_TRUE(waitIdle(*screen));
+}
+
+// The table flavour's pieces: insets for the two bars, the refresh control (unless told not to),
+// prototype cells, the cell factories, and a list embedded as a page of another screen.
+TEST_F(PagedListTest, TableFlavourPiecesAndEmbeddedLists)
+{
+    auto screen = makeScreen();
+    auto table = screen->tableView();
+    EXPECT_EQ(table->contentInset(), (kit::EdgeInsets{64, 0, 49, 0}));
+    EXPECT_EQ(table->scrollIndicatorInsets(), (kit::EdgeInsets{64, 0, 49, 0}));
+    ASSERT_NE(screen->storeRefreshControl(), nullptr);
+    const auto& settings = screen->storeRefreshControl()->settings();
+    EXPECT_EQ(settings.plist, "xq");
+    EXPECT_EQ(settings.color, XQColors::dark());
+    EXPECT_EQ(settings.dropHeight, 80);
+    EXPECT_EQ(settings.scale, 0.7);
+    EXPECT_EQ(settings.horizontalRandomness, 300);
+
+    auto bare = makeScreen(false);
+    bare->setDonotAddRefresh(true);
+    bare->loadViewIfNeeded();
+    EXPECT_EQ(bare->storeRefreshControl(), nullptr);
+    bare->scrollViewDidScroll(*bare->tableView()); // nothing to forward to
+
+    auto prototype = screen->cellForReuseidentifier<XQTableViewCell>("topic");
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(screen->cellForReuseidentifier<XQTableViewCell>("topic"), prototype);
+    EXPECT_NE(screen->cellForReuseidentifier<XQTableViewCell>("other"), prototype);
+    EXPECT_EQ(prototype->superview(), nullptr) << "prototypes never enter the table";
+
+    auto title = XQTableViewCell::genTitleLabel();
+    EXPECT_NE(XQTableViewCell::genTitleLabel(), title) << "a new label on every call";
+    EXPECT_EQ(title->numberOfLines(), 2);
+    EXPECT_EQ(title->font().pointSize(), 15);
+    EXPECT_TRUE(title->clipsToBounds());
+    EXPECT_EQ(title->backgroundColor(), kit::Color::whiteColor());
+    auto little = XQTableViewCell::genLittleLabel();
+    EXPECT_EQ(little->font().pointSize(), 12);
+    EXPECT_EQ(little->textColor(), kit::Color::fromRGB255(170, 170, 187));
+    auto picture = XQTableViewCell::genImageView();
+    EXPECT_EQ(picture->contentMode(), kit::ContentMode::scaleAspectFill);
+    EXPECT_TRUE(picture->clipsToBounds());
+    EXPECT_NE(picture->image(), nullptr);
+
+    // Embedded as a page: no back item and no swipe-back, even inside a navigation stack.
+    auto host = std::make_shared<XQViewController>();
+    auto nav = kit::NavigationController::makeWithRootViewController(host);
+    show(nav);
+    auto embedded = makeScreen(false);
+    embedded->setTopViewController(host);
+    nav->pushViewController(embedded, false);
+    settle();
+    EXPECT_TRUE(embedded->isRootViewController());
+    EXPECT_EQ(embedded->navigationItem().leftBarButtonItem(), nullptr);
+    EXPECT_FALSE(embedded->gestureRecognizerShouldBegin(*nav->interactivePopGestureRecognizer()));
+}
+
+// Pulling the list down far enough asks for the first page again; the control settles when the
+// answer is in.
+TEST_F(PagedListTest, PullingTheListDownAsksForTheFirstPage)
+{
+    auto screen = makeScreen(false);
+    auto nav = kit::NavigationController::makeWithRootViewController(screen);
+    auto window = show(nav);
+    screen->requestFirstPage();
+    ASSERT_TRUE(waitIdle(*screen));
+    settle();
+    kit::testing::drag(window, {180, 150}, {180, 600}, 1.0, 30);
+    // The list is shorter than the screen, so the drag also passed its end and asked for the next
+    // page; the pull then asked for the first page, whose answer is the one that counts.
+    ASSERT_TRUE(waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
+    waitFor([] { return false; }, 0.5);
+    EXPECT_EQ(cursorsSent(), (std::vector<std::string>{"", "2", ""}));
+    EXPECT_EQ(screen->currentPage(), 2);
+    EXPECT_EQ(screen->lastId(), "2");
+    EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二"}));
+    settle();
+    EXPECT_NE(screen->storeRefreshControl()->state(), kit::StoreHouseRefreshControl::State::refreshing);
 }
 
 TEST(PagedListDeathTest, AnswerOfAnUnnamedClassStopsTheDefaultRule)
