@@ -1,10 +1,13 @@
 #include "tests/Controller/Login/LoginFixture.h"
 
+#include "api/users/ATUsersModel.h"
+
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "Controller/Login/XQFinishRegViewController.h"
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQSocialLoginController.h"
+#include "Controller/Login/XQSocialManager.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "ui/XQButton.h"
 #include "View/Login/XQLeftTextField.h"
@@ -182,6 +185,56 @@ TEST_F(SocialLoginTest, StoreReviewHidesTheSocialControls)
     auto overlay = home->loginFragmentController()->loginContainerView();
     EXPECT_FALSE(kit::testing::findViewByIdentifier(overlay, "login_weixin"));
     EXPECT_TRUE(kit::testing::findViewByText(overlay, "塔乌登录"));
+}
+
+// Binding a social account to the logged-in member: the server's list of bound accounts is
+// cached and its message shown; a refusal leaves the cached list; a cancelled authorisation sends
+// nothing.
+TEST_F(SocialLoginTest, BindingCachesTheBoundAccounts)
+{
+    openGuestFlow();
+    auto screen = std::make_shared<XQStandInScreen>("XQAccountSecurityController");
+    push(screen);
+    ATUsersModel profile;
+    profile.userId = 10001;
+    profile.userName = "鞋柜里的白色高帮";
+    KQUserManager::sharedInstance().saveUser(profile, sandbox_->server().store().createSession(10001));
+    int changes = 0;
+    XQSocialManager::unionListDidChange() = [&changes] { ++changes; };
+
+    XQSocialManager::socialLoginWithPlatformFromAccount("qq", "qq", screen);
+    settle();
+    EXPECT_TRUE(sandbox_->requestLog("/union/bind").empty()) << "cancelled on the platform";
+
+    authorise("qq", "qq-open-bind");
+    XQSocialManager::socialLoginWithPlatformFromAccount("qq", "qq", screen);
+    ASSERT_TRUE(waitForAnswers("/union/bind"));
+    settle();
+    EXPECT_EQ(sentParams("/union/bind").at(0),
+              params(kit::Json{{"expire", "0"}, {"refreshToken", "rt-qq-open-bind"}, {"type", "qq"},
+                               {"accessToken", "at-qq-open-bind"}, {"openId", "qq-open-bind"}}));
+    auto bound = KQUserManager::sharedInstance().getUsersUnionList();
+    ASSERT_TRUE(bound);
+    ASSERT_FALSE(bound->empty());
+    EXPECT_EQ(bound->back().type, "qq");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"绑定成功"});
+    dismissToasts();
+
+    KQUtil::clearRecentToasts();
+    refuse("/union/bind", 1500, "该账号已绑定其他用户");
+    authorise("wxsession", "wx-open-bind");
+    XQSocialManager::socialLoginWithPlatformFromAccount("wxsession", "weixin", screen);
+    ASSERT_TRUE(waitForAnswers("/union/bind", 2));
+    settle();
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"该账号已绑定其他用户"});
+    auto after = KQUserManager::sharedInstance().getUsersUnionList();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->size(), bound->size());
+    EXPECT_EQ(changes, 1);
+    dismissToasts();
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(screen->view()));
+    XQSocialManager::unionListDidChange() = nullptr;
 }
 
 class TavuLoginTest : public LoginFlowTest {};
