@@ -128,22 +128,37 @@ void XQLoginBoxViewController::setupViews()
         v->setHidden(review);
 }
 
+void XQLoginBoxViewController::setInteractive(bool interactive)
+{
+    loginBox_->setUserInteractionEnabled(interactive);
+    backView_->setUserInteractionEnabled(interactive);
+}
+
 void XQLoginBoxViewController::show()
 {
     loginBox_->setAlpha(0.01);
     backView_->setAlpha(0.01);
+    // No button takes a tap while the box fades.
+    setInteractive(false);
     window_->makeKeyAndVisible();
     std::weak_ptr<XQLoginBoxViewController> weak = weak_from_this();
-    kit::ViewAnimation::animateWithDuration(kFadeDuration, [weak] {
-        if (auto s = weak.lock()) {
-            s->loginBox_->setAlpha(1.0);
-            s->backView_->setAlpha(1.0);
-        }
-    });
+    kit::ViewAnimation::animateWithDuration(
+        kFadeDuration,
+        [weak] {
+            if (auto s = weak.lock()) {
+                s->loginBox_->setAlpha(1.0);
+                s->backView_->setAlpha(1.0);
+            }
+        },
+        [weak](bool) {
+            if (auto s = weak.lock(); s && !s->window_->isHidden() && s->loginBox_->alpha() >= 1.0)
+                s->setInteractive(true);
+        });
 }
 
 void XQLoginBoxViewController::hide()
 {
+    setInteractive(false);
     std::weak_ptr<XQLoginBoxViewController> weak = weak_from_this();
     kit::ViewAnimation::animateWithDuration(
         kFadeDuration,

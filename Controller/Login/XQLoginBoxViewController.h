@@ -42,6 +42,7 @@ public:
     void sinaTaped();
 
 private:
+    void setInteractive(bool interactive);
     void push(const std::shared_ptr<kit::ViewController>& screen);
     void social(const char* platform, const char* type);
 

@@ -129,6 +129,18 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
         settle();
     }
 
+    // Taps while the box fades in reach no button.
+    box->setTopController(content);
+    box->show();
+    runUntilIdle();
+    advance(0.1);
+    ASSERT_TRUE(tapView(boxButton("注册")));
+    settle();
+    EXPECT_EQ(top<XQStandInScreen>(), content);
+    EXPECT_FALSE(box->window()->isHidden());
+    box->hide();
+    settle();
+
     // The veil closes the box and opens nothing.
     box->show();
     settle();
