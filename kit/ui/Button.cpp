@@ -176,20 +176,35 @@ Size Button::intrinsicContentSize() const { return sizeThatFits({}); }
 
 namespace {
 
-// Places the whole content block (image then title, side by side) inside `content`.
-Rect alignBlock(Size block, const Rect& content, ContentHorizontalAlignment h, ContentVerticalAlignment v)
+// The platform's rule: an element's edge insets shrink (or, when negative, grow) the rectangle it
+// is laid out in, and the content alignment then applies within that rectangle. So a centred
+// element moves by half of (left - right) and half of (top - bottom); a left-aligned one moves by
+// the left inset, a right-aligned one by the right inset, and likewise top and bottom.
+// `before` and `after` are the widths of the other content on either side on the same row (the
+// image sits before the title).
+double alignedX(const Rect& area, double before, double width, double after, ContentHorizontalAlignment h)
 {
-    double x = content.x() + (content.width() - block.width) / 2;
-    if (h == ContentHorizontalAlignment::left)
-        x = content.x();
-    else if (h == ContentHorizontalAlignment::right)
-        x = content.x() + content.width() - block.width;
-    double y = content.y() + (content.height() - block.height) / 2;
-    if (v == ContentVerticalAlignment::top)
-        y = content.y();
-    else if (v == ContentVerticalAlignment::bottom)
-        y = content.y() + content.height() - block.height;
-    return {x, y, block.width, block.height};
+    double block = before + width + after;
+    switch (h) {
+    case ContentHorizontalAlignment::left:
+        return area.x() + before;
+    case ContentHorizontalAlignment::right:
+        return area.x() + area.width() - after - width;
+    default:
+        return area.x() + (area.width() - block) / 2 + before;
+    }
+}
+
+double alignedY(const Rect& area, double height, ContentVerticalAlignment v)
+{
+    switch (v) {
+    case ContentVerticalAlignment::top:
+        return area.y();
+    case ContentVerticalAlignment::bottom:
+        return area.y() + area.height() - height;
+    default:
+        return area.y() + (area.height() - height) / 2;
+    }
 }
 
 } // namespace
@@ -197,20 +212,19 @@ Rect alignBlock(Size block, const Rect& content, ContentHorizontalAlignment h, C
 Rect Button::imageRectForContentRect(const Rect& contentRect) const
 {
     Size i = imageSize(), t = titleSize();
-    Rect block = alignBlock({i.width + t.width, std::max(i.height, t.height)}, contentRect, contentHorizontalAlignment(),
-        contentVerticalAlignment());
-    Rect r{block.x(), contentRect.y() + (contentRect.height() - i.height) / 2, i.width, i.height};
-    return r.offsetBy(imageInsets_.left - imageInsets_.right, imageInsets_.top - imageInsets_.bottom);
+    Rect area = contentRect.inset(imageInsets_);
+    double titleWidth = std::min(t.width, std::max(0.0, contentRect.inset(titleInsets_).width() - i.width));
+    return {alignedX(area, 0, i.width, titleWidth, contentHorizontalAlignment()),
+            alignedY(area, i.height, contentVerticalAlignment()), i.width, i.height};
 }
 
 Rect Button::titleRectForContentRect(const Rect& contentRect) const
 {
     Size i = imageSize(), t = titleSize();
-    Rect block = alignBlock({i.width + t.width, std::max(i.height, t.height)}, contentRect, contentHorizontalAlignment(),
-        contentVerticalAlignment());
-    double w = std::min(t.width, std::max(0.0, contentRect.width() - i.width));
-    Rect r{block.x() + i.width, contentRect.y() + (contentRect.height() - t.height) / 2, w, t.height};
-    return r.offsetBy(titleInsets_.left - titleInsets_.right, titleInsets_.top - titleInsets_.bottom);
+    Rect area = contentRect.inset(titleInsets_);
+    double w = std::min(t.width, std::max(0.0, area.width() - i.width));
+    return {alignedX(area, i.width, w, 0, contentHorizontalAlignment()), alignedY(area, t.height, contentVerticalAlignment()),
+            w, t.height};
 }
 
 void Button::refresh()
