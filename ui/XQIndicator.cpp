@@ -3,6 +3,7 @@
 #include <numbers>
 #include <string>
 
+#include "kit/base/Dispatch.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ViewAnimation.h"
@@ -86,7 +87,17 @@ void XQIndicator::rotate()
             if (!self || turn != self->turn_)
                 return;
             self->indicator_->setTransform(kit::AffineTransform());
-            self->rotate();
+            if (self->indicator_->window()) {
+                self->rotate();
+                return;
+            }
+            // Outside a window nothing animates and the turn ends at once; starting the next one
+            // straight away would spin the main loop. Try again after a turn's time instead.
+            kit::dispatch::after(kTurnDuration, [weak, turn] {
+                auto again = std::static_pointer_cast<XQIndicator>(weak.lock());
+                if (again && turn == again->turn_)
+                    again->rotate();
+            });
         });
 }
 
