@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -220,7 +221,12 @@ TEST_F(PagedListTest, PullDuringANextPageRequestAsksForTheFirstPage)
     ASSERT_TRUE(waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
     // Let the dropped answer arrive too.
     waitFor([] { return false; }, 0.5);
-    EXPECT_EQ(cursorsSent(), (std::vector<std::string>{"", "2", ""}));
+    // The later page and the new first page are in flight together; the server may log either first.
+    auto cursors = cursorsSent();
+    ASSERT_EQ(cursors.size(), 3u);
+    EXPECT_EQ(cursors[0], "");
+    std::sort(cursors.begin() + 1, cursors.end());
+    EXPECT_EQ(cursors, (std::vector<std::string>{"", "", "2"}));
     EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二"}));
     EXPECT_EQ(screen->currentPage(), 2);
     EXPECT_EQ(screen->lastId(), "2");
