@@ -1,9 +1,11 @@
 // KQUtil: frame arithmetic on the 320-point design grid, one part of a frame, feed picture sizes,
 // colours from hex text and blends, and the shake and bounce feedback animations.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "core/KQUtil.h"
+
 #include "kit/ui/Animation.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
@@ -104,7 +106,8 @@ kit::Color KQUtil::colorWithHexString(std::string_view text) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (s.size() < 6) return kit::Color::whiteColor();
     if (s.front() == '#') s.erase(0, 1);
-    if (s.size() != 6) return kit::Color::whiteColor();
+    if (s.size() != 6 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return kit::Color::whiteColor();
     return kit::Color::fromRGB255(hexPair(s.substr(0, 2)), hexPair(s.substr(2, 2)), hexPair(s.substr(4, 2)));
 }
 

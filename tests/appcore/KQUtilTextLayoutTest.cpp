@@ -127,6 +127,8 @@ TEST(KQUtilColour, HexTextAndBlends) {
         {"##123456", Color::whiteColor()},
         {"", Color::whiteColor()},
         {"000000", Color::blackColor()},
+        {"GG4455", Color::whiteColor()}, // not six hexadecimal digits
+        {"#12 456", Color::whiteColor()},
     };
     for (const auto& c : cases) EXPECT_EQ(KQUtil::colorWithHexString(c.text), c.expected) << c.text;
 
