@@ -51,6 +51,9 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
 {
     sandbox::ServerOptions serverOptions;
     serverOptions.port = 0;
+    // Loopback connections are cheap to reopen; without an idle wait the program quits at once
+    // instead of waiting for its last kept-alive connection to time out.
+    serverOptions.keepAliveSeconds = 0;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     if (!sandbox::loadSettings(serverOptions)) {
