@@ -37,7 +37,8 @@ bench: setup $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	scripts/with-display scripts/run-benches $(BENCH_DIR)
 
-fuzz: setup
+fuzz:
+	@scripts/setup fuzz
 	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKIV_TESTS=OFF -DKIV_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_DIR) -j $(JOBS)

@@ -1,4 +1,3 @@
-#include "ui/XQRootNavViewController.h"
 #include "Util/VexorConstants.h"
 
 #include <sys/utsname.h>
@@ -17,6 +16,7 @@
 #include "core/KQUserManager.h"
 #include "core/XQStandInScreens.h"
 #include "ui/XQMarginManager.h"
+#include "ui/XQRootNavViewController.h"
 
 namespace {
 

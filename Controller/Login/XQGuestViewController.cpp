@@ -1,4 +1,3 @@
-#include "core/RZAutoCodingWarp.h"
 #include "Controller/Login/XQGuestViewController.h"
 
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
 #include "core/XQStandInScreens.h"
