@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/AppTestHome.h"
 #include "api/users/ATUsersModel.h"
 #include "core/AppSettings.h"
 #include "core/KQUserManager.h"
@@ -33,17 +34,7 @@ protected:
     void SetUp() override
     {
         VirtualClockTest::SetUp();
-        home_ = std::filesystem::temp_directory_path() /
-                ("kiv-util-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        kit::files::setHome(home_.string());
-        kit::UserDefaults::resetStandard();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
-        XQDefaultModel::resetForTesting();
-        RZAutoCodingWarp::dropMemoryTier();
-        XQHttpManager::sharedInstance().setManager(nullptr);
+        home_ = kiv_test::freshAppHome("util");
     }
 
     void TearDown() override
@@ -65,11 +56,7 @@ protected:
     kit::testing::Sandbox& sandbox()
     {
         if (!sandbox_) {
-            sandbox_ = std::make_unique<kit::testing::Sandbox>();
-            ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-            ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-            AppSettings::reload();
-            XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+            sandbox_ = kiv_test::startSandbox();
         }
         return *sandbox_;
     }

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/AppTestHome.h"
 #include "api/ATClasses.h"
 #include "core/AppSettings.h"
 #include "core/KQUserManager.h"
@@ -31,17 +32,8 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ATClasses::registerAll(); // as the application does at launch
-        home_ = std::filesystem::temp_directory_path() /
-                ("kiv-core-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        kit::files::setHome(home_.string());
-        kit::UserDefaults::resetStandard();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
+        home_ = kiv_test::freshAppHome("core");
         XQDotService::resetForTesting();
-        RZAutoCodingWarp::dropMemoryTier();
-        XQDefaultModel::resetForTesting();
-        XQHttpManager::sharedInstance().setManager(nullptr);
         KQUtil::clearRecentToasts();
     }
 
@@ -59,11 +51,7 @@ protected:
 
     kit::testing::Sandbox& sandbox() {
         if (!sandbox_) {
-            sandbox_ = std::make_unique<kit::testing::Sandbox>();
-            ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-            ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-            AppSettings::reload();
-            XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+            sandbox_ = kiv_test::startSandbox();
         }
         return *sandbox_;
     }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/AppTestHome.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
 #include "kit/base/Files.h"
@@ -44,14 +45,7 @@ const Keys kDiscoverKeys{"officialNum", "trendsReplyNum", "trendsFavNum", "XQLea
 class DotServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() /
-                ("kiv-dots-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        kit::files::setHome(home_.string());
-        kit::UserDefaults::resetStandard();
-        RZAutoCodingWarp::dropMemoryTier();
-        KQUserManager::resetForTesting();
-        XQDefaultModel::resetForTesting();
+        home_ = kiv_test::freshAppHome("dots");
         XQDotService::resetForTesting();
     }
     void TearDown() override {
@@ -81,11 +75,7 @@ protected:
 
     kit::testing::Sandbox& sandbox() {
         if (!sandbox_) {
-            sandbox_ = std::make_unique<kit::testing::Sandbox>();
-            ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-            ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-            AppSettings::reload();
-            XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+            sandbox_ = kiv_test::startSandbox();
         }
         return *sandbox_;
     }

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/AppTestHome.h"
 #include "api/client/ATInitModel.h"
 #include "core/AppDelegate.h"
 #include "core/AppSettings.h"
@@ -83,18 +84,8 @@ public:
     void SetUp() override
     {
         VirtualClockTest::SetUp();
-        home_ = std::filesystem::temp_directory_path() /
-                ("kiv-login-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        kit::files::setHome(home_.string());
-        kit::UserDefaults::resetStandard();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
-        XQDefaultModel::resetForTesting();
-        RZAutoCodingWarp::dropMemoryTier();
+        home_ = kiv_test::freshAppHome("login");
         RZSettingModel::sharedInstance().setLastLoginID(std::nullopt);
-        XQHttpManager::sharedInstance().setManager(nullptr);
         KQUtil::clearRecentToasts();
         kit::Application::resetForTesting();
         kit::services::resetAllForTesting();
@@ -105,11 +96,7 @@ public:
         kit::AnalyticsService::resetSharedForTesting();
         kit::AnalyticsService::shared().startWithConfigure({});
 
-        sandbox_ = std::make_unique<kit::testing::Sandbox>();
-        ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-        ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-        AppSettings::reload();
-        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+        sandbox_ = kiv_test::startSandbox();
 
         kit::SocialLoginService::shared()->setIdentityProvider(
             [this](const std::string& platform, kit::SocialLoginService::AccountCallback done) {

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/AppTestHome.h"
 #include "api/users/ATUsersModel.h"
 #include "core/AppSettings.h"
 #include "core/KQUserManager.h"
@@ -82,27 +83,13 @@ class SheetsTest : public kit::testing::VirtualClockTest {
 protected:
     void SetUp() override {
         VirtualClockTest::SetUp();
-        home_ = std::filesystem::temp_directory_path() /
-                ("kiv-sheets-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        kit::files::setHome(home_.string());
-        kit::UserDefaults::resetStandard();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
-        XQDefaultModel::resetForTesting();
-        RZAutoCodingWarp::dropMemoryTier();
-        XQHttpManager::sharedInstance().setManager(nullptr);
+        home_ = kiv_test::freshAppHome("sheets");
         KQUtil::clearRecentToasts();
         kit::Application::resetForTesting();
         kit::AnalyticsService::resetSharedForTesting();
         kit::AnalyticsService::shared().startWithConfigure({});
 
-        sandbox_ = std::make_unique<kit::testing::Sandbox>();
-        ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-        ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-        AppSettings::reload();
-        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+        sandbox_ = kiv_test::startSandbox();
         login(10001);
 
         host_ = std::make_shared<kit::ViewController>();

@@ -1,0 +1,57 @@
+#pragma once
+
+// What the application's test fixtures share: a fresh app home for each test with the core's
+// shared services reset, and the in-process sandbox with the client signing for it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/AppSettings.h"
+#include "core/KQUserManager.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQHttpManager.h"
+#include "core/XQServerUrl.h"
+#include "kit/base/Files.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/testing/Sandbox.h"
+
+namespace kiv_test {
+
+// Makes an empty <temp>/kiv-<tag>-<pid>-<test name> the app home and resets the core's shared
+// services: defaults, member session, server address, configuration, named-cache memory and the
+// HTTP manager. Returns the home.
+inline std::filesystem::path freshAppHome(const std::string& tag)
+{
+    auto home = std::filesystem::temp_directory_path() /
+                ("kiv-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(home);
+    kit::files::setHome(home.string());
+    kit::UserDefaults::resetStandard();
+    KQUserManager::resetForTesting();
+    XQServerUrl::resetForTesting();
+    XQDefaultModel::resetForTesting();
+    RZAutoCodingWarp::dropMemoryTier();
+    XQHttpManager::sharedInstance().setManager(nullptr);
+    return home;
+}
+
+// Starts the sandbox server and has the client sign with its token and salt and talk to it.
+inline std::unique_ptr<kit::testing::Sandbox> startSandbox()
+{
+    auto sandbox = std::make_unique<kit::testing::Sandbox>();
+    ::setenv("KIV_APP_TOKEN", sandbox->appToken().c_str(), 1);
+    ::setenv("KIV_SIGN_SALT", sandbox->signingSalt().c_str(), 1);
+    AppSettings::reload();
+    XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox->baseUrl());
+    return sandbox;
+}
+
+} // namespace kiv_test
