@@ -158,6 +158,19 @@ void XQShareViewController::fetchPicture(const std::string& url, std::function<v
         });
 }
 
+// Fetches the picture at `url` (when there is one) to share in place of the current one.
+void XQShareViewController::loadSharePicture(const std::string& url)
+{
+    if (url.empty())
+        return;
+    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    fetchPicture(url, [weakSelf](std::shared_ptr<kit::Image> image) {
+        auto self = weakSelf.lock();
+        if (self && image)
+            self->image_ = image;
+    });
+}
+
 std::string XQShareViewController::getShareUrl() const
 {
     const auto& settings = AppSettings::shared();
@@ -232,15 +245,7 @@ void XQShareViewController::configShareWithClockInId(int64_t clockInId, const st
                shareLogo());
     clockInId_ = clockInId;
     userId_ = userId;
-    if (!iconUrl.empty()) {
-        std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
-        fetchPicture(iconUrl, [weakSelf](std::shared_ptr<kit::Image> image) {
-            auto self = weakSelf.lock();
-            if (self && image)
-                self->image_ = image;
-        });
-    }
+    loadSharePicture(iconUrl);
     showShareView();
 }
 
@@ -250,15 +255,7 @@ void XQShareViewController::configShareWithNewsId(const std::string& newsId, con
 {
     beginShare(1, title, content, nullptr);
     newsId_ = newsId;
-    if (!imageUrl.empty()) {
-        std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
-        fetchPicture(imageUrl, [weakSelf](std::shared_ptr<kit::Image> image) {
-            auto self = weakSelf.lock();
-            if (self && image)
-                self->image_ = image;
-        });
-    }
+    loadSharePicture(imageUrl);
     if (showShareView)
         this->showShareView();
 }
@@ -268,15 +265,7 @@ void XQShareViewController::configShareWithSellId(int64_t sellId, const std::str
 {
     beginShare(2, title, content, nullptr);
     sellId_ = sellId;
-    if (!imageUrl.empty()) {
-        std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
-        fetchPicture(imageUrl, [weakSelf](std::shared_ptr<kit::Image> image) {
-            auto self = weakSelf.lock();
-            if (self && image)
-                self->image_ = image;
-        });
-    }
+    loadSharePicture(imageUrl);
     showShareView();
 }
 
@@ -285,15 +274,7 @@ void XQShareViewController::configShareWithIdentifyId(int64_t identifyId, const 
 {
     beginShare(3, title, content, nullptr);
     identifyId_ = identifyId;
-    if (!imageUrl.empty()) {
-        std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
-        fetchPicture(imageUrl, [weakSelf](std::shared_ptr<kit::Image> image) {
-            auto self = weakSelf.lock();
-            if (self && image)
-                self->image_ = image;
-        });
-    }
+    loadSharePicture(imageUrl);
     showShareView();
 }
 
@@ -338,12 +319,7 @@ void XQShareViewController::configShareWithH5(const std::string& url, const std:
 void XQShareViewController::commonShareAppConfig()
 {
     beginShare(4, kAppTitle, " ", nullptr);
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
-    fetchPicture(AppSettings::shared().value("shareLogoUrl"), [weakSelf](std::shared_ptr<kit::Image> image) {
-        auto self = weakSelf.lock();
-        if (self && image)
-            self->image_ = image;
-    });
+    loadSharePicture(AppSettings::shared().value("shareLogoUrl"));
 }
 
 void XQShareViewController::configShareFromAbout()

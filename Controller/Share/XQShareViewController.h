@@ -142,6 +142,7 @@ private:
     // Fetches a picture for the current share; `done` runs with the picture (null on failure)
     // only when the share it was started for is still the current one.
     void fetchPicture(const std::string& url, std::function<void(std::shared_ptr<kit::Image>)> done);
+    void loadSharePicture(const std::string& url);
     void commonShareAppConfig();
     bool checkTargetInstalled(int64_t target);
     void recordShareEvent(int64_t target);

@@ -19,6 +19,7 @@
 #include "core/XQHttpManager.h"
 #include "core/XQServerUrl.h"
 #include "kit/base/Files.h"
+#include "kit/base/Json.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/Sandbox.h"
 
@@ -52,6 +53,21 @@ inline std::unique_ptr<kit::testing::Sandbox> startSandbox()
     AppSettings::reload();
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox->baseUrl());
     return sandbox;
+}
+
+// A request's own parameters: `params` without the keys the client adds to every request.
+inline kit::Json withoutCommonParams(const kit::Json& params)
+{
+    static const char* const kCommon[] = {"uuid", "platform", "_timestamp", "v", "token", "loginToken", "mode", "sign"};
+    kit::Json own = kit::Json::object();
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        bool common = false;
+        for (const char* key : kCommon)
+            common = common || it.key() == key;
+        if (!common)
+            own[it.key()] = it.value();
+    }
+    return own;
 }
 
 } // namespace kiv_test

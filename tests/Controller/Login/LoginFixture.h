@@ -229,18 +229,9 @@ public:
     // sets of keys: the order of a form body is the encoder's business).
     std::vector<nlohmann::json> sentParams(const std::string& path)
     {
-        static const char* const kCommon[] = {"uuid", "platform", "_timestamp", "v", "token", "loginToken", "mode", "sign"};
         std::vector<nlohmann::json> out;
         for (const auto& record : sandbox_->requestLog(path)) {
-            kit::Json own = kit::Json::object();
-            for (auto it = record.params.begin(); it != record.params.end(); ++it) {
-                bool common = false;
-                for (const char* key : kCommon)
-                    common = common || it.key() == key;
-                if (!common)
-                    own[it.key()] = it.value();
-            }
-            out.push_back(params(own));
+            out.push_back(params(kiv_test::withoutCommonParams(record.params)));
         }
         return out;
     }

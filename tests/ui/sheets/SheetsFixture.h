@@ -143,18 +143,9 @@ protected:
 
     // The request parameters the sandbox received for `path`, common keys left out.
     std::vector<kit::Json> sentParams(const std::string& path) {
-        static const char* const kCommon[] = {"uuid", "platform", "_timestamp", "v", "token", "loginToken", "mode", "sign"};
         std::vector<kit::Json> out;
         for (const auto& record : sandbox_->requestLog(path)) {
-            kit::Json own = kit::Json::object();
-            for (auto it = record.params.begin(); it != record.params.end(); ++it) {
-                bool common = false;
-                for (const char* key : kCommon)
-                    common = common || it.key() == key;
-                if (!common)
-                    own[it.key()] = it.value();
-            }
-            out.push_back(sortedKeys(own));
+            out.push_back(sortedKeys(kiv_test::withoutCommonParams(record.params)));
         }
         return out;
     }
