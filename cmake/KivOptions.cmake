@@ -9,3 +9,13 @@ if(KIV_SANITIZE)
   add_compile_options(${KIV_SAN_FLAGS})
   add_link_options(${KIV_SAN_FLAGS})
 endif()
+
+# lld links the programs (every test links most of the application) in a fraction of the time of the
+# default linker; scripts/setup installs it. Without it the default linker is used.
+option(KIV_LLD "Link with lld when it is installed" ON)
+if(KIV_LLD)
+  find_program(KIV_LLD_PROGRAM ld.lld)
+  if(KIV_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
