@@ -335,8 +335,8 @@ TEST_F(HttpSessionTest, UploadAndDownloadReportProgressEndingAtTheTotal)
     session_->GET(url("/client/qiNiuToken"), signedParams({}), recordInto(tokenOutcome));
     ASSERT_TRUE(waitFor(tokenOutcome.done));
     ASSERT_TRUE(tokenOutcome.json);
-    std::string token = (*tokenOutcome.json)["data"]["qiNiuToken"];
-    std::string domain = (*tokenOutcome.json)["data"]["domain"];
+    std::string token = (*tokenOutcome.json)["data"]["qiNiuToken"].get<std::string>();
+    std::string domain = (*tokenOutcome.json)["data"]["domain"].get<std::string>();
 
     std::string data(300 * 1024, '\0');
     for (size_t i = 0; i < data.size(); ++i)
