@@ -11,7 +11,7 @@
 #include "app/ScreenCompositor.h"
 #include "app/Tour.h"
 #include "app/TourRunner.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "api/users/ATUsersModel.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/ImageViewUrl.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"

@@ -1,6 +1,6 @@
 #include "sandbox/Settings.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 

@@ -8,7 +8,7 @@
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUtil.h"
 
 namespace XQAccountForm {

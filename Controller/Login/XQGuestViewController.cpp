@@ -22,7 +22,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
-#include "core/XQStandInScreens.h"
+#include "core/XQStandInScreen.h"
 #include "Util/VexorConstants.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "api/users/ATSocialModel.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 

@@ -32,6 +32,9 @@ class XQActionSheetView;
 class XQShareViewController final : public XQViewController {
 public:
     static std::shared_ptr<XQShareViewController> sharedInstance();
+    // Has the in-app web screen's "shareH5" event share the page through the shared instance
+    // (start-up).
+    static void registerWebShare();
     // Tests: drops the shared instance (its sheet window goes with it).
     static void resetForTesting();
 

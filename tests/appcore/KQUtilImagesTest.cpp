@@ -4,7 +4,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ProgressHUD.h"
@@ -65,9 +65,9 @@ class ImageLoadingTest : public kit::testing::VirtualClockTest {
 protected:
     void SetUp() override {
         VirtualClockTest::SetUp();
-        kit::testing::Sandbox::Options options;
+        sandbox::InProcess::Options options;
         options.samplePictures = true;
-        sandbox_ = std::make_unique<kit::testing::Sandbox>(options);
+        sandbox_ = std::make_unique<sandbox::InProcess>(options);
         kit::net::ImageLoader::resetShared();
         kit::net::ImageLoader::shared().imageCache().clearDisk();
         kit::net::ImageLoader::shared().imageCache().clearMemory();
@@ -79,7 +79,7 @@ protected:
         VirtualClockTest::TearDown();
     }
     std::string pictureUrl() { return sandbox_->baseUrl() + "/storage/samples/sample01.jpg"; }
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
 };
 
 TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {

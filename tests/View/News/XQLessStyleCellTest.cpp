@@ -12,20 +12,20 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "sandbox/Store.h"
 
-#include "Controller/Base/XQDotService.h"
 #include "View/Base/XQLessStyleCell.h"
 #include "api/trend/ATImageModel.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/TQRpcClient.h"
 #include "core/XQServerUrl.h"
 
 namespace {
@@ -71,7 +71,7 @@ protected:
         kit::UserDefaults::resetStandard();
         RZAutoCodingWarp::dropMemoryTier();
         KQUserManager::resetForTesting();
-        XQDotService::resetForTesting();
+        TQRpcClient::installTransport();
         KQUtil::clearRecentToasts();
         cell_ = XQLessStyleCell::makeWithStyle(kit::TableViewCellStyle::defaultStyle, "XQLessStyleCell");
         cell_->setFrame({0, 0, 320, XQLessStyleCell::cellHeight()});
@@ -92,7 +92,7 @@ protected:
     }
 
     void loginToSandbox() {
-        sandbox_ = std::make_unique<kit::testing::Sandbox>();
+        sandbox_ = std::make_unique<sandbox::InProcess>();
         ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
         AppSettings::reload();
@@ -110,7 +110,7 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<XQLessStyleCell> cell_;
     std::shared_ptr<Owner> owner_;
 };

@@ -9,8 +9,8 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/net/HttpSession.h"
-#include "kit/testing/Sandbox.h"
-#include "core/KQUtil.h"
+#include "sandbox/InProcess.h"
+#include "api/ATRequestSign.h"
 #include "sandbox/Signature.h"
 
 using kit::Json;
@@ -48,7 +48,7 @@ bool waitFor(const bool& flag, double seconds = 10)
 
 class HttpSessionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void SetUpTestSuite() { sandbox_ = new sandbox::InProcess(); }
     static void TearDownTestSuite()
     {
         delete sandbox_;
@@ -70,17 +70,17 @@ protected:
         params["_timestamp"] = "1700000000000";
         params["token"] = sandbox_->appToken();
         params["mode"] = "0";
-        params["sign"] = KQUtil::requestSignWithSalt(params, sandbox_->signingSalt());
+        params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
         return params;
     }
 
     std::string url(const std::string& path) const { return sandbox_->baseUrl() + path; }
 
-    static kit::testing::Sandbox* sandbox_;
+    static sandbox::InProcess* sandbox_;
     std::shared_ptr<HttpSession> session_;
 };
 
-kit::testing::Sandbox* HttpSessionTest::sandbox_ = nullptr;
+sandbox::InProcess* HttpSessionTest::sandbox_ = nullptr;
 
 } // namespace
 
@@ -307,7 +307,7 @@ TEST_F(HttpSessionTest, RefusedConnectionIsAnError)
 {
     std::string closed;
     {
-        kit::testing::Sandbox other;
+        sandbox::InProcess other;
         closed = other.baseUrl();
     }
     Outcome outcome;

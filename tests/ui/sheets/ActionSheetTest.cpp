@@ -7,7 +7,6 @@
 #include "api/client/ATInitModel.h"
 #include "core/KQUtil.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreens.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/BlurView.h"

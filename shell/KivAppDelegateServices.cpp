@@ -1,7 +1,8 @@
-// AppDelegate: set-up of the hosted services at launch. Every identifier, key, secret and address
+// KivAppDelegate: set-up of the hosted services at launch. Every identifier, key, secret and address
 // is a setting of the build (settings/kiv-settings.json); each call returns at once.
-#include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "shell/KivAppDelegate.h"
+
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/BackendService.h"
@@ -21,13 +22,13 @@ int hexValue(char c) {
 
 } // namespace
 
-void AppDelegate::setupSocialShare() {
+void KivAppDelegate::setupSocialShare() {
     const auto& settings = AppSettings::shared();
     kit::WeChatSDK::shared().registerApp(settings.value("weChatAppId"));
     kit::WeiboSDK::shared().registerApp(settings.value("weiboAppKey"));
 }
 
-void AppDelegate::setupSocialAndAnalytics() {
+void KivAppDelegate::setupSocialAndAnalytics() {
     const auto& settings = AppSettings::shared();
     auto social = kit::SocialLoginService::shared();
     std::string shareUrl = settings.value("shareWebHost");
@@ -44,7 +45,7 @@ void AppDelegate::setupSocialAndAnalytics() {
     analytics.setAppVersion(settings.appVersion());
 }
 
-void AppDelegate::setupBackendWithLaunchOptions(const kit::LaunchOptions& options) {
+void KivAppDelegate::setupBackendWithLaunchOptions(const kit::LaunchOptions& options) {
     const auto& settings = AppSettings::shared();
     auto& backend = kit::BackendService::shared();
     backend.setAllowCrashReport(true);
@@ -53,7 +54,7 @@ void AppDelegate::setupBackendWithLaunchOptions(const kit::LaunchOptions& option
     if (KQUserManager::sharedInstance().isLogin()) openChatClient();
 }
 
-void AppDelegate::registerBackendDeviceToken(const std::string& deviceToken) {
+void KivAppDelegate::registerBackendDeviceToken(const std::string& deviceToken) {
     // The token arrives as text; the backend takes its raw bytes. Anything but hexadecimal pairs
     // is not a token.
     if (deviceToken.empty() || deviceToken.size() % 2 != 0) return;
@@ -66,7 +67,7 @@ void AppDelegate::registerBackendDeviceToken(const std::string& deviceToken) {
     kit::BackendService::shared().setDeviceToken(bytes);
 }
 
-void AppDelegate::setupHostedServices(const kit::LaunchOptions& options) {
+void KivAppDelegate::setupHostedServices(const kit::LaunchOptions& options) {
     setupSocialShare();
     setupSocialAndAnalytics();
     setupBackendWithLaunchOptions(options);

@@ -1,4 +1,4 @@
-#include "core/XQLaunchViewController.h"
+#include "shell/XQLaunchViewController.h"
 
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
@@ -10,8 +10,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
-#include "core/AppDelegate.h"
 #include "core/XQDefaultModel.h"
+#include "shell/KivAppDelegate.h"
 
 namespace {
 const kit::Color kThemeColor = kit::Color::fromRGB255(1, 194, 195);
@@ -97,7 +97,9 @@ void XQLaunchViewController::updateCountdown() {
     clockLabel()->setText(kit::integerText(countdown_));
 }
 
-void XQLaunchViewController::launchDisappear() { AppDelegate::shared()->hiddenLaunchEffect(); }
+void XQLaunchViewController::launchDisappear() {
+    if (auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared())) delegate->hiddenLaunchEffect();
+}
 
 void XQLaunchViewController::stopCountdown() {
     if (timer_) timer_->invalidate();

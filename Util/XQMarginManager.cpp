@@ -1,4 +1,4 @@
-#include "ui/XQMarginManager.h"
+#include "Util/XQMarginManager.h"
 
 #include <cmath>
 

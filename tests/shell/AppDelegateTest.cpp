@@ -15,7 +15,7 @@
 #include "kit/services/SocialLoginService.h"
 #include "kit/services/WeChatSDK.h"
 #include "kit/services/WeiboSDK.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "sandbox/Store.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
@@ -25,16 +25,16 @@
 
 #include "api/client/ATInitModel.h"
 #include "api/users/ATUsersModel.h"
-#include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQEffectViewController.h"
-#include "core/XQLaunchViewController.h"
 #include "core/XQServerUrl.h"
-#include "core/XQStandInScreens.h"
 #include "Controller/Login/XQGuestNavController.h"
+#include "shell/KivAppDelegate.h"
+#include "shell/XQEffectViewController.h"
+#include "shell/XQLaunchViewController.h"
+#include "shell/XQStandInScreens.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class AppDelegateTest : public kit::testing::VirtualClockTest {
 protected:
     void SetUp() override {
         VirtualClockTest::SetUp();
-        sandbox_ = std::make_unique<kit::testing::Sandbox>();
+        sandbox_ = std::make_unique<sandbox::InProcess>();
         setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
         AppSettings::reload();
@@ -84,7 +84,7 @@ protected:
         auto& defaults = kit::UserDefaults::standard();
         if (firstRun) defaults.removeObjectForKey("lastLoadVersion");
         else defaults.setString(AppSettings::shared().appVersion(), "lastLoadVersion");
-        delegate_ = std::static_pointer_cast<AppDelegate>(makeAppDelegate());
+        delegate_ = std::static_pointer_cast<KivAppDelegate>(makeAppDelegate());
         kit::Application::sharedApplication().setDelegate(delegate_);
         kit::Application::sharedApplication().launch(kit::LaunchOptions{});
     }
@@ -99,8 +99,8 @@ protected:
         return titles;
     }
 
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
-    std::shared_ptr<AppDelegate> delegate_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
+    std::shared_ptr<KivAppDelegate> delegate_;
     kit::ObserverToken enterMain_;
     int enterMainCount_ = 0;
 };
@@ -265,7 +265,7 @@ protected:
         ATUsersModel profile;
         profile.userId = 7;
         KQUserManager::sharedInstance().saveUser(profile, "token");
-        delegate_ = std::make_shared<AppDelegate>();
+        delegate_ = std::make_shared<KivAppDelegate>();
         window_ = kit::Window::create(kit::Rect{0, 0, 375, 667});
         window_->setRootViewController(delegate_->rootNavController());
         window_->makeKeyAndVisible();
@@ -281,7 +281,7 @@ protected:
     }
     std::shared_ptr<kit::ViewController> top() { return delegate_->rootNavController()->topViewController(); }
 
-    std::shared_ptr<AppDelegate> delegate_;
+    std::shared_ptr<KivAppDelegate> delegate_;
     std::shared_ptr<kit::Window> window_;
 };
 

@@ -1,4 +1,4 @@
-#include "core/XQEffectViewController.h"
+#include "shell/XQEffectViewController.h"
 
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Image.h"

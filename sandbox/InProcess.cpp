@@ -1,4 +1,4 @@
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 #include "kit/base/Files.h"
 #include "sandbox/Settings.h"
 
-namespace kit::testing {
+namespace sandbox {
 
 namespace {
 
@@ -20,23 +20,23 @@ std::string makeTemporaryFolder()
 
 } // namespace
 
-Sandbox::Sandbox() : Sandbox(Options{}) {}
+InProcess::InProcess() : InProcess(Options{}) {}
 
-Sandbox::Sandbox(Options options)
+InProcess::InProcess(Options options)
 {
-    sandbox::ServerOptions serverOptions;
+    ServerOptions serverOptions;
     serverOptions.dataFolder = options.dataFolder.empty() ? std::string(KIV_SOURCE_DIR) + "/sandbox/data" : options.dataFolder;
     serverOptions.storageFolder = makeTemporaryFolder();
     serverOptions.samplePictures = options.samplePictures;
     serverOptions.keepAliveSeconds = 0; // no idle wait: stopping the server stays quick
-    if (!sandbox::loadSettings(serverOptions))
+    if (!loadSettings(serverOptions))
         throw std::runtime_error("sandbox settings are missing");
-    server_ = std::make_unique<sandbox::Server>(std::move(serverOptions));
+    server_ = std::make_unique<Server>(std::move(serverOptions));
     if (!server_->start())
         throw std::runtime_error("the sandbox cannot listen on loopback");
 }
 
-Sandbox::~Sandbox()
+InProcess::~InProcess()
 {
     std::string folder = server_->options().storageFolder;
     server_->stop();
@@ -44,19 +44,19 @@ Sandbox::~Sandbox()
     kit::files::remove(folder);
 }
 
-std::string Sandbox::baseUrl() const
+std::string InProcess::baseUrl() const
 {
     return server_->baseUrl();
 }
 
-std::vector<sandbox::RequestRecord> Sandbox::requestLog() const
+std::vector<RequestRecord> InProcess::requestLog() const
 {
     return server_->requests();
 }
 
-std::vector<sandbox::RequestRecord> Sandbox::requestLog(const std::string& path) const
+std::vector<RequestRecord> InProcess::requestLog(const std::string& path) const
 {
     return server_->requests(path);
 }
 
-} // namespace kit::testing
+} // namespace sandbox

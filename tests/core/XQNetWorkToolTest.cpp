@@ -6,7 +6,7 @@
 #include "kit/services/Reachability.h"
 #include "kit/testing/VirtualClock.h"
 
-#include "Util/XQNetWorkTool.h"
+#include "core/XQNetWorkTool.h"
 
 namespace {
 

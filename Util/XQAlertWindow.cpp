@@ -1,4 +1,4 @@
-#include "View/Trends/XQAlertWindow.h"
+#include "Util/XQAlertWindow.h"
 
 #include "kit/graphics/Font.h"
 #include "kit/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "Util/XQNetWorkTool.h"
+#include "core/XQNetWorkTool.h"
 
 #include "kit/services/Reachability.h"
 

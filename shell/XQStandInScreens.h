@@ -4,26 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "kit/ui/ViewController.h"
-
 #include "api/users/ATUsersModel.h"
+#include "core/XQStandInScreen.h"
 
 // The screens and services of later feature folders that start-up, the tab bar and push routing
 // open, each with the operations those call. Each one is a titled blank screen until its own
 // folder brings the real class (which then replaces the one here).
-
-// A blank white screen whose centre label names it (screenshots and the test driver find it).
-class XQStandInScreen : public kit::ViewController {
-public:
-    explicit XQStandInScreen(std::string name) : name_(std::move(name)) {}
-    const std::string& standInName() const { return name_; }
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    std::string name_;
-};
 
 
 class XQThredsViewController : public XQStandInScreen {

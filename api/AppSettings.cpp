@@ -1,4 +1,4 @@
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 
 #include <cctype>
 #include <cstdlib>
