@@ -28,7 +28,7 @@ std::string payloadText(const kit::Json& payload, const char* key) {
 } // namespace
 
 std::shared_ptr<XQWebViewController> XQWebViewController::makeWithUrl(std::string url, std::string title) {
-    return std::make_shared<XQWebViewController>(std::move(url), std::move(title));
+    return kit::create<XQWebViewController>(std::move(url), std::move(title));
 }
 
 XQWebViewController::XQWebViewController(std::string url, std::string title)
@@ -80,7 +80,7 @@ void XQWebViewController::registerEvents() {
         if (!self)
             return;
         if (auto navigation = self->navigationController())
-            navigation->pushViewController(std::make_shared<XQIdentifyCheatsController>(), true);
+            navigation->pushViewController(kit::create<XQIdentifyCheatsController>(), true);
     });
     bridge_->onAsync("shareH5", [](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         XQShareViewController::sharedInstance()->configShareWithH5(payloadText(payload, "url"), payloadText(payload, "title"),

@@ -18,7 +18,6 @@ class NavigationController;
 class XQWebViewController final : public XQViewController, public kit::WebViewDelegate {
 public:
     static std::shared_ptr<XQWebViewController> makeWithUrl(std::string url, std::string title);
-    XQWebViewController(std::string url, std::string title);
     ~XQWebViewController() override;
 
     const std::string& url() const { return url_; }
@@ -38,6 +37,9 @@ public:
     void webViewDidFinishLoad(kit::WebView& webView) override;
 
 protected:
+    friend class kit::Creation;
+    XQWebViewController(std::string url, std::string title);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -15,7 +15,6 @@ class TextField;
 // twice. The screen stays open after a change; the login is not touched.
 class XQModifyPasswordViewController final : public XQViewController {
 public:
-    XQModifyPasswordViewController();
 
     // The action of "完成": checks the three fields and sends the change.
     void save();
@@ -29,6 +28,9 @@ public:
     std::shared_ptr<kit::TextField> nPasswordText2() const { return nPasswordText2_; }
 
 protected:
+    friend class kit::Creation;
+    XQModifyPasswordViewController();
+
     void viewDidLoad() override;
 
 private:

@@ -12,8 +12,7 @@
 
 std::shared_ptr<XQSimpleStyleView> XQSimpleStyleView::create(const kit::Rect& frame)
 {
-    auto view = std::make_shared<XQSimpleStyleView>(frame);
-    view->setUp();
+    auto view = kit::create<XQSimpleStyleView>(frame);
     return view;
 }
 
@@ -25,8 +24,9 @@ XQSimpleStyleView::XQSimpleStyleView(const kit::Rect& frame)
 {
 }
 
-void XQSimpleStyleView::setUp()
+void XQSimpleStyleView::setup()
 {
+    kit::View::setup();
     addSubview(textImageView_);
     addSubview(imageView_);
     addSubview(titleLabel_);

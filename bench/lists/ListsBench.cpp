@@ -90,7 +90,7 @@ void BM_ScrollConstraintTable(benchmark::State& state)
                                                                         layoutPriorityFittingSizeLevel).height);
     }
     auto table = TableView::create({0, 0, 320, 568});
-    table->registerCell("feed", [](const std::string& id) { return std::make_shared<FeedCell>(id); });
+    table->registerCell("feed", [](const std::string& id) { return kit::create<FeedCell>(id); });
     table->setDataSource(feed);
     table->setDelegate(feed);
     table->layoutIfNeeded();
