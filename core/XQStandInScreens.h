@@ -56,8 +56,6 @@ protected:
     XQNewsRootViewController() : XQStandInScreen("资讯") {}
 };
 class XQMineViewController : public XQStandInScreen {
-public:
-
 protected:
     friend class kit::Creation;
     XQMineViewController() : XQStandInScreen("我") {}

@@ -33,8 +33,7 @@ std::string bannerText(const kit::Json& banner, const char* key)
 
 std::shared_ptr<XQBannerView> XQBannerView::makeWithBannerArray(std::vector<kit::Json> bannerArray)
 {
-    auto view = kit::create<XQBannerView>(std::move(bannerArray));
-    return view;
+    return kit::create<XQBannerView>(std::move(bannerArray));
 }
 
 XQBannerView::XQBannerView(std::vector<kit::Json> bannerArray)

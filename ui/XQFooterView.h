@@ -15,7 +15,6 @@ class Label;
 // (the pictures "1" to "25") left of the text.
 class XQFooterView : public kit::View {
 public:
-
     const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<kit::ImageView>& indicator() const { return indicator_; }
 

@@ -21,8 +21,7 @@ double screenWidth() { return kit::Screen::mainScreen().bounds().width(); }
 
 std::shared_ptr<XQNavgationBar> XQNavgationBar::create()
 {
-    auto bar = kit::create<XQNavgationBar>();
-    return bar;
+    return kit::create<XQNavgationBar>();
 }
 
 XQNavgationBar::XQNavgationBar()

@@ -15,7 +15,6 @@ class Label;
 // view factories. Cells are built in code only.
 class XQTableViewCell : public kit::TableViewCell {
 public:
-
     // Cells build their layout here.
     virtual void setupConstraints() {}
     // Cells show a row's model here.

@@ -15,7 +15,6 @@ class TextField;
 // twice. The screen stays open after a change; the login is not touched.
 class XQModifyPasswordViewController final : public XQViewController {
 public:
-
     // The action of "完成": checks the three fields and sends the change.
     void save();
     // Follows every edit: "完成" takes taps while all three fields hold text.

@@ -98,8 +98,8 @@ std::optional<double> XQUserInfoViewController::heightForRowAtIndexPath(kit::Tab
     if (indexPath.section != 2)
         return 43.0;
     if (height_ == 0) {
-        XQUserInfoIdiographCell sizing("XQUserInfoIdiographCellForHeight");
-        height_ = sizing.idiograph(userInfo_.idiograph);
+        auto sizing = kit::create<XQUserInfoIdiographCell>("XQUserInfoIdiographCellForHeight");
+        height_ = sizing->idiograph(userInfo_.idiograph);
     }
     return height_;
 }

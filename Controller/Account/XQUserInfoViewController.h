@@ -20,7 +20,6 @@ class XQUserInfoViewController final : public XQViewController,
                                        public kit::TableViewDelegate,
                                        public XQUserInfoIconCellDelegate {
 public:
-
     std::shared_ptr<kit::TableView> tableView();
     const ATUsersModel& userInfo() const { return userInfo_; }
     std::shared_ptr<kit::Image> headerImage() const { return headerImage_; }

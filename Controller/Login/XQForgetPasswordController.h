@@ -14,7 +14,6 @@ class XQPasswordTextField;
 // new-password screen follows (and this screen leaves the stack below it).
 class XQForgetPasswordController final : public XQViewController {
 public:
-
     const std::shared_ptr<XQMobileTextField>& mobileTextField();
     const std::shared_ptr<XQButton>& checkCodeButton();
     void pushChangePasswordController();

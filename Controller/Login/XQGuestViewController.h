@@ -22,7 +22,6 @@ class View;
 // overlay at the bottom. The news after the first are kept in the screen's cache record.
 class XQGuestViewController final : public XQTableViewController, public XQLoginFragmentControllerDelegate {
 public:
-
     // The parsed answer's news after the first; also fills the other sections.
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     void processOriginResponse(const kit::Json& response) override;

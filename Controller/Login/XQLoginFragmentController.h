@@ -23,7 +23,6 @@ public:
 // the host places `loginContainerView` in its own view.
 class XQLoginFragmentController final : public XQViewController {
 public:
-
     const std::shared_ptr<kit::View>& loginContainerView();
     void loginButtonTaped();
     void registerButtonTaped();

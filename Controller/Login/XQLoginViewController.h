@@ -21,7 +21,6 @@ class XQSocialLoginController;
 // to registration and password recovery.
 class XQLoginViewController final : public XQViewController, public kit::TextFieldDelegate {
 public:
-
     const std::shared_ptr<XQMobileTextField>& mobileTextField();
     const std::shared_ptr<XQPasswordTextField>& passwordTextField();
     const std::shared_ptr<XQButton>& loginButton();

@@ -15,7 +15,6 @@ class View;
 // fields before the container is first read; the container reads them once.
 class XQSocialLoginController final : public XQViewController {
 public:
-
     const std::string& keyName() const { return keyName_; }
     void setKeyName(std::string name) { keyName_ = std::move(name); }
     bool isDark() const { return isDark_; }

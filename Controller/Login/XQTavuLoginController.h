@@ -18,7 +18,6 @@ class XQSocialLoginController;
 // recommendations, or completed through registration in its Tavu mode.
 class XQTavuLoginController final : public XQViewController {
 public:
-
     const std::shared_ptr<XQEnlargeEdgeButton>& backButton();
     const std::shared_ptr<XQButton>& loginButton();
     const std::shared_ptr<kit::ImageView>& logoImageView();

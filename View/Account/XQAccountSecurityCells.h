@@ -47,7 +47,6 @@ private:
 // outright when the account is the member's last way to sign in.
 class XQAccountSecuritySociaCell final : public kit::TableViewCell, public kit::AlertViewDelegate {
 public:
-
     // `bound` non-zero: the account is bound (as `unionId`); `notUnbind`: unbinding is refused.
     void fillModel(const std::string& imageName, const std::string& sociaName, int64_t bound, int32_t unionId,
                    bool notUnbind);

@@ -21,8 +21,7 @@ void undoOnModel(ATTrendModel& model, int32_t appliedIsFav) {
 } // namespace
 
 std::shared_ptr<XQLessStyleCell> XQLessStyleCell::makeWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier) {
-    auto cell = kit::create<XQLessStyleCell>(style, std::move(reuseIdentifier));
-    return cell;
+    return kit::create<XQLessStyleCell>(style, std::move(reuseIdentifier));
 }
 
 XQLessStyleCell::XQLessStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier)

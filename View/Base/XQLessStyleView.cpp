@@ -24,8 +24,7 @@ void emptyImage(kit::ImageView& view) {
 } // namespace
 
 std::shared_ptr<XQLessStyleView> XQLessStyleView::makeWithFrame(const kit::Rect& frame) {
-    auto card = kit::create<XQLessStyleView>(frame);
-    return card;
+    return kit::create<XQLessStyleView>(frame);
 }
 
 XQLessStyleView::XQLessStyleView(const kit::Rect& frame) : kit::View(frame) {

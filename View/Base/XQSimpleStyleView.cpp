@@ -12,8 +12,7 @@
 
 std::shared_ptr<XQSimpleStyleView> XQSimpleStyleView::create(const kit::Rect& frame)
 {
-    auto view = kit::create<XQSimpleStyleView>(frame);
-    return view;
+    return kit::create<XQSimpleStyleView>(frame);
 }
 
 XQSimpleStyleView::XQSimpleStyleView(const kit::Rect& frame)

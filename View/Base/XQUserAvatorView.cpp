@@ -23,8 +23,7 @@ std::optional<double> badgeWidth(uint64_t sizeClass)
 
 std::shared_ptr<XQUserAvatorView> XQUserAvatorView::create()
 {
-    auto view = kit::create<XQUserAvatorView>();
-    return view;
+    return kit::create<XQUserAvatorView>();
 }
 
 XQUserAvatorView::XQUserAvatorView()

@@ -21,7 +21,6 @@ public:
     // Tag of the password field's eye button, which the clear-button tint leaves alone.
     static constexpr int64_t kSeeButtonTag = 223;
 
-
     double clearButtonOriginXOffset() const { return clearButtonOriginXOffset_; }
     void setClearButtonOriginXOffset(double offset) { clearButtonOriginXOffset_ = offset; }
     double editingWidthOffset() const { return editingWidthOffset_; }

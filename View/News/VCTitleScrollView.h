@@ -77,7 +77,6 @@ public:
     // each channel's step truncated.
     uint32_t precentColor(double percent, uint32_t colorValue, int64_t flag) const;
 
-
 protected:
     friend class kit::Creation;
     // No titles, the default colours and a piece width of 70 unless given.

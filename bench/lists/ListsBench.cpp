@@ -82,10 +82,10 @@ void BM_ScrollConstraintTable(benchmark::State& state)
 {
     auto feed = std::make_shared<Feed>();
     // Heights measured once from a prototype, as the list screens keep them on their rows.
-    FeedCell prototype("feed");
+    auto prototype = kit::create<FeedCell>("feed");
     for (int row = 0; row < 1000; ++row) {
-        prototype.fill(row);
-        feed->heights.push_back(AutoLayout::systemLayoutSizeFittingSize(*prototype.contentView(), {320, 0},
+        prototype->fill(row);
+        feed->heights.push_back(AutoLayout::systemLayoutSizeFittingSize(*prototype->contentView(), {320, 0},
                                                                         layoutPriorityRequired,
                                                                         layoutPriorityFittingSizeLevel).height);
     }
@@ -112,11 +112,11 @@ BENCHMARK(BM_ScrollConstraintTable)->Unit(benchmark::kMicrosecond);
 // Measuring a cell's compressed fitting height with new content each time.
 void BM_SolveCellConstraints(benchmark::State& state)
 {
-    FeedCell cell("feed");
+    auto cell = kit::create<FeedCell>("feed");
     int row = 0;
     for (auto _ : state) {
-        cell.fill(row++);
-        benchmark::DoNotOptimize(AutoLayout::systemLayoutSizeFittingSize(*cell.contentView(), AutoLayout::compressedSize));
+        cell->fill(row++);
+        benchmark::DoNotOptimize(AutoLayout::systemLayoutSizeFittingSize(*cell->contentView(), AutoLayout::compressedSize));
     }
 }
 BENCHMARK(BM_SolveCellConstraints)->Unit(benchmark::kMicrosecond);

@@ -27,7 +27,6 @@ private:
 
 class CollectionViewCell : public CollectionReusableView {
 public:
-
     const std::shared_ptr<View>& contentView() const { return contentView_; }
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected) { selected_ = selected; }

@@ -49,7 +49,6 @@ public:
     static constexpr double touchSlop = 70;
     using Action = std::function<void()>;
 
-
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool enabled);
     bool isSelected() const { return selected_; }

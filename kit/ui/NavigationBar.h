@@ -37,7 +37,6 @@ public:
     static constexpr double interItemSpacing = 8;
     static double edgeMargin();
 
-
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent);
     std::optional<Color> barTintColor() const { return barTint_; }

@@ -22,7 +22,6 @@ public:
     static bool hideHUDForView(const std::shared_ptr<View>& view, bool animated);
     static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<View>& view);
 
-
     ProgressHUDMode mode() const { return mode_; }
     void setMode(ProgressHUDMode mode);
     const std::string& labelText() const { return labelText_; }

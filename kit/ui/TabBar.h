@@ -20,7 +20,6 @@ class TabBar : public View {
 public:
     static constexpr double height = 49;
 
-
     void setItems(std::vector<std::shared_ptr<TabBarItem>> items);
     const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
     std::shared_ptr<TabBarItem> selectedItem() const;

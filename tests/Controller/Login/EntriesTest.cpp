@@ -250,6 +250,23 @@ TEST_F(FormFieldTest, EyeButtonAndGutter)
     EXPECT_EQ(other->alignmentRectInsets().left, -45);
 }
 
+// The password field's clear button, tapped while editing, empties the field: its action, made
+// while the field is set up, reaches the field.
+TEST_F(FormFieldTest, ClearButtonEmptiesThePassword)
+{
+    openGuestFlow();
+    auto login = kit::create<XQLoginViewController>();
+    push(login);
+    auto field = login->passwordTextField();
+    type(field, "secret12");
+    ASSERT_EQ(field->text(), "secret12");
+    auto clear = field->clearButton();
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->superview(), field);
+    ASSERT_TRUE(tapView(clear));
+    EXPECT_EQ(field->text(), "");
+}
+
 } // namespace
 } // namespace login_test
 

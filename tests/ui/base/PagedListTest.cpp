@@ -444,7 +444,7 @@ TEST(PagedListDeathTest, AnswerOfAnUnnamedClassStopsTheDefaultRule)
     const kit::Json answer = {{"status", 200}, {"data", {{"list", kit::Json::array()}, {"lastId", ""}}}};
     std::string cursor;
     EXPECT_DEATH(XQTableViewController::defaultPageRule(kit::Object(), &answer, cursor), "cannot auto convert result list");
-    EXPECT_DEATH(XQPageableViewController().reloadData(), "subclass must be impl \\(reloadData\\)");
+    EXPECT_DEATH(kit::create<XQPageableViewController>()->reloadData(), "subclass must be impl \\(reloadData\\)");
 }
 
 // The default rule: the cursor moves only with a text.
