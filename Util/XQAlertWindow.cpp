@@ -64,7 +64,7 @@ std::shared_ptr<XQAlertWindow> XQAlertWindow::makeWithTitle(const std::string& t
 
 std::shared_ptr<kit::Button> XQAlertWindow::makeButton(const std::optional<std::string>& title, Action action)
 {
-    auto button = std::make_shared<kit::Button>();
+    auto button = kit::create<kit::Button>();
     button->setTitle(title, kit::ControlState::normal);
     button->setTitleColor(colorFromHex(kButtonTitleColor), kit::ControlState::normal);
     button->titleLabel()->setFont(fontRegular(17));

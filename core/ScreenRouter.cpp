@@ -30,7 +30,7 @@ std::shared_ptr<kit::ViewController> ScreenRouter::make(const std::string& class
 std::shared_ptr<kit::ViewController> ScreenRouter::makeOrStandIn(const std::string& className,
                                                                  const kit::Json& parameters) const {
     if (auto screen = make(className, parameters)) return screen;
-    return std::make_shared<XQStandInScreen>(className);
+    return kit::create<XQStandInScreen>(className);
 }
 
 void ScreenRouter::resetForTesting() {

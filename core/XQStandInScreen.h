@@ -9,10 +9,12 @@
 // hands one out for a class no feature has registered.
 class XQStandInScreen : public kit::ViewController {
 public:
-    explicit XQStandInScreen(std::string name) : name_(std::move(name)) {}
     const std::string& standInName() const { return name_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQStandInScreen(std::string name) : name_(std::move(name)) {}
+
     void viewDidLoad() override;
 
 private:

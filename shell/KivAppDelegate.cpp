@@ -111,7 +111,7 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     thisVersionFirstLoad_ = clearCacheWhenNewVersion();
 
     window_ = kit::Window::create(kit::Screen::mainScreen().bounds());
-    if (thisVersionFirstLoad_) window_->setRootViewController(std::make_shared<kit::ViewController>());
+    if (thisVersionFirstLoad_) window_->setRootViewController(kit::create<kit::ViewController>());
     else window_->setRootViewController(rootNavController());
     window_->makeKeyAndVisible();
     if (!thisVersionFirstLoad_ && !isLogin()) showGuestView(true, false);
@@ -122,7 +122,7 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     bootAnimationTime_ = 3.0;
     launchViewShown_ = true;
     if (bootFromImage_) {
-        launchController_ = std::make_shared<XQLaunchViewController>();
+        launchController_ = kit::create<XQLaunchViewController>();
         auto launchView = launchController_->view();
         launchView->setFrame(window_->bounds());
         window_->addSubview(launchView);
@@ -177,7 +177,7 @@ bool KivAppDelegate::clearCacheWhenNewVersion() {
 }
 
 std::shared_ptr<XQEffectViewController> KivAppDelegate::effectController() {
-    if (!effectController_) effectController_ = std::make_shared<XQEffectViewController>();
+    if (!effectController_) effectController_ = kit::create<XQEffectViewController>();
     return effectController_;
 }
 
@@ -342,11 +342,11 @@ std::shared_ptr<XQRootNavViewController> KivAppDelegate::rootNavViewController()
 
 std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController() {
     if (tabbarController_) return tabbarController_;
-    auto tabs = std::make_shared<XQTabBarViewController>();
+    auto tabs = kit::create<XQTabBarViewController>();
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
-            std::make_shared<XQThredsViewController>(), std::make_shared<XQDiscoverViewController>(),
-            std::make_shared<XQNewsRootViewController>(), std::make_shared<XQMineViewController>()};
+            kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
+            kit::create<XQNewsRootViewController>(), kit::create<XQMineViewController>()};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
             auto nav = XQNavigationController::makeWithRoot(roots[i]);
@@ -419,12 +419,12 @@ void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::V
 // --- Guest screens and login -------------------------------------------------------------------
 
 std::shared_ptr<XQQuickLoginViewController> KivAppDelegate::quickLoginViewController() {
-    if (!quickLoginViewController_) quickLoginViewController_ = std::make_shared<XQQuickLoginViewController>();
+    if (!quickLoginViewController_) quickLoginViewController_ = kit::create<XQQuickLoginViewController>();
     return quickLoginViewController_;
 }
 
 std::shared_ptr<XQGuestViewController> KivAppDelegate::guestViewController() {
-    if (!guestViewController_) guestViewController_ = std::make_shared<XQGuestViewController>();
+    if (!guestViewController_) guestViewController_ = kit::create<XQGuestViewController>();
     return guestViewController_;
 }
 
@@ -449,7 +449,7 @@ void KivAppDelegate::showGuestView(bool animated, bool atLogin) {
     guestNavController_.reset();
     auto guest = guestNavController();
     root->presentViewController(guest, animated);
-    if (atLogin) guest->pushViewController(std::make_shared<XQLoginViewController>(), false);
+    if (atLogin) guest->pushViewController(kit::create<XQLoginViewController>(), false);
 }
 
 void KivAppDelegate::loginSeccess() {
@@ -485,7 +485,7 @@ void KivAppDelegate::processRemoteNotification(const kit::Json& payload) {
 }
 
 void KivAppDelegate::showMessageCenter(int page) {
-    auto center = std::make_shared<XQMessageViewController>();
+    auto center = kit::create<XQMessageViewController>();
     center->selectPage(page);
     center->isSweepBackDisabled = true;
     rootNavController()->pushViewController(center, true);
@@ -505,19 +505,19 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload) {
     case 3: showMessageCenter(1); break;
     case 8: showMessageCenter(2); break;
     case 7: {
-        auto forum = std::make_shared<XQPersonalForumViewController>(KQUserManager::sharedInstance().getUserInfo());
+        auto forum = kit::create<XQPersonalForumViewController>(KQUserManager::sharedInstance().getUserInfo());
         forum->isSweepBackDisabled = true;
         root->pushViewController(forum, true);
         break;
     }
     case 9:
         root->pushViewController(
-            std::make_shared<XQClockInMainViewController>(static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
+            kit::create<XQClockInMainViewController>(static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
             true);
         break;
     case 10:
         root->pushViewController(
-            std::make_shared<XQLiveRoomTempViewController>(static_cast<int64_t>(payloadInteger(payload, "v"))), true);
+            kit::create<XQLiveRoomTempViewController>(static_cast<int64_t>(payloadInteger(payload, "v"))), true);
         break;
     default: break;
     }

@@ -9,7 +9,7 @@
 
 std::shared_ptr<kit::ImageView> XQEffectViewController::imageView() {
     if (!imageView_) {
-        imageView_ = std::make_shared<kit::ImageView>();
+        imageView_ = kit::create<kit::ImageView>();
         imageView_->setImage(kit::Image::namedIfExists("applogo1"));
         imageView_->setContentMode(kit::ContentMode::center);
     }
@@ -18,7 +18,7 @@ std::shared_ptr<kit::ImageView> XQEffectViewController::imageView() {
 
 std::shared_ptr<kit::ImageView> XQEffectViewController::sloganImageView() {
     if (!sloganImageView_) {
-        sloganImageView_ = std::make_shared<kit::ImageView>();
+        sloganImageView_ = kit::create<kit::ImageView>();
         sloganImageView_->setImage(kit::Image::namedIfExists("slogan"));
         sloganImageView_->setAlpha(0.01);
     }

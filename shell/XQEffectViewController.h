@@ -19,6 +19,8 @@ public:
     bool isAnimationStopped() const { return stopped_; }
 
 protected:
+    friend class kit::Creation;
+
     void viewDidLoad() override;
 
 private:

@@ -24,7 +24,7 @@ XQLaunchViewController::~XQLaunchViewController() { stopCountdown(); }
 
 std::shared_ptr<kit::ImageView> XQLaunchViewController::imageView() {
     if (!imageView_) {
-        imageView_ = std::make_shared<kit::ImageView>();
+        imageView_ = kit::create<kit::ImageView>();
         imageView_->setBackgroundColor(kit::Color::fromRGB255(216, 216, 216));
         imageView_->setContentMode(kit::ContentMode::scaleToFill);
     }

@@ -17,7 +17,6 @@ class Timer;
 // application delegate to hide the launch view; the delegate decides and removes the view.
 class XQLaunchViewController : public kit::ViewController {
 public:
-    XQLaunchViewController();
     ~XQLaunchViewController() override;
 
     int64_t countdown() const { return countdown_; }
@@ -36,6 +35,9 @@ public:
     bool isCounting() const { return timer_ != nullptr; }
 
 protected:
+    friend class kit::Creation;
+    XQLaunchViewController();
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 

@@ -14,24 +14,34 @@
 
 class XQThredsViewController : public XQStandInScreen {
 public:
-    XQThredsViewController() : XQStandInScreen("动态") {}
     void refreshData() { ++refreshCount; }
     int refreshCount = 0;
+
+protected:
+    friend class kit::Creation;
+    XQThredsViewController() : XQStandInScreen("动态") {}
 };
 class XQDiscoverViewController : public XQStandInScreen {
 public:
-    XQDiscoverViewController() : XQStandInScreen("发现") {}
     void requestMessage() { ++requestMessageCount; }
     int requestMessageCount = 0;
+
+protected:
+    friend class kit::Creation;
+    XQDiscoverViewController() : XQStandInScreen("发现") {}
 };
 class XQNewsRootViewController : public XQStandInScreen {
 public:
-    XQNewsRootViewController() : XQStandInScreen("资讯") {}
     void refreshData() { ++refreshCount; }
     int refreshCount = 0;
+
+protected:
+    friend class kit::Creation;
+    XQNewsRootViewController() : XQStandInScreen("资讯") {}
 };
 class XQMineViewController : public XQStandInScreen {
-public:
+protected:
+    friend class kit::Creation;
     XQMineViewController() : XQStandInScreen("我") {}
 };
 
@@ -39,27 +49,39 @@ public:
 // The message centre on one of its three pages (0 notices, 1 replies, 2 private chats).
 class XQMessageViewController : public XQStandInScreen {
 public:
-    XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
     void selectPage(int page) { selectedPage = page; }
     int selectedPage = 0;
     bool isSweepBackDisabled = false;
+
+protected:
+    friend class kit::Creation;
+    XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
 };
 class XQPersonalForumViewController : public XQStandInScreen {
 public:
-    explicit XQPersonalForumViewController(ATUsersModel user)
-        : XQStandInScreen("XQPersonalForumViewController"), userModel(std::move(user)) {}
     ATUsersModel userModel;
     bool isSweepBackDisabled = false;
+
+protected:
+    friend class kit::Creation;
+    explicit XQPersonalForumViewController(ATUsersModel user)
+        : XQStandInScreen("XQPersonalForumViewController"), userModel(std::move(user)) {}
 };
 class XQClockInMainViewController : public XQStandInScreen {
 public:
-    explicit XQClockInMainViewController(int64_t id) : XQStandInScreen("XQClockInMainViewController"), clockInId(id) {}
     int64_t clockInId;
+
+protected:
+    friend class kit::Creation;
+    explicit XQClockInMainViewController(int64_t id) : XQStandInScreen("XQClockInMainViewController"), clockInId(id) {}
 };
 class XQLiveRoomTempViewController : public XQStandInScreen {
 public:
-    explicit XQLiveRoomTempViewController(int64_t id) : XQStandInScreen("XQLiveRoomTempViewController"), roomId(id) {}
     int64_t roomId;
+
+protected:
+    friend class kit::Creation;
+    explicit XQLiveRoomTempViewController(int64_t id) : XQStandInScreen("XQLiveRoomTempViewController"), roomId(id) {}
 };
 
 // The private-IM manager: its default client's id and whether its link is open.

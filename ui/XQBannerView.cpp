@@ -33,9 +33,7 @@ std::string bannerText(const kit::Json& banner, const char* key)
 
 std::shared_ptr<XQBannerView> XQBannerView::makeWithBannerArray(std::vector<kit::Json> bannerArray)
 {
-    auto view = std::make_shared<XQBannerView>(std::move(bannerArray));
-    view->setUp();
-    return view;
+    return kit::create<XQBannerView>(std::move(bannerArray));
 }
 
 XQBannerView::XQBannerView(std::vector<kit::Json> bannerArray)
@@ -49,8 +47,9 @@ XQBannerView::~XQBannerView()
         timer_->invalidate();
 }
 
-void XQBannerView::setUp()
+void XQBannerView::setup()
 {
+    kit::View::setup();
     addSubview(scrollView());
     addSubview(pageControl());
     if (bannerCount_ >= 2) {

@@ -11,7 +11,7 @@ constexpr kit::Color kXQButtonDisabledColor = kit::Color::fromRGB255(235, 235, 2
 
 } // namespace
 
-std::shared_ptr<XQButton> XQButton::makeWithStyle(int32_t style) { return std::make_shared<XQButton>(style); }
+std::shared_ptr<XQButton> XQButton::makeWithStyle(int32_t style) { return kit::create<XQButton>(style); }
 
 XQButton::XQButton(int32_t style) : kit::Button(kit::Rect{}, kit::Button::Type::custom), style_(style) { setupStyle(); }
 

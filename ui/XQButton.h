@@ -10,7 +10,6 @@
 class XQButton final : public kit::Button {
 public:
     static std::shared_ptr<XQButton> makeWithStyle(int32_t style);
-    explicit XQButton(int32_t style);
 
     int32_t style() const { return style_; }
 
@@ -18,6 +17,10 @@ public:
     void setupStyle();
     // Style 1 keeps its theme-coloured border while pressed.
     void setHighlighted(bool highlighted) override;
+
+protected:
+    friend class kit::Creation;
+    explicit XQButton(int32_t style);
 
 private:
     int32_t style_ = 0;

@@ -37,7 +37,7 @@ StateLook memberPageLook(int32_t state) {
 } // namespace
 
 std::shared_ptr<XQFollowButtonView> XQFollowButtonView::create() {
-    return std::make_shared<XQFollowButtonView>();
+    return kit::create<XQFollowButtonView>();
 }
 
 XQFollowButtonView::XQFollowButtonView() {
@@ -96,7 +96,7 @@ void XQFollowButtonView::hideActivityIndicatorView() {
 }
 
 std::shared_ptr<XQSimpleFollowButtonView> XQSimpleFollowButtonView::create() {
-    return std::make_shared<XQSimpleFollowButtonView>();
+    return kit::create<XQSimpleFollowButtonView>();
 }
 
 XQSimpleFollowButtonView::XQSimpleFollowButtonView() {

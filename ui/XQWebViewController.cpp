@@ -35,7 +35,7 @@ std::string payloadText(const kit::Json& payload, const char* key) {
 void XQWebViewController::setShareH5Handler(ShareH5Handler handler) { shareH5Handler() = std::move(handler); }
 
 std::shared_ptr<XQWebViewController> XQWebViewController::makeWithUrl(std::string url, std::string title) {
-    return std::make_shared<XQWebViewController>(std::move(url), std::move(title));
+    return kit::create<XQWebViewController>(std::move(url), std::move(title));
 }
 
 XQWebViewController::XQWebViewController(std::string url, std::string title)
@@ -91,7 +91,7 @@ void XQWebViewController::registerEvents() {
             return;
         // The identify folder registers the real tips screen; until it does, the stand-in shows.
         auto tips = ScreenRouter::shared().make("XQIdentifyCheatsController");
-        navigation->pushViewController(tips ? tips : std::make_shared<XQIdentifyCheatsController>(), true);
+        navigation->pushViewController(tips ? tips : kit::create<XQIdentifyCheatsController>(), true);
     });
     bridge_->onAsync("shareH5", [](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         auto share = shareH5Handler(); // a copy: the handler may replace itself

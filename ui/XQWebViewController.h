@@ -25,7 +25,6 @@ public:
     static void setShareH5Handler(ShareH5Handler handler);
 
     static std::shared_ptr<XQWebViewController> makeWithUrl(std::string url, std::string title);
-    XQWebViewController(std::string url, std::string title);
     ~XQWebViewController() override;
 
     const std::string& url() const { return url_; }
@@ -45,6 +44,9 @@ public:
     void webViewDidFinishLoad(kit::WebView& webView) override;
 
 protected:
+    friend class kit::Creation;
+    XQWebViewController(std::string url, std::string title);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -82,7 +82,7 @@ std::shared_ptr<XQShareViewController> XQShareViewController::sharedInstance()
 {
     auto& instance = sharedSlot();
     if (!instance) {
-        instance = std::make_shared<XQShareViewController>();
+        instance = kit::create<XQShareViewController>();
         instance->setupShareView();
         instance->setShowReport(false);
         instance->loadLogoImage();

@@ -38,7 +38,6 @@ public:
     // Tests: drops the shared instance (its sheet window goes with it).
     static void resetForTesting();
 
-    XQShareViewController();
     ~XQShareViewController() override;
 
     // --- Configure operations: keep the content, then open the sheet ---------------------------------
@@ -133,6 +132,10 @@ public:
 
     // How long a composition waits for each photo before it goes on with those that arrived.
     static constexpr double kTrendImageTimeLimit = 15.0;
+
+protected:
+    friend class kit::Creation;
+    XQShareViewController();
 
 private:
     void initTencentIfNeed();

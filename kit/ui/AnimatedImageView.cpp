@@ -6,7 +6,7 @@ namespace kit {
 
 std::shared_ptr<AnimatedImageView> AnimatedImageView::create(const Rect& frame)
 {
-    return std::make_shared<AnimatedImageView>(frame);
+    return kit::create<AnimatedImageView>(frame);
 }
 
 AnimatedImageView::AnimatedImageView(const Rect& frame) : ImageView(frame) {}

@@ -13,10 +13,13 @@ class Image;
 class AnimatedImageView : public ImageView {
 public:
     static std::shared_ptr<AnimatedImageView> create(const Rect& frame = {});
-    explicit AnimatedImageView(const Rect& frame = {});
 
     const std::shared_ptr<Image>& animatedImage() const { return animatedImage_; }
     void setAnimatedImage(std::shared_ptr<Image> image);
+
+protected:
+    friend class Creation;
+    explicit AnimatedImageView(const Rect& frame = {});
 
 private:
     std::shared_ptr<Image> animatedImage_;

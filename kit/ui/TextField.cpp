@@ -40,7 +40,7 @@ std::shared_ptr<void> asObject(View& view) { return std::static_pointer_cast<voi
 
 } // namespace
 
-std::shared_ptr<TextField> TextField::create(const Rect& frame) { return std::make_shared<TextField>(frame); }
+std::shared_ptr<TextField> TextField::create(const Rect& frame) { return kit::create<TextField>(frame); }
 
 TextField::TextField(const Rect& frame) : Control(frame)
 {

@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
-    auto view = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto view = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto placeholder = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
     KQUtil::ImageLoadOptions options;
     options.defaultImage = placeholder;
@@ -101,7 +101,7 @@ TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
         [&] { return kit::net::ImageLoader::shared().imageCache().diskImageExists(key); }, 10.0));
 
     // A second view with the same address and options is served from the processed copy at once.
-    auto second = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto second = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto downloads = kit::net::ImageLoader::shared().downloadCount();
     KQUtil::loadImage(second, pictureUrl(), options);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return second->image() != placeholder; }, 10.0));
@@ -110,7 +110,7 @@ TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
 }
 
 TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown) {
-    auto view = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto view = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
     KQUtil::ImageLoadOptions options;
     options.defaultImage = placeholder;

@@ -98,7 +98,7 @@ TEST(KQUtilLayout, DesignGridAndFeedPictureSizes) {
     EXPECT_FLOAT_EQ(KQUtil::calWidth({900, 300}, 100), 250);
     EXPECT_FLOAT_EQ(KQUtil::calHeight({0, 300}, 100), 0) << "no size, no height";
 
-    auto view = std::make_shared<kit::View>(kit::Rect{1, 2, 3, 4});
+    auto view = kit::create<kit::View>(kit::Rect{1, 2, 3, 4});
     KQUtil::change(view, 10.0);
     KQUtil::changeOriginY(view, 20);
     KQUtil::changeWidth(view, 30);
@@ -107,7 +107,7 @@ TEST(KQUtilLayout, DesignGridAndFeedPictureSizes) {
     EXPECT_EQ(view->frame(), (kit::Rect{10, 20, 30, 40}));
     KQUtil::change(view, kit::Size{5, 6});
     EXPECT_EQ(view->frame(), (kit::Rect{10, 20, 5, 6}));
-    auto scroll = std::make_shared<kit::ScrollView>(kit::Rect{0, 0, 100, 100});
+    auto scroll = kit::create<kit::ScrollView>(kit::Rect{0, 0, 100, 100});
     KQUtil::change(scroll, kit::EdgeInsets{1, 2, 3, 4});
     EXPECT_EQ(scroll->contentInset(), (kit::EdgeInsets{1, 2, 3, 4}));
     EXPECT_EQ(scroll->scrollIndicatorInsets(), (kit::EdgeInsets{1, 2, 3, 4}));
@@ -143,7 +143,7 @@ protected:
         VirtualClockTest::SetUp();
         window = kit::Window::create(kit::Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
-        view = std::make_shared<kit::View>(kit::Rect{10, 10, 50, 50});
+        view = kit::create<kit::View>(kit::Rect{10, 10, 50, 50});
         window->addSubview(view);
     }
     void TearDown() override {

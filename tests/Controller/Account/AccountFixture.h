@@ -71,7 +71,7 @@ protected:
         kit::AnalyticsService::resetSharedForTesting();
         kit::AnalyticsService::shared().startWithConfigure({});
 
-        root_ = std::make_shared<kit::ViewController>();
+        root_ = kit::create<kit::ViewController>();
         nav_ = kit::NavigationController::makeWithRootViewController(root_);
         window_ = kit::Window::create();
         window_->setRootViewController(nav_);

@@ -115,7 +115,7 @@ protected:
 TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOnABrokenRule)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    auto screen = kit::create<XQModifyPasswordViewController>();
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("正在为帐号 ") + kMobile + " 修改密码");
     EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
@@ -150,7 +150,7 @@ TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOn
 TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmptiesItOnSuccess)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    auto screen = kit::create<XQModifyPasswordViewController>();
     push(screen);
 
     // A wrong old password: the server's message, the form as it was.
@@ -188,7 +188,7 @@ TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmp
 TEST_F(AccountScreensTest, PasswordChangeTimingOutAddsNothingAndKeepsTheForm)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    auto screen = kit::create<XQModifyPasswordViewController>();
     push(screen);
     timeOut("/users/changePassword");
     type(screen->oldPasswordText(), kPassword);
@@ -205,14 +205,14 @@ TEST_F(AccountScreensTest, NoPasswordIsLoggedOrStoredInTheClear)
 {
     const std::string secret = "Pw0rdX9";
     loginWithProfile();
-    auto password = std::make_shared<XQModifyPasswordViewController>();
+    auto password = kit::create<XQModifyPasswordViewController>();
     push(password);
     type(password->oldPasswordText(), secret);
     type(password->nPasswordText1(), secret + "1");
     type(password->nPasswordText2(), secret + "1");
     password->save();
     ASSERT_TRUE(waitForToast());
-    auto mobile = std::make_shared<XQChangeMobileViewController>();
+    auto mobile = kit::create<XQChangeMobileViewController>();
     push(mobile);
     type(mobile->passwordTextField(), secret);
     type(mobile->mobileTextField(), "13600136000");
@@ -238,7 +238,7 @@ TEST_F(AccountScreensTest, NoPasswordIsLoggedOrStoredInTheClear)
 TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQChangeMobileViewController>();
+    auto screen = kit::create<XQChangeMobileViewController>();
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("当前手机号：") + kMobile);
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"));
@@ -292,7 +292,7 @@ TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
 TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheServersNumber)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQChangeMobileViewController>();
+    auto screen = kit::create<XQChangeMobileViewController>();
     push(screen);
     const std::string newMobile = "13600136000";
     type(screen->mobileTextField(), newMobile);
@@ -345,7 +345,7 @@ TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheSer
 TEST_F(AccountScreensTest, MobileChangeCodeGoesAsAnIntegerAndATimeOutChangesNothing)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQChangeMobileViewController>();
+    auto screen = kit::create<XQChangeMobileViewController>();
     push(screen);
     type(screen->mobileTextField(), "13600136000");
     type(screen->codeTextField(), "0123");
@@ -527,7 +527,7 @@ TEST_F(AccountScreensTest, NicknameLimitsAreBytesAndCharactersAndTheNameIsSentTr
         SCOPED_TRACE(c.typed);
         KQUtil::clearRecentToasts();
         size_t before = sandbox_->requestLog("/users/set").size();
-        auto screen = std::make_shared<XQModifyUserNameController>();
+        auto screen = kit::create<XQModifyUserNameController>();
         push(screen);
         type(screen->userNameText(), c.typed);
         screen->save();
@@ -562,7 +562,7 @@ TEST_F(AccountScreensTest, NicknameSaveButtonFollowsTheTextAndARefusalKeepsTheEd
     profile.userName = "旧名字";
     KQUserManager::sharedInstance().saveUserInfoForModel(profile);
 
-    auto screen = std::make_shared<XQModifyUserNameController>();
+    auto screen = kit::create<XQModifyUserNameController>();
     push(screen);
     EXPECT_EQ(screen->userNameText()->text(), "旧名字");
     EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
@@ -589,7 +589,7 @@ TEST_F(AccountScreensTest, SexChangesTheCacheOnlyOnceTheServerAcceptedIt)
     stranger.userId = 99999;
     stranger.sex = 1;
     KQUserManager::sharedInstance().saveUserInfoForModel(stranger);
-    auto refused = std::make_shared<XQModifySexController>();
+    auto refused = kit::create<XQModifySexController>();
     push(refused);
     auto table = refused->tableView();
     table->layoutIfNeeded();
@@ -606,7 +606,7 @@ TEST_F(AccountScreensTest, SexChangesTheCacheOnlyOnceTheServerAcceptedIt)
     // Accepted: stored, sent with an empty name and the cached signature, popped.
     login(10002);
     loginWithProfile(10002); // sex 2
-    auto accepted = std::make_shared<XQModifySexController>();
+    auto accepted = kit::create<XQModifySexController>();
     push(accepted);
     accepted->didSelectRowAtIndexPath(*accepted->tableView(), kit::IndexPath::forRow(0, 0));
     ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != accepted; }));
@@ -620,7 +620,7 @@ TEST_F(AccountScreensTest, SexChangesTheCacheOnlyOnceTheServerAcceptedIt)
 TEST_F(AccountScreensTest, SignatureStopsAtThirtyCharactersAndIsSentCleaned)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyIdiographController>();
+    auto screen = kit::create<XQModifyIdiographController>();
     push(screen);
     auto textView = screen->idiographView();
     EXPECT_EQ(textView->text(), "只穿自己喜欢的鞋。");
@@ -662,7 +662,7 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     profile.idiograph = "只穿自己喜欢的鞋。";
     profile.code = "KIV0001";
     KQUserManager::sharedInstance().saveUserInfoForModel(profile);
-    auto screen = std::make_shared<XQUserInfoViewController>();
+    auto screen = kit::create<XQUserInfoViewController>();
     push(screen);
     auto table = screen->tableView();
     auto detail = [&](int64_t section, int64_t row) {

@@ -69,7 +69,7 @@ TEST_F(MobileLoginTest, NumberAndPasswordLogTheGuestIn)
 
     // The next visit starts with the number of this login.
     openGuestFlow();
-    auto next = std::make_shared<XQLoginViewController>();
+    auto next = kit::create<XQLoginViewController>();
     push(next);
     EXPECT_EQ(next->mobileTextField()->text(), "13800138000");
 }

@@ -38,8 +38,8 @@ protected:
 // The paged child-screen container keeps one live page and pictures of its neighbours.
 TEST_F(BaseWidgetsTest, MultiScreenContainerShowsOnePageAndPicturesOfItsNeighbours)
 {
-    std::vector<std::shared_ptr<XQViewController>> pages = {std::make_shared<PageScreen>(), std::make_shared<PageScreen>(),
-        std::make_shared<PageScreen>()};
+    std::vector<std::shared_ptr<XQViewController>> pages = {kit::create<PageScreen>(), kit::create<PageScreen>(),
+        kit::create<PageScreen>()};
     auto container = XQMutliViewController::makeWithViewControllers(pages);
     auto recorder = std::make_shared<ScrollRecorder>();
     container->setDelegate(recorder);
@@ -85,7 +85,7 @@ TEST_F(BaseWidgetsTest, MultiScreenContainerShowsOnePageAndPicturesOfItsNeighbou
     EXPECT_EQ(container->currentPage(), 1);
     EXPECT_EQ(recorder->events.back(), "endDecelerating");
 
-    auto single = XQMutliViewController::makeWithViewControllers({std::make_shared<PageScreen>()});
+    auto single = XQMutliViewController::makeWithViewControllers({kit::create<PageScreen>()});
     single->loadViewIfNeeded();
     EXPECT_EQ(single->scrollView()->contentSize().width, W);
     EXPECT_EQ(single->leftImage()->frame().x(), -2 * W);
@@ -94,7 +94,7 @@ TEST_F(BaseWidgetsTest, MultiScreenContainerShowsOnePageAndPicturesOfItsNeighbou
 
 TEST_F(BaseWidgetsTest, BarsHideWhileScrollingDownAndComeBack)
 {
-    auto screen = std::make_shared<PageScreen>();
+    auto screen = kit::create<PageScreen>();
     auto nav = kit::NavigationController::makeWithRootViewController(screen);
     show(nav);
     auto bar = nav->navigationBar();
@@ -221,7 +221,7 @@ public:
 
 TEST_F(BaseWidgetsTest, PassThroughViewAsksItsDelegate)
 {
-    auto view = std::make_shared<TQTransView>(kit::Rect{0, 0, 100, 100});
+    auto view = kit::create<TQTransView>(kit::Rect{0, 0, 100, 100});
     auto child = kit::View::create({60, 60, 20, 20});
     view->addSubview(child);
     EXPECT_EQ(view->hitTest({10, 10}), nullptr) << "without a delegate the empty area lets touches through";

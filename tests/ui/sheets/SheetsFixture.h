@@ -92,7 +92,7 @@ protected:
         sandbox_ = kiv_test::startSandbox();
         login(10001);
 
-        host_ = std::make_shared<kit::ViewController>();
+        host_ = kit::create<kit::ViewController>();
         window_ = kit::Window::create();
         window_->setRootViewController(host_);
         window_->makeKeyAndVisible();

@@ -28,7 +28,7 @@ class WebScreenTest : public SheetsTest {
 protected:
     void SetUp() override {
         SheetsTest::SetUp();
-        root_ = std::make_shared<XQViewController>();
+        root_ = kit::create<XQViewController>();
         nav_ = XQNavigationController::makeWithRoot(root_);
         window_->setRootViewController(nav_);
         settle();
@@ -166,7 +166,7 @@ TEST_F(WebScreenTest, TipsEventOpensTheRegisteredScreen) {
 }
 
 TEST_F(WebScreenTest, DeveloperTestScreenJumpsToTheBlackPanel) {
-    auto screen = std::make_shared<XQTestController>();
+    auto screen = kit::create<XQTestController>();
     nav_->pushViewController(screen, false);
     settle();
     auto scroll = screen->contentScrollView1();
