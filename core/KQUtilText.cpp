@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/KQUtil.h"
+#include "core/TQRpcClient.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
@@ -145,8 +146,12 @@ void showToastHud(const std::string& text, std::shared_ptr<kit::View> view) {
 } // namespace
 
 // A text-only progress HUD over the view (the key window when none) that hides itself after 1.5 s.
-// Off the main thread the toast moves to the main run loop.
-void KQUtil::showText(const std::string& text, const std::shared_ptr<kit::View>& view) {
+// Off the main thread the toast moves to the main run loop. A toast never shows empty: a text
+// without anything visible (an answer that brought no message) shows the request client's
+// generic failure text.
+void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>& view) {
+    const bool blank = given.find_first_not_of(" \t\r\n") == std::string::npos;
+    const std::string text = blank ? std::string(TQRpcClient::kGenericFailureText) : given;
     {
         std::lock_guard lock(gToastMutex);
         gToasts.push_back(text);

@@ -46,5 +46,8 @@ public:
     static void requestWithMethod(const std::string& method, const std::string& url, kit::Json params,
                                   Completion completion);
 
+    // What a failure toast says when the answer brought no message of its own.
+    static constexpr const char* kGenericFailureText = "请求失败";
+
     TQRpcClient() = delete;
 };

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "kit/base/Files.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/GraphicsPrivate.h"
 
@@ -537,13 +538,7 @@ bool Image::writePNG(const std::string& path) const
     std::string data = pngData();
     if (data.empty())
         return false;
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(data.data(), static_cast<std::streamsize>(data.size())))
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return files::writeAtomically(path, data);
 }
 
 // --- Processing --------------------------------------------------------------------------------------

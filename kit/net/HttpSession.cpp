@@ -10,6 +10,8 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "kit/base/RunLoop.h"
 #include "kit/net/FormEncoding.h"
@@ -298,9 +300,14 @@ private:
         configureBody(state);
         if (!request.downloadPath.empty()) {
             state.tempPath = request.downloadPath + ".part";
-            state.file = std::fopen(state.tempPath.c_str(), "wb");
-            if (!state.file)
+            // 0600 from its creation, as every file of the app's home.
+            int fd = ::open(state.tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            state.file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+            if (!state.file) {
+                if (fd >= 0)
+                    ::close(fd);
                 return false;
+            }
         }
         return true;
     }

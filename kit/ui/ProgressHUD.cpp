@@ -97,6 +97,9 @@ void ProgressHUD::show(bool animated)
     showing_ = true;
     setAlpha(1);
     setHidden(false);
+    // The box is placed by layout: a HUD shown before any layout pass would draw it at the corner.
+    setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void ProgressHUD::hide(bool animated)

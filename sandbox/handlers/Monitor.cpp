@@ -8,14 +8,15 @@ namespace sandbox {
 void registerMonitorHandlers(Router& router)
 {
     // The event-monitor collector: the body is Base64 text of a gzip stream of a JSON packet. Every
-    // packet that decodes is kept for the tests; anything else is refused with 400.
+    // packet that decodes is kept for the tests; anything else, and a packet whose JSON text is over
+    // the server's limit, is refused with 400.
     router.post("/_kelp.app", Access::open, [](Context& context) {
         auto compressed = kit::base64Decode(context.body);
-        auto text = compressed ? kit::gzipDecompress(*compressed, size_t{64} << 20) : std::nullopt;
+        auto text = compressed ? kit::gzipDecompress(*compressed, context.server.options().limits.monitorPacketBytes) : std::nullopt;
         kit::Json packet = text ? kit::Json::parse(*text, nullptr, false) : kit::Json(kit::Json::value_t::discarded);
         if (packet.is_discarded())
             return Reply::bytes("bad packet", "text/plain", 400);
-        context.server.addMonitorPacket(std::move(packet));
+        context.server.addMonitorPacket(packet);
         return Reply::bytes("ok", "text/plain");
     });
 }
