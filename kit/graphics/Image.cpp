@@ -285,7 +285,7 @@ std::string executableFolder()
 
 } // namespace
 
-std::vector<std::string> Image::assetFolderList()
+std::vector<std::string> graphics_detail::assetFolders()
 {
     std::vector<std::string> folders;
     {
@@ -334,7 +334,7 @@ std::optional<std::string> findAsset(std::string_view name)
             suffixes.emplace_back(s);
     }
     std::vector<std::string> extensions = extension.empty() ? std::vector<std::string>{".png", ".jpg"} : std::vector<std::string>{extension};
-    for (const std::string& folder : Image::assetFolderList()) {
+    for (const std::string& folder : graphics_detail::assetFolders()) {
         for (const std::string& suffix : suffixes) {
             for (const std::string& ext : extensions) {
                 std::string path = folder + "/" + stem + suffix + ext;
@@ -392,6 +392,9 @@ ImagePtr makeNamed(std::string_view name, int hops = 0)
 
 } // namespace
 
+// A named picture is made as the catalogue (ImageCatalogue, the "catalogue.tsv" of the asset
+// folders) says: drawn at the preferred scale from its recipe, or read from its file. A name the
+// catalogue lacks is still looked up as a loose file.
 ImagePtr Image::named(std::string_view name)
 {
     if (name.empty())

@@ -46,15 +46,12 @@ public:
     // An animated image from frames of equal size, shown for `duration` seconds in all.
     static ImagePtr animated(std::vector<ImagePtr> frames, double duration);
 
-    // A named picture of the application, made as the asset catalogue (ImageCatalogue, the
-    // "catalogue.tsv" of the asset folders) says: drawn at the preferred scale from its recipe, or
-    // read from its file (NAME@2x.png, @3x, NAME.png, or another extension given in the name). A
-    // name the catalogue lacks is still looked up as a file, so that a folder of loose pictures
-    // works. Folders: those added with addAssetFolder, then the source tree's assets/images, then
+    // A named picture of the application: assets/images/NAME@2x.png (or @3x, or NAME.png, or
+    // another extension given in the name) looked up in the source tree's assets folder, then in
     // "assets/images" next to the executable and one folder above it. Names are relative
     // ("group.bundle/gif_flag" is fine; ".." and absolute names are refused). A picture that cannot
-    // be found or made gives a generated placeholder (magenta with a cross) and one log line per
-    // name, never nullptr for a non-empty name. Results are cached by name. Any thread.
+    // be found gives a generated placeholder (magenta with a cross) and one log line per name,
+    // never nullptr for a non-empty name. Results are cached by name. Any thread.
     static ImagePtr named(std::string_view name);
     // Whether the named picture exists (without making a placeholder), for callers that answer
     // "none" for a missing picture.
@@ -63,8 +60,6 @@ public:
     static ImagePtr namedIfExists(std::string_view name);
     // Extra folders to search first (tests, a packaged program). Thread-safe.
     static void addAssetFolder(const std::string& folder);
-    // The asset folders in search order (those that do not exist included).
-    static std::vector<std::string> assetFolderList();
     // The scale preferred when both @2x and @3x exist (the screen's scale); 2 by default.
     static void setPreferredAssetScale(int scale);
     static void clearNamedCache();

@@ -198,7 +198,7 @@ std::shared_ptr<const ImageCatalogue> loadShared()
     ImageCatalogue merged;
     std::string text;
     // Later folders' lines come after earlier ones, so the first folder's recipe of a name wins.
-    for (const std::string& folder : Image::assetFolderList()) {
+    for (const std::string& folder : graphics_detail::assetFolders()) {
         std::ifstream in(folder + "/" + ImageCatalogue::kFileName);
         if (!in)
             continue;

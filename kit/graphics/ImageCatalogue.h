@@ -11,7 +11,7 @@
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Image.h"
 
-// The catalogue of named pictures: a table (data, one line a picture) that says how each named
+// The catalogue of named pictures (Image::named resolves every name through it first): a table (data, one line a picture) that says how each named
 // picture of the application is made, so that one source gives every scale (@2x, @3x):
 //
 //     # name          kind[:argument]      size    colour    options

@@ -6,6 +6,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
+#include "tests/support/PlaceholderPixels.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
 }
 
 // The default tour of `make run` reaches the tab shell: it logs the sample member in and expects the
-// four tabs; its first picture is the launch view and differs from the tabs.
+// four tabs; its first picture is the launch view and differs from the tabs, and no screen of the
+// tour shows the placeholder of a missing picture.
 TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
 {
     char folder[] = "/tmp/kiv-tour-XXXXXX";
@@ -70,6 +72,9 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     ASSERT_TRUE(launch);
     ASSERT_TRUE(tabs);
     EXPECT_NE(launch->pngData(), tabs->pngData());
+    // Every picture these screens name exists: no placeholder anywhere.
+    for (const char* shot : {"launch", "guest", "login", "tabs", "discover"})
+        EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
     kit::files::remove(root);
 }
 

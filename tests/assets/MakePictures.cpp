@@ -337,6 +337,25 @@ int main()
         }
     });
 
+    // The guest home's two entries: the button draws only the picture and a count of new releases
+    // (black, at 39/140 of the width and 48/80 of the height), so the words are in the picture.
+    auto entry = [&](const char* name, const char* title, const char* line, const char* icon, Color ink, Color paper) {
+        return save(name, {175, 80}, [&](Canvas& c) {
+            c.fillPath(kit::Path::roundedRect({0, 0, 175, 80}, 4), paper);
+            glyph(c, icon, {6, 10, 40, 40}, 34, ink);
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(ink.red * 255 + 0.5), int(ink.green * 255 + 0.5), int(ink.blue * 255 + 0.5));
+            Rect titleBox{48, 12, 120, 24};
+            c.save();
+            text(c, title, titleBox, colour, 17);
+            c.restore();
+            if (*line)
+                text(c, line, {48, 46, 120, 20}, "#7F7F8E", 12);
+        });
+    };
+    ok &= entry("22_sellCalendar_enter", "发售日历", "", "event", Color::fromHex(0xFF6A3D), Color::fromHex(0xFFF1E8));
+    ok &= entry("22_identify_enter", "球鞋鉴定", "专家在线辨真假", "verified", kTeal, Color::fromHex(0xE6FAFA));
+
     ok &= writeSheet("car", {300, 130}, {"bg", "1", "2", "3", "4"}, car);
     ok &= writeSheet("shoes", {200, 200}, {"bg", "1", "2", "3"}, shoes);
     return ok ? 0 : 1;

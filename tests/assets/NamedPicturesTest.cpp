@@ -321,54 +321,55 @@ TEST(NamedPicturesTest, EveryNameTheCodeUsesIsInTheCatalogue)
     EXPECT_TRUE(missing.empty()) << "used in the code but not in assets/images/catalogue.tsv:" << joined(missing);
 }
 
-// Every picture once, in a grid with its name under it: the sheet a person looks at to see that
-// each picture shows what its name says.
+// Every picture once, in a grid with its name under it: the sheets a person looks at to see that
+// each picture shows what its name says. Pages of 60 pictures, written as
+// catalogue-contact-sheet-N.png next to the test binary, or into $KIV_CONTACT_SHEET (a folder).
 TEST(NamedPicturesTest, ContactSheetShowsEveryPictureWithItsName)
 {
     kit::Image::clearNamedCache();
     const auto names = catalogue()->names();
-    constexpr double cell = 92, picture = 56, columns = 12;
-    const double rows = std::ceil(static_cast<double>(names.size()) / columns);
-    kit::ImageContext sheet({cell * columns, cell * rows}, true, 2);
-    kit::Canvas& c = sheet.canvas();
-    c.fill(kit::Color::fromHex(0xE4E4EC));
+    constexpr size_t columns = 10, perPage = 60;
+    constexpr double cell = 96, picture = 60;
+    const char* target = std::getenv("KIV_CONTACT_SHEET");
+    const fs::path folder = target ? fs::path(target) : fs::current_path();
     std::set<std::string> bad;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const std::string& name = names[i];
-        double x = cell * static_cast<double>(i % static_cast<size_t>(columns));
-        double y = cell * std::floor(static_cast<double>(i) / columns);
-        // White pictures show on a dark tile, the others on a light one.
-        auto image = kit::Image::named(name);
-        const auto* recipe = catalogue()->find(name);
-        bool light = recipe && recipe->color && recipe->color->red > 0.9 && recipe->color->green > 0.9 && recipe->color->blue > 0.9;
-        c.fillRect({x + 2, y + 2, cell - 4, cell - 4}, light ? kit::Color::fromHex(0x3A3D48) : kit::Color::whiteColor());
-        if (!image || image->isPlaceholder()) {
-            bad.insert(name + " is a placeholder");
-            continue;
-        }
-        // The first frame of the tick's drawing is empty by design, like the empty picture.
-        bool mayBeEmpty = recipe && (recipe->kind == "empty" || (recipe->kind == "tick" && recipe->argument == "0"));
-        if (!mayBeEmpty) {
-            bool anyInk = false;
-            for (uint32_t p : image->pixelVector())
-                anyInk = anyInk || (p >> 24) != 0;
-            if (!anyInk)
+    for (size_t page = 0; page * perPage < names.size(); ++page) {
+        size_t count = std::min(perPage, names.size() - page * perPage);
+        double rows = std::ceil(static_cast<double>(count) / columns);
+        kit::ImageContext sheet({cell * columns, cell * rows}, true, 2);
+        kit::Canvas& c = sheet.canvas();
+        c.fill(kit::Color::fromHex(0xE4E4EC));
+        for (size_t k = 0; k < count; ++k) {
+            const std::string& name = names[page * perPage + k];
+            double x = cell * static_cast<double>(k % columns), y = cell * static_cast<double>(k / columns);
+            auto image = kit::Image::named(name);
+            const auto* recipe = catalogue()->find(name);
+            // White pictures show on a dark tile, the others on a light one.
+            bool light = recipe && recipe->color && recipe->color->red > 0.9 && recipe->color->green > 0.9 && recipe->color->blue > 0.9;
+            c.fillRect({x + 2, y + 2, cell - 4, cell - 4}, light ? kit::Color::fromHex(0x3A3D48) : kit::Color::whiteColor());
+            if (!image || image->isPlaceholder()) {
+                bad.insert(name + " is a placeholder");
+                continue;
+            }
+            // The first frame of the tick's drawing is empty by design, like the empty picture.
+            bool mayBeEmpty = recipe && (recipe->kind == "empty" || (recipe->kind == "tick" && recipe->argument == "0"));
+            bool anyInk = std::any_of(image->pixelVector().begin(), image->pixelVector().end(), [](uint32_t p) { return (p >> 24) != 0; });
+            if (!anyInk && !mayBeEmpty)
                 bad.insert(name + " is empty");
+            kit::Size s = image->size();
+            double scale = std::min({1.0, picture / s.width, picture / s.height});
+            kit::Size shown{s.width * scale, s.height * scale};
+            c.drawImage(*image, {x + (cell - shown.width) / 2, y + 8 + (picture - shown.height) / 2, shown.width, shown.height});
+            std::string label = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+            kit::Font font = kit::Font::systemFont(label.size() > 16 ? 7.5 : 10);
+            c.drawText(label, {x + 5, y + picture + 14}, font, kit::Color::fromHex(light ? 0xFFFFFF : 0x15151A));
         }
-        kit::Size s = image->size();
-        double k = std::min({1.0, picture / s.width, picture / s.height});
-        kit::Size shown{s.width * k, s.height * k};
-        c.drawImage(*image, {x + (cell - shown.width) / 2, y + 6 + (picture - shown.height) / 2, shown.width, shown.height});
-        std::string label = name.size() > 22 ? name.substr(name.rfind('/') + 1).substr(0, 22) : name;
-        kit::Font font = kit::Font::systemFont(label.size() > 15 ? 7 : 9);
-        c.drawText(label, {x + 4, y + picture + 12}, font, kit::Color::fromHex(light ? 0xFFFFFF : 0x15151A));
+        auto image = sheet.takeImage();
+        ASSERT_TRUE(image);
+        std::string path = (folder / ("catalogue-contact-sheet-" + std::to_string(page + 1) + ".png")).string();
+        EXPECT_TRUE(image->writePNG(path)) << path;
     }
     EXPECT_TRUE(bad.empty()) << joined(bad);
-    const char* target = std::getenv("KIV_CONTACT_SHEET");
-    std::string path = target ? target : (fs::current_path() / "catalogue-contact-sheet.png").string();
-    auto image = sheet.takeImage();
-    ASSERT_TRUE(image);
-    EXPECT_TRUE(image->writePNG(path)) << path;
 }
 
 } // namespace
