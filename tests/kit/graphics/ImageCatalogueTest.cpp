@@ -48,6 +48,25 @@ std::pair<int, int> inkByHalf(const Image& image)
     return {left, right};
 }
 
+// How tall the ink is in the first (or last) column that has any: the point of a chevron is short,
+// its open side tall.
+int inkSpanAtEdge(const Image& image, bool left)
+{
+    for (int i = 0; i < image.pixelWidth(); ++i) {
+        int x = left ? i : image.pixelWidth() - 1 - i;
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.pixelHeight(); ++y) {
+            if (image.pixelColor(x, y).alpha > 0.5) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        if (top >= 0)
+            return bottom - top + 1;
+    }
+    return 0;
+}
+
 TEST(ImageCatalogue, ReadsRecipesAndReportsLinesItCannotRead)
 {
     std::vector<std::string> errors;
@@ -130,8 +149,8 @@ TEST(ImageCatalogue, NamedPicturesAreDrawnFromTheirRecipeAtTheScreensScale)
     EXPECT_EQ(sharper->pixelWidth(), 72);
 }
 
-// Glyphs look like what they name: a play triangle points right (its ink lies left of centre),
-// the two chevrons mirror each other.
+// Glyphs look like what they name: a play triangle points right (its ink lies left of centre), a
+// back chevron has its point on the left and the forward one on the right.
 TEST(ImageCatalogue, GlyphsHaveTheirShapes)
 {
     ASSERT_TRUE(IconFont::isAvailable());
@@ -144,11 +163,8 @@ TEST(ImageCatalogue, GlyphsHaveTheirShapes)
     ASSERT_TRUE(play && back && next);
     auto [playLeft, playRight] = inkByHalf(*play);
     EXPECT_GT(playLeft, playRight);
-    auto [backLeft, backRight] = inkByHalf(*back);
-    auto [nextLeft, nextRight] = inkByHalf(*next);
-    EXPECT_GT(backLeft, backRight);
-    EXPECT_GT(nextRight, nextLeft);
-    EXPECT_NEAR(backLeft, nextRight, backLeft * 0.1);
+    EXPECT_LT(inkSpanAtEdge(*back, true) * 3, inkSpanAtEdge(*back, false));
+    EXPECT_LT(inkSpanAtEdge(*next, false) * 3, inkSpanAtEdge(*next, true));
 }
 
 } // namespace
