@@ -659,6 +659,41 @@ bool drawSneaker(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
     return true;
 }
 
+// A front view of a sleeveless sports top in a square box; `trim=` colours the neck and arm edges.
+bool drawJersey(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
+{
+    double side = std::min(size.width, size.height);
+    c.save();
+    c.translate((size.width - side) / 2, (size.height - side) / 2);
+    auto at = [&](double x, double y) { return Point{x * side, y * side}; };
+    Path body;
+    body.moveTo(at(0.3, 0.06));
+    body.quadCurveTo(at(0.5, 0.3), at(0.7, 0.06));
+    body.lineTo(at(0.8, 0.1));
+    body.quadCurveTo(at(0.76, 0.34), at(0.86, 0.42));
+    body.lineTo(at(0.86, 0.94));
+    body.lineTo(at(0.14, 0.94));
+    body.lineTo(at(0.14, 0.42));
+    body.quadCurveTo(at(0.24, 0.34), at(0.2, 0.1));
+    body.close();
+    c.fillPath(body, colorOf(r));
+    if (auto trim = r.colorOption("trim")) {
+        StrokeStyle style;
+        style.width = std::max(1.0, side * 0.04);
+        style.cap = LineCap::round;
+        Path edges;
+        edges.moveTo(at(0.3, 0.06));
+        edges.quadCurveTo(at(0.5, 0.3), at(0.7, 0.06));
+        edges.moveTo(at(0.8, 0.1));
+        edges.quadCurveTo(at(0.76, 0.34), at(0.86, 0.42));
+        edges.moveTo(at(0.2, 0.1));
+        edges.quadCurveTo(at(0.24, 0.34), at(0.14, 0.42));
+        c.strokePath(edges, *trim, style);
+    }
+    c.restore();
+    return true;
+}
+
 bool drawTimeline(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
 {
     Color line = colorOf(r, Color::fromWhite(0.85));
@@ -684,6 +719,7 @@ const std::map<std::string, Draw, std::less<>>& kinds()
         {"timeline", drawTimeline},
         {"triangle", drawTriangle},
         {"sneaker", drawSneaker},
+        {"jersey", drawJersey},
         {"empty", [](Canvas&, const ImageCatalogue::Recipe&, Size) { return true; }},
     };
     return table;

@@ -45,6 +45,7 @@
 //   timeline       a vertical line with a dot on it (`dot=` colour).
 //   triangle:up|down|left|right   a solid triangle filling the box, pointing that way.
 //   sneaker        a side view of a low shoe (`sole=` its sole's colour, `stroke=` laces).
+//   jersey         a front view of a sleeveless sports top (`trim=` its neck and arm edges).
 //   empty          a transparent picture of the size.
 //   file           the picture kept as a file (NAME@2x.png, NAME@3x.png ...) in the asset folder.
 //   alias:NAME     the same picture as another name.

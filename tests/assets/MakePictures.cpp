@@ -84,7 +84,7 @@ struct Sample {
 };
 
 void shoe(Canvas& c, const Rect& r) { recipe(c, "sneaker 64x32 #15151A sole=#FFFFFF stroke=#01C2C3", r); }
-void shirt(Canvas& c, const Rect& r) { glyph(c, "checkroom", r, r.height(), kInk); }
+void shirt(Canvas& c, const Rect& r) { recipe(c, "jersey 48 #15151A trim=#01C2C3", r); }
 
 std::vector<Sample> samples()
 {
@@ -162,17 +162,22 @@ std::vector<Sample> samples()
     };
 }
 
+// A sample card is designed on 80 x 80 points and scaled to its size. A guide is the same sample on
+// a light teal card, framed where to aim the camera.
 void sampleCard(Canvas& c, Size size, const Sample& s, bool guide)
 {
-    Rect all{0, 0, size.width, size.height};
-    c.fillPath(kit::Path::roundedRect(all, 4), guide ? Color::fromHex(0x2A2D36) : kPaper);
-    Rect stage{8, 6, size.width - 16, size.height - 28};
+    c.save();
+    c.scale(size.width / 80, size.height / 80);
+    Rect all{0, 0, 80, 80};
+    c.fillPath(kit::Path::roundedRect(all, 4), guide ? Color::fromHex(0xE6F8F8) : kPaper);
+    Rect stage{8, 6, 64, 52};
     s.subject(c, stage);
-    text(c, s.caption, {0, size.height - 22, size.width, 18}, guide ? "#FFFFFF" : "#7F7F8E", guide ? 12 : 10);
+    text(c, s.caption, {0, 58, 80, 18}, guide ? "#019A9B" : "#7F7F8E", 10);
     if (guide) {
-        glyph(c, "photo_camera", {size.width - 26, 6, 20, 20}, 16, kTeal);
-        dashedFrame(c, stage.insetBy(2, 2), kTeal);
+        glyph(c, "photo_camera", {62, 3, 14, 14}, 11, kTeal);
+        dashedFrame(c, stage.insetBy(1, 1), kTeal, 4);
     }
+    c.restore();
 }
 
 // The guide photos' names follow two patterns: identify_guide_* for shoes, identify_shirt_*_guide
