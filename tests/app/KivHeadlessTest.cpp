@@ -9,6 +9,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
+#include "tests/support/PlaceholderPixels.h"
 
 namespace {
 
@@ -75,9 +76,10 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
 }
 
 // The default tour of `make run` reaches the tab shell: it logs the sample member in and expects the
-// four tabs; its first picture is the launch view and differs from the tabs. Afterwards nothing in
-// the home, which now holds the member's login, number and caches, is open to group or others,
-// although the program ran with the usual umask.
+// four tabs; its first picture is the launch view and differs from the tabs, and no screen of the
+// tour shows the placeholder of a missing picture. Afterwards nothing in the home, which now holds
+// the member's login, number and caches, is open to group or others, although the program ran with
+// the usual umask.
 TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
 {
     char folder[] = "/tmp/kiv-tour-XXXXXX";
@@ -92,6 +94,9 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     ASSERT_TRUE(launch);
     ASSERT_TRUE(tabs);
     EXPECT_NE(launch->pngData(), tabs->pngData());
+    // Every picture these screens name exists: no placeholder anywhere.
+    for (const char* shot : {"launch", "guest", "login", "tabs", "discover"})
+        EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
     EXPECT_TRUE(kit::files::exists(root + "/home/Library/Secure/secure.json"));
     EXPECT_EQ(openToOthers(root + "/home"), std::vector<std::string>{});
     kit::files::remove(root);

@@ -7,6 +7,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/BackendService.h"
@@ -20,7 +21,9 @@
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarItem.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 
 #include "api/client/ATInitModel.h"
@@ -154,6 +157,15 @@ TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsT
     delegate_->loginSeccess();
     EXPECT_EQ(delegate_->rootNavController()->viewControllers().front(), delegate_->tabbarController());
     EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
+    // Each tab shows its icon, a template the bar tints (red when selected).
+    for (auto& c : delegate_->tabbarController()->viewControllers()) {
+        auto item = c->tabBarItem();
+        ASSERT_TRUE(item->image() && item->selectedImage()) << item->title();
+        EXPECT_FALSE(item->image()->isPlaceholder() || item->selectedImage()->isPlaceholder()) << item->title();
+        EXPECT_EQ(item->image()->size(), (kit::Size{25, 25})) << item->title();
+        EXPECT_EQ(item->selectedImage()->renderingMode(), kit::ImageRenderingMode::alwaysTemplate) << item->title();
+    }
+    EXPECT_EQ(delegate_->tabbarController()->tabBar()->tintColor(), kit::Color::fromRGB255(255, 68, 85));
     advance(0.4);
     EXPECT_EQ(enterMainCount_, 0);
     advance(0.2);

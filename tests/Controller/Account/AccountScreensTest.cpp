@@ -27,6 +27,7 @@
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "View/Account/XQUserInfoCells.h"
 #include "core/XQNetWorkTool.h"
+#include "tests/support/PlaceholderPixels.h"
 
 namespace account_test {
 namespace {
@@ -120,6 +121,7 @@ TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOn
     EXPECT_EQ(screen->label1()->text(), std::string("正在为帐号 ") + kMobile + " 修改密码");
     EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"), 0) << "a named picture is missing";
 
     struct Case {
         std::string oldPassword, password, repeat, toast;
@@ -242,6 +244,7 @@ TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("当前手机号：") + kMobile);
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"), 0) << "a named picture is missing";
 
     struct Case {
         std::string mobile, code, password, toast;
@@ -430,6 +433,7 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
     EXPECT_EQ(buttonTitle(1), "绑定");
     EXPECT_EQ(buttonTitle(2), "绑定");
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"), 0) << "a named picture is missing";
 
     // QQ: the platform authorises, the server binds, the row turns to "解绑".
     press(socialRow(1));
@@ -673,6 +677,7 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     EXPECT_EQ(detail(1, 1), "女");
     EXPECT_EQ(detail(3, 0), "KIV0001");
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"), 0) << "a named picture is missing";
     auto avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(avatar);
     EXPECT_TRUE(avatar->vipImageView()->isHidden());

@@ -13,6 +13,8 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
 #include "sandbox/InProcess.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/Window.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -197,6 +199,27 @@ TEST_F(LessStyleTest, LikeTapsChangeTheModelAtOnce) {
     EXPECT_EQ(model->fav, 5);
     EXPECT_EQ(model->isFav, 1);
     EXPECT_EQ(owner_->calls.size(), 5u);
+}
+
+// The like and reply buttons take their size from their pictures: a finger on them reaches them.
+TEST_F(LessStyleTest, LikeAndReplyButtonsAreTappable) {
+    auto window = kit::Window::create({0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    window->addSubview(cell_);
+    auto model = trend(2001, 5, 0);
+    cell_->fill(model, nullptr);
+    window->layoutIfNeeded();
+    auto card = cell_->leftView();
+    for (const auto& button : {card->replyButton(), card->favButton()}) {
+        EXPECT_GE(button->frame().width(), 20);
+        EXPECT_GE(button->frame().height(), 20);
+    }
+    ASSERT_TRUE(kit::testing::tap(card->replyButton()));
+    ASSERT_TRUE(kit::testing::tap(card->favButton()));
+    EXPECT_EQ(owner_->calls, (std::vector<std::string>{"reply 2001", "fav 2001"}));
+    EXPECT_TRUE(card->favButton()->isSelected());
+    EXPECT_EQ(model->fav, 6);
+    cell_->removeFromSuperview();
 }
 
 TEST_F(LessStyleTest, ARefusedLikeIsTakenBack) {
