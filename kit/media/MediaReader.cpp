@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -182,6 +185,15 @@ double startSeconds(const AVStream* stream)
 
 } // namespace
 
+void configureFFmpegLogging()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* level = std::getenv("KIV_LOG_LEVEL");
+        av_log_set_level(level && std::string_view(level) == "debug" ? AV_LOG_WARNING : AV_LOG_QUIET);
+    });
+}
+
 bool isOpenableMediaAddress(const std::string& url)
 {
     if (url.empty() || url.find('\0') != std::string::npos)
@@ -343,6 +355,7 @@ std::unique_ptr<MediaReader> MediaReader::open(const std::string& url, const Opt
 std::unique_ptr<MediaReader> MediaReader::openSegments(const std::vector<std::string>& urls, const Options& options,
     Error* error)
 {
+    configureFFmpegLogging();
     Error local;
     Error* out = error ? error : &local;
     if (urls.empty()) {
@@ -383,6 +396,7 @@ std::unique_ptr<MediaReader> MediaReader::openSegments(const std::vector<std::st
 
 std::unique_ptr<MediaReader> MediaReader::openMemory(std::string_view bytes, const Options& options, Error* error)
 {
+    configureFFmpegLogging();
     Error local;
     Error* out = error ? error : &local;
     std::unique_ptr<MediaReader> reader(new MediaReader());
@@ -505,16 +519,21 @@ bool MediaReader::seek(double seconds, Error* error)
     size_t index = 0;
     while (index + 1 < offsets_.size() && offsets_[index + 1] <= seconds)
         ++index;
-    if (index != current_ || !segment_) {
-        if (!openSegment(index, out))
-            return false;
-    }
+    double within = seconds - offsets_[index];
+    // The start of a segment is reached by opening it again: always exact, whatever the container's
+    // index says about priming samples before time 0.
+    bool reopen = index != current_ || !segment_ || within <= 1e-3;
+    if (reopen && !openSegment(index, out))
+        return false;
+    if (within <= 1e-3)
+        return true;
     Segment& s = *segment_;
-    double within = seconds - offsets_[index] + s.videoStart;
-    int64_t target = static_cast<int64_t>(within * AV_TIME_BASE);
     control_->touch();
-    if (avformat_seek_file(s.format, -1, INT64_MIN, target, target, 0) < 0
-        && avformat_seek_file(s.format, -1, INT64_MIN, target, INT64_MAX, 0) < 0) {
+    int stream = s.videoIndex >= 0 ? s.videoIndex : s.audioIndex;
+    AVRational base = stream == s.videoIndex ? s.videoBase : s.audioBase;
+    int64_t target = static_cast<int64_t>((within + s.videoStart) / av_q2d(base));
+    if (av_seek_frame(s.format, stream, target, AVSEEK_FLAG_BACKWARD) < 0
+        && av_seek_frame(s.format, stream, target, 0) < 0) {
         *out = mediaError(kMediaErrorFailedToLoadMedia, "cannot seek in the media");
         return false;
     }

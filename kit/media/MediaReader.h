@@ -108,6 +108,10 @@ private:
     std::unique_ptr<Segment> segment_;
 };
 
+// FFmpeg's own console messages: off, unless KIV_LOG_LEVEL=debug asks for them. Called by every
+// entry point of the media layer; cheap after the first call.
+void configureFFmpegLogging();
+
 // Whether an address may be opened at all: a local path or file:// address, or http(s).
 bool isOpenableMediaAddress(const std::string& url);
 

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "kit/base/Files.h"
 #include "kit/base/Text.h"
+#include "kit/media/MediaReader.h"
 
 namespace kit::media {
 
@@ -40,6 +41,7 @@ Error encodeError(const std::string& what, int code)
 std::unique_ptr<MovieEncoder> MovieEncoder::create(const std::string& path, const MovieSettings& settings,
     Error* error)
 {
+    configureFFmpegLogging();
     Error local;
     std::unique_ptr<MovieEncoder> encoder(new MovieEncoder());
     if (!encoder->open(path, settings, error ? error : &local))

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "kit/media/LookFilter.h"
+#include "kit/media/MediaReader.h"
 
 namespace kit {
 
@@ -168,6 +169,7 @@ void LookFilter::reset()
 bool LookFilter::build(const AVFrame* frame, const PhotoLook& look, AVPixelFormat outFormat)
 {
     reset();
+    configureFFmpegLogging();
     graph_ = avfilter_graph_alloc();
     if (!graph_)
         return false;

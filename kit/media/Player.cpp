@@ -323,10 +323,12 @@ void Player::tick()
             return;
     }
     if (rate_ > 0) {
+        // The next frame's time, or the end; while the decoder has nothing queued yet, look again soon.
         double next = engine_->nextFrameTime();
-        if (!live && duration > 0)
-            next = std::min(next, duration);
-        scheduleTick(std::isinf(next) ? kPollInterval : clockDelayUntil(next));
+        if (std::isinf(next) && !engine_->isDrained())
+            scheduleTick(kPollInterval);
+        else
+            scheduleTick(clockDelayUntil(!live && duration > 0 ? std::min(next, duration) : next));
     } else if (needFrame_) {
         scheduleTick(kPollInterval);
     }

@@ -51,6 +51,7 @@ inline std::string writeMovie(const std::string& name, const MovieSpec& spec = {
     settings.frameRate = spec.fps;
     settings.hasAudio = spec.audio;
     settings.preset = "ultrafast";
+    settings.fastStart = spec.container == "mp4";
     kit::Error error;
     auto encoder = kit::media::MovieEncoder::create(path, settings, &error);
     EXPECT_TRUE(encoder) << error.description;

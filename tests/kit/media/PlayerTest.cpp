@@ -143,10 +143,10 @@ TEST_F(PlayerTest, LoopingKeepsRateOneAndPostsEachEnd)
     player->setLoops(true);
     ASSERT_TRUE(waitReady(player));
     player->play();
-    advance(9.0);
+    advance(9.5);
     EXPECT_EQ(recorder.ends, 2);
     EXPECT_EQ(recorder.rates, std::vector<double>{1});
-    EXPECT_NEAR(player->currentTime(), 1.0, 0.05);
+    EXPECT_NEAR(player->currentTime(), 9.5 - 2 * player->currentItem()->duration(), 1e-3);
     EXPECT_EQ(secondShown(*player->currentImage()), 1);
 }
 
