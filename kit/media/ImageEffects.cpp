@@ -1,6 +1,6 @@
 #include "kit/media/ImageEffects.h"
 
-#include <vips/vips8>
+#include "kit/media/VipsSupport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,17 +15,7 @@ namespace {
 
 using vips::VImage;
 
-bool startVips()
-{
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] {
-        ok = VIPS_INIT("kit") == 0;
-        if (ok)
-            vips_cache_set_max(0);
-    });
-    return ok;
-}
+bool startVips() { return media::ensureVips(); }
 
 // Colour steps on RGB in float, 0 to 255.
 VImage linear(const VImage& rgb, std::vector<double> gains, std::vector<double> offsets)
@@ -35,7 +25,7 @@ VImage linear(const VImage& rgb, std::vector<double> gains, std::vector<double> 
 
 VImage saturate(const VImage& rgb, double amount)
 {
-    VImage grey = rgb.recomb(VImage::new_matrixv(1, 3, 0.299, 0.587, 0.114));
+    VImage grey = rgb.recomb(VImage::new_matrixv(3, 1, 0.299, 0.587, 0.114));
     return grey + (rgb - grey) * amount;
 }
 

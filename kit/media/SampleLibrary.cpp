@@ -16,6 +16,7 @@
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Path.h"
 #include "kit/media/MovieEncoder.h"
+#include "kit/media/VipsSupport.h"
 
 namespace kit::media {
 
@@ -308,8 +309,12 @@ std::string pictureName(size_t index, const PictureSpec& spec)
     return name;
 }
 
-bool writeJpeg(const Image& image, const std::string& path, int exifOrientation)
+} // namespace
+
+bool writeJpegWithOrientation(const Image& image, const std::string& path, int exifOrientation, int quality)
 {
+    if (!ensureVips())
+        return false;
     int w = image.pixelWidth(), h = image.pixelHeight();
     std::vector<unsigned char> rgb(size_t(w) * h * 3);
     const uint32_t* px = image.pixels();
@@ -323,13 +328,15 @@ bool writeJpeg(const Image& image, const std::string& path, int exifOrientation)
         out = out.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         if (exifOrientation > 1)
             out.set("orientation", exifOrientation);
-        out.jpegsave(path.c_str(), vips::VImage::option()->set("Q", 85));
+        out.jpegsave(path.c_str(), vips::VImage::option()->set("Q", quality));
         return true;
     } catch (const vips::VError&) {
         vips_error_clear();
         return false;
     }
 }
+
+namespace {
 
 bool writePicture(size_t index, const PictureSpec& spec, const std::string& path)
 {
@@ -344,9 +351,9 @@ bool writePicture(size_t index, const PictureSpec& spec, const std::string& path
         // Stored as a camera sensor does: turned a quarter to the left, with EXIF orientation 6
         // (turn right to show) so that it shows upright.
         ImagePtr stored = picture->rotated(270);
-        return stored && writeJpeg(*stored, path, 6);
+        return stored && writeJpegWithOrientation(*stored, path, 6);
     }
-    return writeJpeg(*picture, path, 1);
+    return writeJpegWithOrientation(*picture, path, 1);
 }
 
 bool writeVideo(const VideoSpec& spec, const std::string& path)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/graphics/Image.h"
+
 namespace kit::media {
 
 struct SampleItem {
@@ -24,6 +26,9 @@ const std::vector<SampleItem>& sampleItems();
 
 // Makes every sample file in `folder` (as `folder`/<album>/<file>); false when one cannot be written.
 bool generateSampleLibrary(const std::string& folder);
+
+// Writes a picture's pixels as a JPEG file with an EXIF orientation (1 to 8; 1 writes none).
+bool writeJpegWithOrientation(const kit::Image& image, const std::string& path, int exifOrientation, int quality = 88);
 
 // Copies the samples into `picturesFolder`, making them first in the machine's cache folder when
 // they are not there yet. Existing files of the same name are left alone. False on failure.
