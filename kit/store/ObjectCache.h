@@ -95,10 +95,10 @@ template <reflect::Model T> std::shared_ptr<T> ObjectCache::objectForKey(const s
     auto data = readDisk(key);
     if (!data)
         return nullptr;
-    Json archived = Json::parse(*data, nullptr, false);
-    if (archived.is_discarded())
+    std::optional<Json> archived = json::parse(*data);
+    if (!archived)
         return nullptr;
-    auto object = std::make_shared<T>(reflect::unarchive<T>(archived));
+    auto object = std::make_shared<T>(reflect::unarchive<T>(*archived));
     putMemory(key, object, typeid(T));
     return object;
 }

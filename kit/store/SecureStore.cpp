@@ -26,12 +26,12 @@ Json readAll(const std::string& path)
     auto text = files::read(path);
     if (!text)
         return Json::object();
-    Json value = Json::parse(*text, nullptr, false);
-    if (!value.is_object()) {
+    std::optional<Json> value = json::parse(*text);
+    if (!value || !value->is_object()) {
         log::warning("secure store: unreadable file set aside");
         return Json::object();
     }
-    return value;
+    return std::move(*value);
 }
 
 // Writes the file with mode 0600 from the start (a temporary file in the same folder, flushed,
