@@ -110,7 +110,7 @@ template <reflect::Model T> void ObjectCache::setObject(const std::shared_ptr<T>
         return;
     }
     std::lock_guard lock(mutex_);
-    writeDisk(key, reflect::archive(*object).dump());
+    writeDisk(key, json::compact(reflect::archive(*object))); // never throws, whatever bytes a text holds
     putMemory(key, object, typeid(T));
 }
 

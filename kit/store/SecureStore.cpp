@@ -47,7 +47,7 @@ bool writeAll(const std::string& path, const Json& value)
     if (fd < 0)
         return false;
     ::fchmod(fd, 0600);
-    std::string text = value.dump();
+    std::string text = json::compact(value); // never throws, whatever bytes a value holds
     size_t written = 0;
     while (written < text.size()) {
         ssize_t n = ::write(fd, text.data() + written, text.size() - written);
