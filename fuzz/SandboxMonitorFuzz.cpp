@@ -6,7 +6,9 @@
 #include "sandbox/Store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    sandbox::Server server(sandbox::ServerOptions{.samplePictures = false});
+    sandbox::ServerOptions options;
+    options.samplePictures = false;
+    sandbox::Server server(options);
     const sandbox::Router::Route* route = server.router().find("POST", "/_kelp.app");
     fuzz::require(route != nullptr, "the collector is served");
     sandbox::Context context{.store = server.store(), .server = server};
