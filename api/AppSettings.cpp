@@ -55,17 +55,26 @@ std::string AppSettings::environmentName(std::string_view key) {
     return name;
 }
 
+bool AppSettings::read(const std::string& path) {
+    auto text = kit::files::read(path);
+    if (!text) return false;
+    auto json = kit::json::parse(*text);
+    if (!json || !json->is_object()) return false;
+    values_ = std::move(*json);
+    path_ = path;
+    return true;
+}
+
 AppSettings AppSettings::load() {
     AppSettings settings;
-    for (const auto& path : candidatePaths()) {
-        auto text = kit::files::read(path);
-        if (!text) continue;
-        auto json = kit::json::parse(*text);
-        if (!json || !json->is_object()) continue;
-        settings.values_ = std::move(*json);
-        settings.path_ = path;
-        break;
-    }
+    for (const auto& path : candidatePaths())
+        if (settings.read(path)) break;
+    return settings;
+}
+
+AppSettings AppSettings::fromFile(const std::string& path) {
+    AppSettings settings;
+    settings.read(path);
     return settings;
 }
 

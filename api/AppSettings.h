@@ -34,9 +34,15 @@ public:
     // The environment variable that overrides `key`: "KIV_" + upper snake case.
     static std::string environmentName(std::string_view key);
 
+    // The settings of one file (with the environment overrides), as shared() reads its first
+    // readable candidate; no values when the file is missing or is not a JSON object.
+    static AppSettings fromFile(const std::string& path);
+
 private:
     AppSettings() = default;
     static AppSettings load();
+    // Reads the file; false when it is missing or not a JSON object (nothing is changed then).
+    bool read(const std::string& path);
 
     kit::Json values_ = kit::Json::object();
     std::string path_;

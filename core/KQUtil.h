@@ -76,7 +76,8 @@ public:
     // invalid pattern.
     static std::optional<std::string> replaceString(std::string_view text, std::string_view reg,
                                                     std::string_view replacementTemplate);
-    // All matches ("." also matches line breaks); none for an empty text or an invalid pattern.
+    // All matches ("." also matches line breaks); none for an empty text, an invalid pattern, or a
+    // search that ran past the regex step limit.
     static std::optional<std::vector<kit::RegexMatch>> matchString(std::string_view text, std::string_view reg);
 
     // --- Input checks (any thread) -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/base/Numbers.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
 #include "kit/ui/ProgressHUD.h"
@@ -52,7 +53,7 @@ int32_t KQUtil::getIntElementForKey(std::string_view key, const kit::Json& dict)
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     if (it->is_number_unsigned()) return static_cast<int32_t>(it->get<uint64_t>());
     if (it->is_number_integer()) return static_cast<int32_t>(it->get<int64_t>());
-    if (it->is_number_float()) return kit::reflect::clampedFromDouble<int32_t>(it->get<double>());
+    if (it->is_number_float()) return kit::clampedInteger<int32_t>(it->get<double>());
     return 0;
 }
 
@@ -84,7 +85,7 @@ std::optional<std::vector<kit::RegexMatch>> KQUtil::matchString(std::string_view
     if (text.empty()) return std::nullopt;
     auto regex = kit::Regex::compile(reg, kit::Regex::dotAll);
     if (!regex) return std::nullopt;
-    return regex->allMatches(text);
+    return regex->allMatchesWithinLimit(text);
 }
 
 bool KQUtil::isValidateEmail(std::string_view text) {

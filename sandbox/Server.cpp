@@ -22,7 +22,12 @@ std::string lowercase(std::string text)
     return text;
 }
 
-// Splits "a[b][]" into {"a", "b", ""}; a malformed name stays whole.
+// Form keys nest at most this many brackets deep ("a[b][c]" is two); a deeper key stays whole, so
+// no request can build a value deeper than the JSON reader and writers accept.
+constexpr size_t kMaxFormKeyDepth = 32;
+
+// Splits "a[b][]" into {"a", "b", ""}; a malformed name, or one nested deeper than the limit, stays
+// whole. One pass over the key.
 std::vector<std::string> keyPath(const std::string& key)
 {
     auto open = key.find('[');
@@ -31,7 +36,7 @@ std::vector<std::string> keyPath(const std::string& key)
     std::vector<std::string> path{key.substr(0, open)};
     size_t at = open;
     while (at < key.size()) {
-        if (key[at] != '[')
+        if (key[at] != '[' || path.size() > kMaxFormKeyDepth)
             return {key};
         auto close = key.find(']', at);
         if (close == std::string::npos)
@@ -42,23 +47,25 @@ std::vector<std::string> keyPath(const std::string& key)
     return path;
 }
 
-void assign(kit::Json& node, const std::vector<std::string>& path, size_t index, const std::string& value)
+// Sets the value at `path` below `params`, making lists ("" steps: a new element each time) and
+// dictionaries on the way; a step into a value of another kind replaces it. A loop, not a call per
+// step.
+void assign(kit::Json& params, const std::vector<std::string>& path, const std::string& value)
 {
-    if (index == path.size()) {
-        node = value;
-        return;
+    kit::Json* node = &params;
+    for (const std::string& head : path) {
+        if (head.empty()) {
+            if (!node->is_array())
+                *node = kit::Json::array();
+            node->push_back(nullptr);
+            node = &node->back();
+        } else {
+            if (!node->is_object())
+                *node = kit::Json::object();
+            node = &(*node)[head];
+        }
     }
-    const std::string& head = path[index];
-    if (head.empty()) {
-        if (!node.is_array())
-            node = kit::Json::array();
-        node.push_back(nullptr);
-        assign(node.back(), path, index + 1, value);
-        return;
-    }
-    if (!node.is_object())
-        node = kit::Json::object();
-    assign(node[head], path, index + 1, value);
+    *node = value;
 }
 
 constexpr const char* kCommonParameters[] = {"platform", "_timestamp", "token", "mode", "sign"};
@@ -72,7 +79,7 @@ void addFormPair(kit::Json& params, const std::string& key, const std::string& v
         params[key] = value;
         return;
     }
-    assign(params, path, 0, value);
+    assign(params, path, value);
 }
 
 struct Server::Impl {

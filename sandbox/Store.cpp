@@ -95,12 +95,12 @@ Store::Store(std::string dataFolder) : dataFolder_(std::move(dataFolder))
         if (!name.ends_with(".json"))
             continue;
         auto text = kit::files::read(kit::files::join(dataFolder_, name));
-        kit::Json document = text ? kit::Json::parse(*text, nullptr, false) : kit::Json(kit::Json::value_t::discarded);
-        if (document.is_discarded()) {
+        auto document = text ? kit::json::parse(*text) : std::nullopt;
+        if (!document) {
             std::fprintf(stderr, "sandbox: skipping %s, not JSON\n", name.c_str());
             continue;
         }
-        documents_[name.substr(0, name.size() - 5)] = std::move(document);
+        documents_[name.substr(0, name.size() - 5)] = std::move(*document);
     }
 }
 

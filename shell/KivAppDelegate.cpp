@@ -3,6 +3,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/net/HttpSession.h"
@@ -54,7 +55,7 @@ uint64_t payloadInteger(const kit::Json& payload, const char* key) {
     if (it == payload.end()) return 0;
     if (it->is_number_unsigned()) return it->get<uint64_t>();
     if (it->is_number_integer()) return static_cast<uint64_t>(it->get<int64_t>());
-    if (it->is_number_float()) return static_cast<uint64_t>(static_cast<int64_t>(it->get<double>()));
+    if (it->is_number_float()) return static_cast<uint64_t>(kit::clampedInteger<int64_t>(it->get<double>()));
     if (it->is_string()) {
         auto text = it->get<std::string>();
         try {

@@ -1,6 +1,7 @@
 #include "ui/XQBannerView.h"
 
 #include "core/KQUtil.h"
+#include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -18,7 +19,7 @@ int64_t bannerInteger(const kit::Json& banner, const char* key)
     if (value.is_number_integer())
         return value.get<int64_t>();
     if (value.is_number())
-        return static_cast<int64_t>(value.get<double>());
+        return kit::clampedInteger<int64_t>(value.get<double>());
     if (value.is_string())
         return kit::integerValue(value.get<std::string>());
     return 0;

@@ -545,10 +545,12 @@ std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Resp
     }
     if (response.body.find_first_not_of(" \t\r\n") == std::string::npos)
         return {std::nullopt, std::nullopt};
-    Json json = Json::parse(response.body, nullptr, false);
-    if (json.is_discarded() || !(json.is_object() || json.is_array()))
+    // The guarded reader: an answer nested deeper than its limit is refused like any broken text,
+    // so no walk over the value (copy, decoder, writer) can run out of stack.
+    std::optional<Json> json = json::parse(response.body);
+    if (!json || !(json->is_object() || json->is_array()))
         return {std::nullopt, Error{kJsonErrorDomain, kJsonReadingError, "未能读取数据，因为它的格式不正确。"}};
-    return {std::move(json), std::nullopt};
+    return {std::move(*json), std::nullopt};
 }
 
 void Task::cancel()

@@ -21,12 +21,12 @@ Json readAll(const std::string& path)
     auto text = files::read(path);
     if (!text)
         return Json::object();
-    Json value = Json::parse(*text, nullptr, false);
-    if (!value.is_object()) {
+    std::optional<Json> value = json::parse(*text);
+    if (!value || !value->is_object()) {
         log::warning("secure store: unreadable file set aside");
         return Json::object();
     }
-    return value;
+    return std::move(*value);
 }
 
 // Writes the file atomically with mode 0600 from its creation, in a folder of mode 0700.
@@ -36,7 +36,7 @@ bool writeAll(const std::string& path, const Json& value)
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     if (!files::makeFolders(folder, 0700))
         return false;
-    return files::writeAtomically(path, value.dump(), 0600);
+    return files::writeAtomically(path, json::compact(value), 0600);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "kit/base/Crypto.h"
+#include "kit/base/Json.h"
 #include "sandbox/Router.h"
 #include "sandbox/Server.h"
 #include "sandbox/handlers/Handlers.h"
@@ -13,10 +14,10 @@ void registerMonitorHandlers(Router& router)
     router.post("/_kelp.app", Access::open, [](Context& context) {
         auto compressed = kit::base64Decode(context.body);
         auto text = compressed ? kit::gzipDecompress(*compressed, context.server.options().limits.monitorPacketBytes) : std::nullopt;
-        kit::Json packet = text ? kit::Json::parse(*text, nullptr, false) : kit::Json(kit::Json::value_t::discarded);
-        if (packet.is_discarded())
+        auto packet = text ? kit::json::parse(*text) : std::nullopt;
+        if (!packet)
             return Reply::bytes("bad packet", "text/plain", 400);
-        context.server.addMonitorPacket(packet);
+        context.server.addMonitorPacket(std::move(*packet));
         return Reply::bytes("ok", "text/plain");
     });
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
@@ -39,6 +41,9 @@ TEST(KQUtilImageUrls, SizingAndCroppingSuffixes) {
         {"https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120", {50, 50}, true, true,
          "https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120/thumbnail/100x100"},
         {"", {0.4, 0.6}, true, false, "?imageView/1/w/0/h/1"},
+        // Sizes come from answers: past the range of the pixel count they hold at its limit.
+        {"http://a/b.jpg", {2000000000, 1}, true, false, "http://a/b.jpg?imageView/1/w/2147483647/h/2"},
+        {"http://a/b.jpg", {-1e300, std::nan("")}, true, false, "http://a/b.jpg?imageView/1/w/-2147483648/h/0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

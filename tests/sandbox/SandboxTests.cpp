@@ -44,6 +44,24 @@ TEST(SandboxParams, FormPairsReadBackIntoListsAndDictionaries)
     EXPECT_EQ(params["plain"], "a b");
     EXPECT_EQ(params["odd["], "x");
     EXPECT_EQ(params["[x]"], "y");
+
+    // Brackets nest as deep as 32; a deeper key is kept whole, so no request builds a value deeper
+    // than the JSON reader accepts, however many brackets it sends.
+    std::string deepest = "d";
+    for (int i = 0; i < 32; ++i)
+        deepest += "[k]";
+    sandbox::addFormPair(params, deepest, "v");
+    const Json* node = &params["d"];
+    for (int i = 0; i < 32; ++i)
+        node = &(*node)["k"];
+    EXPECT_EQ(*node, "v");
+    std::string tooDeep = "e";
+    for (int i = 0; i < 100000; ++i)
+        tooDeep += "[]";
+    sandbox::addFormPair(params, tooDeep, "w");
+    EXPECT_FALSE(params.contains("e"));
+    EXPECT_EQ(params[tooDeep], "w");
+    EXPECT_TRUE(kit::json::parse(kit::json::compact(params)).has_value());
 }
 
 TEST(SandboxStore, FillsTheBaseUrlAndKeepsSessions)

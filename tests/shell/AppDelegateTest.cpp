@@ -319,6 +319,10 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen) {
         {R"({"pt":6})", nullptr, 0},
         {R"({"pt":11})", nullptr, 0},
         {R"({"pt":"x"})", "XQMessageViewController", 0},
+        // Numbers past the range of an id hold at its limit; a kind past every kind opens nothing.
+        {R"({"pt":9,"XQLocalNotiId":1e300})", "XQClockInMainViewController", INT64_MAX},
+        {R"({"pt":10,"v":-1e300})", "XQLiveRoomTempViewController", INT64_MIN},
+        {R"({"pt":1e300})", nullptr, 0},
     };
     auto& app = kit::Application::sharedApplication();
     for (const auto& c : cases) {

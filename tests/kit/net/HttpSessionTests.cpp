@@ -133,6 +133,9 @@ TEST(ReadJsonResponse, RefusesWhatItDoesNotAccept)
         {200, "application/json", "{\"a\":", false, kJsonReadingError},
         {200, "text/html", "{}", false, kURLErrorCannotDecodeContentData},
         {404, "application/json", "{}", false, kURLErrorBadServerResponse},
+        // Nesting the walks over the value could not survive is refused like broken text.
+        {200, "application/json", std::string(50000, '[') + std::string(50000, ']'), false, kJsonReadingError},
+        {200, "application/json", "{\"a\":" + std::string(511, '[') + std::string(511, ']') + "}", true, std::nullopt},
     };
     for (const auto& c : cases) {
         Response response;

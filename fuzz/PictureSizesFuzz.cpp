@@ -1,23 +1,18 @@
-// Feeds arbitrary bytes to the readers of tagged pictures: as JSON, a trend's picture list (with
-// its tags) decoded, written back as the pictures-with-tags JSON and sized as picture addresses;
-// as text, the server's markup of coloured and linked words. Nothing may crash.
-#include <cstddef>
-#include <cstdint>
+// A trend's picture list from an answer: decoded with its tags, sized as picture addresses for the
+// screen (any width and height, 2^30 and beyond included), and written back as the
+// pictures-with-tags JSON, which must read back.
 #include <memory>
-#include <string_view>
+#include <vector>
 
 #include "api/trend/ATImageModel.h"
 #include "core/DTJsonDecoder.h"
 #include "core/KQUtil.h"
 #include "core/XQTagImageModel.h"
+#include "fuzz/FuzzSupport.h"
 #include "kit/base/Json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-    (void)KQUtil::parseAtString(text, kit::Color::blackColor(), kit::Color::redColor());
-    (void)KQUtil::colorWithHexString(text);
-
-    auto json = kit::json::parse(text);
+    auto json = kit::json::parse(fuzz::textOf(data, size));
     if (!json) return 0;
     auto images = DTJsonDecoder::decoder().decodeArray<ATImageModel>(*json);
     std::vector<std::shared_ptr<XQTagImageModel>> tagged;
@@ -27,11 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         model->tagModelArray = image.tagList;
         model->selectedArea = {float(image.width), float(image.height), float(image.width), float(image.height)};
         tagged.push_back(model);
-        (void)KQUtil::matchUrl(image.url, {double(image.width), double(image.height)});
+        kit::Size size{double(image.width), double(image.height)};
+        (void)KQUtil::matchUrl(image.url, size);
+        (void)KQUtil::matchUrl(image.url, size, false, true);
+        (void)KQUtil::videoPreviewUrl(image.url, size);
+        (void)KQUtil::calHeight(size, 100);
+        (void)KQUtil::calWidth(size, 100);
     }
     auto written = KQUtil::transitionImageModelJSON(tagged);
-    auto reread = kit::json::parse(written);
-    if (!reread) __builtin_trap(); // what we write must read back
+    fuzz::require(kit::json::parse(written).has_value(), "the pictures-with-tags JSON reads back");
     (void)KQUtil::transitionImageModelSelectAreaJSON(tagged);
     return 0;
 }
