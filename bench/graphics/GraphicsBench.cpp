@@ -95,7 +95,10 @@ namespace {
 void BM_NamedIconFirstRender(benchmark::State& state)
 {
     Image::setPreferredAssetScale(2);
-    benchmark::DoNotOptimize(Image::named("231_fav_un"));
+    if (Image::named("231_fav_un")->isPlaceholder() || Image::named("231_fav")->pixelWidth() != 40) {
+        state.SkipWithError("the catalogue or the icon font is missing");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         Image::clearNamedCache();

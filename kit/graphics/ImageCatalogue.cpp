@@ -694,15 +694,6 @@ bool drawJersey(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
     return true;
 }
 
-bool drawTimeline(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
-{
-    Color line = colorOf(r, Color::fromWhite(0.85));
-    c.fillRect({size.width / 2 - 0.5, 0, 1, size.height}, line);
-    double d = std::min(size.width, size.height) * 0.7;
-    c.fillEllipse({size.width / 2 - d / 2, size.height / 2 - d / 2, d, d}, r.colorOption("dot").value_or(line));
-    return true;
-}
-
 const std::map<std::string, Draw, std::less<>>& kinds()
 {
     static const std::map<std::string, Draw, std::less<>> table = {
@@ -716,7 +707,6 @@ const std::map<std::string, Draw, std::less<>>& kinds()
         {"hexagon", drawHexagon},
         {"tick", drawTick},
         {"qr", drawCode},
-        {"timeline", drawTimeline},
         {"triangle", drawTriangle},
         {"sneaker", drawSneaker},
         {"jersey", drawJersey},

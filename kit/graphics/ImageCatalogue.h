@@ -42,7 +42,6 @@
 //   hexagon        a flat-topped hexagon, filled, or outlined with `stroke=`/`width=`.
 //   tick:FRACTION  a check mark drawn to that fraction (0..1) of its stroke, in a `ring=` circle.
 //   qr:TEXT        a square two-dimensional code pattern made from the text (a stand-in for a code).
-//   timeline       a vertical line with a dot on it (`dot=` colour).
 //   triangle:up|down|left|right   a solid triangle filling the box, pointing that way.
 //   sneaker        a side view of a low shoe (`sole=` its sole's colour, `stroke=` laces).
 //   jersey         a front view of a sleeveless sports top (`trim=` its neck and arm edges).
