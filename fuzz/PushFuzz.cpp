@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "api/users/ATUsersModel.h"
-#include "core/AppDelegate.h"
+#include "shell/KivAppDelegate.h"
 #include "core/KQUserManager.h"
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Clock.h"
@@ -17,7 +17,7 @@
 namespace {
 
 struct Shell {
-    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<KivAppDelegate> delegate;
     std::shared_ptr<kit::Window> window;
 };
 
@@ -30,7 +30,7 @@ Shell& shell() {
         profile.userId = 7;
         KQUserManager::sharedInstance().saveUser(profile, "token");
         auto* made = new Shell;
-        made->delegate = std::make_shared<AppDelegate>();
+        made->delegate = std::make_shared<KivAppDelegate>();
         made->window = kit::Window::create(kit::Rect{0, 0, 375, 667});
         made->window->setRootViewController(made->delegate->rootNavController());
         made->window->makeKeyAndVisible();

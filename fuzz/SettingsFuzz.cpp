@@ -1,6 +1,6 @@
 // The settings files as the disk gives them: the build settings of the client and the sandbox's
 // settings file read any content (a file that is not a JSON object gives no values).
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Files.h"
 #include "sandbox/Settings.h"

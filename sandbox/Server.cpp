@@ -404,8 +404,10 @@ std::vector<kit::Json> Server::monitorPackets() const
         texts = impl_->packets;
     }
     std::vector<kit::Json> out;
-    for (const auto& text : texts)
-        out.push_back(kit::Json::parse(text, nullptr, false));
+    for (const auto& text : texts) {
+        auto packet = kit::json::parse(text);
+        out.push_back(packet ? std::move(*packet) : kit::Json());
+    }
     return out;
 }
 

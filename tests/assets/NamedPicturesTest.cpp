@@ -252,7 +252,7 @@ void scanTables(const std::string& text, const std::string& file, Found& found)
 Found namesUsedInCode()
 {
     Found found;
-    for (const char* folder : {"api", "core", "Util", "Model", "ui", "View", "Controller", "app"}) {
+    for (const char* folder : {"api", "core", "Util", "Model", "ui", "View", "Controller", "shell", "app"}) {
         fs::path root = fs::path(kSource) / folder;
         if (!fs::exists(root))
             continue;

@@ -12,8 +12,11 @@ namespace {
 // A screen that keeps what its factory was given.
 class ClockInScreen : public kit::ViewController {
 public:
-    explicit ClockInScreen(kit::Json parameters) : parameters(std::move(parameters)) {}
     kit::Json parameters;
+
+protected:
+    friend class kit::Creation;
+    explicit ClockInScreen(kit::Json parameters) : parameters(std::move(parameters)) {}
 };
 
 class ScreenRouterTest : public ::testing::Test {
@@ -24,7 +27,7 @@ protected:
 
 TEST_F(ScreenRouterTest, RegisteredFactoriesMakeTheirScreensFromTheParameters) {
     router().registerScreen("XQClockInMainViewController",
-                            [](const kit::Json& p) { return std::make_shared<ClockInScreen>(p); });
+                            [](const kit::Json& p) { return kit::create<ClockInScreen>(p); });
     EXPECT_TRUE(router().canMake("XQClockInMainViewController"));
     auto screen = std::dynamic_pointer_cast<ClockInScreen>(
         router().make("XQClockInMainViewController", kit::Json{{"clockInId", 12}}));
@@ -46,8 +49,8 @@ TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn) {
 }
 
 TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves) {
-    auto first = std::make_shared<kit::ViewController>();
-    auto second = std::make_shared<kit::ViewController>();
+    auto first = kit::create<kit::ViewController>();
+    auto second = kit::create<kit::ViewController>();
     router().registerScreen("XQMineViewController", [first](const kit::Json&) { return first; });
     router().registerScreen("XQMineViewController", [second](const kit::Json&) { return second; });
     EXPECT_EQ(router().make("XQMineViewController"), second);

@@ -15,10 +15,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "core/KQUtil.h"
+#include "api/ATRequestSign.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
 #include "sandbox/Server.h"
 #include "sandbox/Settings.h"
@@ -154,7 +155,7 @@ protected:
         params["_timestamp"] = "1700000000000";
         params["token"] = server_->options().appToken;
         params["mode"] = "0";
-        params["sign"] = KQUtil::requestSignWithSalt(params, server_->options().signingSalt);
+        params["sign"] = ATRequestSign::signWithSalt(params, server_->options().signingSalt);
         std::string form;
         for (auto it = params.begin(); it != params.end(); ++it)
             form += (form.empty() ? "" : "&") + it.key() + "=" + kit::percentEscape(it->get<std::string>());

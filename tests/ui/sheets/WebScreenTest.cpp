@@ -157,7 +157,7 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
 TEST_F(WebScreenTest, TipsEventOpensTheRegisteredScreen) {
     auto page = push(sandbox_->baseUrl() + "/h5/identify");
     Vantle::setTrustedHostCheck([](const std::string&) { return true; });
-    auto registered = std::make_shared<XQViewController>();
+    auto registered = kit::create<XQViewController>();
     ScreenRouter::shared().registerScreen("XQIdentifyCheatsController",
                                           [registered](const kit::Json&) { return registered; });
     EXPECT_FALSE(navigate(page, eventUrl("identifyNoviceMustSee", kit::Json::object())));
