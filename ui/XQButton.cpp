@@ -13,7 +13,13 @@ constexpr kit::Color kXQButtonDisabledColor = kit::Color::fromRGB255(235, 235, 2
 
 std::shared_ptr<XQButton> XQButton::makeWithStyle(int32_t style) { return kit::create<XQButton>(style); }
 
-XQButton::XQButton(int32_t style) : kit::Button(kit::Rect{}, kit::Button::Type::custom), style_(style) { setupStyle(); }
+XQButton::XQButton(int32_t style) : kit::Button(kit::Rect{}, kit::Button::Type::custom), style_(style) {}
+
+void XQButton::setup()
+{
+    kit::Button::setup();
+    setupStyle();
+}
 
 void XQButton::setupStyle()
 {

@@ -11,13 +11,18 @@ namespace kit {
 
 std::shared_ptr<MediaPlayerView> MediaPlayerView::create(const Rect& frame)
 {
-    return std::make_shared<MediaPlayerView>(frame);
+    return kit::create<MediaPlayerView>(frame);
 }
 
 MediaPlayerView::MediaPlayerView(const Rect& frame)
     : View(frame)
     , playerLayer_(PlayerLayer::create())
 {
+}
+
+void MediaPlayerView::setup()
+{
+    View::setup();
     setBackgroundColor(Color::blackColor());
     layer().insertSublayer(playerLayer_, 0);
     playerLayer_->setFrame(bounds());

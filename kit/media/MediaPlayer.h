@@ -39,10 +39,12 @@ struct MediaPlayerOptions {
 class MediaPlayerView final : public View {
 public:
     static std::shared_ptr<MediaPlayerView> create(const Rect& frame = {});
-    explicit MediaPlayerView(const Rect& frame = {});
     const std::shared_ptr<PlayerLayer>& playerLayer() const { return playerLayer_; }
 
 protected:
+    friend class kit::Creation;
+    explicit MediaPlayerView(const Rect& frame = {});
+    void setup() override;
     void layoutSubviews() override;
 
 private:

@@ -5,7 +5,7 @@
 
 namespace kit {
 
-std::shared_ptr<PlayerLayer> PlayerLayer::create() { return std::make_shared<PlayerLayer>(); }
+std::shared_ptr<PlayerLayer> PlayerLayer::create() { return kit::create<PlayerLayer>(); }
 
 std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(std::shared_ptr<Player> player)
 {
