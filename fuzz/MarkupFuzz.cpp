@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(parsed.has_value() == !text.empty(), "every text but the empty one reads");
     (void)KQUtil::colorWithHexString(text);
     if (!parsed || size > kReferenceLimit) return 0;
-    auto expected = reference(text, stand, highlight, useConfigColor);
+    // The markup reads bytes that are not UTF-8 as U+FFFD throughout; the pattern is applied to the
+    // same reading.
+    auto expected = reference(kit::toUtf8(kit::toUtf16(text)), stand, highlight, useConfigColor);
     if (expected) fuzz::require(sameRuns(*parsed, *expected), "the markup reads as its defining pattern does");
     return 0;
 }

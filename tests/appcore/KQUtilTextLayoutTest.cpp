@@ -58,7 +58,9 @@ TEST(KQUtilMarkup, AnchorsBecomeColouredRuns) {
         {"a link's address runs to the first quote and bracket", R"(<a href="u>l</a> <a href="v">w</a>.)", true,
          {{"w", highlight}, {".", stand}}},
         {"an anchor with neither key is text", R"(<a name="n">x</a>)", true, {{R"(<a name="n">x</a>)", stand}}},
-        {"anchors in a row", R"(<a href="u">a</a><a color="FF4455">b</a>)", true, {{"a", highlight}, {"b", config}}},
+        {"anchors in a row", R"(<a color="FF4455">a</a><a href="u">b</a>)", true, {{"a", config}, {"b", highlight}}},
+        {"a colour key later on makes one colour anchor from the first start",
+         R"(<a href="u">a</a><a color="FF4455">b</a>)", true, {{"b", config}}},
         {"bytes that are not UTF-8 read as U+FFFD", "\xff<a href=\"u\">\xc3</a>", true,
          {{"\xEF\xBF\xBD", stand}, {"\xEF\xBF\xBD", highlight}}},
     };
