@@ -48,7 +48,13 @@ bool waitFor(const bool& flag, double seconds = 10)
 
 class HttpSessionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void SetUpTestSuite()
+    {
+        sandbox_ = new kit::testing::Sandbox();
+        // The sandbox's routes answer one method each; this one takes GET and POST, signed.
+        sandbox_->server().router().any(kEchoPath, sandbox::Access::signed_, [](sandbox::Context&) { return sandbox::Reply::ok(); });
+    }
+    static constexpr const char* kEchoPath = "/kit/echo";
     static void TearDownTestSuite()
     {
         delete sandbox_;
@@ -164,7 +170,7 @@ TEST_F(HttpSessionTest, ParametersArriveExactlyAsSent)
     };
     for (bool post : {false, true}) {
         Outcome outcome;
-        const std::string path = post ? "/client/qiNiuToken" : "/client/init";
+        const std::string path = post ? kEchoPath : "/client/init";
         if (post)
             session_->POST(url(path), signedParams(params), recordInto(outcome));
         else
@@ -237,7 +243,8 @@ TEST_F(HttpSessionTest, TimeoutFiresBeforeALateAnswer)
     for (const auto& c : cases) {
         for (std::string method : {"GET", "POST"}) {
             SCOPED_TRACE(testing::Message() << method << " delay " << c.delay << " timeout " << c.timeout);
-            sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = c.delay});
+            const std::string path = method == "GET" ? "/client/init" : kEchoPath;
+            sandbox_->server().setFault(path, sandbox::Fault{.delay = c.delay});
             Outcome outcome;
             if (method == "GET") {
                 // The request's own time-out over the session's.
@@ -251,7 +258,7 @@ TEST_F(HttpSessionTest, TimeoutFiresBeforeALateAnswer)
                 });
             } else {
                 session_->setTimeoutInterval(c.timeout);
-                session_->POST(url("/client/init"), signedParams({}), recordInto(outcome));
+                session_->POST(url(path), signedParams({}), recordInto(outcome));
             }
             ASSERT_TRUE(waitFor(outcome.done));
             if (c.timesOut) {
@@ -283,7 +290,7 @@ TEST_F(HttpSessionTest, ServerFaultsBecomeErrorsNeverCrashes)
     for (const auto& c : cases) {
         sandbox_->server().setGlobalFault(sandbox::Fault{.kind = c.kind});
         Outcome outcome;
-        session_->POST(url("/client/init"), signedParams({}), recordInto(outcome));
+        session_->POST(url(kEchoPath), signedParams({}), recordInto(outcome));
         ASSERT_TRUE(waitFor(outcome.done));
         ASSERT_TRUE(outcome.error) << static_cast<int>(c.kind);
         EXPECT_EQ(outcome.error->domain, c.domain) << static_cast<int>(c.kind);
