@@ -236,6 +236,31 @@ private:
     SteadyClock::time_point deadline_ = SteadyClock::now();
 };
 
+// A client still sending a refused body would get a reset instead of the answer if the socket
+// closed with its bytes unread: the sending side closes first, and what still comes is read and
+// dropped for a short while.
+void drainBeforeClose(socket_t sock)
+{
+    constexpr auto kDrainTime = std::chrono::seconds(1);
+    constexpr size_t kDrainBytes = size_t{64} << 20;
+    ::shutdown(sock, SHUT_WR);
+    const auto until = SteadyClock::now() + kDrainTime;
+    size_t drained = 0;
+    char buffer[16 * 1024];
+    while (drained < kDrainBytes) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd entry{sock, POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(left)) <= 0)
+            break;
+        ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        drained += static_cast<size_t>(n);
+    }
+}
+
 // Sets the thread's current body state for the time of one request.
 struct CurrentBodyScope {
     explicit CurrentBodyScope(RequestBodyState* state) { currentBody = state; }
@@ -301,6 +326,8 @@ bool HttpFrontEnd::process_and_close_socket(socket_t sock)
         if (!ok || closed || connection.body.closeAfter)
             break;
     }
+    if (connection.body.closeAfter && svr_sock_.load() != INVALID_SOCKET)
+        drainBeforeClose(sock);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;

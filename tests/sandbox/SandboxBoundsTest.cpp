@@ -232,6 +232,18 @@ TEST_F(SandboxBoundsTest, BodiesOverTheRouteLimitAreRefusedUnread)
         request += "8000\r\n" + chunk + "\r\n";
     chunked.send(request);
     EXPECT_EQ(statusOf(chunked.readToClose()), 413);
+
+    // A client that sends its whole body before it reads gets the refusal, not a reset.
+    auto session = kit::net::HttpSession::create();
+    bool done = false;
+    long status = 0;
+    session->POST(server_->baseUrl() + "/users/mobileLogin", Json{{"content", std::string(size_t{1} << 20, 'a')}},
+                  [&](const std::optional<Json>&, const std::optional<kit::Error>&, const kit::net::Response& response) {
+                      done = true;
+                      status = response.statusCode;
+                  });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 30));
+    EXPECT_EQ(status, 413);
 }
 
 // The longest post text is accepted (the library's own form limit was 8 KB), and the form reads
