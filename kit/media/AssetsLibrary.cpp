@@ -329,6 +329,13 @@ Snapshot readSnapshot()
 
 } // namespace
 
+ImagePtr squareThumbnailOfFile(const std::string& path, int side) { return vipsThumbnail(path, side, side, true); }
+
+ImagePtr fittedThumbnailOfFile(const std::string& path, int width, int height)
+{
+    return vipsThumbnail(path, width, height, false);
+}
+
 // --- Names -------------------------------------------------------------------------------------------------
 
 const char* assetTypeName(AssetType type)

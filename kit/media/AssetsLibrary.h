@@ -123,6 +123,11 @@ private:
 
 using AssetPtr = std::shared_ptr<Asset>;
 
+// The library's picture makers for a picture file (upright): a square thumbnail of `side` pixels
+// cropped to the middle, and the whole picture within a box. nullptr when the file is not a picture.
+ImagePtr squareThumbnailOfFile(const std::string& path, int side);
+ImagePtr fittedThumbnailOfFile(const std::string& path, int width, int height);
+
 class AssetsGroup final {
 public:
     const std::string& name() const { return name_; }

@@ -264,7 +264,7 @@ bool MediaReader::openSegment(size_t index, Error* error)
     }
     control_->touch();
 
-    int threads = 2;
+    int threads = options_.videoThreads;
     segment->videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     segment->audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, segment->videoIndex, nullptr, 0);
     if (segment->videoIndex >= 0) {

@@ -62,6 +62,7 @@ public:
     struct Options {
         bool decodeVideo = true;
         bool decodeAudio = true;
+        int videoThreads = 2; // decoder threads for video (0: as many as FFmpeg likes)
         std::shared_ptr<ReadControl> control; // made when absent
     };
 

@@ -424,6 +424,30 @@ bool copyFile(const std::string& from, const std::string& to, double date)
 
 } // namespace
 
+ImagePtr syntheticCameraFrame(int width, int height, double seconds, int device)
+{
+    ImageContext context({double(width), double(height)}, true, 1);
+    Canvas& c = context.canvas();
+    Rng rng(device == 0 ? 11 : 23);
+    double w = width, h = height;
+    if (device == 0) {
+        sceneStreet(c, w, h, rng, 0);
+    } else {
+        c.drawLinearGradient({{0, Color(0.95, 0.9, 0.85)}, {1, Color(0.75, 0.7, 0.68)}}, {0, 0}, {0, h});
+        c.fillRect({0, h * 0.65, w, h * 0.35}, Color(0.55, 0.5, 0.48));
+    }
+    Rng shoeRng(5);
+    Colorway cw = colorway(shoeRng);
+    double sw = std::min(w, h) * 0.6;
+    double travel = std::fmod(seconds * 0.25, 1.0); // crosses once every 4 s
+    drawSneaker(c, -sw + travel * (w + sw), h * 0.78 - sw * 0.45, sw, cw, shoeRng);
+    int centis = int(std::fmod(seconds, 3600.0) * 100);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%02d:%02d.%02d", centis / 6000, centis / 100 % 60, centis % 100);
+    drawLabel(c, clock, w * 0.05, h * 0.9, std::max(10.0, h * 0.05), Color(1, 1, 1, 0.9));
+    return context.takeImage();
+}
+
 const std::vector<SampleItem>& sampleItems()
 {
     static const std::vector<SampleItem> items = [] {

@@ -30,6 +30,11 @@ bool generateSampleLibrary(const std::string& folder);
 // Writes a picture's pixels as a JPEG file with an EXIF orientation (1 to 8; 1 writes none).
 bool writeJpegWithOrientation(const kit::Image& image, const std::string& path, int exifOrientation, int quality = 88);
 
+// The stand-in camera's live picture at `seconds` of kit::Clock time: a moving scene (a sneaker
+// crossing a street, a running clock), different for the back (0) and front (1) device. The same
+// time always gives the same picture.
+kit::ImagePtr syntheticCameraFrame(int width, int height, double seconds, int device);
+
 // Copies the samples into `picturesFolder`, making them first in the machine's cache folder when
 // they are not there yet. Existing files of the same name are left alone. False on failure.
 bool installSampleLibrary(const std::string& picturesFolder);

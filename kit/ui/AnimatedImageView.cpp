@@ -17,16 +17,10 @@ void AnimatedImageView::setAnimatedImage(std::shared_ptr<Image> image)
         return;
     animatedImage_ = std::move(image);
     stopAnimating();
-    if (!animatedImage_ || !animatedImage_->isAnimated()) {
-        setAnimationImages({});
-        setImage(animatedImage_);
-        return;
-    }
-    setImage(animatedImage_->frames().front());
-    setAnimationImages(animatedImage_->frames());
-    setAnimationDuration(animatedImage_->duration());
-    setAnimationRepeatCount(0);
-    startAnimating();
+    setAnimationImages({});
+    // An animated picture plays each frame for its own delay (a GIF's frame delays), in a loop.
+    setImage(nullptr);
+    setImage(animatedImage_);
 }
 
 } // namespace kit
