@@ -9,8 +9,8 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/net/HttpSession.h"
-#include "kit/testing/Sandbox.h"
-#include "core/KQUtil.h"
+#include "sandbox/InProcess.h"
+#include "api/ATRequestSign.h"
 #include "sandbox/Signature.h"
 
 using kit::Json;
@@ -50,7 +50,7 @@ class HttpSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        sandbox_ = new kit::testing::Sandbox();
+        sandbox_ = new sandbox::InProcess();
         // The sandbox's routes answer one method each; this one takes GET and POST, signed.
         sandbox_->server().router().any(kEchoPath, sandbox::Access::signed_, [](sandbox::Context&) { return sandbox::Reply::ok(); });
     }
@@ -76,17 +76,17 @@ protected:
         params["_timestamp"] = "1700000000000";
         params["token"] = sandbox_->appToken();
         params["mode"] = "0";
-        params["sign"] = KQUtil::requestSignWithSalt(params, sandbox_->signingSalt());
+        params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
         return params;
     }
 
     std::string url(const std::string& path) const { return sandbox_->baseUrl() + path; }
 
-    static kit::testing::Sandbox* sandbox_;
+    static sandbox::InProcess* sandbox_;
     std::shared_ptr<HttpSession> session_;
 };
 
-kit::testing::Sandbox* HttpSessionTest::sandbox_ = nullptr;
+sandbox::InProcess* HttpSessionTest::sandbox_ = nullptr;
 
 } // namespace
 
@@ -139,6 +139,9 @@ TEST(ReadJsonResponse, RefusesWhatItDoesNotAccept)
         {200, "application/json", "{\"a\":", false, kJsonReadingError},
         {200, "text/html", "{}", false, kURLErrorCannotDecodeContentData},
         {404, "application/json", "{}", false, kURLErrorBadServerResponse},
+        // Nesting the walks over the value could not survive is refused like broken text.
+        {200, "application/json", std::string(50000, '[') + std::string(50000, ']'), false, kJsonReadingError},
+        {200, "application/json", "{\"a\":" + std::string(511, '[') + std::string(511, ']') + "}", true, std::nullopt},
     };
     for (const auto& c : cases) {
         Response response;
