@@ -40,7 +40,10 @@ std::shared_ptr<XQFollowButtonView> XQFollowButtonView::create() {
     return kit::create<XQFollowButtonView>();
 }
 
-XQFollowButtonView::XQFollowButtonView() {
+XQFollowButtonView::XQFollowButtonView() = default;
+
+void XQFollowButtonView::setup() {
+    kit::Button::setup();
     titleLabel()->setFont(kit::Font::systemFont(12));
     setClipsToBounds(true);
     layer().setCornerRadius(4);
@@ -99,7 +102,10 @@ std::shared_ptr<XQSimpleFollowButtonView> XQSimpleFollowButtonView::create() {
     return kit::create<XQSimpleFollowButtonView>();
 }
 
-XQSimpleFollowButtonView::XQSimpleFollowButtonView() {
+XQSimpleFollowButtonView::XQSimpleFollowButtonView() = default;
+
+void XQSimpleFollowButtonView::setup() {
+    XQFollowButtonView::setup();
     titleLabel()->setFont(kit::Font::systemFont(12));
     setContentHorizontalAlignment(kit::ContentHorizontalAlignment::right);
     setClipsToBounds(false);

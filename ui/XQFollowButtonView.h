@@ -33,6 +33,7 @@ public:
 protected:
     friend class kit::Creation;
     XQFollowButtonView();
+    void setup() override;
 
 private:
     void updateStandard(int32_t state);
@@ -54,4 +55,5 @@ public:
 protected:
     friend class kit::Creation;
     XQSimpleFollowButtonView();
+    void setup() override;
 };

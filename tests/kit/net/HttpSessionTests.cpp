@@ -317,7 +317,7 @@ TEST_F(HttpSessionTest, RefusedConnectionIsAnError)
 {
     std::string closed;
     {
-        kit::testing::Sandbox other;
+        sandbox::InProcess other;
         closed = other.baseUrl();
     }
     Outcome outcome;
