@@ -430,7 +430,13 @@ TEST_F(PagedListTest, PullingTheListDownAsksForTheFirstPage)
     // page; the pull then asked for the first page, whose answer is the one that counts.
     ASSERT_TRUE(waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
     waitFor([] { return false; }, 0.5);
-    EXPECT_EQ(cursorsSent(), (std::vector<std::string>{"", "2", ""}));
+    // The next page and the pull's first page leave within the same drag, on connections of their
+    // own: the server may take either first.
+    auto cursors = cursorsSent();
+    ASSERT_EQ(cursors.size(), 3u);
+    EXPECT_EQ(cursors[0], "");
+    std::sort(cursors.begin() + 1, cursors.end());
+    EXPECT_EQ(cursors, (std::vector<std::string>{"", "", "2"}));
     EXPECT_EQ(screen->currentPage(), 2);
     EXPECT_EQ(screen->lastId(), "2");
     EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二"}));
