@@ -19,3 +19,15 @@ if(KIV_LLD)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+
+# The fuzz build (clang): every library is instrumented for coverage and checked by the sanitizers,
+# so that libFuzzer sees and checks the code the harnesses reach, not only the harness files. The
+# harnesses themselves link libFuzzer (fuzz/CMakeLists.txt).
+if(KIV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KIV_FUZZ needs clang (make fuzz sets it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

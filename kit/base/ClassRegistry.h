@@ -62,6 +62,8 @@ public:
     // The class of that name, or null. A type-encoding text (@"Name") is cut down to the name.
     const ClassInfo* find(std::string_view name) const;
     const ClassInfo* find(std::type_index type) const;
+    // The names of every class registered so far, in name order.
+    std::vector<std::string> names() const;
 
     ClassRegistry(const ClassRegistry&) = delete;
     ClassRegistry& operator=(const ClassRegistry&) = delete;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/base/Json.h"
+#include "kit/base/Numbers.h"
 
 namespace {
 
@@ -185,6 +187,43 @@ TEST(Json, WrongUseThrowsTheLibraryErrors) {
     EXPECT_THROW((void)Json::array().at(0), std::exception);
     EXPECT_THROW((void)Json::object().at("missing"), std::exception);
     EXPECT_TRUE(Json::parse("{", nullptr, false).is_discarded());
+}
+
+TEST(Json, OutsideNumbersConvertToIntegersWithinTheirRange) {
+    const double nan = std::nan("");
+    struct Case {
+        double value;
+        int32_t asInt32;
+        int64_t asInt64;
+        uint8_t asUint8;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {-0.9, 0, 0, 0},
+        {2.9, 2, 2, 2},
+        {-2.9, -2, -2, 0},
+        {255.5, 255, 255, 255},
+        {256, 256, 256, 255},
+        {2147483647.5, INT32_MAX, 2147483647, 255},
+        {2e9, 2000000000, 2000000000, 255},
+        {4e9, INT32_MAX, 4000000000, 255},
+        {-4e9, INT32_MIN, -4000000000, 0},
+        {1e300, INT32_MAX, INT64_MAX, 255},
+        {-1e300, INT32_MIN, INT64_MIN, 0},
+        {9223372036854775807.0, INT32_MAX, INT64_MAX, 255},
+        {std::numeric_limits<double>::infinity(), INT32_MAX, INT64_MAX, 255},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN, INT64_MIN, 0},
+        {nan, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(kit::clampedInteger<int32_t>(c.value), c.asInt32);
+        EXPECT_EQ(kit::clampedInteger<int64_t>(c.value), c.asInt64);
+        EXPECT_EQ(kit::clampedInteger<uint8_t>(c.value), c.asUint8);
+        EXPECT_EQ(kit::json::asInteger(Json(c.value)), c.asInt64) << "the lenient reader holds at the limits too";
+    }
+    EXPECT_EQ(kit::clampedInteger<uint64_t>(1.8446744073709552e19), UINT64_MAX);
+    EXPECT_EQ(kit::clampedInteger<uint64_t>(1.8e19), uint64_t(18000000000000000000ull));
 }
 
 } // namespace
