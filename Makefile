@@ -2,6 +2,7 @@
 # make test   — set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # make bench  — set up, build optimised and run the benchmarks
 # make fuzz   — build the fuzz targets with clang and libFuzzer
+# make build-cost — time a cold build of the test configuration (scripts/build-cost)
 # make fuzz-run SECONDS=N — build them, then run each for N seconds and print its figures
 
 JOBS ?= $(shell nproc)
@@ -11,7 +12,7 @@ TEST_DIR  := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR  := build/fuzz
 
-.PHONY: setup run test bench fuzz fuzz-run clean
+.PHONY: setup run test bench fuzz fuzz-run build-cost clean
 
 setup:
 	@scripts/setup
@@ -24,8 +25,7 @@ run: setup $(RUN_DIR)/build.ninja
 	scripts/run-kiv $(RUN_DIR)/app/kiv $(ARGS)
 
 $(TEST_DIR)/build.ninja: | setup
-	cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	scripts/cmake-test-config $(TEST_DIR)
 
 test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
@@ -48,6 +48,9 @@ fuzz:
 
 fuzz-run: fuzz
 	scripts/fuzz-run $(FUZZ_DIR) $(SECONDS)
+
+build-cost: setup
+	JOBS=$(JOBS) scripts/build-cost $(ARGS)
 
 clean:
 	rm -rf build

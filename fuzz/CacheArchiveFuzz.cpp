@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 #include "kit/base/Json.h"
 
 namespace {

@@ -151,7 +151,7 @@ bool isSensitiveKey(std::string_view key) {
     return false;
 }
 
-nlohmann::ordered_json redact(const nlohmann::ordered_json& value) {
+Json redact(const Json& value) {
     if (value.is_array()) {
         Json out = Json::array();
         for (const auto& item : value)

@@ -1,5 +1,7 @@
 #include "tests/api/CommunitySandbox.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 
 #include "api/users/ATUsersModel.h"

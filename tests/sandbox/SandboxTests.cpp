@@ -164,7 +164,7 @@ TEST_F(SandboxServerTest, LoginGivesATokenAndLoginOnlyPathsRefuseOthersWith700)
     ASSERT_EQ(login["status"], 200);
     EXPECT_EQ(login["data"]["next"], 1);
     EXPECT_EQ(login["data"]["userInfo"]["userId"], 10001);
-    std::string loginToken = login["data"]["loginInfo"]["loginToken"];
+    std::string loginToken = login["data"]["loginInfo"]["loginToken"].get<std::string>();
     ASSERT_EQ(loginToken.size(), 32u);
 
     EXPECT_EQ(call("GET", "/users/logout", {{"loginToken", "unknown"}})["status"], sandbox::kStatusLoginExpired);

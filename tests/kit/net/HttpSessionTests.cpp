@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
@@ -344,8 +345,8 @@ TEST_F(HttpSessionTest, UploadAndDownloadReportProgressEndingAtTheTotal)
     session_->GET(url("/client/qiNiuToken"), signedParams({}), recordInto(tokenOutcome));
     ASSERT_TRUE(waitFor(tokenOutcome.done));
     ASSERT_TRUE(tokenOutcome.json);
-    std::string token = (*tokenOutcome.json)["data"]["qiNiuToken"];
-    std::string domain = (*tokenOutcome.json)["data"]["domain"];
+    std::string token = (*tokenOutcome.json)["data"]["qiNiuToken"].get<std::string>();
+    std::string domain = (*tokenOutcome.json)["data"]["domain"].get<std::string>();
 
     std::string data(300 * 1024, '\0');
     for (size_t i = 0; i < data.size(); ++i)

@@ -210,8 +210,8 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
     session->GET(sandbox_->baseUrl() + "/client/qiNiuToken", params,
                  [&](const std::optional<kit::Json>& json, const std::optional<kit::Error>&, const Response&) { grant = json; });
     ASSERT_TRUE(waitUntil([&] { return grant.has_value(); }));
-    std::string token = (*grant)["data"]["qiNiuToken"];
-    std::string domain = (*grant)["data"]["domain"];
+    std::string token = (*grant)["data"]["qiNiuToken"].get<std::string>();
+    std::string domain = (*grant)["data"]["domain"].get<std::string>();
 
     UploadManager manager({.uploadHost = sandbox_->baseUrl() + "/storage/upload", .timeoutInterval = 5});
     const std::string picture = kit::Image::blank(8, 8)->pngData();
