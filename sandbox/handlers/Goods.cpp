@@ -233,8 +233,6 @@ Reply addReply(Context& context)
     return Reply::ok(scoreReplyView(reply, context.userId), "回复成功");
 }
 
-}
-
 } // namespace
 
 void registerGoodsHandlers(Router& router)
