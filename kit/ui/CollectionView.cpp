@@ -399,26 +399,6 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) co
     return std::nullopt;
 }
 
-std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const
-{
-    return cells_.placeOf(cell);
-}
-
-std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath) const
-{
-    return cells_.visibleAt(indexPath);
-}
-
-std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const
-{
-    return cells_.visibleViews();
-}
-
-std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const
-{
-    return cells_.visiblePlaces();
-}
-
 std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& p)
 {
     if (!layout_)

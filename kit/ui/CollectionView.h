@@ -169,10 +169,13 @@ public:
 
     // --- Geometry, selection and scrolling ------------------------------------------------------------
     std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
-    std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const;
-    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath) const;
-    std::vector<std::shared_ptr<CollectionViewCell>> visibleCells() const;
-    std::vector<IndexPath> indexPathsForVisibleItems() const;
+    std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const { return cells_.placeOf(cell); }
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath) const
+    {
+        return cells_.visibleAt(indexPath);
+    }
+    std::vector<std::shared_ptr<CollectionViewCell>> visibleCells() const { return cells_.visibleViews(); }
+    std::vector<IndexPath> indexPathsForVisibleItems() const { return cells_.visiblePlaces(); }
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const IndexPath& p);
     void scrollToItemAtIndexPath(const IndexPath& indexPath, CollectionViewScrollPosition position, bool animated);
     std::vector<IndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }

@@ -324,26 +324,6 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const
     return std::nullopt;
 }
 
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
-{
-    return cells_.placeOf(cell);
-}
-
-std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
-{
-    return cells_.visibleAt(indexPath);
-}
-
-std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const
-{
-    return cells_.visibleViews();
-}
-
-std::vector<IndexPath> TableView::indexPathsForVisibleRows() const
-{
-    return cells_.visiblePlaces();
-}
-
 std::shared_ptr<View> TableView::headerViewForSection(int64_t section) const
 {
     auto it = headers_.find(section);

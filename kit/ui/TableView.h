@@ -194,7 +194,8 @@ public:
     // A pooled cell of class T, else a new T made with kit::create<T>(args..., reuseIdentifier): for a
     // data source that makes its cells itself instead of registering a factory. A pooled cell of
     // another class under the same identifier is dropped.
-    template <class T, class... Args> std::shared_ptr<T> dequeueOrMake(const std::string& reuseIdentifier, Args&&... args)
+    template <class T, class... Args>
+    std::shared_ptr<T> dequeueOrMake(const std::string& reuseIdentifier, Args&&... args)
     {
         if (auto cell = std::dynamic_pointer_cast<T>(dequeueReusableCellWithIdentifier(reuseIdentifier)))
             return cell;
@@ -221,10 +222,13 @@ public:
     Rect rectForHeaderInSection(int64_t section) const;
     Rect rectForFooterInSection(int64_t section) const;
     std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
-    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
-    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const;
-    std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
-    std::vector<IndexPath> indexPathsForVisibleRows() const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const { return cells_.placeOf(cell); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const
+    {
+        return cells_.visibleAt(indexPath);
+    }
+    std::vector<std::shared_ptr<TableViewCell>> visibleCells() const { return cells_.visibleViews(); }
+    std::vector<IndexPath> indexPathsForVisibleRows() const { return cells_.visiblePlaces(); }
     std::shared_ptr<View> headerViewForSection(int64_t section) const;
     void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 

@@ -46,14 +46,7 @@ Reply detail(Context& context)
     kit::Json post = findById(posts(context.store), "postsId", context.intParam("postsId"));
     if (post.is_null())
         return notFound();
-    kit::Json replies = kit::Json::array();
-    kit::Json hot = kit::Json::array();
-    for (const auto& reply : kit::json::list(post, "replies")) {
-        replies.push_back(replyView(reply, context.userId));
-        if (kit::json::integer(replies.back(), "light") > 0 && hot.size() < 2)
-            hot.push_back(replies.back());
-    }
-    Page p = page(replies, "postsReplyId", context, 20);
+    auto [p, hot] = kPostReplies.replies(context, post);
     return Reply::ok({{"posts", postView(context.store, post, context.userId)},
                       {"replyList", p.items},
                       {"hotReplyList", std::move(hot)},

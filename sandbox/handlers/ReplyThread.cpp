@@ -35,6 +35,19 @@ int64_t ReplyThread::newReplyId(const kit::Json& item, int64_t itemId, int64_t i
     return std::max(itemId * idBase + 1, nextId(kit::json::list(item, "replies"), replyKey));
 }
 
+ReplyThread::RepliesPage ReplyThread::replies(const Context& context, const kit::Json& item) const
+{
+    RepliesPage out;
+    kit::Json views = kit::Json::array();
+    for (const auto& r : kit::json::list(item, "replies")) {
+        views.push_back(replyView(r, context.userId));
+        if (kit::json::integer(views.back(), "light") > 0 && out.hot.size() < 2)
+            out.hot.push_back(views.back());
+    }
+    out.page = page(views, replyKey, context, 20);
+    return out;
+}
+
 void ReplyThread::append(Store& store, int64_t itemId, const kit::Json& reply,
                          const std::function<void(kit::Json&)>& alsoChange) const
 {

@@ -7,6 +7,7 @@
 
 #include "kit/base/Json.h"
 #include "sandbox/Router.h"
+#include "sandbox/handlers/Community.h"
 
 namespace sandbox::community {
 
@@ -37,6 +38,13 @@ struct ReplyThread {
     std::optional<std::string> answerPrefix(const Context& context, const kit::Json& item) const;
     // The id of a new reply of the item: above every reply of it, and at least itemId * idBase + 1.
     int64_t newReplyId(const kit::Json& item, int64_t itemId, int64_t idBase) const;
+    // One page (20 by default) of the item's replies as the viewer sees them, by the cursor
+    // convention of the lists, and the first two replies that have lights (the hot ones).
+    struct RepliesPage {
+        Page page;
+        kit::Json hot = kit::Json::array();
+    };
+    RepliesPage replies(const Context& context, const kit::Json& item) const;
     // Appends `reply` to the item's replies, then runs `alsoChange` on the item.
     void append(Store& store, int64_t itemId, const kit::Json& reply,
                 const std::function<void(kit::Json&)>& alsoChange = {}) const;

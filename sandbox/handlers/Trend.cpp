@@ -347,14 +347,7 @@ void registerTrendHandlers(Router& router)
         kit::Json trend = findById(trends(c.store), "trendId", c.intParam("trendId"));
         if (trend.is_null())
             return notFound();
-        kit::Json replies = kit::Json::array();
-        kit::Json hot = kit::Json::array();
-        for (const auto& reply : kit::json::list(trend, "replies")) {
-            replies.push_back(replyView(reply, c.userId));
-            if (kit::json::integer(replies.back(), "light") > 0 && hot.size() < 2)
-                hot.push_back(replies.back());
-        }
-        Page p = page(replies, "trendReplyId", c, 20);
+        auto [p, hot] = kTrendReplies.replies(c, trend);
         kit::Json favUsers = membersFromIds(c.store, kit::json::list(trend, "favUsers"));
         kit::Json view = trendView(c.store, trend, c.userId);
         return Reply::ok({{"replyList", p.items},
