@@ -96,7 +96,7 @@ XQActionSheetView::~XQActionSheetView() {
 }
 
 std::shared_ptr<XQActionSheetView> XQActionSheetView::self() {
-    return std::static_pointer_cast<XQActionSheetView>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 // --- Views ------------------------------------------------------------------------------------------

@@ -65,7 +65,7 @@ const std::shared_ptr<kit::ScrollView>& XQBannerView::scrollView()
         return scrollView_;
     scrollView_ = kit::ScrollView::create({0, 0, bounds().width(), bounds().height()});
     scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setDelegate(std::static_pointer_cast<XQBannerView>(shared_from_this()));
+    scrollView_->setDelegate(kit::sharedFrom(this));
     scrollView_->setPagingEnabled(true);
     scrollView_->setBounces(false);
     scrollView_->setScrollEnabled(false);

@@ -28,7 +28,7 @@ void XQChangeMobileViewController::viewDidLoad()
     setTitle("更换绑定手机");
     view()->setBackgroundColor(XQAccountForm::kFormBackground);
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto run = [weakSelf](void (XQChangeMobileViewController::*action)()) {
         return [weakSelf, action] {
             if (auto self = weakSelf.lock())
@@ -104,7 +104,7 @@ void XQChangeMobileViewController::getCheckCode()
         return;
     }
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersGetRegisterMobileCodeFacade>();
     facade->getRegisterMobileCodemobile(
         mobileTextField_->text(),
@@ -129,7 +129,7 @@ void XQChangeMobileViewController::startTimer()
     if (timer_ && timer_->isValid())
         return;
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     timer_ = kit::Timer::scheduled(1.0, true, [weakSelf](kit::Timer&) {
         if (auto self = weakSelf.lock())
             self->updateValue();
@@ -168,7 +168,7 @@ void XQChangeMobileViewController::save()
         return;
     }
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersChangeMobileFacade>();
     facade->changeMobilecode(
         static_cast<int32_t>(kit::longLongValue(code)), XQAccountForm::passwordDigest(password), mobile,

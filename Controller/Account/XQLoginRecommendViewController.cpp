@@ -39,7 +39,7 @@ void XQLoginRecommendViewController::viewDidLoad()
     setIsSweepBackDisabled(true);
     XQViewController::viewDidLoad();
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+        kit::sharedFrom(this);
 
     nextButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 66, 44});
     nextButton_->setTitle("下一步", kit::ControlState::normal);
@@ -81,7 +81,7 @@ std::shared_ptr<kit::CollectionView> XQLoginRecommendViewController::collectionV
     layout->scrollDirection = kit::CollectionViewScrollDirection::vertical;
     collectionView_ = kit::CollectionView::create(view()->bounds(), layout);
     collectionView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    auto self = std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     collectionView_->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     collectionView_->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
     collectionView_->setContentInset({kNavigationBarHeight, 0, 0, 0});
@@ -126,7 +126,7 @@ int64_t XQLoginRecommendViewController::numberOfItemsInSection(kit::CollectionVi
 std::shared_ptr<kit::CollectionViewCell> XQLoginRecommendViewController::cellForItemAtIndexPath(
     kit::CollectionView& collectionView, const kit::IndexPath& indexPath)
 {
-    auto self = std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQLoginRecomSelectDelegate> delegate = self;
     auto row = static_cast<size_t>(indexPath.item());
     if (indexPath.section == 0) {
@@ -238,7 +238,7 @@ void XQLoginRecommendViewController::nextStep()
     requesting_ = true;
     kit::ProgressHUD::showHUDAddedTo(view(), true);
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersAddFollowsFacade>();
     facade->addFollowsgoodsIds(goodsSelected_, usersSelected_,
                                [weakSelf, facade](std::shared_ptr<ATUsersAddFollowsResult> result,
@@ -268,7 +268,7 @@ void XQLoginRecommendViewController::offerSkip()
     if (skipButton_)
         return;
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+        kit::sharedFrom(this);
     skipButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 50, 44});
     skipButton_->setTitle("跳过", kit::ControlState::normal);
     skipButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);

@@ -31,7 +31,7 @@ void XQModifyPasswordViewController::viewDidLoad()
     view()->setBackgroundColor(XQAccountForm::kFormBackground);
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
     std::weak_ptr<XQModifyPasswordViewController> weakSelf =
-        std::static_pointer_cast<XQModifyPasswordViewController>(shared_from_this());
+        kit::sharedFrom(this);
 
     saveButtom_ = XQAccountForm::makeSaveButton("完成", 40);
     saveButtom_->addTarget([weakSelf] {
@@ -101,7 +101,7 @@ void XQModifyPasswordViewController::save()
         return;
     }
     std::weak_ptr<XQModifyPasswordViewController> weakSelf =
-        std::static_pointer_cast<XQModifyPasswordViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersChangePasswordFacade>();
     facade->changePasswordconfirmPassword(
         XQAccountForm::passwordDigest(confirm), XQAccountForm::passwordDigest(password),

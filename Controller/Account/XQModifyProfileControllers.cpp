@@ -89,7 +89,7 @@ void XQModifyUserNameController::viewDidLoad()
     XQViewController::viewDidLoad();
     setTitle("昵称");
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    auto self = std::static_pointer_cast<XQModifyUserNameController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQModifyUserNameController> weakSelf = self;
     saveButtom_ = XQAccountForm::makeSaveButton("保存", 36);
     saveButtom_->addTarget([weakSelf] {
@@ -163,7 +163,7 @@ void XQModifyUserNameController::save()
     userNameText_->setText(XQProfileLimits::cleaned(userNameText_->text()));
     sending_ = true;
     std::weak_ptr<XQModifyUserNameController> weakSelf =
-        std::static_pointer_cast<XQModifyUserNameController>(shared_from_this());
+        kit::sharedFrom(this);
     sendProfile(userInfo_.sex, userNameText_->text(), userInfo_.idiograph, userInfo_.icon,
                 [weakSelf](std::shared_ptr<ATUsersSetResult> result) {
                     auto self = weakSelf.lock();
@@ -193,7 +193,7 @@ void XQModifySexController::viewDidLoad()
     setTitle("性别");
     view()->setBackgroundColor(kit::Color::fromHex(0xEFEFF4));
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    auto self = std::static_pointer_cast<XQModifySexController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     tableView_ = makeTable(self, self, self);
 }
 
@@ -232,7 +232,7 @@ void XQModifySexController::didSelectRowAtIndexPath(kit::TableView& tableView, c
         return;
     sending_ = true;
     int32_t sex = indexPath.row == 0 ? 1 : 2;
-    std::weak_ptr<XQModifySexController> weakSelf = std::static_pointer_cast<XQModifySexController>(shared_from_this());
+    std::weak_ptr<XQModifySexController> weakSelf = kit::sharedFrom(this);
     // The cache keeps the old sex until the server has accepted the new one.
     sendProfile(sex, "", userInfo_.idiograph, userInfo_.icon, [weakSelf, sex](std::shared_ptr<ATUsersSetResult> result) {
         auto self = weakSelf.lock();
@@ -261,7 +261,7 @@ void XQModifyIdiographController::viewDidLoad()
     XQViewController::viewDidLoad();
     setTitle("简介");
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    auto self = std::static_pointer_cast<XQModifyIdiographController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQModifyIdiographController> weakSelf = self;
     saveButtom_ = XQAccountForm::makeSaveButton("保存", 40);
     saveButtom_->addTarget([weakSelf] {
@@ -352,7 +352,7 @@ void XQModifyIdiographController::save()
         kit::ProgressHUD::showHUDAddedTo(window, true);
     idiographView_->setText(XQProfileLimits::cleaned(idiographView_->text()));
     std::weak_ptr<XQModifyIdiographController> weakSelf =
-        std::static_pointer_cast<XQModifyIdiographController>(shared_from_this());
+        kit::sharedFrom(this);
     sendProfile(userInfo_.sex, "", idiographView_->text(), userInfo_.icon,
                 [weakSelf, window](std::shared_ptr<ATUsersSetResult> result) {
                     if (window)

@@ -36,7 +36,7 @@ std::shared_ptr<kit::TableView> XQUserInfoViewController::tableView()
     if (tableView_)
         return tableView_;
     tableView_ = kit::TableView::create({}, kit::TableViewStyle::grouped);
-    auto self = std::static_pointer_cast<XQUserInfoViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     tableView_->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
     tableView_->setSeparatorColor(kit::Color::fromHex(0xEBEBF0));
@@ -57,7 +57,7 @@ int64_t XQUserInfoViewController::numberOfRowsInSection(kit::TableView&, int64_t
 std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexPath(kit::TableView&,
                                                                                    const kit::IndexPath& indexPath)
 {
-    auto self = std::static_pointer_cast<XQUserInfoViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     if (indexPath.section == 0) {
         auto cell = kit::create<XQUserInfoIconCell>("XQUserInfoIconCell");
         cell->setDelegate(std::weak_ptr<XQUserInfoIconCellDelegate>(self));

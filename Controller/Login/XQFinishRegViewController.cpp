@@ -73,7 +73,7 @@ std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithSo
 
 std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::self()
 {
-    return std::static_pointer_cast<XQFinishRegViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<kit::ImageView>& XQFinishRegViewController::headerImageView()

@@ -34,7 +34,7 @@ const std::shared_ptr<XQButton>& XQForgetPasswordController::checkCodeButton()
         checkCodeButton_->setBackgroundColor(kThemeTint);
         checkCodeButton_->setTitle(std::string("获取验证码"), kit::ControlState::normal);
         onEvent(std::static_pointer_cast<kit::Control>(checkCodeButton_),
-                std::static_pointer_cast<XQForgetPasswordController>(shared_from_this()),
+                kit::sharedFrom(this),
                 &XQForgetPasswordController::pushChangePasswordController, kit::ControlEvents::touchUpInside);
     }
     return checkCodeButton_;
@@ -69,7 +69,7 @@ void XQForgetPasswordController::pushChangePasswordController()
         return;
     }
     XQLoginSupport::showHud(view());
-    auto screen = std::static_pointer_cast<XQForgetPasswordController>(shared_from_this());
+    auto screen = kit::sharedFrom(this);
     ATUsersGetRetrieveMobileCodeFacade().getRetrieveMobileCodemobile(
         mobile, [screen, mobile](std::shared_ptr<ATUsersGetRetrieveMobileCodeResult> result, std::optional<kit::Error>,
                                  std::shared_ptr<const kit::Json>) {
@@ -125,7 +125,7 @@ const std::shared_ptr<XQButton>& XQChangePasswordController::finishedButton()
         finishedButton_ = XQButton::makeWithStyle(0);
         finishedButton_->setTitle(std::string("完成"), kit::ControlState::normal);
         onEvent(std::static_pointer_cast<kit::Control>(finishedButton_),
-                std::static_pointer_cast<XQChangePasswordController>(shared_from_this()), &XQChangePasswordController::finishTaped,
+                kit::sharedFrom(this), &XQChangePasswordController::finishTaped,
                 kit::ControlEvents::touchUpInside);
     }
     return finishedButton_;
@@ -156,7 +156,7 @@ void XQChangePasswordController::finishTaped()
     }
     XQLoginSupport::showHud(view());
     std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
-    auto screen = std::static_pointer_cast<XQChangePasswordController>(shared_from_this());
+    auto screen = kit::sharedFrom(this);
     ATUsersRetrievePasswordFacade().retrievePasswordcode(
         kit::intValue(checkCodeTextField()->text()), digest, mobileNo_,
         [screen](std::shared_ptr<ATUsersRetrievePasswordResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {

@@ -37,9 +37,7 @@ void recordInfo(const char* value)
 
 std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::string& identifier, const std::string& text)
 {
-    auto cell = table.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell)
-        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, identifier);
+    auto cell = table.dequeueOrMake<kit::TableViewCell>(identifier, kit::TableViewCellStyle::defaultStyle);
     cell->textLabel()->setText(text);
     cell->textLabel()->setNumberOfLines(2);
     return cell;
@@ -77,7 +75,7 @@ const std::shared_ptr<XQLoginFragmentController>& XQGuestViewController::loginFr
 {
     if (!loginFragmentController_) {
         loginFragmentController_ = kit::create<XQLoginFragmentController>();
-        loginFragmentController_->setDelegate(std::static_pointer_cast<XQGuestViewController>(shared_from_this()));
+        loginFragmentController_->setDelegate(kit::sharedFrom(this));
         loginFragmentController_->setWhereFromType(0);
     }
     return loginFragmentController_;
@@ -266,7 +264,7 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     double w = (screenWidth - 20 - 10) * 0.5;
     double h = w * 16 / 35;
     auto header = kit::create<kit::View>(kit::Rect{0, 0, screenWidth, h + 10});
-    std::weak_ptr<XQGuestViewController> weak = std::static_pointer_cast<XQGuestViewController>(shared_from_this());
+    std::weak_ptr<XQGuestViewController> weak = kit::sharedFrom(this);
 
     auto calendar = kit::Button::buttonWithType(kit::Button::Type::custom);
     calendar->setBackgroundImage(kit::Image::named("22_sellCalendar_enter"), kit::ControlState::normal);

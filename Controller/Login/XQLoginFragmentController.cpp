@@ -63,7 +63,7 @@ const std::shared_ptr<kit::View>& XQLoginFragmentController::loginContainerView(
     bar->setBlurTintColor(kit::Color::whiteColor());
     loginContainerView_ = bar;
 
-    std::weak_ptr<XQLoginFragmentController> weak = std::static_pointer_cast<XQLoginFragmentController>(shared_from_this());
+    std::weak_ptr<XQLoginFragmentController> weak = kit::sharedFrom(this);
     auto bind = [weak](const std::shared_ptr<kit::Button>& button, void (XQLoginFragmentController::*action)()) {
         button->addTarget(
             [weak, action] {

@@ -32,7 +32,7 @@ XQLoginViewController::XQLoginViewController() = default;
 
 std::shared_ptr<XQLoginViewController> XQLoginViewController::self()
 {
-    return std::static_pointer_cast<XQLoginViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<XQMobileTextField>& XQLoginViewController::mobileTextField()

@@ -33,7 +33,7 @@ XQQuickLoginViewController::~XQQuickLoginViewController() = default;
 
 std::shared_ptr<XQQuickLoginViewController> XQQuickLoginViewController::self()
 {
-    return std::static_pointer_cast<XQQuickLoginViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 XQLandingPlayer& XQQuickLoginViewController::player()

@@ -61,7 +61,7 @@ std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithRegi
 
 std::shared_ptr<XQRegisterViewController> XQRegisterViewController::self()
 {
-    return std::static_pointer_cast<XQRegisterViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<XQMobileTextField>& XQRegisterViewController::mobileTextField()

@@ -41,7 +41,7 @@ const std::shared_ptr<kit::View>& XQSocialLoginController::containerView()
     title->setBackgroundColor(isDark_ ? kit::Color::fromRGB255(39, 42, 51) : kit::Color::whiteColor());
     containerView_->addSubview(title);
 
-    std::weak_ptr<XQSocialLoginController> weak = std::static_pointer_cast<XQSocialLoginController>(shared_from_this());
+    std::weak_ptr<XQSocialLoginController> weak = kit::sharedFrom(this);
     struct Entry {
         const char* image;
         const char* darkImage;

@@ -32,7 +32,7 @@ const kit::EdgeInsets kInsets{0, -35, 0, 0};
 
 std::shared_ptr<XQTavuLoginController> XQTavuLoginController::self()
 {
-    return std::static_pointer_cast<XQTavuLoginController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<XQEnlargeEdgeButton>& XQTavuLoginController::backButton()

@@ -67,7 +67,7 @@ void XQShareViewController::setupShareView()
 {
     kit::Rect screen = kit::Screen::mainScreen().bounds();
     double width = screen.size.width;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     auto run = [weakSelf](void (XQShareViewController::*action)()) {
         return [weakSelf, action] {
             if (auto self = weakSelf.lock())
@@ -159,7 +159,7 @@ void XQShareViewController::showShareView()
 {
     isAppear_ = true;
     backgroundView_->setAlpha(0.01);
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::ViewAnimation::animateWithDuration(
         kAnimationDuration, 0, kit::ViewAnimationOptions::none,
         [weakSelf] {
@@ -183,7 +183,7 @@ void XQShareViewController::hideShare()
     isAppear_ = false;
     setShowReport(false);
     trendModel_.reset();
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::ViewAnimation::animateWithDuration(
         kAnimationDuration, 0, kit::ViewAnimationOptions::none,
         [weakSelf] {

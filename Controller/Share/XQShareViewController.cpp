@@ -125,7 +125,7 @@ void XQShareViewController::loadLogoImage()
     std::string url = AppSettings::shared().value("shareLogoUrl");
     if (url.empty())
         return;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::net::ImageLoader::shared().loadImage(
         url, kit::net::ImageLoader::retryFailed, nullptr,
         [weakSelf](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, kit::net::ImageCacheType,
@@ -152,7 +152,7 @@ void XQShareViewController::beginShare(int64_t type, std::string title, std::str
 void XQShareViewController::fetchPicture(const std::string& url, std::function<void(std::shared_ptr<kit::Image>)> done)
 {
     uint64_t generation = shareGeneration_;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::net::ImageLoader::shared().loadImage(
         url, kit::net::ImageLoader::retryFailed, nullptr,
         [weakSelf, generation, done](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
@@ -172,7 +172,7 @@ void XQShareViewController::loadSharePicture(const std::string& url)
 {
     if (url.empty())
         return;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     fetchPicture(url, [weakSelf](std::shared_ptr<kit::Image> image) {
         auto self = weakSelf.lock();
         if (self && image)
@@ -315,7 +315,7 @@ void XQShareViewController::configShareWithH5(const std::string& url, const std:
 {
     beginShare(13, title, content, nullptr);
     h5Url_ = url;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     fetchPicture(imageUrl, [weakSelf](std::shared_ptr<kit::Image> image) {
         auto self = weakSelf.lock();
         if (!self || !image)
@@ -377,7 +377,7 @@ void XQShareViewController::shareTrendsWithTarget(int64_t target, const ATTrendM
         transToShareByShareTarget(target);
         return;
     }
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     downloadTrendImagesFinish([weakSelf, target] {
         if (auto self = weakSelf.lock())
             self->transToShareByShareTarget(target);
@@ -412,7 +412,7 @@ void XQShareViewController::shareClockWithTarget(int64_t target, int64_t clockId
         transToShareByShareTarget(target);
     } else {
         std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
+            kit::sharedFrom(this);
         fetchPicture(iconUrl, [weakSelf, target](std::shared_ptr<kit::Image> image) {
             auto self = weakSelf.lock();
             if (!self || !image)
@@ -453,7 +453,7 @@ void XQShareViewController::shareInviteCodeWithTarget(int64_t target, const std:
 void XQShareViewController::shareAppWithTarget(int64_t target)
 {
     commonShareAppConfig();
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::dispatch::after(0.2, [weakSelf, target] {
         auto self = weakSelf.lock();
         if (!self)
@@ -488,7 +488,7 @@ void XQShareViewController::shareWeChatTimeLine()
     }
     if (trendModel_) {
         std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
+            kit::sharedFrom(this);
         downloadTrendImagesFinish([weakSelf] {
             if (auto self = weakSelf.lock())
                 self->transToShareByShareTarget(2);
@@ -512,7 +512,7 @@ void XQShareViewController::shareQQ()
 
 void XQShareViewController::shareWeibo()
 {
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     if (!kit::WeiboSDK::shared().isWeiboAppInstalled() && isAppear_) {
         hideShare();
         kit::dispatch::after(0.5, [weakSelf] {
@@ -655,7 +655,7 @@ void XQShareViewController::downloadTrendImagesFinish(std::function<void()> comp
     uint64_t generation = shareGeneration_;
     auto& margins = XQMarginManager::sharedInstance();
     kit::Size full{margins.followTrendsWidth, margins.followTrendsHeight};
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
 
     // Ends the composition once: every photo answered, or the time limit passed (then the photos
     // that arrived are used).

@@ -89,7 +89,7 @@ void XQAccountSecuritySociaCell::fillModel(const std::string& imageName, const s
     rightButton_->layer().setBorderColor(color);
     if (rightButton_->allControlEvents() == 0) {
         std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
-            std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
+            kit::sharedFrom(this);
         rightButton_->addTarget([weakSelf] {
             if (auto self = weakSelf.lock())
                 self->rightButtonTaped();
@@ -114,7 +114,7 @@ void XQAccountSecuritySociaCell::rightButtonTaped()
             alert_->show();
             return;
         }
-        auto self = std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         alert_ = kit::AlertView::makeWithTitle("", "解绑后，将不能再用" + sociaName_ + "登录，要继续解除吗？",
                                                std::weak_ptr<kit::AlertViewDelegate>(self), "取消", {"确定"});
         alert_->show();
@@ -136,7 +136,7 @@ void XQAccountSecuritySociaCell::clickedButtonAtIndex(kit::AlertView&, int64_t b
     if (buttonIndex != 1)
         return;
     std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
-        std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUnionUnbindFacade>();
     facade->unbindunionId(unionId_, [weakSelf, facade](std::shared_ptr<ATUnionUnbindResult> result,
                                                        std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {

@@ -37,7 +37,7 @@ void XQLoginRecomCellBase::setup()
     selectButton_->titleLabel()->setFont(fontRegular(10));
     contentView()->addSubview(selectButton_);
     std::weak_ptr<XQLoginRecomCellBase> weakSelf =
-        std::static_pointer_cast<XQLoginRecomCellBase>(shared_from_this());
+        kit::sharedFrom(this);
     selectButton_->addTarget([weakSelf] {
         if (auto self = weakSelf.lock())
             self->selectTaped();

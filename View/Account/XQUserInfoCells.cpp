@@ -30,7 +30,7 @@ XQUserInfoIconCell::XQUserInfoIconCell(std::string reuseIdentifier)
 void XQUserInfoIconCell::setup()
 {
     kit::TableViewCell::setup();
-    std::weak_ptr<XQUserInfoIconCell> weakSelf = std::static_pointer_cast<XQUserInfoIconCell>(shared_from_this());
+    std::weak_ptr<XQUserInfoIconCell> weakSelf = kit::sharedFrom(this);
     userIconView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
         auto self = weakSelf.lock();
         if (!self)

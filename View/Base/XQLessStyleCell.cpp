@@ -44,7 +44,7 @@ void XQLessStyleCell::setup() {
     verLine_->setBackgroundColor(kLineColor);
     rightView_->setTag(1);
 
-    auto self = std::static_pointer_cast<XQLessStyleCell>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQLessStyleCell> weakSelf = self;
     std::weak_ptr<XQLessStyleViewDelegate> asDelegate = std::static_pointer_cast<XQLessStyleViewDelegate>(self);
     for (const auto& card : {leftView_, rightView_}) {
@@ -130,7 +130,7 @@ void XQLessStyleCell::sendFav(const std::shared_ptr<ATTrendModel>& model) {
     if (!model) return;
     int32_t applied = model->isFav != 0 ? 1 : 0;
     std::weak_ptr<ATTrendModel> weakModel = model;
-    std::weak_ptr<XQLessStyleCell> weakSelf = std::static_pointer_cast<XQLessStyleCell>(shared_from_this());
+    std::weak_ptr<XQLessStyleCell> weakSelf = kit::sharedFrom(this);
     auto answered = [weakModel, weakSelf, applied](int32_t status, const std::string& msg, bool hasResult) {
         if (hasResult && status == 200) return;
         auto self = weakSelf.lock();

@@ -46,7 +46,7 @@ void XQLessStyleView::setup() {
                                                            replyButton_, replyLabel_, favButton_, favLabel_})
         addSubview(view);
 
-    std::weak_ptr<XQLessStyleView> weakSelf = std::static_pointer_cast<XQLessStyleView>(shared_from_this());
+    std::weak_ptr<XQLessStyleView> weakSelf = kit::sharedFrom(this);
     contentImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
     headerImageView_->setBackgroundColor(kit::Color::whiteColor());
     headerImageView_->setUserInteractionEnabled(true);

@@ -23,6 +23,8 @@ Reply notFound();
 Reply notOwner();
 Reply badRequest(std::string msg);
 
+// The id of the member who wrote an item or reply (its "userInfo"), 0 when it names none.
+int64_t authorOf(const kit::Json& item);
 // The member record (ATUsersModel) of a member, or null.
 kit::Json member(Store& store, int64_t userId);
 // The viewer's follow relation to a member: 0 none, 1 following, 2 following each other.
