@@ -3,7 +3,7 @@
 #include <string>
 
 #include "api/ATRequestSign.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilSign.h"
 #include "kit/base/Crypto.h"
 
 std::string KQUtil::requestSignText(const kit::Json& params, std::string_view salt) {

@@ -1,6 +1,6 @@
 // KQUtil: cache folders, first-time flags and version checks.
 #include "api/AppSettings.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilFiles.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"

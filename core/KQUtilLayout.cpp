@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/Screen.h"

@@ -4,7 +4,7 @@
 
 #include "api/goods/ATGoodsModel.h"
 #include "api/trend/ATTagModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilPictures.h"
 #include "core/XQTagImageModel.h"
 
 namespace {

@@ -2,7 +2,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilJson.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
 #include "core/TQRpcClient.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Crypto.h"

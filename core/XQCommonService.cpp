@@ -6,7 +6,7 @@
 #include "api/trend/ATTrendAddFavFacade.h"
 #include "api/trend/ATTrendDelFavFacade.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 
 namespace {
 

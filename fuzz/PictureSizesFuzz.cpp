@@ -6,7 +6,9 @@
 
 #include "api/trend/ATImageModel.h"
 #include "core/DTJsonDecoder.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilPictures.h"
 #include "core/XQTagImageModel.h"
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Json.h"

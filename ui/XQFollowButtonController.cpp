@@ -5,7 +5,7 @@
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "api/users/ATUsersDelRestrictionFacade.h"
 #include "api/users/ATUsersDelUsersFollowsFacade.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
@@ -14,6 +14,7 @@
 #include "kit/ui/Window.h"
 #include "ui/XQFollowButtonView.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void XQFollowButtonController::updateFollow(uint64_t state, int64_t user, const 
     auto button = followButtonView();
     if (restrictionMode_) {
         button->setTitle(std::string("取消限制"), kit::ControlState::normal);
-        button->setTitleColor(kThemeColor, kit::ControlState::normal);
+        button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
         return;
     }
     button->updateFollow(isFollow);

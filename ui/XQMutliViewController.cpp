@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 

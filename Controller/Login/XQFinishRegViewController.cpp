@@ -17,9 +17,11 @@
 #include "Controller/Login/XQLoginForms.h"
 #include "Controller/Login/XQLoginSupport.h"
 #include "core/AppDelegate.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilToast.h"
 #include "core/RZSettingModel.h"
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQButton.h"
 #include "ui/XQNavigationController.h"
@@ -31,7 +33,7 @@ using namespace XQLoginForms;
 namespace {
 
 const kit::EdgeInsets kInsets{0, -55, 0, 0};
-const kit::Color kFieldGrey = kit::Color::fromRGB255(90, 95, 109);
+const kit::Color kFieldGrey = XQTheme::buttonGray;
 
 void record(const char* value)
 {
@@ -165,11 +167,7 @@ const std::shared_ptr<kit::Button>& XQFinishRegViewController::grilButton()
 const std::shared_ptr<XQButton>& XQFinishRegViewController::loginButton()
 {
     if (!loginButton_) {
-        loginButton_ = XQButton::makeWithStyle(0);
-        loginButton_->setTitle(std::string("完成"), kit::ControlState::normal);
-        loginButton_->setBackgroundColor(kThemeTint);
-        onEvent(std::static_pointer_cast<kit::Control>(loginButton_), self(), &XQFinishRegViewController::finishedRegister,
-                kit::ControlEvents::touchUpInside);
+        loginButton_ = themeButton("完成", self(), &XQFinishRegViewController::finishedRegister);
     }
     return loginButton_;
 }
@@ -196,7 +194,7 @@ void XQFinishRegViewController::viewDidLoad()
     view()->addSubview(loginButton());
     layoutViews();
     endEditingOnTap(view());
-    tintBackItem(*this, kBackTint);
+    tintBackItem(*this, XQTheme::black);
     std::weak_ptr<XQFinishRegViewController> weak = self();
     uploadObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
         kNotificationUploadHeaderSuccess, [weak](const kit::Notification& note) {

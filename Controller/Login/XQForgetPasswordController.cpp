@@ -8,7 +8,9 @@
 #include "api/users/ATUsersRetrievePasswordFacade.h"
 #include "Controller/Login/XQLoginForms.h"
 #include "Controller/Login/XQLoginSupport.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 #include "ui/XQButton.h"
 #include "Util/VexorConstants.h"
 #include "View/Login/XQLeftTextField.h"
@@ -30,12 +32,8 @@ const std::shared_ptr<XQMobileTextField>& XQForgetPasswordController::mobileText
 const std::shared_ptr<XQButton>& XQForgetPasswordController::checkCodeButton()
 {
     if (!checkCodeButton_) {
-        checkCodeButton_ = XQButton::makeWithStyle(0);
-        checkCodeButton_->setBackgroundColor(kThemeTint);
-        checkCodeButton_->setTitle(std::string("获取验证码"), kit::ControlState::normal);
-        onEvent(std::static_pointer_cast<kit::Control>(checkCodeButton_),
-                std::static_pointer_cast<XQForgetPasswordController>(shared_from_this()),
-                &XQForgetPasswordController::pushChangePasswordController, kit::ControlEvents::touchUpInside);
+        checkCodeButton_ = themeButton("获取验证码", std::static_pointer_cast<XQForgetPasswordController>(shared_from_this()),
+                                       &XQForgetPasswordController::pushChangePasswordController);
     }
     return checkCodeButton_;
 }
@@ -50,7 +48,7 @@ void XQForgetPasswordController::viewDidLoad()
     placeField(*mobileTextField(), {15, 114, w - 30, 44});
     view()->addSubview(checkCodeButton());
     checkCodeButton()->setFrame({15, 114 + 44 + 25, w - 30, 44});
-    tintBackItem(*this, kBackTint);
+    tintBackItem(*this, XQTheme::black);
     endEditingOnTap(view());
 }
 
@@ -122,7 +120,7 @@ const std::shared_ptr<XQLeftTextField>& XQChangePasswordController::checkCodeTex
 const std::shared_ptr<XQButton>& XQChangePasswordController::finishedButton()
 {
     if (!finishedButton_) {
-        finishedButton_ = XQButton::makeWithStyle(0);
+        finishedButton_ = XQButton::makeWithStyle(XQButtonStyle::filled);
         finishedButton_->setTitle(std::string("完成"), kit::ControlState::normal);
         onEvent(std::static_pointer_cast<kit::Control>(finishedButton_),
                 std::static_pointer_cast<XQChangePasswordController>(shared_from_this()), &XQChangePasswordController::finishTaped,
@@ -143,7 +141,7 @@ void XQChangePasswordController::viewDidLoad()
     placeField(*checkCodeTextField(), {15, 158, w - 30, 44});
     view()->addSubview(finishedButton());
     finishedButton()->setFrame({15, 158 + 44 + 25, w - 30, 44});
-    tintBackItem(*this, kBackTint);
+    tintBackItem(*this, XQTheme::black);
     endEditingOnTap(view());
 }
 

@@ -1,6 +1,7 @@
 #include "Controller/Login/XQLoginForms.h"
 
 #include "kit/graphics/Font.h"
+#include "kit/graphics/Image.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -9,6 +10,8 @@
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
+#include "Controller/Login/XQSocialLoginController.h"
+#include "core/XQTheme.h"
 #include "View/Login/XQTextField.h"
 
 namespace XQLoginForms {
@@ -43,6 +46,46 @@ std::shared_ptr<kit::Button> textButton(const std::string& title, const kit::Col
     button->titleLabel()->setFont(kit::Font::systemFont(fontSize));
     button->sizeToFit();
     return button;
+}
+
+std::shared_ptr<XQButton> themeButton(const std::string& title)
+{
+    auto button = XQButton::makeWithStyle(XQButtonStyle::filled);
+    button->setBackgroundColor(XQTheme::theme);
+    button->setTitle(title, kit::ControlState::normal);
+    return button;
+}
+
+std::shared_ptr<XQEnlargeEdgeButton> darkBackButton()
+{
+    auto button = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::system);
+    button->setImage(kit::Image::named("iocn_back"), kit::ControlState::normal);
+    button->setTintColor(kit::Color::whiteColor());
+    button->setEnlargeEdge(20);
+    button->sizeToFit();
+    return button;
+}
+
+std::shared_ptr<XQPasswordTextField> darkPasswordField(const std::string& keyName, const std::string& placeholder)
+{
+    auto field = XQPasswordTextField::make();
+    field->setKeyName(keyName);
+    field->setIsDark(true);
+    field->setSecureTextEntry(true);
+    field->setPlaceholder(placeholder);
+    field->setTextColor(kit::Color::whiteColor());
+    field->setTintColor(XQTheme::theme);
+    return field;
+}
+
+std::shared_ptr<XQSocialLoginController> socialLoginRow(const std::string& keyName, bool dark,
+                                                        const std::shared_ptr<kit::ViewController>& parent)
+{
+    auto row = kit::create<XQSocialLoginController>();
+    row->setKeyName(keyName);
+    row->setIsDark(dark);
+    row->setParentController(parent);
+    return row;
 }
 
 } // namespace XQLoginForms

@@ -11,7 +11,7 @@
 #include "core/AppDelegate.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 
 namespace {
 

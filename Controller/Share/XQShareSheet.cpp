@@ -14,6 +14,7 @@
 #include "kit/ui/Window.h"
 
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "Controller/Share/XQShareImageComposer.h"
 #include "ui/XQActionSheetView.h"
 
@@ -24,7 +25,7 @@ constexpr double kRowHeight = 50;
 constexpr double kBoldLineHeight = 6;
 constexpr double kReportHeight = kButtonsHeight + kRowHeight + kBoldLineHeight + kRowHeight; // 256
 constexpr double kAnimationDuration = 0.25;
-constexpr kit::Color kRowTitleColor = kit::Color::fromRGB255(72, 76, 90);
+constexpr kit::Color kRowTitleColor = XQTheme::rowTitle;
 
 // A full-size, invisible button: taps that reach it (and no target button) close the sheet.
 std::shared_ptr<kit::Button> makeDismissArea(std::function<void()> action)
@@ -49,7 +50,7 @@ std::shared_ptr<kit::Button> makeTargetButton(const std::string& picture, const 
     auto button = kit::create<kit::Button>(kit::Rect{0, 0, 50, 70});
     button->setImage(XQShareImageComposer::namedOrStandIn(picture, {50, 50}), kit::ControlState::normal);
     button->setTitle(title, kit::ControlState::normal);
-    button->setTitleColor(kit::Color::fromRGB255(21, 21, 26), kit::ControlState::normal);
+    button->setTitleColor(XQTheme::black, kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::systemFont(12));
     button->setTitleEdgeInsets({60, -50, 0, 0});
     button->setImageEdgeInsets({-15, 0, 0, 0});
@@ -112,7 +113,7 @@ void XQShareViewController::setupShareView()
     }
 
     line_ = kit::View::create({0, kButtonsHeight - 0.5, width, 0.5});
-    line_->setBackgroundColor(kit::Color::fromRGB255(170, 170, 186));
+    line_->setBackgroundColor(XQTheme::paleBlueGray);
     mainView_->addSubview(line_);
     reportButton_ = makeRowButton("举报", width);
     reportButton_->addTarget(run(&XQShareViewController::showReportSheet), kit::ControlEvents::touchUpInside);
@@ -215,10 +216,10 @@ void XQShareViewController::hideShare()
                 auto value = static_cast<int32_t>(kit::longLongValue(id));
                 if (type == 8) {
                     self->actionSheetView_->postsId = value;
-                    self->actionSheetView_->configShareWithStyle(6, nullptr);
+                    self->actionSheetView_->configShareWithStyle(XQActionSheetStyle::reportPost, nullptr);
                 } else {
                     self->actionSheetView_->trendId = value;
-                    self->actionSheetView_->configShareWithStyle(3, nullptr);
+                    self->actionSheetView_->configShareWithStyle(XQActionSheetStyle::reportTrend, nullptr);
                 }
             });
         });

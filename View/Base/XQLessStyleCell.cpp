@@ -7,7 +7,8 @@
 #include "api/trend/ATTrendAddFavFacade.h"
 #include "api/trend/ATTrendDelFavFacade.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void XQLessStyleCell::setup() {
     for (const std::shared_ptr<kit::View>& view :
          std::initializer_list<std::shared_ptr<kit::View>>{leftView_, rightView_, topLine_, verLine_})
         content->addSubview(view);
-    topLine_->setBackgroundColor(kLineColor);
-    verLine_->setBackgroundColor(kLineColor);
+    topLine_->setBackgroundColor(XQTheme::line);
+    verLine_->setBackgroundColor(XQTheme::line);
     rightView_->setTag(1);
 
     auto self = std::static_pointer_cast<XQLessStyleCell>(shared_from_this());

@@ -11,7 +11,9 @@
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendModel.h"
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilLayout.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -62,16 +64,16 @@ void XQLessStyleView::setup() {
     favButton_->addTarget([weakSelf] { if (auto self = weakSelf.lock()) self->favButtonTaped(); },
                           kit::ControlEvents::touchUpInside);
 
-    titleLabel_->setFont(fontRegular(15));
-    titleLabel_->setTextColor(kBlackColor);
+    titleLabel_->setFont(XQTheme::fontRegular(15));
+    titleLabel_->setTextColor(XQTheme::black);
     titleLabel_->setBackgroundColor(kit::Color::whiteColor());
     titleLabel_->setClipsToBounds(true);
-    subTitleLabel_->setFont(fontRegular(11));
-    subTitleLabel_->setTextColor(kGrayTextColor);
+    subTitleLabel_->setFont(XQTheme::fontRegular(11));
+    subTitleLabel_->setTextColor(XQTheme::grayText);
     subTitleLabel_->setClipsToBounds(true);
     for (const auto& label : {replyLabel_, favLabel_}) {
-        label->setFont(fontLight(11));
-        label->setTextColor(kGrayTextColor);
+        label->setFont(XQTheme::fontLight(11));
+        label->setTextColor(XQTheme::grayText);
     }
     layout();
 }

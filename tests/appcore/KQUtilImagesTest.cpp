@@ -14,7 +14,9 @@
 #include "kit/ui/Window.h"
 
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilToast.h"
 
 namespace {
 

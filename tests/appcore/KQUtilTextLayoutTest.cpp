@@ -9,7 +9,8 @@
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilTextStyle.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilSign.h"
+#include "core/KQUtilText.h"
 #include "kit/base/Crypto.h"
 
 namespace {

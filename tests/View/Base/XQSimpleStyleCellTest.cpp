@@ -9,7 +9,7 @@
 #include "View/Base/XQSimpleStyleView.h"
 #include "View/Base/XQTextImageView.h"
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"

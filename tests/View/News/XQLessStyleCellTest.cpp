@@ -25,7 +25,7 @@
 #include "api/trend/ATTrendModel.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQRpcClient.h"
 #include "core/XQServerUrl.h"

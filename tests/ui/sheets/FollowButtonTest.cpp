@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Label.h"
