@@ -7,6 +7,8 @@
 #include "kit/graphics/Image.h"
 #include "kit/graphics/VideoFrame.h"
 #include "kit/ui/AlertView.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "Util/VexorConstants.h"
 #include "api/users/ATUsersModel.h"

@@ -8,6 +8,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
+#include "kit/base/Text.h"
 
 #include <algorithm>
 #include <mutex>

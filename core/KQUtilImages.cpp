@@ -19,6 +19,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/base/Text.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // KQUtil: the pictures-with-tags and linked-goods JSON texts, and goods display names.
 #include <charconv>
+#include "kit/base/Text.h"
+#include "kit/base/Json.h"
 #include <cmath>
 
 #include "api/goods/ATGoodsModel.h"

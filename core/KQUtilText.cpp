@@ -15,6 +15,7 @@
 #include "kit/base/Text.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
 
 std::string KQUtil::getMd5_32Bit_String(std::string_view text) {
     auto zero = text.find('\0');

@@ -4,6 +4,8 @@
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
 #include "kit/services/DeviceIdentifier.h"
+#include "kit/base/Json.h"
 
 namespace {
 

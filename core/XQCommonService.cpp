@@ -1,4 +1,5 @@
 #include "core/XQCommonService.h"
+#include "kit/base/Json.h"
 
 #include "api/posts/ATPostsDelFavFacade.h"
 #include "api/posts/ATPostsFavFacade.h"

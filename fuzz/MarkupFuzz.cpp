@@ -11,6 +11,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Color.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/XQTagImageModel.h"
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Json.h"
+#include "kit/graphics/Geometry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto json = kit::json::parse(fuzz::textOf(data, size));

@@ -17,6 +17,9 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
 #include "kit/graphics/Image.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"

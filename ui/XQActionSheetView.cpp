@@ -22,6 +22,9 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQNavigationController.h"
 #include "ui/XQClassName.h"
@@ -53,7 +56,7 @@ enum class Layout { replyMenu, singleRow, pictureSource, reportList, banList, qu
 
 // An analytics event of the page a sheet belongs to, in the shape that page writes its events.
 struct PageEvent {
-    enum Shape { none, value, version1, version2 } shape = none;
+    enum Shape { none, eventValue, version1, version2 } shape = none;
     const char* name = nullptr;
     const char* value = nullptr;
 };
@@ -101,9 +104,9 @@ const StyleRow kStyles[] = {
      }},
     {.style = Style::goodsPictureSource,
      .layout = Layout::pictureSource,
-     .cancel = {PageEvent::value, "goodsDetail", "cancel"},
-     .album = {PageEvent::value, "goodsDetail", "photo"},
-     .camera = {PageEvent::value, "goodsDetail", "camera"}},
+     .cancel = {PageEvent::eventValue, "goodsDetail", "cancel"},
+     .album = {PageEvent::eventValue, "goodsDetail", "photo"},
+     .camera = {PageEvent::eventValue, "goodsDetail", "camera"}},
     {.style = Style::reportPost,
      .layout = Layout::reportList,
      .report = [](const XQActionSheetView& s) -> std::optional<Report> { return Report{0, 3, "", s.postsId}; }},
@@ -139,7 +142,7 @@ void record(const PageEvent& event) {
     switch (event.shape) {
     case PageEvent::none:
         return;
-    case PageEvent::value:
+    case PageEvent::eventValue:
         XQAnalytics::recordEventValue(event.name, event.value);
         return;
     case PageEvent::version1:

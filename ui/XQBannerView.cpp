@@ -9,6 +9,9 @@
 #include "kit/base/Timer.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 #include "ui/XQBannerPageControl.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/XQTheme.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Geometry.h"
 
 std::shared_ptr<XQButton> XQButton::makeWithStyle(XQButtonStyle style) { return kit::create<XQButton>(style); }
 

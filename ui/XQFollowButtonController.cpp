@@ -12,6 +12,7 @@
 #include "kit/net/Error.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
 #include "ui/XQFollowButtonView.h"
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"

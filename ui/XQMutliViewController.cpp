@@ -5,6 +5,7 @@
 #include "core/KQUtilImageProcessing.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/AppSettings.h"
 #include "core/KQUtilText.h"

@@ -6,6 +6,10 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersChangeMobileFacade.h"
 #include "api/users/ATUsersGetRegisterMobileCodeFacade.h"

@@ -12,6 +12,9 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "core/AppDelegate.h"

@@ -5,6 +5,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
 
 #include "api/users/ATUsersChangePasswordFacade.h"
 #include "core/KQUserManager.h"

@@ -10,6 +10,10 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "api/users/ATUsersSetFacade.h"
 #include "core/KQUserManager.h"

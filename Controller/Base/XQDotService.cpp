@@ -5,6 +5,8 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/View.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
 
 #include "api/AppSettings.h"
 #include "core/KQUtilFiles.h"

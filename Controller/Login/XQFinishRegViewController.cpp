@@ -12,6 +12,9 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "api/users/ATUsersMobileRegisterFacade.h"
 #include "Controller/Login/XQLoginForms.h"
@@ -317,13 +320,8 @@ void XQFinishRegViewController::finishedRegister()
     ATUsersMobileRegisterFacade().mobileRegistersex(
         sex_, code, socialId_, invitationCodeTextField()->text(), icon_, digest, nickName, mobileNo_,
         [screen](std::shared_ptr<ATUsersMobileRegisterResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             screen->goRecommend_ = true;
             XQLoginSupport::saveLogin(result->data);
             AppDelegate::shared()->loginSeccess();

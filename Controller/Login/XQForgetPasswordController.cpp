@@ -3,6 +3,7 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/base/Json.h"
 
 #include "api/users/ATUsersGetRetrieveMobileCodeFacade.h"
 #include "api/users/ATUsersRetrievePasswordFacade.h"
@@ -41,15 +42,13 @@ const std::shared_ptr<XQButton>& XQForgetPasswordController::checkCodeButton()
 void XQForgetPasswordController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    setTitle("忘记密码");
-    view()->setBackgroundColor(kit::Color::whiteColor());
+    beginWhiteForm(*this, "忘记密码");
     double w = kScreenSize().width;
     view()->addSubview(mobileTextField());
     placeField(*mobileTextField(), {15, 114, w - 30, 44});
     view()->addSubview(checkCodeButton());
     checkCodeButton()->setFrame({15, 114 + 44 + 25, w - 30, 44});
-    tintBackItem(*this, XQTheme::black);
-    endEditingOnTap(view());
+    endWhiteForm(*this);
 }
 
 void XQForgetPasswordController::viewWillAppear(bool animated)
@@ -71,13 +70,8 @@ void XQForgetPasswordController::pushChangePasswordController()
     ATUsersGetRetrieveMobileCodeFacade().getRetrieveMobileCodemobile(
         mobile, [screen, mobile](std::shared_ptr<ATUsersGetRetrieveMobileCodeResult> result, std::optional<kit::Error>,
                                  std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             auto nav = screen->navigationController();
             if (!nav)
                 return;
@@ -132,8 +126,7 @@ const std::shared_ptr<XQButton>& XQChangePasswordController::finishedButton()
 void XQChangePasswordController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    setTitle("修改密码");
-    view()->setBackgroundColor(kit::Color::whiteColor());
+    beginWhiteForm(*this, "修改密码");
     double w = kScreenSize().width;
     view()->addSubview(passwordTextField());
     placeField(*passwordTextField(), {15, 114, w - 30, 44});
@@ -141,8 +134,7 @@ void XQChangePasswordController::viewDidLoad()
     placeField(*checkCodeTextField(), {15, 158, w - 30, 44});
     view()->addSubview(finishedButton());
     finishedButton()->setFrame({15, 158 + 44 + 25, w - 30, 44});
-    tintBackItem(*this, XQTheme::black);
-    endEditingOnTap(view());
+    endWhiteForm(*this);
 }
 
 void XQChangePasswordController::finishTaped()
@@ -158,13 +150,8 @@ void XQChangePasswordController::finishTaped()
     ATUsersRetrievePasswordFacade().retrievePasswordcode(
         kit::intValue(checkCodeTextField()->text()), digest, mobileNo_,
         [screen](std::shared_ptr<ATUsersRetrievePasswordResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             KQUtil::showText("修改密码成功", screen->view());
             std::weak_ptr<XQChangePasswordController> weak = screen;
             kit::dispatch::after(kCloseDelay, [weak] {

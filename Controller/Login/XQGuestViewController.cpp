@@ -14,6 +14,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/client/ATClientGuestRecommendFacade.h"
 #include "Controller/Login/XQLoginViewController.h"

@@ -2,15 +2,19 @@
 
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
+#include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Login/XQSocialLoginController.h"
+#include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
 #include "View/Login/XQTextField.h"
 
@@ -86,6 +90,37 @@ std::shared_ptr<XQSocialLoginController> socialLoginRow(const std::string& keyNa
     row->setIsDark(dark);
     row->setParentController(parent);
     return row;
+}
+
+void beginWhiteForm(kit::ViewController& screen, const std::string& title)
+{
+    screen.setTitle(title);
+    screen.view()->setBackgroundColor(kit::Color::whiteColor());
+}
+
+void endWhiteForm(kit::ViewController& screen)
+{
+    tintBackItem(screen, XQTheme::black);
+    endEditingOnTap(screen.view());
+}
+
+void appearFullScreenDark(kit::ViewController& screen, bool animated)
+{
+    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
+    if (auto nav = screen.navigationController())
+        nav->setNavigationBarHidden(true, animated);
+}
+
+bool acceptedStatus(kit::ViewController& screen, bool answered, int64_t status, const std::string& msg)
+{
+    XQLoginSupport::hideHud(screen.view());
+    if (!answered)
+        return false;
+    if (status != 200) {
+        KQUtil::showText(msg, screen.view());
+        return false;
+    }
+    return true;
 }
 
 } // namespace XQLoginForms

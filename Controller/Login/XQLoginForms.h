@@ -53,6 +53,19 @@ template <class Screen>
 std::shared_ptr<XQPasswordTextField> darkPasswordField(const std::string& keyName, const std::string& placeholder,
                                                        const std::shared_ptr<Screen>& screen, void (Screen::*changed)());
 std::shared_ptr<XQPasswordTextField> darkPasswordField(const std::string& keyName, const std::string& placeholder);
+// The start of a white form's set-up: the title on a white view.
+void beginWhiteForm(kit::ViewController& screen, const std::string& title);
+// The end of it: the dark back item, and a tap on the background ends editing.
+void endWhiteForm(kit::ViewController& screen);
+// A full-screen dark form appearing: light status bar, navigation bar hidden.
+void appearFullScreenDark(kit::ViewController& screen, bool animated);
+// The start of a form request's completion: the HUD over the form hidden, then whether the server
+// accepted the request (none: the request client already told the member); a refusal shows the
+// server's message over the form.
+template <class Result>
+bool acceptedAnswer(kit::ViewController& screen, const Result* result);
+bool acceptedStatus(kit::ViewController& screen, bool answered, int64_t status, const std::string& msg);
+
 // The row of social logins under a form, for the analytics page `keyName`.
 std::shared_ptr<XQSocialLoginController> socialLoginRow(const std::string& keyName, bool dark,
                                                         const std::shared_ptr<kit::ViewController>& parent);
@@ -104,4 +117,10 @@ std::shared_ptr<XQPasswordTextField> XQLoginForms::darkPasswordField(const std::
     auto field = darkPasswordField(keyName, placeholder);
     onEvent(std::static_pointer_cast<kit::Control>(field), screen, changed, kit::ControlEvents::editingChanged);
     return field;
+}
+
+template <class Result>
+bool XQLoginForms::acceptedAnswer(kit::ViewController& screen, const Result* result)
+{
+    return acceptedStatus(screen, result != nullptr, result ? result->status : 0, result ? result->msg : std::string());
 }

@@ -8,6 +8,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersMobileLoginFacade.h"
 #include "Controller/Login/XQForgetPasswordController.h"
@@ -162,9 +164,7 @@ void XQLoginViewController::layoutViews()
 void XQLoginViewController::viewWillAppear(bool animated)
 {
     XQViewController::viewWillAppear(animated);
-    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
-    if (auto nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
+    appearFullScreenDark(*this, animated);
 }
 
 void XQLoginViewController::cancelKeyBoard()
@@ -203,13 +203,8 @@ void XQLoginViewController::loginTaped()
     ATUsersMobileLoginFacade().mobileLoginpassword(
         digest, mobileTextField()->text(),
         [screen](std::shared_ptr<ATUsersMobileLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             XQLoginSupport::saveLogin(result->data);
             AppDelegate::shared()->loginSeccess();
             XQLoginSupport::dismissLoginFlow(screen);

@@ -10,6 +10,9 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersChangeMobileFacade.h"
 #include "api/users/ATUsersGetRegisterMobileCodeFacade.h"

@@ -3,6 +3,7 @@
 #include "kit/services/SocialLoginService.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
+#include "kit/base/Json.h"
 
 #include "api/union/ATUnionBindFacade.h"
 #include "api/users/ATUsersAuthorizeFacade.h"

@@ -6,6 +6,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersTavuLoginFacade.h"
 #include "Controller/Login/XQLoginForms.h"
@@ -131,9 +133,7 @@ void XQTavuLoginController::viewDidLoad()
 void XQTavuLoginController::viewWillAppear(bool animated)
 {
     XQViewController::viewWillAppear(animated);
-    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
-    if (auto nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
+    appearFullScreenDark(*this, animated);
 }
 
 void XQTavuLoginController::cancelKeyBoard()
@@ -163,13 +163,8 @@ void XQTavuLoginController::loginTaped()
     ATUsersTavuLoginFacade().tavuLoginpassword(
         passwordTextField()->text(), mobileTextField()->text(),
         [screen](std::shared_ptr<ATUsersTavuLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             const ATSocialModel& data = result->data;
             auto nav = screen->navigationController();
             if (data.next == 1) {

@@ -16,6 +16,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "Controller/Share/XQShareImageComposer.h"
+#include "Controller/Share/XQShareKinds.h"
 #include "ui/XQActionSheetView.h"
 
 namespace {
@@ -132,7 +133,7 @@ void XQShareViewController::layoutShareView(bool shown)
 {
     kit::Rect screen = shareWindow_->bounds();
     double width = screen.size.width;
-    double offset = shown ? 0 : (shareType_ == 0 ? kReportHeight : 200);
+    double offset = shown ? 0 : kindOf(shareType_).hiddenOffset;
     mainView_->setFrame({0, screen.size.height + offset - mainViewHeight_, width, mainViewHeight_});
     for (const auto& view : mainView_->subviews()) {
         if (view != shareButtonsContainer_ && view != line_ && view != reportButton_ && view != boldLine_ &&
@@ -203,32 +204,25 @@ void XQShareViewController::hideShare()
             if (!self->showActionSheetView_)
                 return;
             self->showActionSheetView_ = false;
-            int64_t type = self->shareType_;
-            std::string id = (type == 8) ? self->postsId_ : self->trendsId_;
-            kit::dispatch::after(kAnimationDuration, [weakSelf, type, id] {
+            std::optional<XQActionSheetStyle> style = kindOf(self->shareType_).reportStyle;
+            bool post = style == XQActionSheetStyle::reportPost;
+            std::string id = post ? self->postsId_ : self->trendsId_;
+            kit::dispatch::after(kAnimationDuration, [weakSelf, style, post, id] {
                 auto self = weakSelf.lock();
-                if (!self)
-                    return;
-                if (type != 0 && type != 9 && type != 8)
+                if (!self || !style)
                     return;
                 if (!self->actionSheetView_)
                     self->actionSheetView_ = kit::create<XQActionSheetView>();
                 auto value = static_cast<int32_t>(kit::longLongValue(id));
-                if (type == 8) {
+                if (post)
                     self->actionSheetView_->postsId = value;
-                    self->actionSheetView_->configShareWithStyle(XQActionSheetStyle::reportPost, nullptr);
-                } else {
+                else
                     self->actionSheetView_->trendId = value;
-                    self->actionSheetView_->configShareWithStyle(XQActionSheetStyle::reportTrend, nullptr);
-                }
+                self->actionSheetView_->configShareWithStyle(*style, nullptr);
             });
         });
-    switch (shareType_) {
-    case 3: XQAnalytics::recordEventValue("identifyDetail", "extendCancel"); break;
-    case 1: XQAnalytics::recordEventValue("infoDetail", "extendCancel"); break;
-    case 0: XQAnalytics::recordEventValue(isTrendDetail_ ? "trendsDetail" : "trendsHome", "extendCancel"); break;
-    default: break;
-    }
+    if (auto page = kindOf(shareType_).page)
+        XQAnalytics::recordEventValue(page(*this), "extendCancel");
 }
 
 void XQShareViewController::showReportSheet()

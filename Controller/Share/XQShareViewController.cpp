@@ -11,6 +11,7 @@
 #include "kit/services/WeiboSDK.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/AppSettings.h"
 #include "core/KQUtilImages.h"
@@ -18,6 +19,8 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "Controller/Share/XQShareImageComposer.h"
+#include "Controller/Share/XQShareKinds.h"
+#include "ui/XQActionSheetView.h"
 #include "Util/XQMarginManager.h"
 #include "ui/XQWebViewController.h"
 
@@ -73,37 +76,6 @@ using Target = XQShareTarget;
 
 // --- The share-type and target tables ----------------------------------------------------------------
 
-// One row per share type: its link and how each target's message differs from the plain one
-// (title, description, thumbnail and link of the share).
-struct XQShareViewController::ShareKind {
-    Type type;
-    std::string (*link)(const XQShareViewController&);
-    // Shares through the sheet's buttons record this page's event with the target (null: none).
-    void (*record)(XQShareViewController&, Target) = nullptr;
-    // WeChat friends: this title, with the share's title as the description.
-    const char* sessionTitle = nullptr;
-    // WeChat Moments: the picture itself instead of a web page (a trend's composed photos).
-    bool timelinePicture = false;
-    // WeChat Moments: this title replaces the share's own for good.
-    const char* timelineTitle = nullptr;
-    // WeChat Moments: the invite code follows the title.
-    bool timelineTitleWithCode = false;
-    bool qqThumbnail = true;
-    // Weibo: this text in place of the title.
-    const char* weiboText = nullptr;
-    // The thumbnail is made from the trend's cover rather than the share's picture.
-    bool coverThumbnail = false;
-};
-
-// One row per target: its analytics values, the sheet button's operation and how it sends.
-struct XQShareViewController::TargetKind {
-    Target target;
-    const char* extendValue;  // the "version_2" value of the pages' share events
-    const char* aboutValue;   // the about page's "settingDetail" value
-    void (XQShareViewController::*open)();
-    void (XQShareViewController::*send)(Target);
-};
-
 const XQShareViewController::ShareKind& XQShareViewController::kindOf(XQShareType type)
 {
     using S = XQShareViewController;
@@ -112,24 +84,23 @@ const XQShareViewController::ShareKind& XQShareViewController::kindOf(XQShareTyp
     static const ShareKind kinds[] = {
         {.type = Type::trendPhoto,
          .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; },
-         .record = [](S& s, Target t) { s.shareWithTarget(t, s.isTrendDetail_ ? "trendsDetail" : "trendsHome"); },
+         .page = [](const S& s) { return s.isTrendDetail_ ? "trendsDetail" : "trendsHome"; },
+         .reportStyle = XQActionSheetStyle::reportTrend,
+         .hiddenOffset = 256, // the panel with its report row
          .timelinePicture = true,
          .weiboText = kWeiboTrendText,
          .coverThumbnail = true},
         {.type = Type::news,
          .link = [](const S& s) { return webHost() + "/news/share?newsId=" + s.newsId_; },
-         .record = [](S& s, Target t) { s.shareWithTarget(t, "infoDetail"); }},
+         .page = [](const S&) { return "infoDetail"; }},
         {.type = Type::releaseItem,
          .link = [](const S& s) { return webHost() + "/sell/share?sellId=" + std::to_string(s.sellId_); }},
         {.type = Type::identify,
          .link = [](const S& s) { return webHost() + "/identify/share?identifyId=" + std::to_string(s.identifyId_); },
-         .record = [](S& s, Target t) { s.shareWithTarget(t, "identifyDetail"); }},
+         .page = [](const S&) { return "identifyDetail"; }},
         {.type = Type::application,
          .link = [](const S&) { return webHost() + "/client/barcode"; },
-         .record = [](S&, Target t) {
-             if (const TargetKind* target = targetOf(t))
-                 XQAnalytics::recordEvent("settingDetail", {{"version_1", target->aboutValue}});
-         }},
+         .aboutPage = true},
         {.type = Type::inviteCode,
          .link = [](const S& s) {
              auto init = XQDefaultModel::sharedInstance().iniModel();
@@ -145,9 +116,11 @@ const XQShareViewController::ShareKind& XQShareViewController::kindOf(XQShareTyp
          .qqThumbnail = false},
         {.type = Type::post,
          .link = [](const S& s) { return webHost() + "/posts/share?postsId=" + s.postsId_; },
+         .reportStyle = XQActionSheetStyle::reportPost,
          .qqThumbnail = false},
         {.type = Type::shortVideo,
-         .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; }},
+         .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; },
+         .reportStyle = XQActionSheetStyle::reportTrend},
         {.type = Type::clockIn,
          .link = [](const S& s) {
              return secondHost() + "/clockIn/share?clockInId=" + std::to_string(s.clockInId_) +
@@ -692,8 +665,14 @@ void XQShareViewController::shareWithTarget(XQShareTarget target, const std::str
 
 void XQShareViewController::recordShareEvent(XQShareTarget target)
 {
-    if (auto record = kindOf(shareType_).record)
-        record(*this, target);
+    const ShareKind& kind = kindOf(shareType_);
+    if (kind.page) {
+        shareWithTarget(target, kind.page(*this));
+        return;
+    }
+    const TargetKind* row = targetOf(target);
+    if (kind.aboutPage && row)
+        XQAnalytics::recordEvent("settingDetail", {{"version_1", row->aboutValue}});
 }
 
 // --- Composing a trend's photos --------------------------------------------------------------------------------

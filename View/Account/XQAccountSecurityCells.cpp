@@ -4,6 +4,10 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "api/union/ATUnionUnbindFacade.h"
 #include "core/KQUserManager.h"

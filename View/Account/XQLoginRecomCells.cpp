@@ -4,6 +4,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "core/KQUtilImages.h"
 #include "ui/XQEnlargeEdgeButton.h"

@@ -6,6 +6,9 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "core/KQUtilImages.h"
 #include "Util/VexorConstants.h"

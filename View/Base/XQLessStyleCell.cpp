@@ -2,6 +2,8 @@
 
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Geometry.h"
 
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendAddFavFacade.h"

@@ -7,6 +7,8 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendModel.h"

@@ -7,6 +7,7 @@
 #include "core/KQUtilImages.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

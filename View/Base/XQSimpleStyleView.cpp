@@ -9,6 +9,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Geometry.h"
 #include "core/XQTheme.h"
 
 std::shared_ptr<XQSimpleStyleView> XQSimpleStyleView::create(const kit::Rect& frame)

@@ -5,6 +5,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/trend/ATImageModel.h"
 #include "api/trend/ATTrendModel.h"

@@ -12,6 +12,8 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "core/ImageViewUrl.h"
 #include "core/KQUtilImageProcessing.h"

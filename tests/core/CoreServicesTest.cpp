@@ -17,6 +17,8 @@
 #include "kit/base/Clock.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/store/SecureStore.h"
+#include "kit/base/Json.h"
+#include "kit/base/Reflection.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 

@@ -9,6 +9,7 @@
 #include "core/XQNetWorkTool.h"
 #include "kit/base/Log.h"
 #include "kit/net/HttpSession.h"
+#include "kit/base/Json.h"
 #include "sandbox/Router.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"

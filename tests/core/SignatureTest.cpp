@@ -3,6 +3,7 @@
 #include "core/KQUtilSign.h"
 #include "core/KQUtilText.h"
 #include "kit/base/Crypto.h"
+#include "kit/base/Json.h"
 
 namespace {
 

@@ -25,6 +25,9 @@
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/client/ATInitModel.h"
 #include "api/users/ATUsersModel.h"

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@
 #include "shell/XQStandInScreens.h"
 
 namespace kiv_test {
+
+// One analytics event as the hosted client wrote it: the name and its attributes, compact.
+struct Event {
+    std::string name;
+    std::string attributes;
+    bool operator==(const Event& other) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Event& event)
+{
+    return out << event.name << event.attributes;
+}
 
 // Every shared instance back to the state of a new process. The order: the screens and windows
 // that hold services first (share sheet, login box, chat), then what tests read back (toasts,
@@ -161,6 +174,15 @@ protected:
                 continue;
             out.push_back(std::move(record));
         }
+        return out;
+    }
+
+    // The analytics events written so far, oldest first.
+    std::vector<Event> events() const
+    {
+        std::vector<Event> out;
+        for (const auto& record : analyticsRecords())
+            out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object()).dump()});
         return out;
     }
 

@@ -42,17 +42,7 @@
 
 namespace account_test {
 
-// One analytics event as the hosted client wrote it: the name and its attributes, compact.
-struct Event {
-    std::string name;
-    std::string attributes;
-    bool operator==(const Event& other) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Event& event)
-{
-    return out << event.name << event.attributes;
-}
+using kiv_test::Event;
 
 // The application fixture with a host window holding a navigation controller, and (on demand) the
 // sandbox server with member 10001 logged in.
@@ -98,15 +88,6 @@ protected:
 
     // The request parameters the sandbox received for `path`, common keys left out.
     std::vector<kit::Json> sentParams(const std::string& path) { return requestParams(path); }
-
-    // The analytics events written so far, oldest first.
-    std::vector<Event> events() const
-    {
-        std::vector<Event> out;
-        for (const auto& record : analyticsRecords())
-            out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object()).dump()});
-        return out;
-    }
 
     std::shared_ptr<kit::ViewController> root_;
     std::shared_ptr<kit::NavigationController> nav_;

@@ -65,17 +65,7 @@
 
 namespace login_test {
 
-// One analytics event as the hosted client wrote it: the name and its attributes, compact.
-struct Event {
-    std::string name;
-    std::string attributes;
-    bool operator==(const Event& other) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Event& event)
-{
-    return out << event.name << event.attributes;
-}
+using kiv_test::Event;
 
 // A logged-out member in front of the guest screens: a fresh app home on the virtual clock, the
 // sandbox server, an application delegate whose root navigation stands in a visible window, and
@@ -213,15 +203,6 @@ public:
     {
         advance(2.0);
         settle();
-    }
-
-    // The analytics events written so far, oldest first.
-    std::vector<Event> events() const
-    {
-        std::vector<Event> out;
-        for (const auto& record : analyticsRecords())
-            out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object()).dump()});
-        return out;
     }
 
     bool recorded(const std::string& name, const std::string& value) const

@@ -19,6 +19,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

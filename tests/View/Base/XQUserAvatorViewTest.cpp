@@ -17,6 +17,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Geometry.h"
 #include "sandbox/Store.h"
 
 #include "View/Base/XQLessStyleCell.h"

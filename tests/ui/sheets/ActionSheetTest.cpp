@@ -13,6 +13,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Geometry.h"
 #include "tests/ui/sheets/SheetsFixture.h"
 #include "ui/XQActionSheetView.h"
 #include "ui/XQActionSheetViewPickers.h"

@@ -7,6 +7,8 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Slider.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
 #include "tests/ui/sheets/SheetsFixture.h"
 #include "ui/XQFollowButtonController.h"
 #include "ui/XQFollowButtonView.h"
