@@ -76,7 +76,7 @@ struct StyleRow {
     Layout layout;
     std::shared_ptr<kit::Button> (XQActionSheetView::*singleRow)() = nullptr; // Layout::singleRow
     double slide = 0; // 0: the distance the layout sets
-    PageEvent cancel, album, camera;
+    PageEvent cancel = {}, album = {}, camera = {};
     std::optional<Report> (*report)(const XQActionSheetView&) = nullptr;
 };
 

@@ -61,7 +61,7 @@ protected:
         int64_t rows = 1;
         // The profile is read again and the table reloaded each time the editor appears.
         bool refreshOnAppear = true;
-        std::optional<kit::Color> background;
+        std::optional<kit::Color> background = std::nullopt;
     };
     // A change to send: the three edited fields as they go (the icon is the cached one), and what
     // the accepted change writes into the cached profile.

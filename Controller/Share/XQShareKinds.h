@@ -19,7 +19,7 @@ struct XQShareViewController::ShareKind {
     // The about page's share: the sheet's targets go to "settingDetail" with the about values.
     bool aboutPage = false;
     // The sheet's report row reports the content with this action-sheet style (none: no report).
-    std::optional<XQActionSheetStyle> reportStyle;
+    std::optional<XQActionSheetStyle> reportStyle = std::nullopt;
     // How far below the window the hidden sheet's panel goes.
     double hiddenOffset = 200;
     // WeChat friends: this title, with the share's title as the description.
