@@ -15,6 +15,7 @@
 #include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Login/XQSocialLoginController.h"
 #include "core/KQUtilToast.h"
+#include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
 #include "View/Login/XQTextField.h"
 
@@ -109,6 +110,16 @@ void appearFullScreenDark(kit::ViewController& screen, bool animated)
     kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
     if (auto nav = screen.navigationController())
         nav->setNavigationBarHidden(true, animated);
+}
+
+void addDarkLoginViews(kit::View& view, std::initializer_list<std::shared_ptr<kit::View>> formViews,
+                       XQSocialLoginController& socialRow)
+{
+    for (const auto& formView : formViews)
+        view.addSubview(formView);
+    view.addSubview(socialRow.containerView());
+    if (XQDefaultModel::sharedInstance().appStoreVerify())
+        socialRow.containerView()->setHidden(true);
 }
 
 bool acceptedStatus(kit::ViewController& screen, bool answered, int64_t status, const std::string& msg)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,11 @@ void appearFullScreenDark(kit::ViewController& screen, bool animated);
 template <class Result>
 bool acceptedAnswer(kit::ViewController& screen, const Result* result);
 bool acceptedStatus(kit::ViewController& screen, bool answered, int64_t status, const std::string& msg);
+
+// Adds the dark login forms' views in their order (back arrow, logo, number and password fields,
+// login button) and then the social row, hidden in store-review mode.
+void addDarkLoginViews(kit::View& view, std::initializer_list<std::shared_ptr<kit::View>> formViews,
+                       XQSocialLoginController& socialRow);
 
 // The row of social logins under a form, for the analytics page `keyName`.
 std::shared_ptr<XQSocialLoginController> socialLoginRow(const std::string& keyName, bool dark,

@@ -127,14 +127,8 @@ void XQLoginViewController::viewDidLoad()
     XQViewController::viewDidLoad();
     view()->setBackgroundColor(XQTheme::darkFormBackground);
     setNavgationBarStyle(XQBarStyle::untouched);
-    view()->addSubview(backButton());
-    view()->addSubview(logoImageView());
-    view()->addSubview(mobileTextField());
-    view()->addSubview(passwordTextField());
-    view()->addSubview(loginButton());
-    view()->addSubview(socialLoginController()->containerView());
-    if (XQDefaultModel::sharedInstance().appStoreVerify())
-        socialLoginController()->containerView()->setHidden(true);
+    addDarkLoginViews(*view(), {backButton(), logoImageView(), mobileTextField(), passwordTextField(), loginButton()},
+                      *socialLoginController());
     view()->addSubview(registerButton());
     view()->addSubview(forgetPasswordButton());
     layoutViews();

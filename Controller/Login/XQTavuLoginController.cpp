@@ -105,14 +105,8 @@ void XQTavuLoginController::viewDidLoad()
     setTitle("塔乌账号登录");
     setNavgationBarStyle(XQBarStyle::untouched);
     view()->setBackgroundColor(XQTheme::darkFormBackground);
-    view()->addSubview(backButton());
-    view()->addSubview(logoImageView());
-    view()->addSubview(mobileTextField());
-    view()->addSubview(passwordTextField());
-    view()->addSubview(loginButton());
-    view()->addSubview(socialLoginController()->containerView());
-    if (XQDefaultModel::sharedInstance().appStoreVerify())
-        socialLoginController()->containerView()->setHidden(true);
+    addDarkLoginViews(*view(), {backButton(), logoImageView(), mobileTextField(), passwordTextField(), loginButton()},
+                      *socialLoginController());
 
     kit::Size screen = kScreenSize();
     double w = screen.width;
