@@ -36,7 +36,8 @@ using namespace XQLoginForms;
 namespace {
 
 const kit::EdgeInsets kInsets{0, -55, 0, 0};
-const kit::Color kFieldGrey = XQTheme::buttonGray;
+// The placeholders of this form's fields (a grey of its own).
+constexpr kit::Color kFieldPlaceholder = kit::Color::fromRGB255(199, 199, 215);
 
 void record(const char* value)
 {
@@ -104,7 +105,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::nickNameTextF
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("用户名");
         field->setAliementsInsets(kInsets);
-        field->setPlaceholderColor(kit::Color::fromRGB255(199, 199, 215));
+        field->setPlaceholderColor(kFieldPlaceholder);
         field->setPlaceholder("输入昵称");
         field->setText(nickName_.value_or(""));
         field->setTag(1);
@@ -120,7 +121,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::invitationCod
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("邀请码");
         field->setAliementsInsets(kInsets);
-        field->setPlaceholderColor(kit::Color::fromRGB255(199, 199, 215));
+        field->setPlaceholderColor(kFieldPlaceholder);
         field->setPlaceholder("选填");
         field->setTag(2);
         field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self()));
@@ -131,7 +132,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::invitationCod
 
 std::shared_ptr<kit::Button> XQFinishRegViewController::makeSexButton(const char* title, int64_t tag)
 {
-    auto button = textButton(title, kFieldGrey, 14);
+    auto button = textButton(title, XQTheme::buttonGray, 14);
     button->setTag(tag);
     button->setTitleEdgeInsets({0, 10, 0, 0});
     button->setImage(kit::Image::named("recommendNo"), kit::ControlState::normal);
@@ -191,7 +192,7 @@ void XQFinishRegViewController::viewDidLoad()
     sexLabel_->setText("性别");
     sexLabel_->setFont(kit::Font::systemFont(14));
     sexLabel_->setTextAlignment(kit::TextAlignment::center);
-    sexLabel_->setTextColor(kFieldGrey);
+    sexLabel_->setTextColor(XQTheme::buttonGray);
     sexLabel_->sizeToFit();
     view()->addSubview(sexLabel_);
     view()->addSubview(loginButton());
