@@ -14,6 +14,7 @@
 #include "api/AppSettings.h"
 #include "core/KQUser.h"
 #include "core/KQUserManager.h"
+#include "core/XQTheme.h"
 #include "Util/XQMarginManager.h"
 
 namespace {
@@ -101,13 +102,13 @@ std::shared_ptr<kit::Image> kUserIconPlaceholder()
 
 std::shared_ptr<kit::Image> kPlaceholderImage()
 {
-    static const auto image = kit::Image::withColor(kit::Color::fromRGB255(235, 235, 240));
+    static const auto image = kit::Image::withColor(XQTheme::line);
     return image;
 }
 
 std::shared_ptr<kit::Image> kCoverPlaceholderImage()
 {
-    static const auto image = kit::Image::withColor(kit::Color::fromRGB255(235, 235, 240));
+    static const auto image = kit::Image::withColor(XQTheme::line);
     return image;
 }
 
@@ -123,9 +124,6 @@ void setDeviceOrientation(int orientation) { deviceOrientation.store(orientation
 
 int currentDeviceOrientation() { return deviceOrientation.load(); }
 
-kit::Font fontRegular(double size) { return kit::Font::named("PingFangSC-Regular", size); }
-kit::Font fontMedium(double size) { return kit::Font::named("PingFangSC-Medium", size); }
-kit::Font fontLight(double size) { return kit::Font::named("PingFangSC-Light", size); }
 
 std::shared_ptr<KQUser> currentLoginUser() { return KQUserManager::sharedInstance().loginUser(); }
 

@@ -6,7 +6,10 @@
 #include "api/AppSettings.h"
 #include "core/ImageViewUrl.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilText.h"
+#include "core/XQTheme.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Numbers.h"
@@ -16,6 +19,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 
@@ -114,7 +119,7 @@ std::string KQUtil::processedImageKey(const std::string& url, const ImageLoadOpt
 void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url) {
     if (!imageView) return;
     ImageLoadOptions options;
-    options.defaultImage = createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    options.defaultImage = createImageWithColor(XQTheme::line);
     options.scaleSize = imageView->frame().size;
     loadImage(imageView, url, options);
 }

@@ -11,12 +11,8 @@
 #include "kit/ui/Label.h"
 
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
 #include "shell/KivAppDelegate.h"
-
-namespace {
-const kit::Color kThemeColor = kit::Color::fromRGB255(1, 194, 195);
-kit::Font fontMedium(double size) { return kit::Font::named("PingFangSC-Medium", size); }
-} // namespace
 
 XQLaunchViewController::XQLaunchViewController() = default;
 
@@ -50,8 +46,8 @@ std::shared_ptr<kit::Button> XQLaunchViewController::skipButton() {
 std::shared_ptr<kit::Label> XQLaunchViewController::clockLabel() {
     if (!clockLabel_) {
         clockLabel_ = kit::Label::create();
-        clockLabel_->setTextColor(kThemeColor);
-        clockLabel_->setFont(fontMedium(13));
+        clockLabel_->setTextColor(XQTheme::theme);
+        clockLabel_->setFont(XQTheme::fontMedium(13));
         clockLabel_->setText(kit::integerText(countdown_));
     }
     return clockLabel_;

@@ -7,6 +7,7 @@
 #include "core/KQUserManager.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
 #include "Controller/Account/XQChangeMobileViewController.h"
 #include "Controller/Account/XQModifyPasswordViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr kit::Color kTableBackground = kit::Color::fromHex(0xF5F5F9);
-constexpr kit::Color kSeparator = kit::Color::fromHex(0xEBEBF0);
+constexpr kit::Color kTableBackground = XQTheme::background;
+constexpr kit::Color kSeparator = XQTheme::line;
 
 std::shared_ptr<XQAccountSecurityController>& sharedSlot()
 {
@@ -199,7 +200,7 @@ std::shared_ptr<kit::View> XQAccountSecurityController::viewForHeaderInSection(k
     header->setBackgroundColor(kTableBackground);
     auto label = kit::Label::create({15, 10, header->bounds().size.width, 30});
     label->setFont(kit::Font::systemFont(12));
-    label->setTextColor(kit::Color::fromRGB255(72, 76, 90));
+    label->setTextColor(XQTheme::rowTitle);
     label->setText("社交帐号绑定");
     header->addSubview(label);
     return header;

@@ -12,15 +12,19 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "core/AppDelegate.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "Controller/Account/XQClockInReminder.h"
 #include "ui/XQDate.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQLoginRecommendViewController> XQLoginRecommendViewController::makeWithRecommend(
     const ATRecommendMsgModel& recommend)
@@ -35,7 +39,7 @@ XQLoginRecommendViewController::XQLoginRecommendViewController(const ATRecommend
 
 void XQLoginRecommendViewController::viewDidLoad()
 {
-    setNavgationBarStyle(kStyleDark);
+    setNavgationBarStyle(XQBarStyle::dark);
     setIsSweepBackDisabled(true);
     XQViewController::viewDidLoad();
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
@@ -43,8 +47,8 @@ void XQLoginRecommendViewController::viewDidLoad()
 
     nextButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 66, 44});
     nextButton_->setTitle("下一步", kit::ControlState::normal);
-    nextButton_->setTitleColor(kThemeColor, kit::ControlState::normal);
-    nextButton_->titleLabel()->setFont(fontRegular(16));
+    nextButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
+    nextButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
     nextButton_->addTarget([weakSelf] {
         if (auto self = weakSelf.lock())
             self->nextStep();
@@ -84,9 +88,9 @@ std::shared_ptr<kit::CollectionView> XQLoginRecommendViewController::collectionV
     auto self = kit::sharedFrom(this);
     collectionView_->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     collectionView_->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
-    collectionView_->setContentInset({kNavigationBarHeight, 0, 0, 0});
-    collectionView_->setScrollIndicatorInsets({kNavigationBarHeight, 0, 0, 0});
-    collectionView_->setContentOffset({0, -kNavigationBarHeight}); // the first header below the bar
+    collectionView_->setContentInset({XQTheme::navigationBarHeight, 0, 0, 0});
+    collectionView_->setScrollIndicatorInsets({XQTheme::navigationBarHeight, 0, 0, 0});
+    collectionView_->setContentOffset({0, -XQTheme::navigationBarHeight}); // the first header below the bar
     collectionView_->setBackgroundColor(kit::Color::whiteColor());
     collectionView_->registerCell(userCellIdentifier_, [](const std::string& id) { return XQLoginRecomUserCell::create(id); });
     collectionView_->registerCell(goodsCellIdentifier_, [](const std::string& id) { return XQLoginRecomGoodsCell::create(id); });
@@ -271,8 +275,8 @@ void XQLoginRecommendViewController::offerSkip()
         kit::sharedFrom(this);
     skipButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 50, 44});
     skipButton_->setTitle("跳过", kit::ControlState::normal);
-    skipButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);
-    skipButton_->titleLabel()->setFont(fontRegular(16));
+    skipButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
+    skipButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
     skipButton_->addTarget([weakSelf] {
         if (auto self = weakSelf.lock())
             self->finishFlow();

@@ -6,6 +6,7 @@
 
 #include "core/KQUserManager.h"
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "Controller/Account/XQAccountForm.h"
 #include "Controller/Account/XQModifyProfileControllers.h"
 #include "ui/XQActionSheetView.h"
@@ -39,8 +40,8 @@ std::shared_ptr<kit::TableView> XQUserInfoViewController::tableView()
     auto self = kit::sharedFrom(this);
     tableView_->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
-    tableView_->setSeparatorColor(kit::Color::fromHex(0xEBEBF0));
-    tableView_->setBackgroundColor(kit::Color::fromHex(0xF5F5F9));
+    tableView_->setSeparatorColor(XQTheme::line);
+    tableView_->setBackgroundColor(XQTheme::background);
     return tableView_;
 }
 
@@ -75,7 +76,7 @@ std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexP
     auto cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::value1, "uerInfoIconCell");
     cell->textLabel()->setFont(kit::Font::systemFont(16));
     cell->detailTextLabel()->setFont(kit::Font::systemFont(14));
-    cell->detailTextLabel()->setTextColor(kit::Color::fromHex(0xAAAABB));
+    cell->detailTextLabel()->setTextColor(XQTheme::lightGrayText);
     if (indexPath.section == 3) {
         cell->textLabel()->setText("我的邀请码");
         cell->detailTextLabel()->setText(userInfo_.code);
@@ -123,7 +124,7 @@ void XQUserInfoViewController::didSelectRowAtIndexPath(kit::TableView& tableView
     case 0:
         record("avatar");
         actionSheetView_ = kit::create<XQActionSheetView>();
-        actionSheetView_->configShareWithStyle(2, shared_from_this());
+        actionSheetView_->configShareWithStyle(XQActionSheetStyle::avatarSource, shared_from_this());
         return;
     case 1:
         record(indexPath.row == 0 ? "nickname" : "sex");

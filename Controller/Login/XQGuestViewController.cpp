@@ -14,15 +14,17 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/client/ATClientGuestRecommendFacade.h"
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "core/RZAutoCodingWarp.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQStandInScreen.h"
+#include "core/XQTheme.h"
 #include "Util/VexorConstants.h"
 
 namespace {
@@ -86,7 +88,7 @@ const std::shared_ptr<kit::View>& XQGuestViewController::navBar()
     if (!navBar_) {
         double w = kScreenSize().width;
         navBar_ = kit::create<kit::View>(kit::Rect{0, 0, w, 64});
-        navBar_->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
+        navBar_->setBackgroundColor(XQTheme::black);
         auto logo = kit::create<kit::ImageView>();
         logo->setImage(kit::Image::named("logo60_50"));
         logo->setContentMode(kit::ContentMode::scaleAspectFill);
@@ -102,7 +104,7 @@ void XQGuestViewController::viewDidLoad()
 {
     XQTableViewController::viewDidLoad();
     setTitle("Kiv");
-    setNavgationBarStyle(kStyleUntouched);
+    setNavgationBarStyle(XQBarStyle::untouched);
     view()->addSubview(loginFragmentController()->loginContainerView());
     kit::EdgeInsets insets{64, 0, kOverlayHeight, 0};
     tableView()->setContentInset(insets);

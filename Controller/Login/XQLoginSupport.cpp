@@ -10,7 +10,7 @@
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
 
 namespace XQLoginSupport {
 
@@ -37,17 +37,27 @@ void hideHud(const std::shared_ptr<kit::View>& view)
         kit::ProgressHUD::hideHUDForView(view, true);
 }
 
-std::vector<std::weak_ptr<kit::View>>& shakenViews()
+namespace {
+
+XQLoginSupport::ShakeObserver& shakeObserver()
 {
-    static std::vector<std::weak_ptr<kit::View>> views;
-    return views;
+    static XQLoginSupport::ShakeObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void setShakeObserver(ShakeObserver observer)
+{
+    shakeObserver() = std::move(observer);
 }
 
 void shake(const std::shared_ptr<kit::View>& view)
 {
     if (!view)
         return;
-    shakenViews().push_back(view);
+    if (auto& observer = shakeObserver())
+        observer(view);
     KQUtil::shake(view);
 }
 

@@ -10,6 +10,7 @@
 
 #include "api/trend/ATImageModel.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace XQShareImageComposer {
 
@@ -93,14 +94,14 @@ std::shared_ptr<kit::Image> genSharedImageWithTagImages(const std::vector<std::s
             avatar->setFrame({12, top, kAvatarSide, kAvatarSide});
             avatar->layer().setCornerRadius(kAvatarSide / 2);
             avatar->layer().setBorderWidth(1);
-            avatar->layer().setBorderColor(kThemeColor);
+            avatar->layer().setBorderColor(XQTheme::theme);
             avatar->setClipsToBounds(true);
             canvas->addSubview(avatar);
         }
         auto name = kit::Label::create({12 + kAvatarSide + 8, top, width - kAvatarSide - 32, kAvatarSide});
         name->setText(userName);
-        name->setFont(fontRegular(14));
-        name->setTextColor(kBlackColor);
+        name->setFont(XQTheme::fontRegular(14));
+        name->setTextColor(XQTheme::black);
         canvas->addSubview(name);
     }
     return kit::snapshotView(*canvas, true);
@@ -110,7 +111,7 @@ std::shared_ptr<kit::Image> namedOrStandIn(const std::string& name, kit::Size si
 {
     if (auto image = kit::Image::namedIfExists(name))
         return image;
-    return kit::Image::withColor(kThemeColor, size, 2);
+    return kit::Image::withColor(XQTheme::theme, size, 2);
 }
 
 } // namespace XQShareImageComposer

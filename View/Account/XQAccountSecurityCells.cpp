@@ -4,15 +4,20 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "api/union/ATUnionUnbindFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 
 namespace {
 
-constexpr kit::Color kGray = kit::Color::fromHex(0xAAAABB);
-constexpr kit::Color kTheme = kit::Color::fromHex(0x01C2C3);
+constexpr kit::Color kGray = XQTheme::lightGrayText;
+constexpr kit::Color kTheme = XQTheme::theme;
 
 std::shared_ptr<kit::Label> label(const std::string& text, const kit::Color& color)
 {

@@ -6,9 +6,13 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 // --- Avatar row -----------------------------------------------------------------------------------------------
 
@@ -69,7 +73,7 @@ XQUserInfoIdiographCell::XQUserInfoIdiographCell(std::string reuseIdentifier)
     leftLabel_->setText("简介");
     rightLabel_ = kit::Label::create();
     rightLabel_->setFont(kit::Font::systemFont(14));
-    rightLabel_->setTextColor(kLightGrayTextColor);
+    rightLabel_->setTextColor(XQTheme::lightGrayText);
     rightLabel_->setNumberOfLines(0);
     rightLabel_->setTextAlignment(kit::TextAlignment::right);
     contentView()->addSubview(leftLabel_);

@@ -2,12 +2,15 @@
 
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Geometry.h"
 
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendAddFavFacade.h"
 #include "api/trend/ATTrendDelFavFacade.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -40,8 +43,8 @@ void XQLessStyleCell::setup() {
     for (const std::shared_ptr<kit::View>& view :
          std::initializer_list<std::shared_ptr<kit::View>>{leftView_, rightView_, topLine_, verLine_})
         content->addSubview(view);
-    topLine_->setBackgroundColor(kLineColor);
-    verLine_->setBackgroundColor(kLineColor);
+    topLine_->setBackgroundColor(XQTheme::line);
+    verLine_->setBackgroundColor(XQTheme::line);
     rightView_->setTag(1);
 
     auto self = kit::sharedFrom(this);

@@ -27,6 +27,7 @@
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "View/Account/XQUserInfoCells.h"
 #include "core/XQNetWorkTool.h"
+#include "core/KQUtilToast.h"
 #include "tests/support/PlaceholderPixels.h"
 
 namespace account_test {
