@@ -13,4 +13,7 @@ class RenderSurface;
 // presents only these.
 std::vector<Rect> lastFrameDamage(const RenderSurface& surface);
 
+// For a caller that writes into the surface's pixels itself: the next render draws the whole frame.
+void forgetLastFrame(const RenderSurface& surface);
+
 } // namespace kit

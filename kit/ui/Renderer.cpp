@@ -320,6 +320,24 @@ void Layer::renderInContext(Canvas& canvas)
 
 namespace {
 
+bool animates(const Layer& layer)
+{
+    auto* hook = layer.animationHook();
+    return hook && hook->hasRunningAnimations(layer);
+}
+
+// Whether anything in the tree (masks included) runs an animation: its look changes with the clock
+// alone, without a change that marks the tree.
+bool anyAnimating(const Layer& layer)
+{
+    if (animates(layer) || (layer.mask() && anyAnimating(*layer.mask())))
+        return true;
+    for (const auto& sub : layer.sublayers())
+        if (anyAnimating(*sub))
+            return true;
+    return false;
+}
+
 // The whole pixels that `rect` (in the coordinates that `ctm` maps to the device) touches, plus
 // one pixel of margin for antialiasing and filtering.
 PixelRect devicePixels(const AffineTransform& ctm, const Rect& rect)
@@ -385,7 +403,8 @@ private:
         if (presentation)
             drawing_.presentations[&model] = presentation;
         const Layer& p = presentation ? *presentation : model;
-        const bool animated = presentation != nullptr;
+        // A running animation of the layer or of its mask changes its look with the clock alone.
+        const bool animated = presentation != nullptr || (model.mask() && anyAnimating(*model.mask()));
         const bool startedAfterMove = moveDone_;
         bool changed = store.dirty || animated || store.animated;
         const PixelRect old = store.drawn;
@@ -670,7 +689,7 @@ void RenderSurface::render(Layer& root, const Color& background)
     // The same tree drawn here last, by no other surface since, over the same background.
     const bool continues = last.root == &root && last.frame != 0 && last.frame == rootStore.frame
         && last.background == background;
-    if (continues && !root.needsRedraw()) {
+    if (continues && !root.needsRedraw() && !anyAnimating(root)) {
         std::lock_guard<std::mutex> lock(historyLock);
         histories()[this].damage.clear();
         return;
@@ -738,6 +757,12 @@ void RenderSurface::render(Layer& root, const Color& background)
         next.damage.push_back({double(d.x0), double(d.y0), double(d.x1 - d.x0), double(d.y1 - d.y0)});
     std::lock_guard<std::mutex> lock(historyLock);
     histories()[this] = std::move(next);
+}
+
+void forgetLastFrame(const RenderSurface& surface)
+{
+    std::lock_guard<std::mutex> lock(historyLock);
+    histories().erase(&surface);
 }
 
 std::vector<Rect> lastFrameDamage(const RenderSurface& surface)
