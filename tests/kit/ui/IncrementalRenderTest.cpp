@@ -109,12 +109,12 @@ struct Screen {
     }
 };
 
-// The first pixel where two surfaces differ, as text; empty when they are the same.
-std::string firstDifference(const RenderSurface& a, const RenderSurface& b)
+// The first pixel where a surface and a picture differ, as text; empty when they are the same.
+std::string firstDifference(const RenderSurface& a, const Image& b)
 {
     for (int y = 0; y < a.pixelHeight(); ++y) {
         const auto* ra = reinterpret_cast<const uint32_t*>(a.data() + y * a.stride());
-        const auto* rb = reinterpret_cast<const uint32_t*>(b.data() + y * b.stride());
+        const uint32_t* rb = b.pixels() + static_cast<size_t>(y) * b.pixelWidth();
         for (int x = 0; x < a.pixelWidth(); ++x)
             if (ra[x] != rb[x])
                 return "pixel " + std::to_string(x) + "," + std::to_string(y);
@@ -177,11 +177,13 @@ TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
     for (const auto& step : steps) {
         step.change();
         kept.render(*screen.root);
-        RenderSurface fresh({320, 480}, 2);
-        fresh.render(*screen.root);
-        EXPECT_EQ(firstDifference(kept, fresh), "") << step.name;
+        const double share = damagedShare(kept);
+        // A snapshot draws the whole tree without taking over the surface's record of changes.
+        auto whole = snapshotView(*screen.root, true, 2);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(firstDifference(kept, *whole), "") << step.name;
         if (step.small)
-            EXPECT_LT(damagedShare(kept), 0.5) << step.name;
+            EXPECT_LT(share, 0.5) << step.name;
     }
 }
 
@@ -201,9 +203,9 @@ TEST(IncrementalRender, AnUnchangedFrameDrawsNothingAndAnotherSurfaceStartsWhole
     screen.title->setText("动态");
     kept.render(*screen.root);
     EXPECT_DOUBLE_EQ(damagedShare(kept), 1.0);
-    RenderSurface fresh({320, 480}, 2);
-    fresh.render(*screen.root);
-    EXPECT_EQ(firstDifference(kept, fresh), "");
+    auto whole = snapshotView(*screen.root, true, 2);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(firstDifference(kept, *whole), "");
 }
 
 } // namespace
