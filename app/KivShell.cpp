@@ -1,5 +1,6 @@
 #include "app/KivShell.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -183,7 +184,19 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, bo
     desktop.needsFrame = [&compositor] { return compositor.needsCompose(); };
     desktop.renderFrame = [&compositor] {
         const auto& surface = compositor.compose();
-        return DesktopWindow::Frame{surface.data(), surface.pixelWidth(), surface.pixelHeight(), surface.stride()};
+        DesktopWindow::Frame frame;
+        frame.pixels = surface.data();
+        frame.width = surface.pixelWidth();
+        frame.height = surface.pixelHeight();
+        frame.stride = surface.stride();
+        auto damage = compositor.takeDamage();
+        frame.whole = damage.whole;
+        for (const auto& r : damage.rects) {
+            const int x0 = static_cast<int>(std::floor(r.minX())), y0 = static_cast<int>(std::floor(r.minY()));
+            frame.changed.push_back({x0, y0, static_cast<int>(std::ceil(r.maxX())) - x0,
+                                     static_cast<int>(std::ceil(r.maxY())) - y0});
+        }
+        return frame;
     };
     int status = 0;
     if (!steps.empty()) {

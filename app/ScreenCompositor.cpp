@@ -77,12 +77,14 @@ const kit::RenderSurface& ScreenCompositor::compose()
     if (windows.empty()) { // no window yet: a black screen
         kit::forgetLastFrame(screen_);
         std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
+        noteDamage(true);
         return screen_;
     }
     const kit::Point firstOrigin = windows.front()->frame().origin;
     if (windows.size() == 1 && firstOrigin.x == 0 && firstOrigin.y == 0) {
         // One window filling the screen draws straight into it, so only what changed is drawn.
         screen_.render(*windows.front(), kit::Color::blackColor());
+        noteDamage(false);
         return screen_;
     }
     // Windows above windows: each is drawn on its own and laid over the screen, bottom to top.
@@ -103,7 +105,27 @@ const kit::RenderSurface& ScreenCompositor::compose()
         }
         first = false;
     }
+    noteDamage(true);
     return screen_;
+}
+
+void ScreenCompositor::noteDamage(bool whole)
+{
+    if (damage_.whole)
+        return;
+    if (whole) {
+        damage_ = {true, {}};
+        return;
+    }
+    auto drawn = kit::lastFrameDamage(screen_);
+    damage_.rects.insert(damage_.rects.end(), drawn.begin(), drawn.end());
+}
+
+ScreenCompositor::Damage ScreenCompositor::takeDamage()
+{
+    Damage taken = std::move(damage_);
+    damage_ = {};
+    return taken;
 }
 
 bool ScreenCompositor::writePNG(const std::string& path)

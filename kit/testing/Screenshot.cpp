@@ -14,12 +14,17 @@ namespace kit::testing {
 namespace {
 
 // The command line of this process (a test's filter included), hashed: two tests of one program
-// that write pictures of the same name keep apart in the archive.
+// that write pictures of the same name keep apart in the archive. The program counts by its file
+// name alone, so that two build folders archive a test's pictures under the same names.
 std::string commandLineHash()
 {
-    auto line = files::read("/proc/self/cmdline");
+    std::string line = files::read("/proc/self/cmdline").value_or(std::string());
+    size_t programEnd = line.find('\0');
+    size_t programStart = line.find_last_of('/', programEnd);
+    if (programStart != std::string::npos)
+        line.erase(0, programStart + 1);
     uint64_t hash = 1469598103934665603ull;
-    for (char c : line.value_or(std::string()))
+    for (char c : line)
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));

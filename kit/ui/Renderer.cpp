@@ -394,6 +394,7 @@ public:
     std::vector<PixelRect> shadowed;    // whole extents of layers that cast a shadow
     std::vector<PixelRect> overlays;    // what draws above a moved scroll container, inside it
     std::optional<PixelMove> move;
+    bool animatedAny = false;           // some layer was drawn with running animations
 
 private:
     PixelRect measure(Layer& model, const AffineTransform& parentCtm, const PixelRect& clip, bool inGroup, bool isRoot)
@@ -407,6 +408,7 @@ private:
         const bool animated = presentation != nullptr || (model.mask() && anyAnimating(*model.mask()));
         const bool startedAfterMove = moveDone_;
         bool changed = store.dirty || animated || store.animated;
+        animatedAny = animatedAny || animated;
         const PixelRect old = store.drawn;
         const Point scrolled = store.scrolled;
         store.scrolled = {};
@@ -426,8 +428,11 @@ private:
             const bool group = p.opacity() < 1 || model.mask() || (shadow && !p.shadowPath());
             scrollRect = store.scrollsContent ? innerPixels(ctm, bounds).intersected(clip) : PixelRect{};
 
+            // Only a move by whole device pixels leaves every pixel of the content as it would be
+            // drawn afresh.
+            const bool wholePixels = isWhole(scrolled.x * ctm.a) && isWhole(scrolled.y * ctm.d);
             const bool movesHere = !scrollRect.empty() && !move && (scrolled.x != 0 || scrolled.y != 0) && !changed
-                && canMovePixels(model, p, ctm, inGroup, scrollRect, store.scrollRect);
+                && wholePixels && canMovePixels(model, p, ctm, inGroup, scrollRect, store.scrollRect);
             if (movesHere) {
                 move = PixelMove{scrollRect, static_cast<int>(std::lround(-scrolled.x * ctm.a)),
                                  static_cast<int>(std::lround(-scrolled.y * ctm.d)), &model};
@@ -577,6 +582,9 @@ struct SurfaceHistory {
     uint64_t frame = 0;
     Color background;
     std::vector<Rect> damage;
+    // Drawn with running animations: the next frame draws their layers again, even when the
+    // animations ended since and nothing else changed.
+    bool animated = false;
 };
 
 std::mutex historyLock;
@@ -689,7 +697,7 @@ void RenderSurface::render(Layer& root, const Color& background)
     // The same tree drawn here last, by no other surface since, over the same background.
     const bool continues = last.root == &root && last.frame != 0 && last.frame == rootStore.frame
         && last.background == background;
-    if (continues && !root.needsRedraw() && !anyAnimating(root)) {
+    if (continues && !last.animated && !root.needsRedraw() && !anyAnimating(root)) {
         std::lock_guard<std::mutex> lock(historyLock);
         histories()[this].damage.clear();
         return;
@@ -752,7 +760,7 @@ void RenderSurface::render(Layer& root, const Color& background)
     cairo_surface_flush(surface_);
     LayerRenderer::clearTreeDirty(root);
 
-    SurfaceHistory next{&root, rootStore.frame, background, {}};
+    SurfaceHistory next{&root, rootStore.frame, background, {}, measure.animatedAny};
     for (const auto& d : drawing.damage)
         next.damage.push_back({double(d.x0), double(d.y0), double(d.x1 - d.x0), double(d.y1 - d.y0)});
     std::lock_guard<std::mutex> lock(historyLock);

@@ -3,6 +3,7 @@
 // change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -122,12 +123,19 @@ std::string firstDifference(const RenderSurface& a, const Image& b)
     return {};
 }
 
+// The share of the surface's pixels that the last frame drew (rectangles may overlap).
 double damagedShare(const RenderSurface& s)
 {
-    double area = 0;
-    for (const Rect& r : lastFrameDamage(s))
-        area += r.width() * r.height();
-    return area / (double(s.pixelWidth()) * s.pixelHeight());
+    const int width = s.pixelWidth(), height = s.pixelHeight();
+    std::vector<bool> drawn(static_cast<size_t>(width) * height, false);
+    for (const Rect& r : lastFrameDamage(s)) {
+        const int x0 = std::max(0, int(r.minX())), x1 = std::min(width, int(r.maxX()));
+        const int y0 = std::max(0, int(r.minY())), y1 = std::min(height, int(r.maxY()));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                drawn[static_cast<size_t>(y) * width + x] = true;
+    }
+    return double(std::count(drawn.begin(), drawn.end(), true)) / (double(width) * height);
 }
 
 TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
