@@ -2,6 +2,8 @@
 # make test   — set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # make bench  — set up, build optimised and run the benchmarks
 # make fuzz   — build the fuzz targets with clang and libFuzzer
+# make build-cost — time a cold build of the test configuration (scripts/build-cost)
+# make fuzz-run SECONDS=N — build them, then run each for N seconds and print its figures
 
 JOBS ?= $(shell nproc)
 GEN  := -G Ninja
@@ -10,7 +12,7 @@ TEST_DIR  := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR  := build/fuzz
 
-.PHONY: setup run test bench fuzz clean
+.PHONY: setup run test bench fuzz fuzz-run build-cost clean
 
 setup:
 	@scripts/setup
@@ -23,8 +25,7 @@ run: setup $(RUN_DIR)/build.ninja
 	scripts/run-kiv $(RUN_DIR)/app/kiv $(ARGS)
 
 $(TEST_DIR)/build.ninja: | setup
-	cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	scripts/cmake-test-config $(TEST_DIR)
 
 test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
@@ -37,11 +38,19 @@ bench: setup $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	scripts/with-display scripts/run-benches $(BENCH_DIR)
 
+SECONDS ?= 60
+
 fuzz:
 	@scripts/setup fuzz
-	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKIV_TESTS=OFF -DKIV_FUZZ=ON \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DKIV_TESTS=OFF -DKIV_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+
+fuzz-run: fuzz
+	scripts/fuzz-run $(FUZZ_DIR) $(SECONDS)
+
+build-cost: setup
+	JOBS=$(JOBS) scripts/build-cost $(ARGS)
 
 clean:
 	rm -rf build

@@ -11,12 +11,10 @@
 
 #include "api/users/ATUsersModel.h"
 #include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUser.h"
 #include "core/KQUserManager.h"
-#include "core/XQStandInScreens.h"
-#include "ui/XQMarginManager.h"
-#include "ui/XQRootNavViewController.h"
+#include "Util/XQMarginManager.h"
 
 namespace {
 

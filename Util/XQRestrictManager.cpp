@@ -1,7 +1,7 @@
 #include "Util/XQRestrictManager.h"
 
 #include "api/users/ATUsersAddRestrictionFacade.h"
-#include "View/Trends/XQAlertWindow.h"
+#include "Util/XQAlertWindow.h"
 
 XQRestrictManager& XQRestrictManager::sharedInstance()
 {

@@ -1,6 +1,6 @@
 #include "api/ATClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 #include "api/ATMethodFacade.h"
 
 #include "api/clockIn/ATClockInClasses.h"
@@ -47,6 +47,37 @@
 #include "api/users/ATUsersSetFacade.h"
 #include "api/users/ATUsersTagsListFacade.h"
 #include "api/users/ATUsersTrendFacade.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATBannerModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATInitModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsTitleModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATPageModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATPayConfigModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATQiNiuModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATupdateVersionWordDataModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATupdateVersionWordModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATFollowListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATMyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATMyTotalModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUnionModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersCodeModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersGroupModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersStatusModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATClientAccuseResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClientGuestRecommendResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClientGuestTotalResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClientInitResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClientQiNiuTokenResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClientUpdateVersionWordResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersCodeResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersImagesListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersMyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersPageResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersSetResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersTagsListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersTrendResult>();
 
 void ATClasses::registerAll() {
     ATClockInClasses::registerAll();

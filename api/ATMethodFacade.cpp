@@ -1,5 +1,8 @@
 #include "api/ATMethodFacade.h"
 
+#include "kit/base/Dispatch.h"
+#include "kit/base/Log.h"
+
 void ATMethodFacade::requsetWithParams(kit::Json, Completion) {}
 
 void ATMethodFacade::send(Method method, const char* path, kit::Json params, const char* resultClass,
@@ -10,8 +13,14 @@ void ATMethodFacade::send(Method method, const char* path, kit::Json params, con
                                                         std::shared_ptr<const kit::Json> json) {
         if (completion) completion(std::move(result), std::move(error), std::move(json));
     };
-    if (method == Method::get)
-        TQRpcClient::requestWithGet(path, std::move(params), resultClass, std::move(forward));
-    else
-        TQRpcClient::requestWithPost(path, std::move(params), resultClass, std::move(forward));
+    auto transport = ATTransport::installed();
+    if (!transport) {
+        // A program that never installed its request client: a fault of the program, said loudly.
+        kit::log::error(std::string("api: no transport installed; request not sent: ") + path);
+        kit::dispatch::main([forward = std::move(forward)] {
+            forward(kit::Object(), kit::Error{"ATTransport", -1, "no transport installed"}, nullptr);
+        });
+        return;
+    }
+    transport->send(method, path, std::move(params), resultClass, std::move(forward));
 }

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "api/ATTransport.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Json.h"
 #include "kit/net/Error.h"
-#include "core/TQRpcClient.h"
 
 // The common pattern of the API layer: one facade per endpoint (typed operation + the generic
 // `requsetWithParams`), one result class per endpoint (`data`, `status`, `msg`) and plain model
@@ -48,7 +48,7 @@ template <kit::NamedModel R> const char* resultClassName() { return kit::classNa
 
 class ATMethodFacade {
 public:
-    using Completion = TQRpcClient::Completion;
+    using Completion = ATTransport::Completion;
 
     virtual ~ATMethodFacade() = default;
 
@@ -57,7 +57,7 @@ public:
     virtual void requsetWithParams(kit::Json params, Completion completion);
 
 protected:
-    enum class Method { get, post };
+    using Method = ATTransport::Method;
 
     // Stores an object argument under its name; an absent one leaves the key out.
     template <class T> static void setObject(kit::Json& params, const char* key, const std::optional<T>& value) {
@@ -74,6 +74,7 @@ protected:
              });
     }
 
-    // The generic form behind every facade: path, parameters, the result class's name.
+    // The generic form behind every facade: path, parameters, the result class's name. Sent through
+    // the installed transport; with none installed the completion gets an error on the main thread.
     static void send(Method method, const char* path, kit::Json params, const char* resultClass, Completion completion);
 };

@@ -1,5 +1,5 @@
 #include "app/AppDelegateFactory.h"
 
-#include "core/AppDelegate.h"
+#include "shell/KivAppDelegate.h"
 
 std::shared_ptr<kit::ApplicationDelegate> makeKivAppDelegate() { return makeAppDelegate(); }

@@ -12,7 +12,7 @@
 #include "app/ScreenCompositor.h"
 #include "app/Tour.h"
 #include "app/TourRunner.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
@@ -129,9 +129,27 @@ void wheelFlick(double dx, double dy, double x, double y)
     window->sendEvent(kit::Event({touch}, t + 0.016));
 }
 
-int runTour(const KivOptions& options, ScreenCompositor& compositor, const std::vector<TourStep>& steps)
+// The tour's "fault" step, for the embedded sandbox.
+TourRunner::FaultSwitch faultSwitchFor(sandbox::Server* server)
 {
-    TourRunner runner(compositor, options.shots);
+    if (!server)
+        return {};
+    return [server](const std::string& text, double delay, std::string& error) {
+        auto spec = sandbox::parseFaultSpec(text, delay, error);
+        if (!spec)
+            return false;
+        if (spec->path.empty() && spec->fault.kind == sandbox::Fault::Kind::none && spec->fault.delay == 0)
+            server->clearFaults();
+        else
+            server->applyFault(*spec);
+        return true;
+    };
+}
+
+int runTour(const KivOptions& options, ScreenCompositor& compositor, const std::vector<TourStep>& steps,
+            sandbox::Server* server)
+{
+    TourRunner runner(compositor, options.shots, faultSwitchFor(server));
     const bool passed = runner.run(steps);
     for (const auto& shot : runner.shots())
         std::printf("kiv: wrote %s\n", shot.c_str());
@@ -142,7 +160,7 @@ int runTour(const KivOptions& options, ScreenCompositor& compositor, const std::
     return 0;
 }
 
-int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, bool& noDisplay)
+int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sandbox::Server* server, bool& noDisplay)
 {
     const auto& screen = kit::Screen::mainScreen();
     DesktopWindow desktop;
@@ -202,7 +220,7 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, bo
     if (!steps.empty()) {
         // The tour runs inside the window's loop, one step per turn, so every frame is shown.
         kit::RunLoop::main().post([&] {
-            status = runTour(options, compositor, steps);
+            status = runTour(options, compositor, steps, server);
             if (options.quitAfterTour)
                 desktop.quit();
         });
@@ -218,6 +236,8 @@ int runKiv(const KivOptions& options)
 {
     if (options.home)
         kit::files::setHome(*options.home);
+    // Nothing has been written yet: what an earlier run left half-written can go.
+    kit::files::prepareHome();
     kit::Screen::configureMain(presetFor(options.device));
 
     std::vector<TourStep> steps;
@@ -267,12 +287,12 @@ int runKiv(const KivOptions& options)
     int status = 0;
     bool noDisplay = headless;
     if (!headless)
-        status = runDesktop(options, steps, noDisplay);
+        status = runDesktop(options, steps, sandbox.get(), noDisplay);
     if (noDisplay) {
         if (!kit::Clock::isVirtual())
             kit::Clock::useVirtual(kit::Clock::now());
         ScreenCompositor compositor;
-        status = steps.empty() ? 0 : runTour(options, compositor, steps);
+        status = steps.empty() ? 0 : runTour(options, compositor, steps, sandbox.get());
         if (steps.empty())
             std::fprintf(stderr, "kiv: headless without a tour: nothing to do (give --tour FILE)\n");
     }

@@ -12,9 +12,12 @@
 //   swipeback                    a left-edge swipe (the navigation pop gesture)
 //   type "TEXT"                  text typed into the first responder
 //   shot NAME                    a screenshot NAME.png in the shots folder
-//   expect "TEXT"                fails the tour unless TEXT is on screen
+//   expect "TEXT"                fails the tour unless TEXT is on screen (a toast's text included)
+//   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
+//   fault KIND[:PATH] [SECONDS]  the embedded sandbox answers PATH (every path without one) with the
+//                                fault KIND (kiv-sandbox --fault), after SECONDS; "fault none" ends it
 struct TourStep {
-    enum class Kind { Wait, Tap, LongPress, Drag, SwipeBack, Type, Shot, Expect };
+    enum class Kind { Wait, Tap, LongPress, Drag, SwipeBack, Type, Shot, Expect, WaitFor, Fault };
     enum class Target { None, Text, Identifier, Point };
 
     Kind kind = Kind::Wait;
@@ -22,7 +25,7 @@ struct TourStep {
     std::string text;        // the text, identifier or shot name
     double x = 0, y = 0;     // a point, or a drag's start
     double x2 = 0, y2 = 0;   // a drag's end
-    double seconds = 0;      // wait and drag duration
+    double seconds = 0;      // wait and drag duration, waitfor limit, fault delay (-1: the kind's)
     int line = 0;
 };
 

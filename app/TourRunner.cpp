@@ -32,8 +32,8 @@ std::string describe(const TourStep& step)
 
 } // namespace
 
-TourRunner::TourRunner(ScreenCompositor& compositor, std::string shotsFolder)
-    : compositor_(compositor), shotsFolder_(std::move(shotsFolder))
+TourRunner::TourRunner(ScreenCompositor& compositor, std::string shotsFolder, FaultSwitch faultSwitch)
+    : compositor_(compositor), shotsFolder_(std::move(shotsFolder)), faultSwitch_(std::move(faultSwitch))
 {
 }
 
@@ -128,6 +128,24 @@ bool TourRunner::runStep(const TourStep& step)
             return false;
         }
         return true;
+    case Kind::WaitFor: {
+        const int frames = std::max(1, int(std::ceil(step.seconds / kFrame)));
+        for (int i = 0; i < frames; ++i) {
+            if (kit::testing::findViewByText(step.text))
+                return true;
+            wait(kFrame);
+        }
+        if (kit::testing::findViewByText(step.text))
+            return true;
+        error_ = "\"" + step.text + "\" did not come on screen within " + std::to_string(step.seconds) + " s";
+        return false;
+    }
+    case Kind::Fault:
+        if (!faultSwitch_) {
+            error_ = "fault needs the embedded sandbox (no --server)";
+            return false;
+        }
+        return faultSwitch_(step.text, step.seconds, error_);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ class ScreenCompositor;
 // last as long as they say and animations settle exactly.
 class TourRunner final {
 public:
-    TourRunner(ScreenCompositor& compositor, std::string shotsFolder);
+    // Switches a fault of the server on (see the tour's "fault" step); false with the reason.
+    using FaultSwitch = std::function<bool(const std::string& spec, double delay, std::string& error)>;
+
+    TourRunner(ScreenCompositor& compositor, std::string shotsFolder, FaultSwitch faultSwitch = {});
 
     // Runs every step; false at the first failing step, with the reason in error().
     bool run(const std::vector<TourStep>& steps);
@@ -27,6 +31,7 @@ private:
 
     ScreenCompositor& compositor_;
     std::string shotsFolder_;
+    FaultSwitch faultSwitch_;
     std::string error_;
     std::vector<std::string> shots_;
 };

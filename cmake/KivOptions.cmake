@@ -9,3 +9,25 @@ if(KIV_SANITIZE)
   add_compile_options(${KIV_SAN_FLAGS})
   add_link_options(${KIV_SAN_FLAGS})
 endif()
+
+# lld links the programs (every test links most of the application) in a fraction of the time of the
+# default linker; scripts/setup installs it. Without it the default linker is used.
+option(KIV_LLD "Link with lld when it is installed" ON)
+if(KIV_LLD)
+  find_program(KIV_LLD_PROGRAM ld.lld)
+  if(KIV_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# The fuzz build (clang): every library is instrumented for coverage and checked by the sanitizers,
+# so that libFuzzer sees and checks the code the harnesses reach, not only the harness files. The
+# harnesses themselves link libFuzzer (fuzz/CMakeLists.txt).
+if(KIV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KIV_FUZZ needs clang (make fuzz sets it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -39,34 +39,12 @@ function(kiv_bench name)
   set_property(GLOBAL APPEND PROPERTY KIV_BENCHES ${name})
 endfunction()
 
-# kiv_app_layer(NAME)
-# The application's own layers above the core (ui, Util, Model, View, Controller) each build one
-# static library from every .cpp below their folder. They call each other in both directions (a
-# shared widget opens a feature screen, a feature screen uses the widget), so the top level links
-# them as one group once all of them are known (see kiv_link_app_layers).
+# kiv_app_layer(NAME DEPS ...)
+# A layer of the application above the core (Model, Util, ui, View, Controller, shell): one static
+# library from every .cpp below its folder, built on the layer(s) right below it (DEPS). Its
+# headers include only layers below it; scripts/check-layers enforces that.
 function(kiv_app_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  kiv_library(${name} SOURCES ${sources} DEPS app_core app_api kit_ui kit_net kit_store kit_services
-              PRIVATE_DEPS ICU::uc ICU::i18n)
-  if(TARGET kit_media)
-    target_link_libraries(${name} PUBLIC kit_media)
-  endif()
-  set_property(GLOBAL APPEND PROPERTY KIV_APP_LAYERS ${name})
-endfunction()
-
-# Links the core and every application layer with each other. Static libraries may depend on each
-# other in a cycle; the linker then sees the group more than once.
-function(kiv_link_app_layers)
-  get_property(layers GLOBAL PROPERTY KIV_APP_LAYERS)
-  foreach(t IN LISTS layers)
-    foreach(o IN LISTS layers)
-      if(NOT t STREQUAL o)
-        target_link_libraries(${t} PUBLIC ${o})
-      endif()
-    endforeach()
-    if(TARGET app_core)
-      target_link_libraries(app_core PUBLIC ${t})
-    endif()
-  endforeach()
-  set_property(TARGET app_core PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+  kiv_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ICU::uc ICU::i18n)
 endfunction()

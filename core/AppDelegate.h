@@ -3,30 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "kit/base/Json.h"
-#include "kit/base/NotificationCenter.h"
-#include "kit/ui/Application.h"
-#include "kit/ui/TabBarController.h"
 
 namespace kit {
+class Application;
 class NavigationController;
-class View;
-class ViewController;
-class Window;
 } // namespace kit
-
-class XQEffectViewController;
-class XQLaunchViewController;
-class XQGuestNavController;
-class XQGuestViewController;
-class XQQuickLoginViewController;
-class XQRootNavViewController;
-class XQTabBarViewController;
-class XQDiscoverViewController;
-class XQMineViewController;
-class XQThredsViewController;
 
 inline constexpr const char* kNotificationInitFinished = "kNotificationInitFinished";
 inline constexpr const char* kNotificationEnterMainPage = "kNotificationEnterMainPage";
@@ -44,114 +25,26 @@ private:
     std::string token_;
 };
 
-// The application delegate: the launch sequence, the launch view and the start-up configuration
-// request, the root navigation with its tab bar, the guest screens, the login hand-over and push
-// routing. One lives as long as the process.
-class AppDelegate : public kit::ApplicationDelegate,
-                    public kit::TabBarControllerDelegate,
-                    public std::enable_shared_from_this<AppDelegate> {
+// The application delegate as the layers below the composition root see it: the few operations
+// they call. The launch sequence, the tabs, the guest screens and push routing are the program's
+// own (shell/KivAppDelegate.h), which installs itself here. Main thread only.
+class AppDelegate {
 public:
-    ~AppDelegate() override;
+    virtual ~AppDelegate() = default;
 
-    // The delegate of the running application (a fresh one until the application sets its own).
+    // The installed delegate; until the program installs one, a stand-by one that has no screens
+    // (no root navigation) and opens nothing.
     static std::shared_ptr<AppDelegate> shared();
     static void setShared(std::shared_ptr<AppDelegate> delegate);
 
-    // --- Application life cycle -----------------------------------------------------------------
-    bool didFinishLaunchingWithOptions(kit::Application& app, const kit::LaunchOptions& options) override;
-    void applicationDidBecomeActive(kit::Application& app) override;
-    void applicationDidReceiveMemoryWarning(kit::Application& app) override;
-    bool handleOpenURL(kit::Application& app, const std::string& url) override;
-    void didRegisterForRemoteNotificationsWithDeviceToken(kit::Application& app, const std::string& deviceToken) override;
-    void didReceiveRemoteNotification(kit::Application& app, const kit::Json& userInfo) override;
-    void didReceiveLocalNotification(kit::Application& app, const kit::LocalNotification& notification) override;
-
-    bool clearCacheWhenNewVersion();
-    void requestInit();
-    void hiddenLaunchEffect();
-    void hideLaunchView(const std::shared_ptr<kit::View>& view, std::function<void()> completion);
-    void setupPush(kit::Application& app);
-    // The hosted services at launch, keys from the settings: the social share SDKs, the social login
-    // service and analytics, the backend service with its app-open record (and the IM link for a
-    // member), then crash reporting.
-    void setupHostedServices(const kit::LaunchOptions& options);
-    void setupSocialShare();
-    void setupSocialAndAnalytics();
-    void setupBackendWithLaunchOptions(const kit::LaunchOptions& options);
-    // Hands the device token (64 hexadecimal digits) to the backend service's push registration.
-    void registerBackendDeviceToken(const std::string& deviceToken);
-    void appWillResignActive();
-    void appDidBecomeActive();
-
-    // --- Navigation -----------------------------------------------------------------------------
-    std::shared_ptr<kit::Window> window() const { return window_; }
-    std::shared_ptr<XQRootNavViewController> rootNavController();
-    std::shared_ptr<XQTabBarViewController> tabbarController();
-    void setTabbarController(std::shared_ptr<XQTabBarViewController> controller) { tabbarController_ = std::move(controller); }
-    std::shared_ptr<XQThredsViewController> trendsController();
-    std::shared_ptr<XQDiscoverViewController> msgRootController();
-    std::shared_ptr<XQMineViewController> mineViewController();
-    void selectTabIndex(int64_t index);
-    // Presents the guest screens over the root, the login screen on top when `atLogin`.
-    virtual void showGuestView(bool animated, bool atLogin);
-    void showLoginView(bool) {}
-    std::shared_ptr<XQGuestNavController> guestNavController();
-    std::shared_ptr<XQQuickLoginViewController> quickLoginViewController();
-    std::shared_ptr<XQGuestViewController> guestViewController();
-    void loginSeccess();
-    void openChatClient();
-    const std::vector<std::string>& dotKeys() const { return dotKeys_; }
-    void didSelectViewController(kit::TabBarController& tabs, kit::ViewController& controller) override;
-    void processRemoteNotification(const kit::Json& payload);
-    void pushWithInfoDict(const kit::Json& payload);
-
-    // --- State ----------------------------------------------------------------------------------
-    bool isRequestInit() const { return requestInit_; }
-    bool thisVersionFirstLoad() const { return thisVersionFirstLoad_; }
-    bool bootFromImage() const { return bootFromImage_; }
-    double bootAnimationTime() const { return bootAnimationTime_; }
-    std::shared_ptr<XQEffectViewController> effectController();
-    std::shared_ptr<XQEffectViewController> currentEffectController() const { return effectController_; }
-    std::shared_ptr<XQLaunchViewController> launchController() const { return launchController_; }
-    const kit::Json& infoDict() const { return infoDict_; }
-    uint32_t selectedIndex() const { return selectedIndex_; }
-    bool isLaunchViewShown() const { return launchViewShown_; }
-
-    struct GuestViewCall {
-        bool animated;
-        bool atLogin;
-    };
-    // Every showGuestView call received (tests).
-    std::vector<GuestViewCall> guestViewCalls;
-
-private:
-    void attemptInit(int attempt);
-    void finishRequestInit();
-    void showMessageCenter(int page);
-    void registerTabDots(XQTabBarViewController& tabs);
-
-    std::shared_ptr<kit::Window> window_;
-    std::shared_ptr<XQRootNavViewController> rootNavController_;
-    std::shared_ptr<XQTabBarViewController> tabbarController_;
-    std::shared_ptr<XQGuestNavController> guestNavController_;
-    std::shared_ptr<XQQuickLoginViewController> quickLoginViewController_;
-    std::shared_ptr<XQGuestViewController> guestViewController_;
-    std::shared_ptr<XQEffectViewController> effectController_;
-    std::shared_ptr<XQLaunchViewController> launchController_;
-    std::vector<std::string> dotKeys_{"officialNum", "trendsReplyNum", "trendsFavNum",
-                                      "XQLeanCloudKey_chatParentDotNum", "identifyNum"};
-    kit::Json infoDict_;
-    bool isNotrefFirstLoad_ = false;
-    uint32_t selectedIndex_ = 0;
-    double startupTime_ = 0;
-    bool requestInit_ = false;
-    bool thisVersionFirstLoad_ = false;
-    bool bootFromImage_ = false;
-    double bootAnimationTime_ = 3.0;
-    bool launchViewShown_ = false;
-    bool hiding_ = false;
-    std::vector<kit::ObserverToken> observers_;
+    // The navigation controller at the root of the key window (null before there is one).
+    virtual std::shared_ptr<kit::NavigationController> rootNavController() = 0;
+    // Presents the guest screens over the root, the login screen on top when `atLogin` (a login
+    // that expired, a screen that needs a member).
+    virtual void showGuestView(bool animated, bool atLogin) = 0;
+    // A member has just logged in: the member's tabs replace the guest screens.
+    virtual void loginSeccess() = 0;
+    virtual void selectTabIndex(int64_t index) = 0;
+    // Asks the platform for remote notifications.
+    virtual void setupPush(kit::Application& app);
 };
-
-// Makes the application's delegate and makes it the shared one (the program's entry uses it).
-std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate();

@@ -1,66 +1,20 @@
-// The request signature. Kept apart from the rest of KQUtil so that the sandbox server can check
-// signatures with exactly the client's code, needing nothing but kit_base and the settings.
-#include <algorithm>
+// The request signature as KQUtil offers it: the rule itself lives with the API layer
+// (api/ATRequestSign.h), where the sandbox server checks signatures with the same code.
 #include <string>
-#include <vector>
 
-#include "core/AppSettings.h"
+#include "api/ATRequestSign.h"
 #include "core/KQUtil.h"
 #include "kit/base/Crypto.h"
-#include "kit/base/Text.h"
-
-namespace {
-
-// The text a parameter value contributes after its key.
-std::string signValueText(const kit::Json& value) {
-    switch (value.type()) {
-    case kit::Json::value_t::string:
-        return value.get<std::string>();
-    case kit::Json::value_t::boolean:
-        return value.get<bool>() ? "1" : "0";
-    case kit::Json::value_t::number_integer:
-        return kit::integerText(value.get<int64_t>());
-    case kit::Json::value_t::number_unsigned:
-        return kit::unsignedText(value.get<uint64_t>());
-    case kit::Json::value_t::number_float:
-        return kit::doubleText(value.get<double>());
-    default:
-        return {}; // null, dictionaries and anything else sign as the empty text
-    }
-}
-
-} // namespace
 
 std::string KQUtil::requestSignText(const kit::Json& params, std::string_view salt) {
-    std::string text;
-    if (params.is_object()) {
-        std::vector<std::string> keys;
-        keys.reserve(params.size());
-        for (auto it = params.begin(); it != params.end(); ++it) keys.push_back(it.key());
-        std::sort(keys.begin(), keys.end()); // plain code-unit order, case-sensitive
-        for (const auto& key : keys) {
-            const kit::Json& value = params[key];
-            if (value.is_array()) {
-                if (value.empty()) continue; // an empty list leaves no trace, not even its key
-                text += key;
-                text += kit::json::compact(value);
-                continue;
-            }
-            text += key;
-            text += signValueText(value);
-        }
-    }
-    text += salt;
-    return text;
+    return ATRequestSign::signText(params, salt);
 }
 
 std::string KQUtil::requestSignWithSalt(const kit::Json& params, std::string_view salt) {
-    return kit::md5Hex(requestSignText(params, salt));
+    return ATRequestSign::signWithSalt(params, salt);
 }
 
-std::string KQUtil::getRequestCodeSign(const kit::Json& params) {
-    return requestSignWithSalt(params, AppSettings::shared().signSalt());
-}
+std::string KQUtil::getRequestCodeSign(const kit::Json& params) { return ATRequestSign::sign(params); }
 
 std::optional<std::string> KQUtil::stringFromMD5(std::string_view text) {
     if (text.empty()) return std::nullopt;

@@ -1,13 +1,12 @@
 #include "core/KQUserManager.h"
 
-#include <sys/stat.h>
-
 #include "api/users/ATUsersMyFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/store/SecureStore.h"
 
 namespace {
 
@@ -18,7 +17,11 @@ constexpr const char* kTotalKey = "ATUsersModelTotalKey";
 constexpr const char* kTrendsKey = "ATUsersTrendsKey";
 constexpr const char* kUnionListKey = "ATUsersUnionListKey";
 
-std::string tokenPath() { return kit::files::join(kit::files::preferencesFolder(), "KQLoginToken.secure"); }
+// The login token lives in the secure store under this key.
+constexpr const char* kTokenKey = "KQLoginToken";
+
+// Where earlier versions kept the token, in a file of its own.
+std::string oldTokenPath() { return kit::files::join(kit::files::home(), "Library/Preferences/KQLoginToken.secure"); }
 
 std::string textOf(const kit::Json& dict, const char* key) {
     auto it = dict.find(key);
@@ -45,21 +48,28 @@ void KQUserManager::resetForTesting() {
 }
 
 std::optional<std::string> KQUserManager::readToken() {
-    auto token = kit::files::read(tokenPath());
-    if (!token || token->empty()) return std::nullopt;
-    return token;
+    auto& store = kit::store::SecureStore::shared();
+    if (auto token = store.get(kTokenKey); token && !token->empty()) return token;
+    // A token of an earlier version moves into the store; its file goes only once the store holds it.
+    auto old = kit::files::read(oldTokenPath());
+    if (!old || old->empty()) return std::nullopt;
+    if (store.set(kTokenKey, *old))
+        kit::files::remove(oldTokenPath());
+    return old;
 }
 
 void KQUserManager::writeToken(const std::string& token) {
-    std::string path = tokenPath();
-    if (!kit::files::writeAtomically(path, token)) {
+    if (!kit::store::SecureStore::shared().set(kTokenKey, token)) {
         kit::log::warning("session: could not store the login token");
         return;
     }
-    ::chmod(path.c_str(), 0600);
+    kit::files::remove(oldTokenPath());
 }
 
-void KQUserManager::removeToken() { kit::files::remove(tokenPath()); }
+void KQUserManager::removeToken() {
+    kit::store::SecureStore::shared().remove(kTokenKey);
+    kit::files::remove(oldTokenPath());
+}
 
 std::shared_ptr<KQUser> KQUserManager::loginUser() {
     std::lock_guard lock(mutex_);

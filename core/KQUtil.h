@@ -43,7 +43,7 @@ public:
     // other non-texts empty) or, for a non-empty list, its compact JSON (empty lists leave nothing);
     // then the salt; the MD5 of it all in lower-case hex.
     static std::string getRequestCodeSign(const kit::Json& params);
-    // The same with an explicit salt (the sandbox checks with this).
+    // The same with an explicit salt.
     static std::string requestSignWithSalt(const kit::Json& params, std::string_view salt);
     // The text that is digested (tests).
     static std::string requestSignText(const kit::Json& params, std::string_view salt);
@@ -76,7 +76,8 @@ public:
     // invalid pattern.
     static std::optional<std::string> replaceString(std::string_view text, std::string_view reg,
                                                     std::string_view replacementTemplate);
-    // All matches ("." also matches line breaks); none for an empty text or an invalid pattern.
+    // All matches ("." also matches line breaks); none for an empty text, an invalid pattern, or a
+    // search that ran past the regex step limit.
     static std::optional<std::vector<kit::RegexMatch>> matchString(std::string_view text, std::string_view reg);
 
     // --- Input checks (any thread) -------------------------------------------------------------------

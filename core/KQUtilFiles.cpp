@@ -1,5 +1,5 @@
 // KQUtil: cache folders, first-time flags and version checks.
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUtil.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Clock.h"

@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "api/users/ATUsersModel.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/ImageViewUrl.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-// Points to pixels of the main screen, truncated toward zero.
-int pixels(double points) { return static_cast<int>(std::trunc(points * kit::Screen::mainScreen().scale())); }
+// Points to pixels of the main screen, truncated toward zero. Sizes come from answers, so a size
+// past the range of int is held at its limit.
+int pixels(double points) { return kit::clampedInteger<int>(points * kit::Screen::mainScreen().scale()); }
 
 std::string number(int value) { return kit::integerText(static_cast<int64_t>(value)); }
 
@@ -76,14 +78,14 @@ std::string KQUtil::replyImageFileNameWithImage(const kit::Image& image, uint64_
     auto user = KQUserManager::sharedInstance().loginUser();
     std::string userId = user ? user->userId : std::string("(null)");
     auto size = image.size();
-    auto w = static_cast<int>(std::trunc(size.width * image.scale()));
-    auto h = static_cast<int>(std::trunc(size.height * image.scale()));
+    auto w = kit::clampedInteger<int>(size.width * image.scale());
+    auto h = kit::clampedInteger<int>(size.height * image.scale());
     return userId + kit::unsignedText(dataSize) + genUniqueId() + "w" + number(w) + "h" + number(h) + ".png";
 }
 
 std::string KQUtil::groupsIconUrlText(const ATUsersModel& user, float width) {
     if (user.group.empty()) return {};
-    int w = static_cast<int>(std::trunc(width));
+    int w = kit::clampedInteger<int>(width);
     int px = pixels(width);
     return user.group.front().logo + number(w) + "_" + number(px) + "_" + number(px) + ".png";
 }

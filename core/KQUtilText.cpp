@@ -3,10 +3,12 @@
 #include <mutex>
 
 #include "core/KQUtil.h"
+#include "core/TQRpcClient.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/base/Numbers.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
 #include "kit/ui/ProgressHUD.h"
@@ -51,7 +53,7 @@ int32_t KQUtil::getIntElementForKey(std::string_view key, const kit::Json& dict)
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     if (it->is_number_unsigned()) return static_cast<int32_t>(it->get<uint64_t>());
     if (it->is_number_integer()) return static_cast<int32_t>(it->get<int64_t>());
-    if (it->is_number_float()) return kit::reflect::clampedFromDouble<int32_t>(it->get<double>());
+    if (it->is_number_float()) return kit::clampedInteger<int32_t>(it->get<double>());
     return 0;
 }
 
@@ -83,7 +85,7 @@ std::optional<std::vector<kit::RegexMatch>> KQUtil::matchString(std::string_view
     if (text.empty()) return std::nullopt;
     auto regex = kit::Regex::compile(reg, kit::Regex::dotAll);
     if (!regex) return std::nullopt;
-    return regex->allMatches(text);
+    return regex->allMatchesWithinLimit(text);
 }
 
 bool KQUtil::isValidateEmail(std::string_view text) {
@@ -145,8 +147,12 @@ void showToastHud(const std::string& text, std::shared_ptr<kit::View> view) {
 } // namespace
 
 // A text-only progress HUD over the view (the key window when none) that hides itself after 1.5 s.
-// Off the main thread the toast moves to the main run loop.
-void KQUtil::showText(const std::string& text, const std::shared_ptr<kit::View>& view) {
+// Off the main thread the toast moves to the main run loop. A toast never shows empty: a text
+// without anything visible (an answer that brought no message) shows the request client's
+// generic failure text.
+void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>& view) {
+    const bool blank = given.find_first_not_of(" \t\r\n") == std::string::npos;
+    const std::string text = blank ? std::string(TQRpcClient::kGenericFailureText) : given;
     {
         std::lock_guard lock(gToastMutex);
         gToasts.push_back(text);

@@ -1,6 +1,6 @@
 #include "core/RZSettingModel.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"

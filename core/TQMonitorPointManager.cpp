@@ -8,7 +8,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"

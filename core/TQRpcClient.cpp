@@ -2,14 +2,14 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <mutex>
 
 #include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/DTJsonDecoder.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
-#include "Controller/Base/XQDotService.h"
 #include "core/XQHttpManager.h"
 #include "core/XQNetWorkTool.h"
 #include "core/XQServerUrl.h"
@@ -22,6 +22,21 @@
 namespace {
 
 constexpr int kLoginExpiredStatus = 700;
+
+std::mutex gNoticeMutex;
+TQRpcClient::NoticeHandler gNoticeHandler;
+
+// The facades' transport: every request goes through the client's own road.
+class RequestClientTransport final : public ATTransport {
+public:
+    void send(Method method, const std::string& path, kit::Json params, const std::string& resultClass,
+              Completion completion) override {
+        if (method == Method::get)
+            TQRpcClient::requestWithGet(path, std::move(params), resultClass, std::move(completion));
+        else
+            TQRpcClient::requestWithPost(path, std::move(params), resultClass, std::move(completion));
+    }
+};
 
 std::string millisecondsText() {
     auto ms = static_cast<uint64_t>(kit::Clock::now() * 1000.0);
@@ -113,6 +128,16 @@ bool TQRpcClient::checkLogin(const kit::Json& json) {
     return false;
 }
 
+void TQRpcClient::installTransport() {
+    if (std::dynamic_pointer_cast<RequestClientTransport>(ATTransport::installed())) return;
+    ATTransport::install(std::make_shared<RequestClientTransport>());
+}
+
+void TQRpcClient::setNoticeHandler(NoticeHandler handler) {
+    std::lock_guard lock(gNoticeMutex);
+    gNoticeHandler = std::move(handler);
+}
+
 void TQRpcClient::processNotice(const kit::Json& json) {
     std::optional<kit::Json> notice;
     if (json.is_object()) {
@@ -120,7 +145,12 @@ void TQRpcClient::processNotice(const kit::Json& json) {
         bool empty = it == json.end() || it->is_null() || (it->is_string() && it->get_ref<const std::string&>().empty());
         if (!empty) notice = *it;
     }
-    XQDotService::sharedInstance().refreshNotice(notice);
+    NoticeHandler handler;
+    {
+        std::lock_guard lock(gNoticeMutex);
+        handler = gNoticeHandler;
+    }
+    if (handler) handler(notice);
 }
 
 void TQRpcClient::requestWithGet(const std::string& path, kit::Json params, const std::string& resultClass,

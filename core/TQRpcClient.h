@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "api/ATTransport.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Json.h"
 #include "kit/net/Error.h"
@@ -17,8 +18,15 @@ class TQRpcClient final {
 public:
     // The decoded result (nothing on failure or for an unknown class name), the transport error,
     // and the raw JSON answer (null when there is none).
-    using Completion =
-        std::function<void(kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json)>;
+    using Completion = ATTransport::Completion;
+    // Receives every answer's "notice" element (none when the answer has none or an empty one).
+    using NoticeHandler = std::function<void(const std::optional<kit::Json>& notice)>;
+
+    // Makes this client the transport of the API layer's facades (start-up; tests). Idempotent.
+    static void installTransport();
+    // Where processNotice hands the counts: the red-dot service installs itself here at start-up.
+    // With none installed the counts are dropped.
+    static void setNoticeHandler(NoticeHandler handler);
 
     static void requestWithGet(const std::string& path, kit::Json params, const std::string& resultClass,
                                Completion completion);
@@ -30,13 +38,16 @@ public:
 
     // False when the answer says the login expired (status 700) and that has been handled.
     static bool checkLogin(const kit::Json& json);
-    // Hands the answer's "notice" element to the red-dot service (also when there is none).
+    // Hands the answer's "notice" element to the notice handler (also when there is none).
     static void processNotice(const kit::Json& json);
 
     // A raw GET of `url` outside the API conventions (no common parameters, no signature). On
     // success the completion gets the JSON as result and raw JSON; a failure shows a toast only.
     static void requestWithMethod(const std::string& method, const std::string& url, kit::Json params,
                                   Completion completion);
+
+    // What a failure toast says when the answer brought no message of its own.
+    static constexpr const char* kGenericFailureText = "请求失败";
 
     TQRpcClient() = delete;
 };

@@ -1,6 +1,6 @@
 #include "core/XQServerUrl.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/UserDefaults.h"
 

@@ -1,26 +1,32 @@
-// Feeds arbitrary bytes, read as JSON, to the decoder of the configuration document and of a
-// member profile, and round-trips the results through the cache archive. Nothing may crash.
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-
+// Arbitrary JSON decoded as the configuration document and a member profile, then round-tripped
+// through the cache archive: the archive must give back exactly what was decoded.
 #include "api/client/ATInitModel.h"
 #include "api/users/ATMyModel.h"
 #include "core/DTJsonDecoder.h"
+#include "fuzz/FuzzSupport.h"
 #include "kit/base/Json.h"
 #include "kit/base/Reflection.h"
 
+namespace {
+
+template <class T> void decodeAndRoundTrip(const kit::Json& json) {
+    auto model = DTJsonDecoder::decoder().decode<T>(json);
+    auto back = kit::reflect::unarchive<T>(kit::reflect::archive(model));
+    fuzz::require(kit::reflect::equal(back, model), "the archive of a decoded model reads back whole");
+    // The archive as the cache stores it, as text.
+    auto stored = kit::json::parse(kit::json::compact(kit::reflect::archive(model)));
+    fuzz::require(stored.has_value(), "the archive text reads back");
+    fuzz::require(kit::reflect::equal(kit::reflect::unarchive<T>(*stored), model), "the archive text keeps every field");
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto json = kit::json::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto json = kit::json::parse(fuzz::textOf(data, size));
     if (!json) return 0;
-    auto decoder = DTJsonDecoder::decoder();
-    auto config = decoder.decode<ATInitModel>(*json);
-    auto users = decoder.decode<ATUsersModel>(*json);
-    auto my = decoder.decode<ATMyModel>(*json);
-    auto back = kit::reflect::unarchive<ATInitModel>(kit::reflect::archive(config));
-    (void)kit::reflect::equal(back, config);
-    (void)kit::reflect::unarchive<ATMyModel>(*json); // a damaged archive must not crash either
-    (void)users;
-    (void)my;
+    decodeAndRoundTrip<ATInitModel>(*json);
+    decodeAndRoundTrip<ATUsersModel>(*json);
+    decodeAndRoundTrip<ATMyModel>(*json);
+    (void)kit::reflect::unarchive<ATMyModel>(*json); // a damaged archive reads too
     return 0;
 }

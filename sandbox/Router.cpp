@@ -1,5 +1,7 @@
 #include "sandbox/Router.h"
 
+#include <algorithm>
+
 #include "kit/base/Text.h"
 
 namespace sandbox {
@@ -63,6 +65,12 @@ Reply& Reply::withNotice(kit::Json notice)
     return *this;
 }
 
+Reply& Reply::withHttpStatus(int status)
+{
+    httpStatus = status;
+    return *this;
+}
+
 std::string Reply::body() const
 {
     if (raw)
@@ -87,7 +95,13 @@ void Router::any(const std::string& path, Access access, Handler handler)
 
 void Router::prefix(const std::string& pathPrefix, Access access, Handler handler)
 {
-    prefixes_.emplace_back(pathPrefix, Route{"*", access, std::move(handler)});
+    prefixes_.emplace_back(pathPrefix, Route{"GET", access, std::move(handler)});
+}
+
+void Router::setBodyLimit(const std::string& path, BodyLimit limit)
+{
+    for (auto& route : routes_[path])
+        route.bodyLimit = limit;
 }
 
 void Router::add(const std::string& path, Route route)
@@ -97,23 +111,57 @@ void Router::add(const std::string& path, Route route)
     list.push_back(std::move(route));
 }
 
+namespace {
+
+bool answers(const Router::Route& route, const std::string& method)
+{
+    if (route.method == "*")
+        return method == "GET" || method == "HEAD" || method == "POST";
+    return route.method == method || (method == "HEAD" && route.method == "GET");
+}
+
+} // namespace
+
 const Router::Route* Router::find(const std::string& method, const std::string& path) const
 {
+    // A known path asked with another method is refused (405): a password sent as a GET would
+    // travel in the address and land in every log on the way.
     auto it = routes_.find(path);
     if (it != routes_.end()) {
         for (const auto& route : it->second) {
-            if (route.method == method || route.method == "*")
+            if (answers(route, method))
                 return &route;
         }
-        // A known path asked with another method is still answered by its handler: the client
-        // decides GET or POST per endpoint and the sample server is lenient about it.
-        return &it->second.front();
+        return nullptr;
     }
     for (const auto& [pathPrefix, route] : prefixes_) {
         if (path.starts_with(pathPrefix))
-            return &route;
+            return answers(route, method) ? &route : nullptr;
     }
     return nullptr;
+}
+
+std::vector<std::string> Router::methodsFor(const std::string& path) const
+{
+    std::vector<std::string> out;
+    auto add = [&](const Route& route) {
+        for (const char* method : {"GET", "POST"}) {
+            if (answers(route, method) && std::find(out.begin(), out.end(), method) == out.end())
+                out.push_back(method);
+        }
+    };
+    if (auto it = routes_.find(path); it != routes_.end()) {
+        for (const auto& route : it->second)
+            add(route);
+        return out;
+    }
+    for (const auto& [pathPrefix, route] : prefixes_) {
+        if (path.starts_with(pathPrefix)) {
+            add(route);
+            break;
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> Router::paths() const

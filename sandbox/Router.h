@@ -53,6 +53,7 @@ struct Reply {
     static Reply bytes(std::string body, std::string contentType, int httpStatus = 200);
     static Reply json(const kit::Json& value, int httpStatus = 200);
     Reply& withNotice(kit::Json notice);
+    Reply& withHttpStatus(int status);
 
     std::string body() const;
 };
@@ -66,23 +67,34 @@ enum class Access {
 
 using Handler = std::function<Reply(Context&)>;
 
+// Which body limit of the server (ServerLimits) a route's requests have.
+enum class BodyLimit {
+    form,   // forms and small bodies
+    upload, // file uploads
+};
+
 // Handlers by method and exact path. Paths under a registered prefix ("/storage/") can be served by
-// one prefix handler.
+// one prefix handler, for GET. A route answers only its own method; HEAD goes where GET goes.
 class Router final {
 public:
     struct Route {
         std::string method; // "GET", "POST", or "*" for both
         Access access = Access::signed_;
         Handler handler;
+        BodyLimit bodyLimit = BodyLimit::form;
     };
 
     void get(const std::string& path, Access access, Handler handler);
     void post(const std::string& path, Access access, Handler handler);
     void any(const std::string& path, Access access, Handler handler);
     void prefix(const std::string& pathPrefix, Access access, Handler handler);
+    // Gives the routes of the path the body limit (every route starts with BodyLimit::form).
+    void setBodyLimit(const std::string& path, BodyLimit limit);
 
     // The route for a request, or null.
     const Route* find(const std::string& method, const std::string& path) const;
+    // The methods the path answers ("GET", "POST"), empty for a path nobody serves.
+    std::vector<std::string> methodsFor(const std::string& path) const;
     std::vector<std::string> paths() const;
 
 private:

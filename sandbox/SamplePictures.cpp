@@ -49,9 +49,12 @@ bool writePicture(const SampleSpec& spec, const std::string& path)
         VImage blue = shade * 60.0 + (spec.blue * 0.8) + disc;
         VImage picture = red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR);
         picture = picture.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        std::string temporary = path + ".tmp.jpg";
-        picture.jpegsave(temporary.c_str(), VImage::option()->set("Q", 85));
-        return kit::files::move(temporary, path);
+        VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 85));
+        size_t size = 0;
+        const void* bytes = vips_blob_get(blob, &size);
+        std::string data(static_cast<const char*>(bytes), size);
+        vips_area_unref(VIPS_AREA(blob));
+        return kit::files::writeAtomically(path, data);
     } catch (const vips::VError& error) {
         std::fprintf(stderr, "sandbox: sample picture failed: %s\n", error.what());
         return false;

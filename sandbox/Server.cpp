@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
-#include <httplib.h>
-
 #include "kit/base/Files.h"
+#include "sandbox/HttpFrontEnd.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Handlers.h"
@@ -22,7 +22,12 @@ std::string lowercase(std::string text)
     return text;
 }
 
-// Splits "a[b][]" into {"a", "b", ""}; a malformed name stays whole.
+// Form keys nest at most this many brackets deep ("a[b][c]" is two); a deeper key stays whole, so
+// no request can build a value deeper than the JSON reader and writers accept.
+constexpr size_t kMaxFormKeyDepth = 32;
+
+// Splits "a[b][]" into {"a", "b", ""}; a malformed name, or one nested deeper than the limit, stays
+// whole. One pass over the key.
 std::vector<std::string> keyPath(const std::string& key)
 {
     auto open = key.find('[');
@@ -31,7 +36,7 @@ std::vector<std::string> keyPath(const std::string& key)
     std::vector<std::string> path{key.substr(0, open)};
     size_t at = open;
     while (at < key.size()) {
-        if (key[at] != '[')
+        if (key[at] != '[' || path.size() > kMaxFormKeyDepth)
             return {key};
         auto close = key.find(']', at);
         if (close == std::string::npos)
@@ -42,23 +47,25 @@ std::vector<std::string> keyPath(const std::string& key)
     return path;
 }
 
-void assign(kit::Json& node, const std::vector<std::string>& path, size_t index, const std::string& value)
+// Sets the value at `path` below `params`, making lists ("" steps: a new element each time) and
+// dictionaries on the way; a step into a value of another kind replaces it. A loop, not a call per
+// step.
+void assign(kit::Json& params, const std::vector<std::string>& path, const std::string& value)
 {
-    if (index == path.size()) {
-        node = value;
-        return;
+    kit::Json* node = &params;
+    for (const std::string& head : path) {
+        if (head.empty()) {
+            if (!node->is_array())
+                *node = kit::Json::array();
+            node->push_back(nullptr);
+            node = &node->back();
+        } else {
+            if (!node->is_object())
+                *node = kit::Json::object();
+            node = &(*node)[head];
+        }
     }
-    const std::string& head = path[index];
-    if (head.empty()) {
-        if (!node.is_array())
-            node = kit::Json::array();
-        node.push_back(nullptr);
-        assign(node.back(), path, index + 1, value);
-        return;
-    }
-    if (!node.is_object())
-        node = kit::Json::object();
-    assign(node[head], path, index + 1, value);
+    *node = value;
 }
 
 constexpr const char* kCommonParameters[] = {"platform", "_timestamp", "token", "mode", "sign"};
@@ -72,17 +79,20 @@ void addFormPair(kit::Json& params, const std::string& key, const std::string& v
         params[key] = value;
         return;
     }
-    assign(params, path, 0, value);
+    assign(params, path, value);
 }
 
 struct Server::Impl {
-    httplib::Server http;
+    std::unique_ptr<HttpFrontEnd> http;
     std::thread thread;
     mutable std::mutex mutex;
     std::map<std::string, Fault> faults;
     std::optional<Fault> globalFault;
-    std::vector<RequestRecord> log;
-    std::vector<kit::Json> packets;
+    std::deque<RequestRecord> log;
+    std::deque<size_t> logSizes; // bytes of each kept record
+    size_t logBytes = 0;
+    std::deque<std::string> packets; // compact JSON texts, oldest first
+    size_t packetBytes = 0;
     SigningFunction sign;
 
     std::mutex waitMutex;
@@ -106,37 +116,166 @@ struct Server::Impl {
     }
 };
 
+namespace {
+
+// The request's form pairs, parts and body, read within the limit the connection layer set.
+struct ReadBody {
+    std::string body;
+    std::vector<httplib::MultipartFormData> parts;
+    enum class Outcome { ok, tooLarge, tooManyPairs, incomplete } outcome = Outcome::ok;
+};
+
+bool announcesBody(const httplib::Request& request)
+{
+    if (request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos)
+        return true;
+    return request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0";
+}
+
+ReadBody readBody(const httplib::Request& request, const httplib::ContentReader& reader, const ServerLimits& limits)
+{
+    ReadBody read;
+    const RequestBodyState* state = HttpFrontEnd::current();
+    if (state && state->refused) {
+        read.outcome = ReadBody::Outcome::tooLarge;
+        return read;
+    }
+    if (!announcesBody(request))
+        return read;
+    const size_t limit = state ? state->limit : limits.formBytes;
+    size_t total = 0;
+    bool over = false, tooMany = false;
+    bool ok;
+    if (request.is_multipart_form_data()) {
+        ok = reader(
+            [&](const httplib::MultipartFormData& part) {
+                if (read.parts.size() >= limits.formPairs) {
+                    tooMany = true;
+                    return false;
+                }
+                read.parts.push_back(part);
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                total += length;
+                if (total > limit) {
+                    over = true;
+                    return false;
+                }
+                read.parts.back().content.append(data, length);
+                return true;
+            });
+    } else {
+        ok = reader([&](const char* data, size_t length) {
+            if (read.body.size() + length > limit) {
+                over = true;
+                return false;
+            }
+            read.body.append(data, length);
+            return true;
+        });
+    }
+    if (!ok)
+        read.outcome = over ? ReadBody::Outcome::tooLarge : tooMany ? ReadBody::Outcome::tooManyPairs : ReadBody::Outcome::incomplete;
+    return read;
+}
+
+bool isForm(const httplib::Request& request)
+{
+    return lowercase(request.get_header_value("Content-Type")).starts_with("application/x-www-form-urlencoded");
+}
+
+std::string kilobytes(size_t bytes)
+{
+    return std::to_string(bytes / 1024) + " KB";
+}
+
+} // namespace
+
 Server::Server(Options options) : options_(std::move(options)), store_(std::make_unique<Store>(options_.dataFolder)), impl_(std::make_unique<Impl>())
 {
     impl_->sign = [salt = options_.signingSalt](const kit::Json& params) { return requestSign(params, salt); };
     registerAllHandlers(router_);
 
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    impl_->http = std::make_unique<HttpFrontEnd>(options_.limits, options_.keepAliveSeconds, [this](const std::string& method, const std::string& path) -> size_t {
+        if (method != "POST")
+            return 0;
+        const Router::Route* route = router_.find(method, path);
+        return route && route->bodyLimit == BodyLimit::upload ? options_.limits.uploadBytes : options_.limits.formBytes;
+    });
+
+    auto contextFor = [this](const httplib::Request& request) {
         Context context{.store = *store_, .server = *this};
         context.method = request.method;
         context.path = request.path;
         for (const auto& [key, value] : request.params)
             addFormPair(context.params, key, value);
-        for (const auto& [name, part] : request.files) {
-            if (part.filename.empty())
-                addFormPair(context.params, name, part.content);
-            else
-                context.files.push_back(UploadedFile{name, part.filename, part.content_type, part.content});
-        }
         for (const auto& [name, value] : request.headers)
             context.headers[lowercase(name)] = value;
-        if (request.files.empty())
-            context.body = request.body;
-
-        Fault fault = impl_->faultFor(request.path);
-        if (fault.delay > 0 && !impl_->pause(fault.delay))
-            return;
-        Reply reply = dispatch(context);
-        record(context, reply);
-        answer(fault, reply, response);
+        return context;
     };
-    impl_->http.Get(".*", handler);
-    impl_->http.Post(".*", handler);
+    auto withoutBody = [this, contextFor](const httplib::Request& request, httplib::Response& response) {
+        Context context = contextFor(request);
+        const RequestBodyState* state = HttpFrontEnd::current();
+        if (state && state->refused) {
+            answer(Fault{}, Reply::fail(kStatusBodyTooLarge, "请求体过大：此方法不接受请求体").withHttpStatus(413), response);
+            return;
+        }
+        serve(context, response);
+    };
+    auto withBody = [this, contextFor](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+        Context context = contextFor(request);
+        const ServerLimits& limits = options_.limits;
+        ReadBody read = readBody(request, reader, limits);
+        RequestBodyState* state = HttpFrontEnd::current();
+        if (read.outcome != ReadBody::Outcome::ok && state)
+            state->closeAfter = true; // what was not read stays behind on the connection
+        size_t pairs = isForm(request) ? size_t(std::count(read.body.begin(), read.body.end(), '&')) + 1 : read.parts.size();
+        if (read.outcome == ReadBody::Outcome::tooManyPairs || (read.outcome == ReadBody::Outcome::ok && pairs > limits.formPairs)) {
+            Reply reply = Reply::fail(kStatusTooManyPairs, "请求参数过多：最多 " + std::to_string(limits.formPairs) + " 个").withHttpStatus(400);
+            record(context, reply);
+            answer(Fault{}, reply, response);
+            return;
+        }
+        if (read.outcome == ReadBody::Outcome::tooLarge) {
+            size_t limit = state ? state->limit : limits.formBytes;
+            std::string message = limit == 0 ? std::string("请求体过大：此接口不接受请求体")
+                                             : "请求体过大：此接口最多接受 " + kilobytes(limit);
+            Reply reply = Reply::fail(kStatusBodyTooLarge, message).withHttpStatus(413);
+            record(context, reply);
+            answer(Fault{}, reply, response);
+            return;
+        }
+        if (read.outcome == ReadBody::Outcome::incomplete) {
+            answer(Fault{}, Reply::fail(kStatusMissingParameters, "请求不完整").withHttpStatus(400), response);
+            return;
+        }
+        if (isForm(request)) {
+            httplib::Params pairs;
+            httplib::detail::parse_query_text(read.body, pairs);
+            for (const auto& [key, value] : pairs)
+                addFormPair(context.params, key, value);
+        }
+        for (auto& part : read.parts) {
+            if (part.filename.empty())
+                addFormPair(context.params, part.name, part.content);
+            else
+                context.files.push_back(UploadedFile{part.name, part.filename, part.content_type, std::move(part.content)});
+        }
+        if (read.parts.empty())
+            context.body = std::move(read.body);
+        serve(context, response);
+    };
+    impl_->http->Get(".*", withoutBody);
+    impl_->http->Options(".*", withoutBody);
+    impl_->http->Post(".*", withBody);
+    // These read no body: the connection layer refuses any they announce.
+    auto noBody = [withoutBody](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader&) {
+        withoutBody(request, response);
+    };
+    impl_->http->Put(".*", noBody);
+    impl_->http->Patch(".*", noBody);
+    impl_->http->Delete(".*", noBody);
 }
 
 Server::~Server()
@@ -146,20 +285,20 @@ Server::~Server()
 
 bool Server::start()
 {
-    impl_->http.set_keep_alive_timeout(options_.keepAliveSeconds);
-    impl_->http.set_tcp_nodelay(true); // headers and body go out as separate writes
+    impl_->http->set_keep_alive_timeout(options_.keepAliveSeconds);
+    impl_->http->set_tcp_nodelay(true); // headers and body go out as separate writes
     if (options_.port == 0)
-        port_ = impl_->http.bind_to_any_port(options_.host);
+        port_ = impl_->http->bind_to_any_port(options_.host);
     else
-        port_ = impl_->http.bind_to_port(options_.host, options_.port) ? options_.port : -1;
+        port_ = impl_->http->bind_to_port(options_.host, options_.port) ? options_.port : -1;
     if (port_ <= 0)
         return false;
     store_->setBaseUrl(baseUrl());
     if (options_.samplePictures && !options_.storageFolder.empty())
         generateSamplePictures(kit::files::join(options_.storageFolder, "samples"));
-    impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+    impl_->thread = std::thread([this] { impl_->http->listen_after_bind(); });
     // stop() only reaches a server that has entered its accept loop.
-    for (int i = 0; i < 2000 && !impl_->http.is_running(); ++i)
+    for (int i = 0; i < 2000 && !impl_->http->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
@@ -179,7 +318,7 @@ void Server::stop()
         impl_->stopping = true;
     }
     impl_->waitCondition.notify_all();
-    impl_->http.stop();
+    impl_->http->stop();
     if (impl_->thread.joinable())
         impl_->thread.join();
 }
@@ -207,6 +346,14 @@ void Server::setGlobalFault(Fault fault)
     impl_->globalFault = fault;
 }
 
+void Server::applyFault(const FaultSpec& spec)
+{
+    if (spec.path.empty())
+        setGlobalFault(spec.fault);
+    else
+        setFault(spec.path, spec.fault);
+}
+
 void Server::clearFaults()
 {
     std::lock_guard lock(impl_->mutex);
@@ -217,7 +364,7 @@ void Server::clearFaults()
 std::vector<RequestRecord> Server::requests() const
 {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return {impl_->log.begin(), impl_->log.end()};
 }
 
 std::vector<RequestRecord> Server::requests(const std::string& path) const
@@ -245,23 +392,64 @@ void Server::clearRequests()
 {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+    impl_->logSizes.clear();
+    impl_->logBytes = 0;
 }
 
 std::vector<kit::Json> Server::monitorPackets() const
 {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->packets;
+    std::deque<std::string> texts;
+    {
+        std::lock_guard lock(impl_->mutex);
+        texts = impl_->packets;
+    }
+    std::vector<kit::Json> out;
+    for (const auto& text : texts) {
+        auto packet = kit::json::parse(text);
+        out.push_back(packet ? std::move(*packet) : kit::Json());
+    }
+    return out;
 }
 
-void Server::addMonitorPacket(kit::Json packet)
+void Server::addMonitorPacket(const kit::Json& packet)
 {
+    // Kept as text: a packet's parsed form takes several times the memory of its text.
+    std::string text = packet.dump(-1, ' ', false, kit::Json::error_handler_t::replace);
+    const size_t budget = options_.limits.monitorBytes;
     std::lock_guard lock(impl_->mutex);
-    impl_->packets.push_back(std::move(packet));
+    impl_->packetBytes += text.size();
+    impl_->packets.push_back(std::move(text));
+    while (impl_->packets.size() > 1 && impl_->packetBytes > budget) {
+        impl_->packetBytes -= impl_->packets.front().size();
+        impl_->packets.pop_front();
+    }
+    if (impl_->packetBytes > budget) {
+        impl_->packetBytes = 0;
+        impl_->packets.clear();
+    }
+}
+
+void Server::serve(Context& context, httplib::Response& response)
+{
+    Fault fault = impl_->faultFor(context.path);
+    if (fault.delay > 0 && !impl_->pause(fault.delay))
+        return;
+    Reply reply = dispatch(context);
+    record(context, reply);
+    answer(fault, reply, response);
+    if (reply.httpStatus == kStatusMethodNotAllowed) {
+        std::string allowed;
+        for (const auto& method : router_.methodsFor(context.path))
+            allowed += (allowed.empty() ? "" : ", ") + method;
+        response.set_header("Allow", allowed);
+    }
 }
 
 Reply Server::dispatch(Context& context)
 {
     const Router::Route* route = router_.find(context.method, context.path);
+    if (!route && !router_.methodsFor(context.path).empty())
+        return Reply::fail(kStatusMethodNotAllowed, "请求方法不被允许：" + context.method).withHttpStatus(405);
     if (!route)
         return Reply::fail(kStatusUnknownPath, "接口不存在");
     if (route->access == Access::open)
@@ -303,6 +491,54 @@ std::optional<Reply> Server::checkCommon(const Context& context) const
     return Reply::fail(kStatusWrongSignature, "签名错误");
 }
 
+namespace {
+
+// The text cut to at most `bytes`, at a character boundary, with a mark when something went.
+std::string cut(const std::string& text, size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "…[" + std::to_string(text.size()) + " bytes]";
+}
+
+// Cuts every text of the value; adds the bytes kept to `size`.
+void cutTexts(kit::Json& value, size_t bytes, size_t& size)
+{
+    if (value.is_string()) {
+        auto& text = value.get_ref<std::string&>();
+        if (text.size() > bytes)
+            text = cut(text, bytes);
+        size += text.size();
+    } else if (value.is_structured()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (value.is_object())
+                size += it.key().size();
+            cutTexts(*it, bytes, size);
+        }
+    }
+    size += 16;
+}
+
+size_t recordSize(RequestRecord& record, const ServerLimits& limits)
+{
+    size_t size = record.method.size() + record.path.size() + sizeof(RequestRecord);
+    record.body = cut(record.body, limits.logBodyBytes);
+    size += record.body.size();
+    for (auto& file : record.files) {
+        file.data = cut(file.data, limits.logBodyBytes);
+        size += file.data.size() + file.fieldName.size() + file.fileName.size() + file.contentType.size();
+    }
+    for (const auto& [name, value] : record.headers)
+        size += name.size() + value.size();
+    cutTexts(record.params, limits.logTextBytes, size);
+    return size;
+}
+
+} // namespace
+
 void Server::record(const Context& context, const Reply& reply)
 {
     RequestRecord record;
@@ -315,8 +551,17 @@ void Server::record(const Context& context, const Reply& reply)
     record.httpStatus = reply.httpStatus;
     if (!reply.raw && reply.envelope.is_object())
         record.status = reply.envelope.value("status", 0);
+    const ServerLimits& limits = options_.limits;
+    size_t size = recordSize(record, limits);
     std::lock_guard lock(impl_->mutex);
     impl_->log.push_back(std::move(record));
+    impl_->logBytes += size;
+    impl_->logSizes.push_back(size);
+    while (!impl_->log.empty() && (impl_->log.size() > limits.logRequests || impl_->logBytes > limits.logBytes)) {
+        impl_->logBytes -= impl_->logSizes.front();
+        impl_->logSizes.pop_front();
+        impl_->log.pop_front();
+    }
 }
 
 void Server::answer(const Fault& fault, const Reply& reply, httplib::Response& response)
@@ -331,6 +576,18 @@ void Server::answer(const Fault& fault, const Reply& reply, httplib::Response& r
     case Fault::Kind::http500:
         response.status = 500;
         response.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+        return;
+    case Fault::Kind::http404:
+        response.status = 404;
+        response.set_content("<html><body><h1>404 Not Found</h1></body></html>", "text/html");
+        return;
+    case Fault::Kind::loginExpired:
+        response.status = 200;
+        response.set_content(Reply::fail(kStatusLoginExpired, "登录信息已失效，请重新登录").body(), "application/json; charset=utf-8");
+        return;
+    case Fault::Kind::emptyBody:
+        response.status = 200;
+        response.set_content("", "application/json; charset=utf-8");
         return;
     case Fault::Kind::malformedJson:
         response.set_content("{\"status\":200,\"msg\":\"成功\",\"data\":{\"list\":[1,2,", "application/json; charset=utf-8");
@@ -356,6 +613,46 @@ void Server::answer(const Fault& fault, const Reply& reply, httplib::Response& r
         });
         return;
     }
+}
+
+const char* faultKindNames()
+{
+    return "500, 404, 700, malformed, empty, drop, truncated, slow, trickle, none";
+}
+
+std::optional<FaultSpec> parseFaultSpec(const std::string& text, double delay, std::string& error)
+{
+    using Kind = Fault::Kind;
+    static const std::map<std::string, Kind> kinds = {
+        {"500", Kind::http500},         {"404", Kind::http404},    {"700", Kind::loginExpired},
+        {"malformed", Kind::malformedJson}, {"empty", Kind::emptyBody}, {"drop", Kind::drop},
+        {"truncated", Kind::truncated}, {"slow", Kind::none},      {"trickle", Kind::trickle},
+        {"none", Kind::none},
+    };
+    // Beyond the client's 10 s request time-out, so that a slow answer never arrives in time.
+    constexpr double kSlowDelay = 12;
+    FaultSpec spec;
+    std::string kind = text;
+    if (auto colon = text.find(':'); colon != std::string::npos) {
+        kind = text.substr(0, colon);
+        spec.path = text.substr(colon + 1);
+        if (spec.path.empty() || spec.path[0] != '/') {
+            error = "the path of a fault starts with '/': " + text;
+            return std::nullopt;
+        }
+    }
+    auto it = kinds.find(kind);
+    if (it == kinds.end()) {
+        error = "unknown fault \"" + kind + "\" (one of " + faultKindNames() + ")";
+        return std::nullopt;
+    }
+    if (!(delay < 3600)) {
+        error = "a fault's delay is under an hour";
+        return std::nullopt;
+    }
+    spec.fault.kind = it->second;
+    spec.fault.delay = delay >= 0 ? delay : (kind == "slow" ? kSlowDelay : 0);
+    return spec;
 }
 
 } // namespace sandbox

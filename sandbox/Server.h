@@ -12,6 +12,7 @@
 #include "sandbox/Signature.h"
 
 namespace httplib {
+struct Request;
 struct Response;
 }
 
@@ -24,8 +25,12 @@ inline constexpr int kStatusMissingParameters = 400;
 inline constexpr int kStatusWrongSignature = 403;
 inline constexpr int kStatusUnknownPath = 404;
 inline constexpr int kStatusLoginExpired = 700;
+inline constexpr int kStatusMethodNotAllowed = 405; // also the HTTP status of that answer
+inline constexpr int kStatusBodyTooLarge = 413;     // also the HTTP status of that answer
+inline constexpr int kStatusTooManyPairs = 400;
 
-// A misbehaviour switched on for tests, per path or for every path.
+// A misbehaviour switched on for tests, a tour or a person (kiv-sandbox --fault), per path or for
+// every path.
 struct Fault {
     enum class Kind {
         none,
@@ -34,12 +39,36 @@ struct Fault {
         malformedJson, // a JSON content type over a broken JSON text
         truncated,     // the headers promise the whole body; half of it comes, then the close
         trickle,       // the body in small pieces with a pause between them
+        http404,       // HTTP status 404 with an HTML body
+        loginExpired,  // the envelope with status 700 (login expired) in place of the answer
+        emptyBody,     // HTTP 200 with a JSON content type and no body at all
     };
     Kind kind = Kind::none;
     double delay = 0;            // seconds before the answer starts
     double trickleInterval = 0.02; // seconds between trickled pieces
     size_t tricklePiece = 16;      // bytes per trickled piece
 };
+
+// A fault as a person writes it: KIND or KIND:PATH, where KIND is one of
+//   500, 404          the HTTP status with an HTML page
+//   700               the envelope {"status":700,...}: the login expired
+//   malformed         a JSON content type over a broken JSON text
+//   empty             HTTP 200, JSON content type, no body
+//   drop              headers, then the connection closes
+//   truncated         half of the promised body, then the close
+//   slow              the answer after `delay` seconds (default 12 s, beyond the client's 10 s)
+//   trickle           the body in 16-byte pieces, 20 ms apart
+//   none              no fault
+// `delay` (seconds, negative for the kind's default) waits before any answer of the fault starts.
+// Without a path the fault holds for every path. Nullopt, with the reason in `error`, for a text
+// that is none of these.
+struct FaultSpec {
+    std::string path; // empty: every path
+    Fault fault;
+};
+std::optional<FaultSpec> parseFaultSpec(const std::string& text, double delay, std::string& error);
+// The kinds parseFaultSpec reads, for usage texts.
+const char* faultKindNames();
 
 // What the sandbox received (and answered) for one request.
 struct RequestRecord {
@@ -53,6 +82,27 @@ struct RequestRecord {
     int status = 0; // the envelope status, 0 for raw answers
 };
 
+// How much the server takes in and keeps, so that no client can make it grow without bound or
+// hold all of its threads.
+struct ServerLimits {
+    size_t formBytes = size_t{1} << 20;    // a request body of an ordinary route (forms, the collector)
+    size_t uploadBytes = size_t{32} << 20; // a request body of an upload route
+    size_t formPairs = 2000;               // form pairs (or multipart parts) of one request
+    double headerSeconds = 5;    // a request's line and headers arrive within this, from its first wait
+    double requestSeconds = 120; // the whole request, body included, arrives within this
+    double readSeconds = 5;      // one read of the socket waits at most this
+    double writeSeconds = 5;     // one write of the socket waits at most this
+    size_t keepAliveRequests = 100; // requests on one connection
+    size_t workers = 8;          // threads kept for connections
+    size_t maxWorkers = 64;      // threads at most; more connections wait for a free one
+    size_t logRequests = 500;         // request records kept (the oldest go first)
+    size_t logBytes = size_t{16} << 20; // bytes of kept request records at most
+    size_t logBodyBytes = 4096;       // bytes of a body kept in its record
+    size_t logTextBytes = 16384;      // bytes of one parameter text kept in its record
+    size_t monitorPacketBytes = size_t{1} << 20; // a collector packet's JSON text, decompressed
+    size_t monitorBytes = size_t{4} << 20;       // JSON text of the kept collector packets at most
+};
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;               // 0 picks a free port
@@ -62,6 +112,7 @@ struct ServerOptions {
     std::string signingSalt;    // the salt of the request signature
     bool samplePictures = true; // generate the sample pictures at start when missing
     int keepAliveSeconds = 5;   // how long an idle kept-alive connection waits (also delays stop())
+    ServerLimits limits;
 };
 
 // The local API server: cpp-httplib on loopback, handlers registered by path, the common
@@ -91,6 +142,8 @@ public:
 
     void setFault(const std::string& path, Fault fault);
     void setGlobalFault(Fault fault);
+    // A fault read by parseFaultSpec: for its path, or for every path when it names none.
+    void applyFault(const FaultSpec& spec);
     void clearFaults();
 
     std::vector<RequestRecord> requests() const;
@@ -98,13 +151,15 @@ public:
     std::optional<RequestRecord> lastRequest(const std::string& path) const;
     void clearRequests();
 
-    // Packets the event-monitor collector received, decoded.
+    // Packets the event-monitor collector received, decoded. The newest are kept within
+    // `limits.monitorBytes` of JSON text.
     std::vector<kit::Json> monitorPackets() const;
-    void addMonitorPacket(kit::Json packet);
+    void addMonitorPacket(const kit::Json& packet);
 
     struct Impl;
 
 private:
+    void serve(Context& context, httplib::Response& response);
     Reply dispatch(Context& context);
     std::optional<Reply> checkCommon(const Context& context) const;
     void record(const Context& context, const Reply& reply);

@@ -1,6 +1,6 @@
 #include "sandbox/Settings.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 
@@ -13,10 +13,10 @@ bool loadSettings(ServerOptions& options, const std::string& path)
         options.appToken = settings.appToken();
         options.signingSalt = settings.signSalt();
     } else if (auto text = kit::files::read(path)) {
-        kit::Json settings = kit::Json::parse(*text, nullptr, false);
-        if (settings.is_object()) {
-            options.appToken = kit::json::text(settings, "appToken");
-            options.signingSalt = kit::json::text(settings, "signSalt");
+        auto settings = kit::json::parse(*text);
+        if (settings && settings->is_object()) {
+            options.appToken = kit::json::text(*settings, "appToken");
+            options.signingSalt = kit::json::text(*settings, "signSalt");
         }
     }
     return !options.appToken.empty() && !options.signingSalt.empty();

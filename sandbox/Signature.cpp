@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/KQUtil.h"
+#include "api/ATRequestSign.h"
 #include "kit/base/Text.h"
 
 namespace sandbox {
@@ -26,7 +26,7 @@ std::optional<kit::Json> numberFromText(const std::string& text)
 
 std::string requestSign(const kit::Json& params, const std::string& salt)
 {
-    return KQUtil::requestSignWithSalt(params, salt);
+    return ATRequestSign::signWithSalt(params, salt);
 }
 
 std::vector<kit::Json> signatureCandidates(const kit::Json& receivedWithoutSign)

@@ -11,7 +11,7 @@ namespace sandbox {
 // Computes the request signature of a parameter dictionary that does not hold "sign".
 using SigningFunction = std::function<std::string(const kit::Json& params)>;
 
-// The client's own signing code (KQUtil::requestSignWithSalt of the application core) with a salt.
+// The client's own signing code (ATRequestSign of the API layer) with a salt.
 std::string requestSign(const kit::Json& params, const std::string& salt);
 
 // The dictionaries a received request may have been signed from. Form encoding turns every value

@@ -1,24 +1,67 @@
 #include "sandbox/Store.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <random>
+#include <cstdlib>
+
+#include <sys/random.h>
 
 #include "kit/base/Files.h"
 #include "kit/base/Text.h"
 
 namespace sandbox {
 
+namespace {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Fills the buffer from the kernel's random source (the one behind /dev/urandom).
+void secureRandom(unsigned char* buffer, size_t size)
+{
+    size_t filled = 0;
+    while (filled < size) {
+        ssize_t n = ::getrandom(buffer + filled, size - filled, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // Without a secure source no token may be made: a guessable one would be worse.
+            std::fprintf(stderr, "sandbox: no secure random source\n");
+            std::abort();
+        }
+        filled += static_cast<size_t>(n);
+    }
+}
+
+} // namespace
+
 std::string randomToken()
 {
-    static std::mutex mutex;
-    static std::random_device device;
-    static std::mt19937_64 engine(device());
-    std::lock_guard lock(mutex);
+    unsigned char bytes[16];
+    secureRandom(bytes, sizeof bytes);
     static const char* digits = "0123456789abcdef";
     std::string out;
-    for (int i = 0; i < 32; ++i)
-        out += digits[engine() % 16];
+    for (unsigned char byte : bytes) {
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
     return out;
+}
+
+int randomCode(int low, int high)
+{
+    const uint32_t span = static_cast<uint32_t>(high - low + 1);
+    // Rejects the top of the range that would favour small codes.
+    const uint32_t limit = UINT32_MAX - UINT32_MAX % span;
+    uint32_t value;
+    do {
+        secureRandom(reinterpret_cast<unsigned char*>(&value), sizeof value);
+    } while (value >= limit);
+    return low + static_cast<int>(value % span);
 }
 
 kit::Json fillBase(const kit::Json& value, const std::string& baseUrl)
@@ -52,12 +95,12 @@ Store::Store(std::string dataFolder) : dataFolder_(std::move(dataFolder))
         if (!name.ends_with(".json"))
             continue;
         auto text = kit::files::read(kit::files::join(dataFolder_, name));
-        kit::Json document = text ? kit::Json::parse(*text, nullptr, false) : kit::Json(kit::Json::value_t::discarded);
-        if (document.is_discarded()) {
+        auto document = text ? kit::json::parse(*text) : std::nullopt;
+        if (!document) {
             std::fprintf(stderr, "sandbox: skipping %s, not JSON\n", name.c_str());
             continue;
         }
-        documents_[name.substr(0, name.size() - 5)] = std::move(document);
+        documents_[name.substr(0, name.size() - 5)] = std::move(*document);
     }
 }
 
@@ -120,15 +163,59 @@ void Store::endSession(const std::string& loginToken)
 std::string Store::issueUploadToken()
 {
     std::string token = randomToken();
+    double now = steadySeconds();
     std::lock_guard lock(mutex_);
-    uploadTokens_.insert(token);
+    std::erase_if(uploadTokens_, [now](const auto& entry) { return now - entry.second.issued > kUploadTokenSeconds; });
+    uploadTokens_[token] = UploadToken{now, 0};
     return token;
 }
 
 bool Store::isUploadToken(const std::string& token) const
 {
     std::lock_guard lock(mutex_);
-    return uploadTokens_.count(token) != 0;
+    auto it = uploadTokens_.find(token);
+    return it != uploadTokens_.end() && steadySeconds() - it->second.issued <= kUploadTokenSeconds &&
+           it->second.uses < kUploadsPerToken;
+}
+
+Store::UploadClaim Store::claimUploadKey(const std::string& token, const std::string& key, bool stored)
+{
+    std::lock_guard lock(mutex_);
+    auto it = uploadTokens_.find(token);
+    if (it == uploadTokens_.end() || steadySeconds() - it->second.issued > kUploadTokenSeconds ||
+        it->second.uses >= kUploadsPerToken)
+        return UploadClaim::badToken;
+    if (stored || uploadKeys_.count(key))
+        return UploadClaim::keyTaken;
+    ++it->second.uses;
+    uploadKeys_.insert(key);
+    return UploadClaim::granted;
+}
+
+void Store::releaseUploadKey(const std::string& key)
+{
+    std::lock_guard lock(mutex_);
+    uploadKeys_.erase(key);
+}
+
+bool Store::checkCode(const std::string& mobile, bool matches)
+{
+    std::lock_guard lock(mutex_);
+    int& wrong = wrongCodes_[mobile];
+    if (wrong >= kCodeTries)
+        return false;
+    if (matches) {
+        wrongCodes_.erase(mobile);
+        return true;
+    }
+    ++wrong;
+    return false;
+}
+
+void Store::resetCodeTries(const std::string& mobile)
+{
+    std::lock_guard lock(mutex_);
+    wrongCodes_.erase(mobile);
 }
 
 } // namespace sandbox

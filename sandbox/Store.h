@@ -10,6 +10,8 @@
 
 #include "kit/base/Json.h"
 
+// Tokens, codes and keys of the sandbox's own accounts; never logged.
+
 namespace sandbox {
 
 // The sandbox's sample data and state, shared by every handler and safe across the server's
@@ -40,20 +42,48 @@ public:
     void endSession(const std::string& loginToken);
 
     // --- Upload tokens of the object-storage endpoint -------------------------------------------
+    // A token stores at most kUploadsPerToken files within kUploadTokenSeconds of its issue, each
+    // under a key that holds nothing yet: a stored file is never replaced. (One token serves every
+    // picture of one publish, so it cannot be good for a single file.)
+    static constexpr int kUploadsPerToken = 32;
+    static constexpr double kUploadTokenSeconds = 3600;
     std::string issueUploadToken();
     bool isUploadToken(const std::string& token) const;
+    enum class UploadClaim { granted, badToken, keyTaken };
+    // Reserves `key` for one upload with the token. `stored` says whether a file of the key exists
+    // already (from an earlier run). A granted key stays reserved; releaseUploadKey gives it back
+    // when storing the file failed.
+    UploadClaim claimUploadKey(const std::string& token, const std::string& key, bool stored);
+    void releaseUploadKey(const std::string& key);
+
+    // --- SMS code checks ----------------------------------------------------------------------
+    // Wrong codes a number may send before its code is void (a new code must be asked for).
+    static constexpr int kCodeTries = 5;
+    // Counts one check of a number's code: true when it matched and the code is not void. A match
+    // clears the count; the kCodeTries-th wrong code voids the code.
+    bool checkCode(const std::string& mobile, bool matches);
+    // A new code was issued for the number: it has all its tries again.
+    void resetCodeTries(const std::string& mobile);
 
 private:
     std::string dataFolder_;
     std::string baseUrl_;
     std::map<std::string, kit::Json> documents_;
     std::map<std::string, int64_t> sessions_;
-    std::set<std::string> uploadTokens_;
+    struct UploadToken {
+        double issued = 0; // seconds on the steady clock
+        int uses = 0;
+    };
+    std::map<std::string, UploadToken> uploadTokens_;
+    std::set<std::string> uploadKeys_; // keys stored or being stored
+    std::map<std::string, int> wrongCodes_;
     mutable std::mutex mutex_;
 };
 
-// 32 random lower-case hexadecimal digits.
+// 32 random lower-case hexadecimal digits from the system's secure random source.
 std::string randomToken();
+// A number from low to high (inclusive), evenly, from the same source.
+int randomCode(int low, int high);
 
 // Replaces "{{base}}" in every text of the value.
 kit::Json fillBase(const kit::Json& value, const std::string& baseUrl);

@@ -1,11 +1,13 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
+//               [--fault KIND[:PATH]]... [--delay SECONDS]
 
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kit/base/Files.h"
 #include "sandbox/Server.h"
@@ -15,7 +17,13 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n");
+    std::fprintf(stderr,
+                 "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n"
+                 "                   [--fault KIND[:PATH]]... [--delay SECONDS]\n"
+                 "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
+                 "           %s\n"
+                 "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n",
+                 sandbox::faultKindNames());
     return 2;
 }
 
@@ -34,6 +42,8 @@ int main(int argc, char** argv)
     options.dataFolder = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
     options.storageFolder = defaultStorage();
     std::string settingsPath;
+    std::vector<std::string> faults;
+    double delay = -1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -49,8 +59,29 @@ int main(int argc, char** argv)
             options.storageFolder = value;
         else if (arg == "--settings")
             settingsPath = value;
-        else
+        else if (arg == "--fault")
+            faults.push_back(value);
+        else if (arg == "--delay") {
+            char* end = nullptr;
+            delay = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(delay >= 0))
+                return usage();
+        } else
             return usage();
+    }
+    std::vector<sandbox::FaultSpec> faultSpecs;
+    for (const auto& text : faults) {
+        std::string error;
+        auto spec = sandbox::parseFaultSpec(text, delay, error);
+        if (!spec) {
+            std::fprintf(stderr, "kiv-sandbox: %s\n", error.c_str());
+            return usage();
+        }
+        faultSpecs.push_back(*spec);
+    }
+    if (faultSpecs.empty() && delay >= 0) {
+        std::fprintf(stderr, "kiv-sandbox: --delay goes with --fault\n");
+        return usage();
     }
     if (!sandbox::loadSettings(options, settingsPath)) {
         std::fprintf(stderr, "kiv-sandbox: no application token or signing salt in the settings\n");
@@ -64,11 +95,15 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     sandbox::Server server(options);
+    for (const auto& spec : faultSpecs)
+        server.applyFault(spec);
     if (!server.start()) {
         std::fprintf(stderr, "kiv-sandbox: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
     }
     std::printf("kiv-sandbox listening on %s\n", server.baseUrl().c_str());
+    for (const auto& text : faults)
+        std::printf("kiv-sandbox: fault %s\n", text.c_str());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -68,7 +68,7 @@ void setShowGifFlag(const std::shared_ptr<kit::ImageView>& imageView, bool show)
     flag->shown = show;
     auto badge = flag->badge.lock();
     if (!badge) {
-        badge = std::make_shared<kit::ImageView>();
+        badge = kit::create<kit::ImageView>();
         badge->setImage(kit::Image::named("group.bundle/gif_flag"));
         badge->setHidden(true);
         imageView->addSubview(badge);

@@ -28,6 +28,8 @@ public:
     static std::shared_ptr<kit::ImageView> findHairlineImageViewUnder(const std::shared_ptr<kit::View>& view);
 
 protected:
+    friend class kit::Creation;
+
     void viewDidLoad() override;
     void didReceiveMemoryWarning() override {}
 };

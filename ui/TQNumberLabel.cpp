@@ -5,7 +5,7 @@
 
 std::shared_ptr<TQNumberLabel> TQNumberLabel::create(const kit::Rect& frame)
 {
-    return std::make_shared<TQNumberLabel>(frame);
+    return kit::create<TQNumberLabel>(frame);
 }
 
 TQNumberLabel::TQNumberLabel(const kit::Rect& frame) : kit::View(frame), textLayer_(kit::TextLayer::create())

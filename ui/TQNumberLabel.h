@@ -16,7 +16,6 @@ class NumberJump;
 class TQNumberLabel final : public kit::View {
 public:
     static std::shared_ptr<TQNumberLabel> create(const kit::Rect& frame = {});
-    explicit TQNumberLabel(const kit::Rect& frame = {});
 
     const kit::Color& fontColor() const { return fontColor_; }
     // Also the text layer's foreground colour.
@@ -36,6 +35,9 @@ public:
     void cancelJump();
 
 protected:
+    friend class kit::Creation;
+    explicit TQNumberLabel(const kit::Rect& frame = {});
+
     void layoutSubviews() override;
 
 private:

@@ -30,6 +30,9 @@ public:
 
     std::shared_ptr<kit::View> hitTest(kit::Point point, const kit::Event* event = nullptr) override;
 
+protected:
+    friend class kit::Creation;
+
 private:
     std::weak_ptr<TQTransViewDelegate> delegate_;
 };

@@ -8,7 +8,6 @@
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreens.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Font.h"

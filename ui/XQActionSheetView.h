@@ -45,7 +45,6 @@ public:
 // request, and a refusal shows the server's message instead.
 class XQActionSheetView final : public XQViewController, public kit::AlertViewDelegate {
 public:
-    XQActionSheetView();
     ~XQActionSheetView() override;
 
     // --- What the styles need; set before showing --------------------------------------------------
@@ -115,6 +114,9 @@ public:
     const std::vector<std::shared_ptr<kit::Button>>& rows() const { return rows_; }
 
 protected:
+    friend class kit::Creation;
+    XQActionSheetView();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void didReceiveMemoryWarning() override;

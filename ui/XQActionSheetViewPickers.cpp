@@ -12,19 +12,19 @@ std::optional<bool>& cameraOverride() {
 } // namespace
 
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerHeaderPhoto() {
-    auto picker = std::make_shared<ZPKImagePickerController>();
+    auto picker = kit::create<ZPKImagePickerController>();
     picker->isPickerHeaderPhoto = true;
     return picker;
 }
 
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initEditGoods(int64_t goodsId) {
-    auto picker = std::make_shared<ZPKImagePickerController>();
+    auto picker = kit::create<ZPKImagePickerController>();
     picker->editGoodsId = goodsId;
     return picker;
 }
 
 std::shared_ptr<XQTakePhotoViewController> XQTakePhotoViewController::initWithType(int64_t type) {
-    auto camera = std::make_shared<XQTakePhotoViewController>();
+    auto camera = kit::create<XQTakePhotoViewController>();
     camera->type_ = type;
     return camera;
 }

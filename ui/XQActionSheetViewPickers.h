@@ -18,6 +18,9 @@ public:
 
     bool isPickerHeaderPhoto = false;
     int64_t editGoodsId = 0;
+
+protected:
+    friend class kit::Creation;
 };
 
 // The camera screen: type 1 takes an avatar, type 3 a goods picture for `goodsId`.
@@ -31,6 +34,9 @@ public:
     // Whether the device has a camera: a video capture device is present (tests decide).
     static bool isCameraAvailable();
     static void setCameraAvailableForTesting(std::optional<bool> available);
+
+protected:
+    friend class kit::Creation;
 
 private:
     int64_t type_ = 0;

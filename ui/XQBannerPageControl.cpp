@@ -2,7 +2,7 @@
 
 std::shared_ptr<XQBannerPageControl> XQBannerPageControl::create(const kit::Rect& frame)
 {
-    return std::make_shared<XQBannerPageControl>(frame);
+    return kit::create<XQBannerPageControl>(frame);
 }
 
 void XQBannerPageControl::layoutSubviews()

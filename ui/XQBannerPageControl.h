@@ -12,5 +12,7 @@ public:
     using kit::PageControl::PageControl;
 
 protected:
+    friend class kit::Creation;
+
     void layoutSubviews() override;
 };

@@ -1,6 +1,7 @@
 #include "ui/XQBannerView.h"
 
 #include "core/KQUtil.h"
+#include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -18,7 +19,7 @@ int64_t bannerInteger(const kit::Json& banner, const char* key)
     if (value.is_number_integer())
         return value.get<int64_t>();
     if (value.is_number())
-        return static_cast<int64_t>(value.get<double>());
+        return kit::clampedInteger<int64_t>(value.get<double>());
     if (value.is_string())
         return kit::integerValue(value.get<std::string>());
     return 0;
@@ -33,9 +34,7 @@ std::string bannerText(const kit::Json& banner, const char* key)
 
 std::shared_ptr<XQBannerView> XQBannerView::makeWithBannerArray(std::vector<kit::Json> bannerArray)
 {
-    auto view = std::make_shared<XQBannerView>(std::move(bannerArray));
-    view->setUp();
-    return view;
+    return kit::create<XQBannerView>(std::move(bannerArray));
 }
 
 XQBannerView::XQBannerView(std::vector<kit::Json> bannerArray)
@@ -49,8 +48,9 @@ XQBannerView::~XQBannerView()
         timer_->invalidate();
 }
 
-void XQBannerView::setUp()
+void XQBannerView::setup()
 {
+    kit::View::setup();
     addSubview(scrollView());
     addSubview(pageControl());
     if (bannerCount_ >= 2) {

@@ -36,7 +36,6 @@ public:
     static constexpr double kBannerInterval = 6.0;
 
     static std::shared_ptr<XQBannerView> makeWithBannerArray(std::vector<kit::Json> bannerArray);
-    explicit XQBannerView(std::vector<kit::Json> bannerArray);
     ~XQBannerView() override;
 
     std::weak_ptr<XQBannerViewDelegate> delegate() const { return delegate_; }
@@ -66,12 +65,15 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate) override;
 
 protected:
+    friend class kit::Creation;
+    explicit XQBannerView(std::vector<kit::Json> bannerArray);
+    void setup() override;
+
     void layoutSubviews() override;
     // The timer stops when the carousel leaves its window and starts again when it comes back.
     void didMoveToWindow() override;
 
 private:
-    void setUp();
     void loadBanner(const std::shared_ptr<kit::ImageView>& imageView, int64_t bannerIndex);
     std::shared_ptr<kit::ImageView> makeImageView();
 

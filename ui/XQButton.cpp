@@ -11,9 +11,15 @@ constexpr kit::Color kXQButtonDisabledColor = kit::Color::fromRGB255(235, 235, 2
 
 } // namespace
 
-std::shared_ptr<XQButton> XQButton::makeWithStyle(int32_t style) { return std::make_shared<XQButton>(style); }
+std::shared_ptr<XQButton> XQButton::makeWithStyle(int32_t style) { return kit::create<XQButton>(style); }
 
-XQButton::XQButton(int32_t style) : kit::Button(kit::Rect{}, kit::Button::Type::custom), style_(style) { setupStyle(); }
+XQButton::XQButton(int32_t style) : kit::Button(kit::Rect{}, kit::Button::Type::custom), style_(style) {}
+
+void XQButton::setup()
+{
+    kit::Button::setup();
+    setupStyle();
+}
 
 void XQButton::setupStyle()
 {

@@ -10,14 +10,18 @@
 class XQButton final : public kit::Button {
 public:
     static std::shared_ptr<XQButton> makeWithStyle(int32_t style);
-    explicit XQButton(int32_t style);
 
     int32_t style() const { return style_; }
 
-    // Applies the look of the current style; run once by the constructor.
+    // Applies the look of the current style; run once at set-up.
     void setupStyle();
     // Style 1 keeps its theme-coloured border while pressed.
     void setHighlighted(bool highlighted) override;
+
+protected:
+    friend class kit::Creation;
+    explicit XQButton(int32_t style);
+    void setup() override;
 
 private:
     int32_t style_ = 0;

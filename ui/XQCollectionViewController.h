@@ -16,6 +16,9 @@ public:
     std::shared_ptr<kit::CollectionView> collectionView() const { return collectionView_; }
     void setCollectionView(std::shared_ptr<kit::CollectionView> view) { collectionView_ = std::move(view); }
 
+protected:
+    friend class kit::Creation;
+
 private:
     std::shared_ptr<kit::CollectionView> collectionView_;
 };

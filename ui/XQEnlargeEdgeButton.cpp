@@ -2,7 +2,7 @@
 
 std::shared_ptr<XQEnlargeEdgeButton> XQEnlargeEdgeButton::buttonWithType(Type type)
 {
-    return std::make_shared<XQEnlargeEdgeButton>(kit::Rect{}, type);
+    return kit::create<XQEnlargeEdgeButton>(kit::Rect{}, type);
 }
 
 XQEnlargeEdgeButton::XQEnlargeEdgeButton(const kit::Rect& frame, Type type)

@@ -10,7 +10,6 @@
 class XQEnlargeEdgeButton : public kit::Button {
 public:
     static std::shared_ptr<XQEnlargeEdgeButton> buttonWithType(Type type);
-    explicit XQEnlargeEdgeButton(const kit::Rect& frame = {}, Type type = Type::custom);
 
     // The same length on all four sides.
     void setEnlargeEdge(double size);
@@ -21,6 +20,10 @@ public:
     // The button itself for any point inside the enlarged rectangle (whether it is enabled is not
     // looked at), none outside it; the platform's own test while nothing is enlarged or when hidden.
     std::shared_ptr<kit::View> hitTest(kit::Point point, const kit::Event* event = nullptr) override;
+
+protected:
+    friend class kit::Creation;
+    explicit XQEnlargeEdgeButton(const kit::Rect& frame = {}, Type type = Type::custom);
 
 private:
     bool enlarged_ = false;

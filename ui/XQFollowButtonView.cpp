@@ -37,10 +37,13 @@ StateLook memberPageLook(int32_t state) {
 } // namespace
 
 std::shared_ptr<XQFollowButtonView> XQFollowButtonView::create() {
-    return std::make_shared<XQFollowButtonView>();
+    return kit::create<XQFollowButtonView>();
 }
 
-XQFollowButtonView::XQFollowButtonView() {
+XQFollowButtonView::XQFollowButtonView() = default;
+
+void XQFollowButtonView::setup() {
+    kit::Button::setup();
     titleLabel()->setFont(kit::Font::systemFont(12));
     setClipsToBounds(true);
     layer().setCornerRadius(4);
@@ -96,10 +99,13 @@ void XQFollowButtonView::hideActivityIndicatorView() {
 }
 
 std::shared_ptr<XQSimpleFollowButtonView> XQSimpleFollowButtonView::create() {
-    return std::make_shared<XQSimpleFollowButtonView>();
+    return kit::create<XQSimpleFollowButtonView>();
 }
 
-XQSimpleFollowButtonView::XQSimpleFollowButtonView() {
+XQSimpleFollowButtonView::XQSimpleFollowButtonView() = default;
+
+void XQSimpleFollowButtonView::setup() {
+    XQFollowButtonView::setup();
     titleLabel()->setFont(kit::Font::systemFont(12));
     setContentHorizontalAlignment(kit::ContentHorizontalAlignment::right);
     setClipsToBounds(false);

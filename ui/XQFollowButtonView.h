@@ -15,7 +15,6 @@ class ActivityIndicatorView;
 class XQFollowButtonView : public kit::Button {
 public:
     static std::shared_ptr<XQFollowButtonView> create();
-    XQFollowButtonView();
 
     // 1: the member-page variant; anything else: the standard one.
     uint64_t style() const { return style_; }
@@ -31,6 +30,11 @@ public:
     std::shared_ptr<kit::ActivityIndicatorView> activityIndicatorView;
     int32_t isFollow = 0; // the state last shown
 
+protected:
+    friend class kit::Creation;
+    XQFollowButtonView();
+    void setup() override;
+
 private:
     void updateStandard(int32_t state);
     void updateMemberPage(int32_t state);
@@ -43,9 +47,13 @@ private:
 class XQSimpleFollowButtonView final : public XQFollowButtonView {
 public:
     static std::shared_ptr<XQSimpleFollowButtonView> create();
-    XQSimpleFollowButtonView();
 
     void updateFollow(int32_t state) override;
 
     int32_t isFollowed = 0; // the state last shown
+
+protected:
+    friend class kit::Creation;
+    XQSimpleFollowButtonView();
+    void setup() override;
 };

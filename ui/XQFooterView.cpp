@@ -20,17 +20,21 @@ XQFooterView::XQFooterView(const kit::Rect& frame)
     : kit::View(frame)
 {
     const double screenWidth = kit::Screen::mainScreen().bounds().width();
-    titleLabel_ = std::make_shared<kit::Label>(kit::Rect{0, 0, screenWidth, frame.height()});
+    titleLabel_ = kit::create<kit::Label>(kit::Rect{0, 0, screenWidth, frame.height()});
     titleLabel_->setText("正在加载...");
     titleLabel_->setTextAlignment(kit::TextAlignment::center);
     titleLabel_->setTextColor(kit::Color::fromWhite(0.5));
     titleLabel_->setFont(kit::Font::systemFont(12));
 
-    indicator_ = std::make_shared<kit::ImageView>();
+    indicator_ = kit::create<kit::ImageView>();
     indicator_->setFrame({XQLayout::adapterOriginX(kIndicatorDesignX, kIndicatorSide), (frame.height() - kIndicatorSide) / 2,
         kIndicatorSide, kIndicatorSide});
     indicator_->setAnimationImages(animteArray());
+}
 
+void XQFooterView::setup()
+{
+    kit::View::setup();
     addSubview(titleLabel_);
     addSubview(indicator_);
 }

@@ -15,8 +15,6 @@ class Label;
 // (the pictures "1" to "25") left of the text.
 class XQFooterView : public kit::View {
 public:
-    explicit XQFooterView(const kit::Rect& frame);
-
     const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<kit::ImageView>& indicator() const { return indicator_; }
 
@@ -24,6 +22,11 @@ public:
     static std::vector<kit::ImagePtr> animteArray();
     void startAnimation();
     void stopAnimation();
+
+protected:
+    friend class kit::Creation;
+    explicit XQFooterView(const kit::Rect& frame);
+    void setup() override;
 
 private:
     std::shared_ptr<kit::Label> titleLabel_;

@@ -21,14 +21,14 @@ constexpr int kFrameCount = 25;
 
 std::shared_ptr<XQIndicator> XQIndicator::sharedInstance()
 {
-    static std::shared_ptr<XQIndicator> shared = std::make_shared<XQIndicator>();
+    static std::shared_ptr<XQIndicator> shared = kit::create<XQIndicator>();
     return shared;
 }
 
 XQIndicator::XQIndicator(const kit::Rect& frame)
     : kit::View(frame)
 {
-    indicator_ = std::make_shared<kit::ImageView>(kit::Rect{0, 0, kIndicatorSide, kIndicatorSide});
+    indicator_ = kit::create<kit::ImageView>(kit::Rect{0, 0, kIndicatorSide, kIndicatorSide});
     indicator_->setAnimationDuration(kFrameCycle);
     indicator_->setAnimationImages(animationArrayWithColor(XQColors::lightGreyText()));
     containerView_ = kit::View::create();

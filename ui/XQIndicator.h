@@ -18,7 +18,6 @@ class ImageView;
 class XQIndicator : public kit::View {
 public:
     static std::shared_ptr<XQIndicator> sharedInstance();
-    explicit XQIndicator(const kit::Rect& frame = {});
 
     // In RGB 170,170,187.
     void showInView(const std::shared_ptr<kit::View>& view);
@@ -37,6 +36,10 @@ public:
     const std::shared_ptr<kit::ImageView>& indicator() const { return indicator_; }
     const std::shared_ptr<kit::View>& containerView() const { return containerView_; }
     bool isRotate() const { return isRotate_; }
+
+protected:
+    friend class kit::Creation;
+    explicit XQIndicator(const kit::Rect& frame = {});
 
 private:
     std::shared_ptr<kit::ImageView> indicator_;

@@ -21,7 +21,7 @@ void moveX(kit::View& view, double x)
 
 std::shared_ptr<XQMutliViewController> XQMutliViewController::makeWithViewControllers(std::vector<std::shared_ptr<XQViewController>> pages)
 {
-    return std::make_shared<XQMutliViewController>(std::move(pages));
+    return kit::create<XQMutliViewController>(std::move(pages));
 }
 
 XQMutliViewController::XQMutliViewController(std::vector<std::shared_ptr<XQViewController>> pages)
@@ -42,14 +42,14 @@ std::shared_ptr<kit::ScrollView> XQMutliViewController::scrollView()
 std::shared_ptr<kit::ImageView> XQMutliViewController::leftImage()
 {
     if (!leftImage_)
-        leftImage_ = std::make_shared<kit::ImageView>(kit::Screen::mainScreen().bounds());
+        leftImage_ = kit::create<kit::ImageView>(kit::Screen::mainScreen().bounds());
     return leftImage_;
 }
 
 std::shared_ptr<kit::ImageView> XQMutliViewController::rightImage()
 {
     if (!rightImage_)
-        rightImage_ = std::make_shared<kit::ImageView>(kit::Screen::mainScreen().bounds());
+        rightImage_ = kit::create<kit::ImageView>(kit::Screen::mainScreen().bounds());
     return rightImage_;
 }
 

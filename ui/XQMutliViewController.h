@@ -28,7 +28,6 @@ class XQMutliViewController : public XQViewController, public kit::ScrollViewDel
 public:
     // The container on those pages (the platform's initWithViewControllers).
     static std::shared_ptr<XQMutliViewController> makeWithViewControllers(std::vector<std::shared_ptr<XQViewController>> pages);
-    explicit XQMutliViewController(std::vector<std::shared_ptr<XQViewController>> pages);
 
     const std::vector<std::shared_ptr<XQViewController>>& viewControllers() const { return viewControllers_; }
     size_t controllerCount() const { return viewControllers_.size(); }
@@ -55,6 +54,9 @@ public:
     void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;
 
 protected:
+    friend class kit::Creation;
+    explicit XQMutliViewController(std::vector<std::shared_ptr<XQViewController>> pages);
+
     void viewDidLoad() override;
 
 private:

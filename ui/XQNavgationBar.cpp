@@ -21,9 +21,7 @@ double screenWidth() { return kit::Screen::mainScreen().bounds().width(); }
 
 std::shared_ptr<XQNavgationBar> XQNavgationBar::create()
 {
-    auto bar = std::make_shared<XQNavgationBar>();
-    bar->build();
-    return bar;
+    return kit::create<XQNavgationBar>();
 }
 
 XQNavgationBar::XQNavgationBar()
@@ -31,8 +29,9 @@ XQNavgationBar::XQNavgationBar()
 {
 }
 
-void XQNavgationBar::build()
+void XQNavgationBar::setup()
 {
+    kit::View::setup();
     addSubview(bgView());
     auto back = backButton();
     back->sizeToFit();
@@ -75,7 +74,7 @@ std::shared_ptr<XQEnlargeEdgeButton> XQNavgationBar::backButton()
 std::shared_ptr<kit::Label> XQNavgationBar::titleLabel()
 {
     if (!titleLabel_) {
-        titleLabel_ = std::make_shared<kit::Label>();
+        titleLabel_ = kit::create<kit::Label>();
         titleLabel_->setTextColor(kit::Color::whiteColor());
         titleLabel_->setTextAlignment(kit::TextAlignment::center);
         titleLabel_->setFont(kit::Font::named("PingFangSC-Medium", 17));

@@ -20,7 +20,6 @@ public:
 
     // A bar of frame (0, 0, screen width, 64) holding its background, back button and title.
     static std::shared_ptr<XQNavgationBar> create();
-    XQNavgationBar();
 
     uint32_t barStyle() const { return barStyle_; }
     void setBarStyle(uint32_t style);
@@ -33,8 +32,12 @@ public:
     std::shared_ptr<kit::BlurView> bgView();
     void setBgView(std::shared_ptr<kit::BlurView> view) { bgView_ = std::move(view); }
 
+protected:
+    friend class kit::Creation;
+    XQNavgationBar();
+    void setup() override;
+
 private:
-    void build();
 
     uint32_t barStyle_ = 0;
     std::shared_ptr<XQEnlargeEdgeButton> backButton_;

@@ -15,4 +15,7 @@ public:
 
     using RZNavigationBaseViewController::pushViewController;
     void pushViewController(const std::shared_ptr<kit::ViewController>& controller, bool animated) override;
+
+protected:
+    friend class kit::Creation;
 };

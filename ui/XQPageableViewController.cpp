@@ -111,7 +111,7 @@ bool XQPageableViewController::isRootViewController()
 std::shared_ptr<XQFooterView> XQPageableViewController::footerView()
 {
     if (!footerView_)
-        footerView_ = std::make_shared<XQFooterView>(kit::Rect{0, 0, kit::Screen::mainScreen().bounds().width(), kFooterHeight});
+        footerView_ = kit::create<XQFooterView>(kit::Rect{0, 0, kit::Screen::mainScreen().bounds().width(), kFooterHeight});
     return footerView_;
 }
 

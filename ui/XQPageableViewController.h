@@ -39,7 +39,6 @@ class XQFooterView;
 // delivers (an expired login) still ends the loading state.
 class XQPageableViewController : public XQViewController {
 public:
-    XQPageableViewController();
     ~XQPageableViewController() override;
 
     // Keeps a new Facade as `requestFacade` and a copy of `params` (an object; anything else
@@ -117,6 +116,9 @@ public:
     void setStoreRefreshControl(std::shared_ptr<kit::StoreHouseRefreshControl> control) { storeRefreshControl_ = std::move(control); }
 
 protected:
+    friend class kit::Creation;
+    XQPageableViewController();
+
     void viewWillAppear(bool animated) override;
 
     // The raw answer being parsed (only during parseResultList of a status-200 answer).

@@ -19,6 +19,8 @@ public:
     void willShowViewController(kit::NavigationController& nav, kit::ViewController& controller, bool animated) override;
 
 protected:
+    friend class kit::Creation;
+
     void viewDidLoad() override;
 
 private:

@@ -10,4 +10,7 @@ class XQTabBarViewController : public kit::TabBarController {
 public:
     uint32_t supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override;
+
+protected:
+    friend class kit::Creation;
 };

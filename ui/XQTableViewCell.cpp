@@ -13,7 +13,7 @@ XQTableViewCell::XQTableViewCell(kit::TableViewCellStyle style, std::string reus
 
 std::shared_ptr<kit::Label> XQTableViewCell::genLabel()
 {
-    auto label = std::make_shared<kit::Label>();
+    auto label = kit::create<kit::Label>();
     label->setClipsToBounds(true);
     label->setBackgroundColor(kit::Color::whiteColor());
     return label;
@@ -37,7 +37,7 @@ std::shared_ptr<kit::Label> XQTableViewCell::genLittleLabel()
 
 std::shared_ptr<kit::ImageView> XQTableViewCell::genImageView()
 {
-    auto imageView = std::make_shared<kit::ImageView>();
+    auto imageView = kit::create<kit::ImageView>();
     imageView->setImage(kit::Image::named("news_default"));
     imageView->setContentMode(kit::ContentMode::scaleAspectFill);
     imageView->setClipsToBounds(true);

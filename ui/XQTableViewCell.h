@@ -15,8 +15,6 @@ class Label;
 // view factories. Cells are built in code only.
 class XQTableViewCell : public kit::TableViewCell {
 public:
-    XQTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
-
     // Cells build their layout here.
     virtual void setupConstraints() {}
     // Cells show a row's model here.
@@ -29,4 +27,8 @@ public:
     static std::shared_ptr<kit::Label> genTitleLabel();
     static std::shared_ptr<kit::Label> genLittleLabel();
     static std::shared_ptr<kit::ImageView> genImageView();
+
+protected:
+    friend class kit::Creation;
+    XQTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
 };

@@ -48,7 +48,7 @@ std::shared_ptr<kit::TableView> XQTableViewController::tableView()
 std::shared_ptr<kit::ViewController> XQTableViewController::tableViewController()
 {
     if (!tableViewController_)
-        tableViewController_ = std::make_shared<kit::ViewController>();
+        tableViewController_ = kit::create<kit::ViewController>();
     return tableViewController_;
 }
 

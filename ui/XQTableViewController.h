@@ -29,8 +29,6 @@ public:
     static constexpr double kTopInset = 64;
     static constexpr double kBottomInset = 49;
 
-    XQTableViewController();
-    explicit XQTableViewController(kit::TableViewStyle style);
     ~XQTableViewController() override;
 
     kit::TableViewStyle tableViewStyle() const { return tableViewStyle_; }
@@ -50,7 +48,7 @@ public:
     {
         auto& cell = offscreenCells_[identifier];
         if (!cell)
-            cell = std::make_shared<Cell>(kit::TableViewCellStyle::defaultStyle, identifier);
+            cell = kit::create<Cell>(kit::TableViewCellStyle::defaultStyle, identifier);
         return std::dynamic_pointer_cast<Cell>(cell);
     }
     // The compressed fitting height of a prototype filled with the model (for row heights).
@@ -78,6 +76,10 @@ public:
     void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;
 
 protected:
+    friend class kit::Creation;
+    XQTableViewController();
+    explicit XQTableViewController(kit::TableViewStyle style);
+
     void viewDidLoad() override;
 
 private:

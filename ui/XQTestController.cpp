@@ -6,7 +6,7 @@
 
 std::shared_ptr<kit::ScrollView> XQTestController::contentScrollView1() {
     if (!contentScrollView1_)
-        contentScrollView1_ = std::make_shared<kit::ScrollView>(view()->bounds());
+        contentScrollView1_ = kit::create<kit::ScrollView>(view()->bounds());
     return contentScrollView1_;
 }
 

@@ -21,6 +21,8 @@ public:
     void taped();
 
 protected:
+    friend class kit::Creation;
+
     void viewDidLoad() override;
 
 private:

@@ -37,7 +37,7 @@ XQTopicButton::XQTopicButton() : kit::Button(kit::Rect{}, kit::Button::Type::cus
 std::shared_ptr<XQTopicButton> XQTopicButton::makeWithString(const std::string& title,
                                                              const std::optional<std::string>& textColor)
 {
-    auto chip = std::make_shared<XQTopicButton>();
+    auto chip = kit::create<XQTopicButton>();
     chip->setTitle(title, kit::ControlState::normal);
     chip->titleLabel()->setFont(kit::Font::systemFont(11));
     chip->layer().setMasksToBounds(true);
@@ -61,7 +61,7 @@ std::shared_ptr<XQTopicButton> XQTopicButton::makeWithString(const std::string& 
 std::shared_ptr<XQTopicButton> XQTopicButton::makeWithNormalImageURL(const std::string& normalImageURL,
                                                                      const std::string& selectedImageURL)
 {
-    auto chip = std::make_shared<XQTopicButton>();
+    auto chip = kit::create<XQTopicButton>();
     chip->titleLabel()->setFont(kit::Font::systemFont(10));
     chip->layer().setMasksToBounds(true);
     chip->layer().setCornerRadius(1.5);

@@ -18,7 +18,6 @@ public:
     static std::shared_ptr<XQTopicButton> makeWithString(const std::string& title, const std::optional<std::string>& textColor);
     static std::shared_ptr<XQTopicButton> makeWithNormalImageURL(const std::string& normalImageURL,
                                                                  const std::string& selectedImageURL);
-    XQTopicButton();
 
     // Flips the selected state; with an empty or absent text it also restyles the corner mark and
     // the border.
@@ -32,6 +31,10 @@ public:
     // "#" dropped from a text of six or more characters; exactly six hex digits give the colour,
     // anything else white.
     static kit::Color colorWithHexString(const std::string& text);
+
+protected:
+    friend class kit::Creation;
+    XQTopicButton();
 
 private:
     void addCorner();

@@ -30,7 +30,6 @@ public:
     static constexpr uint32_t kStyleDark = 1;
     static constexpr uint32_t kStyleUntouched = 2;
 
-    XQViewController();
     ~XQViewController() override;
 
     uint32_t navgationBarStyle() const { return navgationBarStyle_; }
@@ -81,6 +80,9 @@ public:
     bool isPoping() const { return isPoping_; }
 
 protected:
+    friend class kit::Creation;
+    XQViewController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

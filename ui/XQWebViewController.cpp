@@ -1,7 +1,7 @@
 #include "ui/XQWebViewController.h"
 
-#include "Controller/Share/XQShareViewController.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
+#include "core/ScreenRouter.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/ui/Application.h"
@@ -15,6 +15,11 @@ namespace {
 
 constexpr double kTopBarsHeight = 64;
 
+XQWebViewController::ShareH5Handler& shareH5Handler() {
+    static XQWebViewController::ShareH5Handler handler;
+    return handler;
+}
+
 // A text field of a page's payload; absent when missing, empty or null.
 std::string payloadText(const kit::Json& payload, const char* key) {
     if (!payload.is_object())
@@ -27,8 +32,10 @@ std::string payloadText(const kit::Json& payload, const char* key) {
 
 } // namespace
 
+void XQWebViewController::setShareH5Handler(ShareH5Handler handler) { shareH5Handler() = std::move(handler); }
+
 std::shared_ptr<XQWebViewController> XQWebViewController::makeWithUrl(std::string url, std::string title) {
-    return std::make_shared<XQWebViewController>(std::move(url), std::move(title));
+    return kit::create<XQWebViewController>(std::move(url), std::move(title));
 }
 
 XQWebViewController::XQWebViewController(std::string url, std::string title)
@@ -79,13 +86,18 @@ void XQWebViewController::registerEvents() {
         auto self = weak.lock();
         if (!self)
             return;
-        if (auto navigation = self->navigationController())
-            navigation->pushViewController(std::make_shared<XQIdentifyCheatsController>(), true);
+        auto navigation = self->navigationController();
+        if (!navigation)
+            return;
+        // The identify folder registers the real tips screen; until it does, the stand-in shows.
+        auto tips = ScreenRouter::shared().make("XQIdentifyCheatsController");
+        navigation->pushViewController(tips ? tips : kit::create<XQIdentifyCheatsController>(), true);
     });
     bridge_->onAsync("shareH5", [](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
-        XQShareViewController::sharedInstance()->configShareWithH5(payloadText(payload, "url"), payloadText(payload, "title"),
-                                                                   payloadText(payload, "content"),
-                                                                   payloadText(payload, "image"));
+        auto share = shareH5Handler(); // a copy: the handler may replace itself
+        if (share)
+            share(payloadText(payload, "url"), payloadText(payload, "title"), payloadText(payload, "content"),
+                  payloadText(payload, "image"));
     });
 }
 

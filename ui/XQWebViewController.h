@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,13 @@ class NavigationController;
 // bridge answers pages of trusted hosts only.
 class XQWebViewController final : public XQViewController, public kit::WebViewDelegate {
 public:
+    // What "shareH5" does with the page's url, title, content and picture address. The share
+    // feature installs it at start-up; with none installed the event does nothing.
+    using ShareH5Handler = std::function<void(const std::string& url, const std::string& title,
+                                              const std::string& content, const std::string& imageUrl)>;
+    static void setShareH5Handler(ShareH5Handler handler);
+
     static std::shared_ptr<XQWebViewController> makeWithUrl(std::string url, std::string title);
-    XQWebViewController(std::string url, std::string title);
     ~XQWebViewController() override;
 
     const std::string& url() const { return url_; }
@@ -38,6 +44,9 @@ public:
     void webViewDidFinishLoad(kit::WebView& webView) override;
 
 protected:
+    friend class kit::Creation;
+    XQWebViewController(std::string url, std::string title);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -6,5 +6,7 @@
 // a titled blank screen until the identify folder brings the real one.
 class XQIdentifyCheatsController : public XQViewController {
 protected:
+    friend class kit::Creation;
+
     void viewDidLoad() override;
 };

@@ -8,7 +8,7 @@
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUtil.h"
 
 namespace XQAccountForm {
@@ -20,7 +20,7 @@ std::string passwordDigest(const std::string& password)
 
 std::shared_ptr<kit::Button> makeSaveButton(const std::string& title, double width)
 {
-    auto button = std::make_shared<kit::Button>(kit::Rect{0, 5, width, 12});
+    auto button = kit::create<kit::Button>(kit::Rect{0, 5, width, 12});
     button->setTitle(title, kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::systemFont(16));
     setSaveEnabled(*button, false);

@@ -40,7 +40,7 @@ std::shared_ptr<XQAccountSecurityController> XQAccountSecurityController::shared
 {
     auto& instance = sharedSlot();
     if (!instance) {
-        instance = std::make_shared<XQAccountSecurityController>();
+        instance = kit::create<XQAccountSecurityController>();
         // A binding made through the social login service shows here at once.
         XQSocialManager::unionListDidChange() = [] {
             if (auto shared = sharedSlot())
@@ -148,12 +148,12 @@ std::shared_ptr<kit::TableViewCell> XQAccountSecurityController::cellForRowAtInd
             auto cell = std::dynamic_pointer_cast<XQAccountSecurityMobileCell>(
                 tableView.dequeueReusableCellWithIdentifier("XQAccountSecurityMobileCell"));
             if (!cell)
-                cell = std::make_shared<XQAccountSecurityMobileCell>("XQAccountSecurityMobileCell");
+                cell = kit::create<XQAccountSecurityMobileCell>("XQAccountSecurityMobileCell");
             cell->fillModel(userInfo_);
             return cell;
         }
         if (mobileIsHave()) {
-            auto cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "");
+            auto cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "");
             cell->textLabel()->setText("修改密码");
             cell->textLabel()->setFont(kit::Font::systemFont(16));
             cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
@@ -161,7 +161,7 @@ std::shared_ptr<kit::TableViewCell> XQAccountSecurityController::cellForRowAtInd
         }
         auto cell = tableView.dequeueReusableCellWithIdentifier("XQNumCellIdentifier");
         if (!cell) {
-            cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::value1, "XQNumCellIdentifier");
+            cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::value1, "XQNumCellIdentifier");
             cell->textLabel()->setFont(kit::Font::systemFont(17));
         }
         cell->textLabel()->setText("绑定手机");
@@ -172,7 +172,7 @@ std::shared_ptr<kit::TableViewCell> XQAccountSecurityController::cellForRowAtInd
     auto cell = std::dynamic_pointer_cast<XQAccountSecuritySociaCell>(
         tableView.dequeueReusableCellWithIdentifier("XQAccountSecuritySociaCell"));
     if (!cell) {
-        cell = std::make_shared<XQAccountSecuritySociaCell>("XQAccountSecuritySociaCell");
+        cell = kit::create<XQAccountSecuritySociaCell>("XQAccountSecuritySociaCell");
         auto self = std::static_pointer_cast<XQAccountSecurityController>(shared_from_this());
         cell->setDelegate(std::weak_ptr<XQAccountSecuritySociaCellDelegate>(self));
     }
@@ -230,11 +230,11 @@ void XQAccountSecurityController::didSelectRowAtIndexPath(kit::TableView& tableV
     }
     if (indexPath.row == 0) {
         XQAnalytics::recordEvent("accountDetail", {{"version_1", "changeNumber"}});
-        nav->pushViewController(std::make_shared<XQChangeMobileViewController>(), true);
+        nav->pushViewController(kit::create<XQChangeMobileViewController>(), true);
         return;
     }
     XQAnalytics::recordEvent("accountDetail", {{"version_1", "changePassword"}});
-    nav->pushViewController(std::make_shared<XQModifyPasswordViewController>(), true);
+    nav->pushViewController(kit::create<XQModifyPasswordViewController>(), true);
 }
 
 // --- Binding ---------------------------------------------------------------------------------------------------

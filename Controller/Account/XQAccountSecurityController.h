@@ -27,7 +27,6 @@ class XQAccountSecurityController final : public XQViewController,
 public:
     static std::shared_ptr<XQAccountSecurityController> sharedInstance();
     static void resetForTesting();
-    XQAccountSecurityController();
 
     std::shared_ptr<kit::TableView> tableView();
     // The cached profile and bound accounts.
@@ -55,6 +54,9 @@ public:
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
 
 protected:
+    friend class kit::Creation;
+    XQAccountSecurityController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

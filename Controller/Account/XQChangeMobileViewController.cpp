@@ -69,7 +69,7 @@ void XQChangeMobileViewController::viewDidLoad()
     auto codeRow = XQAccountForm::makeRow({0, y, width, 43},
                                           XQAccountForm::makeLabel("验证码", kit::Color::blackColor()),
                                           codeTextField_, width - 115 - 100);
-    checkCodeButton_ = std::make_shared<kit::Button>(kit::Rect{width - 15 - 90, 6.5, 90, 30});
+    checkCodeButton_ = kit::create<kit::Button>(kit::Rect{width - 15 - 90, 6.5, 90, 30});
     checkCodeButton_->setTitle("发送验证码", kit::ControlState::normal);
     checkCodeButton_->setTitleColor(kThemeColor, kit::ControlState::normal);
     checkCodeButton_->setTitleColor(kit::Color::fromRGB255(204, 204, 204), kit::ControlState::disabled);

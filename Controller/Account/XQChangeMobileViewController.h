@@ -17,7 +17,6 @@ class Timer;
 // sent to the new number. The number the server answers goes into the cached profile.
 class XQChangeMobileViewController final : public XQViewController {
 public:
-    XQChangeMobileViewController();
     ~XQChangeMobileViewController() override;
 
     void save();
@@ -39,6 +38,9 @@ public:
     int32_t countDownValue() const { return countDownValue_; }
 
 protected:
+    friend class kit::Creation;
+    XQChangeMobileViewController();
+
     void viewDidLoad() override;
 
 private:

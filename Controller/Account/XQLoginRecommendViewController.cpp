@@ -25,7 +25,7 @@
 std::shared_ptr<XQLoginRecommendViewController> XQLoginRecommendViewController::makeWithRecommend(
     const ATRecommendMsgModel& recommend)
 {
-    return std::make_shared<XQLoginRecommendViewController>(recommend);
+    return kit::create<XQLoginRecommendViewController>(recommend);
 }
 
 XQLoginRecommendViewController::XQLoginRecommendViewController(const ATRecommendMsgModel& recommend)
@@ -41,7 +41,7 @@ void XQLoginRecommendViewController::viewDidLoad()
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
         std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
 
-    nextButton_ = std::make_shared<kit::Button>(kit::Rect{0, 0, 66, 44});
+    nextButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 66, 44});
     nextButton_->setTitle("下一步", kit::ControlState::normal);
     nextButton_->setTitleColor(kThemeColor, kit::ControlState::normal);
     nextButton_->titleLabel()->setFont(fontRegular(16));
@@ -269,7 +269,7 @@ void XQLoginRecommendViewController::offerSkip()
         return;
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
         std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
-    skipButton_ = std::make_shared<kit::Button>(kit::Rect{0, 0, 50, 44});
+    skipButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 50, 44});
     skipButton_->setTitle("跳过", kit::ControlState::normal);
     skipButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);
     skipButton_->titleLabel()->setFont(fontRegular(16));

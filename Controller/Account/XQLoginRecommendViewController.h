@@ -22,7 +22,6 @@ class XQLoginRecommendViewController final : public XQViewController,
                                              public XQLoginRecomSelectDelegate {
 public:
     static std::shared_ptr<XQLoginRecommendViewController> makeWithRecommend(const ATRecommendMsgModel& recommend);
-    explicit XQLoginRecommendViewController(const ATRecommendMsgModel& recommend);
 
     std::shared_ptr<kit::CollectionView> collectionView();
     // The action of "下一步".
@@ -61,6 +60,9 @@ public:
                                                               int64_t section) override;
 
 protected:
+    friend class kit::Creation;
+    explicit XQLoginRecommendViewController(const ATRecommendMsgModel& recommend);
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 

@@ -15,8 +15,6 @@ class TextField;
 // twice. The screen stays open after a change; the login is not touched.
 class XQModifyPasswordViewController final : public XQViewController {
 public:
-    XQModifyPasswordViewController();
-
     // The action of "完成": checks the three fields and sends the change.
     void save();
     // Follows every edit: "完成" takes taps while all three fields hold text.
@@ -29,6 +27,9 @@ public:
     std::shared_ptr<kit::TextField> nPasswordText2() const { return nPasswordText2_; }
 
 protected:
+    friend class kit::Creation;
+    XQModifyPasswordViewController();
+
     void viewDidLoad() override;
 
 private:

@@ -98,7 +98,7 @@ void XQModifyUserNameController::viewDidLoad()
     }, kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
 
-    userNameText_ = std::make_shared<XQModifyUserNameTextField>();
+    userNameText_ = kit::create<XQModifyUserNameTextField>();
     userNameText_->setFont(kit::Font::systemFont(16));
     userNameText_->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
     userNameText_->addTarget([weakSelf] {
@@ -125,7 +125,7 @@ std::shared_ptr<kit::TableViewCell> XQModifyUserNameController::cellForRowAtInde
 {
     auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifyUserNameCell");
     if (!cell)
-        cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifyUserNameCell");
+        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifyUserNameCell");
     userNameText_->setFrame({15, 0, kScreenSize().width - 30, 43});
     if (userNameText_->superview() != cell->contentView()) {
         cell->contentView()->addSubview(userNameText_);
@@ -207,7 +207,7 @@ std::shared_ptr<kit::TableViewCell> XQModifySexController::cellForRowAtIndexPath
 {
     auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifySexCell");
     if (!cell)
-        cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifySexCell");
+        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifySexCell");
     int32_t sex = indexPath.row == 0 ? 1 : 2;
     cell->textLabel()->setText(sex == 1 ? "男" : "女");
     cell->setAccessoryType(userInfo_.sex == sex ? kit::TableViewCellAccessoryType::checkmark
@@ -297,7 +297,7 @@ std::shared_ptr<kit::TableViewCell> XQModifyIdiographController::cellForRowAtInd
 {
     auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifyIdiographCell");
     if (!cell)
-        cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifyIdiographCell");
+        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifyIdiographCell");
     double width = kScreenSize().width;
     idiographView_->setFrame({12, 6, width - 24, 84});
     totalNum_->setFrame({width - 14 - 80, 90 - 12 - 18, 80, 18});

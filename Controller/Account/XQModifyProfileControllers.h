@@ -21,6 +21,8 @@ public:
     using kit::TextField::TextField;
 
 protected:
+    friend class kit::Creation;
+
     kit::Rect clearButtonRectForBounds(const kit::Rect& bounds) const override;
 };
 
@@ -40,7 +42,6 @@ class XQModifyUserNameController final : public XQViewController,
                                          public kit::TableViewDataSource,
                                          public kit::TableViewDelegate {
 public:
-    XQModifyUserNameController();
     void save();
     void textFieldDidChange();
     std::shared_ptr<kit::TextField> userNameText() const { return userNameText_; }
@@ -53,6 +54,9 @@ public:
     std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
 
 protected:
+    friend class kit::Creation;
+    XQModifyUserNameController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -69,7 +73,6 @@ class XQModifySexController final : public XQViewController,
                                     public kit::TableViewDataSource,
                                     public kit::TableViewDelegate {
 public:
-    XQModifySexController();
     std::shared_ptr<kit::TableView> tableView() const { return tableView_; }
 
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
@@ -80,6 +83,9 @@ public:
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
 
 protected:
+    friend class kit::Creation;
+    XQModifySexController();
+
     void viewDidLoad() override;
 
 private:
@@ -94,7 +100,6 @@ class XQModifyIdiographController final : public XQViewController,
                                           public kit::TableViewDelegate,
                                           public kit::TextViewDelegate {
 public:
-    XQModifyIdiographController();
     void save();
     // "%lu/30" with the characters used.
     std::string getRemainNum() const;
@@ -111,6 +116,9 @@ public:
     void textViewDidChange(kit::TextView& textView) override;
 
 protected:
+    friend class kit::Creation;
+    XQModifyIdiographController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

@@ -59,7 +59,7 @@ std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexP
 {
     auto self = std::static_pointer_cast<XQUserInfoViewController>(shared_from_this());
     if (indexPath.section == 0) {
-        auto cell = std::make_shared<XQUserInfoIconCell>("XQUserInfoIconCell");
+        auto cell = kit::create<XQUserInfoIconCell>("XQUserInfoIconCell");
         cell->setDelegate(std::weak_ptr<XQUserInfoIconCellDelegate>(self));
         cell->fillModel(userInfo_);
         cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
@@ -67,12 +67,12 @@ std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexP
         return cell;
     }
     if (indexPath.section == 2) {
-        auto cell = std::make_shared<XQUserInfoIdiographCell>("XQUserInfoIdiographCell");
+        auto cell = kit::create<XQUserInfoIdiographCell>("XQUserInfoIdiographCell");
         cell->fillModel(userInfo_.idiograph);
         cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
         return cell;
     }
-    auto cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::value1, "uerInfoIconCell");
+    auto cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::value1, "uerInfoIconCell");
     cell->textLabel()->setFont(kit::Font::systemFont(16));
     cell->detailTextLabel()->setFont(kit::Font::systemFont(14));
     cell->detailTextLabel()->setTextColor(kit::Color::fromHex(0xAAAABB));
@@ -98,8 +98,8 @@ std::optional<double> XQUserInfoViewController::heightForRowAtIndexPath(kit::Tab
     if (indexPath.section != 2)
         return 43.0;
     if (height_ == 0) {
-        XQUserInfoIdiographCell sizing("XQUserInfoIdiographCellForHeight");
-        height_ = sizing.idiograph(userInfo_.idiograph);
+        auto sizing = kit::create<XQUserInfoIdiographCell>("XQUserInfoIdiographCellForHeight");
+        height_ = sizing->idiograph(userInfo_.idiograph);
     }
     return height_;
 }
@@ -122,22 +122,22 @@ void XQUserInfoViewController::didSelectRowAtIndexPath(kit::TableView& tableView
     switch (indexPath.section) {
     case 0:
         record("avatar");
-        actionSheetView_ = std::make_shared<XQActionSheetView>();
+        actionSheetView_ = kit::create<XQActionSheetView>();
         actionSheetView_->configShareWithStyle(2, shared_from_this());
         return;
     case 1:
         record(indexPath.row == 0 ? "nickname" : "sex");
         if (nav) {
             if (indexPath.row == 0)
-                nav->pushViewController(std::make_shared<XQModifyUserNameController>(), true);
+                nav->pushViewController(kit::create<XQModifyUserNameController>(), true);
             else
-                nav->pushViewController(std::make_shared<XQModifySexController>(), true);
+                nav->pushViewController(kit::create<XQModifySexController>(), true);
         }
         return;
     case 2:
         record("intro");
         if (nav)
-            nav->pushViewController(std::make_shared<XQModifyIdiographController>(), true);
+            nav->pushViewController(kit::create<XQModifyIdiographController>(), true);
         return;
     default:
         // FIXME: the invite-code page of the me tab is not there yet; it takes userInfo_.code,

@@ -20,8 +20,6 @@ class XQUserInfoViewController final : public XQViewController,
                                        public kit::TableViewDelegate,
                                        public XQUserInfoIconCellDelegate {
 public:
-    XQUserInfoViewController();
-
     std::shared_ptr<kit::TableView> tableView();
     const ATUsersModel& userInfo() const { return userInfo_; }
     std::shared_ptr<kit::Image> headerImage() const { return headerImage_; }
@@ -39,6 +37,9 @@ public:
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
 
 protected:
+    friend class kit::Creation;
+    XQUserInfoViewController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

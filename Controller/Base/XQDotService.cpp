@@ -6,9 +6,10 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/View.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/TQRpcClient.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ void XQDotService::setUp() {
     refreshCount_ = 0;
     dataSourceWarp_ = RZAutoCodingWarp::readFromFileName(kRecordName);
     chatInnerDot_ = registerChatDot(XQChatInnerDotKey);
+}
+
+void XQDotService::listenToRequestClient() {
+    TQRpcClient::setNoticeHandler([](const std::optional<kit::Json>& notice) { sharedInstance().refreshNotice(notice); });
 }
 
 void XQDotService::resetForTesting() { sharedInstance().setUp(); }

@@ -40,6 +40,9 @@ public:
     using DotMap = std::map<std::string, std::shared_ptr<kit::View>>;
 
     static XQDotService& sharedInstance();
+    // Has the request client hand every answer's "notice" counts to refreshNotice of the shared
+    // service (start-up; tests that send requests).
+    static void listenToRequestClient();
     // Tests: forgets every registration and focus flag and reads the record of the current home
     // again, as a fresh launch would.
     static void resetForTesting();

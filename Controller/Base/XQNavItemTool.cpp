@@ -25,15 +25,15 @@ std::shared_ptr<XQNavItemTool> XQNavItemTool::makeWithTarget(std::weak_ptr<void>
 XQNavItemTool::XQNavItemTool(std::weak_ptr<void> target, std::function<void()> action)
     : navTarget_(std::move(target))
     , navAction_(std::move(action))
-    , rightButton_(std::make_shared<kit::Button>(kit::Rect{}, kit::Button::Type::custom))
-    , rightExtendsButton_(std::make_shared<kit::Button>(kit::Rect{}, kit::Button::Type::custom))
+    , rightButton_(kit::create<kit::Button>(kit::Rect{}, kit::Button::Type::custom))
+    , rightExtendsButton_(kit::create<kit::Button>(kit::Rect{}, kit::Button::Type::custom))
 {
 }
 
 std::shared_ptr<kit::Button> XQNavItemTool::leftButton()
 {
     if (!leftButton_)
-        leftButton_ = std::make_shared<kit::Button>(kit::Rect{}, kit::Button::Type::custom);
+        leftButton_ = kit::create<kit::Button>(kit::Rect{}, kit::Button::Type::custom);
     return leftButton_;
 }
 

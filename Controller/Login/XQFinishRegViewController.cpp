@@ -44,7 +44,7 @@ XQFinishRegViewController::XQFinishRegViewController() = default;
 
 std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithMobile(std::optional<std::string> mobile)
 {
-    auto screen = std::make_shared<XQFinishRegViewController>();
+    auto screen = kit::create<XQFinishRegViewController>();
     screen->mobileNo_ = std::move(mobile);
     screen->sex_ = 2;
     return screen;
@@ -79,7 +79,7 @@ std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::self()
 const std::shared_ptr<kit::ImageView>& XQFinishRegViewController::headerImageView()
 {
     if (!headerImageView_) {
-        headerImageView_ = std::make_shared<kit::ImageView>();
+        headerImageView_ = kit::create<kit::ImageView>();
         headerImageView_->setImage(kit::Image::named("login_header_default"));
         headerImageView_->layer().setCornerRadius(45);
         headerImageView_->setClipsToBounds(true);
@@ -186,7 +186,7 @@ void XQFinishRegViewController::viewDidLoad()
     view()->addSubview(invitationCodeTextField());
     view()->addSubview(boyButton());
     view()->addSubview(grilButton());
-    sexLabel_ = std::make_shared<kit::Label>();
+    sexLabel_ = kit::create<kit::Label>();
     sexLabel_->setText("性别");
     sexLabel_->setFont(kit::Font::systemFont(14));
     sexLabel_->setTextAlignment(kit::TextAlignment::center);
@@ -269,7 +269,7 @@ void XQFinishRegViewController::actionSheetClickedButtonAtIndex(int index)
     // kNotificationUploadHeaderSuccess with its address and close their flow.
     if (index == 0) {
         record("album");
-        presentViewController(std::make_shared<ZPKImagePickerController>(), true);
+        presentViewController(kit::create<ZPKImagePickerController>(), true);
     } else if (index == 1) {
         record("photo");
         presentViewController(XQNavigationController::makeWithRoot(XQTakePhotoViewController::initWithType(2)), true);

@@ -30,7 +30,6 @@ public:
     // The nickname's limit in UTF-8 bytes.
     static constexpr size_t kNickNameMaxBytes = 24;
 
-    XQFinishRegViewController();
     static std::shared_ptr<XQFinishRegViewController> makeWithMobile(std::optional<std::string> mobile);
     static std::shared_ptr<XQFinishRegViewController> makeWithMobile(std::optional<std::string> mobile,
         std::optional<std::string> socialId, std::optional<std::string> checkCode, std::optional<std::string> icon,
@@ -62,6 +61,9 @@ public:
     void tapBackButton() override;
 
 protected:
+    friend class kit::Creation;
+    XQFinishRegViewController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

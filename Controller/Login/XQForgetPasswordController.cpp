@@ -94,7 +94,7 @@ void XQForgetPasswordController::pushChangePasswordController()
 
 std::shared_ptr<XQChangePasswordController> XQChangePasswordController::makeWithMobileNo(std::string mobileNo)
 {
-    return std::make_shared<XQChangePasswordController>(std::move(mobileNo));
+    return kit::create<XQChangePasswordController>(std::move(mobileNo));
 }
 
 XQChangePasswordController::XQChangePasswordController(std::string mobileNo) : mobileNo_(std::move(mobileNo)) {}

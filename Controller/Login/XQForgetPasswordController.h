@@ -14,13 +14,14 @@ class XQPasswordTextField;
 // new-password screen follows (and this screen leaves the stack below it).
 class XQForgetPasswordController final : public XQViewController {
 public:
-    XQForgetPasswordController() = default;
-
     const std::shared_ptr<XQMobileTextField>& mobileTextField();
     const std::shared_ptr<XQButton>& checkCodeButton();
     void pushChangePasswordController();
 
 protected:
+    friend class kit::Creation;
+    XQForgetPasswordController() = default;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -37,7 +38,6 @@ public:
     static constexpr double kCloseDelay = 1.0;
 
     static std::shared_ptr<XQChangePasswordController> makeWithMobileNo(std::string mobileNo);
-    explicit XQChangePasswordController(std::string mobileNo);
 
     const std::string& mobileNo() const { return mobileNo_; }
     const std::shared_ptr<XQPasswordTextField>& passwordTextField();
@@ -47,6 +47,9 @@ public:
     void popViewController();
 
 protected:
+    friend class kit::Creation;
+    explicit XQChangePasswordController(std::string mobileNo);
+
     void viewDidLoad() override;
 
 private:

@@ -22,7 +22,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
-#include "core/XQStandInScreens.h"
+#include "core/XQStandInScreen.h"
 #include "Util/VexorConstants.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::s
 {
     auto cell = table.dequeueReusableCellWithIdentifier(identifier);
     if (!cell)
-        cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, identifier);
+        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, identifier);
     cell->textLabel()->setText(text);
     cell->textLabel()->setNumberOfLines(2);
     return cell;
@@ -76,7 +76,7 @@ XQGuestViewController::XQGuestViewController() : XQTableViewController(kit::Tabl
 const std::shared_ptr<XQLoginFragmentController>& XQGuestViewController::loginFragmentController()
 {
     if (!loginFragmentController_) {
-        loginFragmentController_ = std::make_shared<XQLoginFragmentController>();
+        loginFragmentController_ = kit::create<XQLoginFragmentController>();
         loginFragmentController_->setDelegate(std::static_pointer_cast<XQGuestViewController>(shared_from_this()));
         loginFragmentController_->setWhereFromType(0);
     }
@@ -87,9 +87,9 @@ const std::shared_ptr<kit::View>& XQGuestViewController::navBar()
 {
     if (!navBar_) {
         double w = kScreenSize().width;
-        navBar_ = std::make_shared<kit::View>(kit::Rect{0, 0, w, 64});
+        navBar_ = kit::create<kit::View>(kit::Rect{0, 0, w, 64});
         navBar_->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
-        auto logo = std::make_shared<kit::ImageView>();
+        auto logo = kit::create<kit::ImageView>();
         logo->setImage(kit::Image::named("logo60_50"));
         logo->setContentMode(kit::ContentMode::scaleAspectFill);
         logo->sizeToFit();
@@ -265,14 +265,14 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     double screenWidth = kScreenSize().width;
     double w = (screenWidth - 20 - 10) * 0.5;
     double h = w * 16 / 35;
-    auto header = std::make_shared<kit::View>(kit::Rect{0, 0, screenWidth, h + 10});
+    auto header = kit::create<kit::View>(kit::Rect{0, 0, screenWidth, h + 10});
     std::weak_ptr<XQGuestViewController> weak = std::static_pointer_cast<XQGuestViewController>(shared_from_this());
 
     auto calendar = kit::Button::buttonWithType(kit::Button::Type::custom);
     calendar->setBackgroundImage(kit::Image::named("22_sellCalendar_enter"), kit::ControlState::normal);
     calendar->setFrame({10, 10, w, h});
     calendar->addTarget([weak] { if (auto s = weak.lock()) s->enterSellCalendar(); }, kit::ControlEvents::touchUpInside);
-    auto count = std::make_shared<kit::Label>();
+    auto count = kit::create<kit::Label>();
     count->setText(std::to_string(sellModel_->count));
     CountLabelPlacement place = countLabelPlacement(sellModel_->count, kit::Screen::mainScreen().pixelSize(), w, h);
     count->setFont(kit::Font::systemFont(place.fontSize));
@@ -295,12 +295,12 @@ void XQGuestViewController::didSelectRowAtIndexPath(kit::TableView& table, const
     table.deselectRowAtIndexPath(path, true);
     if (path.section == 1 && hotNewsModel_) {
         recordInfo("infomation");
-        push(std::make_shared<XQStandInScreen>("XQNewsContentViewController"));
+        push(kit::create<XQStandInScreen>("XQNewsContentViewController"));
         return;
     }
     if (path.section == 4) {
         recordInfo("moreInfo");
-        push(std::make_shared<XQStandInScreen>("XQNewsContentViewController"));
+        push(kit::create<XQStandInScreen>("XQNewsContentViewController"));
     }
 }
 
@@ -315,18 +315,18 @@ void XQGuestViewController::showTrendsDetail(const ATTrendModel& trend)
     bool hot = (leftHotTrendModel_ && leftHotTrendModel_->trendId == trend.trendId) ||
                (rightHotTrendModel_ && rightHotTrendModel_->trendId == trend.trendId);
     recordInfo(hot ? "trend" : "moreTrend");
-    push(std::make_shared<XQStandInScreen>("XQTrendsDetailViewController"));
+    push(kit::create<XQStandInScreen>("XQTrendsDetailViewController"));
 }
 
 void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& topic)
 {
     recordInfo("topic");
     if (topic.type == 2) {
-        push(std::make_shared<XQStandInScreen>("XQPostsWarpViewController"));
+        push(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
         return;
     }
     if (topic.type == 1) {
-        push(std::make_shared<XQStandInScreen>("XQTrendsDetailViewController"));
+        push(kit::create<XQStandInScreen>("XQTrendsDetailViewController"));
         return;
     }
     KQUtil::showText("请先登录", view());
@@ -336,30 +336,30 @@ void XQGuestViewController::pushLoginViewController()
 {
     XQAnalytics::recordEvent("firstPage", kit::Json{{"version_1", "login"}});
     hiddenNav_ = true;
-    push(std::make_shared<XQLoginViewController>());
+    push(kit::create<XQLoginViewController>());
 }
 
 void XQGuestViewController::pushTavuLoginController()
 {
     XQAnalytics::recordEvent("firstPage", kit::Json{{"version_1", "tavu"}});
     hiddenNav_ = true;
-    push(std::make_shared<XQTavuLoginController>());
+    push(kit::create<XQTavuLoginController>());
 }
 
 void XQGuestViewController::pushRegisterViewController()
 {
     XQAnalytics::recordEvent("firstPage", kit::Json{{"version_1", "register"}});
-    push(std::make_shared<XQRegisterViewController>());
+    push(kit::create<XQRegisterViewController>());
 }
 
 void XQGuestViewController::enterSellCalendar()
 {
     recordInfo("calendar");
-    push(std::make_shared<XQStandInScreen>("XQSellCalendarController"));
+    push(kit::create<XQStandInScreen>("XQSellCalendarController"));
 }
 
 void XQGuestViewController::enterIndent()
 {
     recordInfo("identify");
-    push(std::make_shared<XQStandInScreen>("XQIdentifyHomeController"));
+    push(kit::create<XQStandInScreen>("XQIdentifyHomeController"));
 }

@@ -22,8 +22,6 @@ class View;
 // overlay at the bottom. The news after the first are kept in the screen's cache record.
 class XQGuestViewController final : public XQTableViewController, public XQLoginFragmentControllerDelegate {
 public:
-    XQGuestViewController();
-
     // The parsed answer's news after the first; also fills the other sections.
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     void processOriginResponse(const kit::Json& response) override;
@@ -67,6 +65,9 @@ public:
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
 
 protected:
+    friend class kit::Creation;
+    XQGuestViewController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -66,7 +66,7 @@ void XQLoginBoxViewController::setupViews()
             kit::ControlEvents::touchUpInside);
     };
 
-    backView_ = std::make_shared<kit::View>(bounds);
+    backView_ = kit::create<kit::View>(bounds);
     backView_->setBackgroundColor(kit::Color::fromRGB255(0, 0, 0, 0.6));
     backView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
         if (auto s = weak.lock())
@@ -75,7 +75,7 @@ void XQLoginBoxViewController::setupViews()
     window_->addSubview(backView_);
 
     double w = bounds.size.width;
-    loginBox_ = std::make_shared<kit::View>(kit::Rect{(w - 305) / 2, 204, 305, 245});
+    loginBox_ = kit::create<kit::View>(kit::Rect{(w - 305) / 2, 204, 305, 245});
     loginBox_->setBackgroundColor(kit::Color::whiteColor());
     loginBox_->layer().setCornerRadius(10);
     window_->addSubview(loginBox_);
@@ -90,7 +90,7 @@ void XQLoginBoxViewController::setupViews()
     registerButton_->setFrame({20, 90, 265, 45});
     bind(registerButton_, &XQLoginBoxViewController::registerTaped);
 
-    socialLabel_ = std::make_shared<kit::Label>();
+    socialLabel_ = kit::create<kit::Label>();
     socialLabel_->setText("社交账号登录");
     socialLabel_->setTextColor(kLightGrayTextColor);
     socialLabel_->setFont(kit::Font::named("PingFangSC-Light", 13));
@@ -98,8 +98,8 @@ void XQLoginBoxViewController::setupViews()
     kit::Size label = socialLabel_->frame().size;
     double captionCentre = 135 + 30;
     socialLabel_->setFrame({(305 - label.width) / 2, captionCentre - label.height / 2, label.width, label.height});
-    leftLine_ = std::make_shared<kit::View>(kit::Rect{20, captionCentre - 0.25, (305 - label.width) / 2 - 2 - 20, 0.5});
-    rightLine_ = std::make_shared<kit::View>(
+    leftLine_ = kit::create<kit::View>(kit::Rect{20, captionCentre - 0.25, (305 - label.width) / 2 - 2 - 20, 0.5});
+    rightLine_ = kit::create<kit::View>(
         kit::Rect{(305 + label.width) / 2 + 2, captionCentre - 0.25, 285 - ((305 + label.width) / 2 + 2), 0.5});
     leftLine_->setBackgroundColor(kLineColor);
     rightLine_->setBackgroundColor(kLineColor);
@@ -192,19 +192,19 @@ void XQLoginBoxViewController::social(const char* platform, const char* type)
 void XQLoginBoxViewController::loginTaped()
 {
     hide();
-    push(std::make_shared<XQLoginViewController>());
+    push(kit::create<XQLoginViewController>());
 }
 
 void XQLoginBoxViewController::registerTaped()
 {
     hide();
-    push(std::make_shared<XQRegisterViewController>());
+    push(kit::create<XQRegisterViewController>());
 }
 
 void XQLoginBoxViewController::tavuTaped()
 {
     hide();
-    push(std::make_shared<XQTavuLoginController>());
+    push(kit::create<XQTavuLoginController>());
 }
 
 void XQLoginBoxViewController::wechatMomentTaped() { social("wxsession", "weixin"); }

@@ -23,8 +23,6 @@ public:
 // the host places `loginContainerView` in its own view.
 class XQLoginFragmentController final : public XQViewController {
 public:
-    XQLoginFragmentController() = default;
-
     const std::shared_ptr<kit::View>& loginContainerView();
     void loginButtonTaped();
     void registerButtonTaped();
@@ -37,6 +35,10 @@ public:
     void setWhereFromType(uint64_t type) { whereFromType_ = type; }
     std::shared_ptr<XQLoginFragmentControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<XQLoginFragmentControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+protected:
+    friend class kit::Creation;
+    XQLoginFragmentController() = default;
 
 private:
     void socialLogin(const char* platform, const char* type, const char* attribute);

@@ -8,7 +8,7 @@
 
 #include "api/users/ATSocialModel.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 
@@ -21,8 +21,14 @@ std::string passwordDigest(const std::string& password)
 
 void showHud(const std::shared_ptr<kit::View>& view)
 {
-    if (view)
-        kit::ProgressHUD::showHUDAddedTo(view, true);
+    if (!view)
+        return;
+    auto hud = kit::ProgressHUD::showHUDAddedTo(view, true);
+    // The request client never calls back for a status-700 answer; the indicator must not stay
+    // over the form (and take its touches) for good. Every other outcome comes within the
+    // client's 10 s and hides it earlier.
+    constexpr double kLongestWait = 12;
+    hud->hide(true, kLongestWait);
 }
 
 void hideHud(const std::shared_ptr<kit::View>& view)

@@ -87,7 +87,7 @@ const std::shared_ptr<XQButton>& XQLoginViewController::loginButton()
 const std::shared_ptr<XQSocialLoginController>& XQLoginViewController::socialLoginController()
 {
     if (!socialLoginController_) {
-        socialLoginController_ = std::make_shared<XQSocialLoginController>();
+        socialLoginController_ = kit::create<XQSocialLoginController>();
         socialLoginController_->setKeyName("generalLogin");
         socialLoginController_->setIsDark(true);
         socialLoginController_->setParentController(self());
@@ -118,7 +118,7 @@ const std::shared_ptr<kit::Button>& XQLoginViewController::forgetPasswordButton(
 const std::shared_ptr<kit::ImageView>& XQLoginViewController::logoImageView()
 {
     if (!logoImageView_) {
-        logoImageView_ = std::make_shared<kit::ImageView>();
+        logoImageView_ = kit::create<kit::ImageView>();
         logoImageView_->setImage(kit::Image::named("login_logo"));
         logoImageView_->sizeToFit();
     }
@@ -246,11 +246,11 @@ void XQLoginViewController::forgetTaped()
 {
     XQAnalytics::recordEvent("generalLogin", kit::Json{{"version_1", "forget"}});
     if (auto nav = navigationController())
-        nav->pushViewController(std::make_shared<XQForgetPasswordController>(), true);
+        nav->pushViewController(kit::create<XQForgetPasswordController>(), true);
 }
 
 void XQLoginViewController::registerTaped()
 {
     if (auto nav = navigationController())
-        nav->pushViewController(std::make_shared<XQRegisterViewController>(), true);
+        nav->pushViewController(kit::create<XQRegisterViewController>(), true);
 }

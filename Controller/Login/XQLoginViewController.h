@@ -21,8 +21,6 @@ class XQSocialLoginController;
 // to registration and password recovery.
 class XQLoginViewController final : public XQViewController, public kit::TextFieldDelegate {
 public:
-    XQLoginViewController();
-
     const std::shared_ptr<XQMobileTextField>& mobileTextField();
     const std::shared_ptr<XQPasswordTextField>& passwordTextField();
     const std::shared_ptr<XQButton>& loginButton();
@@ -41,6 +39,9 @@ public:
     void registerTaped();
 
 protected:
+    friend class kit::Creation;
+    XQLoginViewController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

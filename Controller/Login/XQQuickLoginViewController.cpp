@@ -24,9 +24,9 @@ const kit::Color kLandingBackground = kit::Color::fromRGB255(33, 35, 43);
 
 XQQuickLoginViewController::XQQuickLoginViewController()
 {
-    albumView_ = std::make_shared<kit::ImageView>();
+    albumView_ = kit::create<kit::ImageView>();
     albumView_->setImage(kit::Image::named("231_login_album"));
-    animateView_ = std::make_shared<kit::View>();
+    animateView_ = kit::create<kit::View>();
 }
 
 XQQuickLoginViewController::~XQQuickLoginViewController() = default;
@@ -46,7 +46,7 @@ XQLandingPlayer& XQQuickLoginViewController::player()
 const std::shared_ptr<kit::View>& XQQuickLoginViewController::maskView()
 {
     if (!maskView_) {
-        maskView_ = std::make_shared<kit::View>();
+        maskView_ = kit::create<kit::View>();
         maskView_->setBackgroundColor(kit::Color::fromRGB255(33, 35, 43, 0.4));
     }
     return maskView_;
@@ -241,19 +241,19 @@ void XQQuickLoginViewController::push(const std::shared_ptr<kit::ViewController>
 void XQQuickLoginViewController::pushLoginController()
 {
     if (animationDone_)
-        push(std::make_shared<XQLoginViewController>());
+        push(kit::create<XQLoginViewController>());
 }
 
 void XQQuickLoginViewController::pushRegisterViewController()
 {
     if (animationDone_)
-        push(std::make_shared<XQRegisterViewController>());
+        push(kit::create<XQRegisterViewController>());
 }
 
 void XQQuickLoginViewController::pushTavuLoginController()
 {
     if (animationDone_)
-        push(std::make_shared<XQTavuLoginController>());
+        push(kit::create<XQTavuLoginController>());
 }
 
 void XQQuickLoginViewController::wechatTaped()

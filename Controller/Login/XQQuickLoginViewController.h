@@ -39,7 +39,6 @@ public:
     static constexpr double kFadeDuration = 0.2;
     static constexpr double kVideoDelay = 0.05;
 
-    XQQuickLoginViewController();
     ~XQQuickLoginViewController() override;
 
     bool animationDone() const { return animationDone_; }
@@ -65,6 +64,9 @@ public:
     void sinaTaped();
 
 protected:
+    friend class kit::Creation;
+    XQQuickLoginViewController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -45,7 +45,7 @@ std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithSoci
 
 std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithSocialModel(const ATSocialModel& model, int32_t mode)
 {
-    auto screen = std::make_shared<XQRegisterViewController>();
+    auto screen = kit::create<XQRegisterViewController>();
     screen->socialModel_ = model;
     screen->mode_ = mode;
     return screen;
@@ -53,7 +53,7 @@ std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithSoci
 
 std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithRegisterMode(int32_t mode, const ATUsersModel& userInfo)
 {
-    auto screen = std::make_shared<XQRegisterViewController>();
+    auto screen = kit::create<XQRegisterViewController>();
     screen->mode_ = mode;
     screen->userInfo_ = userInfo;
     return screen;
@@ -149,7 +149,7 @@ const std::shared_ptr<kit::Button>& XQRegisterViewController::privacyButton()
 const std::shared_ptr<XQSocialLoginController>& XQRegisterViewController::socialLoginController()
 {
     if (!socialLoginController_) {
-        socialLoginController_ = std::make_shared<XQSocialLoginController>();
+        socialLoginController_ = kit::create<XQSocialLoginController>();
         socialLoginController_->setParentController(self());
         socialLoginController_->setKeyName("register");
     }
@@ -171,7 +171,7 @@ void XQRegisterViewController::viewDidLoad()
     bool review = XQDefaultModel::sharedInstance().appStoreVerify() != 0;
     if (review)
         view()->addSubview(privacyButton());
-    verticalLine_ = std::make_shared<kit::View>(kit::Rect{20, 12, 0.5, 20});
+    verticalLine_ = kit::create<kit::View>(kit::Rect{20, 12, 0.5, 20});
     verticalLine_->setBackgroundColor(kit::Color::fromRGB255(235, 235, 240));
     checkCodeButton()->addSubview(verticalLine_);
     if (mode_ == modeRegister) {

@@ -26,7 +26,6 @@ class XQRegisterViewController final : public XQViewController {
 public:
     enum Mode : int32_t { modeRegister = 0, modeTavu = 1, modeBind = 2 };
 
-    XQRegisterViewController();
     static std::shared_ptr<XQRegisterViewController> makeWithSocialModel(const ATSocialModel& model);
     static std::shared_ptr<XQRegisterViewController> makeWithSocialModel(const ATSocialModel& model, int32_t mode);
     static std::shared_ptr<XQRegisterViewController> makeWithRegisterMode(int32_t mode, const ATUsersModel& userInfo);
@@ -54,6 +53,9 @@ public:
     void cancelKeyBoard();
 
 protected:
+    friend class kit::Creation;
+    XQRegisterViewController();
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

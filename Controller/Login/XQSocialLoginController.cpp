@@ -27,13 +27,13 @@ const std::shared_ptr<kit::View>& XQSocialLoginController::containerView()
     if (containerView_)
         return containerView_;
     double w = kScreenSize().width;
-    containerView_ = std::make_shared<kit::View>(kit::Rect{0, 0, w, 130});
+    containerView_ = kit::create<kit::View>(kit::Rect{0, 0, w, 130});
 
-    auto line = std::make_shared<kit::View>(kit::Rect{15, 10, w - 30, 0.5});
+    auto line = kit::create<kit::View>(kit::Rect{15, 10, w - 30, 0.5});
     line->setBackgroundColor(isDark_ ? kit::Color::fromRGB255(60, 60, 68) : kit::Color::fromRGB255(245, 245, 247));
     containerView_->addSubview(line);
 
-    auto title = std::make_shared<kit::Label>(kit::Rect{(w - 110) / 2, 10 - 6.5, 110, 13});
+    auto title = kit::create<kit::Label>(kit::Rect{(w - 110) / 2, 10 - 6.5, 110, 13});
     title->setText("社交账号登录");
     title->setTextColor(kit::Color::fromRGB255(115, 117, 131));
     title->setFont(kit::Font::systemFont(13));

@@ -15,8 +15,6 @@ class View;
 // fields before the container is first read; the container reads them once.
 class XQSocialLoginController final : public XQViewController {
 public:
-    XQSocialLoginController() = default;
-
     const std::string& keyName() const { return keyName_; }
     void setKeyName(std::string name) { keyName_ = std::move(name); }
     bool isDark() const { return isDark_; }
@@ -28,6 +26,10 @@ public:
     void sinaLogin();
     void qqLogin();
     const std::shared_ptr<kit::View>& containerView();
+
+protected:
+    friend class kit::Creation;
+    XQSocialLoginController() = default;
 
 private:
     void login(const char* platform, const char* type, const char* attribute);

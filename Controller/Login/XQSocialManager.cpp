@@ -9,7 +9,7 @@
 #include "Controller/Login/XQFinishRegViewController.h"
 #include "Controller/Login/XQLoginSupport.h"
 #include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 

@@ -65,7 +65,7 @@ const std::shared_ptr<XQButton>& XQTavuLoginController::loginButton()
 const std::shared_ptr<kit::ImageView>& XQTavuLoginController::logoImageView()
 {
     if (!logoImageView_) {
-        logoImageView_ = std::make_shared<kit::ImageView>();
+        logoImageView_ = kit::create<kit::ImageView>();
         logoImageView_->setImage(kit::Image::named("tavu_logo"));
         logoImageView_->setClipsToBounds(true);
         logoImageView_->layer().setCornerRadius(45);
@@ -109,7 +109,7 @@ const std::shared_ptr<XQPasswordTextField>& XQTavuLoginController::passwordTextF
 const std::shared_ptr<XQSocialLoginController>& XQTavuLoginController::socialLoginController()
 {
     if (!socialLoginController_) {
-        socialLoginController_ = std::make_shared<XQSocialLoginController>();
+        socialLoginController_ = kit::create<XQSocialLoginController>();
         socialLoginController_->setKeyName("tavuLogin");
         socialLoginController_->setIsDark(true);
         socialLoginController_->setParentController(self());

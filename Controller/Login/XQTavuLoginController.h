@@ -18,8 +18,6 @@ class XQSocialLoginController;
 // recommendations, or completed through registration in its Tavu mode.
 class XQTavuLoginController final : public XQViewController {
 public:
-    XQTavuLoginController() = default;
-
     const std::shared_ptr<XQEnlargeEdgeButton>& backButton();
     const std::shared_ptr<XQButton>& loginButton();
     const std::shared_ptr<kit::ImageView>& logoImageView();
@@ -33,6 +31,9 @@ public:
     void loginTaped();
 
 protected:
+    friend class kit::Creation;
+    XQTavuLoginController() = default;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

@@ -28,7 +28,7 @@ std::shared_ptr<XQPublishShareView>& sharedSlot()
 // A full-size, invisible button: taps that reach it (and no target button) close the bar.
 std::shared_ptr<kit::Button> makeDismissArea(const kit::Rect& frame, std::function<void()> action)
 {
-    auto area = std::make_shared<kit::Button>(frame);
+    auto area = kit::create<kit::Button>(frame);
     area->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     area->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
     return area;
@@ -99,7 +99,7 @@ void XQPublishShareView::setup()
     window_->addSubview(shareView_);
 
     auto makeButton = [&](const char* picture, bool asBackground, void (XQPublishShareView::*action)()) {
-        auto button = std::make_shared<kit::Button>(kit::Rect{0, 0, kButtonSide, kButtonSide});
+        auto button = kit::create<kit::Button>(kit::Rect{0, 0, kButtonSide, kButtonSide});
         auto image = XQShareImageComposer::namedOrStandIn(picture, {kButtonSide, kButtonSide});
         if (asBackground)
             button->setBackgroundImage(image, kit::ControlState::normal);

@@ -29,7 +29,7 @@ constexpr kit::Color kRowTitleColor = kit::Color::fromRGB255(72, 76, 90);
 // A full-size, invisible button: taps that reach it (and no target button) close the sheet.
 std::shared_ptr<kit::Button> makeDismissArea(std::function<void()> action)
 {
-    auto area = std::make_shared<kit::Button>();
+    auto area = kit::create<kit::Button>();
     area->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     area->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
     return area;
@@ -37,7 +37,7 @@ std::shared_ptr<kit::Button> makeDismissArea(std::function<void()> action)
 
 std::shared_ptr<kit::Button> makeRowButton(const std::string& title, double width)
 {
-    auto button = std::make_shared<kit::Button>(kit::Rect{0, 0, width, kRowHeight});
+    auto button = kit::create<kit::Button>(kit::Rect{0, 0, width, kRowHeight});
     button->setTitle(title, kit::ControlState::normal);
     button->setTitleColor(kRowTitleColor, kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::systemFont(17));
@@ -46,7 +46,7 @@ std::shared_ptr<kit::Button> makeRowButton(const std::string& title, double widt
 
 std::shared_ptr<kit::Button> makeTargetButton(const std::string& picture, const std::string& title)
 {
-    auto button = std::make_shared<kit::Button>(kit::Rect{0, 0, 50, 70});
+    auto button = kit::create<kit::Button>(kit::Rect{0, 0, 50, 70});
     button->setImage(XQShareImageComposer::namedOrStandIn(picture, {50, 50}), kit::ControlState::normal);
     button->setTitle(title, kit::ControlState::normal);
     button->setTitleColor(kit::Color::fromRGB255(21, 21, 26), kit::ControlState::normal);
@@ -211,7 +211,7 @@ void XQShareViewController::hideShare()
                 if (type != 0 && type != 9 && type != 8)
                     return;
                 if (!self->actionSheetView_)
-                    self->actionSheetView_ = std::make_shared<XQActionSheetView>();
+                    self->actionSheetView_ = kit::create<XQActionSheetView>();
                 auto value = static_cast<int32_t>(kit::longLongValue(id));
                 if (type == 8) {
                     self->actionSheetView_->postsId = value;

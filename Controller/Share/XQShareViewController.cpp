@@ -12,12 +12,13 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "Controller/Share/XQShareImageComposer.h"
-#include "ui/XQMarginManager.h"
+#include "Util/XQMarginManager.h"
+#include "ui/XQWebViewController.h"
 
 namespace {
 
@@ -81,13 +82,21 @@ std::shared_ptr<XQShareViewController> XQShareViewController::sharedInstance()
 {
     auto& instance = sharedSlot();
     if (!instance) {
-        instance = std::make_shared<XQShareViewController>();
+        instance = kit::create<XQShareViewController>();
         instance->setupShareView();
         instance->setShowReport(false);
         instance->loadLogoImage();
         instance->initTencentIfNeed();
     }
     return instance;
+}
+
+void XQShareViewController::registerWebShare()
+{
+    XQWebViewController::setShareH5Handler([](const std::string& url, const std::string& title,
+                                              const std::string& content, const std::string& imageUrl) {
+        sharedInstance()->configShareWithH5(url, title, content, imageUrl);
+    });
 }
 
 void XQShareViewController::resetForTesting()

@@ -32,10 +32,12 @@ class XQActionSheetView;
 class XQShareViewController final : public XQViewController {
 public:
     static std::shared_ptr<XQShareViewController> sharedInstance();
+    // Has the in-app web screen's "shareH5" event share the page through the shared instance
+    // (start-up).
+    static void registerWebShare();
     // Tests: drops the shared instance (its sheet window goes with it).
     static void resetForTesting();
 
-    XQShareViewController();
     ~XQShareViewController() override;
 
     // --- Configure operations: keep the content, then open the sheet ---------------------------------
@@ -130,6 +132,10 @@ public:
 
     // How long a composition waits for each photo before it goes on with those that arrived.
     static constexpr double kTrendImageTimeLimit = 15.0;
+
+protected:
+    friend class kit::Creation;
+    XQShareViewController();
 
 private:
     void initTencentIfNeed();

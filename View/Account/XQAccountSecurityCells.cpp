@@ -62,7 +62,7 @@ XQAccountSecuritySociaCell::XQAccountSecuritySociaCell(std::string reuseIdentifi
     iconImageView_ = kit::ImageView::create({15, 20, 30, 30});
     iconImageView_->setHidden(true);
     iconLabel_ = label("", kit::Color::blackColor());
-    rightButton_ = std::make_shared<kit::Button>();
+    rightButton_ = kit::create<kit::Button>();
     rightButton_->titleLabel()->setFont(kit::Font::systemFont(16));
     rightButton_->layer().setCornerRadius(4);
     rightButton_->layer().setBorderWidth(1);

@@ -28,11 +28,13 @@ public:
 // The mobile row: "绑定手机" above the number, "更换号码" on the right.
 class XQAccountSecurityMobileCell final : public kit::TableViewCell {
 public:
-    explicit XQAccountSecurityMobileCell(std::string reuseIdentifier);
     void fillModel(const ATUsersModel& model);
     std::shared_ptr<kit::Label> mobileLabel() const { return mobileLabel_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQAccountSecurityMobileCell(std::string reuseIdentifier);
+
     void layoutSubviews() override;
 
 private:
@@ -45,8 +47,6 @@ private:
 // outright when the account is the member's last way to sign in.
 class XQAccountSecuritySociaCell final : public kit::TableViewCell, public kit::AlertViewDelegate {
 public:
-    explicit XQAccountSecuritySociaCell(std::string reuseIdentifier);
-
     // `bound` non-zero: the account is bound (as `unionId`); `notUnbind`: unbinding is refused.
     void fillModel(const std::string& imageName, const std::string& sociaName, int64_t bound, int32_t unionId,
                    bool notUnbind);
@@ -60,6 +60,9 @@ public:
     int32_t unionId() const { return unionId_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQAccountSecuritySociaCell(std::string reuseIdentifier);
+
     void layoutSubviews() override;
 
 private:

@@ -26,9 +26,10 @@ XQLoginRecomCellBase::XQLoginRecomCellBase(std::string reuseIdentifier, int64_t 
 {
 }
 
-void XQLoginRecomCellBase::awakeFromNib()
+void XQLoginRecomCellBase::setup()
 {
-    selectButton_ = std::make_shared<XQEnlargeEdgeButton>();
+    kit::CollectionViewCell::setup();
+    selectButton_ = kit::create<XQEnlargeEdgeButton>();
     selectButton_->setTitle("已选", kit::ControlState::selected);
     selectButton_->setTitle("选择", kit::ControlState::normal);
     selectButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::selected);
@@ -65,9 +66,7 @@ void XQLoginRecomCellBase::setItemSelected(bool selected)
 
 std::shared_ptr<XQLoginRecomUserCell> XQLoginRecomUserCell::create(const std::string& reuseIdentifier)
 {
-    auto cell = std::make_shared<XQLoginRecomUserCell>(reuseIdentifier);
-    cell->awakeFromNib();
-    return cell;
+    return kit::create<XQLoginRecomUserCell>(reuseIdentifier);
 }
 
 XQLoginRecomUserCell::XQLoginRecomUserCell(std::string reuseIdentifier)
@@ -129,15 +128,7 @@ void XQLoginRecomUserCell::fillModel(const ATUsersModel& model)
 
 std::shared_ptr<XQLoginRecomGoodsCell> XQLoginRecomGoodsCell::create(const std::string& reuseIdentifier)
 {
-    auto cell = std::make_shared<XQLoginRecomGoodsCell>(reuseIdentifier);
-    cell->awakeFromNib();
-    cell->selectButton_->setTitleColor(kBlackColor, kit::ControlState::selected);
-    cell->selectButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);
-    cell->selectButton_->titleLabel()->setFont(fontRegular(12));
-    cell->selectButton_->layer().setBorderWidth(1.0);
-    cell->selectButton_->layer().setCornerRadius(1.5);
-    std::static_pointer_cast<XQEnlargeEdgeButton>(cell->selectButton_)->setEnlargeEdge(20);
-    return cell;
+    return kit::create<XQLoginRecomGoodsCell>(reuseIdentifier);
 }
 
 XQLoginRecomGoodsCell::XQLoginRecomGoodsCell(std::string reuseIdentifier)
@@ -152,6 +143,17 @@ XQLoginRecomGoodsCell::XQLoginRecomGoodsCell(std::string reuseIdentifier)
     contentView()->addSubview(goodsImageView_);
     contentView()->addSubview(nameLabel_);
     contentView()->addSubview(markLabel_);
+}
+
+void XQLoginRecomGoodsCell::setup()
+{
+    XQLoginRecomCellBase::setup();
+    selectButton_->setTitleColor(kBlackColor, kit::ControlState::selected);
+    selectButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);
+    selectButton_->titleLabel()->setFont(fontRegular(12));
+    selectButton_->layer().setBorderWidth(1.0);
+    selectButton_->layer().setCornerRadius(1.5);
+    std::static_pointer_cast<XQEnlargeEdgeButton>(selectButton_)->setEnlargeEdge(20);
 }
 
 void XQLoginRecomGoodsCell::layoutSubviews()
@@ -194,10 +196,7 @@ void XQLoginRecomGoodsCell::fillModel(const ATGoodsModel& model)
 
 std::shared_ptr<XQLoginRecomClockInCell> XQLoginRecomClockInCell::create(const std::string& reuseIdentifier)
 {
-    auto cell = std::make_shared<XQLoginRecomClockInCell>(reuseIdentifier);
-    cell->awakeFromNib();
-    std::static_pointer_cast<XQEnlargeEdgeButton>(cell->selectButton_)->setEnlargeEdge(20);
-    return cell;
+    return kit::create<XQLoginRecomClockInCell>(reuseIdentifier);
 }
 
 XQLoginRecomClockInCell::XQLoginRecomClockInCell(std::string reuseIdentifier)
@@ -212,6 +211,12 @@ XQLoginRecomClockInCell::XQLoginRecomClockInCell(std::string reuseIdentifier)
     nameLabel_->setTextAlignment(kit::TextAlignment::center);
     contentView()->addSubview(iconView_);
     contentView()->addSubview(nameLabel_);
+}
+
+void XQLoginRecomClockInCell::setup()
+{
+    XQLoginRecomCellBase::setup();
+    std::static_pointer_cast<XQEnlargeEdgeButton>(selectButton_)->setEnlargeEdge(20);
 }
 
 kit::Size XQLoginRecomClockInCell::cellSize()
@@ -256,7 +261,7 @@ void XQLoginRecomClockInCell::fillModel(const ATClockInModel& model)
 
 std::shared_ptr<XQLoginRecomHeader> XQLoginRecomHeader::create(const std::string& reuseIdentifier)
 {
-    return std::make_shared<XQLoginRecomHeader>(reuseIdentifier);
+    return kit::create<XQLoginRecomHeader>(reuseIdentifier);
 }
 
 XQLoginRecomHeader::XQLoginRecomHeader(std::string reuseIdentifier, const kit::Rect& frame)
@@ -273,9 +278,7 @@ XQLoginRecomHeader::XQLoginRecomHeader(std::string reuseIdentifier, const kit::R
 
 void XQLoginRecomHeader::setup()
 {
-    if (setUp_)
-        return;
-    setUp_ = true;
+    kit::CollectionReusableView::setup();
     addSubview(rightLine_);
     addSubview(leftLine_);
     addSubview(titleLabel_);
@@ -283,7 +286,6 @@ void XQLoginRecomHeader::setup()
 
 void XQLoginRecomHeader::fillType(int64_t type)
 {
-    setup();
     switch (type) {
     case 0: titleLabel_->setText("关注热门用户"); break;
     case 1: titleLabel_->setText("关注物品"); break;
@@ -295,7 +297,6 @@ void XQLoginRecomHeader::fillType(int64_t type)
 
 void XQLoginRecomHeader::layoutSubviews()
 {
-    setup();
     kit::Rect bounds = this->bounds();
     kit::Size titleSize = titleLabel_->intrinsicContentSize();
     if (titleSize.width < 0)

@@ -41,9 +41,10 @@ public:
     void setItemSelected(bool selected);
 
 protected:
+    friend class kit::Creation;
     XQLoginRecomCellBase(std::string reuseIdentifier, int64_t type);
-    // Builds the button and runs selectTaped once (the set-up after loading).
-    void awakeFromNib();
+    // Builds the button and runs selectTaped once.
+    void setup() override;
     virtual void redrawSelectButton(bool selected) = 0;
     virtual std::optional<int64_t> modelId() const = 0;
 
@@ -58,7 +59,6 @@ private:
 class XQLoginRecomUserCell final : public XQLoginRecomCellBase {
 public:
     static std::shared_ptr<XQLoginRecomUserCell> create(const std::string& reuseIdentifier);
-    explicit XQLoginRecomUserCell(std::string reuseIdentifier);
 
     // (a, a) with a = (screen width - 30 - 40) / 5.
     static kit::Size avatarSize();
@@ -71,6 +71,9 @@ public:
     std::shared_ptr<kit::Label> nameLabel() const { return nameLabel_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQLoginRecomUserCell(std::string reuseIdentifier);
+
     void layoutSubviews() override;
     void redrawSelectButton(bool selected) override;
     std::optional<int64_t> modelId() const override;
@@ -85,7 +88,6 @@ private:
 class XQLoginRecomGoodsCell final : public XQLoginRecomCellBase {
 public:
     static std::shared_ptr<XQLoginRecomGoodsCell> create(const std::string& reuseIdentifier);
-    explicit XQLoginRecomGoodsCell(std::string reuseIdentifier);
 
     void fillModel(const ATGoodsModel& model);
     const std::optional<ATGoodsModel>& goodsModel() const { return goodsModel_; }
@@ -94,6 +96,11 @@ public:
     std::shared_ptr<kit::Label> nameLabel() const { return nameLabel_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQLoginRecomGoodsCell(std::string reuseIdentifier);
+    // The bordered select button.
+    void setup() override;
+
     void layoutSubviews() override;
     void redrawSelectButton(bool selected) override;
     std::optional<int64_t> modelId() const override;
@@ -109,7 +116,6 @@ private:
 class XQLoginRecomClockInCell final : public XQLoginRecomCellBase {
 public:
     static std::shared_ptr<XQLoginRecomClockInCell> create(const std::string& reuseIdentifier);
-    explicit XQLoginRecomClockInCell(std::string reuseIdentifier);
 
     // (c, c * 95 / 105) with c = (screen width - 60) / 3.
     static kit::Size cellSize();
@@ -120,6 +126,10 @@ public:
     std::shared_ptr<kit::Label> nameLabel() const { return nameLabel_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQLoginRecomClockInCell(std::string reuseIdentifier);
+    void setup() override;
+
     void layoutSubviews() override;
     void redrawSelectButton(bool selected) override;
     std::optional<int64_t> modelId() const override;
@@ -134,7 +144,6 @@ private:
 class XQLoginRecomHeader final : public kit::CollectionReusableView {
 public:
     static std::shared_ptr<XQLoginRecomHeader> create(const std::string& reuseIdentifier);
-    explicit XQLoginRecomHeader(std::string reuseIdentifier, const kit::Rect& frame = {});
 
     // 0 "关注热门用户", 1 "关注物品", 2 "开启打卡提醒"; other types leave the title as it is.
     void fillType(int64_t type);
@@ -143,12 +152,14 @@ public:
     std::shared_ptr<kit::View> rightLine() const { return rightLine_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQLoginRecomHeader(std::string reuseIdentifier, const kit::Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:
-    void setup();
     std::shared_ptr<kit::View> rightLine_;
     std::shared_ptr<kit::View> leftLine_;
     std::shared_ptr<kit::Label> titleLabel_;
-    bool setUp_ = false;
 };

@@ -27,19 +27,21 @@ XQUserInfoIconCell::XQUserInfoIconCell(std::string reuseIdentifier)
     contentView()->addSubview(vipImageView_);
 }
 
+void XQUserInfoIconCell::setup()
+{
+    kit::TableViewCell::setup();
+    std::weak_ptr<XQUserInfoIconCell> weakSelf = std::static_pointer_cast<XQUserInfoIconCell>(shared_from_this());
+    userIconView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        if (auto delegate = self->delegate_.lock())
+            delegate->showUserIcon();
+    }));
+}
+
 void XQUserInfoIconCell::fillModel(const ATUsersModel& model)
 {
-    if (!tapAdded_) {
-        tapAdded_ = true;
-        std::weak_ptr<XQUserInfoIconCell> weakSelf = std::static_pointer_cast<XQUserInfoIconCell>(shared_from_this());
-        userIconView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            if (auto delegate = self->delegate_.lock())
-                delegate->showUserIcon();
-        }));
-    }
     userIconView_->setFrame({0, 0, 60, 60});
     KQUtil::loadImage(userIconView_, KQUtil::matchUrl(model.icon, {60, 60}), kit::Image::namedIfExists("icon_header"));
     vipImageView_->setHidden(model.group.empty());

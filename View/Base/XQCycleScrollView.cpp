@@ -6,9 +6,7 @@
 
 std::shared_ptr<XQCycleScrollView> XQCycleScrollView::makeWithFrame(const kit::Rect& frame, kit::Size scrollViewSize)
 {
-    auto view = std::make_shared<XQCycleScrollView>(frame, scrollViewSize);
-    view->setupUI(scrollViewSize);
-    return view;
+    return kit::create<XQCycleScrollView>(frame, scrollViewSize);
 }
 
 XQCycleScrollView::XQCycleScrollView(const kit::Rect& frame, kit::Size scrollViewSize)
@@ -19,8 +17,10 @@ XQCycleScrollView::XQCycleScrollView(const kit::Rect& frame, kit::Size scrollVie
 {
 }
 
-void XQCycleScrollView::setupUI(kit::Size size)
+void XQCycleScrollView::setup()
 {
+    kit::View::setup();
+    kit::Size size = scrollViewSize_;
     double page = size.width + margin_;
     addSubview(scrollView_);
     scrollView_->setAutoresizesSubviews(false);

@@ -28,7 +28,6 @@ public:
     static constexpr int64_t kSlotCount = 5;
 
     static std::shared_ptr<XQCycleScrollView> makeWithFrame(const kit::Rect& frame, kit::Size scrollViewSize);
-    XQCycleScrollView(const kit::Rect& frame, kit::Size scrollViewSize);
 
     std::weak_ptr<XQCycleScrollViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQCycleScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -48,8 +47,6 @@ public:
     void reloadData();
     // `index` wrapped into 0 ... dataSourceCount - 1 (0 without items).
     int64_t cyclePageIndex(int64_t index) const;
-    // Lays out the strip and the five empty containers; run by the constructor's factory.
-    void setupUI(kit::Size size);
     void viewTaped();
     // The container in `slot` (1 to 5).
     std::shared_ptr<kit::View> containerWithTag(int64_t slot) const;
@@ -58,6 +55,12 @@ public:
     // The cycling step, once the strip rests after a swipe.
     void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ScrollView& scrollView) override { (void)scrollView; }
+
+protected:
+    friend class kit::Creation;
+    XQCycleScrollView(const kit::Rect& frame, kit::Size scrollViewSize);
+    // Lays out the strip and the five empty containers.
+    void setup() override;
 
 private:
     double pageWidth() const { return scrollViewSize_.width + margin_; }

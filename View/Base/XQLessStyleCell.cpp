@@ -21,9 +21,7 @@ void undoOnModel(ATTrendModel& model, int32_t appliedIsFav) {
 } // namespace
 
 std::shared_ptr<XQLessStyleCell> XQLessStyleCell::makeWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier) {
-    auto cell = std::make_shared<XQLessStyleCell>(style, std::move(reuseIdentifier));
-    cell->setup();
-    return cell;
+    return kit::create<XQLessStyleCell>(style, std::move(reuseIdentifier));
 }
 
 XQLessStyleCell::XQLessStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
@@ -32,6 +30,7 @@ XQLessStyleCell::XQLessStyleCell(kit::TableViewCellStyle style, std::string reus
 double XQLessStyleCell::cellHeight() { return kScreenSize().width / 2 - 20 + 108; }
 
 void XQLessStyleCell::setup() {
+    XQTableViewCell::setup();
     setSelectionStyle(kit::TableViewCellSelectionStyle::none);
     leftView_ = XQLessStyleView::makeWithFrame({});
     rightView_ = XQLessStyleView::makeWithFrame({});

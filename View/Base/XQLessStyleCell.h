@@ -25,7 +25,6 @@ public:
 class XQLessStyleCell final : public XQTableViewCell, public XQLessStyleViewDelegate {
 public:
     static std::shared_ptr<XQLessStyleCell> makeWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier);
-    XQLessStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
 
     std::weak_ptr<XQLessStyleCellDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQLessStyleCellDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -55,8 +54,12 @@ public:
     // server does not have. The list screen calls this from its delegate's favTaped.
     void sendFav(const std::shared_ptr<ATTrendModel>& model);
 
+protected:
+    friend class kit::Creation;
+    XQLessStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
+    void setup() override;
+
 private:
-    void setup();
     std::shared_ptr<ATTrendModel> modelOf(const XQLessStyleView& card) const;
     std::shared_ptr<XQLessStyleView> cardShowing(const ATTrendModel* model) const;
 

@@ -24,9 +24,7 @@ void emptyImage(kit::ImageView& view) {
 } // namespace
 
 std::shared_ptr<XQLessStyleView> XQLessStyleView::makeWithFrame(const kit::Rect& frame) {
-    auto card = std::make_shared<XQLessStyleView>(frame);
-    card->setup();
-    return card;
+    return kit::create<XQLessStyleView>(frame);
 }
 
 XQLessStyleView::XQLessStyleView(const kit::Rect& frame) : kit::View(frame) {
@@ -34,6 +32,7 @@ XQLessStyleView::XQLessStyleView(const kit::Rect& frame) : kit::View(frame) {
 }
 
 void XQLessStyleView::setup() {
+    kit::View::setup();
     headerImageView_ = kit::ImageView::create();
     titleLabel_ = kit::Label::create();
     subTitleLabel_ = kit::Label::create();

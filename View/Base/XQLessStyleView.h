@@ -27,7 +27,6 @@ class XQLessStyleView final : public kit::View {
 public:
     // Builds and lays out the card; the picture side is half the screen width minus 20.
     static std::shared_ptr<XQLessStyleView> makeWithFrame(const kit::Rect& frame);
-    explicit XQLessStyleView(const kit::Rect& frame);
 
     std::weak_ptr<XQLessStyleViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQLessStyleViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -57,8 +56,12 @@ public:
     // tap set (`isFav` equal to `appliedIsFav`), the tap is taken back, count and button included.
     void undoFav(int32_t appliedIsFav);
 
+protected:
+    friend class kit::Creation;
+    explicit XQLessStyleView(const kit::Rect& frame);
+    void setup() override;
+
 private:
-    void setup();
     void layout();
     void showCounts();
 

@@ -33,15 +33,19 @@ std::string trendPictureUrl(const ATTrendModel& trend, kit::Size size)
 std::shared_ptr<XQSimpleStyleCell> XQSimpleStyleCell::makeWithStyle(kit::TableViewCellStyle style,
                                                                      std::string reuseIdentifier)
 {
-    auto cell = std::make_shared<XQSimpleStyleCell>(style, std::move(reuseIdentifier));
-    cell->setUpSimpleViews();
-    return cell;
+    return kit::create<XQSimpleStyleCell>(style, std::move(reuseIdentifier));
 }
 
 XQSimpleStyleCell::XQSimpleStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
 {
     setSelectionStyle(kit::TableViewCellSelectionStyle::none);
+}
+
+void XQSimpleStyleCell::setup()
+{
+    XQTableViewCell::setup();
+    setUpSimpleViews();
 }
 
 double XQSimpleStyleCell::widthForScreenWidth(double screenWidth) { return std::floor((screenWidth - 24) / 3); }

@@ -43,7 +43,6 @@ public:
     using CateModels = std::shared_ptr<const std::vector<ATTrendCoterieModel>>;
 
     static std::shared_ptr<XQSimpleStyleCell> makeWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier);
-    XQSimpleStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
 
     std::weak_ptr<XQSimpleStyleCellDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQSimpleStyleCellDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -61,6 +60,12 @@ public:
     // The item side, floor((screen width - 24) / 3), computed once.
     static double width();
     static double widthForScreenWidth(double screenWidth);
+
+protected:
+    friend class kit::Creation;
+    XQSimpleStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
+    // Builds the three places.
+    void setup() override;
 
 private:
     void setUpSimpleViews();

@@ -12,9 +12,7 @@
 
 std::shared_ptr<XQSimpleStyleView> XQSimpleStyleView::create(const kit::Rect& frame)
 {
-    auto view = std::make_shared<XQSimpleStyleView>(frame);
-    view->setUp();
-    return view;
+    return kit::create<XQSimpleStyleView>(frame);
 }
 
 XQSimpleStyleView::XQSimpleStyleView(const kit::Rect& frame)
@@ -25,8 +23,9 @@ XQSimpleStyleView::XQSimpleStyleView(const kit::Rect& frame)
 {
 }
 
-void XQSimpleStyleView::setUp()
+void XQSimpleStyleView::setup()
 {
+    kit::View::setup();
     addSubview(textImageView_);
     addSubview(imageView_);
     addSubview(titleLabel_);

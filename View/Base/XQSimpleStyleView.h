@@ -19,7 +19,6 @@ class XQTextImageView;
 class XQSimpleStyleView final : public kit::View {
 public:
     static std::shared_ptr<XQSimpleStyleView> create(const kit::Rect& frame = {});
-    explicit XQSimpleStyleView(const kit::Rect& frame = {});
 
     const std::shared_ptr<XQTextImageView>& textImageView() const { return textImageView_; }
     // The shade behind the caption ("231_mask").
@@ -32,8 +31,12 @@ public:
     void fillWithLive(const std::string& url, int64_t online);
     void clear();
 
+protected:
+    friend class kit::Creation;
+    explicit XQSimpleStyleView(const kit::Rect& frame = {});
+    void setup() override;
+
 private:
-    void setUp();
 
     std::shared_ptr<XQTextImageView> textImageView_;
     std::shared_ptr<kit::ImageView> imageView_;

@@ -7,7 +7,7 @@
 
 std::shared_ptr<XQTextImageView> XQTextImageView::create(const kit::Rect& frame)
 {
-    return std::make_shared<XQTextImageView>(frame);
+    return kit::create<XQTextImageView>(frame);
 }
 
 XQTextImageView::XQTextImageView(const kit::Rect& frame)
@@ -28,7 +28,6 @@ XQTextImageView::XQTextImageView(const kit::Rect& frame)
     contentLabel_->setNumberOfLines(3);
     textCover_->addSubview(postsLabel_);
     textCover_->addSubview(contentLabel_);
-    addSubview(textCover_);
 
     liveTagLabel_->setText("直播中");
     liveTagLabel_->setFont(fontRegular(10));
@@ -38,6 +37,12 @@ XQTextImageView::XQTextImageView(const kit::Rect& frame)
     liveTagLabel_->layer().setCornerRadius(2);
     liveTagLabel_->setClipsToBounds(true);
     liveTagLabel_->setHidden(true);
+}
+
+void XQTextImageView::setup()
+{
+    kit::ImageView::setup();
+    addSubview(textCover_);
     addSubview(liveTagLabel_);
 }
 

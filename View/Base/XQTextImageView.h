@@ -16,7 +16,6 @@ class Label;
 class XQTextImageView final : public kit::ImageView {
 public:
     static std::shared_ptr<XQTextImageView> create(const kit::Rect& frame = {});
-    explicit XQTextImageView(const kit::Rect& frame = {});
 
     // Shows the text cover: `posts` in the smaller label (regular, 2 lines), `content` in the larger
     // one (medium, 3 lines); dark: RGB 44,44,49 with white texts, else the page background with the
@@ -32,6 +31,10 @@ public:
     const std::shared_ptr<kit::Label>& liveTagLabel() const { return liveTagLabel_; }
 
 protected:
+    friend class kit::Creation;
+    explicit XQTextImageView(const kit::Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

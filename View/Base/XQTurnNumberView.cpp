@@ -28,12 +28,16 @@ bool hasDigitsBeyond(int64_t number, size_t index)
 
 std::shared_ptr<XQTurnNumberView> XQTurnNumberView::makeWithNum(int64_t num)
 {
-    auto view = std::make_shared<XQTurnNumberView>(num);
-    view->buildDigits();
-    return view;
+    return kit::create<XQTurnNumberView>(num);
 }
 
 XQTurnNumberView::XQTurnNumberView(int64_t num) : kit::View(kit::Rect{}), number_(num) { fontSize_ = measure("0"); }
+
+void XQTurnNumberView::setup()
+{
+    kit::View::setup();
+    buildDigits();
+}
 
 kit::Size XQTurnNumberView::measure(const std::string& text) const
 {

@@ -23,7 +23,6 @@ public:
 
     static std::shared_ptr<XQTurnNumberView> makeWithNum(int64_t num);
     static std::shared_ptr<XQTurnNumberView> create() { return makeWithNum(0); }
-    explicit XQTurnNumberView(int64_t num);
 
     const kit::Font& font() const { return font_; }
     void setFont(const kit::Font& font);
@@ -42,6 +41,12 @@ public:
     // Index 0 = units.
     const std::vector<std::shared_ptr<kit::Label>>& digitLables() const { return digitLables_; }
     const std::vector<std::shared_ptr<kit::Label>>& aniDigitLabels() const { return aniDigitLabels_; }
+
+protected:
+    friend class kit::Creation;
+    explicit XQTurnNumberView(int64_t num);
+    // Builds the digits of the number.
+    void setup() override;
 
 private:
     struct DigitPair {

@@ -23,9 +23,7 @@ std::optional<double> badgeWidth(uint64_t sizeClass)
 
 std::shared_ptr<XQUserAvatorView> XQUserAvatorView::create()
 {
-    auto view = std::make_shared<XQUserAvatorView>();
-    view->setUp();
-    return view;
+    return kit::create<XQUserAvatorView>();
 }
 
 XQUserAvatorView::XQUserAvatorView()
@@ -33,8 +31,9 @@ XQUserAvatorView::XQUserAvatorView()
 {
 }
 
-void XQUserAvatorView::setUp()
+void XQUserAvatorView::setup()
 {
+    kit::View::setup();
     iconImageView_->layer().setCornerRadius(1.5);
     iconImageView_->setClipsToBounds(true);
     addSubview(iconImageView_);

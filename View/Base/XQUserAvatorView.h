@@ -26,7 +26,6 @@ class XQUserAvatorView final : public kit::View {
 public:
     // Badge size classes of fillModel: 0 gives 10 points, 1 gives 13, 2 gives 15.
     static std::shared_ptr<XQUserAvatorView> create();
-    XQUserAvatorView();
 
     std::weak_ptr<XQUserAvatorViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQUserAvatorViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -38,8 +37,12 @@ public:
     void fillModel(double width, uint64_t groupWidth, const ATUsersModel& userInfo);
     void iconImageViewTaped();
 
+protected:
+    friend class kit::Creation;
+    XQUserAvatorView();
+    void setup() override;
+
 private:
-    void setUp();
 
     std::weak_ptr<XQUserAvatorViewDelegate> delegate_;
     std::shared_ptr<kit::ImageView> iconImageView_;

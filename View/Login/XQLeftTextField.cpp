@@ -5,17 +5,21 @@
 
 std::shared_ptr<XQLeftTextField> XQLeftTextField::make()
 {
-    auto field = std::make_shared<XQLeftTextField>();
-    field->addSubview(field->leftLabel());
-    return field;
+    return kit::create<XQLeftTextField>();
 }
 
 XQLeftTextField::XQLeftTextField() = default;
 
+void XQLeftTextField::setup()
+{
+    XQTextField::setup();
+    addSubview(leftLabel());
+}
+
 const std::shared_ptr<kit::Label>& XQLeftTextField::leftLabel()
 {
     if (!leftLabel_) {
-        leftLabel_ = std::make_shared<kit::Label>();
+        leftLabel_ = kit::create<kit::Label>();
         leftLabel_->setFont(kit::Font::systemFont(14));
         leftLabel_->setTextAlignment(kit::TextAlignment::left);
         leftLabel_->setTextColor(kit::Color::fromRGB255(90, 95, 92));

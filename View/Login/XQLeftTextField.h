@@ -12,11 +12,14 @@ class Label;
 class XQLeftTextField : public XQTextField {
 public:
     static std::shared_ptr<XQLeftTextField> make();
-    XQLeftTextField();
 
     const std::shared_ptr<kit::Label>& leftLabel();
 
 protected:
+    friend class kit::Creation;
+    XQLeftTextField();
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

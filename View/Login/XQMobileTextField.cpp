@@ -7,12 +7,12 @@
 
 std::shared_ptr<XQMobileTextField> XQMobileTextField::make()
 {
-    return std::make_shared<XQMobileTextField>(Gutter::countryCode);
+    return kit::create<XQMobileTextField>(Gutter::countryCode);
 }
 
 std::shared_ptr<XQMobileTextField> XQMobileTextField::makeWithLoginIcon()
 {
-    return std::make_shared<XQMobileTextField>(Gutter::loginIcon);
+    return kit::create<XQMobileTextField>(Gutter::loginIcon);
 }
 
 XQMobileTextField::XQMobileTextField(Gutter gutter) : gutter_(gutter) {}
@@ -20,7 +20,7 @@ XQMobileTextField::XQMobileTextField(Gutter gutter) : gutter_(gutter) {}
 const std::shared_ptr<kit::Label>& XQMobileTextField::originLabel()
 {
     if (!originLabel_) {
-        originLabel_ = std::make_shared<kit::Label>();
+        originLabel_ = kit::create<kit::Label>();
         originLabel_->setText("+86");
         originLabel_->setTextAlignment(kit::TextAlignment::center);
         originLabel_->setTextColor(kit::Color::fromRGB255(90, 95, 109));
@@ -32,7 +32,7 @@ const std::shared_ptr<kit::Label>& XQMobileTextField::originLabel()
 const std::shared_ptr<kit::ImageView>& XQMobileTextField::imageView()
 {
     if (!imageView_) {
-        imageView_ = std::make_shared<kit::ImageView>();
+        imageView_ = kit::create<kit::ImageView>();
         imageView_->setImage(kit::Image::named("login_user"));
         imageView_->setContentMode(kit::ContentMode::center);
     }

@@ -18,12 +18,14 @@ public:
     // `init` puts "+86" in the gutter, `initWithLoginIcon` the person icon.
     static std::shared_ptr<XQMobileTextField> make();
     static std::shared_ptr<XQMobileTextField> makeWithLoginIcon();
-    explicit XQMobileTextField(Gutter gutter = Gutter::countryCode);
 
     const std::shared_ptr<kit::Label>& originLabel();
     const std::shared_ptr<kit::ImageView>& imageView();
 
 protected:
+    friend class kit::Creation;
+    explicit XQMobileTextField(Gutter gutter = Gutter::countryCode);
+
     void layoutSubviews() override;
 
 private:

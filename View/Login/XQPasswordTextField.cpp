@@ -11,22 +11,24 @@
 
 std::shared_ptr<XQPasswordTextField> XQPasswordTextField::make()
 {
-    auto field = std::make_shared<XQPasswordTextField>();
-    field->addSubview(field->pwdImageView());
-    field->addSubview(field->seeButton());
-    return field;
+    return kit::create<XQPasswordTextField>();
 }
 
-XQPasswordTextField::XQPasswordTextField()
+XQPasswordTextField::XQPasswordTextField() { setSecureTextEntry(true); }
+
+void XQPasswordTextField::setup()
 {
-    setSecureTextEntry(true);
+    XQTextField::setup();
+    // The clear button's action reaches the field through a weak pointer, so it is made here.
     setClearButtonMode(kit::TextFieldViewMode::whileEditing);
+    addSubview(pwdImageView());
+    addSubview(seeButton());
 }
 
 const std::shared_ptr<kit::ImageView>& XQPasswordTextField::pwdImageView()
 {
     if (!pwdImageView_) {
-        pwdImageView_ = std::make_shared<kit::ImageView>();
+        pwdImageView_ = kit::create<kit::ImageView>();
         pwdImageView_->setImage(kit::Image::named("login_password"));
     }
     return pwdImageView_;
@@ -53,7 +55,7 @@ const std::shared_ptr<kit::Button>& XQPasswordTextField::seeButton()
 const std::shared_ptr<kit::Label>& XQPasswordTextField::leftLabel()
 {
     if (!leftLabel_) {
-        leftLabel_ = std::make_shared<kit::Label>();
+        leftLabel_ = kit::create<kit::Label>();
         leftLabel_->setFont(kit::Font::systemFont(14));
         leftLabel_->setTextAlignment(kit::TextAlignment::center);
         leftLabel_->setTextColor(kit::Color::fromRGB255(90, 95, 109));

@@ -17,7 +17,6 @@ class Label;
 class XQPasswordTextField : public XQTextField {
 public:
     static std::shared_ptr<XQPasswordTextField> make();
-    XQPasswordTextField();
 
     const std::string& keyName() const { return keyName_; }
     void setKeyName(std::string name) { keyName_ = std::move(name); }
@@ -33,6 +32,10 @@ public:
     std::shared_ptr<kit::View> hitTest(kit::Point point, const kit::Event* event = nullptr) override;
 
 protected:
+    friend class kit::Creation;
+    XQPasswordTextField();
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

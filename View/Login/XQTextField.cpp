@@ -36,7 +36,7 @@ void XQTextField::setIsDark(bool dark)
 const std::shared_ptr<kit::View>& XQTextField::bottomLine()
 {
     if (!bottomLine_) {
-        bottomLine_ = std::make_shared<kit::View>();
+        bottomLine_ = kit::create<kit::View>();
         bottomLine_->setBackgroundColor(kit::Color::fromRGB255(235, 235, 240));
         addSubview(bottomLine_);
     }

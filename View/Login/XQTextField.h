@@ -21,8 +21,6 @@ public:
     // Tag of the password field's eye button, which the clear-button tint leaves alone.
     static constexpr int64_t kSeeButtonTag = 223;
 
-    explicit XQTextField(const kit::Rect& frame = {});
-
     double clearButtonOriginXOffset() const { return clearButtonOriginXOffset_; }
     void setClearButtonOriginXOffset(double offset) { clearButtonOriginXOffset_ = offset; }
     double editingWidthOffset() const { return editingWidthOffset_; }
@@ -50,6 +48,9 @@ public:
     kit::Rect editingRectForBounds(const kit::Rect& bounds) const override;
 
 protected:
+    friend class kit::Creation;
+    explicit XQTextField(const kit::Rect& frame = {});
+
     void layoutSubviews() override;
     void drawPlaceholderInRect(kit::Canvas& canvas, const kit::Rect& rect) override;
     // Re-colours the clear button (any button subview whose tag is not the eye button's).

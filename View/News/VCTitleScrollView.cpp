@@ -28,30 +28,30 @@ void animateScale(const std::shared_ptr<kit::Button>& button, double s) {
 
 } // namespace
 
-VCTitleScrollView::VCTitleScrollView() = default;
+VCTitleScrollView::VCTitleScrollView(std::vector<std::string> titles, std::optional<uint32_t> colorSelectedValue,
+                                     std::optional<double> pieceWidth)
+    : titleArray_(std::move(titles)) {
+    if (colorSelectedValue) colorSelectedValue_ = *colorSelectedValue;
+    if (pieceWidth) pieceWidth_ = *pieceWidth;
+}
 
 std::shared_ptr<VCTitleScrollView> VCTitleScrollView::makeWithTArray(std::vector<std::string> titles,
                                                                      uint32_t colorSelectedValue) {
-    auto bar = std::make_shared<VCTitleScrollView>();
+    auto bar = kit::create<VCTitleScrollView>(std::move(titles), colorSelectedValue);
     bar->setScrollsToTop(false);
-    bar->build(std::move(titles), colorSelectedValue);
     return bar;
 }
 
 std::shared_ptr<VCTitleScrollView> VCTitleScrollView::makeWithTArray(std::vector<std::string> titles,
                                                                      uint32_t colorSelectedValue, double pieceWidth) {
-    auto bar = std::make_shared<VCTitleScrollView>();
-    bar->pieceWidth_ = pieceWidth;
-    bar->build(std::move(titles), colorSelectedValue);
-    return bar;
+    return kit::create<VCTitleScrollView>(std::move(titles), colorSelectedValue, pieceWidth);
 }
 
-void VCTitleScrollView::build(std::vector<std::string> titles, uint32_t colorSelectedValue) {
+void VCTitleScrollView::setup() {
+    kit::ScrollView::setup();
     setUserInteractionEnabled(true);
-    titleArray_ = std::move(titles);
     contentView_ = kit::View::create();
     currentPage_ = 0;
-    colorSelectedValue_ = colorSelectedValue;
     initTitles();
     addSubview(contentView_);
 }

@@ -77,10 +77,15 @@ public:
     // each channel's step truncated.
     uint32_t precentColor(double percent, uint32_t colorValue, int64_t flag) const;
 
-    VCTitleScrollView();
+protected:
+    friend class kit::Creation;
+    // No titles, the default colours and a piece width of 70 unless given.
+    explicit VCTitleScrollView(std::vector<std::string> titles = {}, std::optional<uint32_t> colorSelectedValue = std::nullopt,
+                               std::optional<double> pieceWidth = std::nullopt);
+    // Builds the titles.
+    void setup() override;
 
 private:
-    void build(std::vector<std::string> titles, uint32_t colorSelectedValue);
     std::shared_ptr<kit::Button> buttonWithTag(int64_t tag) const;
     void addTitle(size_t index, const std::string& title);
     static double screenWidth();

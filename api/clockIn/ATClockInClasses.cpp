@@ -1,6 +1,6 @@
 #include "api/clockIn/ATClockInClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/clockIn/ATClockInListFacade.h"
 #include "api/clockIn/ATClockInDetailFacade.h"
@@ -12,6 +12,18 @@
 #include "api/clockIn/ATClockInListModel.h"
 #include "api/clockIn/ATClockInTopModel.h"
 #include "api/clockIn/ATClockInDetailModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATClockInModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInUsersModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInTopModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInDetailResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInFasterListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInMyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATClockInTopResult>();
 
 void ATClockInClasses::registerAll() {
     kit::registerClass<ATClockInModel>();

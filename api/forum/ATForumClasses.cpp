@@ -1,6 +1,6 @@
 #include "api/forum/ATForumClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/forum/ATForumListFacade.h"
 #include "api/forum/ATForumMyFacade.h"
@@ -14,6 +14,20 @@
 #include "api/forum/ATForumsActivityModel.h"
 #include "api/forum/ATForumListModel.h"
 #include "api/forum/ATForumsSearchModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATForumModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumsActivityModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumsSearchModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumMyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumSearchResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumAddResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumCheckTitleResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumRestraintResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumAttentionResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATForumDelAttentionResult>();
 
 void ATForumClasses::registerAll() {
     kit::registerClass<ATForumModel>();

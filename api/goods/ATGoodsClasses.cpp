@@ -1,6 +1,6 @@
 #include "api/goods/ATGoodsClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/goods/ATGoodsDetailInfoFacade.h"
 #include "api/goods/ATGoodsMyFacade.h"
@@ -29,6 +29,35 @@
 #include "api/goods/ATGoodsScoreReplyModel.h"
 #include "api/goods/ATGoodsSearchModel.h"
 #include "api/goods/ATGoodsBrandsSearchModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsBrandsModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsFollowListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsFollowModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsLabelListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATScoreModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsScoreReplyListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsScoreReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsSearchModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsBrandsSearchModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsDetailInfoResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsMyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsHotListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsFollowResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsWantResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsDelWantResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsDelPossessResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsAddCoverResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsScoreResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsDelScoreResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsAddReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsDelReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsReplyLightResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATGoodsSearchResult>();
 
 void ATGoodsClasses::registerAll() {
     kit::registerClass<ATGoodsModel>();

@@ -1,6 +1,6 @@
 #include "api/identify/ATIdentifyClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/identify/ATIdentifyCenterFacade.h"
 #include "api/identify/ATIdentifyMyFacade.h"
@@ -20,6 +20,26 @@
 #include "api/identify/ATIdentifyCenterModel.h"
 #include "api/identify/ATIdentifyDetailModel.h"
 #include "api/identify/ATIdentifyReplyModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyCenterModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyCenterResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyMyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyDetailResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyAddResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyEditResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyDelReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyLightResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyGetReportResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyGuideResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyResetTimeResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyRestraintResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyResultsQuestionedResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATIdentifyUnlockResult>();
 
 void ATIdentifyClasses::registerAll() {
     kit::registerClass<ATIdentifyModel>();

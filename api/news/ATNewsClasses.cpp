@@ -1,6 +1,6 @@
 #include "api/news/ATNewsClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/news/ATNewsListFacade.h"
 #include "api/news/ATNewsBodyFacade.h"
@@ -17,6 +17,23 @@
 #include "api/news/ATNewsReplyListModel.h"
 #include "api/news/ATNewsReplyModel.h"
 #include "api/news/ATNewsSearchModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATNewsModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsAndSellModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsBodyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsReplyListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsSearchModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsBodyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsReplyListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsAddReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsAddReplyLightResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsDelReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsSearchResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNewsCheatsResult>();
 
 void ATNewsClasses::registerAll() {
     kit::registerClass<ATNewsModel>();

@@ -1,6 +1,6 @@
 #include "api/notice/ATNoticeClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/notice/ATNoticeListFacade.h"
 #include "api/notice/ATNoticeOfficialsFacade.h"
@@ -15,6 +15,21 @@
 #include "api/notice/ATNoticeOfficialsModel.h"
 #include "api/notice/ATNoticeTrendsReplyModel.h"
 #include "api/notice/ATNoticeTrendsModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeOfficialsListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeOfficialsModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeTrendsReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeTrendsModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeOfficialsResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeTrendsReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeTrendsFavResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeAtUsersResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeFansResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeDelTrendsResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATNoticeSetResult>();
 
 void ATNoticeClasses::registerAll() {
     kit::registerClass<ATNoticeListModel>();

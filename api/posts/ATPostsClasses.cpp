@@ -1,6 +1,6 @@
 #include "api/posts/ATPostsClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/posts/ATPostsListFacade.h"
 #include "api/posts/ATPostsDetailFacade.h"
@@ -16,6 +16,22 @@
 #include "api/posts/ATPostsReplyModel.h"
 #include "api/posts/ATPostsDetailModel.h"
 #include "api/posts/ATPostsListModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATPostsModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsDetailResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsMoreRecommendResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsAddResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsAddReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsDelResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsDelReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsFavResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsDelFavResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATPostsLightResult>();
 
 void ATPostsClasses::registerAll() {
     kit::registerClass<ATPostsModel>();

@@ -1,6 +1,6 @@
 #include "api/room/ATRoomClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/room/ATRoomDetailFacade.h"
 #include "api/room/ATRoomSmallFacade.h"
@@ -24,6 +24,30 @@
 #include "api/room/ATSolveListModel.h"
 #include "api/room/ATRewardTopListModel.h"
 #include "api/room/ATRewardTopModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATRoomDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATStreamModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGiftModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSolveModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSolveQueueModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSolveListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRewardTopListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRewardTopModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomDetailResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomSmallResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomAttentionResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomDelAttentionResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomApplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomSolveResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomSolveQueueResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomRewardAppendResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomRewardResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomRewardTopResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomSolveListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomSolveDetailResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATRoomCloseSolveResult>();
 
 void ATRoomClasses::registerAll() {
     kit::registerClass<ATRoomDetailModel>();

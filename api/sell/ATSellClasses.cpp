@@ -1,6 +1,6 @@
 #include "api/sell/ATSellClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/sell/ATSellListFacade.h"
 #include "api/sell/ATSellRemindFacade.h"
@@ -16,6 +16,22 @@
 #include "api/sell/ATSellReplyListModel.h"
 #include "api/sell/ATSellReplyModel.h"
 #include "api/sell/ATSellCalendarModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATSellModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellReplyListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellCalendarModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellRemindResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellDetailResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellStatusResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellAddReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellDelReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATSellLightResult>();
 
 void ATSellClasses::registerAll() {
     kit::registerClass<ATSellModel>();

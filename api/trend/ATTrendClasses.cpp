@@ -1,6 +1,6 @@
 #include "api/trend/ATTrendClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/trend/ATTrendListFacade.h"
 #include "api/trend/ATTrendHotListFacade.h"
@@ -45,6 +45,51 @@
 #include "api/trend/ATStickersModel.h"
 #include "api/trend/ATEntryIdentifyModel.h"
 #include "api/trend/ATReplyLightMsgModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATTrendModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATImageModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTagModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendCoterieModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendsEntryModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATEntryModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATVoteModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATVoteOptionModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATMoreRecommendListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendHotModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendHotCategoryModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTopicHotModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendHotListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTopicsModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTopicsActivityModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTopicListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTopicTrendListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendDetailReplyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATStickersSortListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATStickersSortModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATStickersModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATEntryIdentifyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATReplyLightMsgModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendHotListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendHotCategoryListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendDetailResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendMoreRecommendResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendAddResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendAddFavResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendDelFavResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendDelResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendAddReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendDelReplyResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendLightResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendFavListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendTopicResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendTopicListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendStickersResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATTrendVoteResult>();
 
 void ATTrendClasses::registerAll() {
     kit::registerClass<ATTrendModel>();

@@ -1,9 +1,13 @@
 #include "api/union/ATUnionClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/union/ATUnionBindFacade.h"
 #include "api/union/ATUnionUnbindFacade.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATUnionBindResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUnionUnbindResult>();
 
 void ATUnionClasses::registerAll() {
     resultClassName<ATUnionBindResult>();

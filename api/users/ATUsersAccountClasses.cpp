@@ -1,6 +1,6 @@
 #include "api/users/ATUsersAccountClasses.h"
 
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 #include "api/users/ATUsersMobileLoginFacade.h"
 #include "api/users/ATUsersTavuLoginFacade.h"
@@ -62,6 +62,68 @@
 #include "api/users/ATRecommendModel.h"
 #include "api/users/ATUsersTopModel.h"
 #include "api/users/ATUserTagModel.h"
+
+// The lookups of this group's classes, and so their field walks, are compiled here once.
+template const kit::ClassInfo* kit::classInfoOf<ATSocialModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATLoginModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRecommendMsgModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATBindStatusModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATIsImModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRecommendUserModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRecommendUserListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATSuperStarListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATCollectModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATCollectListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATFavModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATFavListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATFeedbackModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATFeedbackListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersNoticeModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUserTagListModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATMyForumModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATMyIdentifyModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRestraintModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRestraintMsgModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATReportModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATReportDetailModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATAccuseModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGuestRecommendModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATGuestTotalModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATKolModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATRecommendModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersTopModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUserTagModel>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersMobileLoginResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersTavuLoginResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersAuthorizeResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersMobileRegisterResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersBindResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersGetRegisterMobileCodeResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersGetRetrieveMobileCodeResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersGetUnionMobileCodeResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersVerifyMobileCodeResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersRetrievePasswordResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersChangePasswordResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersChangeMobileResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersLogoutResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersFollowResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersAddFollowsResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersDelUsersFollowsResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersRestrictionResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersAddRestrictionResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersDelRestrictionResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersAntispamResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersBannedUserResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersIsImResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersRecommendUserResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersSuperStarListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersCollectListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersAddCollectResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersDelCollectResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersMyFavResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersAddFeedbackResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersGetFeedbackListResult>();
+template const kit::ClassInfo* kit::classInfoOf<ATUsersReportResult>();
 
 void ATUsersAccountClasses::registerAll() {
     kit::registerClass<ATSocialModel>();

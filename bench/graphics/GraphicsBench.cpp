@@ -87,3 +87,35 @@ void BM_DrawImageHeavyFrame(benchmark::State& state)
 BENCHMARK(BM_DrawImageHeavyFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The first picture of a name: the catalogue's recipe drawn at @2x (a heart glyph of the icon font),
+// with the catalogue and the font already loaded, as for every name after the first one.
+void BM_NamedIconFirstRender(benchmark::State& state)
+{
+    Image::setPreferredAssetScale(2);
+    if (Image::named("231_fav_un")->isPlaceholder() || Image::named("231_fav")->pixelWidth() != 40) {
+        state.SkipWithError("the catalogue or the icon font is missing");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Image::clearNamedCache();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Image::named("231_fav"));
+    }
+}
+BENCHMARK(BM_NamedIconFirstRender)->Unit(benchmark::kMicrosecond);
+
+// The same name asked for again: from the cache.
+void BM_NamedIconFromCache(benchmark::State& state)
+{
+    Image::setPreferredAssetScale(2);
+    benchmark::DoNotOptimize(Image::named("231_fav"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Image::named("231_fav"));
+}
+BENCHMARK(BM_NamedIconFromCache)->Unit(benchmark::kMicrosecond);
+
+} // namespace

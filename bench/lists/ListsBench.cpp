@@ -83,15 +83,15 @@ void BM_ScrollConstraintTable(benchmark::State& state)
 {
     auto feed = std::make_shared<Feed>();
     // Heights measured once from a prototype, as the list screens keep them on their rows.
-    FeedCell prototype("feed");
+    auto prototype = kit::create<FeedCell>("feed");
     for (int row = 0; row < 1000; ++row) {
-        prototype.fill(row);
-        feed->heights.push_back(AutoLayout::systemLayoutSizeFittingSize(*prototype.contentView(), {320, 0},
+        prototype->fill(row);
+        feed->heights.push_back(AutoLayout::systemLayoutSizeFittingSize(*prototype->contentView(), {320, 0},
                                                                         layoutPriorityRequired,
                                                                         layoutPriorityFittingSizeLevel).height);
     }
     auto table = TableView::create({0, 0, 320, 568});
-    table->registerCell("feed", [](const std::string& id) { return std::make_shared<FeedCell>(id); });
+    table->registerCell("feed", [](const std::string& id) { return kit::create<FeedCell>(id); });
     table->setDataSource(feed);
     table->setDelegate(feed);
     table->layoutIfNeeded();
@@ -113,11 +113,11 @@ BENCHMARK(BM_ScrollConstraintTable)->Unit(benchmark::kMicrosecond);
 // Measuring a cell's compressed fitting height with new content each time.
 void BM_SolveCellConstraints(benchmark::State& state)
 {
-    FeedCell cell("feed");
+    auto cell = kit::create<FeedCell>("feed");
     int row = 0;
     for (auto _ : state) {
-        cell.fill(row++);
-        benchmark::DoNotOptimize(AutoLayout::systemLayoutSizeFittingSize(*cell.contentView(), AutoLayout::compressedSize));
+        cell->fill(row++);
+        benchmark::DoNotOptimize(AutoLayout::systemLayoutSizeFittingSize(*cell->contentView(), AutoLayout::compressedSize));
     }
 }
 BENCHMARK(BM_SolveCellConstraints)->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/HttpSession.h"
 #include "kit/net/ImageCache.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ BENCHMARK(BM_ImageCacheDiskHit)->Unit(benchmark::kMicrosecond);
 
 void BM_LoopbackGetRoundTrip(benchmark::State& state)
 {
-    kit::testing::Sandbox sandbox;
+    sandbox::InProcess sandbox;
     auto session = kit::net::HttpSession::create();
     const std::string url = sandbox.baseUrl() + "/storage/missing.png";
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "kit/base/ClassRegistry.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -47,6 +48,15 @@ const ClassInfo* ClassRegistry::find(std::string_view name) const {
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->byName.find(std::string(name));
     return it == impl_->byName.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ClassRegistry::names() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<std::string> out;
+    out.reserve(impl_->byName.size());
+    for (const auto& [name, info] : impl_->byName) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 const ClassInfo* ClassRegistry::find(std::type_index type) const {

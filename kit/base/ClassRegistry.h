@@ -25,6 +25,10 @@
 // and is registered by `kit::registerClass<T>()` (idempotent, thread-safe). `kit::classNameOf<T>()`
 // registers on first use and returns the name, so code that hands a class name to someone else
 // (a facade naming its result class to the request client) never depends on static initialisers.
+//
+// This header only declares the registration: the field walks of a class (decode, archive,
+// unarchive) are compiled in the one unit that includes kit/base/ClassRegistration.h and
+// instantiates `classInfoOf<T>` for it.
 namespace kit {
 
 template <class T>
@@ -58,6 +62,8 @@ public:
     // The class of that name, or null. A type-encoding text (@"Name") is cut down to the name.
     const ClassInfo* find(std::string_view name) const;
     const ClassInfo* find(std::type_index type) const;
+    // The names of every class registered so far, in name order.
+    std::vector<std::string> names() const;
 
     ClassRegistry(const ClassRegistry&) = delete;
     ClassRegistry& operator=(const ClassRegistry&) = delete;
@@ -71,35 +77,17 @@ private:
 
 // Registers T under T::className. Instances may also be read as T::RegistryBase when T declares
 // that alias (`using RegistryBase = ATBaseResult;`), and as each of Bases... Returns true; repeated
-// calls cost a lookup.
-template <NamedModel T, class... Bases> bool registerClass() {
-    auto& registry = ClassRegistry::shared();
-    if (registry.find(std::type_index(typeid(T)))) return true;
-    ClassInfo info;
-    info.name = T::className;
-    info.type = typeid(T);
-    info.make = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
-    info.decode = [](void* object, const Json& value) { reflect::decodeModel(*static_cast<T*>(object), value); };
-    info.archive = [](const void* object) { return reflect::archive(*static_cast<const T*>(object)); };
-    info.unarchive = [](void* object, const Json& archived) {
-        reflect::unarchiveModel(*static_cast<T*>(object), archived);
-    };
-    (info.bases.emplace_back(std::type_index(typeid(Bases)),
-                             [](void* p) -> void* { return static_cast<Bases*>(static_cast<T*>(p)); }),
-     ...);
-    if constexpr (requires { typename T::RegistryBase; }) {
-        using B = typename T::RegistryBase;
-        info.bases.emplace_back(std::type_index(typeid(B)),
-                                [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
-    }
-    registry.add(std::move(info));
-    return true;
-}
+// calls cost a lookup. Defined in kit/base/ClassRegistration.h (see there).
+template <NamedModel T, class... Bases> bool registerClass();
+
+// T's registered class (registering it on first use). Defined in kit/base/ClassRegistration.h and
+// instantiated once per class, in the unit that registers the class (see there); every other unit
+// only calls it, so boxing a model compiles none of its field walks.
+template <NamedModel T> const ClassInfo* classInfoOf();
 
 // T's registered name (registering it on first use).
 template <NamedModel T> const char* classNameOf() {
-    static const bool registered = registerClass<T>();
-    (void)registered;
+    classInfoOf<T>();
     return T::className;
 }
 
@@ -116,8 +104,7 @@ public:
     // A model instance, shared (not copied): readers of a cached record see one instance.
     template <NamedModel T> Object(std::shared_ptr<T> model) {
         if (!model) return;
-        registerClass<T>();
-        info_ = ClassRegistry::shared().find(std::type_index(typeid(T)));
+        info_ = classInfoOf<T>();
         model_ = std::static_pointer_cast<void>(std::move(model));
         kind_ = Kind::model;
     }

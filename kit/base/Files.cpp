@@ -105,9 +105,21 @@ bool isDirectory(const std::string& path) {
     return fs::is_directory(toPath(path), ec);
 }
 
-bool makeFolders(const std::string& path) {
-    std::error_code ec;
-    fs::create_directories(toPath(path), ec);
+bool makeFolders(const std::string& path, unsigned mode) {
+    if (path.empty())
+        return false;
+    if (isDirectory(path))
+        return true;
+    // Each missing folder from the top down, with the mode from its creation.
+    size_t at = 0;
+    while (at != std::string::npos) {
+        at = path.find('/', at + 1);
+        std::string part = path.substr(0, at);
+        if (part.empty() || isDirectory(part))
+            continue;
+        if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+            return false;
+    }
     return isDirectory(path);
 }
 
@@ -228,17 +240,42 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-bool writeAtomically(const std::string& path, std::string_view bytes) {
+namespace {
+
+constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Creates "<folder>/.<name>.XXXXXX" with the mode from the start (mkstemp would make it 0600 and
+// leave any other mode to a change afterwards).
+int createTemporary(const std::string& folder, const std::string& name, unsigned mode, std::string& path) {
+    static std::atomic<uint64_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                        (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(::getpid()) << 40);
+        std::string suffix;
+        for (int i = 0; i < 6; ++i) {
+            suffix += kTemporaryLetters[seed % (sizeof kTemporaryLetters - 1)];
+            seed /= (sizeof kTemporaryLetters - 1);
+        }
+        path = folder + "/." + name + "." + suffix;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
     fs::path target = toPath(path);
     fs::path folder = target.parent_path();
     if (!folder.empty() && !makeFolders(folder.string()))
         return false;
-    std::string temp = (folder.empty() ? fs::path(".") : folder).string() + "/." + target.filename().string() + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string folderText = (folder.empty() ? fs::path(".") : folder).string();
+    std::string temp;
+    int fd = createTemporary(folderText, target.filename().string(), mode, temp);
     if (fd < 0)
         return false;
-    // mkstemp makes the file private; give it the usual permissions of a new file.
-    ::fchmod(fd, 0644);
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -246,12 +283,51 @@ bool writeAtomically(const std::string& path, std::string_view bytes) {
         return false;
     }
     // Make the rename itself durable.
-    int dir = ::open((folder.empty() ? fs::path(".") : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+bool isAtomicWriteTemporaryName(std::string_view name) {
+    // ".<name>.XXXXXX" with a non-empty name.
+    if (name.size() < 9 || name.front() != '.' || name[name.size() - 7] != '.')
+        return false;
+    std::string_view suffix = name.substr(name.size() - 6);
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+size_t removeStaleTemporaryFiles(const std::string& folder) {
+    size_t removed = 0;
+    std::error_code ec;
+    if (!fs::is_directory(toPath(folder), ec))
+        return 0;
+    fs::recursive_directory_iterator it(toPath(folder), fs::directory_options::skip_permission_denied, ec);
+    std::vector<fs::path> stale;
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && isAtomicWriteTemporaryName(it->path().filename().string()))
+            stale.push_back(it->path());
+    }
+    for (const auto& path : stale) {
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+size_t prepareHome() {
+    std::string root = home();
+    if (!makeFolders(root))
+        return 0;
+    struct stat info {};
+    if (::stat(root.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
+        ::chmod(root.c_str(), info.st_mode & 0700);
+    return removeStaleTemporaryFiles(root);
 }
 
 bool move(const std::string& from, const std::string& to) {

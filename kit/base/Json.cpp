@@ -4,6 +4,7 @@
 
 #include <unicode/utf8.h>
 
+#include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 
 namespace kit::json {
@@ -178,16 +179,7 @@ int64_t asInteger(const Json& value, int64_t fallback) {
         uint64_t u = value.get<uint64_t>();
         return u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
     }
-    case Json::value_t::number_float: {
-        double d = value.get<double>();
-        if (std::isnan(d))
-            return 0;
-        if (d >= 9.2233720368547758e18)
-            return INT64_MAX;
-        if (d <= -9.2233720368547758e18)
-            return INT64_MIN;
-        return static_cast<int64_t>(d);
-    }
+    case Json::value_t::number_float: return clampedInteger<int64_t>(value.get<double>());
     default: return fallback;
     }
 }

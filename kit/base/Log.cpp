@@ -6,6 +6,9 @@
 #include <ctime>
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 #include "kit/base/Text.h"
@@ -88,7 +91,11 @@ FILE* openFile(State& s) {
     std::string path = files::join(folder, "kiv.log");
     if (files::fileSize(path) > kMaxFileBytes)
         std::rename(path.c_str(), (path + ".1").c_str());
-    s.file = std::fopen(path.c_str(), "ae");
+    // The log is the member's own: 0600 from its creation.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    s.file = fd < 0 ? nullptr : ::fdopen(fd, "a");
+    if (fd >= 0 && !s.file)
+        ::close(fd);
     return s.file;
 }
 
@@ -144,7 +151,7 @@ bool isSensitiveKey(std::string_view key) {
     return false;
 }
 
-nlohmann::ordered_json redact(const nlohmann::ordered_json& value) {
+Json redact(const Json& value) {
     if (value.is_array()) {
         Json out = Json::array();
         for (const auto& item : value)

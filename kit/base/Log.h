@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 // Levelled logging to stderr and to Library/Caches/logs/kiv.log under the app home. Thread-safe.
 // Never pass a token, a password, a signature or a request's parameters: run them through the
 // redact helpers first.
+namespace kit {
+class Json;
+} // namespace kit
+
 namespace kit::log {
 
 enum class Level { debug, info, warning, error };
@@ -33,7 +35,7 @@ std::string filePath();
 // loginToken, accessToken, password, pwd, oldPwd, sign, signature, secret, salt ...; any case).
 bool isSensitiveKey(std::string_view key);
 // A copy of a JSON value with the values of sensitive keys, at any depth, replaced by "<redacted>".
-nlohmann::ordered_json redact(const nlohmann::ordered_json& value);
+Json redact(const Json& value);
 // A query string or form body ("a=1&token=x") with the values of sensitive keys replaced.
 std::string redactQuery(std::string_view query);
 // A URL whose query is redacted; the part before "?" stays.

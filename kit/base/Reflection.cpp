@@ -25,7 +25,7 @@ uint64_t lowBitsUnsigned(uint64_t v, int width) {
     }
 }
 
-template <class T> T clampDouble(double d) { return clampedFromDouble<T>(d); }
+template <class T> T clampDouble(double d) { return kit::clampedInteger<T>(d); }
 
 } // namespace
 

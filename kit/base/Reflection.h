@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/base/Json.h"
+#include "kit/base/Numbers.h"
 
 // Model reflection without macros.
 //
@@ -120,17 +121,6 @@ bool isObject(const Json& x);
 // ---------------------------------------------------------------------------------------------
 // Decoding
 // ---------------------------------------------------------------------------------------------
-
-// Converts a double to an integer kind, truncating toward zero and holding at the kind's limits
-// (not-a-number gives 0), so that no server value can cause undefined behaviour.
-template <Integer T> T clampedFromDouble(double d) {
-    if (std::isnan(d)) return 0;
-    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
-    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
-    if (d <= lo) return std::numeric_limits<T>::min();
-    if (d >= hi) return std::numeric_limits<T>::max();
-    return static_cast<T>(d);
-}
 
 template <class T> void decodeValue(T& field, const Json* x);
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -15,6 +16,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+
+#include "kit/base/Log.h"
 
 namespace kit {
 
@@ -510,15 +513,64 @@ RegexMatch matchAt(const icu::RegexMatcher& matcher, const icu::UnicodeString& i
     return match;
 }
 
+// The step budget of one search. ICU reports the steps a matcher has taken since it was set up (in
+// its ticks of about ten thousand engine steps) every tick; a search that goes past its budget is
+// stopped. The count is of steps, not of time, so the outcome is the same on every machine.
+struct StepBudget {
+    int32_t seen = 0;  // the last count ICU reported
+    int32_t start = 0; // the count when the current search began
+
+    void beginSearch() { start = seen; }
+
+    static UBool check(const void* context, int32_t steps) {
+        auto* budget = static_cast<StepBudget*>(const_cast<void*>(context));
+        budget->seen = steps;
+        return steps - budget->start <= Regex::kSearchStepLimit;
+    }
+};
+
+// A matcher over `input` whose every search runs within its budget.
+struct BoundedMatcher {
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    StepBudget budget;
+
+    BoundedMatcher(const icu::RegexPattern& pattern, const icu::UnicodeString& input) {
+        UErrorCode status = U_ZERO_ERROR;
+        matcher.reset(pattern.matcher(input, status));
+        if (U_FAILURE(status)) {
+            matcher.reset();
+            return;
+        }
+        matcher->setMatchCallback(&StepBudget::check, &budget, status);
+    }
+    BoundedMatcher(const BoundedMatcher&) = delete;
+    BoundedMatcher& operator=(const BoundedMatcher&) = delete;
+
+    explicit operator bool() const { return matcher != nullptr; }
+
+    // The next match; false at the end, and for a search that ran out of steps (`exhausted` set).
+    bool find(bool& exhausted) {
+        budget.beginSearch();
+        UErrorCode status = U_ZERO_ERROR;
+        bool found = matcher->find(status);
+        exhausted = status == U_REGEX_STOPPED_BY_CALLER;
+        return found && U_SUCCESS(status);
+    }
+};
+
+void warnExhausted() { log::warning("regex: a search ran past its step limit and was stopped"); }
+
 } // namespace
 
 bool Regex::fullMatch(std::string_view text) const {
     icu::UnicodeString input = toIcu(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(input, status));
-    if (U_FAILURE(status))
+    BoundedMatcher bounded(*compiled_->pattern, input);
+    if (!bounded)
         return false;
-    bool matched = matcher->matches(status);
+    UErrorCode status = U_ZERO_ERROR;
+    bool matched = bounded.matcher->matches(status);
+    if (status == U_REGEX_STOPPED_BY_CALLER)
+        warnExhausted();
     return U_SUCCESS(status) && matched;
 }
 
@@ -526,35 +578,56 @@ bool Regex::search(std::string_view text) const { return firstMatch(text).has_va
 
 std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
     icu::UnicodeString input = toIcu(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher->find())
+    BoundedMatcher bounded(*compiled_->pattern, input);
+    bool exhausted = false;
+    if (!bounded || !bounded.find(exhausted)) {
+        if (exhausted)
+            warnExhausted();
         return std::nullopt;
-    return matchAt(*matcher, input);
+    }
+    return matchAt(*bounded.matcher, input);
+}
+
+std::optional<std::vector<RegexMatch>> Regex::allMatchesWithinLimit(std::string_view text) const {
+    std::vector<RegexMatch> matches;
+    icu::UnicodeString input = toIcu(text);
+    BoundedMatcher bounded(*compiled_->pattern, input);
+    if (!bounded)
+        return matches;
+    // ICU's find() steps past empty matches itself, so this loop always ends.
+    bool exhausted = false;
+    while (bounded.find(exhausted))
+        matches.push_back(matchAt(*bounded.matcher, input));
+    if (exhausted) {
+        warnExhausted();
+        return std::nullopt;
+    }
+    return matches;
 }
 
 std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
-    std::vector<RegexMatch> matches;
-    icu::UnicodeString input = toIcu(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(input, status));
-    if (U_FAILURE(status))
-        return matches;
-    // ICU's find() steps past empty matches itself, so this loop always ends.
-    while (matcher->find())
-        matches.push_back(matchAt(*matcher, input));
-    return matches;
+    return allMatchesWithinLimit(text).value_or(std::vector<RegexMatch>{});
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate) const {
     icu::UnicodeString input = toIcu(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(input, status));
-    if (U_FAILURE(status))
+    BoundedMatcher bounded(*compiled_->pattern, input);
+    if (!bounded)
         return std::string(text);
-    icu::UnicodeString result = matcher->replaceAll(toIcu(replacementTemplate), status);
-    if (U_FAILURE(status))
+    icu::UnicodeString replacement = toIcu(replacementTemplate);
+    icu::UnicodeString result;
+    bool exhausted = false;
+    while (bounded.find(exhausted)) {
+        UErrorCode status = U_ZERO_ERROR;
+        bounded.matcher->appendReplacement(result, replacement, status);
+        if (U_FAILURE(status))
+            return std::string(text);
+    }
+    if (exhausted) {
+        warnExhausted();
         return std::string(text);
+    }
+    bounded.matcher->appendTail(result);
     return fromIcu(result);
 }
 

@@ -149,6 +149,12 @@ public:
         anchorsMatchLines = 1u << 2, // "^" and "$" match at every line
     };
 
+    // Every search is bounded: one that takes more than kSearchStepLimit ticks of ICU's engine
+    // (about ten thousand steps each; a pattern that backtracks badly on the text at hand) is
+    // stopped and finds nothing, so no text from outside can stall the caller. The limit counts
+    // steps, not time: the outcome does not depend on the machine.
+    static constexpr int32_t kSearchStepLimit = 2000;
+
     // Nullopt for a pattern ICU cannot compile.
     static std::optional<Regex> compile(std::string_view pattern, unsigned options = none);
 
@@ -157,9 +163,12 @@ public:
     // Some part of the text matches.
     bool search(std::string_view text) const;
     std::optional<RegexMatch> firstMatch(std::string_view text) const;
-    // All non-overlapping matches over the whole text, in order.
+    // All non-overlapping matches over the whole text, in order; none when a search ran out of
+    // steps (allMatchesWithinLimit tells that case apart).
     std::vector<RegexMatch> allMatches(std::string_view text) const;
-    // Replaces every match with `replacementTemplate` ($0, $1 ... name groups; "\" escapes).
+    std::optional<std::vector<RegexMatch>> allMatchesWithinLimit(std::string_view text) const;
+    // Replaces every match with `replacementTemplate` ($0, $1 ... name groups; "\" escapes). The
+    // text comes back unchanged when a search ran out of steps.
     std::string replaceAll(std::string_view text, std::string_view replacementTemplate) const;
 
     struct Compiled;

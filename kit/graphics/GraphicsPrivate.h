@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
@@ -43,6 +44,11 @@ void boxBlurAlpha(unsigned char* data, int width, int height, int stride, double
 // Three passes of a box `box` pixels wide (odd) over one channel of interleaved samples: pixels
 // `pixelStep` bytes apart, rows `stride` bytes apart.
 void boxBlur(unsigned char* data, int width, int height, int pixelStep, int stride, int box);
+
+// The folders named pictures are looked up in, in search order: those added with
+// Image::addAssetFolder, the source tree's assets/images, then "assets/images" next to the
+// executable and one folder above it (those that do not exist included).
+std::vector<std::string> assetFolders();
 
 // Starts libvips once per process, from any thread. False when it could not start.
 bool ensureVips();

@@ -13,8 +13,10 @@
 #include <set>
 #include <sstream>
 
+#include "kit/base/Files.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/GraphicsPrivate.h"
+#include "kit/graphics/ImageCatalogue.h"
 
 namespace kit {
 
@@ -282,7 +284,9 @@ std::string executableFolder()
     return path.substr(0, path.rfind('/'));
 }
 
-std::vector<std::string> assetFolders()
+} // namespace
+
+std::vector<std::string> graphics_detail::assetFolders()
 {
     std::vector<std::string> folders;
     {
@@ -299,6 +303,8 @@ std::vector<std::string> assetFolders()
     }
     return folders;
 }
+
+namespace {
 
 bool fileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
@@ -329,7 +335,7 @@ std::optional<std::string> findAsset(std::string_view name)
             suffixes.emplace_back(s);
     }
     std::vector<std::string> extensions = extension.empty() ? std::vector<std::string>{".png", ".jpg"} : std::vector<std::string>{extension};
-    for (const std::string& folder : assetFolders()) {
+    for (const std::string& folder : graphics_detail::assetFolders()) {
         for (const std::string& suffix : suffixes) {
             for (const std::string& ext : extensions) {
                 std::string path = folder + "/" + stem + suffix + ext;
@@ -361,6 +367,35 @@ ImagePtr makePlaceholder()
 
 } // namespace
 
+namespace {
+
+int preferredScale()
+{
+    std::lock_guard lock(registry().mutex);
+    return registry().preferredScale;
+}
+
+// The picture a name stands for, without the cache: the catalogue's recipe first (an alias
+// followed for a few steps), then a loose file of that name.
+ImagePtr makeNamed(std::string_view name, int hops = 0)
+{
+    auto catalogue = ImageCatalogue::shared();
+    if (const auto* recipe = catalogue->find(name)) {
+        if (recipe->kind == "alias")
+            return hops < 4 ? makeNamed(recipe->argument, hops + 1) : nullptr;
+        if (recipe->kind != "file")
+            return ImageCatalogue::render(*recipe, preferredScale());
+    }
+    if (auto path = findAsset(name))
+        return Image::fromFile(*path);
+    return nullptr;
+}
+
+} // namespace
+
+// A named picture is made as the catalogue (ImageCatalogue, the "catalogue.tsv" of the asset
+// folders) says: drawn at the preferred scale from its recipe, or read from its file. A name the
+// catalogue lacks is still looked up as a loose file.
 ImagePtr Image::named(std::string_view name)
 {
     if (name.empty())
@@ -372,9 +407,7 @@ ImagePtr Image::named(std::string_view name)
         if (it != registry().cache.end())
             return it->second;
     }
-    ImagePtr image;
-    if (auto path = findAsset(name))
-        image = fromFile(*path);
+    ImagePtr image = isSafeAssetName(name) ? makeNamed(name) : nullptr;
     if (!image) {
         auto placeholder = std::make_shared<Image>(*makePlaceholder());
         placeholder->placeholder_ = true;
@@ -387,7 +420,12 @@ ImagePtr Image::named(std::string_view name)
     return registry().cache.emplace(key, image).first->second;
 }
 
-bool Image::assetExists(std::string_view name) { return findAsset(name).has_value(); }
+bool Image::assetExists(std::string_view name)
+{
+    if (isSafeAssetName(name) && ImageCatalogue::shared()->find(name))
+        return true;
+    return findAsset(name).has_value();
+}
 
 ImagePtr Image::namedIfExists(std::string_view name)
 {
@@ -399,9 +437,13 @@ ImagePtr Image::namedIfExists(std::string_view name)
 
 void Image::addAssetFolder(const std::string& folder)
 {
-    std::lock_guard lock(registry().mutex);
-    registry().extraFolders.insert(registry().extraFolders.begin(), folder);
-    registry().cache.clear();
+    {
+        std::lock_guard lock(registry().mutex);
+        registry().extraFolders.insert(registry().extraFolders.begin(), folder);
+        registry().cache.clear();
+    }
+    // Outside the registry's lock: reading the catalogue asks for the folders.
+    ImageCatalogue::reloadShared();
 }
 
 void Image::setPreferredAssetScale(int scale)
@@ -537,13 +579,7 @@ bool Image::writePNG(const std::string& path) const
     std::string data = pngData();
     if (data.empty())
         return false;
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(data.data(), static_cast<std::streamsize>(data.size())))
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return files::writeAtomically(path, data);
 }
 
 // --- Processing --------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -76,11 +77,17 @@ std::shared_ptr<Image> toImage(const AVFrame* frame) {
     SwsContext* sws = sws_getContext(w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_BGRA,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws) return nullptr;
-    std::vector<uint32_t> pixels(size_t(w) * h);
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-    int dstStride[4] = {w * 4, 0, 0, 0};
+    // The scaler writes whole vectors: each row of its destination must be aligned and padded
+    // (a frame 1 pixel wide once had it write past a plain w * 4 buffer), so it writes into its own
+    // padded rows, copied out row by row.
+    const int stride = (w * 4 + 63) / 64 * 64;
+    std::vector<uint8_t> scaled(size_t(stride) * h + 64);
+    uint8_t* dst[4] = {scaled.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
     sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride);
     sws_freeContext(sws);
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&pixels[size_t(y) * w], scaled.data() + size_t(y) * stride, size_t(w) * 4);
     // BGRA bytes on a little-endian host are ARGB32 words; video frames are opaque.
     for (auto& p : pixels) p |= 0xff000000u;
     return Image::fromPixels(w, h, std::move(pixels), 1);
@@ -92,7 +99,10 @@ std::shared_ptr<Image> videoFirstFrame(const std::string& url) {
     if (!isOpenableAddress(url)) return nullptr;
     Input in;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
+    const bool remote = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    // A local file reads only local files: a playlist inside it cannot make the reader fetch an
+    // address from the network.
+    av_dict_set(&options, "protocol_whitelist", remote ? "file,http,https,tcp,tls,crypto" : "file", 0);
     av_dict_set(&options, "rw_timeout", "10000000", 0); // 10 s without data ends the read
     std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
     int opened = avformat_open_input(&in.format, path.c_str(), nullptr, &options);

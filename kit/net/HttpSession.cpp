@@ -10,6 +10,8 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "kit/base/RunLoop.h"
 #include "kit/net/FormEncoding.h"
@@ -298,9 +300,14 @@ private:
         configureBody(state);
         if (!request.downloadPath.empty()) {
             state.tempPath = request.downloadPath + ".part";
-            state.file = std::fopen(state.tempPath.c_str(), "wb");
-            if (!state.file)
+            // 0600 from its creation, as every file of the app's home.
+            int fd = ::open(state.tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            state.file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+            if (!state.file) {
+                if (fd >= 0)
+                    ::close(fd);
                 return false;
+            }
         }
         return true;
     }
@@ -538,10 +545,12 @@ std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Resp
     }
     if (response.body.find_first_not_of(" \t\r\n") == std::string::npos)
         return {std::nullopt, std::nullopt};
-    Json json = Json::parse(response.body, nullptr, false);
-    if (json.is_discarded() || !(json.is_object() || json.is_array()))
+    // The guarded reader: an answer nested deeper than its limit is refused like any broken text,
+    // so no walk over the value (copy, decoder, writer) can run out of stack.
+    std::optional<Json> json = json::parse(response.body);
+    if (!json || !(json->is_object() || json->is_array()))
         return {std::nullopt, Error{kJsonErrorDomain, kJsonReadingError, "未能读取数据，因为它的格式不正确。"}};
-    return {std::move(json), std::nullopt};
+    return {std::move(*json), std::nullopt};
 }
 
 void Task::cancel()

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "kit/base/Json.h"
 #include "kit/base/RunLoop.h"
 
 namespace kit::net {
@@ -63,9 +64,9 @@ void UploadManager::putData(const std::string& data, const std::string& key, con
                          info.error = error;
                          std::optional<Json> answer = json;
                          if (!answer && response.statusCode > 0) {
-                             Json parsed = Json::parse(response.body, nullptr, false);
-                             if (parsed.is_object())
-                                 answer = parsed;
+                             std::optional<Json> parsed = json::parse(response.body);
+                             if (parsed && parsed->is_object())
+                                 answer = std::move(parsed);
                          }
                          if (info.statusCode != 200 && answer && answer->contains("error") && (*answer)["error"].is_string())
                              info.error = Error{kUploadErrorDomain, info.statusCode, (*answer)["error"].get<std::string>()};

@@ -1,6 +1,8 @@
 #include "kit/store/ObjectCache.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
@@ -23,6 +25,15 @@ struct Statement {
     ~Statement() { sqlite3_finalize(handle); }
     bool ok() const { return prepared == SQLITE_OK && handle; }
 };
+
+// Makes the database file 0600 before SQLite opens it: SQLite gives its journal and WAL files the
+// database's mode, so all of them are private from their creation.
+void createPrivately(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
 
 std::unique_ptr<ObjectCache>& sharedSlot()
 {
@@ -89,6 +100,7 @@ bool ObjectCache::open()
 {
     files::makeFolders(folder_);
     for (int attempt = 0; attempt < 2; ++attempt) {
+        createPrivately(path_);
         int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (code == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 2000);
@@ -126,6 +138,7 @@ void ObjectCache::recoverDamaged(const char* reason)
     files::remove(path_ + "-wal");
     files::remove(path_ + "-shm");
     log::warning("object cache: damaged database (" + std::string(reason ? reason : "unknown") + ") moved to " + aside);
+    createPrivately(path_);
     int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (code != SQLITE_OK ||
         sqlite3_exec(db_,

@@ -95,10 +95,10 @@ template <reflect::Model T> std::shared_ptr<T> ObjectCache::objectForKey(const s
     auto data = readDisk(key);
     if (!data)
         return nullptr;
-    Json archived = Json::parse(*data, nullptr, false);
-    if (archived.is_discarded())
+    std::optional<Json> archived = json::parse(*data);
+    if (!archived)
         return nullptr;
-    auto object = std::make_shared<T>(reflect::unarchive<T>(archived));
+    auto object = std::make_shared<T>(reflect::unarchive<T>(*archived));
     putMemory(key, object, typeid(T));
     return object;
 }
@@ -110,7 +110,7 @@ template <reflect::Model T> void ObjectCache::setObject(const std::shared_ptr<T>
         return;
     }
     std::lock_guard lock(mutex_);
-    writeDisk(key, reflect::archive(*object).dump());
+    writeDisk(key, json::compact(reflect::archive(*object))); // never throws, whatever bytes a text holds
     putMemory(key, object, typeid(T));
 }
 

@@ -1,10 +1,5 @@
 #include "kit/store/SecureStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <mutex>
 
 #include "kit/base/Files.h"
@@ -26,45 +21,22 @@ Json readAll(const std::string& path)
     auto text = files::read(path);
     if (!text)
         return Json::object();
-    Json value = Json::parse(*text, nullptr, false);
-    if (!value.is_object()) {
+    std::optional<Json> value = json::parse(*text);
+    if (!value || !value->is_object()) {
         log::warning("secure store: unreadable file set aside");
         return Json::object();
     }
-    return value;
+    return std::move(*value);
 }
 
-// Writes the file with mode 0600 from the start (a temporary file in the same folder, flushed,
-// then renamed over the old one).
+// Writes the file atomically with mode 0600 from its creation, in a folder of mode 0700.
 bool writeAll(const std::string& path, const Json& value)
 {
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    files::makeFolders(folder);
-    ::chmod(folder.c_str(), 0700);
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (!files::makeFolders(folder, 0700))
         return false;
-    ::fchmod(fd, 0600);
-    std::string text = value.dump();
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return files::writeAtomically(path, json::compact(value), 0600);
 }
 
 } // namespace

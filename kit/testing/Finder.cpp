@@ -7,6 +7,8 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 
 namespace kit::testing {
@@ -17,6 +19,11 @@ std::string textOf(const View& view)
         return label->text();
     if (auto* button = dynamic_cast<const Button*>(&view))
         return button->currentTitle().value_or("");
+    if (auto* field = dynamic_cast<const TextField*>(&view))
+        return field->text();
+    // A toast: the HUD draws its text itself.
+    if (auto* hud = dynamic_cast<const ProgressHUD*>(&view))
+        return hud->labelText();
     return "";
 }
 

@@ -12,7 +12,8 @@ class View;
 // Finding views in the windows (or under a root) for headless tests.
 namespace kit::testing {
 
-// The text a view shows: a label's text, a button's current title, a text field's text; "" else.
+// The text a view shows: a label's text, a button's current title, a text field's text, a progress
+// HUD's label (a toast); "" else.
 std::string textOf(const kit::View& view);
 // First visible match in the visible windows, topmost window first, depth first.
 std::shared_ptr<kit::View> findViewByText(const std::string& text);

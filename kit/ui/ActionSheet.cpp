@@ -7,7 +7,7 @@ namespace kit {
 std::shared_ptr<ActionSheet> ActionSheet::makeWithTitle(std::optional<std::string> title, std::weak_ptr<ActionSheetDelegate> delegate,
     std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
 {
-    auto sheet = std::make_shared<ActionSheet>();
+    auto sheet = kit::create<ActionSheet>();
     sheet->title_ = std::move(title);
     sheet->delegate_ = std::move(delegate);
     if (destructiveButtonTitle)

@@ -30,7 +30,6 @@ public:
     static std::shared_ptr<ActionSheet> makeWithTitle(std::optional<std::string> title, std::weak_ptr<ActionSheetDelegate> delegate,
         std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
         std::vector<std::string> otherButtonTitles = {});
-    ActionSheet();
     ~ActionSheet() override;
 
     const std::optional<std::string>& title() const { return title_; }
@@ -52,6 +51,10 @@ public:
     std::shared_ptr<AlertController> controller() const { return controller_; }
 
     std::function<void(int64_t buttonIndex)> onClicked;
+
+protected:
+    friend class Creation;
+    ActionSheet();
 
 private:
     void finished(int64_t index, bool clicked);

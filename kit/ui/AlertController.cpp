@@ -67,7 +67,7 @@ std::shared_ptr<AlertAction> AlertAction::actionWithTitle(std::string title, Ale
 std::shared_ptr<AlertController> AlertController::alertControllerWithTitle(std::optional<std::string> title,
     std::optional<std::string> message, AlertControllerStyle preferredStyle)
 {
-    return std::make_shared<AlertController>(std::move(title), std::move(message), preferredStyle);
+    return kit::create<AlertController>(std::move(title), std::move(message), preferredStyle);
 }
 
 AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertControllerStyle style)
@@ -111,7 +111,7 @@ void AlertController::addTextFieldWithConfigurationHandler(const std::function<v
 void AlertController::loadView()
 {
     Rect screen = Screen::mainScreen().bounds();
-    auto root = std::make_shared<AlertRootView>(screen);
+    auto root = kit::create<AlertRootView>(screen);
     root->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
     root->setBackgroundColor(Color::fromRGBA(0, 0, 0, 0.4));
     card_ = View::create();

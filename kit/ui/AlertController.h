@@ -47,7 +47,6 @@ class AlertController : public ViewController {
 public:
     static std::shared_ptr<AlertController> alertControllerWithTitle(std::optional<std::string> title,
         std::optional<std::string> message, AlertControllerStyle preferredStyle);
-    AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertControllerStyle style);
     ~AlertController() override;
 
     const std::optional<std::string>& alertTitle() const { return title_; }
@@ -74,6 +73,9 @@ public:
     void dismissWithoutAction(std::function<void()> completion = nullptr);
 
 protected:
+    friend class Creation;
+    AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertControllerStyle style);
+
     void loadView() override;
     void viewWillLayoutSubviews() override;
 

@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<AlertView>>& shownAlerts()
 std::shared_ptr<AlertView> AlertView::makeWithTitle(std::optional<std::string> title, std::optional<std::string> message,
     std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
 {
-    auto alert = std::make_shared<AlertView>();
+    auto alert = kit::create<AlertView>();
     alert->title_ = std::move(title);
     alert->message_ = std::move(message);
     alert->delegate_ = std::move(delegate);

@@ -36,7 +36,6 @@ public:
     static std::shared_ptr<AlertView> makeWithTitle(std::optional<std::string> title, std::optional<std::string> message,
         std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
         std::vector<std::string> otherButtonTitles = {});
-    AlertView();
     ~AlertView() override;
 
     const std::optional<std::string>& title() const { return title_; }
@@ -70,6 +69,10 @@ public:
     // Slots: a button was tapped; the alert went away.
     std::function<void(int64_t buttonIndex)> onClicked;
     std::function<void(int64_t buttonIndex)> onDismissed;
+
+protected:
+    friend class Creation;
+    AlertView();
 
 private:
     void buildController();

@@ -6,7 +6,7 @@ namespace kit {
 
 std::shared_ptr<AnimatedImageView> AnimatedImageView::create(const Rect& frame)
 {
-    return std::make_shared<AnimatedImageView>(frame);
+    return kit::create<AnimatedImageView>(frame);
 }
 
 AnimatedImageView::AnimatedImageView(const Rect& frame) : ImageView(frame) {}
@@ -17,16 +17,10 @@ void AnimatedImageView::setAnimatedImage(std::shared_ptr<Image> image)
         return;
     animatedImage_ = std::move(image);
     stopAnimating();
-    if (!animatedImage_ || !animatedImage_->isAnimated()) {
-        setAnimationImages({});
-        setImage(animatedImage_);
-        return;
-    }
-    setImage(animatedImage_->frames().front());
-    setAnimationImages(animatedImage_->frames());
-    setAnimationDuration(animatedImage_->duration());
-    setAnimationRepeatCount(0);
-    startAnimating();
+    setAnimationImages({});
+    // An animated picture plays each frame for its own delay (a GIF's frame delays), in a loop.
+    setImage(nullptr);
+    setImage(animatedImage_);
 }
 
 } // namespace kit

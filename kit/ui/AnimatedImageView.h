@@ -8,15 +8,18 @@ namespace kit {
 
 class Image;
 
-// An image view for animated pictures (GIF and WebP): an animated image plays its frames over its
-// duration, in a loop; a still one shows as it is.
+// An image view for animated pictures (GIF and WebP): an animated image plays each frame for its
+// own delay, in a loop, on kit::Clock; a still one shows as it is.
 class AnimatedImageView : public ImageView {
 public:
     static std::shared_ptr<AnimatedImageView> create(const Rect& frame = {});
-    explicit AnimatedImageView(const Rect& frame = {});
 
     const std::shared_ptr<Image>& animatedImage() const { return animatedImage_; }
     void setAnimatedImage(std::shared_ptr<Image> image);
+
+protected:
+    friend class Creation;
+    explicit AnimatedImageView(const Rect& frame = {});
 
 private:
     std::shared_ptr<Image> animatedImage_;

@@ -4,7 +4,7 @@
 
 namespace kit {
 
-std::shared_ptr<AttributedLabel> AttributedLabel::create(const Rect& frame) { return std::make_shared<AttributedLabel>(frame); }
+std::shared_ptr<AttributedLabel> AttributedLabel::create(const Rect& frame) { return kit::create<AttributedLabel>(frame); }
 
 AttributedLabel::AttributedLabel(const Rect& frame) : Label(frame)
 {

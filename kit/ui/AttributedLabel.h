@@ -39,7 +39,6 @@ public:
 class AttributedLabel : public Label {
 public:
     static std::shared_ptr<AttributedLabel> create(const Rect& frame = {});
-    explicit AttributedLabel(const Rect& frame = {});
 
     // Replaces the text; the links go with the old text.
     void setText(std::string text);
@@ -68,6 +67,10 @@ public:
     void touchesBegan(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
+
+protected:
+    friend class Creation;
+    explicit AttributedLabel(const Rect& frame = {});
 
 private:
     bool addLink(LinkKind kind, const std::string& value, TextRange range);

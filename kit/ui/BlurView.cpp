@@ -9,7 +9,7 @@
 
 namespace kit {
 
-std::shared_ptr<BlurView> BlurView::create(const Rect& frame) { return std::make_shared<BlurView>(frame); }
+std::shared_ptr<BlurView> BlurView::create(const Rect& frame) { return kit::create<BlurView>(frame); }
 
 BlurView::BlurView(const Rect& frame) : View(frame)
 {

@@ -13,7 +13,6 @@ namespace kit {
 class BlurView : public View {
 public:
     static std::shared_ptr<BlurView> create(const Rect& frame = {});
-    explicit BlurView(const Rect& frame = {});
 
     double blurRadius() const { return blurRadius_; }
     void setBlurRadius(double radius);
@@ -26,6 +25,9 @@ public:
     void updateBlur();
 
 protected:
+    friend class Creation;
+    explicit BlurView(const Rect& frame = {});
+
     void didMoveToSuperview() override;
     void layoutSubviews() override;
 

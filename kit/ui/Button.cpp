@@ -8,7 +8,7 @@
 
 namespace kit {
 
-std::shared_ptr<Button> Button::buttonWithType(Type type) { return std::make_shared<Button>(Rect{}, type); }
+std::shared_ptr<Button> Button::buttonWithType(Type type) { return kit::create<Button>(Rect{}, type); }
 
 Button::Button(const Rect& frame, Type type) : Control(frame), type_(type)
 {

@@ -23,7 +23,6 @@ public:
     enum class Type { custom, system, detailDisclosure, infoLight, infoDark, contactAdd };
 
     static std::shared_ptr<Button> buttonWithType(Type type);
-    explicit Button(const Rect& frame = {}, Type type = Type::custom);
 
     Type buttonType() const { return type_; }
 
@@ -64,6 +63,9 @@ public:
     Rect imageRectForContentRect(const Rect& contentRect) const;
 
 protected:
+    friend class Creation;
+    explicit Button(const Rect& frame = {}, Type type = Type::custom);
+
     void layoutSubviews() override;
     void stateDidChange() override;
     void tintColorDidChange() override;

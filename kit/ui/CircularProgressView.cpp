@@ -10,7 +10,7 @@ namespace kit {
 
 std::shared_ptr<CircularProgressView> CircularProgressView::create(const Rect& frame)
 {
-    return std::make_shared<CircularProgressView>(frame);
+    return kit::create<CircularProgressView>(frame);
 }
 
 CircularProgressView::CircularProgressView(const Rect& frame) : View(frame) { setOpaque(false); }

@@ -10,7 +10,6 @@ namespace kit {
 class CircularProgressView : public View {
 public:
     static std::shared_ptr<CircularProgressView> create(const Rect& frame = {});
-    explicit CircularProgressView(const Rect& frame = {});
 
     double progress() const { return progress_; }
     // Clamped to 0...1.
@@ -20,6 +19,9 @@ public:
     double lineWidth = 3;
 
 protected:
+    friend class Creation;
+    explicit CircularProgressView(const Rect& frame = {});
+
     void draw(Canvas& canvas, const Rect& rect) override;
 
 private:

@@ -10,7 +10,7 @@ namespace kit {
 
 std::shared_ptr<CollectionView> CollectionView::create(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
 {
-    auto view = std::make_shared<CollectionView>(frame, nullptr);
+    auto view = kit::create<CollectionView>(frame, nullptr);
     view->setCollectionViewLayout(std::move(layout));
     return view;
 }

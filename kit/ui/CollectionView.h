@@ -127,7 +127,6 @@ public:
 class CollectionView : public ScrollView {
 public:
     static std::shared_ptr<CollectionView> create(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
-    CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
     ~CollectionView() override;
 
     const std::shared_ptr<CollectionViewLayout>& collectionViewLayout() const { return layout_; }
@@ -192,6 +191,9 @@ public:
     std::optional<IndexPath> interactiveMovementTarget() const { return movementTarget_; }
 
 protected:
+    friend class Creation;
+    CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
+
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
 

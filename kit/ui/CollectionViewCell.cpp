@@ -7,6 +7,12 @@ CollectionViewCell::CollectionViewCell(std::string reuseIdentifier, const Rect& 
 {
 }
 
+void CollectionViewCell::setup()
+{
+    CollectionReusableView::setup();
+    insertSubview(contentView_, 0);
+}
+
 void CollectionViewCell::prepareForReuse()
 {
     selected_ = false;
@@ -15,8 +21,6 @@ void CollectionViewCell::prepareForReuse()
 
 void CollectionViewCell::layoutSubviews()
 {
-    if (contentView_->superview().get() != this)
-        insertSubview(contentView_, 0);
     contentView_->setFrame(bounds());
 }
 

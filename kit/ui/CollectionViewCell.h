@@ -10,13 +10,16 @@ namespace kit {
 // A view a collection view reuses by identifier: cells and section headers and footers.
 class CollectionReusableView : public View {
 public:
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    // Called when the view is taken from its reuse pool.
+    virtual void prepareForReuse() {}
+
+protected:
+    friend class Creation;
     explicit CollectionReusableView(std::string reuseIdentifier, const Rect& frame = {})
         : View(frame), reuseIdentifier_(std::move(reuseIdentifier))
     {
     }
-    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
-    // Called when the view is taken from its reuse pool.
-    virtual void prepareForReuse() {}
 
 private:
     std::string reuseIdentifier_;
@@ -24,8 +27,6 @@ private:
 
 class CollectionViewCell : public CollectionReusableView {
 public:
-    explicit CollectionViewCell(std::string reuseIdentifier, const Rect& frame = {});
-
     const std::shared_ptr<View>& contentView() const { return contentView_; }
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected) { selected_ = selected; }
@@ -34,6 +35,10 @@ public:
     void prepareForReuse() override;
 
 protected:
+    friend class Creation;
+    explicit CollectionViewCell(std::string reuseIdentifier, const Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

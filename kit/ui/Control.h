@@ -49,8 +49,6 @@ public:
     static constexpr double touchSlop = 70;
     using Action = std::function<void()>;
 
-    explicit Control(const Rect& frame = {});
-
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool enabled);
     bool isSelected() const { return selected_; }
@@ -86,6 +84,9 @@ public:
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
 protected:
+    friend class Creation;
+    explicit Control(const Rect& frame = {});
+
     // Runs when enabled, selected or highlighted changes.
     virtual void stateDidChange() { setNeedsLayout(); setNeedsDisplay(); }
     bool isInsideForTracking(Point p) const;

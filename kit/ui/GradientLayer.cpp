@@ -8,7 +8,7 @@ namespace kit {
 
 std::shared_ptr<GradientLayer> GradientLayer::create()
 {
-    return std::make_shared<GradientLayer>();
+    return kit::create<GradientLayer>();
 }
 
 std::shared_ptr<Layer> GradientLayer::copyForPresentation() const

@@ -14,7 +14,6 @@ public:
     enum class Type { axial, radial };
 
     static std::shared_ptr<GradientLayer> create();
-    GradientLayer() = default;
 
     const std::vector<Color>& colors() const { return colors_; }
     void setColors(std::vector<Color> colors);
@@ -36,6 +35,9 @@ public:
     void drawContent(Canvas& canvas) const override;
 
 protected:
+    friend class Creation;
+    GradientLayer() = default;
+
     GradientLayer(const GradientLayer&) = default;
     std::shared_ptr<Layer> copyForPresentation() const override;
 

@@ -16,13 +16,13 @@ constexpr double kDefaultFrameDelay = 1.0 / 30.0;
 
 std::shared_ptr<ImageView> ImageView::create(const Rect& frame)
 {
-    return std::make_shared<ImageView>(frame);
+    return kit::create<ImageView>(frame);
 }
 
 std::shared_ptr<ImageView> ImageView::createWithImage(std::shared_ptr<Image> image)
 {
     Size size = image ? image->size() : Size();
-    auto view = std::make_shared<ImageView>(Rect{{0, 0}, size});
+    auto view = kit::create<ImageView>(Rect{{0, 0}, size});
     view->setImage(std::move(image));
     return view;
 }

@@ -17,7 +17,6 @@ public:
     static std::shared_ptr<ImageView> create(const Rect& frame = {});
     // Sized to the picture, at the origin.
     static std::shared_ptr<ImageView> createWithImage(std::shared_ptr<Image> image);
-    explicit ImageView(const Rect& frame = {});
     ~ImageView() override;
 
     const std::shared_ptr<Image>& image() const { return image_; }
@@ -46,6 +45,9 @@ public:
     Size intrinsicContentSize() const override;
 
 protected:
+    friend class Creation;
+    explicit ImageView(const Rect& frame = {});
+
     void tintColorDidChange() override;
 
 private:

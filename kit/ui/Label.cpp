@@ -9,7 +9,7 @@ namespace kit {
 
 std::shared_ptr<Label> Label::create(const Rect& frame)
 {
-    return std::make_shared<Label>(frame);
+    return kit::create<Label>(frame);
 }
 
 Label::Label(const Rect& frame) : View(frame)

@@ -15,7 +15,6 @@ namespace kit {
 class Label : public View {
 public:
     static std::shared_ptr<Label> create(const Rect& frame = {});
-    explicit Label(const Rect& frame = {});
 
     // Setting the text replaces any attributed text; reading it gives the attributed text's string.
     const std::string& text() const { return text_; }
@@ -66,6 +65,9 @@ public:
     virtual Rect textRectForBounds(const Rect& bounds, int numberOfLines) const;
 
 protected:
+    friend class Creation;
+    explicit Label(const Rect& frame = {});
+
     void draw(Canvas& canvas, const Rect& rect) override;
     // Draws the text in `rect` (already placed by textRectForBounds).
     virtual void drawTextInRect(Canvas& canvas, const Rect& rect);

@@ -60,12 +60,23 @@ Rect rectForGravity(ContentsGravity gravity, Size content, const Rect& bounds)
     return {x, y, w, h};
 }
 
-std::shared_ptr<Layer> Layer::create()
+std::shared_ptr<Layer> Layer::create() { return kit::create<Layer>(); }
+
+Layer::Layer() { Creation::requireCreating(this, "kit::Layer"); }
+
+void Layer::setup()
 {
-    return std::make_shared<Layer>();
+    if (setUp_)
+        Creation::fail("Layer::setup() ran twice: only kit::create runs it", typeid(*this));
+    setUp_ = true;
 }
 
-Layer::Layer() = default;
+void Layer::runSetup()
+{
+    setup();
+    if (!setUp_)
+        Creation::fail("setup() did not reach Layer::setup(): an override calls its base's setup() first", typeid(*this));
+}
 
 Layer::Layer(const Layer& other)
     : std::enable_shared_from_this<Layer>()
@@ -314,6 +325,8 @@ bool Layer::isDescendantOf(const Layer* ancestor) const
 
 void Layer::adopt(const std::shared_ptr<Layer>& layer)
 {
+    if (!setUp_)
+        Creation::fail("a sublayer was added before set-up: add sublayers in setup(), not in a constructor", typeid(*this));
     layer->detachFromSuperlayer();
     layer->superlayer_ = weak_from_this();
     if (auto* store = layer->backingStore_.get())

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "kit/base/Create.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
@@ -72,11 +73,11 @@ public:
 
 // A rectangle of content in the layer tree: geometry (bounds, position, anchor point, transform),
 // appearance (background, corners, border, shadow, opacity, mask, contents image) and sublayers.
-// Layers live in shared_ptr; a layer owns its sublayers and knows its superlayer weakly.
+// Layers are made by kit::create (kit/base/Create.h); a layer owns its sublayers and knows its
+// superlayer weakly.
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     static std::shared_ptr<Layer> create();
-    Layer();
     virtual ~Layer();
 
     Layer& operator=(const Layer&) = delete;
@@ -218,9 +219,18 @@ public:
     // the background and the contents image, below the delegate's drawing and the sublayers.
     virtual void drawContent(Canvas& canvas) const { (void)canvas; }
 
+    // Whether set-up has run: from then on the layer may take sublayers.
+    bool isSetUp() const { return setUp_; }
+
 protected:
-    // Copies the values, not the tree, delegate or hook (for presentation copies).
+    friend class Creation;
+    Layer();
+    // Copies the values, not the tree, delegate or hook (for presentation copies, which are never
+    // set up and take no sublayers).
     Layer(const Layer& other);
+    // Runs once, right after kit::create has put the layer in its shared_ptr: the place for
+    // sublayers. An override calls its base's setup() first.
+    virtual void setup();
     virtual std::shared_ptr<Layer> copyForPresentation() const;
     // Marks the tree for redrawing (and this layer's backing store when `display` is set).
     void changed();
@@ -255,6 +265,8 @@ private:
         double contentsScale = 1;
     };
 
+    // Runs setup() and checks that the chain reached this class's setup() exactly once.
+    void runSetup();
     void detachFromSuperlayer();
     void layoutSubtree();
     void adopt(const std::shared_ptr<Layer>& layer);
@@ -270,6 +282,7 @@ private:
     bool needsDisplay_ = true;
     bool needsLayout_ = false;
     bool treeDirty_ = true;
+    bool setUp_ = false;
 };
 
 } // namespace kit

@@ -19,14 +19,18 @@ const Color kHairline = Color::fromWhite(0, 0.3);
 
 double NavigationBar::edgeMargin() { return Screen::mainScreen().bounds().width() >= 414 ? 20 : 16; }
 
-NavigationBar::NavigationBar(const Rect& frame) : View(frame)
+NavigationBar::NavigationBar(const Rect& frame) : View(frame) {}
+
+void NavigationBar::setup()
 {
-    background_ = View::create({0, -kStatusBar, frame.width(), height + kStatusBar});
+    View::setup();
+    double width = bounds().width();
+    background_ = View::create({0, -kStatusBar, width, height + kStatusBar});
     background_->setBackgroundColor(kDefaultBar);
     background_->setUserInteractionEnabled(false);
     background_->setAutoresizingMask(Autoresizing::flexibleWidth);
     addSubview(background_);
-    hairline_ = View::create({0, height, frame.width(), 0.5});
+    hairline_ = View::create({0, height, width, 0.5});
     hairline_->setBackgroundColor(kHairline);
     hairline_->setAutoresizingMask(Autoresizing::flexibleWidth);
     addSubview(hairline_);

@@ -37,8 +37,6 @@ public:
     static constexpr double interItemSpacing = 8;
     static double edgeMargin();
 
-    explicit NavigationBar(const Rect& frame = {});
-
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent);
     std::optional<Color> barTintColor() const { return barTint_; }
@@ -66,6 +64,10 @@ public:
     Size sizeThatFits(Size size) const override;
 
 protected:
+    friend class Creation;
+    explicit NavigationBar(const Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
     void tintColorDidChange() override;
 

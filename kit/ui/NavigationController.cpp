@@ -77,7 +77,7 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar()
 {
     if (!bar_) {
         Rect screen = Screen::mainScreen().bounds();
-        bar_ = std::make_shared<NavigationBar>(Rect{0, kStatusBar, screen.width(), NavigationBar::height});
+        bar_ = kit::create<NavigationBar>(Rect{0, kStatusBar, screen.width(), NavigationBar::height});
         bar_->setAutoresizingMask(Autoresizing::flexibleWidth);
         std::weak_ptr<ViewController> weak = weak_from_this();
         bar_->onBack = [weak] {

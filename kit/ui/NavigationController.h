@@ -41,13 +41,12 @@ class NavigationController : public ViewController {
 public:
     static constexpr double transitionDuration = 0.35;
 
-    NavigationController();
     ~NavigationController() override;
     // The platform's initWithRootViewController: call it once after making the controller.
     virtual void initWithRootViewController(const std::shared_ptr<ViewController>& root);
     template <class T = NavigationController> static std::shared_ptr<T> makeWithRootViewController(const std::shared_ptr<ViewController>& root)
     {
-        auto nav = std::make_shared<T>();
+        auto nav = kit::create<T>();
         nav->initWithRootViewController(root);
         return nav;
     }
@@ -86,6 +85,9 @@ public:
     bool shouldAutorotate() const override;
 
 protected:
+    friend class Creation;
+    NavigationController();
+
     void loadView() override;
     void viewDidLayoutSubviews() override {}
 

@@ -17,7 +17,7 @@ constexpr double kPadding = 4;
 
 std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo(const std::shared_ptr<View>& view, bool animated)
 {
-    auto hud = std::make_shared<ProgressHUD>(view ? view->bounds() : Rect{});
+    auto hud = kit::create<ProgressHUD>(view ? view->bounds() : Rect{});
     hud->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
     if (view)
         view->addSubview(hud);
@@ -97,6 +97,9 @@ void ProgressHUD::show(bool animated)
     showing_ = true;
     setAlpha(1);
     setHidden(false);
+    // The box is placed by layout: a HUD shown before any layout pass would draw it at the corner.
+    setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void ProgressHUD::hide(bool animated)

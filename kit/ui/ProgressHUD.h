@@ -22,8 +22,6 @@ public:
     static bool hideHUDForView(const std::shared_ptr<View>& view, bool animated);
     static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<View>& view);
 
-    explicit ProgressHUD(const Rect& frame = {});
-
     ProgressHUDMode mode() const { return mode_; }
     void setMode(ProgressHUDMode mode);
     const std::string& labelText() const { return labelText_; }
@@ -54,6 +52,9 @@ public:
     std::function<void()> completionBlock;
 
 protected:
+    friend class Creation;
+    explicit ProgressHUD(const Rect& frame = {});
+
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
 

@@ -111,6 +111,8 @@ void Responder::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recogniz
     auto* view = dynamic_cast<View*>(this);
     if (!view)
         return;
+    if (!view->isSetUp())
+        Creation::fail("a gesture recognizer was added before set-up: add it in setup(), not in a constructor", typeid(*view));
     if (auto old = recognizer->view(); old && old.get() != view)
         old->removeGestureRecognizer(recognizer);
     if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end())

@@ -34,7 +34,7 @@ double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 
 
 } // namespace
 
-std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) { return std::make_shared<ScrollView>(frame); }
+std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) { return kit::create<ScrollView>(frame); }
 
 ScrollView::ScrollView(const Rect& frame) : View(frame)
 {

@@ -66,7 +66,6 @@ public:
 class ScrollView : public View {
 public:
     static std::shared_ptr<ScrollView> create(const Rect& frame = {});
-    explicit ScrollView(const Rect& frame = {});
     ~ScrollView() override;
 
     // The deceleration rates per millisecond of the platform.
@@ -154,6 +153,9 @@ public:
     void stopScrolling();
 
 protected:
+    friend class Creation;
+    explicit ScrollView(const Rect& frame = {});
+
     void didMoveToWindow() override;
     // The offset changed: subclasses (tables, collections) lay out their visible content here.
     virtual void contentOffsetDidChange() {}

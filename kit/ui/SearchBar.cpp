@@ -47,10 +47,13 @@ private:
     SearchBar* bar_;
 };
 
-std::shared_ptr<SearchBar> SearchBar::create(const Rect& frame) { return std::make_shared<SearchBar>(frame); }
+std::shared_ptr<SearchBar> SearchBar::create(const Rect& frame) { return kit::create<SearchBar>(frame); }
 
-SearchBar::SearchBar(const Rect& frame) : View(frame)
+SearchBar::SearchBar(const Rect& frame) : View(frame) {}
+
+void SearchBar::setup()
 {
+    View::setup();
     content_ = View::create(bounds());
     background_ = View::create(bounds());
     background_->setBackgroundColor(barTint_);

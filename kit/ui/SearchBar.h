@@ -41,7 +41,6 @@ enum class SearchBarStyle { defaultStyle, prominent, minimal };
 class SearchBar : public View {
 public:
     static std::shared_ptr<SearchBar> create(const Rect& frame = {0, 0, 320, 44});
-    explicit SearchBar(const Rect& frame = {0, 0, 320, 44});
     ~SearchBar() override;
 
     const std::string& text() const;
@@ -72,6 +71,10 @@ public:
     Size intrinsicContentSize() const override { return {kNoIntrinsicMetric, 44}; }
 
 protected:
+    friend class Creation;
+    explicit SearchBar(const Rect& frame = {0, 0, 320, 44});
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

@@ -9,7 +9,7 @@ namespace kit {
 
 std::shared_ptr<ShapeLayer> ShapeLayer::create()
 {
-    return std::make_shared<ShapeLayer>();
+    return kit::create<ShapeLayer>();
 }
 
 std::shared_ptr<Layer> ShapeLayer::copyForPresentation() const

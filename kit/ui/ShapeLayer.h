@@ -15,7 +15,6 @@ namespace kit {
 class ShapeLayer : public Layer {
 public:
     static std::shared_ptr<ShapeLayer> create();
-    ShapeLayer() = default;
 
     std::shared_ptr<const Path> path() const { return path_; }
     void setPath(std::shared_ptr<const Path> path);
@@ -53,6 +52,9 @@ public:
     void drawContent(Canvas& canvas) const override;
 
 protected:
+    friend class Creation;
+    ShapeLayer() = default;
+
     ShapeLayer(const ShapeLayer&) = default;
     std::shared_ptr<Layer> copyForPresentation() const override;
 

@@ -18,10 +18,13 @@ constexpr double kTrack = 2;
 
 // --- Slider ------------------------------------------------------------------------------------------
 
-std::shared_ptr<Slider> Slider::create(const Rect& frame) { return std::make_shared<Slider>(frame); }
+std::shared_ptr<Slider> Slider::create(const Rect& frame) { return kit::create<Slider>(frame); }
 
-Slider::Slider(const Rect& frame) : Control(frame)
+Slider::Slider(const Rect& frame) : Control(frame) {}
+
+void Slider::setup()
 {
+    Control::setup();
     minTrack_ = View::create();
     minTrack_->setBackgroundColor(Color::systemBlueColor());
     maxTrack_ = View::create();
@@ -124,7 +127,7 @@ constexpr double kDotSpacing = 9;
 constexpr double kPageControlHeight = 37;
 } // namespace
 
-std::shared_ptr<PageControl> PageControl::create(const Rect& frame) { return std::make_shared<PageControl>(frame); }
+std::shared_ptr<PageControl> PageControl::create(const Rect& frame) { return kit::create<PageControl>(frame); }
 
 PageControl::PageControl(const Rect& frame) : Control(frame) {}
 
@@ -229,7 +232,7 @@ void PageControl::endTrackingWithTouch(const Touch* touch, const Event*)
 
 // --- Activity indicator ------------------------------------------------------------------------------
 
-std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::create(Style style) { return std::make_shared<ActivityIndicatorView>(style); }
+std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::create(Style style) { return kit::create<ActivityIndicatorView>(style); }
 
 ActivityIndicatorView::ActivityIndicatorView(Style style)
     : View(style == Style::whiteLarge ? Rect{0, 0, 37, 37} : Rect{0, 0, 20, 20})
@@ -301,11 +304,16 @@ void ActivityIndicatorView::draw(Canvas& canvas, const Rect& rect)
 
 // --- Progress view -----------------------------------------------------------------------------------
 
-std::shared_ptr<ProgressView> ProgressView::create(const Rect& frame) { return std::make_shared<ProgressView>(frame); }
+std::shared_ptr<ProgressView> ProgressView::create(const Rect& frame) { return kit::create<ProgressView>(frame); }
 
 ProgressView::ProgressView(const Rect& frame) : View({frame.x(), frame.y(), frame.width(), 2})
 {
     setBackgroundColor(Color::fromWhite(0.72));
+}
+
+void ProgressView::setup()
+{
+    View::setup();
     bar_ = View::create({0, 0, 0, 2});
     bar_->setBackgroundColor(Color::systemBlueColor());
     addSubview(bar_);

@@ -9,7 +9,6 @@ namespace kit {
 class Slider : public Control {
 public:
     static std::shared_ptr<Slider> create(const Rect& frame = {});
-    explicit Slider(const Rect& frame = {});
 
     double value() const { return value_; }
     void setValue(double value, bool animated = false);
@@ -29,6 +28,10 @@ public:
     void endTrackingWithTouch(const Touch* touch, const Event* event) override;
 
 protected:
+    friend class Creation;
+    explicit Slider(const Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:
@@ -42,7 +45,6 @@ private:
 class PageControl : public Control {
 public:
     static std::shared_ptr<PageControl> create(const Rect& frame = {});
-    explicit PageControl(const Rect& frame = {});
 
     int64_t numberOfPages() const { return pages_; }
     void setNumberOfPages(int64_t n);
@@ -66,6 +68,9 @@ public:
     void endTrackingWithTouch(const Touch* touch, const Event* event) override;
 
 protected:
+    friend class Creation;
+    explicit PageControl(const Rect& frame = {});
+
     void layoutSubviews() override;
 
 private:
@@ -83,7 +88,6 @@ class ActivityIndicatorView : public View {
 public:
     enum class Style { whiteLarge, white, gray };
     static std::shared_ptr<ActivityIndicatorView> create(Style style);
-    explicit ActivityIndicatorView(Style style);
 
     void startAnimating();
     void stopAnimating();
@@ -96,6 +100,9 @@ public:
     Size sizeThatFits(Size size) const override;
 
 protected:
+    friend class Creation;
+    explicit ActivityIndicatorView(Style style);
+
     void draw(Canvas& canvas, const Rect& rect) override;
 
 private:
@@ -109,7 +116,6 @@ private:
 class ProgressView : public View {
 public:
     static std::shared_ptr<ProgressView> create(const Rect& frame = {});
-    explicit ProgressView(const Rect& frame = {});
 
     double progress() const { return progress_; }
     void setProgress(double progress, bool animated = false);
@@ -118,6 +124,10 @@ public:
     std::shared_ptr<View> progressBar() const { return bar_; }
 
 protected:
+    friend class Creation;
+    explicit ProgressView(const Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

@@ -39,7 +39,7 @@ const std::map<char, Strokes>& alphabet()
 std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScrollView(const std::shared_ptr<View>& scrollView,
     ScrollHooks hooks, std::function<void()> refreshAction, Settings settings)
 {
-    auto control = std::make_shared<StoreHouseRefreshControl>(std::move(hooks), std::move(refreshAction), std::move(settings));
+    auto control = kit::create<StoreHouseRefreshControl>(std::move(hooks), std::move(refreshAction), std::move(settings));
     if (scrollView) {
         Rect b = scrollView->bounds();
         control->setFrame({0, -control->settings_.dropHeight, b.size.width, control->settings_.dropHeight});

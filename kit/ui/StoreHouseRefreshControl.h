@@ -47,7 +47,6 @@ public:
     static std::shared_ptr<StoreHouseRefreshControl> attachToScrollView(const std::shared_ptr<ScrollView>& scrollView,
         std::function<void()> refreshAction, Settings settings);
 
-    StoreHouseRefreshControl(ScrollHooks hooks, std::function<void()> refreshAction, Settings settings);
     ~StoreHouseRefreshControl() override;
 
     void scrollViewDidScroll();
@@ -63,6 +62,9 @@ public:
     size_t segmentCount() const { return segments_.size(); }
 
 protected:
+    friend class Creation;
+    StoreHouseRefreshControl(ScrollHooks hooks, std::function<void()> refreshAction, Settings settings);
+
     void draw(Canvas& canvas, const Rect& rect) override;
 
 private:

@@ -5,10 +5,13 @@
 
 namespace kit {
 
-std::shared_ptr<Switch> Switch::create(const Rect& frame) { return std::make_shared<Switch>(frame); }
+std::shared_ptr<Switch> Switch::create(const Rect& frame) { return kit::create<Switch>(frame); }
 
-Switch::Switch(const Rect& frame) : Control({frame.origin, Size{51, 31}})
+Switch::Switch(const Rect& frame) : Control({frame.origin, Size{51, 31}}) {}
+
+void Switch::setup()
 {
+    Control::setup();
     track_ = View::create({0, 0, 51, 31});
     track_->layer().setCornerRadius(15.5);
     track_->layer().setBorderWidth(1.5);

@@ -8,7 +8,6 @@ namespace kit {
 class Switch : public Control {
 public:
     static std::shared_ptr<Switch> create(const Rect& frame = {});
-    explicit Switch(const Rect& frame = {});
 
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
@@ -21,6 +20,10 @@ public:
     void endTrackingWithTouch(const Touch* touch, const Event* event) override;
 
 protected:
+    friend class Creation;
+    explicit Switch(const Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

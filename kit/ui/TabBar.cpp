@@ -48,7 +48,12 @@ void TabBarItem::setBadgeValue(std::optional<std::string> badge)
 TabBar::TabBar(const Rect& frame) : View(frame)
 {
     setBackgroundColor(Color::fromWhite(0.97));
-    hairline_ = View::create({0, 0, frame.width(), 0.5});
+}
+
+void TabBar::setup()
+{
+    View::setup();
+    hairline_ = View::create({0, 0, bounds().width(), 0.5});
     hairline_->setBackgroundColor(Color::fromWhite(0, 0.3));
     hairline_->setAutoresizingMask(Autoresizing::flexibleWidth);
     addSubview(hairline_);

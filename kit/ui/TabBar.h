@@ -20,8 +20,6 @@ class TabBar : public View {
 public:
     static constexpr double height = 49;
 
-    explicit TabBar(const Rect& frame = {});
-
     void setItems(std::vector<std::shared_ptr<TabBarItem>> items);
     const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
     std::shared_ptr<TabBarItem> selectedItem() const;
@@ -40,6 +38,10 @@ public:
     std::function<void(size_t index)> onTap;
 
 protected:
+    friend class Creation;
+    explicit TabBar(const Rect& frame = {});
+    void setup() override;
+
     void layoutSubviews() override;
     void tintColorDidChange() override { refresh(); }
 

@@ -15,7 +15,7 @@ std::shared_ptr<TabBar> TabBarController::tabBar()
 {
     if (!tabBar_) {
         Rect screen = Screen::mainScreen().bounds();
-        tabBar_ = std::make_shared<TabBar>(Rect{0, screen.height() - TabBar::height, screen.width(), TabBar::height});
+        tabBar_ = kit::create<TabBar>(Rect{0, screen.height() - TabBar::height, screen.width(), TabBar::height});
         tabBar_->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleTopMargin);
         std::weak_ptr<ViewController> weak = weak_from_this();
         tabBar_->onTap = [weak](size_t i) {

@@ -31,7 +31,6 @@ public:
 // viewDidAppear, without animation. The delegate is asked before a tap selects, and told after.
 class TabBarController : public ViewController {
 public:
-    TabBarController();
     ~TabBarController() override;
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
@@ -55,6 +54,9 @@ public:
     bool shouldAutorotate() const override;
 
 protected:
+    friend class Creation;
+    TabBarController();
+
     void loadView() override;
 
 private:

@@ -29,7 +29,7 @@ double TableView::Section::height() const
 
 std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style)
 {
-    return std::make_shared<TableView>(frame, style);
+    return kit::create<TableView>(frame, style);
 }
 
 TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style)

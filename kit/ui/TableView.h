@@ -146,7 +146,6 @@ public:
 class TableView : public ScrollView {
 public:
     static std::shared_ptr<TableView> create(const Rect& frame, TableViewStyle style = TableViewStyle::plain);
-    TableView(const Rect& frame, TableViewStyle style);
     ~TableView() override;
 
     static constexpr double automaticDimension = -1;
@@ -236,6 +235,9 @@ public:
     void confirmDelete();
 
 protected:
+    friend class Creation;
+    TableView(const Rect& frame, TableViewStyle style);
+
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
 

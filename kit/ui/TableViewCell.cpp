@@ -16,7 +16,12 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
       contentView_(View::create({0, 0, 320, 44}))
 {
     setBackgroundColor(Color::whiteColor());
-    // The content view is added on first layout, when the cell lives in a shared_ptr.
+}
+
+void TableViewCell::setup()
+{
+    View::setup();
+    insertSubview(contentView_, 0);
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -100,8 +105,6 @@ void TableViewCell::prepareForReuse()
 
 void TableViewCell::layoutSubviews()
 {
-    if (contentView_->superview().get() != this)
-        insertSubview(contentView_, 0);
     Rect b = bounds();
     double accessory = 0;
     if (accessoryView_) {

@@ -21,7 +21,6 @@ enum class TableViewCellSeparatorStyle { none, singleLine, singleLineEtched };
 // selected and highlighted states.
 class TableViewCell : public View {
 public:
-    TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
     ~TableViewCell() override;
 
     static constexpr double accessoryWidth = 33;
@@ -53,6 +52,10 @@ public:
     virtual void prepareForReuse();
 
 protected:
+    friend class Creation;
+    TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

@@ -18,7 +18,8 @@ namespace {
 const Color kPlaceholderColor = Color::fromRGB255(199, 199, 205);
 constexpr double kClearButtonSide = 19;
 
-// The platform's clear button: a grey disc with a white cross.
+// The platform's clear button: a grey disc with a cross cut out of it (so that a tinted copy keeps
+// its cross, and the field's background shows through it).
 std::shared_ptr<Image> clearButtonImage(const Color& disc)
 {
     ImageContext context(Size{kClearButtonSide, kClearButtonSide}, false, Screen::mainScreen().scale());
@@ -32,6 +33,7 @@ std::shared_ptr<Image> clearButtonImage(const Color& disc)
     StrokeStyle style;
     style.width = 1.5;
     style.cap = LineCap::round;
+    c.setBlendMode(BlendMode::clear);
     c.strokePath(cross, Color::whiteColor(), style);
     return context.image();
 }
@@ -40,7 +42,7 @@ std::shared_ptr<void> asObject(View& view) { return std::static_pointer_cast<voi
 
 } // namespace
 
-std::shared_ptr<TextField> TextField::create(const Rect& frame) { return std::make_shared<TextField>(frame); }
+std::shared_ptr<TextField> TextField::create(const Rect& frame) { return kit::create<TextField>(frame); }
 
 TextField::TextField(const Rect& frame) : Control(frame)
 {

@@ -47,7 +47,6 @@ enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 class TextField : public Control, public TextInput {
 public:
     static std::shared_ptr<TextField> create(const Rect& frame = {});
-    explicit TextField(const Rect& frame = {});
     ~TextField() override;
 
     // --- Content -----------------------------------------------------------------------------------
@@ -149,6 +148,9 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
 protected:
+    friend class Creation;
+    explicit TextField(const Rect& frame = {});
+
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
     virtual void drawTextInRect(Canvas& canvas, const Rect& rect);

@@ -6,7 +6,7 @@ namespace kit {
 
 std::shared_ptr<TextLayer> TextLayer::create()
 {
-    return std::make_shared<TextLayer>();
+    return kit::create<TextLayer>();
 }
 
 TextLayer::TextLayer() : font_(Font::named("Helvetica", 36)) {}

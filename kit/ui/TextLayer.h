@@ -18,7 +18,6 @@ public:
     enum class TruncationMode { none, start, middle, end };
 
     static std::shared_ptr<TextLayer> create();
-    TextLayer();
 
     const std::string& string() const { return string_; }
     void setString(std::string text);
@@ -48,6 +47,9 @@ public:
     void drawContent(Canvas& canvas) const override;
 
 protected:
+    friend class Creation;
+    TextLayer();
+
     TextLayer(const TextLayer&) = default;
     std::shared_ptr<Layer> copyForPresentation() const override;
 

@@ -12,7 +12,7 @@ namespace {
 std::shared_ptr<void> asObject(View& view) { return std::static_pointer_cast<void>(view.shared_from_this()); }
 } // namespace
 
-std::shared_ptr<TextView> TextView::create(const Rect& frame) { return std::make_shared<TextView>(frame); }
+std::shared_ptr<TextView> TextView::create(const Rect& frame) { return kit::create<TextView>(frame); }
 
 TextView::TextView(const Rect& frame) : View(frame)
 {

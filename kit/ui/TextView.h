@@ -43,7 +43,6 @@ public:
 class TextView : public View, public TextInput {
 public:
     static std::shared_ptr<TextView> create(const Rect& frame = {});
-    explicit TextView(const Rect& frame = {});
     ~TextView() override;
 
     const std::string& text() const { return text_; }
@@ -114,6 +113,9 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
 protected:
+    friend class Creation;
+    explicit TextView(const Rect& frame = {});
+
     void draw(Canvas& canvas, const Rect& rect) override;
 
 private:

@@ -38,17 +38,29 @@ ContentsGravity gravityForContentMode(ContentMode mode)
     return ContentsGravity::resize;
 }
 
-std::shared_ptr<View> View::create(const Rect& frame)
-{
-    return std::make_shared<View>(frame);
-}
+std::shared_ptr<View> View::create(const Rect& frame) { return kit::create<View>(frame); }
 
 View::View(const Rect& frame) : View(frame, Layer::create()) {}
 
 View::View(const Rect& frame, std::shared_ptr<Layer> layer) : layer_(layer ? std::move(layer) : Layer::create())
 {
+    Creation::requireCreating(this, "kit::View");
     layer_->setDelegate(this);
     layer_->setFrame(frame);
+}
+
+void View::setup()
+{
+    if (setUp_)
+        Creation::fail("View::setup() ran twice: only kit::create runs it", typeid(*this));
+    setUp_ = true;
+}
+
+void View::runSetup()
+{
+    setup();
+    if (!setUp_)
+        Creation::fail("setup() did not reach View::setup(): an override calls its base's setup() first", typeid(*this));
 }
 
 View::~View()
@@ -218,6 +230,8 @@ void View::insertSubviewAboveSubview(std::shared_ptr<View> view, const std::shar
 
 void View::insertSubviewAt(std::shared_ptr<View> view, size_t index, const Layer* layerBelow)
 {
+    if (!setUp_)
+        Creation::fail("a subview was added before set-up: add subviews in setup(), not in a constructor", typeid(*this));
     if (view.get() == this || isDescendantOfView(view.get()))
         return;
     auto keep = view;

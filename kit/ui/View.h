@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Create.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/ui/Layer.h"
@@ -49,12 +50,12 @@ struct Autoresizing {
 };
 
 // A rectangle on screen with its subviews: the platform's view, backed by a Layer that it owns and
-// whose geometry it shares. Views live in shared_ptr (make them with create or make_shared); a view
-// owns its subviews and knows its superview and window weakly.
+// whose geometry it shares. Views are made by kit::create (kit/base/Create.h), which runs setup()
+// once the view is in its shared_ptr; a view owns its subviews and knows its superview and window
+// weakly.
 class View : public std::enable_shared_from_this<View>, public LayerDelegate, public Responder {
 public:
     static std::shared_ptr<View> create(const Rect& frame = {});
-    explicit View(const Rect& frame = {});
     ~View() override;
 
     View(const View&) = delete;
@@ -165,9 +166,19 @@ public:
     bool isAccessibilityElement() const { return isAccessibilityElement_; }
     void setIsAccessibilityElement(bool value) { isAccessibilityElement_ = value; }
 
+    // Whether set-up has run: from then on the view may take subviews and gesture recognizers.
+    bool isSetUp() const { return setUp_; }
+
 protected:
+    friend class Creation;
+    explicit View(const Rect& frame = {});
     // For subclasses backed by another layer kind (a gradient or shape layer).
     View(const Rect& frame, std::shared_ptr<Layer> layer);
+
+    // Runs once, right after kit::create has put the view in its shared_ptr: the place for
+    // subviews, gesture recognizers, delegates and closures that reach the view. An override calls
+    // its base's setup() first.
+    virtual void setup();
 
     // Lays out subviews; runs when layout is marked and the frame is next needed. The base does
     // nothing (autoresizing has already been applied when the bounds changed).
@@ -193,6 +204,8 @@ protected:
     void layoutSublayersOfLayer(Layer& layer) override;
 
 private:
+    // Runs setup() and checks that the chain reached this class's setup() exactly once.
+    void runSetup();
     void insertSubviewAt(std::shared_ptr<View> view, size_t index, const Layer* layerBelow);
     void detachFromSuperview(bool notify);
     void applyAutoresizing(Size oldSuperviewSize, Size newSuperviewSize);
@@ -214,6 +227,7 @@ private:
     bool isAccessibilityElement_ = false;
     // Set by the base draw(rect), so the layer learns that the view has no drawing of its own.
     bool baseDrawCalled_ = false;
+    bool setUp_ = false;
 };
 
 } // namespace kit

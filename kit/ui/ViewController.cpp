@@ -20,7 +20,22 @@ constexpr double kDissolveDuration = 0.3;
 
 bool isPresentationInProgress() { return gPresentationsRunning > 0; }
 
-ViewController::ViewController() = default;
+ViewController::ViewController() { Creation::requireCreating(this, "kit::ViewController"); }
+
+void ViewController::setup()
+{
+    if (setUp_)
+        Creation::fail("ViewController::setup() ran twice: only kit::create runs it", typeid(*this));
+    setUp_ = true;
+}
+
+void ViewController::runSetup()
+{
+    setup();
+    if (!setUp_)
+        Creation::fail("setup() did not reach ViewController::setup(): an override calls its base's setup() first",
+                       typeid(*this));
+}
 
 ViewController::~ViewController() = default;
 
@@ -28,6 +43,8 @@ std::shared_ptr<View> ViewController::view()
 {
     if (view_ || loadingView_)
         return view_;
+    if (!setUp_)
+        Creation::fail("the view was loaded before set-up: use it in setup() or later, not in a constructor", typeid(*this));
     loadingView_ = true;
     loadView();
     if (!view_)
@@ -81,6 +98,8 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 {
     if (!child || child.get() == this)
         return;
+    if (!setUp_)
+        Creation::fail("a child controller was added before set-up: add it in setup() or later", typeid(*this));
     if (auto old = child->parentViewController(); old && old.get() != this)
         child->removeFromParentViewController();
     if (std::find(children_.begin(), children_.end(), child) != children_.end())

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Create.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/TabBarItem.h"
@@ -40,9 +41,12 @@ enum class ModalTransitionStyle { coverVertical, crossDissolve };
 // Appearance callbacks come in the platform's order and never twice in a row for the same state:
 // will appear, did appear, will disappear, did disappear. Containers pass them on to the children
 // that show (a navigation controller to its top controller, a tab bar controller to its selected one).
+//
+// Controllers are made by kit::create (kit/base/Create.h), which runs setup() once the controller
+// is in its shared_ptr.
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
 public:
-    ViewController();
+    static std::shared_ptr<ViewController> create() { return kit::create<ViewController>(); }
     ~ViewController() override;
 
     // --- View --------------------------------------------------------------------------------------
@@ -121,7 +125,18 @@ public:
     // For containers: the coordinator of a transition this controller takes part in.
     void setTransitionCoordinator(std::shared_ptr<TransitionCoordinator> coordinator) { coordinator_ = std::move(coordinator); }
 
+    // Whether set-up has run: from then on the controller may load its view and take children.
+    bool isSetUp() const { return setUp_; }
+
 protected:
+    friend class Creation;
+    ViewController();
+
+    // Runs once, right after kit::create has put the controller in its shared_ptr: the place for
+    // wiring that reaches the controller (closures, delegates, observers). An override calls its
+    // base's setup() first. The view loads later, on first use.
+    virtual void setup();
+
     // Makes the view; the base makes a plain view the size of the screen.
     virtual void loadView();
     virtual void viewDidLoad() {}
@@ -142,6 +157,8 @@ private:
     friend class TabBarController;
     friend class Window;
 
+    // Runs setup() and checks that the chain reached this class's setup() exactly once.
+    void runSetup();
     void finishPresentation(const std::shared_ptr<ViewController>& presented, bool animated, std::function<void()> completion);
 
     std::shared_ptr<View> view_;
@@ -158,6 +175,7 @@ private:
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;
     bool loadingView_ = false;
+    bool setUp_ = false;
 };
 
 // True while a presentation or dismissal runs anywhere (the platform refuses a second one).

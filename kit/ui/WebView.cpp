@@ -10,7 +10,7 @@
 
 namespace kit {
 
-std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_shared<WebView>(frame); }
+std::shared_ptr<WebView> WebView::create(const Rect& frame) { return kit::create<WebView>(frame); }
 
 WebView::WebView(const Rect& frame) : View(frame) { setBackgroundColor(Color::whiteColor()); }
 

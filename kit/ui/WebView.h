@@ -50,7 +50,6 @@ public:
 class WebView : public View {
 public:
     static std::shared_ptr<WebView> create(const Rect& frame = {});
-    explicit WebView(const Rect& frame = {});
     ~WebView() override;
 
     std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
@@ -102,6 +101,9 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
 
 protected:
+    friend class Creation;
+    explicit WebView(const Rect& frame = {});
+
     void draw(Canvas& canvas, const Rect& rect) override;
     void layoutSubviews() override;
 

@@ -10,7 +10,7 @@ namespace kit {
 
 std::shared_ptr<WebViewProgressBar> WebViewProgressBar::create(const Rect& frame)
 {
-    return std::make_shared<WebViewProgressBar>(frame);
+    return kit::create<WebViewProgressBar>(frame);
 }
 
 WebViewProgressBar::WebViewProgressBar(const Rect& frame) : View(frame)

@@ -11,7 +11,6 @@ namespace kit {
 class WebViewProgressBar : public View {
 public:
     static std::shared_ptr<WebViewProgressBar> create(const Rect& frame = {});
-    explicit WebViewProgressBar(const Rect& frame = {});
 
     double progress() const { return progress_; }
     void setProgress(double progress, bool animated = false);
@@ -21,6 +20,9 @@ public:
     double fadeOutDelay = 0.1;
 
 protected:
+    friend class Creation;
+    explicit WebViewProgressBar(const Rect& frame = {});
+
     void draw(Canvas& canvas, const Rect& rect) override;
 
 private:

@@ -28,14 +28,18 @@ Registry& registry()
 
 std::shared_ptr<Window> Window::create(const Rect& frame)
 {
-    auto w = std::make_shared<Window>(frame);
-    w->registerWindow();
-    return w;
+    return kit::create<Window>(frame);
 }
 
 std::shared_ptr<Window> Window::create() { return create(Screen::mainScreen().bounds()); }
 
 Window::Window(const Rect& frame) : View(frame) { View::setHidden(true); }
+
+void Window::setup()
+{
+    View::setup();
+    registerWindow();
+}
 
 Window::~Window() = default;
 

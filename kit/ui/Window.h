@@ -22,7 +22,6 @@ public:
 
     static std::shared_ptr<Window> create(const Rect& frame);
     static std::shared_ptr<Window> create();
-    explicit Window(const Rect& frame);
     ~Window() override;
 
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
@@ -52,6 +51,10 @@ public:
     Responder* nextResponder() const override;
 
 protected:
+    friend class Creation;
+    explicit Window(const Rect& frame);
+    void setup() override;
+
     void layoutSubviews() override;
 
 private:

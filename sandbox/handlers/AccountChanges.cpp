@@ -69,7 +69,7 @@ bool codeMatches(Context& context, const std::string& mobile)
     kit::Json codes = kit::json::dictionary(context.store.get("login"), "smsCodes");
     if (!codes.contains(mobile) || !context.has("code"))
         return false;
-    return context.intParam("code") == kit::json::integer(codes, mobile.c_str());
+    return context.store.checkCode(mobile, context.intParam("code") == kit::json::integer(codes, mobile.c_str()));
 }
 
 Reply changePassword(Context& context)

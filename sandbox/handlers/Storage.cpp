@@ -55,6 +55,7 @@ void registerStorageHandlers(Router& router)
 {
     // The object-storage upload: multipart fields "token", "key" and the file part "file". The
     // answer is the storage service's own JSON ({"hash","key"}), not the API envelope.
+    // A token stores new keys only (see Store::claimUploadKey).
     router.post("/storage/upload", Access::open, [](Context& context) {
         if (!context.store.isUploadToken(context.param("token")))
             return Reply::json({{"error", "bad token"}}, 401);
@@ -65,10 +66,21 @@ void registerStorageHandlers(Router& router)
         if (file == context.files.end())
             return Reply::json({{"error", "file is empty"}}, 400);
         std::string path = kit::files::join(uploadsFolder(context), key);
-        if (!kit::files::writeAtomically(path, file->data))
+        switch (context.store.claimUploadKey(context.param("token"), key, kit::files::exists(path))) {
+        case Store::UploadClaim::badToken:
+            return Reply::json({{"error", "bad token"}}, 401);
+        case Store::UploadClaim::keyTaken:
+            return Reply::json({{"error", "file exists"}}, 409);
+        case Store::UploadClaim::granted:
+            break;
+        }
+        if (!kit::files::writeAtomically(path, file->data)) {
+            context.store.releaseUploadKey(key);
             return Reply::json({{"error", "cannot store the file"}}, 500);
+        }
         return Reply::json({{"hash", kit::md5Hex(file->data)}, {"key", key}});
     });
+    router.setBodyLimit("/storage/upload", BodyLimit::upload);
 
     // Stored files by key, and the generated sample pictures under /storage/samples/.
     router.prefix("/storage/", Access::open, [](Context& context) {

@@ -19,9 +19,11 @@ bool isMobileNumber(const std::string& text)
     return text.size() == 11 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The sample data's fixed code; a number's code is void after too many wrong tries.
 bool codeMatches(Context& context)
 {
-    return context.has("code") && context.intParam("code") == kit::json::integer(context.store.get("members"), "smsCode");
+    bool matches = context.has("code") && context.intParam("code") == kit::json::integer(context.store.get("members"), "smsCode");
+    return context.store.checkCode(context.param("mobile"), matches);
 }
 
 kit::Json recommendations(Store& store)
@@ -134,6 +136,7 @@ Reply sendCode(Context& context)
 {
     if (!isMobileNumber(context.param("mobile")))
         return badRequest("手机号格式不正确");
+    context.store.resetCodeTries(context.param("mobile"));
     return Reply::ok("", "验证码已发送");
 }
 
@@ -159,6 +162,7 @@ void registerAccountHandlers(Router& router)
     router.post("/users/getUnionMobileCode", Access::signed_, [](Context& c) {
         if (!isMobileNumber(c.param("mobile")))
             return badRequest("手机号格式不正确");
+        c.store.resetCodeTries(c.param("mobile"));
         return Reply::ok({{"status", memberByMobile(c.store, c.param("mobile")).is_null() ? 0 : 1}}, "验证码已发送");
     });
     router.post("/users/verifyMobileCode", Access::signed_, [](Context& c) { return checkCode(c, "验证成功"); });

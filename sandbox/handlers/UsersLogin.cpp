@@ -5,7 +5,6 @@
 // issued. Registered after the community endpoints, so these paths answer with this behaviour.
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Text.h"
@@ -108,9 +107,8 @@ std::string masked(const std::string& mobile)
 // Issues a new four-digit code for the number and writes it to the sandbox's log.
 void issueCode(Store& store, const std::string& mobile, const char* purpose)
 {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> digits(1000, 9999);
-    int code = digits(generator);
+    int code = randomCode(1000, 9999);
+    store.resetCodeTries(mobile);
     store.update("login", [&](kit::Json& d) {
         if (!d.is_object())
             d = kit::Json::object();
@@ -119,13 +117,14 @@ void issueCode(Store& store, const std::string& mobile, const char* purpose)
     std::fprintf(stderr, "sandbox: %s SMS code for %s: %d\n", purpose, masked(mobile).c_str(), code);
 }
 
-// The code of the request matches the last one issued for its number.
+// The code of the request matches the last one issued for its number, and that code is not void
+// after too many wrong tries.
 bool codeMatches(Context& context, const std::string& mobile)
 {
     kit::Json codes = kit::json::dictionary(context.store.get("login"), "smsCodes");
     if (!codes.contains(mobile) || !context.has("code"))
         return false;
-    return context.intParam("code") == kit::json::integer(codes, mobile.c_str());
+    return context.store.checkCode(mobile, context.intParam("code") == kit::json::integer(codes, mobile.c_str()));
 }
 
 void forgetCode(Store& store, const std::string& mobile)

@@ -8,7 +8,7 @@
 #include "kit/ui/Screen.h"
 
 #include "Util/VexorConstants.h"
-#include "ui/XQMarginManager.h"
+#include "Util/XQMarginManager.h"
 
 namespace {
 

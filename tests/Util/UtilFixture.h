@@ -12,7 +12,7 @@
 
 #include "tests/support/AppTestHome.h"
 #include "api/users/ATUsersModel.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQDefaultModel.h"
@@ -22,7 +22,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Window.h"
 #include "sandbox/Store.h"
@@ -53,7 +53,7 @@ protected:
         std::filesystem::remove_all(home_, ec);
     }
 
-    kit::testing::Sandbox& sandbox()
+    sandbox::InProcess& sandbox()
     {
         if (!sandbox_) {
             sandbox_ = kiv_test::startSandbox();
@@ -77,5 +77,5 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
 };

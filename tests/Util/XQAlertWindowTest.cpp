@@ -13,7 +13,7 @@
 #include "kit/ui/Window.h"
 
 #include "Util/VexorConstants.h"
-#include "View/Trends/XQAlertWindow.h"
+#include "Util/XQAlertWindow.h"
 
 namespace {
 

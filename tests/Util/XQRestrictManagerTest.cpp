@@ -11,7 +11,7 @@
 
 #include "Util/XQRestrictManager.h"
 #include "UtilFixture.h"
-#include "View/Trends/XQAlertWindow.h"
+#include "Util/XQAlertWindow.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include "tests/api/CommunitySandbox.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 
 #include "api/users/ATUsersModel.h"
+#include "core/TQRpcClient.h"
 #include "sandbox/Store.h"
 
 namespace api_test {
@@ -69,13 +72,14 @@ void compareDecoded(const kit::Json& archived, const kit::Json& source, const st
 
 void CommunitySandboxTest::SetUp()
 {
-    sandbox_ = std::make_unique<kit::testing::Sandbox>();
+    sandbox_ = std::make_unique<sandbox::InProcess>();
     setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
     setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
     AppSettings::reload();
     XQServerUrl::resetForTesting();
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
     KQUserManager::resetForTesting();
+    TQRpcClient::installTransport();
     login(10001);
 }
 

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "api/ATMethodFacade.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/XQServerUrl.h"
 #include "kit/base/Json.h"
 #include "kit/base/RunLoop.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 
 // Fixture of the community endpoint suites: a fresh sandbox per test (so every test starts from the
 // sample data), the request client pointed at it with the sandbox's token and salt, and a member
@@ -100,10 +100,10 @@ protected:
         return result;
     }
 
-    kit::testing::Sandbox& sandbox() { return *sandbox_; }
+    sandbox::InProcess& sandbox() { return *sandbox_; }
 
 private:
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
 };
 
 } // namespace api_test

@@ -1,13 +1,34 @@
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
+#include "tests/support/PlaceholderPixels.h"
 
 namespace {
+
+// Paths below the folder (the folder included) that group or others may read, write or enter.
+std::vector<std::string> openToOthers(const std::string& folder)
+{
+    std::vector<std::string> open;
+    auto check = [&](const std::string& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) && (info.st_mode & 077) != 0)
+            open.push_back(path);
+    };
+    check(folder);
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec))
+        check(it->path().string());
+    return open;
+}
 
 // Runs the real program headless against its embedded sandbox with a small tour, then reads the
 // screenshots back: they must exist and have the phone's pixel size, and the one taken after the
@@ -55,13 +76,16 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
 }
 
 // The default tour of `make run` reaches the tab shell: it logs the sample member in and expects the
-// four tabs; its first picture is the launch view and differs from the tabs.
+// four tabs; its first picture is the launch view and differs from the tabs, and no screen of the
+// tour shows the placeholder of a missing picture. Afterwards nothing in the home, which now holds
+// the member's login, number and caches, is open to group or others, although the program ran with
+// the usual umask.
 TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
 {
     char folder[] = "/tmp/kiv-tour-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string root = folder;
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root + "/home " +
+    const std::string command = std::string("umask 022; env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root + "/home " +
                                 KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR + "/tours/default.tour --shots " +
                                 root + "/shots > " + root + "/out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
@@ -70,6 +94,28 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     ASSERT_TRUE(launch);
     ASSERT_TRUE(tabs);
     EXPECT_NE(launch->pngData(), tabs->pngData());
+    // Every picture these screens name exists: no placeholder anywhere.
+    for (const char* shot : {"launch", "guest", "login", "tabs", "discover"})
+        EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
+    EXPECT_TRUE(kit::files::exists(root + "/home/Library/Secure/secure.json"));
+    EXPECT_EQ(openToOthers(root + "/home"), std::vector<std::string>{});
+    kit::files::remove(root);
+}
+
+// The login against every fault of the sandbox (tours/faults.tour): the program does not crash,
+// shows the failure texts, keeps what was typed, goes back to the guest screen each time, and gets
+// in when a trickled answer arrives after all.
+TEST(KivHeadlessTest, FaultTourKeepsTheFormAndSaysWhy)
+{
+    char folder[] = "/tmp/kiv-tour-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string root = folder;
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root + "/home " +
+                                KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR + "/tours/faults.tour --shots " +
+                                root + "/shots > " + root + "/out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
+    for (const char* name : {"fault-500", "fault-empty", "fault-slow", "fault-done"})
+        EXPECT_TRUE(kit::files::exists(root + "/shots/" + name + ".png")) << name;
     kit::files::remove(root);
 }
 

@@ -10,7 +10,7 @@
 #include "kit/services/BackendService.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/services/PushService.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
@@ -18,11 +18,11 @@
 #include "sandbox/Store.h"
 
 #include "api/users/ATUsersModel.h"
-#include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/XQServerUrl.h"
-#include "core/XQStandInScreens.h"
+#include "shell/KivAppDelegate.h"
+#include "shell/XQStandInScreens.h"
 #include "ui/XQRootNavViewController.h"
 
 namespace {
@@ -34,7 +34,7 @@ class PushRegistrationTest : public kit::testing::VirtualClockTest {
 protected:
     void SetUp() override {
         VirtualClockTest::SetUp();
-        sandbox_ = std::make_unique<kit::testing::Sandbox>();
+        sandbox_ = std::make_unique<sandbox::InProcess>();
         setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
         AppSettings::reload();
@@ -48,6 +48,11 @@ protected:
         kit::BackendService::resetSharedForTesting();
         kit::Application::resetForTesting();
     }
+    // The program's delegate, installed by the launch.
+    static std::shared_ptr<KivAppDelegate> delegate() {
+        return std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
+    }
+
     void TearDown() override {
         bridge_.reset();
         AppDelegate::setShared(nullptr);
@@ -63,7 +68,7 @@ protected:
         VirtualClockTest::TearDown();
     }
 
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::unique_ptr<HostBridge> bridge_;
 };
 
@@ -74,7 +79,7 @@ TEST_F(PushRegistrationTest, ALoginAfterLaunchDeliversTheDeviceToken) {
     app.setDelegate(makeKivAppDelegate());
     bridge_ = std::make_unique<HostBridge>();
     bridge_->launch({});
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !AppDelegate::shared()->isRequestInit(); }, 20.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !delegate()->isRequestInit(); }, 20.0));
     advance(3.5);
     EXPECT_FALSE(app.isRegisteredForRemoteNotifications()) << "a guest does not register";
     EXPECT_TRUE(XQDeviceToken::sharedInstance().token().empty());
@@ -112,7 +117,7 @@ TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsK
     bridge_ = std::make_unique<HostBridge>();
     bridge_->launch({R"({"aps":{"alert":"直播开始了"},"pt":10,"v":3})"});
     ASSERT_TRUE(bridge_->error().empty()) << bridge_->error();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !AppDelegate::shared()->isRequestInit(); }, 20.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !delegate()->isRequestInit(); }, 20.0));
     advance(3.5);
     auto root = AppDelegate::shared()->rootNavController();
     auto room = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(root->topViewController());

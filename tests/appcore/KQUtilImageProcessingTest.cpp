@@ -254,7 +254,7 @@ TEST_F(ImageProcessingTest, WatermarkSitsInTheTopRightCorner) {
 }
 
 TEST_F(ImageProcessingTest, SnapshotsAndBlurReadTheView) {
-    auto view = std::make_shared<kit::View>(Rect{0, 0, 20, 10});
+    auto view = kit::create<kit::View>(Rect{0, 0, 20, 10});
     view->setBackgroundColor(Color::redColor());
     auto snapshot = KQUtil::capture(view);
     ASSERT_TRUE(snapshot);

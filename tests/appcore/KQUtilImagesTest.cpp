@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ProgressHUD.h"
@@ -39,6 +41,9 @@ TEST(KQUtilImageUrls, SizingAndCroppingSuffixes) {
         {"https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120", {50, 50}, true, true,
          "https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120/thumbnail/100x100"},
         {"", {0.4, 0.6}, true, false, "?imageView/1/w/0/h/1"},
+        // Sizes come from answers: past the range of the pixel count they hold at its limit.
+        {"http://a/b.jpg", {2000000000, 1}, true, false, "http://a/b.jpg?imageView/1/w/2147483647/h/2"},
+        {"http://a/b.jpg", {-1e300, std::nan("")}, true, false, "http://a/b.jpg?imageView/1/w/-2147483648/h/0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -65,9 +70,9 @@ class ImageLoadingTest : public kit::testing::VirtualClockTest {
 protected:
     void SetUp() override {
         VirtualClockTest::SetUp();
-        kit::testing::Sandbox::Options options;
+        sandbox::InProcess::Options options;
         options.samplePictures = true;
-        sandbox_ = std::make_unique<kit::testing::Sandbox>(options);
+        sandbox_ = std::make_unique<sandbox::InProcess>(options);
         kit::net::ImageLoader::resetShared();
         kit::net::ImageLoader::shared().imageCache().clearDisk();
         kit::net::ImageLoader::shared().imageCache().clearMemory();
@@ -79,11 +84,11 @@ protected:
         VirtualClockTest::TearDown();
     }
     std::string pictureUrl() { return sandbox_->baseUrl() + "/storage/samples/sample01.jpg"; }
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
 };
 
 TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
-    auto view = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto view = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto placeholder = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
     KQUtil::ImageLoadOptions options;
     options.defaultImage = placeholder;
@@ -101,7 +106,7 @@ TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
         [&] { return kit::net::ImageLoader::shared().imageCache().diskImageExists(key); }, 10.0));
 
     // A second view with the same address and options is served from the processed copy at once.
-    auto second = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto second = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto downloads = kit::net::ImageLoader::shared().downloadCount();
     KQUtil::loadImage(second, pictureUrl(), options);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return second->image() != placeholder; }, 10.0));
@@ -110,7 +115,7 @@ TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
 }
 
 TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown) {
-    auto view = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 40, 40});
+    auto view = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
     KQUtil::ImageLoadOptions options;
     options.defaultImage = placeholder;

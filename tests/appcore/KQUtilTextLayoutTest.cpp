@@ -49,6 +49,20 @@ TEST(KQUtilMarkup, AnchorsBecomeColouredRuns) {
          {{"表情😀", stand}, {"链接", highlight}, {"尾", stand}}},
         {"an empty anchor leaves nothing", R"(a<a href="u"></a>b)", true, {{"ab", stand}}},
         {"a bad colour is white", R"(<a color="xyz">w</a>)", true, {{"w", Color::whiteColor()}}},
+        {"a colour anchor wins over a link at the same start", R"(<a color="FF4455" href="u">y</a>)", true,
+         {{"y", config}}},
+        {"an anchor ends at the first closing tag", R"(<a href="u"><a color="FF4455">x</a></a>)", true,
+         {{"x", config}, {"</a>", stand}}},
+        {"an unclosed anchor runs to the next closing tag", R"(<a color="FF4455">no end <a href="u">l</a>!)", true,
+         {{R"(no end <a href="u">l)", config}, {"!", stand}}},
+        {"a link's address runs to the first quote and bracket", R"(<a href="u>l</a> <a href="v">w</a>.)", true,
+         {{"w", highlight}, {".", stand}}},
+        {"an anchor with neither key is text", R"(<a name="n">x</a>)", true, {{R"(<a name="n">x</a>)", stand}}},
+        {"anchors in a row", R"(<a color="FF4455">a</a><a href="u">b</a>)", true, {{"a", config}, {"b", highlight}}},
+        {"a colour key later on makes one colour anchor from the first start",
+         R"(<a href="u">a</a><a color="FF4455">b</a>)", true, {{"b", config}}},
+        {"bytes that are not UTF-8 read as U+FFFD", "\xff<a href=\"u\">\xc3</a>", true,
+         {{"\xEF\xBF\xBD", stand}, {"\xEF\xBF\xBD", highlight}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +81,22 @@ TEST(KQUtilMarkup, AnchorsBecomeColouredRuns) {
     ASSERT_TRUE(byDefault);
     EXPECT_EQ(byDefault->string(), "see new shoes and more");
     EXPECT_EQ(runsOf(*byDefault)[1].color, config) << "the configured colours are used by default";
+}
+
+TEST(KQUtilMarkup, UnclosedAnchorsReadAsTextInOnePass) {
+    // A member's name made of unclosed anchors once held every screen that showed it for minutes.
+    const Color stand = Color::fromRGB255(51, 51, 51);
+    for (std::string_view anchor : {R"(<a color="x">)", R"(<a href="x">)", R"(<a color="x" href="y)"}) {
+        std::string text;
+        while (text.size() < 256 * 1024)
+            text += anchor;
+        auto parsed = KQUtil::parseAtString(text, stand, Color::redColor());
+        ASSERT_TRUE(parsed);
+        auto runs = runsOf(*parsed);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].text, text);
+        EXPECT_EQ(runs[0].color, stand);
+    }
 }
 
 TEST(KQUtilMeasure, TextSizeOnOneLine) {
@@ -98,7 +128,7 @@ TEST(KQUtilLayout, DesignGridAndFeedPictureSizes) {
     EXPECT_FLOAT_EQ(KQUtil::calWidth({900, 300}, 100), 250);
     EXPECT_FLOAT_EQ(KQUtil::calHeight({0, 300}, 100), 0) << "no size, no height";
 
-    auto view = std::make_shared<kit::View>(kit::Rect{1, 2, 3, 4});
+    auto view = kit::create<kit::View>(kit::Rect{1, 2, 3, 4});
     KQUtil::change(view, 10.0);
     KQUtil::changeOriginY(view, 20);
     KQUtil::changeWidth(view, 30);
@@ -107,7 +137,7 @@ TEST(KQUtilLayout, DesignGridAndFeedPictureSizes) {
     EXPECT_EQ(view->frame(), (kit::Rect{10, 20, 30, 40}));
     KQUtil::change(view, kit::Size{5, 6});
     EXPECT_EQ(view->frame(), (kit::Rect{10, 20, 5, 6}));
-    auto scroll = std::make_shared<kit::ScrollView>(kit::Rect{0, 0, 100, 100});
+    auto scroll = kit::create<kit::ScrollView>(kit::Rect{0, 0, 100, 100});
     KQUtil::change(scroll, kit::EdgeInsets{1, 2, 3, 4});
     EXPECT_EQ(scroll->contentInset(), (kit::EdgeInsets{1, 2, 3, 4}));
     EXPECT_EQ(scroll->scrollIndicatorInsets(), (kit::EdgeInsets{1, 2, 3, 4}));
@@ -143,7 +173,7 @@ protected:
         VirtualClockTest::SetUp();
         window = kit::Window::create(kit::Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
-        view = std::make_shared<kit::View>(kit::Rect{10, 10, 50, 50});
+        view = kit::create<kit::View>(kit::Rect{10, 10, 50, 50});
         window->addSubview(view);
     }
     void TearDown() override {

@@ -11,20 +11,19 @@
 
 #include "tests/support/AppTestHome.h"
 #include "api/ATClasses.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQMonitorPointManager.h"
 #include "core/XQDefaultModel.h"
-#include "Controller/Base/XQDotService.h"
 #include "core/XQHttpManager.h"
 #include "core/XQServerUrl.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 
 // A fresh app home for each test, the core's shared services reset, and (on demand) the sandbox
 // server with the client pointed at it and signing with its token and salt.
@@ -33,7 +32,6 @@ protected:
     void SetUp() override {
         ATClasses::registerAll(); // as the application does at launch
         home_ = kiv_test::freshAppHome("core");
-        XQDotService::resetForTesting();
         KQUtil::clearRecentToasts();
     }
 
@@ -49,7 +47,7 @@ protected:
         std::filesystem::remove_all(home_, ec);
     }
 
-    kit::testing::Sandbox& sandbox() {
+    sandbox::InProcess& sandbox() {
         if (!sandbox_) {
             sandbox_ = kiv_test::startSandbox();
         }
@@ -61,5 +59,5 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
 };

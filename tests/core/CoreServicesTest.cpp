@@ -1,5 +1,7 @@
 #include "tests/core/CoreFixture.h"
 
+#include <sys/stat.h>
+
 #include "api/client/ATInitModel.h"
 #include "api/goods/ATGoodsModel.h"
 #include "api/users/ATMyModel.h"
@@ -10,6 +12,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Clock.h"
 #include "kit/store/ObjectCache.h"
+#include "kit/store/SecureStore.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 
@@ -151,6 +154,32 @@ TEST_F(Session, EarlierRecordFormMovesTheTokenAway) {
     EXPECT_EQ(KQUserManager::readToken(), "old-token");
     EXPECT_FALSE(kit::UserDefaults::standard().objectForKey("KQ_LOGIN_USERINFO").contains("token"));
     EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().userId, 7);
+}
+
+// A token file of an earlier version moves into the secure store (0600, in a 0700 folder) and is
+// removed only once the store holds it; the member stays logged in.
+TEST_F(Session, EarlierTokenFileMovesIntoTheSecureStore) {
+    const std::string old = kit::files::join(kit::files::preferencesFolder(), "KQLoginToken.secure");
+    ASSERT_TRUE(kit::files::writeAtomically(old, "file-token"));
+    kit::UserDefaults::standard().setObject({{"userId", 9}, {"userName", "n"}}, "KQ_LOGIN_USERINFO");
+    auto user = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->token, "file-token");
+    EXPECT_FALSE(kit::files::exists(old));
+    EXPECT_EQ(kit::store::SecureStore::shared().get("KQLoginToken"), "file-token");
+    struct stat info {};
+    ASSERT_EQ(::stat(kit::store::SecureStore::shared().path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    KQUserManager::resetForTesting();
+    EXPECT_EQ(KQUserManager::sharedInstance().loginUser()->token, "file-token");
+}
+
+// A toast never shows empty: an answer that brought no message shows the generic failure text.
+TEST_F(Session, EmptyToastsShowTheGenericFailureText) {
+    for (const std::string text : {"", " ", "\n"})
+        KQUtil::showText(text, nullptr);
+    KQUtil::showText("服务器维护中", nullptr);
+    EXPECT_EQ(KQUtil::recentToasts(), (std::vector<std::string>{"请求失败", "请求失败", "请求失败", "服务器维护中"}));
 }
 
 TEST_F(Session, ProfileRefreshFromTheSandbox) {

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/DTJsonDecoder.h"
-#include "kit/base/ClassRegistry.h"
+#include "kit/base/ClassRegistration.h"
 
 namespace {
 

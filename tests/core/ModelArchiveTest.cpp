@@ -7,6 +7,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "kit/base/ClassRegistry.h"
 #include "kit/base/Reflection.h"
 
 #include "api/client/ATBannerModel.h"
@@ -321,6 +322,10 @@ using AllModels = std::tuple<
     ATUsersStatusModel,
     ATUsersTopModel>;
 
+// A model's archive through its registered class: the field walks themselves are compiled once,
+// where the API layer registers the class, not again in this file.
+template <class T> kit::Json archived(const T& model) { return kit::classInfoOf<T>()->archive(&model); }
+
 template <class T> T filled() {
     T model;
     Filler filler;
@@ -353,15 +358,15 @@ TEST_F(ModelArchive, EveryModelRoundTripsThroughANamedCache) {
                 using T = decltype(model);
                 SCOPED_TRACE(T::className);
                 const T expected = filled<T>();
-                EXPECT_FALSE(kit::reflect::equal(expected, T{})) << "the filler reached no field";
+                EXPECT_NE(archived(expected), archived(T{})) << "the filler reached no field";
                 auto one = back->modelDict()[T::className].template as<T>();
                 ASSERT_TRUE(one);
-                EXPECT_EQ(kit::reflect::archive(*one), kit::reflect::archive(expected));
+                EXPECT_EQ(archived(*one), archived(expected));
                 auto list = back->modelSubArray().at(index).template asListOf<T>();
                 ASSERT_TRUE(list);
                 ASSERT_EQ(list->size(), 2u);
-                EXPECT_TRUE(kit::reflect::equal((*list)[0], expected));
-                EXPECT_TRUE(kit::reflect::equal((*list)[1], T{}));
+                EXPECT_EQ(archived((*list)[0]), archived(expected));
+                EXPECT_EQ(archived((*list)[1]), archived(T{}));
             };
             ((check(models), ++index), ...);
         },

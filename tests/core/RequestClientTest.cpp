@@ -32,6 +32,30 @@ TQRpcClient::Completion capture(Outcome& out) {
     };
 }
 
+// The application delegate as the request client sees it: records the login screens asked for.
+class RecordingDelegate final : public AppDelegate {
+public:
+    struct GuestViewCall {
+        bool animated;
+        bool atLogin;
+    };
+    std::vector<GuestViewCall> guestViewCalls;
+
+    std::shared_ptr<kit::NavigationController> rootNavController() override { return nullptr; }
+    void showGuestView(bool animated, bool atLogin) override { guestViewCalls.push_back({animated, atLogin}); }
+    void loginSeccess() override {}
+    void selectTabIndex(int64_t) override {}
+};
+
+// Every notice the request client handed on, in order.
+struct NoticeRecorder {
+    std::vector<std::optional<kit::Json>> notices;
+    NoticeRecorder() {
+        TQRpcClient::setNoticeHandler([this](const std::optional<kit::Json>& notice) { notices.push_back(notice); });
+    }
+    ~NoticeRecorder() { TQRpcClient::setNoticeHandler(nullptr); }
+};
+
 ATUsersModel member(int32_t id) {
     ATUsersModel m;
     m.userId = id;
@@ -100,7 +124,7 @@ TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
         std::string body = std::string(R"({"status":)") + status + R"(,"msg":"expired","data":""})";
         server.router().get("/test/expired", sandbox::Access::open,
                             [body](sandbox::Context&) { return sandbox::Reply::bytes(body, "application/json"); });
-        auto delegate = std::make_shared<AppDelegate>();
+        auto delegate = std::make_shared<RecordingDelegate>();
         AppDelegate::setShared(delegate);
         KQUtil::clearRecentToasts();
         KQUserManager::sharedInstance().saveUser(member(7), "tok");
@@ -115,11 +139,11 @@ TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
         EXPECT_TRUE(delegate->guestViewCalls[0].atLogin);
         EXPECT_FALSE(KQUserManager::readToken().has_value());
     }
-    // Nobody logged in: logout runs, but no toast and no login screen.
-    auto delegate = std::make_shared<AppDelegate>();
+    // Nobody logged in: logout runs, but no toast, no login screen and no notice counts.
+    auto delegate = std::make_shared<RecordingDelegate>();
     AppDelegate::setShared(delegate);
     KQUtil::clearRecentToasts();
-    int refreshes = XQDotService::sharedInstance().refreshCount();
+    NoticeRecorder notices;
     bool called = false;
     TQRpcClient::requestWithGet("/test/expired", nullptr, "ATClientInitResult",
                                 [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
@@ -128,28 +152,31 @@ TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
     EXPECT_FALSE(called);
     EXPECT_TRUE(KQUtil::recentToasts().empty());
     EXPECT_TRUE(delegate->guestViewCalls.empty());
-    EXPECT_EQ(XQDotService::sharedInstance().refreshCount(), refreshes);
+    EXPECT_TRUE(notices.notices.empty());
     AppDelegate::setShared(nullptr);
 }
 
-TEST_F(RequestClient, NoticeCountsReachTheRedDots) {
+TEST_F(RequestClient, NoticeCountsReachTheNoticeHandler) {
     auto& server = sandbox().server();
     server.router().get("/test/notice", sandbox::Access::signed_, [](sandbox::Context&) {
         return sandbox::Reply::ok("").withNotice({{"reply", 3}, {"fav", "x"}, {"fans", 1}});
     });
+    NoticeRecorder notices;
     Outcome out;
     TQRpcClient::requestWithGet("/test/notice", nullptr, "ATClientAccuseResult", capture(out));
     ASSERT_TRUE(waitFor([&] { return out.called; }));
     auto result = out.result.as<ATBaseResult>();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
-    EXPECT_EQ(XQDotService::sharedInstance().lastNoticeDict(), (XQDotService::NoticeDict{{"reply", 3}, {"fans", 1}}));
-    // An answer without counts still refreshes the dots, with none.
+    ASSERT_EQ(notices.notices.size(), 1u);
+    ASSERT_TRUE(notices.notices[0]);
+    EXPECT_EQ(*notices.notices[0], (kit::Json{{"reply", 3}, {"fav", "x"}, {"fans", 1}}));
+    // An answer without counts still reaches the handler, with none.
     Outcome plain;
     TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult", capture(plain));
     ASSERT_TRUE(waitFor([&] { return plain.called; }));
-    EXPECT_EQ(XQDotService::sharedInstance().refreshCount(), 2);
-    EXPECT_EQ(XQDotService::sharedInstance().lastNoticeDict(), XQDotService::NoticeDict{});
+    ASSERT_EQ(notices.notices.size(), 2u);
+    EXPECT_FALSE(notices.notices[1]);
 }
 
 TEST_F(RequestClient, UnknownClassGivesNoResultButTheJson) {

@@ -5,10 +5,10 @@
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/HttpSession.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/Server.h"
-#include "core/KQUtil.h"
+#include "api/ATRequestSign.h"
 #include "sandbox/Signature.h"
 #include "sandbox/Store.h"
 
@@ -20,8 +20,8 @@ TEST(SandboxSignature, FollowsTheSigningRule)
     const std::string salt = "0123456789abcdef0123456789abcdef";
     Json params = {{"b", "2"}, {"a", {1, "x/y"}}, {"e", Json::array()}, {"c", true}, {"d", nullptr},
                    {"f", {{"k", "v"}}}, {"n", 5}, {"_t", 9}, {"Z", "A"}};
-    EXPECT_EQ(KQUtil::requestSignWithSalt(params, salt), "b4fb5b4b242a7f76e4f5516b4a7c29d4");
-    EXPECT_EQ(KQUtil::requestSignWithSalt({{"q", "球鞋"}}, salt), "e483c8ae80fda97658bd7c2229d985fe");
+    EXPECT_EQ(ATRequestSign::signWithSalt(params, salt), "b4fb5b4b242a7f76e4f5516b4a7c29d4");
+    EXPECT_EQ(ATRequestSign::signWithSalt({{"q", "球鞋"}}, salt), "e483c8ae80fda97658bd7c2229d985fe");
 
     // A list of numbers arrives as texts; the numeric reading is offered as well.
     auto candidates = sandbox::signatureCandidates({{"ids", {"3", "017", "x"}}, {"n", "5"}});
@@ -44,6 +44,24 @@ TEST(SandboxParams, FormPairsReadBackIntoListsAndDictionaries)
     EXPECT_EQ(params["plain"], "a b");
     EXPECT_EQ(params["odd["], "x");
     EXPECT_EQ(params["[x]"], "y");
+
+    // Brackets nest as deep as 32; a deeper key is kept whole, so no request builds a value deeper
+    // than the JSON reader accepts, however many brackets it sends.
+    std::string deepest = "d";
+    for (int i = 0; i < 32; ++i)
+        deepest += "[k]";
+    sandbox::addFormPair(params, deepest, "v");
+    const Json* node = &params["d"];
+    for (int i = 0; i < 32; ++i)
+        node = &(*node)["k"];
+    EXPECT_EQ(*node, "v");
+    std::string tooDeep = "e";
+    for (int i = 0; i < 100000; ++i)
+        tooDeep += "[]";
+    sandbox::addFormPair(params, tooDeep, "w");
+    EXPECT_FALSE(params.contains("e"));
+    EXPECT_EQ(params[tooDeep], "w");
+    EXPECT_TRUE(kit::json::parse(kit::json::compact(params)).has_value());
 }
 
 TEST(SandboxStore, FillsTheBaseUrlAndKeepsSessions)
@@ -81,7 +99,7 @@ namespace {
 
 class SandboxServerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void SetUpTestSuite() { sandbox_ = new sandbox::InProcess(); }
     static void TearDownTestSuite()
     {
         delete sandbox_;
@@ -96,7 +114,7 @@ protected:
             params["_timestamp"] = "1700000000000";
             params["token"] = sandbox_->appToken();
             params["mode"] = "0";
-            params["sign"] = KQUtil::requestSignWithSalt(params, sandbox_->signingSalt());
+            params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
         }
         std::optional<Json> answer;
         bool done = false;
@@ -112,11 +130,11 @@ protected:
         return answer.value_or(Json());
     }
 
-    static kit::testing::Sandbox* sandbox_;
+    static sandbox::InProcess* sandbox_;
     std::shared_ptr<HttpSession> session_;
 };
 
-kit::testing::Sandbox* SandboxServerTest::sandbox_ = nullptr;
+sandbox::InProcess* SandboxServerTest::sandbox_ = nullptr;
 
 } // namespace
 
@@ -135,7 +153,7 @@ TEST_F(SandboxServerTest, AnswersInTheEnvelope)
 
     EXPECT_EQ(call("GET", "/no/such/path", Json::object())["status"], sandbox::kStatusUnknownPath);
     Json wrongToken = {{"platform", "iphone"}, {"_timestamp", "1"}, {"token", "other"}, {"mode", "0"}};
-    wrongToken["sign"] = KQUtil::requestSignWithSalt(wrongToken, sandbox_->signingSalt());
+    wrongToken["sign"] = ATRequestSign::signWithSalt(wrongToken, sandbox_->signingSalt());
     EXPECT_EQ(call("GET", "/client/init", wrongToken, false)["status"], sandbox::kStatusWrongSignature);
 }
 
@@ -146,7 +164,7 @@ TEST_F(SandboxServerTest, LoginGivesATokenAndLoginOnlyPathsRefuseOthersWith700)
     ASSERT_EQ(login["status"], 200);
     EXPECT_EQ(login["data"]["next"], 1);
     EXPECT_EQ(login["data"]["userInfo"]["userId"], 10001);
-    std::string loginToken = login["data"]["loginInfo"]["loginToken"];
+    std::string loginToken = login["data"]["loginInfo"]["loginToken"].get<std::string>();
     ASSERT_EQ(loginToken.size(), 32u);
 
     EXPECT_EQ(call("GET", "/users/logout", {{"loginToken", "unknown"}})["status"], sandbox::kStatusLoginExpired);

@@ -12,22 +12,23 @@
 
 #include <unistd.h>
 
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/TQRpcClient.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQHttpManager.h"
 #include "core/XQServerUrl.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 
 namespace kiv_test {
 
 // Makes an empty <temp>/kiv-<tag>-<pid>-<test name> the app home and resets the core's shared
 // services: defaults, member session, server address, configuration, named-cache memory and the
-// HTTP manager. Returns the home.
+// HTTP manager; the request client is the facades' transport, as at launch. Returns the home.
 inline std::filesystem::path freshAppHome(const std::string& tag)
 {
     auto home = std::filesystem::temp_directory_path() /
@@ -41,13 +42,14 @@ inline std::filesystem::path freshAppHome(const std::string& tag)
     XQDefaultModel::resetForTesting();
     RZAutoCodingWarp::dropMemoryTier();
     XQHttpManager::sharedInstance().setManager(nullptr);
+    TQRpcClient::installTransport();
     return home;
 }
 
 // Starts the sandbox server and has the client sign with its token and salt and talk to it.
-inline std::unique_ptr<kit::testing::Sandbox> startSandbox()
+inline std::unique_ptr<sandbox::InProcess> startSandbox()
 {
-    auto sandbox = std::make_unique<kit::testing::Sandbox>();
+    auto sandbox = std::make_unique<sandbox::InProcess>();
     ::setenv("KIV_APP_TOKEN", sandbox->appToken().c_str(), 1);
     ::setenv("KIV_SIGN_SALT", sandbox->signingSalt().c_str(), 1);
     AppSettings::reload();

@@ -13,7 +13,7 @@
 
 #include "tests/support/AppTestHome.h"
 #include "api/users/ATUsersModel.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
@@ -29,7 +29,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/Services.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
@@ -71,7 +71,7 @@ protected:
         kit::AnalyticsService::resetSharedForTesting();
         kit::AnalyticsService::shared().startWithConfigure({});
 
-        root_ = std::make_shared<kit::ViewController>();
+        root_ = kit::create<kit::ViewController>();
         nav_ = kit::NavigationController::makeWithRootViewController(root_);
         window_ = kit::Window::create();
         window_->setRootViewController(nav_);
@@ -107,7 +107,7 @@ protected:
     }
 
     // Starts the sandbox, points the client at it and logs member `userId` in.
-    kit::testing::Sandbox& sandbox(int64_t userId = 10001)
+    sandbox::InProcess& sandbox(int64_t userId = 10001)
     {
         if (!sandbox_) {
             sandbox_ = kiv_test::startSandbox();
@@ -174,7 +174,7 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<kit::ViewController> root_;
     std::shared_ptr<kit::NavigationController> nav_;
     std::shared_ptr<kit::Window> window_;

@@ -27,6 +27,7 @@
 #include "Controller/Account/XQUserInfoViewController.h"
 #include "View/Account/XQUserInfoCells.h"
 #include "core/XQNetWorkTool.h"
+#include "tests/support/PlaceholderPixels.h"
 
 namespace account_test {
 namespace {
@@ -115,11 +116,12 @@ protected:
 TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOnABrokenRule)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    auto screen = kit::create<XQModifyPasswordViewController>();
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("正在为帐号 ") + kMobile + " 修改密码");
     EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"), 0) << "a named picture is missing";
 
     struct Case {
         std::string oldPassword, password, repeat, toast;
@@ -150,7 +152,7 @@ TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOn
 TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmptiesItOnSuccess)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    auto screen = kit::create<XQModifyPasswordViewController>();
     push(screen);
 
     // A wrong old password: the server's message, the form as it was.
@@ -188,7 +190,7 @@ TEST_F(AccountScreensTest, PasswordChangeSendsDigestsKeepsTheFormOnRefusalAndEmp
 TEST_F(AccountScreensTest, PasswordChangeTimingOutAddsNothingAndKeepsTheForm)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyPasswordViewController>();
+    auto screen = kit::create<XQModifyPasswordViewController>();
     push(screen);
     timeOut("/users/changePassword");
     type(screen->oldPasswordText(), kPassword);
@@ -205,14 +207,14 @@ TEST_F(AccountScreensTest, NoPasswordIsLoggedOrStoredInTheClear)
 {
     const std::string secret = "Pw0rdX9";
     loginWithProfile();
-    auto password = std::make_shared<XQModifyPasswordViewController>();
+    auto password = kit::create<XQModifyPasswordViewController>();
     push(password);
     type(password->oldPasswordText(), secret);
     type(password->nPasswordText1(), secret + "1");
     type(password->nPasswordText2(), secret + "1");
     password->save();
     ASSERT_TRUE(waitForToast());
-    auto mobile = std::make_shared<XQChangeMobileViewController>();
+    auto mobile = kit::create<XQChangeMobileViewController>();
     push(mobile);
     type(mobile->passwordTextField(), secret);
     type(mobile->mobileTextField(), "13600136000");
@@ -238,10 +240,11 @@ TEST_F(AccountScreensTest, NoPasswordIsLoggedOrStoredInTheClear)
 TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQChangeMobileViewController>();
+    auto screen = kit::create<XQChangeMobileViewController>();
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("当前手机号：") + kMobile);
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"), 0) << "a named picture is missing";
 
     struct Case {
         std::string mobile, code, password, toast;
@@ -292,7 +295,7 @@ TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
 TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheServersNumber)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQChangeMobileViewController>();
+    auto screen = kit::create<XQChangeMobileViewController>();
     push(screen);
     const std::string newMobile = "13600136000";
     type(screen->mobileTextField(), newMobile);
@@ -345,7 +348,7 @@ TEST_F(AccountScreensTest, MobileChangeRefusalsKeepTheFormAndSuccessStoresTheSer
 TEST_F(AccountScreensTest, MobileChangeCodeGoesAsAnIntegerAndATimeOutChangesNothing)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQChangeMobileViewController>();
+    auto screen = kit::create<XQChangeMobileViewController>();
     push(screen);
     type(screen->mobileTextField(), "13600136000");
     type(screen->codeTextField(), "0123");
@@ -430,6 +433,7 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
     EXPECT_EQ(buttonTitle(1), "绑定");
     EXPECT_EQ(buttonTitle(2), "绑定");
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"), 0) << "a named picture is missing";
 
     // QQ: the platform authorises, the server binds, the row turns to "解绑".
     press(socialRow(1));
@@ -527,7 +531,7 @@ TEST_F(AccountScreensTest, NicknameLimitsAreBytesAndCharactersAndTheNameIsSentTr
         SCOPED_TRACE(c.typed);
         KQUtil::clearRecentToasts();
         size_t before = sandbox_->requestLog("/users/set").size();
-        auto screen = std::make_shared<XQModifyUserNameController>();
+        auto screen = kit::create<XQModifyUserNameController>();
         push(screen);
         type(screen->userNameText(), c.typed);
         screen->save();
@@ -562,7 +566,7 @@ TEST_F(AccountScreensTest, NicknameSaveButtonFollowsTheTextAndARefusalKeepsTheEd
     profile.userName = "旧名字";
     KQUserManager::sharedInstance().saveUserInfoForModel(profile);
 
-    auto screen = std::make_shared<XQModifyUserNameController>();
+    auto screen = kit::create<XQModifyUserNameController>();
     push(screen);
     EXPECT_EQ(screen->userNameText()->text(), "旧名字");
     EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
@@ -589,7 +593,7 @@ TEST_F(AccountScreensTest, SexChangesTheCacheOnlyOnceTheServerAcceptedIt)
     stranger.userId = 99999;
     stranger.sex = 1;
     KQUserManager::sharedInstance().saveUserInfoForModel(stranger);
-    auto refused = std::make_shared<XQModifySexController>();
+    auto refused = kit::create<XQModifySexController>();
     push(refused);
     auto table = refused->tableView();
     table->layoutIfNeeded();
@@ -606,7 +610,7 @@ TEST_F(AccountScreensTest, SexChangesTheCacheOnlyOnceTheServerAcceptedIt)
     // Accepted: stored, sent with an empty name and the cached signature, popped.
     login(10002);
     loginWithProfile(10002); // sex 2
-    auto accepted = std::make_shared<XQModifySexController>();
+    auto accepted = kit::create<XQModifySexController>();
     push(accepted);
     accepted->didSelectRowAtIndexPath(*accepted->tableView(), kit::IndexPath::forRow(0, 0));
     ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != accepted; }));
@@ -620,7 +624,7 @@ TEST_F(AccountScreensTest, SexChangesTheCacheOnlyOnceTheServerAcceptedIt)
 TEST_F(AccountScreensTest, SignatureStopsAtThirtyCharactersAndIsSentCleaned)
 {
     loginWithProfile();
-    auto screen = std::make_shared<XQModifyIdiographController>();
+    auto screen = kit::create<XQModifyIdiographController>();
     push(screen);
     auto textView = screen->idiographView();
     EXPECT_EQ(textView->text(), "只穿自己喜欢的鞋。");
@@ -662,7 +666,7 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     profile.idiograph = "只穿自己喜欢的鞋。";
     profile.code = "KIV0001";
     KQUserManager::sharedInstance().saveUserInfoForModel(profile);
-    auto screen = std::make_shared<XQUserInfoViewController>();
+    auto screen = kit::create<XQUserInfoViewController>();
     push(screen);
     auto table = screen->tableView();
     auto detail = [&](int64_t section, int64_t row) {
@@ -673,6 +677,7 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     EXPECT_EQ(detail(1, 1), "女");
     EXPECT_EQ(detail(3, 0), "KIV0001");
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"), 0) << "a named picture is missing";
     auto avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(avatar);
     EXPECT_TRUE(avatar->vipImageView()->isHidden());

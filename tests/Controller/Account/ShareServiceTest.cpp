@@ -5,6 +5,8 @@
 
 #include "api/client/ATInitModel.h"
 #include "api/trend/ATImageModel.h"
+#include "core/Vantle.h"
+#include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/QQSDK.h"
 #include "kit/services/WeChatSDK.h"
@@ -12,7 +14,8 @@
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
-#include "ui/XQMarginManager.h"
+#include "Util/XQMarginManager.h"
+#include "ui/XQWebViewController.h"
 
 namespace account_test {
 namespace {
@@ -348,6 +351,25 @@ TEST_F(ShareServiceTest, SheetWithTheReportRowOpensClosesAndIsPhotographed)
     EXPECT_EQ(share_->mainViewHeight(), 150);
     EXPECT_EQ(events(), (std::vector<Event>{{"trendsDetail", R"({"version_2":"extendQQ"})"},
                                             {"trendsDetail", R"({"version_2":"extendCancel"})"}}));
+}
+
+// Once the share feature has registered, a web page's share event shares the page through the
+// shared instance: a null or missing field reads as empty text.
+TEST_F(ShareServiceTest, WebPageShareEventReachesTheSharedInstance)
+{
+    XQShareViewController::registerWebShare();
+    Vantle::setTrustedHostCheck([](const std::string&) { return true; });
+    auto page = XQWebViewController::makeWithUrl(sandbox().baseUrl() + "/h5/identify", "鉴定报告");
+    kit::Json payload{{"title", "鉴定报告"}, {"content", nullptr}, {"url", "https://m.kiv-app.com/r/1"}};
+    kit::Json envelope{{"type", "shareH5"}, {"id", 1}, {"payload", payload}};
+    auto event = kit::URLRequest::requestWithURL("vantle://event?" + kit::percentEscape(kit::json::compact(envelope)));
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(), event, kit::WebViewNavigationType::other));
+    EXPECT_EQ(share_->shareType(), 13);
+    EXPECT_EQ(share_->title(), "鉴定报告");
+    EXPECT_EQ(share_->subContent(), "");
+    EXPECT_EQ(share_->getShareUrl(), "https://m.kiv-app.com/r/1");
+    Vantle::setTrustedHostCheck(nullptr);
+    XQWebViewController::setShareH5Handler(nullptr);
 }
 
 } // namespace

@@ -17,7 +17,8 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
+#include "sandbox/Router.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBar.h"
@@ -27,14 +28,13 @@
 #include "Controller/Base/XQDotService.h"
 #include "api/client/ATInitModel.h"
 #include "api/users/ATUsersModel.h"
-#include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQRpcClient.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQServerUrl.h"
-#include "core/XQStandInScreens.h"
+#include "shell/KivAppDelegate.h"
 
 namespace {
 
@@ -47,9 +47,11 @@ protected:
     void SetUp() override {
         home_ = kiv_test::freshAppHome("dots");
         XQDotService::resetForTesting();
+        XQDotService::listenToRequestClient(); // as the program has it do at launch
     }
     void TearDown() override {
         kit::RunLoop::main().runUntilIdle();
+        TQRpcClient::setNoticeHandler(nullptr);
         sandbox_.reset();
         ::unsetenv("KIV_APP_TOKEN");
         ::unsetenv("KIV_SIGN_SALT");
@@ -73,7 +75,7 @@ protected:
         XQDefaultModel::sharedInstance().setIniModel(config);
     }
 
-    kit::testing::Sandbox& sandbox() {
+    sandbox::InProcess& sandbox() {
         if (!sandbox_) {
             sandbox_ = kiv_test::startSandbox();
         }
@@ -101,7 +103,7 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
 };
 
 bool shown(const std::shared_ptr<kit::View>& dot) { return dot && !dot->isHidden(); }
@@ -313,7 +315,7 @@ TEST_F(DotServiceTest, LastNoticeIsSavedOnResignActiveAndComparedAtTheNextLaunch
 TEST_F(DotServiceTest, TabBarDotsFollowTheSandboxNoticeCounts) {
     versions("9.9", "1.0"); // installed version is the latest: no update dot
     login(10001);
-    auto delegate = std::make_shared<AppDelegate>();
+    auto delegate = std::make_shared<KivAppDelegate>();
     auto tabs = delegate->tabbarController();
     auto bar = tabs->tabBar();
     double w = kit::Screen::mainScreen().bounds().width() / 4;
@@ -375,6 +377,26 @@ TEST_F(DotServiceTest, AnswersToAGuestCarryNoNotice) {
                                 });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
     EXPECT_FALSE(shown(single));
+    EXPECT_EQ(dots().lastNoticeDict(), XQDotService::NoticeDict{});
+}
+
+// The request client's notice counts, as any answer brings them: numbers are kept, other values
+// dropped, and an answer without counts refreshes with none.
+TEST_F(DotServiceTest, RequestClientNoticesRefreshTheService) {
+    auto& server = sandbox().server();
+    server.router().get("/test/notice", sandbox::Access::signed_, [](sandbox::Context&) {
+        return sandbox::Reply::ok("").withNotice({{"reply", 3}, {"fav", "x"}, {"fans", 1}});
+    });
+    bool done = false;
+    TQRpcClient::requestWithGet("/test/notice", nullptr, "ATClientAccuseResult",
+                                [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+    EXPECT_EQ(dots().lastNoticeDict(), (XQDotService::NoticeDict{{"reply", 3}, {"fans", 1}}));
+    done = false;
+    TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult",
+                                [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+    EXPECT_EQ(dots().refreshCount(), 2);
     EXPECT_EQ(dots().lastNoticeDict(), XQDotService::NoticeDict{});
 }
 

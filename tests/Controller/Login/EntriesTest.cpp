@@ -27,7 +27,7 @@ TEST_F(QuickLoginTest, LandingBecomesUsableWithoutTheLaunchAnimation)
     ASSERT_TRUE(landing);
     EXPECT_TRUE(recorded("login", "loginPageA"));
     // settle() ran the animations through already: start over with a landing that just appeared.
-    auto fresh = std::make_shared<XQQuickLoginViewController>();
+    auto fresh = kit::create<XQQuickLoginViewController>();
     guestNav()->setViewControllers({fresh}, false);
     runUntilIdle();
     EXPECT_FALSE(fresh->animationDone());
@@ -98,7 +98,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
 {
     configure(false, false);
     openGuestFlow();
-    auto content = std::make_shared<XQStandInScreen>("XQNewsContentViewController");
+    auto content = kit::create<XQStandInScreen>("XQNewsContentViewController");
     push(content);
     auto box = XQLoginBoxViewController::shareInstance();
     EXPECT_FALSE(box->socialLabel()->isHidden());
@@ -166,7 +166,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
     account.usid = "qq-open-new";
     account.accessToken = "at";
     identities_["qq"] = account;
-    auto reader = std::make_shared<XQStandInScreen>("XQPostsWarpViewController");
+    auto reader = kit::create<XQStandInScreen>("XQPostsWarpViewController");
     push(reader);
     box->setTopController(reader);
     box->show();
@@ -224,7 +224,7 @@ class FormFieldTest : public LoginFlowTest {};
 TEST_F(FormFieldTest, EyeButtonAndGutter)
 {
     openGuestFlow();
-    auto login = std::make_shared<XQLoginViewController>();
+    auto login = kit::create<XQLoginViewController>();
     push(login);
     auto field = login->passwordTextField();
     EXPECT_TRUE(field->isSecureTextEntry());
@@ -248,6 +248,23 @@ TEST_F(FormFieldTest, EyeButtonAndGutter)
     EXPECT_EQ(other->alignmentRectInsets().left, -35);
     other->setAliementsInsets({0, 0, 0, 0});
     EXPECT_EQ(other->alignmentRectInsets().left, -45);
+}
+
+// The password field's clear button, tapped while editing, empties the field: its action, made
+// while the field is set up, reaches the field.
+TEST_F(FormFieldTest, ClearButtonEmptiesThePassword)
+{
+    openGuestFlow();
+    auto login = kit::create<XQLoginViewController>();
+    push(login);
+    auto field = login->passwordTextField();
+    type(field, "secret12");
+    ASSERT_EQ(field->text(), "secret12");
+    auto clear = field->clearButton();
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->superview(), field);
+    ASSERT_TRUE(tapView(clear));
+    EXPECT_EQ(field->text(), "");
 }
 
 } // namespace

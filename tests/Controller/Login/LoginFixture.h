@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +18,7 @@
 
 #include "tests/support/AppTestHome.h"
 #include "api/client/ATInitModel.h"
-#include "core/AppDelegate.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
@@ -27,7 +27,6 @@
 #include "core/XQDefaultModel.h"
 #include "core/XQHttpManager.h"
 #include "core/XQServerUrl.h"
-#include "core/XQStandInScreens.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
@@ -41,7 +40,7 @@
 #include "kit/services/Services.h"
 #include "kit/services/SocialLoginService.h"
 #include "kit/testing/Finder.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
 #include "kit/testing/VirtualClock.h"
@@ -59,6 +58,8 @@
 #include "Controller/Login/XQGuestViewController.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
 #include "Controller/Login/XQLoginSupport.h"
+#include "shell/KivAppDelegate.h"
+#include "shell/XQStandInScreens.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
 
@@ -97,6 +98,7 @@ public:
         kit::AnalyticsService::shared().startWithConfigure({});
 
         sandbox_ = kiv_test::startSandbox();
+        registerFeatures(); // as the program does at launch
 
         kit::SocialLoginService::shared()->setIdentityProvider(
             [this](const std::string& platform, kit::SocialLoginService::AccountCallback done) {
@@ -154,7 +156,7 @@ public:
     void openGuestFlow()
     {
         if (!delegate_) {
-            delegate_ = std::make_shared<AppDelegate>();
+            delegate_ = std::make_shared<KivAppDelegate>();
             AppDelegate::setShared(delegate_);
             window_ = kit::Window::create();
             window_->setRootViewController(delegate_->rootNavController());
@@ -345,8 +347,8 @@ public:
 
     std::map<std::string, kit::SocialAccount> identities_;
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
-    std::shared_ptr<AppDelegate> delegate_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
+    std::shared_ptr<KivAppDelegate> delegate_;
     std::shared_ptr<kit::Window> window_;
 };
 

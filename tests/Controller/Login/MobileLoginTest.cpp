@@ -64,12 +64,12 @@ TEST_F(MobileLoginTest, NumberAndPasswordLogTheGuestIn)
     EXPECT_EQ(filesContaining(password), std::vector<std::string>{});
     EXPECT_EQ(filesContaining(digest(password)), std::vector<std::string>{});
     ASSERT_TRUE(KQUserManager::readToken());
-    EXPECT_EQ(filesContaining(*KQUserManager::readToken(), {"KQLoginToken.secure"}), std::vector<std::string>{});
+    EXPECT_EQ(filesContaining(*KQUserManager::readToken(), {"secure.json"}), std::vector<std::string>{});
     kit::log::setFileLogging(false);
 
     // The next visit starts with the number of this login.
     openGuestFlow();
-    auto next = std::make_shared<XQLoginViewController>();
+    auto next = kit::create<XQLoginViewController>();
     push(next);
     EXPECT_EQ(next->mobileTextField()->text(), "13800138000");
 }

@@ -124,7 +124,7 @@ TEST_F(RegistrationTest, SmsCodeCountdownFinishAndRecommendations)
     delegate_->rootNavController()->dismissViewController(false);
     settle();
     openGuestFlow();
-    auto login = std::make_shared<XQLoginViewController>();
+    auto login = kit::create<XQLoginViewController>();
     push(login);
     EXPECT_EQ(login->mobileTextField()->text(), "13600136000");
     type(login->passwordTextField(), "abc12345");
@@ -297,7 +297,7 @@ class PasswordRecoveryTest : public LoginFlowTest {};
 TEST_F(PasswordRecoveryTest, CodeSetsANewPassword)
 {
     openGuestFlow();
-    auto login = std::make_shared<XQLoginViewController>();
+    auto login = kit::create<XQLoginViewController>();
     push(login);
     ASSERT_TRUE(tapView(login->forgetPasswordButton()));
     settle();

@@ -67,7 +67,7 @@ TEST_F(SocialLoginTest, EachPlatformLogsAKnownAccountIn)
         KQUserManager::sharedInstance().logout();
         openGuestFlow();
         ASSERT_TRUE(guestNav());
-        auto login = std::make_shared<XQLoginViewController>();
+        auto login = kit::create<XQLoginViewController>();
         push(login);
         authorise(p.platform, p.openId);
         auto row = login->socialLoginController()->containerView();
@@ -171,11 +171,11 @@ TEST_F(SocialLoginTest, StoreReviewHidesTheSocialControls)
 {
     configure(true, false);
     openGuestFlow();
-    auto login = std::make_shared<XQLoginViewController>();
+    auto login = kit::create<XQLoginViewController>();
     push(login);
-    auto tavu = std::make_shared<XQTavuLoginController>();
+    auto tavu = kit::create<XQTavuLoginController>();
     push(tavu);
-    auto reg = std::make_shared<XQRegisterViewController>();
+    auto reg = kit::create<XQRegisterViewController>();
     push(reg);
     EXPECT_TRUE(login->socialLoginController()->containerView()->isHidden());
     EXPECT_TRUE(tavu->socialLoginController()->containerView()->isHidden());
@@ -193,7 +193,7 @@ TEST_F(SocialLoginTest, StoreReviewHidesTheSocialControls)
 TEST_F(SocialLoginTest, BindingCachesTheBoundAccounts)
 {
     openGuestFlow();
-    auto screen = std::make_shared<XQStandInScreen>("XQAccountSecurityController");
+    auto screen = kit::create<XQStandInScreen>("XQAccountSecurityController");
     push(screen);
     ATUsersModel profile;
     profile.userId = 10001;
@@ -314,7 +314,7 @@ TEST_F(TavuLoginTest, NextDecidesWhereTheLoginGoes)
 TEST_F(TavuLoginTest, EmptyFieldsSendNothing)
 {
     openGuestFlow();
-    auto tavu = std::make_shared<XQTavuLoginController>();
+    auto tavu = kit::create<XQTavuLoginController>();
     push(tavu);
     const std::pair<const char*, const char*> cases[] = {{"tavu_kiv", ""}, {"", "kiv2016"}, {"", ""}};
     for (const auto& [name, password] : cases) {

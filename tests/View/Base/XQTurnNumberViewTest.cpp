@@ -174,10 +174,10 @@ TEST_F(TurnNumberViewTest, FontAndColourReachEveryLabel)
     }
     for (const auto& label : view->aniDigitLabels())
         EXPECT_DOUBLE_EQ(label->font().pointSize(), 30);
-    kit::Label probe;
-    probe.setFont(kit::Font::systemFont(30));
-    probe.setText("0");
-    EXPECT_EQ(view->fontSize(), probe.intrinsicContentSize());
+    auto probe = kit::Label::create();
+    probe->setFont(kit::Font::systemFont(30));
+    probe->setText("0");
+    EXPECT_EQ(view->fontSize(), probe->intrinsicContentSize());
 }
 
 } // namespace

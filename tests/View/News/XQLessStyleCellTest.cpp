@@ -12,20 +12,22 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/Window.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "sandbox/Store.h"
 
-#include "Controller/Base/XQDotService.h"
 #include "View/Base/XQLessStyleCell.h"
 #include "api/trend/ATImageModel.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/TQRpcClient.h"
 #include "core/XQServerUrl.h"
 
 namespace {
@@ -71,7 +73,7 @@ protected:
         kit::UserDefaults::resetStandard();
         RZAutoCodingWarp::dropMemoryTier();
         KQUserManager::resetForTesting();
-        XQDotService::resetForTesting();
+        TQRpcClient::installTransport();
         KQUtil::clearRecentToasts();
         cell_ = XQLessStyleCell::makeWithStyle(kit::TableViewCellStyle::defaultStyle, "XQLessStyleCell");
         cell_->setFrame({0, 0, 320, XQLessStyleCell::cellHeight()});
@@ -92,7 +94,7 @@ protected:
     }
 
     void loginToSandbox() {
-        sandbox_ = std::make_unique<kit::testing::Sandbox>();
+        sandbox_ = std::make_unique<sandbox::InProcess>();
         ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
         AppSettings::reload();
@@ -110,7 +112,7 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<XQLessStyleCell> cell_;
     std::shared_ptr<Owner> owner_;
 };
@@ -197,6 +199,27 @@ TEST_F(LessStyleTest, LikeTapsChangeTheModelAtOnce) {
     EXPECT_EQ(model->fav, 5);
     EXPECT_EQ(model->isFav, 1);
     EXPECT_EQ(owner_->calls.size(), 5u);
+}
+
+// The like and reply buttons take their size from their pictures: a finger on them reaches them.
+TEST_F(LessStyleTest, LikeAndReplyButtonsAreTappable) {
+    auto window = kit::Window::create({0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    window->addSubview(cell_);
+    auto model = trend(2001, 5, 0);
+    cell_->fill(model, nullptr);
+    window->layoutIfNeeded();
+    auto card = cell_->leftView();
+    for (const auto& button : {card->replyButton(), card->favButton()}) {
+        EXPECT_GE(button->frame().width(), 20);
+        EXPECT_GE(button->frame().height(), 20);
+    }
+    ASSERT_TRUE(kit::testing::tap(card->replyButton()));
+    ASSERT_TRUE(kit::testing::tap(card->favButton()));
+    EXPECT_EQ(owner_->calls, (std::vector<std::string>{"reply 2001", "fav 2001"}));
+    EXPECT_TRUE(card->favButton()->isSelected());
+    EXPECT_EQ(model->fav, 6);
+    cell_->removeFromSuperview();
 }
 
 TEST_F(LessStyleTest, ARefusedLikeIsTakenBack) {

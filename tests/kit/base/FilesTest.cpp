@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 #include "TempHome.h"
@@ -44,13 +47,55 @@ TEST_F(FilesTest, AtomicWriteReadSizesAndRemove) {
     EXPECT_EQ(files::read(a), "new");
     struct stat info {};
     ASSERT_EQ(::stat(a.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(files::read(folder + "/missing"));
     EXPECT_FALSE(files::read(folder));
 
     EXPECT_TRUE(files::remove(folder));
     EXPECT_FALSE(files::exists(folder));
     EXPECT_TRUE(files::remove(folder)) << "nothing there counts as removed";
+}
+
+// What the app keeps is private from its creation, whatever the process's umask lets through:
+// folders 0700, files 0600 (or the mode asked for); an existing home is closed to others at start.
+TEST_F(FilesTest, FoldersAndFilesArePrivateFromTheirCreation) {
+    const mode_t previous = ::umask(022);
+    struct stat info {};
+    ASSERT_TRUE(files::writeAtomically(home + "/a/b/c.json", "{}"));
+    for (const std::string path : {home + "/a", home + "/a/b", files::cachesFolder(), files::preferencesFolder()}) {
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
+    }
+    ASSERT_EQ(::stat((home + "/a/b/c.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_TRUE(files::writeAtomically(home + "/shared.txt", "x", 0640));
+    ASSERT_EQ(::stat((home + "/shared.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    ::chmod(home.c_str(), 0755);
+    files::prepareHome();
+    ASSERT_EQ(::stat(home.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ::umask(previous);
+}
+
+// Temporary files of atomic writes that a killed process left behind go at the next start, and
+// nothing else does.
+TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAtStart) {
+    const std::string prefs = files::preferencesFolder();
+    const std::vector<std::string> stale = {prefs + "/.defaults.json.aB3xZ9", home + "/Library/Caches/.kiv.log.000000",
+                                            home + "/Library/Secure/.secure.json.Qq1234"};
+    const std::vector<std::string> kept = {prefs + "/defaults.json", prefs + "/.hidden", prefs + "/.defaults.json.abc",
+                                           prefs + "/x.json.aB3xZ9", home + "/.a.b-cdef"};
+    for (const auto& path : stale)
+        ASSERT_TRUE(files::writeAtomically(path, "half"));
+    for (const auto& path : kept)
+        ASSERT_TRUE(files::writeAtomically(path, "whole"));
+    EXPECT_EQ(files::prepareHome(), stale.size());
+    for (const auto& path : stale)
+        EXPECT_FALSE(files::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_TRUE(files::exists(path)) << path;
 }
 
 TEST_F(FilesTest, ModificationDatesAndMove) {

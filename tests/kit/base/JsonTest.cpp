@@ -1,6 +1,14 @@
+#include <cmath>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "kit/base/Json.h"
+#include "kit/base/Numbers.h"
 
 namespace {
 
@@ -109,6 +117,113 @@ TEST(Json, LenientReadsByKey) {
     EXPECT_EQ(dictionary(o, "l"), Json::object());
     EXPECT_EQ(find(o, "z"), nullptr);
     ASSERT_NE(find(o, "n"), nullptr);
+}
+
+// The value class keeps the JSON library's rules for building, changing and reading values.
+TEST(Json, ValuesFollowTheLibraryRules) {
+    struct Case {
+        const char* name;
+        Json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"pairs make an object", Json{{"a", 1}, {"b", "x"}}, R"({"a":1,"b":"x"})"},
+        {"first of a repeated key stays", Json{{"k", 1}, {"k", 2}}, R"({"k":1})"},
+        {"a non-pair makes a list", Json{{"a", 1}, 2}, R"([["a",1],2])"},
+        {"array() never deduces an object", Json::array({{"a", 1}}), R"([["a",1]])"},
+        {"empty braces are null", Json{}, "null"},
+        {"a vector is a list", Json(std::vector<std::string>{"a", "b"}), R"(["a","b"])"},
+        {"a map is an object in key order", Json(std::map<std::string, int>{{"z", 1}, {"a", 2}}), R"({"a":2,"z":1})"},
+        {"unsigned stays unsigned", Json(18446744073709551615ull), "18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.dump(), c.expected);
+    }
+
+    Json object = Json::object();
+    object["b"] = 1;
+    object["a"]["nested"] = true; // null becomes an object
+    object.push_back({"b", 2});   // an existing key stays
+    object.push_back({"c", 3});
+    EXPECT_EQ(object.dump(), R"({"b":1,"a":{"nested":true},"c":3})");
+    std::string keys;
+    for (const auto& [key, value] : object.items()) keys += key + "=" + value.dump() + ";";
+    EXPECT_EQ(keys, R"(b=1;a={"nested":true};c=3;)");
+    EXPECT_EQ(object.erase("a"), 1u);
+    EXPECT_EQ(object.erase("missing"), 0u);
+
+    Json list = Json::array();
+    list.push_back(1);
+    list.emplace_back("two");
+    list.push_back({3, 4});
+    list[5] = nullptr; // grows to the index
+    EXPECT_EQ(list.dump(), R"([1,"two",[3,4],null,null,null])");
+    std::string indexes;
+    for (const auto& [key, value] : list.items()) indexes += key;
+    EXPECT_EQ(indexes, "012345");
+
+    EXPECT_EQ(Json(2.5).get<int>(), 2);
+    EXPECT_EQ(Json({1, 2}).get<std::vector<int>>(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(object.value("b", 0), 1);
+    EXPECT_EQ(object.value("missing", "fallback"), "fallback");
+    EXPECT_TRUE(Json(1) == Json(1.0));
+    EXPECT_EQ(Json("a"), "a");
+    auto found = object.find("c");
+    ASSERT_NE(found, object.end());
+    EXPECT_EQ(found.key(), "c");
+    EXPECT_EQ(*found, 3);
+    Json moved = std::move(object);
+    EXPECT_TRUE(object.is_null()); // NOLINT: a moved-from value is null
+    EXPECT_EQ(moved.size(), 2u);
+}
+
+TEST(Json, WrongUseThrowsTheLibraryErrors) {
+    EXPECT_THROW((void)Json("text").get<int>(), std::exception);
+    EXPECT_THROW((void)Json(1).get<std::vector<int>>(), std::exception);
+    EXPECT_THROW((void)Json(5).value("a", 1), std::exception);
+    EXPECT_THROW((void)Json::object({1, 2}), std::exception);
+    EXPECT_THROW((void)Json::parse("{"), std::exception);
+    EXPECT_THROW((void)Json::array().at(0), std::exception);
+    EXPECT_THROW((void)Json::object().at("missing"), std::exception);
+    EXPECT_TRUE(Json::parse("{", nullptr, false).is_discarded());
+}
+
+TEST(Json, OutsideNumbersConvertToIntegersWithinTheirRange) {
+    const double nan = std::nan("");
+    struct Case {
+        double value;
+        int32_t asInt32;
+        int64_t asInt64;
+        uint8_t asUint8;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {-0.9, 0, 0, 0},
+        {2.9, 2, 2, 2},
+        {-2.9, -2, -2, 0},
+        {255.5, 255, 255, 255},
+        {256, 256, 256, 255},
+        {2147483647.5, INT32_MAX, 2147483647, 255},
+        {2e9, 2000000000, 2000000000, 255},
+        {4e9, INT32_MAX, 4000000000, 255},
+        {-4e9, INT32_MIN, -4000000000, 0},
+        {1e300, INT32_MAX, INT64_MAX, 255},
+        {-1e300, INT32_MIN, INT64_MIN, 0},
+        {9223372036854775807.0, INT32_MAX, INT64_MAX, 255},
+        {std::numeric_limits<double>::infinity(), INT32_MAX, INT64_MAX, 255},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN, INT64_MIN, 0},
+        {nan, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(kit::clampedInteger<int32_t>(c.value), c.asInt32);
+        EXPECT_EQ(kit::clampedInteger<int64_t>(c.value), c.asInt64);
+        EXPECT_EQ(kit::clampedInteger<uint8_t>(c.value), c.asUint8);
+        EXPECT_EQ(kit::json::asInteger(Json(c.value)), c.asInt64) << "the lenient reader holds at the limits too";
+    }
+    EXPECT_EQ(kit::clampedInteger<uint64_t>(1.8446744073709552e19), UINT64_MAX);
+    EXPECT_EQ(kit::clampedInteger<uint64_t>(1.8e19), uint64_t(18000000000000000000ull));
 }
 
 } // namespace

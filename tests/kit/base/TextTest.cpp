@@ -169,6 +169,30 @@ TEST(Text, RegexSearchReplaceAndRanges) {
     EXPECT_TRUE(kit::Regex::compile("a*")->allMatches("bbb").size() > 0); // empty matches end
 }
 
+TEST(Text, RegexSearchesStopAtTheirStepLimit) {
+    // A pattern that backtracks exponentially on a text that almost matches.
+    auto nested = kit::Regex::compile("(a+)+$");
+    ASSERT_TRUE(nested);
+    const std::string almost = std::string(40, 'a') + "!";
+    EXPECT_FALSE(nested->allMatchesWithinLimit(almost).has_value());
+    EXPECT_TRUE(nested->allMatches(almost).empty());
+    EXPECT_FALSE(nested->search(almost));
+    EXPECT_FALSE(nested->fullMatch(almost));
+    EXPECT_EQ(nested->replaceAll(almost, "x"), almost) << "a stopped replacement leaves the text";
+    EXPECT_TRUE(nested->fullMatch(std::string(40, 'a')));
+
+    // The limit is per search: a long text with many cheap matches is read whole.
+    auto word = kit::Regex::compile("<a>(\\d+)</a>");
+    ASSERT_TRUE(word);
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "<a>" + std::to_string(i) + "</a> ";
+    auto all = word->allMatchesWithinLimit(many);
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(all->size(), 100000u);
+    EXPECT_EQ(all->back().text(1), "99999");
+    EXPECT_EQ(word->replaceAll(many, "$1").size(), many.size() - 100000u * 7);
+}
+
 TEST(Text, HanToLatinStripsTones) {
     EXPECT_EQ(kit::uppercased(kit::hanToLatin("张三")), "ZHANG SAN");
     EXPECT_EQ(kit::hanToLatin("Émile"), "Emile");

@@ -3,14 +3,15 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/net/HttpSession.h"
-#include "kit/testing/Sandbox.h"
-#include "core/KQUtil.h"
+#include "sandbox/InProcess.h"
+#include "api/ATRequestSign.h"
 #include "sandbox/Signature.h"
 
 using kit::Json;
@@ -48,7 +49,13 @@ bool waitFor(const bool& flag, double seconds = 10)
 
 class HttpSessionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void SetUpTestSuite()
+    {
+        sandbox_ = new sandbox::InProcess();
+        // The sandbox's routes answer one method each; this one takes GET and POST, signed.
+        sandbox_->server().router().any(kEchoPath, sandbox::Access::signed_, [](sandbox::Context&) { return sandbox::Reply::ok(); });
+    }
+    static constexpr const char* kEchoPath = "/kit/echo";
     static void TearDownTestSuite()
     {
         delete sandbox_;
@@ -70,17 +77,17 @@ protected:
         params["_timestamp"] = "1700000000000";
         params["token"] = sandbox_->appToken();
         params["mode"] = "0";
-        params["sign"] = KQUtil::requestSignWithSalt(params, sandbox_->signingSalt());
+        params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
         return params;
     }
 
     std::string url(const std::string& path) const { return sandbox_->baseUrl() + path; }
 
-    static kit::testing::Sandbox* sandbox_;
+    static sandbox::InProcess* sandbox_;
     std::shared_ptr<HttpSession> session_;
 };
 
-kit::testing::Sandbox* HttpSessionTest::sandbox_ = nullptr;
+sandbox::InProcess* HttpSessionTest::sandbox_ = nullptr;
 
 } // namespace
 
@@ -133,6 +140,9 @@ TEST(ReadJsonResponse, RefusesWhatItDoesNotAccept)
         {200, "application/json", "{\"a\":", false, kJsonReadingError},
         {200, "text/html", "{}", false, kURLErrorCannotDecodeContentData},
         {404, "application/json", "{}", false, kURLErrorBadServerResponse},
+        // Nesting the walks over the value could not survive is refused like broken text.
+        {200, "application/json", std::string(50000, '[') + std::string(50000, ']'), false, kJsonReadingError},
+        {200, "application/json", "{\"a\":" + std::string(511, '[') + std::string(511, ']') + "}", true, std::nullopt},
     };
     for (const auto& c : cases) {
         Response response;
@@ -164,7 +174,7 @@ TEST_F(HttpSessionTest, ParametersArriveExactlyAsSent)
     };
     for (bool post : {false, true}) {
         Outcome outcome;
-        const std::string path = post ? "/client/qiNiuToken" : "/client/init";
+        const std::string path = post ? kEchoPath : "/client/init";
         if (post)
             session_->POST(url(path), signedParams(params), recordInto(outcome));
         else
@@ -237,7 +247,8 @@ TEST_F(HttpSessionTest, TimeoutFiresBeforeALateAnswer)
     for (const auto& c : cases) {
         for (std::string method : {"GET", "POST"}) {
             SCOPED_TRACE(testing::Message() << method << " delay " << c.delay << " timeout " << c.timeout);
-            sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = c.delay});
+            const std::string path = method == "GET" ? "/client/init" : kEchoPath;
+            sandbox_->server().setFault(path, sandbox::Fault{.delay = c.delay});
             Outcome outcome;
             if (method == "GET") {
                 // The request's own time-out over the session's.
@@ -251,7 +262,7 @@ TEST_F(HttpSessionTest, TimeoutFiresBeforeALateAnswer)
                 });
             } else {
                 session_->setTimeoutInterval(c.timeout);
-                session_->POST(url("/client/init"), signedParams({}), recordInto(outcome));
+                session_->POST(url(path), signedParams({}), recordInto(outcome));
             }
             ASSERT_TRUE(waitFor(outcome.done));
             if (c.timesOut) {
@@ -283,7 +294,7 @@ TEST_F(HttpSessionTest, ServerFaultsBecomeErrorsNeverCrashes)
     for (const auto& c : cases) {
         sandbox_->server().setGlobalFault(sandbox::Fault{.kind = c.kind});
         Outcome outcome;
-        session_->POST(url("/client/init"), signedParams({}), recordInto(outcome));
+        session_->POST(url(kEchoPath), signedParams({}), recordInto(outcome));
         ASSERT_TRUE(waitFor(outcome.done));
         ASSERT_TRUE(outcome.error) << static_cast<int>(c.kind);
         EXPECT_EQ(outcome.error->domain, c.domain) << static_cast<int>(c.kind);
@@ -307,7 +318,7 @@ TEST_F(HttpSessionTest, RefusedConnectionIsAnError)
 {
     std::string closed;
     {
-        kit::testing::Sandbox other;
+        sandbox::InProcess other;
         closed = other.baseUrl();
     }
     Outcome outcome;
@@ -334,8 +345,8 @@ TEST_F(HttpSessionTest, UploadAndDownloadReportProgressEndingAtTheTotal)
     session_->GET(url("/client/qiNiuToken"), signedParams({}), recordInto(tokenOutcome));
     ASSERT_TRUE(waitFor(tokenOutcome.done));
     ASSERT_TRUE(tokenOutcome.json);
-    std::string token = (*tokenOutcome.json)["data"]["qiNiuToken"];
-    std::string domain = (*tokenOutcome.json)["data"]["domain"];
+    std::string token = (*tokenOutcome.json)["data"]["qiNiuToken"].get<std::string>();
+    std::string domain = (*tokenOutcome.json)["data"]["domain"].get<std::string>();
 
     std::string data(300 * 1024, '\0');
     for (size_t i = 0; i < data.size(); ++i)

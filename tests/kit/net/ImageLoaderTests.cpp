@@ -8,8 +8,8 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UploadManager.h"
-#include "kit/testing/Sandbox.h"
-#include "core/KQUtil.h"
+#include "sandbox/InProcess.h"
+#include "api/ATRequestSign.h"
 #include "sandbox/Signature.h"
 
 using namespace kit::net;
@@ -41,7 +41,7 @@ bool waitUntil(const std::function<bool()>& done)
 
 class ImageLoaderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sandbox_ = new kit::testing::Sandbox(); }
+    static void SetUpTestSuite() { sandbox_ = new sandbox::InProcess(); }
     static void TearDownTestSuite()
     {
         delete sandbox_;
@@ -67,14 +67,14 @@ protected:
         return sandbox_->baseUrl() + name;
     }
 
-    static kit::testing::Sandbox* sandbox_;
+    static sandbox::InProcess* sandbox_;
     static int counter_;
     std::string folder_;
     std::shared_ptr<ImageCache> cache_;
     std::unique_ptr<ImageLoader> loader_;
 };
 
-kit::testing::Sandbox* ImageLoaderTest::sandbox_ = nullptr;
+sandbox::InProcess* ImageLoaderTest::sandbox_ = nullptr;
 int ImageLoaderTest::counter_ = 0;
 
 } // namespace
@@ -205,13 +205,13 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
 {
     auto session = HttpSession::create();
     kit::Json params = {{"platform", "iphone"}, {"_timestamp", "1"}, {"token", sandbox_->appToken()}, {"mode", "0"}};
-    params["sign"] = KQUtil::requestSignWithSalt(params, sandbox_->signingSalt());
+    params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
     std::optional<kit::Json> grant;
     session->GET(sandbox_->baseUrl() + "/client/qiNiuToken", params,
                  [&](const std::optional<kit::Json>& json, const std::optional<kit::Error>&, const Response&) { grant = json; });
     ASSERT_TRUE(waitUntil([&] { return grant.has_value(); }));
-    std::string token = (*grant)["data"]["qiNiuToken"];
-    std::string domain = (*grant)["data"]["domain"];
+    std::string token = (*grant)["data"]["qiNiuToken"].get<std::string>();
+    std::string domain = (*grant)["data"]["domain"].get<std::string>();
 
     UploadManager manager({.uploadHost = sandbox_->baseUrl() + "/storage/upload", .timeoutInterval = 5});
     const std::string picture = kit::Image::blank(8, 8)->pngData();

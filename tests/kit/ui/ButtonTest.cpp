@@ -16,7 +16,7 @@ constexpr double kWidth = 200, kHeight = 100, kImage = 20;
 
 std::shared_ptr<Button> makeButton(const std::string& title)
 {
-    auto button = std::make_shared<Button>(Rect{0, 0, kWidth, kHeight});
+    auto button = kit::create<Button>(Rect{0, 0, kWidth, kHeight});
     button->setTitle(title, ControlState::normal);
     button->setImage(Image::withColor(Color::whiteColor(), {kImage, kImage}), ControlState::normal);
     return button;

@@ -68,9 +68,9 @@ struct Fixture {
     explicit Fixture(Size size = {320, 480})
     {
         view = CollectionView::create({{0, 0}, size}, layout);
-        view->registerCell("cell", [](const std::string& id) { return std::make_shared<TextCell>(id); });
+        view->registerCell("cell", [](const std::string& id) { return kit::create<TextCell>(id); });
         view->registerSupplementaryView(collectionElementKindSectionHeader, "header",
-                                        [](const std::string& id) { return std::make_shared<CollectionReusableView>(id); });
+                                        [](const std::string& id) { return kit::create<CollectionReusableView>(id); });
     }
     void show()
     {

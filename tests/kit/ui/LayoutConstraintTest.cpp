@@ -30,7 +30,7 @@ private:
     Size intrinsic_;
 };
 
-std::shared_ptr<SizedView> sized(double w, double h) { return std::make_shared<SizedView>(Size{w, h}); }
+std::shared_ptr<SizedView> sized(double w, double h) { return kit::create<SizedView>(Size{w, h}); }
 
 void expectFrame(const View& v, Rect expected, const std::string& what)
 {

@@ -38,5 +38,20 @@ TEST_F(ProgressHUDTest, TextHUDHidesAfterItsDelayAndAnEarlierHideIsReplaced)
     EXPECT_FALSE(ProgressHUD::hideHUDForView(host, true));
 }
 
+// The spinner of a slow request, shown and left alone, is centred on the view that shows it: no
+// setting of the HUD's asks for a layout pass, showing it does.
+TEST_F(ProgressHUDTest, SpinnerIsCentredOnItsView)
+{
+    for (Rect bounds : {Rect{0, 0, 375, 667}, Rect{0, 0, 320, 568}, Rect{0, 0, 414, 736}}) {
+        auto host = View::create(bounds);
+        host->layoutIfNeeded();
+        auto hud = ProgressHUD::showHUDAddedTo(host, true);
+        host->layoutIfNeeded();
+        EXPECT_NEAR(hud->boxFrame().origin.x + hud->boxFrame().size.width / 2, bounds.width() / 2, 1);
+        EXPECT_NEAR(hud->boxFrame().origin.y + hud->boxFrame().size.height / 2, bounds.height() / 2, 1);
+        EXPECT_GT(hud->boxFrame().size.width, 37);
+    }
+}
+
 } // namespace
 } // namespace kit

@@ -329,7 +329,7 @@ protected:
 TEST(Render, DrawingIsKeptUntilMarkedAndTheTreeSaysWhenToRedraw)
 {
     Scene s;
-    auto v = std::make_shared<CountingView>(Rect{0, 0, 40, 40});
+    auto v = kit::create<CountingView>(Rect{0, 0, 40, 40});
     s.root->addSubview(v);
     s.surface.render(*s.root);
     EXPECT_EQ(v->draws, 1);

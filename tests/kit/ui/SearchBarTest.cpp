@@ -70,7 +70,7 @@ namespace {
 
 TEST_F(SearchBarTest, SearchDisplayShowsResultsWhileThereIsTextAndCancelEndsIt)
 {
-    auto screen = std::make_shared<ViewController>();
+    auto screen = kit::create<ViewController>();
     auto bar = SearchBar::create({0, 64, 375, 44});
     screen->view()->addSubview(bar);
     auto display = SearchDisplayController::makeWithSearchBar(bar, screen);

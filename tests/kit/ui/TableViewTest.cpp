@@ -78,7 +78,7 @@ protected:
         VirtualClockTest::SetUp();
         model = std::make_shared<Model>();
         table = TableView::create({0, 0, 320, 480});
-        table->registerCell("row", [](const std::string& id) { return std::make_shared<CountingCell>(id); });
+        table->registerCell("row", [](const std::string& id) { return kit::create<CountingCell>(id); });
     }
     void show()
     {
@@ -190,7 +190,7 @@ TEST_F(TableViewTest, ScrollToRowPositionsAreExact)
 TEST_F(TableViewTest, GroupedHeadersAndFootersSitAroundTheirRows)
 {
     table = TableView::create({0, 0, 320, 480}, TableViewStyle::grouped);
-    table->registerCell("row", [](const std::string& id) { return std::make_shared<CountingCell>(id); });
+    table->registerCell("row", [](const std::string& id) { return kit::create<CountingCell>(id); });
     model->sections = {rows(2), rows(3)};
     auto header = View::create({0, 0, 320, 100});
     table->setTableHeaderView(header);
@@ -282,7 +282,7 @@ TEST_F(TableViewTest, AutomaticRowHeightsComeFromTheCellsConstraints)
 {
     auto posts = std::make_shared<PostModel>();
     posts->lines = {1, 3};
-    table->registerCell("post", [](const std::string& id) { return std::make_shared<PostCell>(id); });
+    table->registerCell("post", [](const std::string& id) { return kit::create<PostCell>(id); });
     table->setRowHeight(TableView::automaticDimension);
     table->setDataSource(posts);
     table->layoutIfNeeded();

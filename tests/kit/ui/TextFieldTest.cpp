@@ -217,7 +217,7 @@ namespace {
 TEST_F(TextFieldTest, FocusedFieldInAScrollViewIsScrolledAboveTheKeyboard)
 {
     Screen::configureMain(Screen::Preset::standard);
-    auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 375, 667});
+    auto scroll = kit::create<ScrollView>(Rect{0, 0, 375, 667});
     scroll->setContentSize({375, 800});
     field->setFrame({0, 600, 375, 44});
     scroll->addSubview(field);

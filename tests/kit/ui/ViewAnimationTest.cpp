@@ -150,8 +150,8 @@ private:
 TEST_F(ViewAnimationTest, DemoStackRendersToAScreenshot)
 {
     window->setHidden(true);
-    auto home = std::make_shared<DemoScreen>("动态", Color::fromRGB255(245, 245, 245));
-    auto me = std::make_shared<DemoScreen>("我", Color::whiteColor());
+    auto home = kit::create<DemoScreen>("动态", Color::fromRGB255(245, 245, 245));
+    auto me = kit::create<DemoScreen>("我", Color::whiteColor());
     auto nav = NavigationController::makeWithRootViewController(home);
     auto navMe = NavigationController::makeWithRootViewController(me);
     nav->tabBarItem()->setTitle("动态");
@@ -159,14 +159,14 @@ TEST_F(ViewAnimationTest, DemoStackRendersToAScreenshot)
     nav->tabBarItem()->setBadgeValue("3");
     navMe->tabBarItem()->setTitle("我");
     navMe->tabBarItem()->setImage(Image::withColor(Color::grayColor(), {24, 24}));
-    auto tabs = std::make_shared<TabBarController>();
+    auto tabs = kit::create<TabBarController>();
     tabs->setViewControllers({nav, navMe});
     auto win = Window::create();
     win->setRootViewController(tabs);
     win->makeKeyAndVisible();
     runUntilIdle();
 
-    auto detail = std::make_shared<DemoScreen>("详情", Color::fromRGB255(230, 240, 255));
+    auto detail = kit::create<DemoScreen>("详情", Color::fromRGB255(230, 240, 255));
     detail->setHidesBottomBarWhenPushed(true);
     detail->navigationItem().setLeftBarButtonItems({BarButtonItem::fixedSpace(-6),
         BarButtonItem::makeWithTitle("返回", BarButtonItem::Style::plain, [&] { nav->popViewControllerAnimated(true); })});

@@ -48,7 +48,7 @@ public:
         c = make("C");
         navA = NavigationController::makeWithRootViewController(a);
         navB = NavigationController::makeWithRootViewController(b);
-        tabs = std::make_shared<TabBarController>();
+        tabs = kit::create<TabBarController>();
         tabs->setViewControllers({navA, navB});
         window = Window::create();
         window->setRootViewController(tabs);
@@ -60,7 +60,7 @@ public:
         window->setHidden(true);
         VirtualClockTest::TearDown();
     }
-    std::shared_ptr<Screen1> make(const std::string& name) { return std::make_shared<Screen1>(name, log); }
+    std::shared_ptr<Screen1> make(const std::string& name) { return kit::create<Screen1>(name, log); }
     Log take()
     {
         Log out = *log;

@@ -137,8 +137,8 @@ protected:
 
 TEST(ViewLayout, LayoutRunsOnceWhenMarkedAndHooksFire)
 {
-    auto parent = std::make_shared<HookRecorder>();
-    auto child = std::make_shared<HookRecorder>();
+    auto parent = kit::create<HookRecorder>();
+    auto child = kit::create<HookRecorder>();
     parent->addSubview(child);
     child->removeFromSuperview();
     EXPECT_EQ(child->events, (std::vector<std::string>{"willMove", "didMove", "willMoveNil", "didMove"}));
@@ -315,7 +315,7 @@ TEST(ViewSizing, SizeToFitUsesSizeThatFitsAndKeepsOrigin)
     public:
         Size sizeThatFits(Size) const override { return {42, 17}; }
     };
-    auto v = std::make_shared<Fixed>();
+    auto v = kit::create<Fixed>();
     v->setFrame({3, 4, 100, 100});
     v->sizeToFit();
     EXPECT_EQ(v->frame(), Rect(3, 4, 42, 17));
@@ -332,7 +332,7 @@ TEST(ViewTint, InheritedUntilSetAndChangesReachSubviews)
         void tintColorDidChange() override { ++changes; }
     };
     auto root = View::create();
-    auto child = std::make_shared<TintWatcher>();
+    auto child = kit::create<TintWatcher>();
     root->addSubview(child);
     EXPECT_EQ(child->tintColor(), Color::systemBlueColor());
     int before = child->changes;

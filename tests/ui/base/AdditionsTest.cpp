@@ -76,7 +76,7 @@ TEST_F(AdditionsTest, EnlargedTouchArea)
     button->setHidden(true);
     EXPECT_EQ(button->hitTest({-5, 35}), nullptr) << "a hidden button is never hit";
 
-    auto sides = std::make_shared<XQEnlargeEdgeButton>(kit::Rect{0, 0, 30, 30});
+    auto sides = kit::create<XQEnlargeEdgeButton>(kit::Rect{0, 0, 30, 30});
     sides->setEnlargeEdgeWithTop(1, 2, 3, 4);
     EXPECT_EQ(sides->enlargedRect(), (kit::Rect{-4, -1, 36, 34}));
 }
@@ -88,7 +88,7 @@ TEST_F(AdditionsTest, BorderOwnerScreenAndOnScreenTest)
     EXPECT_EQ(view->layer().borderWidth(), 1.0);
     EXPECT_EQ(ViewAdditions::borderColor(*view), kit::Color::fromHex(0x123456));
 
-    auto screen = std::make_shared<XQViewController>();
+    auto screen = kit::create<XQViewController>();
     auto inner = kit::View::create({10, 10, 20, 20});
     auto leaf = kit::View::create({0, 0, 5, 5});
     screen->view()->addSubview(inner);
@@ -145,7 +145,7 @@ TEST_F(AdditionsTest, TintedImagesKeepTheShape)
 
 TEST_F(AdditionsTest, GifBadgeAndAnimatedReload)
 {
-    auto picture = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 100, 100});
+    auto picture = kit::create<kit::ImageView>(kit::Rect{0, 0, 100, 100});
     EXPECT_FALSE(ImageViewGifFlag::showGifFlag(*picture));
     ImageViewGifFlag::setShowGifFlag(picture, true);
     auto badge = ImageViewGifFlag::gifFlagView(*picture);

@@ -38,11 +38,11 @@ std::shared_ptr<XQViewController> screenOfStyle(uint32_t style)
 {
     switch (style) {
     case XQViewController::kStyleDark:
-        return std::make_shared<DarkScreen>();
+        return kit::create<DarkScreen>();
     case XQViewController::kStyleUntouched:
-        return std::make_shared<UntouchedScreen>();
+        return kit::create<UntouchedScreen>();
     default:
-        return std::make_shared<LightScreen>();
+        return kit::create<LightScreen>();
     }
 }
 
@@ -96,10 +96,10 @@ TEST_F(BaseScreenTest, BarStylesAcrossPushAndPop)
 // accepts a new swipe afterwards.
 TEST_F(BaseScreenTest, CancelledSwipeBackKeepsTheTopScreensLook)
 {
-    auto root = std::make_shared<LightScreen>();
+    auto root = kit::create<LightScreen>();
     auto nav = kit::NavigationController::makeWithRootViewController(root);
     auto window = show(nav);
-    auto top = std::make_shared<DarkScreen>();
+    auto top = kit::create<DarkScreen>();
     nav->pushViewController(top, true);
     settle();
     ASSERT_EQ(barLook(*nav), "dark");
@@ -129,13 +129,13 @@ TEST_F(BaseScreenTest, CancelledSwipeBackKeepsTheTopScreensLook)
 
 TEST_F(BaseScreenTest, BackItemOnlyBelowTheRootAndItPops)
 {
-    auto root = std::make_shared<LightScreen>();
+    auto root = kit::create<LightScreen>();
     auto nav = kit::NavigationController::makeWithRootViewController(root);
     show(nav);
     EXPECT_TRUE(root->isRootViewController());
     EXPECT_EQ(root->navigationItem().leftBarButtonItem(), nullptr);
 
-    auto second = std::make_shared<LightScreen>();
+    auto second = kit::create<LightScreen>();
     nav->pushViewController(second, true);
     settle();
     EXPECT_FALSE(second->isRootViewController());
@@ -148,7 +148,7 @@ TEST_F(BaseScreenTest, BackItemOnlyBelowTheRootAndItPops)
     EXPECT_EQ(nav->topViewController(), root);
 
     // The self-drawn bar's back button pops too.
-    auto third = std::make_shared<LightScreen>();
+    auto third = kit::create<LightScreen>();
     nav->pushViewController(third, false);
     settle();
     auto bar = third->customBar();
@@ -163,13 +163,13 @@ TEST_F(BaseScreenTest, BackItemOnlyBelowTheRootAndItPops)
 // switches it on again once it has appeared.
 TEST_F(BaseScreenTest, SwipeBackGuardAndDisabledSwipe)
 {
-    auto root = std::make_shared<LightScreen>();
+    auto root = kit::create<LightScreen>();
     auto nav = XQNavigationController::makeWithRoot(root);
     show(nav);
     auto recognizer = nav->interactivePopGestureRecognizer();
     EXPECT_FALSE(root->gestureRecognizerShouldBegin(*recognizer)) << "the root refuses the swipe";
 
-    auto second = std::make_shared<LightScreen>();
+    auto second = kit::create<LightScreen>();
     nav->pushViewController(second, true);
     EXPECT_FALSE(recognizer->isEnabled()) << "a push leaves the gesture off until the screen appeared";
     settle();
@@ -182,19 +182,19 @@ TEST_F(BaseScreenTest, SwipeBackGuardAndDisabledSwipe)
     kit::PanGestureRecognizer pan;
     EXPECT_FALSE(second->shouldBeRequiredToFailByGestureRecognizer(pan, *recognizer));
 
-    auto noSwipe = std::make_shared<NoSwipeScreen>();
+    auto noSwipe = kit::create<NoSwipeScreen>();
     nav->pushViewController(noSwipe, true);
     settle();
     EXPECT_FALSE(recognizer->isEnabled());
     EXPECT_EQ(recognizer->delegate().lock(), nullptr);
-    nav->pushViewController(std::make_shared<LightScreen>(), true);
+    nav->pushViewController(kit::create<LightScreen>(), true);
     settle();
     EXPECT_TRUE(recognizer->isEnabled()) << "the next screen without the flag switches it on again";
 }
 
 TEST_F(BaseScreenTest, HiddenBarIsLeftAloneAndPageViewsNameTheClass)
 {
-    auto root = std::make_shared<DarkScreen>();
+    auto root = kit::create<DarkScreen>();
     auto nav = kit::NavigationController::makeWithRootViewController(root);
     nav->setNavigationBarHidden(true);
     show(nav);
@@ -202,7 +202,7 @@ TEST_F(BaseScreenTest, HiddenBarIsLeftAloneAndPageViewsNameTheClass)
     EXPECT_EQ(root->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
     EXPECT_FALSE(root->shouldAutorotate());
 
-    nav->pushViewController(std::make_shared<LightScreen>(), false);
+    nav->pushViewController(kit::create<LightScreen>(), false);
     settle();
     EXPECT_EQ(pageViews(), (std::vector<std::string>{"begin:(anonymous namespace)::DarkScreen", "end:(anonymous namespace)::DarkScreen",
                                "begin:(anonymous namespace)::LightScreen"}));
@@ -210,20 +210,20 @@ TEST_F(BaseScreenTest, HiddenBarIsLeftAloneAndPageViewsNameTheClass)
 
 TEST_F(BaseScreenTest, DarkScreenGetsAStripAndTheCacheRecordIsNamedAfterTheClass)
 {
-    auto dark = std::make_shared<DarkScreen>();
+    auto dark = kit::create<DarkScreen>();
     auto view = dark->view();
     ASSERT_FALSE(view->subviews().empty());
     EXPECT_EQ(view->subviews().front()->backgroundColor(), XQColors::dark());
     EXPECT_EQ(view->subviews().front()->frame().height(), 64);
     EXPECT_EQ(view->backgroundColor(), kit::Color::whiteColor());
     EXPECT_FALSE(dark->automaticallyAdjustsScrollViewInsets());
-    EXPECT_TRUE(std::make_shared<LightScreen>()->view()->subviews().empty());
+    EXPECT_TRUE(kit::create<LightScreen>()->view()->subviews().empty());
 
     EXPECT_EQ(dark->cacheFileName(), "(anonymous namespace)::DarkScreen");
     dark->dataSource()->modelArray().push_back(kit::Object(std::string("row")));
     dark->dataSource()->save();
     RZAutoCodingWarp::dropMemoryTier();
-    auto again = std::make_shared<DarkScreen>();
+    auto again = kit::create<DarkScreen>();
     ASSERT_EQ(again->dataSource()->modelArray().size(), 1u);
     EXPECT_EQ(again->titleFont().fontName(), "PingFangSC-Regular");
     EXPECT_EQ(again->titleFont().pointSize(), 19);

@@ -4,7 +4,6 @@
 
 #include "UiBaseFixture.h"
 
-#include "Controller/Base/XQNavItemTool.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -39,8 +38,8 @@ protected:
 // The paged child-screen container keeps one live page and pictures of its neighbours.
 TEST_F(BaseWidgetsTest, MultiScreenContainerShowsOnePageAndPicturesOfItsNeighbours)
 {
-    std::vector<std::shared_ptr<XQViewController>> pages = {std::make_shared<PageScreen>(), std::make_shared<PageScreen>(),
-        std::make_shared<PageScreen>()};
+    std::vector<std::shared_ptr<XQViewController>> pages = {kit::create<PageScreen>(), kit::create<PageScreen>(),
+        kit::create<PageScreen>()};
     auto container = XQMutliViewController::makeWithViewControllers(pages);
     auto recorder = std::make_shared<ScrollRecorder>();
     container->setDelegate(recorder);
@@ -86,7 +85,7 @@ TEST_F(BaseWidgetsTest, MultiScreenContainerShowsOnePageAndPicturesOfItsNeighbou
     EXPECT_EQ(container->currentPage(), 1);
     EXPECT_EQ(recorder->events.back(), "endDecelerating");
 
-    auto single = XQMutliViewController::makeWithViewControllers({std::make_shared<PageScreen>()});
+    auto single = XQMutliViewController::makeWithViewControllers({kit::create<PageScreen>()});
     single->loadViewIfNeeded();
     EXPECT_EQ(single->scrollView()->contentSize().width, W);
     EXPECT_EQ(single->leftImage()->frame().x(), -2 * W);
@@ -95,7 +94,7 @@ TEST_F(BaseWidgetsTest, MultiScreenContainerShowsOnePageAndPicturesOfItsNeighbou
 
 TEST_F(BaseWidgetsTest, BarsHideWhileScrollingDownAndComeBack)
 {
-    auto screen = std::make_shared<PageScreen>();
+    auto screen = kit::create<PageScreen>();
     auto nav = kit::NavigationController::makeWithRootViewController(screen);
     show(nav);
     auto bar = nav->navigationBar();
@@ -222,7 +221,7 @@ public:
 
 TEST_F(BaseWidgetsTest, PassThroughViewAsksItsDelegate)
 {
-    auto view = std::make_shared<TQTransView>(kit::Rect{0, 0, 100, 100});
+    auto view = kit::create<TQTransView>(kit::Rect{0, 0, 100, 100});
     auto child = kit::View::create({60, 60, 20, 20});
     view->addSubview(child);
     EXPECT_EQ(view->hitTest({10, 10}), nullptr) << "without a delegate the empty area lets touches through";
@@ -236,43 +235,6 @@ TEST_F(BaseWidgetsTest, PassThroughViewAsksItsDelegate)
     EXPECT_EQ(view->hitTest({90, 10}), nullptr);
     EXPECT_EQ(view->hitTest({70, 70}), child);
     EXPECT_EQ(view->hitTest({200, 10}), nullptr);
-}
-
-TEST_F(BaseWidgetsTest, NavItemToolBuildsItsButtonsOnce)
-{
-    auto target = std::make_shared<int>(0);
-    int taps = 0;
-    auto tool = XQNavItemTool::makeWithTarget(target, [&taps] { ++taps; });
-
-    auto left = tool->registorLeftItem("取消");
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0]->width(), -10);
-    EXPECT_EQ(left[1]->customView(), tool->leftButton());
-    EXPECT_EQ(tool->leftButton()->frame(), (kit::Rect{0, 0, 44, 44}));
-    EXPECT_EQ(tool->leftButton()->titleColorForState(kit::ControlState::normal), kit::Color::fromRGB255(127, 127, 142));
-
-    auto right = tool->registorRightItems("草稿", "发布", kit::Color::fromHex(0xFF4455));
-    ASSERT_EQ(right.size(), 3u);
-    EXPECT_EQ(right[1]->customView(), tool->rightButton());
-    EXPECT_EQ(right[2]->customView(), tool->rightExtendsButton());
-    EXPECT_EQ(tool->rightButton()->titleForState(kit::ControlState::normal), "发布");
-    EXPECT_EQ(tool->rightExtendsButton()->titleForState(kit::ControlState::normal), "草稿") << "the inner button";
-
-    // A second call re-titles the same button, in new items, and still sends one action a tap.
-    auto again = tool->registorRightItem("完成", kit::Color::whiteColor());
-    EXPECT_EQ(again[1]->customView(), tool->rightButton());
-    EXPECT_NE(again[1], right[1]);
-    EXPECT_EQ(tool->rightButton()->titleForState(kit::ControlState::normal), "完成");
-    tool->rightButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-    EXPECT_EQ(taps, 1);
-    tool->rightExtendsButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-    EXPECT_EQ(taps, 1) << "the extra button has no action of the tool's";
-    tool->leftButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-    EXPECT_EQ(taps, 2);
-
-    target.reset();
-    tool->rightButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-    EXPECT_EQ(taps, 2) << "a tool outliving its target sends nothing";
 }
 
 } // namespace

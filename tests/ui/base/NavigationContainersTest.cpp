@@ -33,9 +33,9 @@ class NavigationContainersTest : public UiBaseTest {};
 // controller in each tab.
 TEST_F(NavigationContainersTest, RootBarHiddenOverTheTabsShownAboveThem)
 {
-    auto tabRoot = std::make_shared<PlainScreen>();
+    auto tabRoot = kit::create<PlainScreen>();
     auto tabNav = XQNavigationController::makeWithRoot(tabRoot);
-    auto tabs = std::make_shared<XQTabBarViewController>();
+    auto tabs = kit::create<XQTabBarViewController>();
     tabs->setViewControllers({tabNav});
     // Made as start-up makes it: its bar hidden over the tabs from the first moment.
     auto root = kit::NavigationController::makeWithRootViewController<XQRootNavViewController>(tabs);
@@ -44,7 +44,7 @@ TEST_F(NavigationContainersTest, RootBarHiddenOverTheTabsShownAboveThem)
     EXPECT_TRUE(root->isNavigationBarHidden()) << "the tab bar level has no root bar";
     EXPECT_EQ(root->view()->backgroundColor(), kit::Color::whiteColor());
 
-    auto outside = std::make_shared<PlainScreen>();
+    auto outside = kit::create<PlainScreen>();
     root->pushViewController(outside, true);
     EXPECT_FALSE(root->interactivePopGestureRecognizer()->isEnabled()) << "off until the pushed screen appeared";
     settle();
@@ -58,7 +58,7 @@ TEST_F(NavigationContainersTest, RootBarHiddenOverTheTabsShownAboveThem)
     EXPECT_TRUE(root->isNavigationBarHidden()) << "a pop back to the tabs hides the bar again";
 
     // The same through an interactive swipe.
-    root->pushViewController(std::make_shared<PlainScreen>(), false);
+    root->pushViewController(kit::create<PlainScreen>(), false);
     settle();
     ASSERT_FALSE(root->isNavigationBarHidden());
     kit::testing::edgeSwipe(window_, 300, 300, 0.2);
@@ -69,15 +69,15 @@ TEST_F(NavigationContainersTest, RootBarHiddenOverTheTabsShownAboveThem)
 
 TEST_F(NavigationContainersTest, PushFromATabRootHidesTheTabBarAndDisablesTheSwipeUntilShown)
 {
-    auto tabRoot = std::make_shared<PlainScreen>();
+    auto tabRoot = kit::create<PlainScreen>();
     auto tabNav = XQNavigationController::makeWithRoot(tabRoot);
     EXPECT_EQ(tabNav->delegate().lock().get(), static_cast<kit::NavigationControllerDelegate*>(tabNav.get()));
-    auto tabs = std::make_shared<XQTabBarViewController>();
-    tabs->setViewControllers({tabNav, XQNavigationController::makeWithRoot(std::make_shared<PlainScreen>())});
+    auto tabs = kit::create<XQTabBarViewController>();
+    tabs->setViewControllers({tabNav, XQNavigationController::makeWithRoot(kit::create<PlainScreen>())});
     show(tabs);
     EXPECT_FALSE(tabs->tabBar()->isHidden());
 
-    auto second = std::make_shared<PlainScreen>();
+    auto second = kit::create<PlainScreen>();
     tabNav->pushViewController(second, true);
     EXPECT_TRUE(second->hidesBottomBarWhenPushed()) << "a push from the root hides the tab bar";
     EXPECT_FALSE(tabNav->interactivePopGestureRecognizer()->isEnabled());
@@ -85,7 +85,7 @@ TEST_F(NavigationContainersTest, PushFromATabRootHidesTheTabBarAndDisablesTheSwi
     EXPECT_TRUE(tabNav->interactivePopGestureRecognizer()->isEnabled());
     EXPECT_TRUE(tabs->tabBar()->isHidden());
 
-    auto third = std::make_shared<PlainScreen>();
+    auto third = kit::create<PlainScreen>();
     tabNav->pushViewController(third, true);
     EXPECT_FALSE(third->hidesBottomBarWhenPushed()) << "a push from deeper in the stack marks nothing";
     EXPECT_FALSE(tabNav->interactivePopGestureRecognizer()->isEnabled());
@@ -99,7 +99,7 @@ TEST_F(NavigationContainersTest, PushFromATabRootHidesTheTabBarAndDisablesTheSwi
 
     // Push with a completion: it runs once the push has ended.
     bool completed = false;
-    auto fourth = std::make_shared<PlainScreen>();
+    auto fourth = kit::create<PlainScreen>();
     tabNav->pushViewController(fourth, true, [&] { completed = true; });
     EXPECT_FALSE(completed);
     settle();
@@ -110,16 +110,16 @@ TEST_F(NavigationContainersTest, PushFromATabRootHidesTheTabBarAndDisablesTheSwi
 TEST_F(NavigationContainersTest, OrientationIsTheVisibleScreensAnswer)
 {
     constexpr uint32_t kPortraitAndLandscapeLeft = 18;
-    auto screen = std::make_shared<PlainScreen>();
+    auto screen = kit::create<PlainScreen>();
     auto nav = XQNavigationController::makeWithRoot(screen);
-    auto tabs = std::make_shared<XQTabBarViewController>();
+    auto tabs = kit::create<XQTabBarViewController>();
     tabs->setViewControllers({nav});
     show(tabs);
     EXPECT_EQ(nav->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
     EXPECT_FALSE(nav->shouldAutorotate());
     EXPECT_EQ(tabs->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::portrait);
 
-    auto turning = std::make_shared<TurningScreen>();
+    auto turning = kit::create<TurningScreen>();
     nav->pushViewController(turning, false);
     settle();
     EXPECT_EQ(nav->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::allButUpsideDown);
@@ -128,7 +128,7 @@ TEST_F(NavigationContainersTest, OrientationIsTheVisibleScreensAnswer)
     EXPECT_TRUE(tabs->shouldAutorotate());
 
     // While an alert is the visible controller: portrait and landscape-left.
-    auto alertNav = XQNavigationController::makeWithRoot(std::make_shared<TurningScreen>());
+    auto alertNav = XQNavigationController::makeWithRoot(kit::create<TurningScreen>());
     show(alertNav);
     auto alert = kit::AlertController::alertControllerWithTitle("提示", "内容", kit::AlertControllerStyle::alert);
     alertNav->presentViewController(alert, false, nullptr);
@@ -146,10 +146,10 @@ TEST_F(NavigationContainersTest, HairlineIsTheFirstThinImageViewDepthFirst)
     EXPECT_EQ(RZNavigationBaseViewController::findHairlineImageViewUnder(root), nullptr);
     EXPECT_EQ(RZNavigationBaseViewController::findHairlineImageViewUnder(nullptr), nullptr);
 
-    auto tall = std::make_shared<kit::ImageView>(kit::Rect{0, 0, 375, 44});
+    auto tall = kit::create<kit::ImageView>(kit::Rect{0, 0, 375, 44});
     auto branch = kit::View::create({0, 0, 375, 64});
-    auto deep = std::make_shared<kit::ImageView>(kit::Rect{0, 63.5, 375, 0.5});
-    auto later = std::make_shared<kit::ImageView>(kit::Rect{0, 64, 375, 1});
+    auto deep = kit::create<kit::ImageView>(kit::Rect{0, 63.5, 375, 0.5});
+    auto later = kit::create<kit::ImageView>(kit::Rect{0, 64, 375, 1});
     root->addSubview(tall);
     root->addSubview(branch);
     branch->addSubview(deep);

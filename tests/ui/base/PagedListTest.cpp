@@ -43,7 +43,7 @@ public:
     std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override
     {
         (void)table;
-        auto cell = std::make_shared<XQTableViewCell>(kit::TableViewCellStyle::defaultStyle, "topic");
+        auto cell = kit::create<XQTableViewCell>(kit::TableViewCellStyle::defaultStyle, "topic");
         auto& rows = dataSource()->modelArray();
         if (auto topic = rows.at(static_cast<size_t>(indexPath.row)).as<ATForumModel>())
             cell->textLabel()->setText(topic->title);
@@ -106,7 +106,7 @@ protected:
     // shown (in a navigation stack, as the application loads its screens).
     std::shared_ptr<TopicListScreen> makeScreen(bool loadView = true)
     {
-        auto screen = std::make_shared<TopicListScreen>();
+        auto screen = kit::create<TopicListScreen>();
         screen->registerFacade(std::make_shared<ScriptedPageFacade>(), {{"limit", 2}});
         XQPageResultReader::registerPageResult<ATForumListResult>();
         if (loadView)
@@ -317,7 +317,7 @@ TEST_F(PagedListTest, DraggingPastTheEndAsksForTheNextPage)
 // The real topic list of the sandbox pages through the facade the application uses.
 TEST_F(PagedListTest, PagesTheTopicListOfTheSandbox)
 {
-    auto screen = std::make_shared<TopicListScreen>();
+    auto screen = kit::create<TopicListScreen>();
     screen->registerPageationMethodClass<ATForumListFacade, ATForumListResult>({{"limit", 3}, {"type", 0}});
     screen->registerPageationMethodClass<std::string>({{"ignored", true}});
     EXPECT_EQ(screen->params().value("limit", 0), 3) << "a class that is not a facade is ignored";
@@ -403,7 +403,7 @@ TEST_F(PagedListTest, TableFlavourPiecesAndEmbeddedLists)
     EXPECT_NE(picture->image(), nullptr);
 
     // Embedded as a page: no back item and no swipe-back, even inside a navigation stack.
-    auto host = std::make_shared<XQViewController>();
+    auto host = kit::create<XQViewController>();
     auto nav = kit::NavigationController::makeWithRootViewController(host);
     show(nav);
     auto embedded = makeScreen(false);
@@ -430,7 +430,13 @@ TEST_F(PagedListTest, PullingTheListDownAsksForTheFirstPage)
     // page; the pull then asked for the first page, whose answer is the one that counts.
     ASSERT_TRUE(waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
     waitFor([] { return false; }, 0.5);
-    EXPECT_EQ(cursorsSent(), (std::vector<std::string>{"", "2", ""}));
+    // The next page and the pull's first page leave within the same drag, on connections of their
+    // own: the server may take either first.
+    auto cursors = cursorsSent();
+    ASSERT_EQ(cursors.size(), 3u);
+    EXPECT_EQ(cursors[0], "");
+    std::sort(cursors.begin() + 1, cursors.end());
+    EXPECT_EQ(cursors, (std::vector<std::string>{"", "", "2"}));
     EXPECT_EQ(screen->currentPage(), 2);
     EXPECT_EQ(screen->lastId(), "2");
     EXPECT_EQ(screen->titles(), (std::vector<std::string>{"三", "二"}));
@@ -444,7 +450,7 @@ TEST(PagedListDeathTest, AnswerOfAnUnnamedClassStopsTheDefaultRule)
     const kit::Json answer = {{"status", 200}, {"data", {{"list", kit::Json::array()}, {"lastId", ""}}}};
     std::string cursor;
     EXPECT_DEATH(XQTableViewController::defaultPageRule(kit::Object(), &answer, cursor), "cannot auto convert result list");
-    EXPECT_DEATH(XQPageableViewController().reloadData(), "subclass must be impl \\(reloadData\\)");
+    EXPECT_DEATH(kit::create<XQPageableViewController>()->reloadData(), "subclass must be impl \\(reloadData\\)");
 }
 
 // The default rule: the cursor moves only with a text.

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "tests/support/AppTestHome.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
@@ -24,7 +24,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/AnalyticsService.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
@@ -65,7 +65,7 @@ protected:
         std::filesystem::remove_all(home_, ec);
     }
 
-    kit::testing::Sandbox& sandbox()
+    sandbox::InProcess& sandbox()
     {
         if (!sandbox_) {
             sandbox_ = kiv_test::startSandbox();
@@ -117,6 +117,6 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<kit::Window> window_;
 };

@@ -7,7 +7,6 @@
 #include "api/client/ATInitModel.h"
 #include "core/KQUtil.h"
 #include "core/XQDefaultModel.h"
-#include "core/XQStandInScreens.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/BlurView.h"
@@ -60,7 +59,7 @@ protected:
     }
 
     std::shared_ptr<XQActionSheetView> makeSheet() {
-        auto sheet = std::make_shared<XQActionSheetView>();
+        auto sheet = kit::create<XQActionSheetView>();
         sheet->delegate = delegate_;
         return sheet;
     }
@@ -452,8 +451,8 @@ TEST_F(ActionSheetTest, QuestioningAVerdict) {
 
 // Album and camera open the picker or camera screen of the presenting screen's kind.
 TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter) {
-    auto profile = std::make_shared<XQViewController>();
-    auto goods = std::make_shared<XQGoodsDetailFrameViewController>();
+    auto profile = kit::create<XQViewController>();
+    auto goods = kit::create<XQGoodsDetailFrameViewController>();
     struct Case {
         const char* name;
         uint64_t style;

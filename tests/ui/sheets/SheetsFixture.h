@@ -14,7 +14,7 @@
 
 #include "tests/support/AppTestHome.h"
 #include "api/users/ATUsersModel.h"
-#include "core/AppSettings.h"
+#include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
@@ -30,7 +30,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/net/HttpSession.h"
 #include "kit/services/AnalyticsService.h"
-#include "kit/testing/Sandbox.h"
+#include "sandbox/InProcess.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
@@ -92,7 +92,7 @@ protected:
         sandbox_ = kiv_test::startSandbox();
         login(10001);
 
-        host_ = std::make_shared<kit::ViewController>();
+        host_ = kit::create<kit::ViewController>();
         window_ = kit::Window::create();
         window_->setRootViewController(host_);
         window_->makeKeyAndVisible();
@@ -165,7 +165,7 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<kit::testing::Sandbox> sandbox_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<kit::Window> window_;
 };

@@ -1,9 +1,9 @@
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "Controller/Share/XQShareViewController.h"
+#include "core/ScreenRouter.h"
 #include "core/Vantle.h"
-#include "core/XQStandInScreens.h"
 #include "kit/base/Text.h"
 #include "kit/testing/Finder.h"
 #include "kit/ui/Application.h"
@@ -28,14 +28,15 @@ class WebScreenTest : public SheetsTest {
 protected:
     void SetUp() override {
         SheetsTest::SetUp();
-        root_ = std::make_shared<XQViewController>();
+        root_ = kit::create<XQViewController>();
         nav_ = XQNavigationController::makeWithRoot(root_);
         window_->setRootViewController(nav_);
         settle();
     }
     void TearDown() override {
         Vantle::setTrustedHostCheck(nullptr);
-        XQShareViewController::resetForTesting();
+        XQWebViewController::setShareH5Handler(nullptr);
+        ScreenRouter::shared().resetForTesting();
         nav_.reset();
         root_.reset();
         SheetsTest::TearDown();
@@ -133,12 +134,14 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
     ASSERT_TRUE(tips);
     EXPECT_EQ(tips->title(), "鉴定秘籍");
 
+    // The share feature's handler gets the page's fields; a null or missing one as empty text.
+    std::vector<std::string> shared;
+    XQWebViewController::setShareH5Handler([&shared](const std::string& url, const std::string& title,
+                                                     const std::string& content, const std::string& image) {
+        shared = {url, title, content, image};
+    });
     EXPECT_FALSE(navigate(page, eventUrl("shareH5", {{"title", "鉴定报告"}, {"content", nullptr}, {"url", "https://m.kiv-app.com/r/1"}})));
-    auto share = XQShareViewController::sharedInstance();
-    EXPECT_EQ(share->shareType(), 13);
-    EXPECT_EQ(share->title(), "鉴定报告");
-    EXPECT_EQ(share->subContent(), "");
-    EXPECT_EQ(share->getShareUrl(), "https://m.kiv-app.com/r/1");
+    EXPECT_EQ(shared, (std::vector<std::string>{"https://m.kiv-app.com/r/1", "鉴定报告", "", ""}));
 
     EXPECT_FALSE(navigate(page, eventUrl("gotoAPPStore", kit::Json::object())));
     ASSERT_FALSE(kit::Application::sharedApplication().openedURLs().empty());
@@ -149,8 +152,21 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
     EXPECT_EQ(page->bridge().listenerCount("gotoAPPStore"), 1u);
 }
 
+// A page's tips event opens the screen the identify feature registered with the router; without
+// one, the stand-in (previous test).
+TEST_F(WebScreenTest, TipsEventOpensTheRegisteredScreen) {
+    auto page = push(sandbox_->baseUrl() + "/h5/identify");
+    Vantle::setTrustedHostCheck([](const std::string&) { return true; });
+    auto registered = kit::create<XQViewController>();
+    ScreenRouter::shared().registerScreen("XQIdentifyCheatsController",
+                                          [registered](const kit::Json&) { return registered; });
+    EXPECT_FALSE(navigate(page, eventUrl("identifyNoviceMustSee", kit::Json::object())));
+    settle();
+    EXPECT_EQ(nav_->topViewController(), registered);
+}
+
 TEST_F(WebScreenTest, DeveloperTestScreenJumpsToTheBlackPanel) {
-    auto screen = std::make_shared<XQTestController>();
+    auto screen = kit::create<XQTestController>();
     nav_->pushViewController(screen, false);
     settle();
     auto scroll = screen->contentScrollView1();

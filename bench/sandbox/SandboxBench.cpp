@@ -1,0 +1,207 @@
+// kiv-sandbox against clients that would make it grow or stall, on loopback:
+// - its resident memory after 20 requests of 50 MB (forms and uploads) and 20 gzip packets of
+//   80 KB that inflate to 80 MB each, against its memory before them (the bound: 100 MB);
+// - how long an ordinary request takes while 16 connections hold unfinished headers, against the
+//   same request with none (the bound: one second more).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kit/base/Crypto.h"
+#include "kit/base/Files.h"
+
+extern char** environ;
+
+namespace {
+
+// kiv-sandbox on a free loopback port with a storage folder of its own.
+class SandboxProcess {
+public:
+    SandboxProcess()
+    {
+        char folder[] = "/tmp/kiv-bench-sandbox-XXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        storage_ = folder;
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        char* argv[] = {const_cast<char*>(KIV_SANDBOX_BINARY), const_cast<char*>("--port"), const_cast<char*>("0"),
+                        const_cast<char*>("--storage"), storage_.data(), nullptr};
+        if (posix_spawn(&pid_, KIV_SANDBOX_BINARY, &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        FILE* out = ::fdopen(fds[0], "r");
+        char line[256];
+        // "kiv-sandbox listening on http://127.0.0.1:PORT"
+        while (out && std::fgets(line, sizeof line, out)) {
+            std::string text = line;
+            auto colon = text.rfind(':');
+            if (text.find("listening on") != std::string::npos && colon != std::string::npos) {
+                port_ = std::atoi(text.c_str() + colon + 1);
+                break;
+            }
+        }
+        out_ = out;
+    }
+    ~SandboxProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (out_)
+            std::fclose(out_);
+        if (!storage_.empty())
+            kit::files::remove(storage_);
+    }
+
+    int port() const { return port_; }
+
+    double residentMegabytes() const
+    {
+        auto status = kit::files::read("/proc/" + std::to_string(pid_) + "/status");
+        if (!status)
+            return -1;
+        auto at = status->find("VmRSS:");
+        return at == std::string::npos ? -1 : std::atof(status->c_str() + at + 6) / 1024.0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    FILE* out_ = nullptr;
+    std::string storage_;
+};
+
+int connectTo(int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval guard{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the head and then as much of a body of `bodyBytes` as the server takes; reads the answer
+// to the close. Answers the HTTP status.
+int exchange(int port, const std::string& head, size_t bodyBytes, const std::string& body = {})
+{
+    int fd = connectTo(port);
+    if (fd < 0)
+        return 0;
+    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    if (!body.empty()) {
+        ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+    } else {
+        const std::string chunk(1 << 20, 'x');
+        for (size_t sent = 0; sent < bodyBytes; sent += chunk.size()) {
+            if (::send(fd, chunk.data(), std::min(chunk.size(), bodyBytes - sent), MSG_NOSIGNAL) <= 0)
+                break; // the server has answered and closed
+        }
+    }
+    std::string answer;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, size_t(n));
+    ::close(fd);
+    return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+void BM_MemoryAfterLargeBodiesAndGzipPackets(benchmark::State& state)
+{
+    SandboxProcess sandbox;
+    if (sandbox.port() <= 0) {
+        state.SkipWithError("kiv-sandbox did not start");
+        return;
+    }
+    const std::string ordinary = "GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 5; ++i)
+        exchange(sandbox.port(), ordinary, 0);
+    const double before = sandbox.residentMegabytes();
+    const size_t large = size_t{50} << 20;
+    // 80 MB of one character compress to about 80 KB.
+    const std::string packet = kit::base64Encode(kit::gzipCompress(std::string(size_t{80} << 20, '[')));
+    int refused = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            const std::string length = std::to_string(large);
+            refused += exchange(sandbox.port(), "POST /posts/add HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + length + "\r\n\r\n", large) == 413;
+            refused += exchange(sandbox.port(), "POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " + length + "\r\n\r\n", large) == 413;
+        }
+        for (int i = 0; i < 20; ++i)
+            refused += exchange(sandbox.port(), "POST /_kelp.app?et=app_log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/text\r\nContent-Length: " + std::to_string(packet.size()) + "\r\n\r\n", 0, packet) == 400;
+    }
+    const double after = sandbox.residentMegabytes();
+    state.counters["packet_KB"] = double(packet.size()) / 1024.0;
+    state.counters["refused"] = refused;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_after_MB"] = after;
+    state.counters["growth_MB"] = after - before;
+}
+BENCHMARK(BM_MemoryAfterLargeBodiesAndGzipPackets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One ordinary request (a file that is not there), with `slow` connections open whose headers
+// never end.
+void BM_RequestWithSlowHeaderConnections(benchmark::State& state)
+{
+    SandboxProcess sandbox;
+    if (sandbox.port() <= 0) {
+        state.SkipWithError("kiv-sandbox did not start");
+        return;
+    }
+    std::vector<int> slow;
+    for (int i = 0; i < state.range(0); ++i) {
+        int fd = connectTo(sandbox.port());
+        const std::string partial = "GET /client/init HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        ::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    const std::string ordinary = "GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    double worst = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int status = exchange(sandbox.port(), ordinary, 0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max(worst, seconds);
+        state.SetIterationTime(seconds);
+        if (status != 404)
+            state.SkipWithError("the ordinary request failed");
+    }
+    for (int fd : slow)
+        ::close(fd);
+    state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_RequestWithSlowHeaderConnections)->Arg(0)->Arg(16)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+// Writing movie files (H.264 video, AAC sound) over FFmpeg, for the writer, the exporter, the
+// recorder and the sample library. Internal to kit/media: this header names FFmpeg types.
+
+#include <memory>
+#include <string>
+
+#include "kit/media/FrameConvert.h"
+#include "kit/media/MediaError.h"
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVAudioFifo;
+struct AVPacket;
+struct AVStream;
+
+namespace kit::media {
+
+struct MovieSettings {
+    // FFmpeg's muxer: "mov" (QuickTime) or "mp4".
+    std::string container = "mov";
+    bool hasVideo = true;
+    int width = 640;  // even numbers; odd ones are rounded down
+    int height = 640;
+    double frameRate = 30;    // a hint for rate control; frames keep their own times
+    int crf = 23;             // H.264 constant quality (lower is better)
+    int maxVideoBitRate = 0;  // bit/s; 0: no cap
+    std::string preset = "veryfast";
+    int keyFrameInterval = 30;
+    bool hasAudio = true;
+    int sampleRate = 44100;
+    int channels = 2;
+    int audioBitRate = 64000;
+    // Moves the index to the front so the file plays while it downloads.
+    bool fastStart = false;
+};
+
+// Writes to a temporary name beside the target and renames it over the target only when finish()
+// succeeds, so a failed or cancelled write never leaves a partial file under the target's name.
+// Not thread-safe: one thread at a time.
+class MovieEncoder final {
+public:
+    static std::unique_ptr<MovieEncoder> create(const std::string& path, const MovieSettings& settings,
+        Error* error);
+    ~MovieEncoder(); // cancels an unfinished file
+
+    const MovieSettings& settings() const { return settings_; }
+
+    // A frame of the encoder's size in YUV 4:2:0, shown at `seconds`. Frames that are not later than
+    // the one before are dropped (true is answered: nothing failed).
+    bool addVideoFrame(const AVFrame* frame, double seconds, Error* error);
+    // A picture scaled into the encoder's size by `fit`.
+    bool addImage(const Image& image, double seconds, FrameFit fit, Error* error);
+    // A decoded frame of any size and format, scaled by `fit`.
+    bool addAnyVideoFrame(const AVFrame* frame, double seconds, FrameFit fit, Error* error);
+    // Interleaved float samples (`samples` per channel, the encoder's channel count), the first one
+    // at `seconds`. A gap or overlap of more than one AAC frame moves the sound to the given time.
+    bool addAudio(const float* interleaved, int samples, double seconds, Error* error);
+
+    // Time of the last video frame written, or -1.
+    double lastVideoTime() const { return lastVideoTime_; }
+    int videoFramesWritten() const { return videoFrames_; }
+
+    // Flushes, writes the index and renames the file into place.
+    bool finish(Error* error);
+    // Drops the temporary file.
+    void cancel();
+
+    MovieEncoder(const MovieEncoder&) = delete;
+    MovieEncoder& operator=(const MovieEncoder&) = delete;
+
+private:
+    MovieEncoder() = default;
+    bool open(const std::string& path, const MovieSettings& settings, Error* error);
+    bool sendAndWrite(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, Error* error);
+    bool drainAudioFifo(bool flushAll, Error* error);
+
+    MovieSettings settings_;
+    std::string path_;
+    std::string tempPath_;
+    AVFormatContext* output_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+    AVAudioFifo* fifo_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    FrameScaler scaler_;
+    int64_t lastVideoPts_ = INT64_MIN;
+    double lastVideoTime_ = -1;
+    int videoFrames_ = 0;
+    int64_t nextAudioPts_ = INT64_MIN; // in samples
+    bool finished_ = false;
+    bool failed_ = false;
+};
+
+} // namespace kit::media

@@ -1,0 +1,336 @@
+#include "sandbox/HttpFrontEnd.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sandbox {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Waits end at least this often to look whether the server stops.
+constexpr auto kStopCheck = std::chrono::milliseconds(100);
+// A kept-alive connection without any idle wait still takes a request that is already on its way.
+constexpr double kMinimumKeepAlive = 0.01;
+
+thread_local RequestBodyState* currentBody = nullptr;
+
+SteadyClock::time_point after(double seconds)
+{
+    return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// A pool that keeps `base` threads and starts more, up to `max`, while jobs wait for a free one.
+class GrowingPool final : public httplib::TaskQueue {
+public:
+    GrowingPool(size_t base, size_t max) : max_(std::max<size_t>(max, 1))
+    {
+        std::lock_guard lock(mutex_);
+        for (size_t i = 0; i < std::max<size_t>(base, 1); ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+
+    void enqueue(std::function<void()> job) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            if (jobs_.size() > idle_ && threads_.size() < max_)
+                threads_.emplace_back([this] { work(); });
+        }
+        condition_.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        condition_.notify_all();
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(mutex_);
+            threads.swap(threads_);
+        }
+        for (auto& thread : threads)
+            thread.join();
+    }
+
+private:
+    void work()
+    {
+        while (true) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                ++idle_;
+                condition_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                --idle_;
+                if (jobs_.empty())
+                    return; // stopping
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    const size_t max_;
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
+// One accepted connection as cpp-httplib's stream, with the deadlines of the current request.
+class Connection final : public httplib::Stream {
+public:
+    Connection(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listener)
+        : sock_(sock), limits_(limits), listener_(listener)
+    {
+    }
+
+    // Waits up to `seconds` for the first byte of a request; false when none comes, the peer
+    // closed or the server stops.
+    bool waitForRequest(double seconds)
+    {
+        if (at_ < buffer_.size())
+            return true;
+        return waitFor(POLLIN, after(seconds));
+    }
+
+    // The request's line and headers are due by `headerSeconds` after `start`.
+    void beginRequest(SteadyClock::time_point start)
+    {
+        start_ = start;
+        deadline_ = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(limits_.headerSeconds));
+    }
+
+    // The headers are in; the rest of the request is due by `requestSeconds` after its start.
+    void headersRead()
+    {
+        deadline_ = start_ + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(limits_.requestSeconds));
+    }
+
+    bool is_readable() const override
+    {
+        if (at_ < buffer_.size())
+            return true;
+        return waitFor(POLLIN, std::min(deadline_, after(limits_.readSeconds)));
+    }
+
+    bool is_writable() const override { return waitFor(POLLOUT, after(limits_.writeSeconds)); }
+
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (at_ == buffer_.size()) {
+            if (!is_readable())
+                return -1;
+            buffer_.resize(kBufferSize);
+            ssize_t n;
+            do {
+                n = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                buffer_.clear();
+                at_ = 0;
+                return n;
+            }
+            buffer_.resize(static_cast<size_t>(n));
+            at_ = 0;
+        }
+        size_t count = std::min(size, buffer_.size() - at_);
+        std::copy_n(buffer_.data() + at_, count, ptr);
+        at_ += count;
+        if (at_ == buffer_.size()) {
+            buffer_.clear();
+            at_ = 0;
+        }
+        return static_cast<ssize_t>(count);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        if (!is_writable())
+            return -1;
+        ssize_t n;
+        do {
+            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
+    socket_t socket() const override { return sock_; }
+
+    RequestBodyState body;
+
+private:
+    static constexpr size_t kBufferSize = 16 * 1024;
+
+    // Polls for the events until `until`, in slices, ending early when the server stops.
+    bool waitFor(short events, SteadyClock::time_point until) const
+    {
+        while (listener_.load() != INVALID_SOCKET) {
+            auto now = SteadyClock::now();
+            if (now >= until)
+                return false;
+            auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(until - now) + std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(kStopCheck));
+            pollfd entry{sock_, events, 0};
+            int ready = ::poll(&entry, 1, static_cast<int>(slice.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0)
+                return false;
+            if (ready > 0)
+                return (entry.revents & (events | POLLHUP | POLLERR)) != 0;
+        }
+        return false;
+    }
+
+    template <class Getter> void address(Getter getter, std::string& ip, int& port) const
+    {
+        sockaddr_storage storage{};
+        socklen_t length = sizeof storage;
+        ip.clear();
+        port = 0;
+        if (getter(sock_, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+            return;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (storage.ss_family == AF_INET) {
+            auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+            ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+            port = ntohs(in->sin_port);
+        } else if (storage.ss_family == AF_INET6) {
+            auto* in = reinterpret_cast<sockaddr_in6*>(&storage);
+            ::inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+            port = ntohs(in->sin6_port);
+        }
+        ip = text;
+    }
+
+    socket_t sock_;
+    const ServerLimits& limits_;
+    const std::atomic<socket_t>& listener_;
+    std::string buffer_;
+    size_t at_ = 0;
+    SteadyClock::time_point start_ = SteadyClock::now();
+    SteadyClock::time_point deadline_ = SteadyClock::now();
+};
+
+// A client still sending a refused body would get a reset instead of the answer if the socket
+// closed with its bytes unread: the sending side closes first, and what still comes is read and
+// dropped for a short while.
+void drainBeforeClose(socket_t sock)
+{
+    constexpr auto kDrainTime = std::chrono::seconds(1);
+    constexpr size_t kDrainBytes = size_t{64} << 20;
+    ::shutdown(sock, SHUT_WR);
+    const auto until = SteadyClock::now() + kDrainTime;
+    size_t drained = 0;
+    char buffer[16 * 1024];
+    while (drained < kDrainBytes) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd entry{sock, POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(left)) <= 0)
+            break;
+        ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        drained += static_cast<size_t>(n);
+    }
+}
+
+// Sets the thread's current body state for the time of one request.
+struct CurrentBodyScope {
+    explicit CurrentBodyScope(RequestBodyState* state) { currentBody = state; }
+    ~CurrentBodyScope() { currentBody = nullptr; }
+};
+
+} // namespace
+
+HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, int keepAliveSeconds, BodyLimitFor bodyLimit)
+    : limits_(limits), keepAliveSeconds_(std::max(static_cast<double>(keepAliveSeconds), kMinimumKeepAlive)),
+      bodyLimit_(std::move(bodyLimit))
+{
+    const size_t workers = limits_.workers;
+    const size_t maxWorkers = std::max(limits_.maxWorkers, limits_.workers);
+    new_task_queue = [workers, maxWorkers] { return new GrowingPool(workers, maxWorkers); };
+    // A backstop: no route takes more than the larger of the two limits.
+    set_payload_max_length(std::max(limits_.formBytes, limits_.uploadBytes));
+}
+
+RequestBodyState* HttpFrontEnd::current()
+{
+    return currentBody;
+}
+
+void HttpFrontEnd::screen(httplib::Request& request, RequestBodyState& state) const
+{
+    state = RequestBodyState{};
+    state.limit = bodyLimit_ ? bodyLimit_(request.method, request.path) : 0;
+    const bool chunked = request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    const std::string length = request.get_header_value("Content-Length");
+    const unsigned long long announced = length.empty() ? 0 : std::strtoull(length.c_str(), nullptr, 10);
+    const bool overLimit = chunked ? state.limit == 0 : announced > state.limit;
+    if ((chunked || announced > 0) && overLimit) {
+        // The body is never read: without these headers the library takes the request as having
+        // none, and a client that waits for "100 Continue" gets the refusal instead.
+        state.refused = true;
+        state.closeAfter = true;
+        for (const char* name : {"Content-Length", "Transfer-Encoding", "Content-Encoding", "Expect"})
+            request.headers.erase(name);
+    }
+}
+
+bool HttpFrontEnd::process_and_close_socket(socket_t sock)
+{
+    Connection connection(sock, limits_, svr_sock_);
+    bool ok = false;
+    for (size_t served = 0; served < limits_.keepAliveRequests; ++served) {
+        if (svr_sock_.load() == INVALID_SOCKET)
+            break;
+        // A new connection has the header time for its first request to start and arrive; a kept
+        // one waits the keep-alive time for the next request to start.
+        const auto waitStart = SteadyClock::now();
+        if (!connection.waitForRequest(served == 0 ? limits_.headerSeconds : keepAliveSeconds_))
+            break;
+        connection.beginRequest(served == 0 ? waitStart : SteadyClock::now());
+        CurrentBodyScope scope(&connection.body);
+        bool closed = false;
+        const bool last = served + 1 == limits_.keepAliveRequests;
+        ok = process_request(connection, last, closed, [this, &connection](httplib::Request& request) {
+            connection.headersRead();
+            screen(request, connection.body);
+        });
+        if (!ok || closed || connection.body.closeAfter)
+            break;
+    }
+    if (connection.body.closeAfter && svr_sock_.load() != INVALID_SOCKET)
+        drainBeforeClose(sock);
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+}
+
+} // namespace sandbox

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include <httplib.h>
+
+#include "sandbox/Server.h"
+
+namespace sandbox {
+
+// What the connection layer decided about the body of the request being handled.
+struct RequestBodyState {
+    size_t limit = 0;        // bytes the body may have after any content decoding
+    bool refused = false;    // the body is over the limit; what was not read never will be
+    bool closeAfter = false; // the connection closes after this answer (unread bytes stay behind)
+};
+
+// cpp-httplib's server with the connection handling of the sandbox:
+// - a request's line and headers must arrive within `headerSeconds`, the whole request within
+//   `requestSeconds`, one read or write waits at most `readSeconds` / `writeSeconds`, and an idle
+//   kept-alive connection waits `keepAliveSeconds` for its next request;
+// - a body announced larger than its route allows (`bodyLimit`, 0 for methods without a body) is
+//   never read: the request reaches its handler without it, marked refused, and the connection
+//   closes after the answer;
+// - connections are served by a pool that grows from `workers` up to `maxWorkers` threads, so that
+//   connections waiting for slow clients do not keep the others waiting.
+class HttpFrontEnd final : public httplib::Server {
+public:
+    using BodyLimitFor = std::function<size_t(const std::string& method, const std::string& path)>;
+
+    HttpFrontEnd(const ServerLimits& limits, int keepAliveSeconds, BodyLimitFor bodyLimit);
+
+    // The body state of the request that the calling thread is handling; null outside a handler.
+    static RequestBodyState* current();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+    void screen(httplib::Request& request, RequestBodyState& state) const;
+
+    ServerLimits limits_;
+    double keepAliveSeconds_;
+    BodyLimitFor bodyLimit_;
+};
+
+} // namespace sandbox

@@ -1,0 +1,62 @@
+#include "sandbox/InProcess.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "kit/base/Files.h"
+#include "sandbox/Settings.h"
+
+namespace sandbox {
+
+namespace {
+
+std::string makeTemporaryFolder()
+{
+    std::string pattern = kit::files::join(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp", "kiv-sandbox-XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a folder for the sandbox");
+    return pattern;
+}
+
+} // namespace
+
+InProcess::InProcess() : InProcess(Options{}) {}
+
+InProcess::InProcess(Options options)
+{
+    ServerOptions serverOptions;
+    serverOptions.dataFolder = options.dataFolder.empty() ? std::string(KIV_SOURCE_DIR) + "/sandbox/data" : options.dataFolder;
+    serverOptions.storageFolder = makeTemporaryFolder();
+    serverOptions.samplePictures = options.samplePictures;
+    serverOptions.keepAliveSeconds = 0; // no idle wait: stopping the server stays quick
+    if (!loadSettings(serverOptions))
+        throw std::runtime_error("sandbox settings are missing");
+    server_ = std::make_unique<Server>(std::move(serverOptions));
+    if (!server_->start())
+        throw std::runtime_error("the sandbox cannot listen on loopback");
+}
+
+InProcess::~InProcess()
+{
+    std::string folder = server_->options().storageFolder;
+    server_->stop();
+    server_.reset();
+    kit::files::remove(folder);
+}
+
+std::string InProcess::baseUrl() const
+{
+    return server_->baseUrl();
+}
+
+std::vector<RequestRecord> InProcess::requestLog() const
+{
+    return server_->requests();
+}
+
+std::vector<RequestRecord> InProcess::requestLog(const std::string& path) const
+{
+    return server_->requests(path);
+}
+
+} // namespace sandbox

@@ -1,0 +1,525 @@
+#include "shell/KivAppDelegate.h"
+
+#include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Log.h"
+#include "kit/base/Numbers.h"
+#include "kit/base/Text.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/net/HttpSession.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/LaunchOptions.h"
+#include "kit/services/LocalNotification.h"
+#include "kit/services/SocialLoginService.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TabBarItem.h"
+#include "kit/ui/ViewAnimation.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/Window.h"
+#include "kit/graphics/Image.h"
+
+#include "api/ATClasses.h"
+#include "api/client/ATClientInitFacade.h"
+#include "api/notice/ATNoticeListFacade.h"
+#include "api/users/ATUsersMyFacade.h"
+#include "api/AppSettings.h"
+#include "core/DTJsonDecoder.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtil.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/TQMonitorPointManager.h"
+#include "core/TQRpcClient.h"
+#include "core/XQAnalytics.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQServerUrl.h"
+#include "Controller/Base/XQDotService.h"
+#include "Controller/Login/XQGuestNavController.h"
+#include "Controller/Login/XQGuestViewController.h"
+#include "Controller/Login/XQLoginViewController.h"
+#include "Controller/Login/XQQuickLoginViewController.h"
+#include "shell/XQEffectViewController.h"
+#include "shell/XQLaunchViewController.h"
+#include "shell/XQStandInScreens.h"
+#include "ui/XQNavigationController.h"
+#include "ui/XQRootNavViewController.h"
+#include "ui/XQTabBarViewController.h"
+
+namespace {
+
+bool isLogin() { return KQUserManager::sharedInstance().isLogin(); }
+
+// A push payload value read as an unsigned integer: a number, or decimal text; absent is 0.
+uint64_t payloadInteger(const kit::Json& payload, const char* key) {
+    if (!payload.is_object()) return 0;
+    auto it = payload.find(key);
+    if (it == payload.end()) return 0;
+    if (it->is_number_unsigned()) return it->get<uint64_t>();
+    if (it->is_number_integer()) return static_cast<uint64_t>(it->get<int64_t>());
+    if (it->is_number_float()) return static_cast<uint64_t>(kit::clampedInteger<int64_t>(it->get<double>()));
+    if (it->is_string()) {
+        auto text = it->get<std::string>();
+        try {
+            return static_cast<uint64_t>(std::stoll(text));
+        } catch (...) {
+            return 0;
+        }
+    }
+    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    return 0;
+}
+
+struct TabSpec {
+    const char* title;
+    const char* image;
+    const char* selectedImage;
+};
+const TabSpec kTabs[4] = {{"动态", "tab_trends", "tab_trends_sel"},
+                          {"发现", "tab_msg", "tab_msg_sel"},
+                          {"资讯", "tab_news", "tab_news_sel"},
+                          {"我", "tab_mini", "tab_mine_sel"}};
+const char* const kTabAnalytics[4] = {"trend", "message", "infomation", "my"};
+const kit::Color kTabTint = kit::Color::fromRGB255(255, 68, 85);
+
+template <class T> std::shared_ptr<T> rootOfTab(const std::shared_ptr<XQTabBarViewController>& tabs, size_t index) {
+    if (!tabs || index >= tabs->viewControllers().size()) return nullptr;
+    auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs->viewControllers()[index]);
+    if (!nav || nav->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<T>(nav->viewControllers().front());
+}
+
+} // namespace
+
+// --- Shared delegate ---------------------------------------------------------------------------
+
+KivAppDelegate::~KivAppDelegate() = default;
+
+std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate() {
+    auto delegate = std::make_shared<KivAppDelegate>();
+    AppDelegate::setShared(delegate);
+    return delegate;
+}
+
+// --- Launch ------------------------------------------------------------------------------------
+
+bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const kit::LaunchOptions& options) {
+    // The request client, the features' screens and hooks wired up before anything sends or opens.
+    registerFeatures();
+    // Every model and result class known by name before the first cached record or answer is decoded.
+    ATClasses::registerAll();
+    (void)XQCache::sharedInstance();
+    startupTime_ = kit::Clock::now();
+    app.setStatusBarStyle(kit::StatusBarStyle::lightContent);
+    thisVersionFirstLoad_ = clearCacheWhenNewVersion();
+
+    window_ = kit::Window::create(kit::Screen::mainScreen().bounds());
+    if (thisVersionFirstLoad_) window_->setRootViewController(kit::create<kit::ViewController>());
+    else window_->setRootViewController(rootNavController());
+    window_->makeKeyAndVisible();
+    if (!thisVersionFirstLoad_ && !isLogin()) showGuestView(true, false);
+
+    auto bootKey = XQDefaultModel::sharedInstance().bootAnimation();
+    auto& imageCache = kit::net::ImageLoader::shared().imageCache();
+    bootFromImage_ = !bootKey.empty() && imageCache.diskImageExists(bootKey);
+    bootAnimationTime_ = 3.0;
+    launchViewShown_ = true;
+    if (bootFromImage_) {
+        launchController_ = kit::create<XQLaunchViewController>();
+        auto launchView = launchController_->view();
+        launchView->setFrame(window_->bounds());
+        window_->addSubview(launchView);
+        launchController_->startCountdown();
+    } else {
+        auto effectView = effectController()->view();
+        effectView->setFrame(window_->bounds());
+        window_->addSubview(effectView);
+        std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
+        kit::dispatch::after(bootAnimationTime_, [weakSelf] {
+            if (auto self = weakSelf.lock()) self->hiddenLaunchEffect();
+        });
+    }
+
+    requestInit();
+
+    setupHostedServices(options);
+    TQMonitorPointManager::sharedInstance().setupAutoMonitor();
+
+    imageCache.setTotalCostLimit(10'000'000);
+    app.setApplicationIconBadgeNumber(0);
+
+    std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
+    auto& center = kit::NotificationCenter::defaultCenter();
+    observers_.push_back(center.addObserver(kit::kApplicationWillResignActiveNotification, [weakSelf](const kit::Notification&) {
+        if (auto self = weakSelf.lock()) self->appWillResignActive();
+    }));
+    observers_.push_back(center.addObserver(kit::kApplicationDidBecomeActiveNotification, [weakSelf](const kit::Notification&) {
+        if (auto self = weakSelf.lock()) self->appDidBecomeActive();
+    }));
+
+    if (options.remoteNotification) didReceiveRemoteNotification(app, *options.remoteNotification);
+    if (options.localNotification) didReceiveLocalNotification(app, *options.localNotification);
+    return true;
+}
+
+bool KivAppDelegate::clearCacheWhenNewVersion() {
+    auto version = AppSettings::shared().appVersion();
+    auto& defaults = kit::UserDefaults::standard();
+    if (defaults.stringForKey("lastLoadVersion") == version) return false;
+    defaults.setString(version, "lastLoadVersion");
+    defaults.synchronize();
+    RZAutoCodingWarp::clearAllCache();
+    std::make_shared<ATUsersMyFacade>()->myCompletion(
+        [](std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            if (!result || result->status != 200 || !isLogin()) return;
+            auto& users = KQUserManager::sharedInstance();
+            users.saveUserInfoForModel(result->data.userInfo);
+            users.saveATUsersUnionListForModel(result->data.unionList);
+        });
+    return true;
+}
+
+std::shared_ptr<XQEffectViewController> KivAppDelegate::effectController() {
+    if (!effectController_) effectController_ = kit::create<XQEffectViewController>();
+    return effectController_;
+}
+
+// --- Configuration request ---------------------------------------------------------------------
+
+void KivAppDelegate::requestInit() {
+    requestInit_ = true;
+    kit::dispatch::async([] { KQUtil::deleteImageCacheSevenDayFiles(); });
+    attemptInit(0);
+}
+
+// Up to three attempts, one after the other at once, each on a session of its own with a 10 s
+// timeout; this road skips the request client's answer handling.
+void KivAppDelegate::attemptInit(int attempt) {
+    kit::net::SessionConfiguration configuration;
+    configuration.timeoutInterval = 10;
+    auto session = kit::net::HttpSession::create(configuration);
+    auto url = XQServerUrl::sharedInstance().serverUrl() + "/client/init";
+    std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
+    session->GET(url, TQRpcClient::packetParams(kit::Json::object()),
+                 [weakSelf, attempt, session](const std::optional<kit::Json>& json, const std::optional<kit::Error>&,
+                                              const kit::net::Response&) {
+                     auto self = weakSelf.lock();
+                     if (!self) return;
+                     auto result = DTJsonDecoder::decoder().decodeShared<ATClientInitResult>(
+                         json && json->is_object() ? *json : kit::Json::object());
+                     bool ok = result && result->status == 200;
+                     if (ok) {
+                         XQDefaultModel::sharedInstance().setIniModel(std::make_shared<const ATInitModel>(result->data));
+                         kit::NotificationCenter::defaultCenter().post(kNotificationInitFinished);
+                     } else if (attempt == 2) {
+                         KQUtil::showText("初始数据获取异常", self->window_);
+                         XQAnalytics::recordEventValue("initFailed", "natvie_log");
+                     }
+                     if (ok || attempt == 2) self->finishRequestInit();
+                     else self->attemptInit(attempt + 1);
+                 });
+}
+
+void KivAppDelegate::finishRequestInit() {
+    requestInit_ = false;
+    if (!bootFromImage_ && kit::Clock::now() - startupTime_ > bootAnimationTime_) hiddenLaunchEffect();
+}
+
+// --- Launch view -------------------------------------------------------------------------------
+
+void KivAppDelegate::hiddenLaunchEffect() {
+    if (requestInit_) return;
+    if (!bootFromImage_) {
+        if (!effectController_) return;
+        std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
+        hideLaunchView(effectController_->view(), [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self || !self->effectController_) return;
+            self->effectController_->stopAnimation();
+            self->effectController_.reset();
+        });
+        return;
+    }
+    if (!launchController_) return;
+    std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
+    hideLaunchView(launchController_->view(), [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || !self->launchController_) return;
+        self->launchController_->stopCountdown();
+        self->launchController_.reset();
+    });
+}
+
+// A second request while the hide animation runs is refused: the completion, the push
+// registration and the notification run once per launch.
+void KivAppDelegate::hideLaunchView(const std::shared_ptr<kit::View>& view, std::function<void()> completion) {
+    if (!view || hiding_) return;
+    hiding_ = true;
+    std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
+    std::weak_ptr<kit::View> weakView = view;
+    kit::ViewAnimation::animateWithDuration(
+        0.25,
+        [weakView] {
+            if (auto v = weakView.lock()) {
+                v->setAlpha(0.01);
+                v->setTransform(kit::AffineTransform::makeScale(2.0, 2.0));
+            }
+        },
+        [weakSelf, weakView, completion](bool) {
+            if (auto v = weakView.lock()) v->removeFromSuperview();
+            if (completion) completion();
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->launchViewShown_ = false;
+            self->hiding_ = false;
+            if (isLogin()) kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage);
+            if (XQDefaultModel::sharedInstance().isGuestFormat()) self->quickLoginViewController()->showMarvelousAnimation();
+        });
+    if (thisVersionFirstLoad_) {
+        window_->setRootViewController(rootNavController());
+        window_->bringSubviewToFront(view);
+        if (!isLogin()) showGuestView(true, false);
+    }
+    if (isLogin()) setupPush(kit::Application::sharedApplication());
+    KQUtil::forceUpdateIfNeed(rootNavController());
+}
+
+// --- Life cycle callbacks ----------------------------------------------------------------------
+
+void KivAppDelegate::applicationDidBecomeActive(kit::Application&) {
+    if (infoDict_.is_object()) {
+        auto payload = std::move(infoDict_);
+        infoDict_ = kit::Json();
+        pushWithInfoDict(payload);
+    }
+}
+
+void KivAppDelegate::applicationDidReceiveMemoryWarning(kit::Application&) {
+    kit::net::ImageLoader::shared().imageCache().clearMemory();
+}
+
+bool KivAppDelegate::handleOpenURL(kit::Application&, const std::string& url) {
+    return kit::SocialLoginService::shared()->handleOpenURL(url);
+}
+
+void KivAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const std::string& deviceToken) {
+    XQDeviceToken::sharedInstance().setToken(kit::lowercased(deviceToken));
+    registerBackendDeviceToken(deviceToken);
+}
+
+void KivAppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Json& userInfo) {
+    processRemoteNotification(userInfo);
+}
+
+void KivAppDelegate::didReceiveLocalNotification(kit::Application&, const kit::LocalNotification& notification) {
+    processRemoteNotification(notification.userInfo);
+}
+
+void KivAppDelegate::appWillResignActive() { TQMonitorPointManager::sharedInstance().uploadLogData(); }
+
+void KivAppDelegate::appDidBecomeActive() {
+    kit::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+    if (!isNotrefFirstLoad_) {
+        isNotrefFirstLoad_ = true;
+        return;
+    }
+    std::make_shared<ATClientInitFacade>()->initCompletion(
+        [](std::shared_ptr<ATClientInitResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            if (!result || result->status != 200) return;
+            XQDefaultModel::sharedInstance().setIniModel(std::make_shared<const ATInitModel>(result->data));
+            kit::NotificationCenter::defaultCenter().post(kNotificationInitFinished);
+        });
+}
+
+// --- Root navigation and tabs ------------------------------------------------------------------
+
+std::shared_ptr<kit::NavigationController> KivAppDelegate::rootNavController() { return rootNavViewController(); }
+
+std::shared_ptr<XQRootNavViewController> KivAppDelegate::rootNavViewController() {
+    if (!rootNavController_) {
+        rootNavController_ = kit::NavigationController::makeWithRootViewController<XQRootNavViewController>(tabbarController());
+        rootNavController_->setNavigationBarHidden(true);
+    }
+    return rootNavController_;
+}
+
+std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController() {
+    if (tabbarController_) return tabbarController_;
+    auto tabs = kit::create<XQTabBarViewController>();
+    if (isLogin()) {
+        std::vector<std::shared_ptr<kit::ViewController>> roots{
+            kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
+            kit::create<XQNewsRootViewController>(), kit::create<XQMineViewController>()};
+        std::vector<std::shared_ptr<kit::ViewController>> navs;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            auto nav = XQNavigationController::makeWithRoot(roots[i]);
+            auto item = nav->tabBarItem();
+            item->setTitle(kTabs[i].title);
+            item->setImage(kit::Image::namedIfExists(kTabs[i].image));
+            item->setSelectedImage(kit::Image::namedIfExists(kTabs[i].selectedImage));
+            navs.push_back(nav);
+        }
+        tabs->setViewControllers(navs);
+    }
+    tabs->setSelectedIndex(0);
+    tabs->tabBar()->setTintColor(kTabTint);
+    tabs->setDelegate(weak_from_this());
+    registerTabDots(*tabs);
+    tabbarController_ = tabs;
+    return tabbarController_;
+}
+
+std::shared_ptr<XQThredsViewController> KivAppDelegate::trendsController() {
+    return rootOfTab<XQThredsViewController>(tabbarController(), 0);
+}
+std::shared_ptr<XQDiscoverViewController> KivAppDelegate::msgRootController() {
+    return rootOfTab<XQDiscoverViewController>(tabbarController(), 1);
+}
+std::shared_ptr<XQMineViewController> KivAppDelegate::mineViewController() {
+    return rootOfTab<XQMineViewController>(tabbarController(), 3);
+}
+
+void KivAppDelegate::selectTabIndex(int64_t index) {
+    if (index < 0) return;
+    tabbarController()->setSelectedIndex(static_cast<size_t>(index));
+}
+
+// The red dots over the discover and me tabs; the red-dot service decides when they show.
+void KivAppDelegate::registerTabDots(XQTabBarViewController& tabs) {
+    double w = kit::Screen::mainScreen().bounds().width() / 4;
+    auto& dots = XQDotService::sharedInstance();
+    auto place = [&tabs](const std::shared_ptr<kit::View>& dot, kit::Point origin) {
+        auto frame = dot->frame();
+        frame.origin = origin;
+        dot->setFrame(frame);
+        tabs.tabBar()->addSubview(dot);
+    };
+    place(dots.registerUpdateVersion("root_tab", 10), {3.5 * w + 8, 8});
+    place(dots.registerParentDot(dotKeys_, 10), {1.5 * w + 8, 8});
+    place(dots.registerParentDot({"forumNum"}, 10), {3.5 * w + 8, 8});
+}
+
+void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::ViewController&) {
+    auto i = tabs.selectedIndex();
+    auto& dots = XQDotService::sharedInstance();
+    if (i == 1) dots.hiddenParentDot(dotKeys_);
+    if (i == 3) {
+        dots.hiddenUpdateVersion("root_tab");
+        dots.hiddenParentDot({"forumNum"});
+    }
+    if (i < 4) XQAnalytics::recordEvent("tabBar", kit::Json{{"version_1", kTabAnalytics[i]}});
+    dots.focusParentDot(dotKeys_, i == 1);
+    if (i == selectedIndex_ && (i == 0 || i == 2)) {
+        auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs.selectedViewController());
+        auto top = nav ? nav->topViewController() : nullptr;
+        if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top)) trends->refreshData();
+        if (auto news = std::dynamic_pointer_cast<XQNewsRootViewController>(top)) news->refreshData();
+    }
+    kit::ViewAnimation::setAnimationsEnabled(true);
+    selectedIndex_ = static_cast<uint32_t>(i);
+}
+
+// --- Guest screens and login -------------------------------------------------------------------
+
+std::shared_ptr<XQQuickLoginViewController> KivAppDelegate::quickLoginViewController() {
+    if (!quickLoginViewController_) quickLoginViewController_ = kit::create<XQQuickLoginViewController>();
+    return quickLoginViewController_;
+}
+
+std::shared_ptr<XQGuestViewController> KivAppDelegate::guestViewController() {
+    if (!guestViewController_) guestViewController_ = kit::create<XQGuestViewController>();
+    return guestViewController_;
+}
+
+std::shared_ptr<XQGuestNavController> KivAppDelegate::guestNavController() {
+    if (guestNavController_) return guestNavController_;
+    if (XQDefaultModel::sharedInstance().isGuestFormat()) {
+        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(quickLoginViewController());
+        XQAnalytics::recordEventVersion2Value("login", "loginPageA");
+    } else {
+        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(guestViewController());
+        XQAnalytics::recordEventVersion2Value("login", "loginPageB");
+    }
+    return guestNavController_;
+}
+
+void KivAppDelegate::showGuestView(bool animated, bool atLogin) {
+    guestViewCalls.push_back({animated, atLogin});
+    auto root = rootNavController();
+    auto visible = root->visibleViewController();
+    if (visible && std::dynamic_pointer_cast<XQGuestNavController>(visible->navigationController())) return;
+    if (std::dynamic_pointer_cast<XQGuestNavController>(root->presentedViewController())) return;
+    guestNavController_.reset();
+    auto guest = guestNavController();
+    root->presentViewController(guest, animated);
+    if (atLogin) guest->pushViewController(kit::create<XQLoginViewController>(), false);
+}
+
+void KivAppDelegate::loginSeccess() {
+    KQUserManager::sharedInstance().saveUserInfo();
+    tabbarController_.reset();
+    auto root = rootNavController();
+    auto screens = root->viewControllers();
+    if (screens.empty()) screens.push_back(tabbarController());
+    else screens[0] = tabbarController();
+    root->setViewControllers(screens, false);
+    kit::dispatch::after(0.5, [] { kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage); });
+    setupPush(kit::Application::sharedApplication());
+    openChatClient();
+}
+
+void KivAppDelegate::openChatClient() {
+    auto user = KQUserManager::sharedInstance().loginUser();
+    if (!user) return;
+    auto& chat = XQChatManager::sharedInstance();
+    if (user->userId != chat.defaultClient().clientId) chat.resetDefaultClient();
+    chat.openLink();
+}
+
+// --- Push routing ------------------------------------------------------------------------------
+
+void KivAppDelegate::processRemoteNotification(const kit::Json& payload) {
+    if (!isLogin()) return;
+    if (kit::Application::sharedApplication().applicationState() == kit::Application::State::inactive) {
+        infoDict_ = payload.is_object() ? payload : kit::Json::object();
+        return;
+    }
+    if (auto discover = msgRootController()) discover->requestMessage();
+}
+
+void KivAppDelegate::showMessageCenter(int page) {
+    auto center = kit::create<XQMessageViewController>();
+    center->selectPage(page);
+    center->isSweepBackDisabled = true;
+    rootNavController()->pushViewController(center, true);
+}
+
+void KivAppDelegate::pushWithInfoDict(const kit::Json& payload) {
+    auto pt = payloadInteger(payload, "pt");
+    auto root = rootNavController();
+    root->setNavigationBarHidden(true);
+    switch (pt) {
+    case 0:
+        XQAnalytics::recordEvent("message", kit::Json{{"version_1", "offcialMessage"}});
+        showMessageCenter(0);
+        break;
+    case 1: showMessageCenter(0); break;
+    case 2:
+    case 3: showMessageCenter(1); break;
+    case 8: showMessageCenter(2); break;
+    case 7: {
+        auto forum = kit::create<XQPersonalForumViewController>(KQUserManager::sharedInstance().getUserInfo());
+        forum->isSweepBackDisabled = true;
+        root->pushViewController(forum, true);
+        break;
+    }
+    case 9:
+        root->pushViewController(
+            kit::create<XQClockInMainViewController>(static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
+            true);
+        break;
+    case 10:
+        root->pushViewController(
+            kit::create<XQLiveRoomTempViewController>(static_cast<int64_t>(payloadInteger(payload, "v"))), true);
+        break;
+    default: break;
+    }
+}

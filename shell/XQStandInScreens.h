@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "api/users/ATUsersModel.h"
+#include "core/XQStandInScreen.h"
+
+// The screens and services of later feature folders that start-up, the tab bar and push routing
+// open, each with the operations those call. Each one is a titled blank screen until its own
+// folder brings the real class (which then replaces the one here).
+
+
+class XQThredsViewController : public XQStandInScreen {
+public:
+    void refreshData() { ++refreshCount; }
+    int refreshCount = 0;
+
+protected:
+    friend class kit::Creation;
+    XQThredsViewController() : XQStandInScreen("动态") {}
+};
+class XQDiscoverViewController : public XQStandInScreen {
+public:
+    void requestMessage() { ++requestMessageCount; }
+    int requestMessageCount = 0;
+
+protected:
+    friend class kit::Creation;
+    XQDiscoverViewController() : XQStandInScreen("发现") {}
+};
+class XQNewsRootViewController : public XQStandInScreen {
+public:
+    void refreshData() { ++refreshCount; }
+    int refreshCount = 0;
+
+protected:
+    friend class kit::Creation;
+    XQNewsRootViewController() : XQStandInScreen("资讯") {}
+};
+class XQMineViewController : public XQStandInScreen {
+protected:
+    friend class kit::Creation;
+    XQMineViewController() : XQStandInScreen("我") {}
+};
+
+
+// The message centre on one of its three pages (0 notices, 1 replies, 2 private chats).
+class XQMessageViewController : public XQStandInScreen {
+public:
+    void selectPage(int page) { selectedPage = page; }
+    int selectedPage = 0;
+    bool isSweepBackDisabled = false;
+
+protected:
+    friend class kit::Creation;
+    XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
+};
+class XQPersonalForumViewController : public XQStandInScreen {
+public:
+    ATUsersModel userModel;
+    bool isSweepBackDisabled = false;
+
+protected:
+    friend class kit::Creation;
+    explicit XQPersonalForumViewController(ATUsersModel user)
+        : XQStandInScreen("XQPersonalForumViewController"), userModel(std::move(user)) {}
+};
+class XQClockInMainViewController : public XQStandInScreen {
+public:
+    int64_t clockInId;
+
+protected:
+    friend class kit::Creation;
+    explicit XQClockInMainViewController(int64_t id) : XQStandInScreen("XQClockInMainViewController"), clockInId(id) {}
+};
+class XQLiveRoomTempViewController : public XQStandInScreen {
+public:
+    int64_t roomId;
+
+protected:
+    friend class kit::Creation;
+    explicit XQLiveRoomTempViewController(int64_t id) : XQStandInScreen("XQLiveRoomTempViewController"), roomId(id) {}
+};
+
+// The private-IM manager: its default client's id and whether its link is open.
+class XQChatManager final {
+public:
+    static XQChatManager& sharedInstance();
+    static void resetForTesting();
+    struct Client {
+        std::string clientId;
+    };
+    const Client& defaultClient() const { return client_; }
+    void resetDefaultClient();
+    void openLink();
+    bool isLinkOpen() const { return linkOpen_; }
+    int resetCount = 0;
+
+private:
+    XQChatManager();
+    Client client_;
+    bool linkOpen_ = false;
+};

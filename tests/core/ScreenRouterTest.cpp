@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/ScreenRouter.h"
+#include "core/XQStandInScreen.h"
+#include "kit/ui/ViewController.h"
+
+namespace {
+
+// A screen that keeps what its factory was given.
+class ClockInScreen : public kit::ViewController {
+public:
+    kit::Json parameters;
+
+protected:
+    friend class kit::Creation;
+    explicit ClockInScreen(kit::Json parameters) : parameters(std::move(parameters)) {}
+};
+
+class ScreenRouterTest : public ::testing::Test {
+protected:
+    void TearDown() override { router().resetForTesting(); }
+    static ScreenRouter& router() { return ScreenRouter::shared(); }
+};
+
+TEST_F(ScreenRouterTest, RegisteredFactoriesMakeTheirScreensFromTheParameters) {
+    router().registerScreen("XQClockInMainViewController",
+                            [](const kit::Json& p) { return kit::create<ClockInScreen>(p); });
+    EXPECT_TRUE(router().canMake("XQClockInMainViewController"));
+    auto screen = std::dynamic_pointer_cast<ClockInScreen>(
+        router().make("XQClockInMainViewController", kit::Json{{"clockInId", 12}}));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->parameters, (kit::Json{{"clockInId", 12}}));
+    // Each call makes a new screen; parameters that are not an object arrive as an empty one.
+    auto other = std::dynamic_pointer_cast<ClockInScreen>(router().make("XQClockInMainViewController", kit::Json(3)));
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, screen);
+    EXPECT_EQ(other->parameters, kit::Json::object());
+}
+
+TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn) {
+    EXPECT_FALSE(router().canMake("XQLiveRoomTempViewController"));
+    EXPECT_EQ(router().make("XQLiveRoomTempViewController"), nullptr);
+    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(router().makeOrStandIn("XQLiveRoomTempViewController"));
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->standInName(), "XQLiveRoomTempViewController");
+}
+
+TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves) {
+    auto first = kit::create<kit::ViewController>();
+    auto second = kit::create<kit::ViewController>();
+    router().registerScreen("XQMineViewController", [first](const kit::Json&) { return first; });
+    router().registerScreen("XQMineViewController", [second](const kit::Json&) { return second; });
+    EXPECT_EQ(router().make("XQMineViewController"), second);
+    EXPECT_EQ(router().makeOrStandIn("XQMineViewController"), second);
+    router().registerScreen("XQMineViewController", nullptr);
+    EXPECT_FALSE(router().canMake("XQMineViewController"));
+    EXPECT_EQ(router().make("XQMineViewController"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "ui/XQRootNavViewController.h"
+#include "ui/XQTabBarViewController.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/BackendService.h"
+#include "kit/services/CrashReporter.h"
+#include "kit/services/LaunchOptions.h"
+#include "kit/services/SocialLoginService.h"
+#include "kit/services/WeChatSDK.h"
+#include "kit/services/WeiboSDK.h"
+#include "sandbox/InProcess.h"
+#include "sandbox/Store.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarItem.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/Window.h"
+
+#include "api/client/ATInitModel.h"
+#include "api/users/ATUsersModel.h"
+#include "api/AppSettings.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtil.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQServerUrl.h"
+#include "Controller/Login/XQGuestNavController.h"
+#include "shell/KivAppDelegate.h"
+#include "shell/XQEffectViewController.h"
+#include "shell/XQLaunchViewController.h"
+#include "shell/XQStandInScreens.h"
+
+namespace {
+
+class AppDelegateTest : public kit::testing::VirtualClockTest {
+protected:
+    void SetUp() override {
+        VirtualClockTest::SetUp();
+        sandbox_ = std::make_unique<sandbox::InProcess>();
+        setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
+        setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
+        AppSettings::reload();
+        XQServerUrl::resetForTesting();
+        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+        KQUserManager::resetForTesting();
+        XQChatManager::resetForTesting();
+        kit::Application::resetForTesting();
+        KQUtil::clearRecentToasts();
+        enterMain_ = kit::NotificationCenter::defaultCenter().addObserver(
+            kNotificationEnterMainPage, [this](const kit::Notification&) { ++enterMainCount_; });
+    }
+    void TearDown() override {
+        enterMain_.reset();
+        if (delegate_) delegate_.reset();
+        AppDelegate::setShared(nullptr);
+        for (auto& w : kit::Window::allWindows()) w->setHidden(true);
+        kit::Application::resetForTesting();
+        KQUserManager::resetForTesting();
+        XQServerUrl::resetForTesting();
+        kit::RunLoop::main().runUntilIdle();
+        sandbox_.reset();
+        unsetenv("KIV_APP_TOKEN");
+        unsetenv("KIV_SIGN_SALT");
+        AppSettings::reload();
+        VirtualClockTest::TearDown();
+    }
+
+    void login(int64_t userId) {
+        std::string token = sandbox_->server().store().createSession(userId);
+        ATUsersModel profile;
+        profile.userId = static_cast<int32_t>(userId);
+        profile.userName = "测试鞋友";
+        KQUserManager::sharedInstance().saveUser(profile, token);
+    }
+
+    // A new version's first run when `firstRun`, else a later run of the same version.
+    void launch(bool firstRun) {
+        auto& defaults = kit::UserDefaults::standard();
+        if (firstRun) defaults.removeObjectForKey("lastLoadVersion");
+        else defaults.setString(AppSettings::shared().appVersion(), "lastLoadVersion");
+        delegate_ = std::static_pointer_cast<KivAppDelegate>(makeAppDelegate());
+        kit::Application::sharedApplication().setDelegate(delegate_);
+        kit::Application::sharedApplication().launch(kit::LaunchOptions{});
+    }
+
+    void waitForInit() {
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delegate_->isRequestInit(); }, 20.0));
+    }
+
+    std::vector<std::string> tabTitles() {
+        std::vector<std::string> titles;
+        for (auto& c : delegate_->tabbarController()->viewControllers()) titles.push_back(c->tabBarItem()->title());
+        return titles;
+    }
+
+    std::unique_ptr<sandbox::InProcess> sandbox_;
+    std::shared_ptr<KivAppDelegate> delegate_;
+    kit::ObserverToken enterMain_;
+    int enterMainCount_ = 0;
+};
+
+TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes) {
+    login(10001);
+    launch(true);
+    ASSERT_TRUE(delegate_->thisVersionFirstLoad());
+    EXPECT_FALSE(delegate_->bootFromImage());
+    auto window = delegate_->window();
+    EXPECT_NE(window->rootViewController(), delegate_->rootNavController());
+    EXPECT_TRUE(delegate_->isRequestInit());
+
+    waitForInit();
+    EXPECT_EQ(sandbox_->requestLog("/client/init").size(), 1u);
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+
+    advance(3.0); // the 3 s minimum has passed: the fade starts and the real root comes in
+    EXPECT_EQ(window->rootViewController(), delegate_->rootNavController());
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(enterMainCount_, 0);
+    advance(0.3);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(delegate_->currentEffectController(), nullptr);
+    EXPECT_EQ(enterMainCount_, 1);
+    EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
+    EXPECT_TRUE(kit::Application::sharedApplication().isRegisteredForRemoteNotifications());
+}
+
+TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsTheTabs) {
+    KQUserManager::sharedInstance().logout();
+    launch(false);
+    auto window = delegate_->window();
+    EXPECT_EQ(window->rootViewController(), delegate_->rootNavController());
+    EXPECT_TRUE(delegate_->tabbarController()->viewControllers().empty());
+    advance(1.0);
+    EXPECT_NE(std::dynamic_pointer_cast<XQGuestNavController>(delegate_->rootNavController()->presentedViewController()),
+              nullptr);
+    // Asking again while the guest screens are up presents nothing new.
+    auto guest = delegate_->rootNavController()->presentedViewController();
+    delegate_->showGuestView(true, false);
+    advance(1.0);
+    EXPECT_EQ(delegate_->rootNavController()->presentedViewController(), guest);
+
+    waitForInit();
+    advance(3.5);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(enterMainCount_, 0);
+
+    login(10001);
+    delegate_->loginSeccess();
+    EXPECT_EQ(delegate_->rootNavController()->viewControllers().front(), delegate_->tabbarController());
+    EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
+    // Each tab shows its icon, a template the bar tints (red when selected).
+    for (auto& c : delegate_->tabbarController()->viewControllers()) {
+        auto item = c->tabBarItem();
+        ASSERT_TRUE(item->image() && item->selectedImage()) << item->title();
+        EXPECT_FALSE(item->image()->isPlaceholder() || item->selectedImage()->isPlaceholder()) << item->title();
+        EXPECT_EQ(item->image()->size(), (kit::Size{25, 25})) << item->title();
+        EXPECT_EQ(item->selectedImage()->renderingMode(), kit::ImageRenderingMode::alwaysTemplate) << item->title();
+    }
+    EXPECT_EQ(delegate_->tabbarController()->tabBar()->tintColor(), kit::Color::fromRGB255(255, 68, 85));
+    advance(0.4);
+    EXPECT_EQ(enterMainCount_, 0);
+    advance(0.2);
+    EXPECT_EQ(enterMainCount_, 1);
+    EXPECT_EQ(XQChatManager::sharedInstance().defaultClient().clientId, "10001");
+    EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen());
+}
+
+TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest) {
+    sandbox::Fault slow;
+    slow.delay = 0.5; // real seconds: the request is still running at 3 s of virtual time
+    sandbox_->server().setFault("/client/init", slow);
+    login(10001);
+    launch(false);
+    advance(3.5);
+    EXPECT_TRUE(delegate_->isRequestInit());
+    delegate_->hiddenLaunchEffect();
+    advance(0.5);
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+    waitForInit();
+    // The request ended after the 3 s: its end hides the launch view.
+    advance(0.3);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+}
+
+// A boot picture on disk gives the launch screen: its count shows 3, 2, 1, 0, the fourth tick asks
+// for the hide, and when the screen has gone its countdown timer is stopped, so no later tick asks
+// again or reaches a released screen.
+TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes) {
+    const std::string boot = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
+    auto config = std::make_shared<ATInitModel>();
+    config->bootAnimation = boot;
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    ASSERT_TRUE(cache.store(KQUtil::createImageWithColor(kit::Color::redColor(), {4, 4}), "", boot, true));
+    login(10001);
+    launch(false);
+    ASSERT_TRUE(delegate_->bootFromImage());
+    auto launchScreen = delegate_->launchController();
+    ASSERT_TRUE(launchScreen);
+    EXPECT_TRUE(launchScreen->isCounting());
+    waitForInit();
+    std::vector<std::string> counts{launchScreen->clockLabel()->text()};
+    for (int i = 0; i < 3; ++i) {
+        advance(1.0);
+        counts.push_back(launchScreen->clockLabel()->text());
+    }
+    EXPECT_EQ(counts, (std::vector<std::string>{"3", "2", "1", "0"}));
+    EXPECT_TRUE(delegate_->isLaunchViewShown());
+    advance(1.0);
+    advance(0.3);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(delegate_->launchController(), nullptr);
+    EXPECT_FALSE(launchScreen->isCounting()) << "the countdown stops with the launch view";
+    advance(5.0);
+    EXPECT_EQ(enterMainCount_, 1);
+
+    cache.removeImage(boot);
+    XQDefaultModel::resetForTesting();
+}
+
+TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast) {
+    sandbox::Fault broken;
+    broken.kind = sandbox::Fault::Kind::http500;
+    sandbox_->server().setFault("/client/init", broken);
+    launch(false);
+    waitForInit();
+    EXPECT_EQ(sandbox_->requestLog("/client/init").size(), 3u);
+    auto toasts = KQUtil::recentToasts();
+    EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "初始数据获取异常"), 1);
+    advance(3.5);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+}
+
+// --- Push routing --------------------------------------------------------------------------------
+
+TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings) {
+    kit::WeChatSDK::resetSharedForTesting();
+    kit::WeiboSDK::resetSharedForTesting();
+    kit::SocialLoginService::resetSharedForTesting();
+    kit::AnalyticsService::resetSharedForTesting();
+    kit::BackendService::resetSharedForTesting();
+    kit::CrashReporter::resetSharedForTesting();
+    login(10001);
+    launch(false);
+    const auto& settings = AppSettings::shared();
+    EXPECT_EQ(kit::WeChatSDK::shared().appId(), settings.value("weChatAppId"));
+    EXPECT_EQ(kit::WeiboSDK::shared().appId(), settings.value("weiboAppKey"));
+    auto social = kit::SocialLoginService::shared();
+    for (const char* platform : {kit::kSocialPlatformWeChat, kit::kSocialPlatformQQ, kit::kSocialPlatformWeibo})
+        EXPECT_TRUE(social->isPlatformConfigured(platform)) << platform;
+    EXPECT_EQ(social->defaultShareURL(), settings.value("shareWebHost"));
+    EXPECT_TRUE(kit::AnalyticsService::shared().isStarted());
+    EXPECT_EQ(kit::BackendService::shared().applicationId(), settings.value("backendAppId"));
+    EXPECT_TRUE(kit::BackendService::shared().hasClientKey());
+    EXPECT_TRUE(kit::BackendService::shared().allowsCrashReport());
+    EXPECT_TRUE(kit::CrashReporter::shared().isStarted());
+    EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen()) << "a member's IM link opens at launch";
+    for (const char* key : {"weChatAppId", "weiboAppKey", "backendAppId", "backendClientKey", "videoWatermarkUrl"})
+        EXPECT_FALSE(settings.value(key).empty()) << key;
+}
+
+class PushRoutingTest : public kit::testing::VirtualClockTest {
+protected:
+    void SetUp() override {
+        VirtualClockTest::SetUp();
+        KQUserManager::resetForTesting();
+        kit::Application::resetForTesting();
+        ATUsersModel profile;
+        profile.userId = 7;
+        KQUserManager::sharedInstance().saveUser(profile, "token");
+        delegate_ = std::make_shared<KivAppDelegate>();
+        window_ = kit::Window::create(kit::Rect{0, 0, 375, 667});
+        window_->setRootViewController(delegate_->rootNavController());
+        window_->makeKeyAndVisible();
+        advance(0.1);
+    }
+    void TearDown() override {
+        window_->setHidden(true);
+        window_.reset();
+        delegate_.reset();
+        KQUserManager::resetForTesting();
+        kit::Application::resetForTesting();
+        VirtualClockTest::TearDown();
+    }
+    std::shared_ptr<kit::ViewController> top() { return delegate_->rootNavController()->topViewController(); }
+
+    std::shared_ptr<KivAppDelegate> delegate_;
+    std::shared_ptr<kit::Window> window_;
+};
+
+TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen) {
+    struct Case {
+        const char* payload;
+        const char* screen; // nullptr: nothing is pushed
+        int64_t value;      // page, clock-in id or room id
+    };
+    const Case cases[] = {
+        {R"({})", "XQMessageViewController", 0},
+        {R"({"pt":0})", "XQMessageViewController", 0},
+        {R"({"pt":"1"})", "XQMessageViewController", 0},
+        {R"({"pt":2})", "XQMessageViewController", 1},
+        {R"({"pt":3})", "XQMessageViewController", 1},
+        {R"({"pt":8})", "XQMessageViewController", 2},
+        {R"({"pt":7})", "XQPersonalForumViewController", 7},
+        {R"({"pt":9,"XQLocalNotiId":12})", "XQClockInMainViewController", 12},
+        {R"({"pt":"9","XQLocalNotiId":"13"})", "XQClockInMainViewController", 13},
+        {R"({"pt":10,"v":"55"})", "XQLiveRoomTempViewController", 55},
+        {R"({"pt":10})", "XQLiveRoomTempViewController", 0},
+        {R"({"pt":4})", nullptr, 0},
+        {R"({"pt":6})", nullptr, 0},
+        {R"({"pt":11})", nullptr, 0},
+        {R"({"pt":"x"})", "XQMessageViewController", 0},
+        // Numbers past the range of an id hold at its limit; a kind past every kind opens nothing.
+        {R"({"pt":9,"XQLocalNotiId":1e300})", "XQClockInMainViewController", INT64_MAX},
+        {R"({"pt":10,"v":-1e300})", "XQLiveRoomTempViewController", INT64_MIN},
+        {R"({"pt":1e300})", nullptr, 0},
+    };
+    auto& app = kit::Application::sharedApplication();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        delegate_->rootNavController()->popToRootViewControllerAnimated(false);
+        advance(1.0);
+        ASSERT_EQ(app.applicationState(), kit::Application::State::inactive);
+        delegate_->processRemoteNotification(kit::Json::parse(c.payload));
+        EXPECT_EQ(delegate_->rootNavController()->viewControllers().size(), 1u); // waits for activation
+        delegate_->applicationDidBecomeActive(app);
+        advance(1.0);
+        EXPECT_TRUE(delegate_->infoDict().is_null());
+        auto screens = delegate_->rootNavController()->viewControllers();
+        if (!c.screen) {
+            EXPECT_EQ(screens.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(screens.size(), 2u);
+        auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->standInName(), c.screen);
+        if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(shown)) {
+            EXPECT_EQ(m->selectedPage, c.value);
+        }
+        if (auto f = std::dynamic_pointer_cast<XQPersonalForumViewController>(shown)) {
+            EXPECT_EQ(f->userModel.userId, c.value);
+        }
+        if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(shown)) {
+            EXPECT_EQ(k->clockInId, c.value);
+        }
+        if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(shown)) {
+            EXPECT_EQ(r->roomId, c.value);
+        }
+    }
+}
+
+TEST_F(PushRoutingTest, ActivePayloadsReloadMessageCountsAndLoggedOutOnesAreDropped) {
+    auto& app = kit::Application::sharedApplication();
+    app.becomeActive();
+    delegate_->processRemoteNotification(kit::Json::parse(R"({"pt":10,"v":3})"));
+    advance(1.0);
+    EXPECT_EQ(delegate_->rootNavController()->viewControllers().size(), 1u);
+    ASSERT_NE(delegate_->msgRootController(), nullptr);
+    EXPECT_EQ(delegate_->msgRootController()->requestMessageCount, 1);
+
+    KQUserManager::sharedInstance().logout();
+    app.resignActive();
+    kit::Application::resetForTesting();
+    delegate_->processRemoteNotification(kit::Json::parse(R"({"pt":9,"XQLocalNotiId":1})"));
+    EXPECT_TRUE(delegate_->infoDict().is_null());
+}
+
+TEST_F(PushRoutingTest, ReselectingTrendsOrNewsReloadsThem) {
+    auto tabs = delegate_->tabbarController();
+    auto select = [&](size_t i) {
+        tabs->setSelectedIndex(i);
+        delegate_->didSelectViewController(*tabs, *tabs->selectedViewController());
+    };
+    select(0);
+    auto trends = delegate_->trendsController();
+    ASSERT_NE(trends, nullptr);
+    EXPECT_EQ(trends->refreshCount, 1); // tab 0 is already the recorded one at launch
+    select(1);
+    select(1);
+    select(2);
+    select(2);
+    EXPECT_EQ(trends->refreshCount, 1);
+    EXPECT_EQ(delegate_->selectedIndex(), 2u);
+}
+
+} // namespace
