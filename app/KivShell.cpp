@@ -17,6 +17,8 @@
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/StartupTrace.h"
+#include "kit/graphics/FontPreload.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Screen.h"
@@ -239,6 +241,7 @@ int runKiv(const KivOptions& options)
     // Nothing has been written yet: what an earlier run left half-written can go.
     kit::files::prepareHome();
     kit::Screen::configureMain(presetFor(options.device));
+    kit::startup::mark("home");
 
     std::vector<TourStep> steps;
     if (options.tour) {
@@ -270,8 +273,12 @@ int runKiv(const KivOptions& options)
         serverUrl = sandbox->baseUrl();
         std::printf("kiv: sandbox server at %s\n", serverUrl.c_str());
     }
+    kit::startup::mark("sandbox");
     setenv(AppSettings::environmentName("serverUrl").c_str(), serverUrl.c_str(), 1);
     AppSettings::reload();
+    kit::startup::mark("settings");
+    kit::preloadSystemFaces();
+    kit::startup::mark("fonts");
 
     const bool headless = options.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
     if (headless)
@@ -283,6 +290,7 @@ int runKiv(const KivOptions& options)
     bridge.launch(options.pushPayloads);
     if (!bridge.error().empty())
         std::fprintf(stderr, "kiv: %s\n", bridge.error().c_str());
+    kit::startup::mark("launch");
 
     int status = 0;
     bool noDisplay = headless;

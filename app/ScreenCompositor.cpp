@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/base/StartupTrace.h"
 #include "kit/ui/FrameDamage.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -130,6 +131,15 @@ ScreenCompositor::Damage ScreenCompositor::takeDamage()
 
 bool ScreenCompositor::writePNG(const std::string& path)
 {
+    if (kit::startup::isTracing()) {
+        // Laid out apart from drawing only to tell the two apart in a start-up trace.
+        for (const auto& window : kit::Window::visibleWindows())
+            window->layoutIfNeeded();
+        kit::startup::mark("layout");
+    }
     compose();
-    return screen_.writePNG(path);
+    kit::startup::mark("render");
+    const bool written = screen_.writePNG(path);
+    kit::startup::mark("picture");
+    return written;
 }

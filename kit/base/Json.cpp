@@ -4,6 +4,7 @@
 
 #include <unicode/utf8.h>
 
+#include "kit/base/JsonFastReader.h"
 #include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 
@@ -142,6 +143,10 @@ std::optional<Json> parse(std::string_view text) {
         text.remove_prefix(3);
     if (!nestingWithinLimit(text))
         return std::nullopt;
+    if (auto fast = json_detail::parseFast(text))
+        return fast;
+    // What the fast reader refused or could not match exactly, read by the library's parser,
+    // which decides.
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;
