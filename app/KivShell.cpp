@@ -57,6 +57,9 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     // Loopback connections are cheap to reopen; without an idle wait the program quits at once
     // instead of waiting for its last kept-alive connection to time out.
     serverOptions.keepAliveSeconds = 0;
+    // The sample pictures are made when first asked for, on the server's threads, not before the
+    // first screen.
+    serverOptions.samplePictures = false;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     if (!sandbox::loadSettings(serverOptions)) {
