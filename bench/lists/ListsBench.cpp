@@ -126,14 +126,14 @@ BENCHMARK(BM_SolveCellConstraints)->Unit(benchmark::kMicrosecond);
 // only the first ask of each row measures.
 void BM_CachedCellFittingSize(benchmark::State& state)
 {
-    FeedCell cell("feed");
+    auto cell = kit::create<FeedCell>("feed");
     FittingSizeCache cache;
     std::vector<std::string> keys;
     for (int row = 0; row < 100; ++row) {
         keys.push_back("trend-" + std::to_string(row));
         cache.fittingSize("feed", 320, keys.back(), [&] {
-            cell.fill(row);
-            return AutoLayout::systemLayoutSizeFittingSize(*cell.contentView(), {320, 0}, layoutPriorityRequired,
+            cell->fill(row);
+            return AutoLayout::systemLayoutSizeFittingSize(*cell->contentView(), {320, 0}, layoutPriorityRequired,
                                                            layoutPriorityFittingSizeLevel);
         });
     }

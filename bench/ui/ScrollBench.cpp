@@ -92,7 +92,7 @@ struct ListScreen {
     {
         root->setBackgroundColor(Color::whiteColor());
         table->setBackgroundColor(Color::whiteColor());
-        table->registerCell("feed", [](const std::string& id) { return std::make_shared<FeedCell>(id); });
+        table->registerCell("feed", [](const std::string& id) { return kit::create<FeedCell>(id); });
         table->setDataSource(feed);
         table->setDelegate(feed);
         root->addSubview(table);
