@@ -1,6 +1,5 @@
 #include "kit/base/JsonFastReader.h"
 
-#include <cmath>
 #include <string>
 
 #include <simdjson.h>
@@ -52,14 +51,9 @@ bool convert(dom::element element, NativeJson& out)
     case dom::element_type::UINT64:
         out = element.get_uint64().value_unsafe();
         return true;
-    case dom::element_type::DOUBLE: {
-        const double value = element.get_double().value_unsafe();
-        // "-0" is an integer to the guarded reader and "-0.0" a double; here both read the same.
-        if (value == 0 && std::signbit(value))
-            return false;
-        out = value;
+    case dom::element_type::DOUBLE:
+        out = element.get_double().value_unsafe();
         return true;
-    }
     case dom::element_type::STRING:
         out = std::string(element.get_string().value_unsafe());
         return true;

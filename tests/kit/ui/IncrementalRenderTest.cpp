@@ -81,7 +81,7 @@ struct Screen {
     {
         root->setBackgroundColor(Color::fromHex(0xF4F4F4));
         table->setBackgroundColor(Color::whiteColor());
-        table->registerCell("row", [](const std::string& id) { return std::make_shared<Row>(id); });
+        table->registerCell("row", [](const std::string& id) { return kit::create<Row>(id); });
         table->setDataSource(rows);
         table->setDelegate(rows);
         root->addSubview(table);
