@@ -65,89 +65,61 @@ bool nearZero(double v) { return std::fabs(v) < kEpsilon; }
 
 enum class SymbolType : uint8_t { invalid, external, slack, error, dummy };
 
-// Eight bytes, so that a cell (symbol and coefficient) is sixteen: long rows stay compact.
 struct Symbol {
-    uint64_t id : 56 = 0;
-    SymbolType type : 8 = SymbolType::invalid;
+    uint64_t id = 0;
+    SymbolType type = SymbolType::invalid;
     bool valid() const { return type != SymbolType::invalid; }
     bool operator==(const Symbol& o) const { return id == o.id; }
 };
 
-struct Cell {
-    Symbol symbol;
-    double coefficient = 0;
+struct SymbolHash {
+    size_t operator()(const Symbol& s) const { return std::hash<uint64_t>()(s.id); }
 };
 
-// A row: constant + sum(coefficient * symbol), its cells sorted by symbol id, so that looking a
-// symbol up is a binary search and adding one row into another is a single merge.
+// A row: constant + sum(coefficient * symbol). Rows stay short, so a flat vector beats a map.
 class Row {
 public:
     Row() = default;
     explicit Row(double constant) : constant_(constant) {}
 
     double constant() const { return constant_; }
-    const std::vector<Cell>& cells() const { return cells_; }
+    const std::vector<std::pair<Symbol, double>>& cells() const { return cells_; }
 
     double add(double value) { return constant_ += value; }
 
     void insert(Symbol s, double coefficient)
     {
-        auto it = find(s);
-        if (it != cells_.end() && it->symbol == s) {
-            it->coefficient += coefficient;
-            if (nearZero(it->coefficient))
-                cells_.erase(it);
-            return;
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            if (cells_[i].first == s) {
+                cells_[i].second += coefficient;
+                if (nearZero(cells_[i].second))
+                    eraseAt(i);
+                return;
+            }
         }
         if (!nearZero(coefficient))
-            cells_.insert(it, Cell{s, coefficient});
+            cells_.emplace_back(s, coefficient);
     }
 
-    // Adds `other` times `k`; `added` hears each symbol that was not in this row before.
-    template <class Added> void insert(const Row& other, double k, Added&& added)
+    void insert(const Row& other, double coefficient)
     {
-        constant_ += other.constant_ * k;
-        merged_.clear();
-        merged_.reserve(cells_.size() + other.cells_.size());
-        auto a = cells_.begin(), aEnd = cells_.end();
-        auto b = other.cells_.begin(), bEnd = other.cells_.end();
-        while (a != aEnd || b != bEnd) {
-            if (b == bEnd || (a != aEnd && a->symbol.id < b->symbol.id)) {
-                merged_.push_back(*a++);
-                continue;
-            }
-            const double c = b->coefficient * k;
-            if (a == aEnd || b->symbol.id < a->symbol.id) {
-                if (!nearZero(c)) {
-                    merged_.push_back(Cell{b->symbol, c});
-                    added(b->symbol);
-                }
-                ++b;
-                continue;
-            }
-            const double sum = a->coefficient + c;
-            if (!nearZero(sum))
-                merged_.push_back(Cell{a->symbol, sum});
-            ++a;
-            ++b;
-        }
-        cells_.swap(merged_);
+        constant_ += other.constant_ * coefficient;
+        for (const auto& [s, c] : other.cells_)
+            insert(s, c * coefficient);
     }
-
-    void insert(const Row& other, double k) { insert(other, k, [](Symbol) {}); }
 
     void remove(Symbol s)
     {
-        auto it = find(s);
-        if (it != cells_.end() && it->symbol == s)
-            cells_.erase(it);
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (cells_[i].first == s)
+                return eraseAt(i);
     }
 
     void reverseSign()
     {
         constant_ = -constant_;
         for (auto& cell : cells_)
-            cell.coefficient = -cell.coefficient;
+            cell.second = -cell.second;
     }
 
     // Rewrites `0 = this` as `s = ...`.
@@ -157,7 +129,7 @@ public:
         remove(s);
         constant_ *= k;
         for (auto& cell : cells_)
-            cell.coefficient *= k;
+            cell.second *= k;
     }
 
     // Rewrites `lhs = this` as `rhs = ...`.
@@ -169,49 +141,34 @@ public:
 
     double coefficientFor(Symbol s) const
     {
-        auto it = find(s);
-        return it != cells_.end() && it->symbol == s ? it->coefficient : 0.0;
+        for (const auto& [sym, c] : cells_)
+            if (sym == s)
+                return c;
+        return 0;
     }
 
-    bool contains(Symbol s) const
+    void substitute(Symbol s, const Row& row)
     {
-        auto it = find(s);
-        return it != cells_.end() && it->symbol == s;
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            if (cells_[i].first == s) {
+                double c = cells_[i].second;
+                eraseAt(i);
+                insert(row, c);
+                return;
+            }
+        }
     }
-
-    // Replaces `s` by `row`; answers whether `s` was in this row.
-    template <class Added> bool substitute(Symbol s, const Row& row, Added&& added)
-    {
-        auto it = find(s);
-        if (it == cells_.end() || !(it->symbol == s))
-            return false;
-        double c = it->coefficient;
-        cells_.erase(it);
-        insert(row, c, added);
-        return true;
-    }
-
-    bool substitute(Symbol s, const Row& row) { return substitute(s, row, [](Symbol) {}); }
 
 private:
-    std::vector<Cell>::iterator find(Symbol s)
+    void eraseAt(size_t i)
     {
-        return std::lower_bound(cells_.begin(), cells_.end(), s.id,
-                                [](const Cell& c, uint64_t id) { return c.symbol.id < id; });
-    }
-    std::vector<Cell>::const_iterator find(Symbol s) const
-    {
-        return std::lower_bound(cells_.begin(), cells_.end(), s.id,
-                                [](const Cell& c, uint64_t id) { return c.symbol.id < id; });
+        cells_[i] = cells_.back();
+        cells_.pop_back();
     }
 
     double constant_ = 0;
-    std::vector<Cell> cells_;
-    // Scratch space for merges, kept to spare an allocation per merge.
-    static thread_local std::vector<Cell> merged_;
+    std::vector<std::pair<Symbol, double>> cells_;
 };
-
-thread_local std::vector<Cell> Row::merged_;
 
 struct Tag {
     Symbol marker;
@@ -226,11 +183,6 @@ struct EditInfo {
 
 } // namespace
 
-// The rows are kept by their basic symbol. Two things keep changes cheap: a variable met for the
-// first time cannot appear in any other row, so making it basic needs no substitution (the usual
-// case when a view's constraints are added); and removals are queued and applied together before
-// the solver is next used, a large batch by rebuilding the tableau from the constraints that stay
-// (once for the batch, not once per removal).
 struct ConstraintSolver::Impl {
     struct VarEntry {
         SolverVariable variable;
@@ -239,39 +191,19 @@ struct ConstraintSolver::Impl {
     struct ConstraintEntry {
         SolverConstraint constraint;
         Tag tag;
-        uint64_t sequence = 0;
     };
-    struct RowEntry {
-        Symbol basic;
-        Row row;
-    };
-    struct PendingRemoval {
-        SolverConstraint constraint;
-        Tag tag;
-    };
-    using Rows = std::unordered_map<uint64_t, RowEntry>;
 
     std::unordered_map<const void*, ConstraintEntry> constraints;
-    Rows rows;
+    std::unordered_map<Symbol, Row, SymbolHash> rows;
     std::unordered_map<const void*, VarEntry> vars;
     std::unordered_map<const void*, EditInfo> edits;
-    // Accepted constraints, oldest first, with the sequence number they were accepted under; an
-    // entry whose number no longer matches the constraint's is a removed one (compacted lazily).
-    std::vector<std::pair<uint64_t, SolverConstraint>> order;
-    std::vector<PendingRemoval> pendingRemovals;
+    std::vector<SolverConstraint> order; // accepted constraints, oldest first
     std::vector<Symbol> infeasibleRows;
     Row objective;
     std::unique_ptr<Row> artificial;
     uint64_t nextId = 1;
-    uint64_t nextSequence = 1;
 
-    Symbol makeSymbol(SymbolType type)
-    {
-        Symbol s;
-        s.id = nextId++;
-        s.type = type;
-        return s;
-    }
+    Symbol makeSymbol(SymbolType type) { return Symbol{nextId++, type}; }
 
     Symbol symbolFor(const SolverVariable& v)
     {
@@ -283,21 +215,6 @@ struct ConstraintSolver::Impl {
         return s;
     }
 
-    RowEntry* findRow(Symbol s)
-    {
-        auto it = rows.find(s.id);
-        return it == rows.end() ? nullptr : &it->second;
-    }
-
-    void putRow(Symbol basic, Row row) { rows[basic.id] = RowEntry{basic, std::move(row)}; }
-
-    Row takeRow(Rows::iterator it)
-    {
-        Row row = std::move(it->second.row);
-        rows.erase(it);
-        return row;
-    }
-
     Row createRow(const SolverConstraint& c, Tag& tag)
     {
         const SolverExpression& expr = c.expression();
@@ -306,8 +223,9 @@ struct ConstraintSolver::Impl {
             if (nearZero(t.coefficient))
                 continue;
             Symbol s = symbolFor(t.variable);
-            if (RowEntry* basic = findRow(s))
-                row.insert(basic->row, t.coefficient);
+            auto basic = rows.find(s);
+            if (basic != rows.end())
+                row.insert(basic->second, t.coefficient);
             else
                 row.insert(s, t.coefficient);
         }
@@ -350,9 +268,9 @@ struct ConstraintSolver::Impl {
 
     static Symbol chooseSubject(const Row& row, const Tag& tag)
     {
-        for (const Cell& cell : row.cells())
-            if (cell.symbol.type == SymbolType::external)
-                return cell.symbol;
+        for (const auto& [s, c] : row.cells())
+            if (s.type == SymbolType::external)
+                return s;
         if (tag.marker.type == SymbolType::slack || tag.marker.type == SymbolType::error)
             if (row.coefficientFor(tag.marker) < 0)
                 return tag.marker;
@@ -365,19 +283,15 @@ struct ConstraintSolver::Impl {
     static bool allDummies(const Row& row)
     {
         return std::all_of(row.cells().begin(), row.cells().end(),
-                           [](const Cell& cell) { return cell.symbol.type == SymbolType::dummy; });
+                           [](const auto& cell) { return cell.first.type == SymbolType::dummy; });
     }
 
-    // Replaces `s` by `row` wherever it appears; `s` is about to become basic. `fresh`: `s` was made
-    // for the constraint being added, so no row holds it yet.
-    void substitute(Symbol s, const Row& row, bool fresh = false)
+    void substitute(Symbol s, const Row& row)
     {
-        if (!fresh) {
-            for (auto& [key, entry] : rows) {
-                if (entry.row.substitute(s, row) && entry.basic.type != SymbolType::external
-                    && entry.row.constant() < 0)
-                    infeasibleRows.push_back(entry.basic);
-            }
+        for (auto& [key, r] : rows) {
+            r.substitute(s, row);
+            if (key.type != SymbolType::external && r.constant() < 0)
+                infeasibleRows.push_back(key);
         }
         objective.substitute(s, row);
         if (artificial)
@@ -386,41 +300,30 @@ struct ConstraintSolver::Impl {
 
     static Symbol enteringSymbol(const Row& objective)
     {
-        for (const Cell& cell : objective.cells())
-            if (cell.symbol.type != SymbolType::dummy && cell.coefficient < 0)
-                return cell.symbol;
+        for (const auto& [s, c] : objective.cells())
+            if (s.type != SymbolType::dummy && c < 0)
+                return s;
         return {};
     }
 
-    // The row that limits how far `entering` can grow; external rows are unrestricted. Ties go to
-    // the lowest symbol id, so the choice does not depend on the order the rows are stored in.
-    Rows::iterator leavingRow(Symbol entering)
+    // The row that limits how far `entering` can grow; external rows are unrestricted.
+    std::unordered_map<Symbol, Row, SymbolHash>::iterator leavingRow(Symbol entering)
     {
         double ratio = std::numeric_limits<double>::max();
         auto found = rows.end();
         for (auto it = rows.begin(); it != rows.end(); ++it) {
-            const uint64_t key = it->first;
-            if (it->second.basic.type == SymbolType::external)
+            if (it->first.type == SymbolType::external)
                 continue;
-            double c = it->second.row.coefficientFor(entering);
+            double c = it->second.coefficientFor(entering);
             if (c >= 0)
                 continue;
-            double r = -it->second.row.constant() / c;
-            if (r < ratio || (r == ratio && found != rows.end() && key < found->first)) {
+            double r = -it->second.constant() / c;
+            if (r < ratio) {
                 ratio = r;
                 found = it;
             }
         }
         return found;
-    }
-
-    void pivot(Rows::iterator it, Symbol entering)
-    {
-        Symbol leaving = it->second.basic;
-        Row row = takeRow(it);
-        row.solveFor(leaving, entering);
-        substitute(entering, row);
-        putRow(entering, std::move(row));
     }
 
     bool optimize(Row& obj)
@@ -432,7 +335,12 @@ struct ConstraintSolver::Impl {
             auto it = leavingRow(entering);
             if (it == rows.end())
                 return false; // unbounded objective; cannot happen for the objectives built here
-            pivot(it, entering);
+            Symbol leaving = it->first;
+            Row row = std::move(it->second);
+            rows.erase(it);
+            row.solveFor(leaving, entering);
+            substitute(entering, row);
+            rows[entering] = std::move(row);
         }
     }
 
@@ -440,13 +348,13 @@ struct ConstraintSolver::Impl {
     {
         Symbol entering;
         double ratio = std::numeric_limits<double>::max();
-        for (const Cell& cell : row.cells()) {
-            if (cell.coefficient <= 0 || cell.symbol.type == SymbolType::dummy)
+        for (const auto& [s, c] : row.cells()) {
+            if (c <= 0 || s.type == SymbolType::dummy)
                 continue;
-            double r = objective.coefficientFor(cell.symbol) / cell.coefficient;
+            double r = objective.coefficientFor(s) / c;
             if (r < ratio) {
                 ratio = r;
-                entering = cell.symbol;
+                entering = s;
             }
         }
         return entering;
@@ -457,36 +365,41 @@ struct ConstraintSolver::Impl {
         while (!infeasibleRows.empty()) {
             Symbol leaving = infeasibleRows.back();
             infeasibleRows.pop_back();
-            auto it = rows.find(leaving.id);
-            if (it == rows.end() || nearZero(it->second.row.constant()) || it->second.row.constant() >= 0)
+            auto it = rows.find(leaving);
+            if (it == rows.end() || nearZero(it->second.constant()) || it->second.constant() >= 0)
                 continue;
-            Symbol entering = dualEnteringSymbol(it->second.row);
+            Symbol entering = dualEnteringSymbol(it->second);
             if (!entering.valid())
                 continue; // dual infeasible: keep the best solution found
-            pivot(it, entering);
+            Row row = std::move(it->second);
+            rows.erase(it);
+            row.solveFor(leaving, entering);
+            substitute(entering, row);
+            rows[entering] = std::move(row);
         }
     }
 
     static Symbol anyPivotableSymbol(const Row& row)
     {
-        for (const Cell& cell : row.cells())
-            if (cell.symbol.type == SymbolType::slack || cell.symbol.type == SymbolType::error)
-                return cell.symbol;
+        for (const auto& [s, c] : row.cells())
+            if (s.type == SymbolType::slack || s.type == SymbolType::error)
+                return s;
         return {};
     }
 
     bool addWithArtificialVariable(const Row& row)
     {
         Symbol art = makeSymbol(SymbolType::slack);
-        putRow(art, row);
+        rows[art] = row;
         artificial = std::make_unique<Row>(row);
         optimize(*artificial);
         bool success = nearZero(artificial->constant());
         artificial.reset();
 
-        auto it = rows.find(art.id);
+        auto it = rows.find(art);
         if (it != rows.end()) {
-            Row basic = takeRow(it);
+            Row basic = std::move(it->second);
+            rows.erase(it);
             if (basic.cells().empty())
                 return success;
             Symbol entering = anyPivotableSymbol(basic);
@@ -494,10 +407,10 @@ struct ConstraintSolver::Impl {
                 return false;
             basic.solveFor(art, entering);
             substitute(entering, basic);
-            putRow(entering, std::move(basic));
+            rows[entering] = std::move(basic);
         }
-        for (auto& [key, entry] : rows)
-            entry.row.remove(art);
+        for (auto& [key, r] : rows)
+            r.remove(art);
         objective.remove(art);
         return success;
     }
@@ -507,8 +420,9 @@ struct ConstraintSolver::Impl {
         auto undo = [&](Symbol s) {
             if (s.type != SymbolType::error)
                 return;
-            if (RowEntry* entry = findRow(s))
-                objective.insert(entry->row, -c.strength());
+            auto it = rows.find(s);
+            if (it != rows.end())
+                objective.insert(it->second, -c.strength());
             else
                 objective.insert(s, -c.strength());
         };
@@ -517,29 +431,27 @@ struct ConstraintSolver::Impl {
     }
 
     // The row to pivot the marker of a constraint being removed into the basis.
-    Rows::iterator markerLeavingRow(Symbol marker)
+    std::unordered_map<Symbol, Row, SymbolHash>::iterator markerLeavingRow(Symbol marker)
     {
         const double dmax = std::numeric_limits<double>::max();
         double r1 = dmax, r2 = dmax;
         auto end = rows.end();
         auto first = end, second = end, third = end;
         for (auto it = rows.begin(); it != end; ++it) {
-            const uint64_t key = it->first;
-            double c = it->second.row.coefficientFor(marker);
+            double c = it->second.coefficientFor(marker);
             if (c == 0)
                 continue;
-            if (it->second.basic.type == SymbolType::external) {
-                if (third == end || key < third->first)
-                    third = it;
+            if (it->first.type == SymbolType::external) {
+                third = it;
             } else if (c < 0) {
-                double r = -it->second.row.constant() / c;
-                if (r < r1 || (r == r1 && key < first->first)) {
+                double r = -it->second.constant() / c;
+                if (r < r1) {
                     r1 = r;
                     first = it;
                 }
             } else {
-                double r = it->second.row.constant() / c;
-                if (r < r2 || (r == r2 && key < second->first)) {
+                double r = it->second.constant() / c;
+                if (r < r2) {
                     r2 = r;
                     second = it;
                 }
@@ -551,37 +463,6 @@ struct ConstraintSolver::Impl {
             return second;
         return third;
     }
-
-    // Takes a constraint out of the tableau: its marker is pivoted into the basis and its row dropped.
-    void removeNow(const SolverConstraint& constraint, const Tag& tag)
-    {
-        Impl& d = *this;
-        d.removeConstraintEffects(constraint, tag);
-
-        auto basic = d.rows.find(tag.marker.id);
-        if (basic != d.rows.end()) {
-            d.rows.erase(basic);
-        } else {
-            auto leavingIt = d.markerLeavingRow(tag.marker);
-            if (leavingIt == d.rows.end())
-                return;
-            Symbol leaving = leavingIt->second.basic;
-            Row row = d.takeRow(leavingIt);
-            row.solveFor(leaving, tag.marker);
-            d.substitute(tag.marker, row);
-        }
-        d.optimize(d.objective);
-    }
-
-    void compactOrder()
-    {
-        if (order.size() < 2 * constraints.size() + 32)
-            return;
-        std::erase_if(order, [&](const auto& entry) {
-            auto it = constraints.find(entry.second.id());
-            return it == constraints.end() || it->second.sequence != entry.first;
-        });
-    }
 };
 
 ConstraintSolver::ConstraintSolver() : impl_(std::make_unique<Impl>()) {}
@@ -591,13 +472,11 @@ ConstraintSolver::Result ConstraintSolver::addConstraint(const SolverConstraint&
 {
     if (!constraint.isValid())
         return Result::unknown;
-    applyRemovals();
     Impl& d = *impl_;
     if (d.constraints.count(constraint.id()))
         return Result::duplicate;
 
     Tag tag;
-    const uint64_t firstNewId = d.nextId;
     Row row = d.createRow(constraint, tag);
     Symbol subject = Impl::chooseSubject(row, tag);
     if (!subject.valid() && Impl::allDummies(row)) {
@@ -614,12 +493,11 @@ ConstraintSolver::Result ConstraintSolver::addConstraint(const SolverConstraint&
         }
     } else {
         row.solveFor(subject);
-        d.substitute(subject, row, subject.id >= firstNewId);
-        d.putRow(subject, std::move(row));
+        d.substitute(subject, row);
+        d.rows[subject] = std::move(row);
     }
-    const uint64_t sequence = d.nextSequence++;
-    d.constraints.emplace(constraint.id(), Impl::ConstraintEntry{constraint, tag, sequence});
-    d.order.emplace_back(sequence, constraint);
+    d.constraints.emplace(constraint.id(), Impl::ConstraintEntry{constraint, tag});
+    d.order.push_back(constraint);
     d.optimize(d.objective);
     return Result::ok;
 }
@@ -628,10 +506,7 @@ void ConstraintSolver::rebuild()
 {
     auto old = std::move(impl_);
     impl_ = std::make_unique<Impl>();
-    for (const auto& [sequence, c] : old->order) {
-        auto kept = old->constraints.find(c.id());
-        if (kept == old->constraints.end() || kept->second.sequence != sequence)
-            continue;
+    for (const auto& c : old->order) {
         auto edit = std::find_if(old->edits.begin(), old->edits.end(),
                                  [&](const auto& kv) { return kv.second.constraint == c; });
         if (edit == old->edits.end()) {
@@ -651,28 +526,26 @@ ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstrai
     auto it = d.constraints.find(constraint.id());
     if (it == d.constraints.end())
         return Result::unknown;
-    d.pendingRemovals.push_back({constraint, it->second.tag});
+    Tag tag = it->second.tag;
     d.constraints.erase(it);
-    d.compactOrder();
-    return Result::ok;
-}
+    d.order.erase(std::find(d.order.begin(), d.order.end(), constraint));
+    d.removeConstraintEffects(constraint, tag);
 
-void ConstraintSolver::applyRemovals()
-{
-    Impl& d = *impl_;
-    if (d.pendingRemovals.empty())
-        return;
-    // Rebuilding costs about as much as adding the constraints that stay; removing one by one
-    // costs a pivot through the tableau for each. Past half of the tableau going, rebuild.
-    if (d.pendingRemovals.size() * 2 >= d.constraints.size() + d.pendingRemovals.size()) {
-        d.pendingRemovals.clear();
-        rebuild();
-        return;
+    auto basic = d.rows.find(tag.marker);
+    if (basic != d.rows.end()) {
+        d.rows.erase(basic);
+    } else {
+        auto leavingIt = d.markerLeavingRow(tag.marker);
+        if (leavingIt == d.rows.end())
+            return Result::unknown;
+        Symbol leaving = leavingIt->first;
+        Row row = std::move(leavingIt->second);
+        d.rows.erase(leavingIt);
+        row.solveFor(leaving, tag.marker);
+        d.substitute(tag.marker, row);
     }
-    auto pending = std::move(d.pendingRemovals);
-    d.pendingRemovals.clear();
-    for (const auto& removal : pending)
-        d.removeNow(removal.constraint, removal.tag);
+    d.optimize(d.objective);
+    return Result::ok;
 }
 
 bool ConstraintSolver::hasConstraint(const SolverConstraint& constraint) const
@@ -714,7 +587,6 @@ bool ConstraintSolver::hasEditVariable(const SolverVariable& variable) const
 
 ConstraintSolver::Result ConstraintSolver::suggestValue(const SolverVariable& variable, double value)
 {
-    applyRemovals();
     Impl& d = *impl_;
     auto it = d.edits.find(variable.id());
     if (it == d.edits.end())
@@ -723,22 +595,24 @@ ConstraintSolver::Result ConstraintSolver::suggestValue(const SolverVariable& va
     double delta = value - info.constant;
     info.constant = value;
 
-    if (Impl::RowEntry* marker = d.findRow(info.tag.marker)) {
-        if (marker->row.add(-delta) < 0)
+    auto markerRow = d.rows.find(info.tag.marker);
+    if (markerRow != d.rows.end()) {
+        if (markerRow->second.add(-delta) < 0)
             d.infeasibleRows.push_back(info.tag.marker);
         d.dualOptimize();
         return Result::ok;
     }
-    if (Impl::RowEntry* other = d.findRow(info.tag.other)) {
-        if (other->row.add(delta) < 0)
+    auto otherRow = d.rows.find(info.tag.other);
+    if (otherRow != d.rows.end()) {
+        if (otherRow->second.add(delta) < 0)
             d.infeasibleRows.push_back(info.tag.other);
         d.dualOptimize();
         return Result::ok;
     }
-    for (auto& [key, entry] : d.rows) {
-        double c = entry.row.coefficientFor(info.tag.marker);
-        if (c != 0 && entry.row.add(delta * c) < 0 && entry.basic.type != SymbolType::external)
-            d.infeasibleRows.push_back(entry.basic);
+    for (auto& [key, row] : d.rows) {
+        double c = row.coefficientFor(info.tag.marker);
+        if (c != 0 && row.add(delta * c) < 0 && key.type != SymbolType::external)
+            d.infeasibleRows.push_back(key);
     }
     d.dualOptimize();
     return Result::ok;
@@ -746,10 +620,9 @@ ConstraintSolver::Result ConstraintSolver::suggestValue(const SolverVariable& va
 
 void ConstraintSolver::updateVariables()
 {
-    applyRemovals();
     for (auto& [id, entry] : impl_->vars) {
-        auto* row = impl_->findRow(entry.symbol);
-        entry.variable.setValue(row ? row->row.constant() : 0.0);
+        auto it = impl_->rows.find(entry.symbol);
+        entry.variable.setValue(it == impl_->rows.end() ? 0.0 : it->second.constant());
     }
 }
 

@@ -104,8 +104,6 @@ public:
     // Adding a required constraint that conflicts with the required ones already in answers
     // unsatisfiable and leaves the solver as it was.
     Result addConstraint(const SolverConstraint& constraint);
-    // Takes effect before the solver is next used (an add, a suggested value or updateVariables),
-    // together with the removals queued beside it.
     Result removeConstraint(const SolverConstraint& constraint);
     bool hasConstraint(const SolverConstraint& constraint) const;
 
@@ -123,7 +121,6 @@ public:
 
 private:
     void rebuild();
-    void applyRemovals();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
