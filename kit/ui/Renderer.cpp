@@ -17,7 +17,6 @@
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Path.h"
 #include "kit/ui/Layer.h"
-#include "kit/ui/PngWriter.h"
 #include "kit/ui/LayerRendering.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/Screen.h"
@@ -813,8 +812,7 @@ std::shared_ptr<Image> RenderSurface::image() const
 
 bool RenderSurface::writePNG(const std::string& path) const
 {
-    cairo_surface_flush(surface_);
-    return writeArgbPNG(data(), pixelWidth_, pixelHeight_, stride(), path);
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 // --- Snapshots -----------------------------------------------------------------------------------
