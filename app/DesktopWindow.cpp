@@ -11,6 +11,7 @@ struct DesktopWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool textureFilled = false;
     int pixelWidth = 0, pixelHeight = 0;
     double pointWidth = 0, pointHeight = 0;
     int windowWidth = 0, windowHeight = 0;
@@ -125,6 +126,11 @@ void DesktopWindow::handle(const void* raw)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     switch (event.type) {
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        impl_->textureFilled = false; // the texture's pixels may be gone
+        present();
+        break;
     case SDL_QUIT:
         if (onClose)
             onClose();
@@ -196,9 +202,27 @@ void DesktopWindow::present()
     if (!impl_ || !renderFrame)
         return;
     Frame frame = renderFrame();
-    if (!frame.pixels || frame.width != impl_->pixelWidth || frame.height != impl_->pixelHeight)
+    if (!frame.pixels || frame.width != impl_->pixelWidth || frame.height != impl_->pixelHeight) {
+        impl_->textureFilled = false; // this frame's changes never reach the texture
         return;
-    SDL_UpdateTexture(impl_->texture, nullptr, frame.pixels, frame.stride);
+    }
+    // The texture keeps the last frame: only the changed pixels are uploaded, unless the texture
+    // was never filled or a frame was missed.
+    if (frame.whole || !impl_->textureFilled) {
+        SDL_UpdateTexture(impl_->texture, nullptr, frame.pixels, frame.stride);
+    } else {
+        for (const auto& area : frame.changed) {
+            const int x0 = std::clamp(area.x, 0, frame.width), y0 = std::clamp(area.y, 0, frame.height);
+            const int x1 = std::clamp(area.x + area.width, 0, frame.width);
+            const int y1 = std::clamp(area.y + area.height, 0, frame.height);
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+            SDL_UpdateTexture(impl_->texture, &rect, frame.pixels + ptrdiff_t(y0) * frame.stride + ptrdiff_t(x0) * 4,
+                              frame.stride);
+        }
+    }
+    impl_->textureFilled = true;
     SDL_RenderClear(impl_->renderer);
     SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
     SDL_RenderPresent(impl_->renderer);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The desktop face of the program: one SDL window showing the app's frames, scaled to fit the
 // desktop, and turning the mouse, the wheel and the keyboard into the app's input. It waits on SDL's
@@ -16,6 +17,12 @@ public:
     struct Frame {
         const uint8_t* pixels = nullptr; // 32-bit ARGB, native endian (Cairo's ARGB32)
         int width = 0, height = 0, stride = 0;
+        // What changed since the last frame handed over, in pixels; every pixel when `whole`.
+        struct Area {
+            int x = 0, y = 0, width = 0, height = 0;
+        };
+        bool whole = true;
+        std::vector<Area> changed;
     };
 
     // Input, in the app's points.

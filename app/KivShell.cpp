@@ -1,5 +1,6 @@
 #include "app/KivShell.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,6 +17,8 @@
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/StartupTrace.h"
+#include "kit/graphics/FontPreload.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Screen.h"
@@ -54,6 +57,9 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     // Loopback connections are cheap to reopen; without an idle wait the program quits at once
     // instead of waiting for its last kept-alive connection to time out.
     serverOptions.keepAliveSeconds = 0;
+    // The sample pictures are made when first asked for, on the server's threads, not before the
+    // first screen.
+    serverOptions.samplePictures = false;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     if (!sandbox::loadSettings(serverOptions)) {
@@ -201,7 +207,19 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
     desktop.needsFrame = [&compositor] { return compositor.needsCompose(); };
     desktop.renderFrame = [&compositor] {
         const auto& surface = compositor.compose();
-        return DesktopWindow::Frame{surface.data(), surface.pixelWidth(), surface.pixelHeight(), surface.stride()};
+        DesktopWindow::Frame frame;
+        frame.pixels = surface.data();
+        frame.width = surface.pixelWidth();
+        frame.height = surface.pixelHeight();
+        frame.stride = surface.stride();
+        auto damage = compositor.takeDamage();
+        frame.whole = damage.whole;
+        for (const auto& r : damage.rects) {
+            const int x0 = static_cast<int>(std::floor(r.minX())), y0 = static_cast<int>(std::floor(r.minY()));
+            frame.changed.push_back({x0, y0, static_cast<int>(std::ceil(r.maxX())) - x0,
+                                     static_cast<int>(std::ceil(r.maxY())) - y0});
+        }
+        return frame;
     };
     int status = 0;
     if (!steps.empty()) {
@@ -226,6 +244,7 @@ int runKiv(const KivOptions& options)
     // Nothing has been written yet: what an earlier run left half-written can go.
     kit::files::prepareHome();
     kit::Screen::configureMain(presetFor(options.device));
+    kit::startup::mark("home");
 
     std::vector<TourStep> steps;
     if (options.tour) {
@@ -257,8 +276,12 @@ int runKiv(const KivOptions& options)
         serverUrl = sandbox->baseUrl();
         std::printf("kiv: sandbox server at %s\n", serverUrl.c_str());
     }
+    kit::startup::mark("sandbox");
     setenv(AppSettings::environmentName("serverUrl").c_str(), serverUrl.c_str(), 1);
     AppSettings::reload();
+    kit::startup::mark("settings");
+    kit::preloadSystemFaces();
+    kit::startup::mark("fonts");
 
     const bool headless = options.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
     if (headless)
@@ -270,6 +293,7 @@ int runKiv(const KivOptions& options)
     bridge.launch(options.pushPayloads);
     if (!bridge.error().empty())
         std::fprintf(stderr, "kiv: %s\n", bridge.error().c_str());
+    kit::startup::mark("launch");
 
     int status = 0;
     bool noDisplay = headless;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/base/StartupTrace.h"
+#include "kit/ui/FrameDamage.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
@@ -73,12 +75,28 @@ const kit::RenderSurface& ScreenCompositor::compose()
 {
     lastSignature_ = windowSignature();
     auto windows = kit::Window::visibleWindows();
+    if (windows.empty()) { // no window yet: a black screen
+        kit::forgetLastFrame(screen_);
+        std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
+        noteDamage(true);
+        return screen_;
+    }
+    const kit::Point firstOrigin = windows.front()->frame().origin;
+    if (windows.size() == 1 && firstOrigin.x == 0 && firstOrigin.y == 0) {
+        // One window filling the screen draws straight into it, so only what changed is drawn.
+        screen_.render(*windows.front(), kit::Color::blackColor());
+        noteDamage(false);
+        return screen_;
+    }
+    // Windows above windows: each is drawn on its own and laid over the screen, bottom to top.
+    kit::forgetLastFrame(screen_);
     bool first = true;
     for (const auto& window : windows) {
         const kit::Point origin = window->frame().origin;
         const bool fillsScreen = origin.x == 0 && origin.y == 0;
         if (first && fillsScreen) {
-            screen_.render(*window, kit::Color::blackColor());
+            layer_.render(*window, kit::Color::blackColor());
+            std::memcpy(const_cast<uint8_t*>(screen_.data()), layer_.data(), size_t(screen_.stride()) * screen_.pixelHeight());
         } else {
             if (first)
                 std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
@@ -88,13 +106,40 @@ const kit::RenderSurface& ScreenCompositor::compose()
         }
         first = false;
     }
-    if (first) // no window yet: a black screen
-        std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
+    noteDamage(true);
     return screen_;
+}
+
+void ScreenCompositor::noteDamage(bool whole)
+{
+    if (damage_.whole)
+        return;
+    if (whole) {
+        damage_ = {true, {}};
+        return;
+    }
+    auto drawn = kit::lastFrameDamage(screen_);
+    damage_.rects.insert(damage_.rects.end(), drawn.begin(), drawn.end());
+}
+
+ScreenCompositor::Damage ScreenCompositor::takeDamage()
+{
+    Damage taken = std::move(damage_);
+    damage_ = {};
+    return taken;
 }
 
 bool ScreenCompositor::writePNG(const std::string& path)
 {
+    if (kit::startup::isTracing()) {
+        // Laid out apart from drawing only to tell the two apart in a start-up trace.
+        for (const auto& window : kit::Window::visibleWindows())
+            window->layoutIfNeeded();
+        kit::startup::mark("layout");
+    }
     compose();
-    return screen_.writePNG(path);
+    kit::startup::mark("render");
+    const bool written = screen_.writePNG(path);
+    kit::startup::mark("picture");
+    return written;
 }

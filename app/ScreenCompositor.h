@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/ui/Renderer.h"
 
@@ -18,8 +19,20 @@ public:
     const kit::RenderSurface& compose();
     bool writePNG(const std::string& path);
 
+    // The pixels of the screen that changed since the last call, gathered over every compose in
+    // between (a tour's picture composes too): whole-pixel rectangles, or `whole` set when every
+    // pixel may have changed. A window uploads only these.
+    struct Damage {
+        bool whole = false;
+        std::vector<kit::Rect> rects;
+    };
+    Damage takeDamage();
+
 private:
+    void noteDamage(bool whole);
+
     kit::RenderSurface screen_;
     kit::RenderSurface layer_;
     uint64_t lastSignature_ = 0;
+    Damage damage_{true, {}};
 };

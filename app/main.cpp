@@ -4,9 +4,11 @@
 
 #include "app/KivOptions.h"
 #include "app/KivShell.h"
+#include "kit/base/StartupTrace.h"
 
 int main(int argc, char** argv)
 {
+    kit::startup::mark("main");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = parseKivOptions(args, error);

@@ -87,21 +87,29 @@ kit::Json fillBase(const kit::Json& value, const std::string& baseUrl)
     return value;
 }
 
-Store::Store(std::string dataFolder) : dataFolder_(std::move(dataFolder))
+Store::Store(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+kit::Json& Store::documentLocked(const std::string& name) const
 {
-    if (dataFolder_.empty() || !kit::files::isDirectory(dataFolder_))
-        return;
-    for (const auto& name : kit::files::enumerate(dataFolder_)) {
-        if (!name.ends_with(".json"))
-            continue;
-        auto text = kit::files::read(kit::files::join(dataFolder_, name));
-        auto document = text ? kit::json::parse(*text) : std::nullopt;
-        if (!document) {
-            std::fprintf(stderr, "sandbox: skipping %s, not JSON\n", name.c_str());
-            continue;
-        }
-        documents_[name.substr(0, name.size() - 5)] = std::move(*document);
+    auto it = documents_.find(name);
+    if (it != documents_.end())
+        return it->second;
+    kit::Json& document = documents_[name];
+    // Names come from the handlers; one that could leave the folder reads as no document.
+    const bool plainName = !name.empty() && name.front() != '.' && name.find('/') == std::string::npos;
+    if (dataFolder_.empty() || !plainName)
+        return document;
+    const std::string path = kit::files::join(dataFolder_, name + ".json");
+    if (!kit::files::exists(path))
+        return document;
+    auto text = kit::files::read(path);
+    auto parsed = text ? kit::json::parse(*text) : std::nullopt;
+    if (!parsed) {
+        std::fprintf(stderr, "sandbox: skipping %s.json, not JSON\n", name.c_str());
+        return document;
     }
+    document = std::move(*parsed);
+    return document;
 }
 
 void Store::setBaseUrl(std::string baseUrl)
@@ -119,10 +127,10 @@ std::string Store::baseUrl() const
 kit::Json Store::get(const std::string& name) const
 {
     std::lock_guard lock(mutex_);
-    auto it = documents_.find(name);
-    if (it == documents_.end())
+    const kit::Json& document = documentLocked(name);
+    if (document.is_null())
         return nullptr;
-    return fillBase(it->second, baseUrl_);
+    return fillBase(document, baseUrl_);
 }
 
 void Store::put(const std::string& name, kit::Json document)
@@ -134,7 +142,7 @@ void Store::put(const std::string& name, kit::Json document)
 void Store::update(const std::string& name, const std::function<void(kit::Json&)>& change)
 {
     std::lock_guard lock(mutex_);
-    change(documents_[name]);
+    change(documentLocked(name));
 }
 
 std::string Store::createSession(int64_t userId)

@@ -20,8 +20,9 @@ namespace sandbox {
 // URL, so sample pictures point at the running sandbox.
 class Store final {
 public:
-    // Loads every *.json file of `dataFolder` (a missing folder gives an empty store; a file that is
-    // not JSON is skipped with one log line).
+    // The documents are the *.json files of `dataFolder`, each read when first asked for, so a
+    // server starts without parsing its sample data (a missing folder gives an empty store; a file
+    // that is not JSON reads as no document, with one log line).
     explicit Store(std::string dataFolder = {});
 
     void setBaseUrl(std::string baseUrl);
@@ -68,7 +69,11 @@ public:
 private:
     std::string dataFolder_;
     std::string baseUrl_;
-    std::map<std::string, kit::Json> documents_;
+    // The document of `name`, read from its file on first use; the lock is held.
+    kit::Json& documentLocked(const std::string& name) const;
+
+    // Documents read or written so far; a name absent here is read from its file when asked for.
+    mutable std::map<std::string, kit::Json> documents_;
     std::map<std::string, int64_t> sessions_;
     struct UploadToken {
         double issued = 0; // seconds on the steady clock

@@ -2,8 +2,19 @@
 // headless against its embedded sandbox. Each iteration starts the program with a fresh home and
 // a tour whose first step writes the root's frame as a picture; the time runs until the picture is
 // on disk (process start-up, sandbox start, launch, first layout and render).
+//
+// The program marks its phases (kit/base/StartupTrace.h); the benchmark prints the median of each
+// phase over the runs, in milliseconds: process start (spawn to main), home (folders, screen),
+// sandbox (the embedded server listening), settings, fonts (fontconfig and the faces), launch (the
+// application delegate building the root), layout, render, and picture (the PNG written), and the
+// median and slowest of the whole.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,15 +37,17 @@ std::string makeFolder() {
 }
 
 // Starts kiv with `arguments` and a home of its own, without a display; the process id, or -1.
-pid_t startKiv(const std::string& home, const std::vector<std::string>& arguments) {
+pid_t startKiv(const std::string& home, const std::string& trace, const std::vector<std::string>& arguments) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view entry(*e);
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || entry.rfind("KIV_HOME=", 0) == 0)
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || entry.rfind("KIV_HOME=", 0) == 0 ||
+            entry.rfind("KIV_STARTUP_TRACE=", 0) == 0)
             continue;
         env.emplace_back(entry);
     }
     env.push_back("KIV_HOME=" + home);
+    env.push_back("KIV_STARTUP_TRACE=" + trace);
     std::vector<std::string> argv{KIV_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto pointers = [](std::vector<std::string>& texts) {
@@ -55,6 +68,44 @@ pid_t startKiv(const std::string& home, const std::vector<std::string>& argument
     return rc == 0 ? pid : -1;
 }
 
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// The phases in the order the program passes them; each lasts from the mark before it.
+const std::vector<std::string>& phases() {
+    static const std::vector<std::string> names{"main", "home", "sandbox", "settings", "fonts",
+                                                "launch", "layout", "render", "picture"};
+    return names;
+}
+
+// Milliseconds per phase of one run, from its trace (the first mark of each name counts).
+std::map<std::string, double> phaseTimes(const std::string& trace, long long spawned) {
+    std::map<std::string, long long> marks;
+    std::istringstream lines(kit::files::read(trace).value_or(""));
+    std::string name;
+    long long at = 0;
+    while (lines >> name >> at) marks.emplace(name, at);
+    std::map<std::string, double> times;
+    long long previous = spawned;
+    for (const auto& phase : phases()) {
+        auto it = marks.find(phase);
+        if (it == marks.end()) continue;
+        times[phase] = (it->second - previous) / 1e6;
+        previous = it->second;
+    }
+    return times;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // The clock runs from the spawn until the picture of the first frame is on disk; the program's
 // shutdown (its embedded server lets kept-alive connections run out) is not timed.
 void BM_StartToFirstRootFrame(benchmark::State& state) {
@@ -64,12 +115,17 @@ void BM_StartToFirstRootFrame(benchmark::State& state) {
         return;
     }
     const std::string shot = root + "/shots/first.png";
+    const std::string trace = root + "/trace";
+    std::map<std::string, std::vector<double>> perPhase;
+    std::vector<double> totals;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string home = root + "/home" + std::to_string(run++);
+        kit::files::remove(trace);
         state.ResumeTiming();
-        pid_t pid = startKiv(home, {"--headless", "--tour", root + "/first.tour", "--shots", root + "/shots"});
+        const long long spawned = monotonicNanoseconds();
+        pid_t pid = startKiv(home, trace, {"--headless", "--tour", root + "/first.tour", "--shots", root + "/shots"});
         if (pid < 0) {
             state.SkipWithError("cannot start kiv");
             break;
@@ -83,18 +139,30 @@ void BM_StartToFirstRootFrame(benchmark::State& state) {
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
+        const long long shown = monotonicNanoseconds();
         state.PauseTiming();
         if (!exited) waitpid(pid, &status, 0);
         if (!kit::files::exists(shot) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("kiv ended without writing its first frame");
             break;
         }
+        totals.push_back((shown - spawned) / 1e6);
+        for (const auto& [phase, ms] : phaseTimes(trace, spawned)) perPhase[phase].push_back(ms);
         kit::files::remove(shot);
         kit::files::remove(home);
         state.ResumeTiming();
     }
     kit::files::remove(root);
+    state.counters["median_ms"] = median(totals);
+    state.counters["max_ms"] = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
+    for (size_t i = 0; i < phases().size(); ++i) {
+        const auto& phase = phases()[i];
+        // Numbered so that the table keeps the phases in their order.
+        char label[32];
+        std::snprintf(label, sizeof label, "%zu_%s", i, phase == "main" ? "process" : phase.c_str());
+        state.counters[label] = median(perPhase[phase]);
+    }
 }
-BENCHMARK(BM_StartToFirstRootFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_StartToFirstRootFrame)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 } // namespace

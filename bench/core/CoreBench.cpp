@@ -1,10 +1,14 @@
-// Decoding a 1 MB list answer into models against the bare JSON parse of the same bytes (the
-// "ratio" counter of the decode benchmark is decode time / parse time), and signing a request of
-// 20 parameters.
+// Decoding a 1 MB list answer into models against the bare JSON parse of the same bytes, and
+// signing a request of 20 parameters. The decode benchmark's counters: "ratio" is the whole (read
+// into kit::Json and decode into models) over kit::json::parse alone, "to_parser" the whole over
+// simdjson's bare parse of the same bytes (the parser alone, no values built).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+
+#include <simdjson.h>
 
 #include "api/client/ATPageModel.h"
 #include "core/DTJsonDecoder.h"
@@ -52,8 +56,34 @@ void BM_ParseListAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseListAnswer)->Unit(benchmark::kMillisecond);
 
+// The parser alone: simdjson's document of the bytes, no values built.
+void BM_BareParserListAnswer(benchmark::State& state) {
+    const auto& text = oneMegabyteAnswer();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the answer");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_BareParserListAnswer)->Unit(benchmark::kMillisecond);
+
 void BM_ParseAndDecodeListAnswer(benchmark::State& state) {
     const auto& text = oneMegabyteAnswer();
+    double bareSeconds = 1e9;
+    {
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        for (int i = 0; i < 20; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            (void)parser.parse(text.data(), text.size()).get(root);
+            bareSeconds = std::min(bareSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
     double parseSeconds = 0, totalSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -66,6 +96,8 @@ void BM_ParseAndDecodeListAnswer(benchmark::State& state) {
         totalSeconds += std::chrono::duration<double>(t2 - t0).count();
     }
     state.counters["ratio"] = parseSeconds > 0 ? totalSeconds / parseSeconds : 0;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["to_parser"] = iterations > 0 && bareSeconds > 0 ? totalSeconds / iterations / bareSeconds : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseAndDecodeListAnswer)->Unit(benchmark::kMillisecond);

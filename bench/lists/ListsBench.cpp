@@ -6,6 +6,7 @@
 
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ConstraintSolver.h"
+#include "kit/ui/FittingSizeCache.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 
@@ -120,6 +121,28 @@ void BM_SolveCellConstraints(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SolveCellConstraints)->Unit(benchmark::kMicrosecond);
+
+// A row's fitting size asked again: kept by the cell's identifier, the width and the row's key, so
+// only the first ask of each row measures.
+void BM_CachedCellFittingSize(benchmark::State& state)
+{
+    auto cell = kit::create<FeedCell>("feed");
+    FittingSizeCache cache;
+    std::vector<std::string> keys;
+    for (int row = 0; row < 100; ++row) {
+        keys.push_back("trend-" + std::to_string(row));
+        cache.fittingSize("feed", 320, keys.back(), [&] {
+            cell->fill(row);
+            return AutoLayout::systemLayoutSizeFittingSize(*cell->contentView(), {320, 0}, layoutPriorityRequired,
+                                                           layoutPriorityFittingSizeLevel);
+        });
+    }
+    size_t row = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cache.fittingSize("feed", 320, keys[row++ % keys.size()], nullptr));
+    }
+}
+BENCHMARK(BM_CachedCellFittingSize)->Unit(benchmark::kMicrosecond);
 
 // 500 constraints added one at a time, then removed one at a time.
 void BM_AddRemove500Constraints(benchmark::State& state)

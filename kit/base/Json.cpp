@@ -4,6 +4,7 @@
 
 #include <unicode/utf8.h>
 
+#include "kit/base/JsonFastReader.h"
 #include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 
@@ -101,7 +102,16 @@ void writeCompact(std::string& out, const Json& value) {
 // can exhaust the stack of a recursive walk.
 constexpr int kMaxDepth = 512;
 
-bool nestingWithinLimit(std::string_view text) {
+// What one pass over the text outside its strings tells: whether the nesting stays within the
+// limit, and whether a negative zero integer ("-0") appears, which the fast reader cannot tell from
+// "0" (the library's parser reads it as a signed integer).
+struct TextScan {
+    bool withinLimit = true;
+    bool negativeZeroInteger = false;
+};
+
+TextScan scanText(std::string_view text) {
+    TextScan scan;
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -116,13 +126,19 @@ bool nestingWithinLimit(std::string_view text) {
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth)
-                return false;
+            if (++depth > kMaxDepth) {
+                scan.withinLimit = false;
+                return scan;
+            }
         } else if (c == ']' || c == '}') {
             --depth;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '0') {
+            const char next = i + 2 < text.size() ? text[i + 2] : '\0';
+            if (next != '.' && next != 'e' && next != 'E')
+                scan.negativeZeroInteger = true;
         }
     }
-    return true;
+    return scan;
 }
 
 const Json* member(const Json& object, std::string_view key) {
@@ -140,8 +156,15 @@ std::optional<Json> parse(std::string_view text) {
     // The platform reader skips a UTF-8 byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    if (!nestingWithinLimit(text))
+    const TextScan scan = scanText(text);
+    if (!scan.withinLimit)
         return std::nullopt;
+    if (!scan.negativeZeroInteger) {
+        if (auto fast = json_detail::parseFast(text))
+            return fast;
+    }
+    // What the fast reader refused or could not match exactly, read by the library's parser,
+    // which decides.
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/base/Clock.h"
+#include "kit/ui/LayerRendering.h"
 
 namespace kit {
 
@@ -99,6 +100,13 @@ void Layer::setBounds(const Rect& bounds)
     if (props_.bounds == bounds)
         return;
     bool resized = props_.bounds.size != bounds.size;
+    // A scroll container whose content only moves keeps its drawing: the next frame moves pixels.
+    if (!resized && backingStore_ && backingStore_->scrollsContent && !backingStore_->dirty) {
+        backingStore_->scrolled = backingStore_->scrolled + (bounds.origin - props_.bounds.origin);
+        props_.bounds = bounds;
+        const_cast<Layer*>(rootLayer())->treeDirty_ = true;
+        return;
+    }
     props_.bounds = bounds;
     if (resized)
         needsDisplay_ = true;
@@ -276,8 +284,12 @@ void Layer::setMask(std::shared_ptr<Layer> mask)
 {
     if (mask_ == mask)
         return;
-    if (mask)
+    if (mask_)
+        LayerRenderer::store(*mask_).maskOwner.reset();
+    if (mask) {
         mask->removeFromSuperlayer();
+        LayerRenderer::store(*mask).maskOwner = weak_from_this();
+    }
     mask_ = std::move(mask);
     changed();
 }
@@ -317,6 +329,8 @@ void Layer::adopt(const std::shared_ptr<Layer>& layer)
         Creation::fail("a sublayer was added before set-up: add sublayers in setup(), not in a constructor", typeid(*this));
     layer->detachFromSuperlayer();
     layer->superlayer_ = weak_from_this();
+    if (auto* store = layer->backingStore_.get())
+        store->damage.clear(); // gathered while it was a root of its own: not this tree's
     layer->changed();
 }
 
@@ -338,7 +352,7 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, size_t index)
     adopt(layer);
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
-    changed();
+    const_cast<Layer*>(rootLayer())->treeDirty_ = true;
 }
 
 void Layer::insertSublayerBelow(std::shared_ptr<Layer> layer, const Layer* sibling)
@@ -383,11 +397,20 @@ void Layer::detachFromSuperlayer()
         return;
     auto& subs = super->sublayers_;
     auto it = std::find_if(subs.begin(), subs.end(), [&](auto& l) { return l.get() == this; });
+    // What this subtree covered in its tree's last frame is damage there; once out of the tree the
+    // subtree counts as new wherever it goes.
+    Layer* oldRoot = const_cast<Layer*>(super->rootLayer());
+    if (auto* store = backingStore_.get()) {
+        if (!store->drawn.empty())
+            LayerRenderer::store(*oldRoot).damage.push_back(store->drawn);
+        store->drawn = {};
+        store->dirty = true;
+    }
     superlayer_.reset();
     if (it != subs.end()) {
         auto keep = *it;
         subs.erase(it);
-        super->changed();
+        oldRoot->treeDirty_ = true;
     }
 }
 
@@ -400,7 +423,18 @@ void Layer::removeFromSuperlayer()
 
 void Layer::changed()
 {
-    const_cast<Layer*>(rootLayer())->treeDirty_ = true;
+    Layer* root = const_cast<Layer*>(rootLayer());
+    root->treeDirty_ = true;
+    if (auto* store = backingStore_.get()) {
+        if (!store->dirty) {
+            store->dirty = true;
+            if (!store->drawn.empty())
+                LayerRenderer::store(*root).damage.push_back(store->drawn);
+        }
+        // A mask's change shows through the layer it masks.
+        if (auto owner = store->maskOwner.lock())
+            owner->changed();
+    }
 }
 
 void Layer::changedDisplay()
@@ -416,8 +450,9 @@ void Layer::setNeedsDisplay()
 
 void Layer::setNeedsLayout()
 {
+    // Layout changes pixels only through the setters it calls; the tree just needs a new frame.
     needsLayout_ = true;
-    changed();
+    const_cast<Layer*>(rootLayer())->treeDirty_ = true;
 }
 
 // Parents before children; the sublayer list is copied because layout may change it.

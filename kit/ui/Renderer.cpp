@@ -1,32 +1,30 @@
 #include "kit/ui/Renderer.h"
+#include "kit/ui/FrameDamage.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <typeinfo>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Path.h"
 #include "kit/ui/Layer.h"
+#include "kit/ui/LayerRendering.h"
+#include "kit/ui/ShapeLayer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
-// The delegate's drawing as a Cairo recording in the layer's coordinates; no recording when the
-// delegate draws nothing of its own.
-struct Layer::BackingStore {
-    cairo_surface_t* recording = nullptr;
-    Rect bounds;
-
-    ~BackingStore()
-    {
-        if (recording)
-            cairo_surface_destroy(recording);
-    }
-};
+using render_detail::PixelRect;
 
 namespace {
 
@@ -91,12 +89,34 @@ void blurAlpha(cairo_surface_t* surface, double sigma)
 
 } // namespace
 
+// What a frame of a window surface knows when it draws: the presentation copies of the animating
+// layers (made once, when the tree was measured) and the damage to draw.
+struct FrameDrawing {
+    std::unordered_map<const Layer*, std::shared_ptr<Layer>> presentations;
+    std::vector<PixelRect> damage;
+    PixelRect damageBounds;
+
+    bool touches(const PixelRect& extent) const
+    {
+        if (!extent.intersects(damageBounds))
+            return false;
+        for (const auto& d : damage)
+            if (d.intersects(extent))
+                return true;
+        return false;
+    }
+};
+
 // Walks a layer tree and draws it: for each layer its shadow, background, contents image, own
 // content (shape, gradient, text), the delegate's drawing, sublayers and border, with opacity and
-// mask applied to the whole as one group.
-class LayerRenderer {
+// mask applied to the whole as one group. In a window's frame, layers outside the damage are
+// skipped.
+class TreePainter {
 public:
-    explicit LayerRenderer(Canvas& canvas) : canvas_(canvas), c_(cr(canvas)) {}
+    explicit TreePainter(Canvas& canvas, const FrameDrawing* frame = nullptr)
+        : canvas_(canvas), c_(cr(canvas)), frame_(frame)
+    {
+    }
 
     // Draws `layer` with the current transform in its superlayer's coordinates.
     void renderInSuperlayer(Layer& layer) { render(layer, true); }
@@ -104,9 +124,22 @@ public:
     void renderInOwnSpace(Layer& layer) { render(layer, false); }
 
 private:
+    std::shared_ptr<Layer> presentationOf(const Layer& model) const
+    {
+        if (!frame_)
+            return model.presentationLayer();
+        auto it = frame_->presentations.find(&model);
+        return it == frame_->presentations.end() ? nullptr : it->second;
+    }
+
     void render(Layer& model, bool applyGeometry)
     {
-        auto presentation = model.presentationLayer();
+        if (frame_) {
+            auto* store = LayerRenderer::storeIfAny(model);
+            if (store && !frame_->touches(store->drawn))
+                return;
+        }
+        auto presentation = presentationOf(model);
         const Layer& p = presentation ? *presentation : model;
         if (p.isHidden() || p.opacity() <= 0)
             return;
@@ -180,9 +213,13 @@ private:
         if (!delegate)
             return;
         const Rect bounds = model.bounds();
-        if (model.needsDisplay_ || !model.backingStore_ || model.backingStore_->bounds != bounds) {
-            auto store = std::make_shared<Layer::BackingStore>();
-            store->bounds = bounds;
+        auto& store = LayerRenderer::store(model);
+        if (LayerRenderer::needsDisplay(model) || !store.recorded || store.recordedBounds != bounds) {
+            if (store.recording)
+                cairo_surface_destroy(store.recording);
+            store.recording = nullptr;
+            store.recordedBounds = bounds;
+            store.recorded = true;
             if (bounds.width() > 0 && bounds.height() > 0) {
                 cairo_rectangle_t extents{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
                 cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
@@ -194,16 +231,15 @@ private:
                 }
                 cairo_destroy(rc);
                 if (drew)
-                    store->recording = recording;
+                    store.recording = recording;
                 else
                     cairo_surface_destroy(recording);
             }
-            model.backingStore_ = std::move(store);
-            model.needsDisplay_ = false;
+            LayerRenderer::clearNeedsDisplay(model);
         }
-        if (!model.backingStore_->recording)
+        if (!store.recording)
             return;
-        cairo_set_source_surface(c_, model.backingStore_->recording, 0, 0);
+        cairo_set_source_surface(c_, store.recording, 0, 0);
         cairo_paint(c_);
     }
 
@@ -211,7 +247,11 @@ private:
     cairo_pattern_t* masked(cairo_pattern_t* body, Layer& mask)
     {
         cairo_push_group(c_);
+        // A mask is not measured with the tree (it draws nowhere by itself): drawn whole.
+        const FrameDrawing* frame = frame_;
+        frame_ = nullptr;
         render(mask, true);
+        frame_ = frame;
         cairo_pattern_t* maskPattern = cairo_pop_group(c_);
         cairo_push_group(c_);
         cairo_set_source(c_, body);
@@ -268,12 +308,295 @@ private:
 
     Canvas& canvas_;
     cairo_t* c_;
+    const FrameDrawing* frame_;
 };
 
 void Layer::renderInContext(Canvas& canvas)
 {
-    LayerRenderer(canvas).renderInOwnSpace(*this);
+    TreePainter(canvas).renderInOwnSpace(*this);
 }
+
+// --- Measuring a frame --------------------------------------------------------------------------------
+
+namespace {
+
+bool animates(const Layer& layer)
+{
+    auto* hook = layer.animationHook();
+    return hook && hook->hasRunningAnimations(layer);
+}
+
+// Whether anything in the tree (masks included) runs an animation: its look changes with the clock
+// alone, without a change that marks the tree.
+bool anyAnimating(const Layer& layer)
+{
+    if (animates(layer) || (layer.mask() && anyAnimating(*layer.mask())))
+        return true;
+    for (const auto& sub : layer.sublayers())
+        if (anyAnimating(*sub))
+            return true;
+    return false;
+}
+
+// The whole pixels that `rect` (in the coordinates that `ctm` maps to the device) touches, plus
+// one pixel of margin for antialiasing and filtering.
+PixelRect devicePixels(const AffineTransform& ctm, const Rect& rect)
+{
+    if (rect.isNull() || rect.isEmpty() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()))
+        return {};
+    Rect r = ctm.apply(rect);
+    if (!std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+        return {};
+    static constexpr double kLimit = 1 << 28;
+    auto clampInt = [](double v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+    return {clampInt(std::floor(r.minX())) - 1, clampInt(std::floor(r.minY())) - 1, clampInt(std::ceil(r.maxX())) + 1,
+            clampInt(std::ceil(r.maxY())) + 1};
+}
+
+bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
+
+// Subtracts `cut` from `r`: up to four pieces, appended to `out`.
+void subtract(const PixelRect& r, const PixelRect& cut, std::vector<PixelRect>& out)
+{
+    PixelRect inside = r.intersected(cut);
+    if (inside.empty()) {
+        if (!r.empty())
+            out.push_back(r);
+        return;
+    }
+    if (r.y0 < inside.y0)
+        out.push_back({r.x0, r.y0, r.x1, inside.y0});
+    if (inside.y1 < r.y1)
+        out.push_back({r.x0, inside.y1, r.x1, r.y1});
+    if (r.x0 < inside.x0)
+        out.push_back({r.x0, inside.y0, inside.x0, inside.y1});
+    if (inside.x1 < r.x1)
+        out.push_back({inside.x1, inside.y0, r.x1, inside.y1});
+}
+
+// Whole pixels moved inside a scroll container: what lies in `rect` moves by (dx, dy).
+struct PixelMove {
+    PixelRect rect;
+    int dx = 0, dy = 0;
+    const Layer* layer = nullptr;
+};
+
+// Walks the tree before a frame is drawn: the pixels each layer covers now, what changed since the
+// last frame, and the one scroll container (if any) whose pixels can simply move.
+class FrameMeasure {
+public:
+    FrameMeasure(FrameDrawing& drawing, PixelRect surface) : drawing_(drawing), surface_(surface) {}
+
+    void measureRoot(Layer& root, const AffineTransform& ctm) { measure(root, ctm, surface_, false, true); }
+
+    std::vector<PixelRect> oldDamage;   // pixels of the last frame that changed (before any move)
+    std::vector<PixelRect> newDamage;   // pixels of this frame that changed
+    std::vector<PixelRect> shadowed;    // whole extents of layers that cast a shadow
+    std::vector<PixelRect> overlays;    // what draws above a moved scroll container, inside it
+    std::optional<PixelMove> move;
+    bool animatedAny = false;           // some layer was drawn with running animations
+
+private:
+    PixelRect measure(Layer& model, const AffineTransform& parentCtm, const PixelRect& clip, bool inGroup, bool isRoot)
+    {
+        auto& store = LayerRenderer::store(model);
+        auto presentation = model.presentationLayer();
+        if (presentation)
+            drawing_.presentations[&model] = presentation;
+        const Layer& p = presentation ? *presentation : model;
+        // A running animation of the layer or of its mask changes its look with the clock alone.
+        const bool animated = presentation != nullptr || (model.mask() && anyAnimating(*model.mask()));
+        const bool startedAfterMove = moveDone_;
+        bool changed = store.dirty || animated || store.animated;
+        animatedAny = animatedAny || animated;
+        const PixelRect old = store.drawn;
+        const Point scrolled = store.scrolled;
+        store.scrolled = {};
+
+        PixelRect extent;
+        PixelRect own;
+        PixelRect scrollRect;
+        AffineTransform ctm = parentCtm;
+        if (!p.isHidden() && p.opacity() > 0) {
+            ctm = isRoot ? parentCtm : p.transformToSuperlayer().concat(parentCtm);
+            const Rect bounds = p.bounds();
+            own = ownPixels(p, ctm).intersected(clip);
+            PixelRect childClip = clip;
+            if (p.masksToBounds())
+                childClip = clip.intersected(devicePixels(ctm, bounds));
+            const bool shadow = p.shadowOpacity() > 0 && !p.shadowColor().isClear();
+            const bool group = p.opacity() < 1 || model.mask() || (shadow && !p.shadowPath());
+            scrollRect = store.scrollsContent ? innerPixels(ctm, bounds).intersected(clip) : PixelRect{};
+
+            // Only a move by whole device pixels leaves every pixel of the content as it would be
+            // drawn afresh.
+            const bool wholePixels = isWhole(scrolled.x * ctm.a) && isWhole(scrolled.y * ctm.d);
+            const bool movesHere = !scrollRect.empty() && !move && (scrolled.x != 0 || scrolled.y != 0) && !changed
+                && wholePixels && canMovePixels(model, p, ctm, inGroup, scrollRect, store.scrollRect);
+            if (movesHere) {
+                move = PixelMove{scrollRect, static_cast<int>(std::lround(-scrolled.x * ctm.a)),
+                                 static_cast<int>(std::lround(-scrolled.y * ctm.d)), &model};
+            }
+            if (startedAfterMove)
+                noteAbove(own);
+
+            PixelRect body = own;
+            auto subs = model.sublayers();
+            std::stable_sort(subs.begin(), subs.end(),
+                             [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
+            for (auto& sub : subs)
+                body = body.united(measure(*sub, ctm, childClip, inGroup || group, false));
+            if (movesHere)
+                moveDone_ = true;
+            extent = body;
+            if (shadow) {
+                const PixelRect cast = shadowPixels(p, ctm, body).intersected(clip);
+                extent = extent.united(cast);
+                shadowed.push_back(extent);
+                if (startedAfterMove)
+                    noteAbove(cast);
+                // Near the moving container's edge a shadow depends on where the edge cuts it.
+                if (insideMove_ && move && !move->rect.outset(-1).contains(extent))
+                    newDamage.push_back(extent);
+            }
+            if (p.borderWidth() > 0 && !startedAfterMove && moveDone_ && !movesHere)
+                noteAbove(own); // a border is drawn above the sublayers
+
+            if (movesHere)
+                insideMove_ = false;
+        }
+        if (store.scrollsContent && (scrolled.x != 0 || scrolled.y != 0) && (!move || move->layer != &model))
+            changed = true; // moved content that cannot move as pixels is drawn again
+        if (changed) {
+            if (!store.dirty && !old.empty())
+                oldDamage.push_back(old);
+            if (!extent.empty())
+                newDamage.push_back(extent);
+        }
+        store.drawn = extent;
+        store.dirty = false;
+        store.animated = animated;
+        store.scrollRect = scrollRect;
+        return extent;
+    }
+
+    // The layer's own drawing: background, border, contents image and its kind's content.
+    static PixelRect ownPixels(const Layer& p, const AffineTransform& ctm)
+    {
+        Rect area = p.bounds();
+        if (auto image = p.contents())
+            area = area.unionWith(rectForGravity(p.contentsGravity(), image->size(), p.bounds()));
+        PixelRect pixels = devicePixels(ctm, area);
+        if (auto* shape = dynamic_cast<const ShapeLayer*>(&p); shape && shape->path()) {
+            const double reach = std::max(shape->lineWidth(), shape->lineWidth() * shape->miterLimit() / 2) + 1;
+            pixels = pixels.united(devicePixels(ctm, shape->path()->bounds().insetBy(-reach, -reach)));
+        }
+        return pixels;
+    }
+
+    // The whole pixels inside a rectangle (none unless its corners fall on whole pixels).
+    static PixelRect innerPixels(const AffineTransform& ctm, const Rect& rect)
+    {
+        if (ctm.b != 0 || ctm.c != 0)
+            return {};
+        Rect r = ctm.apply(rect);
+        if (!isWhole(r.minX()) || !isWhole(r.minY()) || !isWhole(r.maxX()) || !isWhole(r.maxY()))
+            return {};
+        return {int(std::lround(r.minX())), int(std::lround(r.minY())), int(std::lround(r.maxX())),
+                int(std::lround(r.maxY()))};
+    }
+
+    static PixelRect shadowPixels(const Layer& p, const AffineTransform& ctm, const PixelRect& body)
+    {
+        const double pixelScale = std::sqrt(std::fabs(ctm.a * ctm.d - ctm.b * ctm.c));
+        const double sigma = p.shadowRadius() * pixelScale;
+        const int pad = static_cast<int>(std::ceil(sigma * 3)) + 2;
+        const double dx = p.shadowOffset().width * pixelScale, dy = p.shadowOffset().height * pixelScale;
+        PixelRect source = p.shadowPath() ? devicePixels(ctm, p.shadowPath()->bounds()) : body;
+        if (source.empty())
+            return {};
+        return {int(std::floor(source.x0 + dx)) - pad, int(std::floor(source.y0 + dy)) - pad,
+                int(std::ceil(source.x1 + dx)) + pad, int(std::ceil(source.y1 + dy)) + pad};
+    }
+
+    // A scroll container's pixels can move when they are all its own: an opaque, square, plain
+    // layer, clipping its content, not inside a group, its edges on whole pixels where they were.
+    bool canMovePixels(const Layer& model, const Layer& p, const AffineTransform& ctm, bool inGroup,
+                       const PixelRect& rect, const PixelRect& lastRect)
+    {
+        if (inGroup || rect != lastRect || ctm.b != 0 || ctm.c != 0 || ctm.a <= 0 || ctm.d <= 0)
+            return false;
+        if (!p.masksToBounds() || p.backgroundColor().alpha < 1 || p.cornerRadius() > 0 || p.borderWidth() > 0
+            || p.shadowOpacity() > 0 || model.mask() || p.contents() || typeid(p) != typeid(Layer))
+            return false;
+        auto* store = LayerRenderer::storeIfAny(model);
+        if (store && store->recording)
+            return false;
+        insideMove_ = true;
+        return true;
+    }
+
+    void noteAbove(const PixelRect& pixels)
+    {
+        if (!move)
+            return;
+        PixelRect inside = pixels.intersected(move->rect);
+        if (!inside.empty())
+            overlays.push_back(inside);
+    }
+
+    FrameDrawing& drawing_;
+    PixelRect surface_;
+    bool moveDone_ = false;
+    bool insideMove_ = false;
+};
+
+// Moves the pixels of `move.rect` by its offset, within the rectangle.
+void movePixels(cairo_surface_t* surface, const PixelMove& move)
+{
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const PixelRect& r = move.rect;
+    const PixelRect target = r.offset(move.dx, move.dy).intersected(r);
+    if (target.empty())
+        return;
+    const size_t bytes = static_cast<size_t>(target.x1 - target.x0) * 4;
+    auto row = [&](int y) {
+        std::memmove(data + ptrdiff_t(y) * stride + target.x0 * 4,
+                     data + ptrdiff_t(y - move.dy) * stride + (target.x0 - move.dx) * 4, bytes);
+    };
+    if (move.dy > 0) {
+        for (int y = target.y1 - 1; y >= target.y0; --y)
+            row(y);
+    } else {
+        for (int y = target.y0; y < target.y1; ++y)
+            row(y);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+// What a surface remembers of its last frame.
+struct SurfaceHistory {
+    const Layer* root = nullptr;
+    uint64_t frame = 0;
+    Color background;
+    std::vector<Rect> damage;
+    // Drawn with running animations: the next frame draws their layers again, even when the
+    // animations ended since and nothing else changed.
+    bool animated = false;
+};
+
+std::mutex historyLock;
+std::unordered_map<const RenderSurface*, SurfaceHistory>& histories()
+{
+    static std::unordered_map<const RenderSurface*, SurfaceHistory> map;
+    return map;
+}
+
+std::atomic<uint64_t> frameSerial{0};
+
+} // namespace
 
 // --- RenderSurface -------------------------------------------------------------------------------
 
@@ -295,6 +618,10 @@ RenderSurface::RenderSurface(Size pointSize, double scale) : pointSize_(pointSiz
 
 RenderSurface::~RenderSurface()
 {
+    {
+        std::lock_guard<std::mutex> lock(historyLock);
+        histories().erase(this);
+    }
     cairo_surface_destroy(surface_);
 }
 
@@ -304,29 +631,154 @@ void RenderSurface::render(View& root, const Color& background)
     render(root.layer(), background);
 }
 
+namespace {
+
+// The damage after `move`: pixels of the last frame that changed go where their pixels went; the
+// strip the move uncovers and what is drawn above the container (where it was and where the move
+// put it) are added.
+std::vector<PixelRect> damageAfterMove(const FrameMeasure& m)
+{
+    std::vector<PixelRect> out;
+    if (!m.move) {
+        out = m.oldDamage;
+        return out;
+    }
+    const PixelMove& move = *m.move;
+    auto moved = [&](const PixelRect& r) {
+        subtract(r, move.rect, out);
+        PixelRect inside = r.intersected(move.rect).offset(move.dx, move.dy).intersected(move.rect);
+        if (!inside.empty())
+            out.push_back(inside);
+    };
+    for (const auto& r : m.oldDamage)
+        moved(r);
+    for (const auto& r : m.overlays) {
+        out.push_back(r);
+        moved(r);
+    }
+    subtract(move.rect, move.rect.offset(move.dx, move.dy), out);
+    return out;
+}
+
+// Grows the damage over every shadow it touches: a shadow is drawn from its whole caster, so it is
+// drawn whole or not at all.
+void coverShadows(std::vector<PixelRect>& damage, const std::vector<PixelRect>& shadowed)
+{
+    std::vector<bool> taken(shadowed.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < shadowed.size(); ++i) {
+            if (taken[i])
+                continue;
+            for (size_t j = 0; j < damage.size(); ++j) {
+                if (damage[j].intersects(shadowed[i])) {
+                    damage.push_back(shadowed[i]);
+                    taken[i] = grew = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 void RenderSurface::render(Layer& root, const Color& background)
 {
     root.layoutIfNeeded();
-    cairo_t* c = cairo_create(surface_);
-    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-    setColor(c, background);
-    cairo_paint(c);
-    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
-    cairo_scale(c, scale_, scale_);
+    const PixelRect whole{0, 0, pixelWidth_, pixelHeight_};
+    auto& rootStore = LayerRenderer::store(root);
+
+    SurfaceHistory last;
     {
+        std::lock_guard<std::mutex> lock(historyLock);
+        last = histories()[this];
+    }
+    // The same tree drawn here last, by no other surface since, over the same background.
+    const bool continues = last.root == &root && last.frame != 0 && last.frame == rootStore.frame
+        && last.background == background;
+    if (continues && !last.animated && !root.needsRedraw() && !anyAnimating(root)) {
+        std::lock_guard<std::mutex> lock(historyLock);
+        histories()[this].damage.clear();
+        return;
+    }
+
+    // The root fills the surface whatever its frame says; its transform still applies.
+    Rect b = root.bounds();
+    Point anchor{b.x() + root.anchorPoint().x * b.width(), b.y() + root.anchorPoint().y * b.height()};
+    Point placed{b.width() * root.anchorPoint().x, b.height() * root.anchorPoint().y};
+    const AffineTransform placement = AffineTransform::makeTranslation(-anchor.x, -anchor.y)
+                                          .concat(root.affineTransform())
+                                          .concat(AffineTransform::makeTranslation(placed.x, placed.y));
+
+    FrameDrawing drawing;
+    FrameMeasure measure(drawing, whole);
+    measure.measureRoot(root, placement.concat(AffineTransform::makeScale(scale_, scale_)));
+
+    bool full = !continues;
+    if (!full) {
+        // Damage gathered at change time and found by measuring is in the last frame's pixels.
+        measure.oldDamage.insert(measure.oldDamage.end(), rootStore.damage.begin(), rootStore.damage.end());
+        drawing.damage = damageAfterMove(measure);
+        drawing.damage.insert(drawing.damage.end(), measure.newDamage.begin(), measure.newDamage.end());
+        coverShadows(drawing.damage, measure.shadowed);
+        int64_t area = 0;
+        for (auto& d : drawing.damage) {
+            d = d.intersected(whole);
+            area += d.area();
+            drawing.damageBounds = drawing.damageBounds.united(d);
+        }
+        std::erase_if(drawing.damage, [](const PixelRect& d) { return d.empty(); });
+        // Past most of the surface, one whole frame costs less than many pieces.
+        full = area * 10 > whole.area() * 7;
+    }
+    rootStore.damage.clear();
+    rootStore.frame = ++frameSerial;
+
+    cairo_t* c = cairo_create(surface_);
+    if (full) {
+        drawing.damage = {whole};
+        drawing.damageBounds = whole;
+    } else {
+        if (measure.move)
+            movePixels(surface_, *measure.move);
+        for (const auto& d : drawing.damage)
+            cairo_rectangle(c, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+        cairo_clip(c);
+    }
+    if (!drawing.damage.empty()) {
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        setColor(c, background);
+        cairo_paint(c);
+        cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+        cairo_scale(c, scale_, scale_);
         Canvas canvas(c);
-        // The root fills the surface whatever its frame says; its transform still applies.
-        Rect b = root.bounds();
-        Point anchor{b.x() + root.anchorPoint().x * b.width(), b.y() + root.anchorPoint().y * b.height()};
-        Point placed{b.width() * root.anchorPoint().x, b.height() * root.anchorPoint().y};
-        canvas.concat(AffineTransform::makeTranslation(-anchor.x, -anchor.y)
-                .concat(root.affineTransform())
-                .concat(AffineTransform::makeTranslation(placed.x, placed.y)));
-        root.renderInContext(canvas);
+        canvas.concat(placement);
+        TreePainter(canvas, &drawing).renderInOwnSpace(root);
     }
     cairo_destroy(c);
     cairo_surface_flush(surface_);
-    root.clearNeedsRedraw();
+    LayerRenderer::clearTreeDirty(root);
+
+    SurfaceHistory next{&root, rootStore.frame, background, {}, measure.animatedAny};
+    for (const auto& d : drawing.damage)
+        next.damage.push_back({double(d.x0), double(d.y0), double(d.x1 - d.x0), double(d.y1 - d.y0)});
+    std::lock_guard<std::mutex> lock(historyLock);
+    histories()[this] = std::move(next);
+}
+
+void forgetLastFrame(const RenderSurface& surface)
+{
+    std::lock_guard<std::mutex> lock(historyLock);
+    histories().erase(&surface);
+}
+
+std::vector<Rect> lastFrameDamage(const RenderSurface& surface)
+{
+    const RenderSurface* self = &surface;
+    std::lock_guard<std::mutex> lock(historyLock);
+    auto it = histories().find(self);
+    return it == histories().end() ? std::vector<Rect>{} : it->second.damage;
 }
 
 const uint8_t* RenderSurface::data() const

@@ -6,6 +6,7 @@
 #include "kit/base/Clock.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/LayerRendering.h"
 
 namespace kit {
 
@@ -35,7 +36,12 @@ double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 
 
 std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) { return kit::create<ScrollView>(frame); }
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(const Rect& frame) : View(frame)
+{
+    setClipsToBounds(true);
+    // Scrolling moves the drawn content instead of drawing it again where it can.
+    setScrollsContent(layer(), true);
+}
 
 ScrollView::~ScrollView()
 {

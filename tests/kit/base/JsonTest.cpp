@@ -77,6 +77,60 @@ TEST(Json, ParseAcceptsBareValuesAndRejectsGarbage) {
     EXPECT_TRUE(kit::json::parse("\"" + std::string(100000, '[') + "\""));
 }
 
+// The same value, type by type: a number that is unsigned in one and signed in the other differs.
+bool sameValue(const Json& a, const Json& b) {
+    if (a.type() != b.type())
+        return false;
+    if (a.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        auto left = a.items().begin();
+        auto right = b.items().begin();
+        for (; left != a.items().end(); ++left, ++right)
+            if (left.key() != right.key() || !sameValue(left.value(), right.value()))
+                return false;
+        return true;
+    }
+    if (a.is_number_float())
+        return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+    return a == b;
+}
+
+// kit::json::parse reads answers through a fast parser; what it builds, accepts and refuses must be
+// what the library's own parser gives for the same text.
+TEST(Json, ParseGivesTheLibraryParsersValues) {
+    const std::vector<std::string> texts = {
+        "0", "-0", "-0.0", "0.0", "[-0,1]", "{\"a\":-0}", "[-0e1]", "\"-0\"", "[\"-0\",0]", "12", "-12", "9223372036854775807", "9223372036854775808", "18446744073709551615",
+        "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "123456789012345678901234567890",
+        "1e2", "1E-2", "2.5", "-2.5e+3", "1e400", "-1e400", "1e-400", "0.1", "3.141592653589793238462643383279",
+        "true", "false", "null", "\"\"", R"("a\/b\"c\\d\n\t\u0041\u00e9\u4e2d")", "\"\\ud83d\\ude00\"",
+        "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"鞋\"", "\"\xed\xa0\x80\"", "\"\xc0\xaf\"",
+        "[]", "{}", "[1,2.5,\"x\",null,true,{\"a\":[{}]}]", R"({"b":1,"a":2})", R"({"a":1,"b":2,"a":3})",
+        R"({"a":{"x":1},"a":[2]})", " \t\r\n[ 1 , 2 ]\n", "\"a\x01\"", "[1,]", "{\"a\":}", "01", "1.", ".5", "+1",
+        "-", "NaN", "Infinity", "[1 2]", "{\"a\" 1}", "\"\\x\"", "\"\\u12\"", "tru", "nul", "[", "]",
+        std::string("[1,\0]", 5), std::string("\"a\0b\"", 5), "\"\xff\"", "1 2",
+    };
+    for (const auto& text : texts) {
+        const Json expected = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        const auto parsed = kit::json::parse(text);
+        if (expected.is_discarded()) {
+            EXPECT_FALSE(parsed.has_value()) << text;
+            continue;
+        }
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_TRUE(sameValue(*parsed, expected)) << text << " read as " << kit::json::compact(*parsed);
+        EXPECT_EQ(kit::json::compact(*parsed), kit::json::compact(expected)) << text;
+    }
+}
+
 TEST(Json, RoundTripKeepsValues) {
     const char* text = R"({"id":12,"name":"鞋\/\"x\"","ratio":0.25,"ok":true,"tags":["a",{"b":-1}],"none":null})";
     auto value = kit::json::parse(text);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "kit/graphics/Geometry.h"
+
+namespace kit {
+
+class RenderSurface;
+
+// The rectangles (in pixels) that the surface's last render drew: the whole surface after a full
+// frame, the damaged parts after an incremental one, none when nothing had changed. A shell
+// presents only these.
+std::vector<Rect> lastFrameDamage(const RenderSurface& surface);
+
+// For a caller that writes into the surface's pixels itself: the next render draws the whole frame.
+void forgetLastFrame(const RenderSurface& surface);
+
+} // namespace kit

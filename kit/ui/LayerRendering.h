@@ -1,0 +1,115 @@
+#pragma once
+
+// Private to kit/ui (Layer.cpp, Renderer.cpp, ScrollView.cpp): what the renderer keeps for each
+// layer between frames, so that a window redraws only what changed since its last frame.
+//
+// A frame of a window surface goes like this. Every change of a layer (a property, its drawing,
+// its place in the tree) adds the pixels the layer and its sublayers covered in the last frame to
+// the damage of its tree, once until the next frame. The next frame first measures the tree: the
+// pixels every layer covers now; a layer changed since the last frame, or animating, adds those
+// too. A scroll container whose content only moved by whole pixels has its pixels moved instead
+// (the damage is moved with them and the uncovered strip added). Then only the damaged pixels
+// are drawn again, from the bottom of the tree up, clipped to the damage; layers outside it are
+// skipped. What is drawn is the same as drawing the whole frame: the damage covers every pixel
+// whose value can differ, and drawing is clipped, not approximated.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kit/ui/Layer.h"
+
+namespace kit {
+
+namespace render_detail {
+
+// A rectangle of whole device pixels, [x0, x1) x [y0, y1).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+    bool operator==(const PixelRect&) const = default;
+    PixelRect united(const PixelRect& o) const
+    {
+        if (empty())
+            return o;
+        if (o.empty())
+            return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    PixelRect intersected(const PixelRect& o) const
+    {
+        PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        return r.empty() ? PixelRect{} : r;
+    }
+    bool intersects(const PixelRect& o) const { return !intersected(o).empty(); }
+    bool contains(const PixelRect& o) const
+    {
+        return o.empty() || (o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1);
+    }
+    PixelRect offset(int dx, int dy) const
+    {
+        return empty() ? PixelRect{} : PixelRect{x0 + dx, y0 + dy, x1 + dx, y1 + dy};
+    }
+    PixelRect outset(int d) const { return empty() ? PixelRect{} : PixelRect{x0 - d, y0 - d, x1 + d, y1 + d}; }
+};
+
+} // namespace render_detail
+
+struct Layer::BackingStore {
+    // The delegate's drawing as a Cairo recording in the layer's coordinates; none when the
+    // delegate draws nothing of its own.
+    cairo_surface_t* recording = nullptr;
+    Rect recordedBounds;
+    bool recorded = false;
+
+    // The pixels this layer and its sublayers covered in the last frame of a window surface.
+    render_detail::PixelRect drawn;
+    // Changed since that frame (its old pixels are already in the damage of its tree).
+    bool dirty = true;
+    // Drawn with running animations in that frame: its look may change without a change of its
+    // own, so it is drawn again in the next frame as well.
+    bool animated = false;
+
+    // A scroll container's content moves by its bounds' origin; such moves are kept here until
+    // the next frame moves the pixels (points, new origin minus old).
+    bool scrollsContent = false;
+    Point scrolled;
+    render_detail::PixelRect scrollRect;
+
+    // The layer this one masks: a mask's change shows through that layer.
+    std::weak_ptr<Layer> maskOwner;
+
+    // On the root of a tree: the damage gathered since the last frame, and the frame's serial.
+    std::vector<render_detail::PixelRect> damage;
+    uint64_t frame = 0;
+
+    ~BackingStore()
+    {
+        if (recording)
+            cairo_surface_destroy(recording);
+    }
+};
+
+// The renderer's access to layers (a friend of Layer).
+class LayerRenderer {
+public:
+    static Layer::BackingStore& store(Layer& layer)
+    {
+        if (!layer.backingStore_)
+            layer.backingStore_ = std::make_shared<Layer::BackingStore>();
+        return *layer.backingStore_;
+    }
+    static Layer::BackingStore* storeIfAny(const Layer& layer) { return layer.backingStore_.get(); }
+    static bool needsDisplay(const Layer& layer) { return layer.needsDisplay_; }
+    static void clearNeedsDisplay(Layer& layer) { layer.needsDisplay_ = false; }
+    static void clearTreeDirty(Layer& layer) { layer.treeDirty_ = false; }
+};
+
+// Marks a layer whose bounds' origin is a scroll offset (a scroll view's layer).
+inline void setScrollsContent(Layer& layer, bool scrolls) { LayerRenderer::store(layer).scrollsContent = scrolls; }
+
+} // namespace kit
