@@ -1,5 +1,6 @@
 // Draws the named pictures whose content matters (guides, sample photos, gift sprite sheets,
-// banners) once, into assets/images as NAME@2x.png; the catalogue lists them as `file`. Run it by
+// banners) once, into assets/images as NAME@2x.png and NAME@3x.png from the same drawing (the sprite
+// sheets at @2x only, which their frame lists count); the catalogue lists them as `file`. Run it by
 // hand after changing a drawing and commit the files:
 //
 //     cmake --build build/test --target make_named_pictures && build/test/tests/assets/make_named_pictures
@@ -64,14 +65,19 @@ void dashedFrame(Canvas& c, const Rect& rect, Color colour, double radius = 6)
     c.strokePath(kit::Path::roundedRect(rect, radius), colour, style);
 }
 
-bool save(const std::string& name, Size size, const std::function<void(Canvas&)>& draw)
+// Draws the picture at each scale from the same drawing: NAME@2x.png and NAME@3x.png.
+bool save(const std::string& name, Size size, const std::function<void(Canvas&)>& draw, std::vector<int> scales = {2, 3})
 {
-    kit::ImageContext context(size, false, 2);
-    draw(context.canvas());
-    auto image = context.takeImage();
-    std::string path = kFolder + name + "@2x.png";
-    bool ok = image && image->writePNG(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    bool ok = true;
+    for (int scale : scales) {
+        kit::ImageContext context(size, false, scale);
+        draw(context.canvas());
+        auto image = context.takeImage();
+        std::string path = kFolder + name + "@" + std::to_string(scale) + "x.png";
+        bool written = image && image->writePNG(path);
+        std::printf("%s %s\n", written ? "wrote" : "FAILED", path.c_str());
+        ok = ok && written;
+    }
     return ok;
 }
 
@@ -203,10 +209,11 @@ bool writeSheet(const std::string& name, Size frame, const std::vector<std::stri
     std::vector<Frame> frames;
     for (size_t i = 0; i < names.size(); ++i)
         frames.push_back({names[i], {frame.width * double(i), 0, frame.width, frame.height}});
+    // A sheet is kept at @2x only: its frame list counts the pixels of that one file.
     bool ok = save(name, {frame.width * double(names.size()), frame.height}, [&](Canvas& c) {
         for (const Frame& f : frames)
             draw(c, f.name, f.rect);
-    });
+    }, {2});
     // The description: each frame's rectangle in the sheet, in pixels of the @2x file.
     std::ofstream out(kFolder + name + ".plist");
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
