@@ -106,6 +106,9 @@ public:
     int videoOrientation = 1;
     // 0 back, 1 front.
     int device = 0;
+    // Where the camera focuses, in the preview's unit square ((0.5, 0.5) the centre); set by the
+    // focus view's taps. The stand-in camera's picture is sharp everywhere.
+    Point focusPointOfInterest{0.5, 0.5};
 
     std::weak_ptr<RecorderDelegate> delegate;
 
