@@ -34,8 +34,8 @@ void RecorderFocusView::setup()
     setBackgroundColor(Color::clearColor());
     focusFrame_ = View::create({0, 0, kFrameSide, kFrameSide});
     focusFrame_->setBackgroundColor(Color::clearColor());
-    focusFrame_->setBorderWidth(1.5);
-    focusFrame_->setBorderColor(Color(1.0, 0.8, 0.2, 1));
+    focusFrame_->layer().setBorderWidth(1.5);
+    focusFrame_->layer().setBorderColor(Color(1.0, 0.8, 0.2, 1));
     focusFrame_->setUserInteractionEnabled(false);
     focusFrame_->setHidden(true);
     addSubview(focusFrame_);

@@ -8,6 +8,8 @@
 #include "Controller/Login/XQQuickLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "ui/XQButton.h"
+#include "ui/XQTabBarViewController.h"
 #include "View/Login/XQMobileTextField.h"
 #include "View/Login/XQPasswordTextField.h"
 

@@ -110,7 +110,6 @@ public:
         server_.set_mount_point("/", folder);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        server_.wait_until_ready();
     }
     ~FolderServer()
     {
