@@ -368,6 +368,47 @@ int main()
     ok &= entry("22_sellCalendar_enter", "发售日历", "", "event", Color::fromHex(0xFF6A3D), Color::fromHex(0xFFF1E8));
     ok &= entry("22_identify_enter", "球鞋鉴定", "专家在线辨真假", "verified", kTeal, Color::fromHex(0xE6FAFA));
 
+    // The loading indicator's 25 frames (template pictures the indicator tints): twelve dots on a
+    // ring, the darkest one turning clockwise once over the frames, the others fading behind it.
+    for (int frame = 1; frame <= 25; ++frame) {
+        ok &= save(std::to_string(frame), {20, 20}, [frame](Canvas& c) {
+            double head = (frame - 1) * 360.0 / 25;
+            for (int dot = 0; dot < 12; ++dot) {
+                double angle = dot * 30.0;
+                double behind = std::fmod(head - angle + 720.0, 360.0);
+                double alpha = 1.0 - 0.85 * behind / 360.0;
+                double radians = (angle - 90) * M_PI / 180;
+                kit::Point centre{10 + 7 * std::cos(radians), 10 + 7 * std::sin(radians)};
+                c.fillEllipse({centre.x - 1.7, centre.y - 1.7, 3.4, 3.4}, Color::fromHex(0xAAAABB).withAlpha(alpha));
+            }
+        });
+    }
+    // The back chevron of the navigation bars.
+    ok &= save("iocn_back", {12, 21}, [](Canvas& c) {
+        kit::Path chevron;
+        chevron.moveTo({10.5, 1.5});
+        chevron.lineTo({1.5, 10.5});
+        chevron.lineTo({10.5, 19.5});
+        kit::StrokeStyle style;
+        style.width = 1.6;
+        style.cap = kit::LineCap::round;
+        style.join = kit::LineJoin::round;
+        c.strokePath(chevron, Color::fromHex(0x15151A), style);
+    });
+    // The news picture's placeholder: a hill and a sun on light grey.
+    ok &= save("news_default", {100, 75}, [](Canvas& c) {
+        c.fill(Color::fromHex(0xEEEEF2));
+        const Color ink = Color::fromHex(0xCDCDD6);
+        kit::Path hill;
+        hill.moveTo({33, 48.5});
+        hill.lineTo({46, 35});
+        hill.lineTo({60, 48.5});
+        hill.close();
+        c.fillPath(hill, ink);
+        c.fillRect({59, 47, 8, 1.5}, ink);
+        c.fillEllipse({55, 26.5, 8, 8}, ink);
+    });
+
     ok &= writeSheet("car", {300, 130}, {"bg", "1", "2", "3", "4"}, car);
     ok &= writeSheet("shoes", {200, 200}, {"bg", "1", "2", "3"}, shoes);
     return ok ? 0 : 1;
