@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -193,6 +194,12 @@ TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
     ASSERT_TRUE(writeHlsRecording(media_test::writeMovie("hls-source.ts", ts), folder));
     std::string playlist = files::read(folder + "/index.m3u8").value_or("");
     ASSERT_NE(playlist.find("#EXT-X-ENDLIST"), std::string::npos) << playlist;
+    // The playlist's length is what its segments declare (FFmpeg's muxer may declare the last one
+    // shorter than the movie runs); a progressive file's is the movie's.
+    double declared = 0;
+    for (size_t at = playlist.find("#EXTINF:"); at != std::string::npos; at = playlist.find("#EXTINF:", at + 1))
+        declared += std::strtod(playlist.c_str() + at + 8, nullptr);
+    ASSERT_GT(declared, 2.5);
     ASSERT_TRUE(files::writeAtomically(folder + "/movie.mp4", files::read(media_test::writeMovie("progressive.mp4", spec)).value_or("")));
     FolderServer server(folder);
 
@@ -215,7 +222,7 @@ TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
         player->play();
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->isPreparedToPlay(); }, 20));
         EXPECT_FALSE(player->player()->currentItem()->isLive()) << "a recording, not a live stream";
-        EXPECT_NEAR(player->duration(), 4.0, 0.2);
+        EXPECT_NEAR(player->duration(), name == std::string("index.m3u8") ? declared : 4.0, 0.1);
 
         // Steps of virtual time; each waits a little real time for the bytes to arrive.
         auto playUntil = [&](const std::function<bool()>& done) {
