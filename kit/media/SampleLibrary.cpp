@@ -330,8 +330,13 @@ bool writeJpegWithOrientation(const Image& image, const std::string& path, int e
         out = out.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         if (exifOrientation > 1)
             out.set("orientation", exifOrientation);
-        out.jpegsave(path.c_str(), vips::VImage::option()->set("Q", quality));
-        return true;
+        // Through memory, so the file is written as every file of the home is (0600, atomically).
+        VipsBlob* blob = out.jpegsave_buffer(vips::VImage::option()->set("Q", quality));
+        size_t size = 0;
+        const void* bytes = vips_blob_get(blob, &size);
+        bool written = files::writeAtomically(path, std::string_view(static_cast<const char*>(bytes), size));
+        vips_area_unref(VIPS_AREA(blob));
+        return written;
     } catch (const vips::VError&) {
         vips_error_clear();
         return false;

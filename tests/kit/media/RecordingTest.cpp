@@ -60,6 +60,7 @@ TEST_F(RecordingTest, ThreeSegmentsOneRemovedJoinWithoutTheRemovedOne)
 
     std::string removed = session->segments()[1]->url();
     ASSERT_TRUE(files::exists(removed));
+    EXPECT_EQ(media_test::modeOf(removed) & 077, 0u) << "a segment is private like the rest of the home";
     EXPECT_TRUE(session->removeSegmentAtIndex(1, true));
     EXPECT_FALSE(files::exists(removed));
     EXPECT_FALSE(session->removeSegmentAtIndex(5, true));
