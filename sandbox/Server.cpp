@@ -9,6 +9,7 @@
 #include "kit/base/Files.h"
 #include "sandbox/HttpFrontEnd.h"
 #include "sandbox/SamplePictures.h"
+#include "sandbox/SampleVideos.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Handlers.h"
 
@@ -85,6 +86,7 @@ void addFormPair(kit::Json& params, const std::string& key, const std::string& v
 struct Server::Impl {
     std::unique_ptr<HttpFrontEnd> http;
     std::thread thread;
+    std::thread sampleVideos; // makes the sample movies after the start, so it is not held up
     mutable std::mutex mutex;
     std::map<std::string, Fault> faults;
     std::optional<Fault> globalFault;
@@ -294,8 +296,21 @@ bool Server::start()
     if (port_ <= 0)
         return false;
     store_->setBaseUrl(baseUrl());
-    if (options_.samplePictures && !options_.storageFolder.empty())
+    if (options_.samplePictures && !options_.storageFolder.empty()) {
         generateSamplePictures(kit::files::join(options_.storageFolder, "samples"));
+        // A movie asked for before this thread made it is made by the request (one writer at a time).
+        // A stop ends it after the movie in hand.
+        impl_->sampleVideos = std::thread([impl = impl_.get(), folder = kit::files::join(options_.storageFolder, "samples")] {
+            for (const auto& name : sampleVideoNames()) {
+                {
+                    std::lock_guard lock(impl->waitMutex);
+                    if (impl->stopping)
+                        return;
+                }
+                makeSampleVideo(folder, name);
+            }
+        });
+    }
     impl_->thread = std::thread([this] { impl_->http->listen_after_bind(); });
     // stop() only reaches a server that has entered its accept loop.
     for (int i = 0; i < 2000 && !impl_->http->is_running(); ++i)
@@ -319,6 +334,8 @@ void Server::stop()
     }
     impl_->waitCondition.notify_all();
     impl_->http->stop();
+    if (impl_->sampleVideos.joinable())
+        impl_->sampleVideos.join();
     if (impl_->thread.joinable())
         impl_->thread.join();
 }

@@ -365,7 +365,7 @@ private:
 
 inline Json::items_range<false> Json::items() noexcept { return {begin(), end(), type()}; }
 inline Json::items_range<true> Json::items() const noexcept { return {begin(), end(), type()}; }
-
+#ifndef __clang__
 template <class T> T Json::get() const {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, Json>) {
@@ -385,7 +385,7 @@ template <class T> T Json::get() const {
         return getScalar<U>();
     }
 }
-
+#endif
 namespace json {
 
 // Tolerant reader: accepts any JSON text, bare values included ("12", "\"a\"", "null").
@@ -431,3 +431,32 @@ struct std::tuple_size<kit::Json::item_iterator<Const>> : std::integral_constant
 template <std::size_t N, bool Const> struct std::tuple_element<N, kit::Json::item_iterator<Const>> {
     using type = decltype(std::declval<const kit::Json::item_iterator<Const>&>().template get<N>());
 };
+
+#ifdef __clang__
+// clang decomposes `auto& [key, element]` over items() where the template is defined, so there the
+// definition follows the tuple protocol of item_iterator above; gcc keeps it in its first place.
+// FIXME: one definition here for both compilers, with the next change that rebuilds everything.
+namespace kit {
+
+template <class T> T Json::get() const {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, Json>) {
+        return *this;
+    } else if constexpr (IsVector<U>::value) {
+        requireArrayForGet();
+        U out;
+        out.reserve(size());
+        for (const auto& element : *this) out.push_back(element.template get<typename U::value_type>());
+        return out;
+    } else if constexpr (IsStringMap<U>::value) {
+        requireObjectForGet();
+        U out;
+        for (const auto& [key, element] : items()) out.emplace(key, element.template get<typename U::mapped_type>());
+        return out;
+    } else {
+        return getScalar<U>();
+    }
+}
+
+} // namespace kit
+#endif

@@ -34,4 +34,30 @@ private:
     uint32_t device_ = 0;
 };
 
+// Sound in through SDL2 for the recorder: the default capture device as float stereo at 44.1 kHz,
+// gathered by SDL's thread until read. Opened under the same conditions as the output (a real
+// clock, sound allowed by the environment, a real capture device); otherwise the recorder's
+// stand-in microphone plays a soft tone.
+class AudioInput final {
+public:
+    static constexpr int kSampleRate = AudioOutput::kSampleRate;
+    static constexpr int kChannels = AudioOutput::kChannels;
+
+    // A started capture stream, or nullptr when there is no microphone to use.
+    static std::unique_ptr<AudioInput> open();
+    ~AudioInput();
+    // Takes up to `samples` per channel of what was captured into `interleaved`; answers how many
+    // it took. Any thread.
+    int read(float* interleaved, int samples);
+    // Drops what was captured and not read.
+    void clear();
+
+    AudioInput(const AudioInput&) = delete;
+    AudioInput& operator=(const AudioInput&) = delete;
+
+private:
+    explicit AudioInput(uint32_t device) : device_(device) {}
+    uint32_t device_ = 0;
+};
+
 } // namespace kit::media

@@ -1,5 +1,6 @@
 #include "kit/media/CameraController.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/media/Player.h"
 #include "kit/media/SampleLibrary.h"
 #include "kit/ui/View.h"
 
@@ -79,12 +81,20 @@ void CameraController::startRunning()
         || authorizationStatus() == AuthorizationStatus::restricted)
         return;
     running_ = true;
+    const char* video = std::getenv("KIV_CAMERA_VIDEO");
+    if (video && *video) {
+        video_ = Player::playerWithURL(video);
+        video_->setPlaysSound(false);
+        video_->setLoops(true);
+        video_->play();
+    }
     tick();
 }
 
 void CameraController::stopRunning()
 {
     running_ = false;
+    video_.reset();
     if (tickTimer_)
         RunLoop::main().cancel(tickTimer_);
     tickTimer_ = 0;
@@ -96,7 +106,7 @@ void CameraController::tick()
     if (!running_)
         return;
     // The live picture, portrait like a phone held upright, at a preview size.
-    view()->layer().setContents(media::syntheticCameraFrame(360, 480, Clock::monotonic(), device_));
+    view()->layer().setContents(sceneImage(360, 480));
     std::weak_ptr<CameraController> weak = weak_from_this();
     tickTimer_ = RunLoop::main().schedule(Clock::now() + kPreviewInterval, [weak] {
         if (auto self = weak.lock())
@@ -114,7 +124,7 @@ void CameraController::takePicture()
     }
     // The sensor is landscape: an upright portrait shot is stored turned left with orientation right.
     int sensorW = int(captureSize.width), sensorH = int(captureSize.height);
-    ImagePtr upright = media::syntheticCameraFrame(sensorH, sensorW, Clock::monotonic(), device_);
+    ImagePtr upright = sceneImage(sensorH, sensorW);
     if (flashMode_ == CameraFlashMode::on && upright) {
         ImageContext context(upright->size(), true, 1);
         context.canvas().drawImage(*upright, Point{0, 0});
@@ -141,6 +151,19 @@ void CameraController::takePicture()
                 d->cameraControllerDidFinishNormalizingCapturedImage(*self, normalized);
         });
     });
+}
+
+ImagePtr CameraController::sceneImage(int width, int height) const
+{
+    ImagePtr frame = video_ ? video_->currentImage() : nullptr;
+    if (!frame || frame->pixelWidth() <= 0 || frame->pixelHeight() <= 0 || width <= 0 || height <= 0)
+        return media::syntheticCameraFrame(width, height, Clock::monotonic(), device_);
+    double scale = std::max(double(width) / frame->pixelWidth(), double(height) / frame->pixelHeight());
+    double w = frame->pixelWidth() * scale, h = frame->pixelHeight() * scale;
+    ImageContext context({double(width), double(height)}, true, 1);
+    context.canvas().fill(Color::blackColor());
+    context.canvas().drawImage(*frame, Rect{(width - w) / 2, (height - h) / 2, w, h});
+    return context.takeImage();
 }
 
 } // namespace kit

@@ -15,6 +15,7 @@
 namespace kit {
 
 class View;
+class Player;
 class CameraController;
 
 enum class CameraFlashMode { off = 0, on = 1, automatic = 2 };
@@ -84,7 +85,11 @@ public:
 
 private:
     void tick();
+    // The picture the camera sees now, upright, `width` x `height` pixels: the video's frame
+    // (aspect fill) when a video stands for the camera and has a frame, else the synthetic scene.
+    ImagePtr sceneImage(int width, int height) const;
     std::shared_ptr<View> view_;
+    std::shared_ptr<Player> video_; // plays the file named by KIV_CAMERA_VIDEO while running
     bool running_ = false;
     CameraFlashMode flashMode_ = CameraFlashMode::off;
     int device_ = 0;

@@ -1,9 +1,12 @@
 #include "kit/media/MovieEncoder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -137,6 +140,14 @@ bool MovieEncoder::open(const std::string& path, const MovieSettings& requested,
         fifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings_.channels, audio_->frame_size * 4);
     }
     packet_ = av_packet_alloc();
+    // The file is private from its creation (0600), as every file of the home; FFmpeg then opens
+    // the existing file, which keeps its mode.
+    int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = mediaError(kMediaErrorCannotWrite, "the file cannot be written: " + std::string(std::strerror(errno)));
+        return false;
+    }
+    ::close(fd);
     int io = avio_open(&output_->pb, tempPath_.c_str(), AVIO_FLAG_WRITE);
     if (io < 0) {
         *error = mediaError(kMediaErrorCannotWrite, "the file cannot be written: " + avErrorText(io));

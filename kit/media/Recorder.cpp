@@ -9,6 +9,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
+#include "kit/media/AudioOutput.h"
 #include "kit/media/MediaAsset.h"
 #include "kit/media/MediaReader.h"
 #include "kit/media/MovieEncoder.h"
@@ -156,6 +157,7 @@ void Recorder::startRunning()
     if (running_)
         return;
     running_ = true;
+    microphone_ = media::AudioInput::open();
     const char* video = std::getenv("KIV_CAMERA_VIDEO");
     if (video && *video && !cameraVideo_) {
         cameraVideo_ = std::make_unique<CameraVideo>();
@@ -173,6 +175,7 @@ void Recorder::stopRunning()
         pause();
     running_ = false;
     cameraVideo_.reset();
+    microphone_.reset();
     if (tickTimer_)
         RunLoop::main().cancel(tickTimer_);
     tickTimer_ = 0;
@@ -224,6 +227,8 @@ void Recorder::record()
         session_ = RecordSession::create();
     recording_ = true;
     segmentFrames_ = 0;
+    if (microphone_)
+        microphone_->clear(); // a segment's sound starts with its first picture
     segment_ = std::make_shared<Segment>();
     segment_->path = files::join(session_->segmentsDirectory(),
         "segment-" + std::to_string(++segmentSerial_) + "-" + uuidString().substr(0, 8) + ".mp4");
@@ -253,12 +258,17 @@ void Recorder::tick()
     if (recording_ && segment_ && frame) {
         double time = double(segmentFrames_) / kFrameRate;
         ++segmentFrames_;
-        // One frame's worth of a soft 440 Hz tone: the stand-in microphone.
+        // One frame's worth of sound: from the microphone (silence where it has not caught up), or
+        // a soft 440 Hz tone from the stand-in microphone.
         int first = int(std::llround(time * kSampleRate));
         int count = int(std::llround((time + 1 / kFrameRate) * kSampleRate)) - first;
         std::vector<float> samples(size_t(count) * 2);
-        for (int i = 0; i < count; ++i)
-            samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = float(0.1 * std::sin(2 * M_PI * 440 * (first + i) / kSampleRate));
+        if (microphone_) {
+            microphone_->read(samples.data(), count);
+        } else {
+            for (int i = 0; i < count; ++i)
+                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = float(0.1 * std::sin(2 * M_PI * 440 * (first + i) / kSampleRate));
+        }
         bool fill = aspectFill;
         auto segment = segment_;
         recordingQueue().async([segment, frame, time, samples = std::move(samples), count, fill] {

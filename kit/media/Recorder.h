@@ -13,14 +13,17 @@
 // The segmented video recorder: one shared recorder films the stand-in camera (a moving synthetic
 // scene on kit::Clock, or the video file named by KIV_CAMERA_VIDEO) into its preview view and, while
 // recording, into the segments of its record session, each segment a movie file of its own (H.264
-// at the configured size, aspect fill, and AAC sound: a synthetic tone, as there is no microphone
-// here). Every frame is taken on the main loop at 30 frames a second of kit::Clock time, so a test
+// at the configured size, aspect fill, and AAC sound: the microphone through SDL2 when there is
+// one to use, else a synthetic tone). Every frame is taken on the main loop at 30 frames a second of kit::Clock time, so a test
 // that advances the virtual clock by one second records exactly 30 frames. Files are encoded off the
 // main thread and written under a temporary name, renamed when the segment closes.
 namespace kit {
 
 class MediaAsset;
 class View;
+namespace media {
+class AudioInput;
+}
 
 // One recorded piece: its file and length.
 class RecordSessionSegment final {
@@ -106,6 +109,9 @@ public:
     int videoOrientation = 1;
     // 0 back, 1 front.
     int device = 0;
+    // Where the camera focuses, in the preview's unit square ((0.5, 0.5) the centre); set by the
+    // focus view's taps. The stand-in camera's picture is sharp everywhere.
+    Point focusPointOfInterest{0.5, 0.5};
 
     std::weak_ptr<RecorderDelegate> delegate;
 
@@ -148,6 +154,7 @@ private:
     int segmentSerial_ = 0;
     struct CameraVideo;
     std::unique_ptr<CameraVideo> cameraVideo_;
+    std::unique_ptr<media::AudioInput> microphone_; // while running, when a real one can be used
 };
 
 } // namespace kit

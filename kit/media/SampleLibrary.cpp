@@ -1,4 +1,5 @@
 #include "kit/media/SampleLibrary.h"
+#include "kit/media/SampleVideo.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -295,6 +296,7 @@ struct VideoSpec {
     const char* container;
     int width, height;
     double seconds;
+    bool fastStart = false; // the index first, so the file plays while it downloads
 };
 
 const VideoSpec kVideos[] = {
@@ -328,8 +330,13 @@ bool writeJpegWithOrientation(const Image& image, const std::string& path, int e
         out = out.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         if (exifOrientation > 1)
             out.set("orientation", exifOrientation);
-        out.jpegsave(path.c_str(), vips::VImage::option()->set("Q", quality));
-        return true;
+        // Through memory, so the file is written as every file of the home is (0600, atomically).
+        VipsBlob* blob = out.jpegsave_buffer(vips::VImage::option()->set("Q", quality));
+        size_t size = 0;
+        const void* bytes = vips_blob_get(blob, &size);
+        bool written = files::writeAtomically(path, std::string_view(static_cast<const char*>(bytes), size));
+        vips_area_unref(VIPS_AREA(blob));
+        return written;
     } catch (const vips::VError&) {
         vips_error_clear();
         return false;
@@ -356,7 +363,7 @@ bool writePicture(size_t index, const PictureSpec& spec, const std::string& path
     return writeJpegWithOrientation(*picture, path, 1);
 }
 
-bool writeVideo(const VideoSpec& spec, const std::string& path)
+bool writeVideo(const VideoSpec& spec, const std::string& path, unsigned variant = 42)
 {
     MovieSettings settings;
     settings.container = spec.container;
@@ -365,11 +372,12 @@ bool writeVideo(const VideoSpec& spec, const std::string& path)
     settings.frameRate = 24;
     settings.preset = "ultrafast";
     settings.crf = 28;
+    settings.fastStart = spec.fastStart;
     Error error;
     auto encoder = MovieEncoder::create(path, settings, &error);
     if (!encoder)
         return false;
-    Rng rng(42);
+    Rng rng(variant);
     Colorway cw = colorway(rng);
     int frames = int(spec.seconds * 24);
     for (int i = 0; i < frames; ++i) {
@@ -404,6 +412,19 @@ bool writeVideo(const VideoSpec& spec, const std::string& path)
     }
     return encoder->finish(&error);
 }
+
+} // namespace
+
+bool writeSampleVideo(const std::string& path, int width, int height, double seconds, unsigned variant)
+{
+    if (width < 16 || height < 16 || width > 1920 || height > 1920 || !(seconds >= 1 && seconds <= 30))
+        return false;
+    std::string container = path.size() > 4 && path.compare(path.size() - 4, 4, ".mov") == 0 ? "mov" : "mp4";
+    VideoSpec spec{"", container.c_str(), width, height, seconds, container == "mp4"};
+    return writeVideo(spec, path, variant);
+}
+
+namespace {
 
 std::string cacheRoot()
 {
@@ -479,6 +500,23 @@ bool generateSampleLibrary(const std::string& folder)
     return files::writeAtomically(files::join(folder, ".complete"), kSampleVersion);
 }
 
+namespace {
+
+// Copies every sample missing in `picturesFolder` from `from` (private files, dated as the sample).
+bool copySamples(const std::string& from, const std::string& picturesFolder)
+{
+    for (const auto& item : sampleItems()) {
+        std::string target = files::join(files::join(picturesFolder, item.album), item.fileName);
+        if (files::exists(target))
+            continue;
+        if (!copyFile(files::join(files::join(from, item.album), item.fileName), target, item.date))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool installSampleLibrary(const std::string& picturesFolder)
 {
     std::string cache = files::join(files::join(cacheRoot(), "kiv"), kSampleVersion);
@@ -500,16 +538,14 @@ bool installSampleLibrary(const std::string& picturesFolder)
         if (fd >= 0)
             ::close(fd);
     }
-    if (!cached)
-        return generateSampleLibrary(picturesFolder);
-    for (const auto& item : sampleItems()) {
-        std::string target = files::join(files::join(picturesFolder, item.album), item.fileName);
-        if (files::exists(target))
-            continue;
-        if (!copyFile(files::join(files::join(cache, item.album), item.fileName), target, item.date))
-            return false;
-    }
-    return true;
+    if (cached)
+        return copySamples(cache, picturesFolder);
+    // No machine cache: the samples are made in a temporary folder and copied like the cached ones,
+    // so that the home's copies are private from their creation like every file of the home.
+    std::string scratch = files::join(files::temporaryFolder(), "kiv-samples-" + uuidString().substr(0, 8));
+    bool installed = generateSampleLibrary(scratch) && copySamples(scratch, picturesFolder);
+    files::remove(scratch);
+    return installed;
 }
 
 } // namespace kit::media

@@ -4,6 +4,7 @@
 #include "kit/base/Files.h"
 #include "sandbox/Router.h"
 #include "sandbox/SamplePictures.h"
+#include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Handlers.h"
@@ -92,7 +93,11 @@ void registerStorageHandlers(Router& router)
             if (!isSafeKey(name))
                 return Reply::json({{"error", "invalid key"}}, 400);
             std::string folder = kit::files::join(storage, "samples");
-            generateSamplePicture(folder, name); // made on first use when the start did not make them
+            // Made on first use when the start did not make them.
+            if (isSampleVideoName(name))
+                makeSampleVideo(folder, name);
+            else
+                generateSamplePicture(folder, name);
             return serve(kit::files::join(folder, name), name);
         }
         if (!isSafeKey(rest))

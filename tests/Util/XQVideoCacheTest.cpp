@@ -59,7 +59,9 @@ TEST_F(VideoCacheTest, DownloadsWithProgressThenServesFromDisk)
     ASSERT_TRUE(first.path);
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(first.path->rfind(cache_->cacheFilePath(), 0), 0u);
-    EXPECT_EQ(kit::files::fileSize(*first.path), 256 * 1024);
+    const std::string served = kit::files::join(sandbox().server().options().storageFolder, "videos/clip01.mp4");
+    ASSERT_GT(kit::files::fileSize(served), 0);
+    EXPECT_EQ(kit::files::read(*first.path), kit::files::read(served)) << "the whole movie, as served";
     ASSERT_FALSE(first.progress.empty());
     EXPECT_FLOAT_EQ(first.progress.back(), 1.0f);
     for (size_t i = 1; i < first.progress.size(); ++i) EXPECT_LE(first.progress[i - 1], first.progress[i]);
@@ -89,7 +91,8 @@ TEST_F(VideoCacheTest, FailedDownloadKeepsTheEarlierFile)
     download(url, second);
     EXPECT_FALSE(second.path);
     EXPECT_EQ(second.calls, 1);
-    EXPECT_EQ(kit::files::fileSize(*first.path), 256 * 1024);
+    EXPECT_EQ(kit::files::read(*first.path),
+              kit::files::read(kit::files::join(sandbox().server().options().storageFolder, "videos/clip02.mp4")));
 
     sandbox().server().clearFaults();
     Download missing;
@@ -127,7 +130,8 @@ TEST_F(VideoCacheTest, DownloadsReplaceTheEntryAndConcurrentOnesShareIt)
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(first.path, std::optional<std::string>(entry));
     EXPECT_EQ(second.path, std::optional<std::string>(entry));
-    EXPECT_EQ(kit::files::fileSize(entry), 256 * 1024);
+    EXPECT_EQ(kit::files::read(entry),
+              kit::files::read(kit::files::join(sandbox().server().options().storageFolder, "videos/clip03.mp4")));
     EXPECT_EQ(filesInFolder().size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 // Draws the named pictures whose content matters (guides, sample photos, gift sprite sheets,
-// banners) once, into assets/images as NAME@2x.png; the catalogue lists them as `file`. Run it by
+// banners) once, into assets/images as NAME@2x.png and NAME@3x.png from the same drawing (the sprite
+// sheets at @2x only, which their frame lists count); the catalogue lists them as `file`. Run it by
 // hand after changing a drawing and commit the files:
 //
 //     cmake --build build/test --target make_named_pictures && build/test/tests/assets/make_named_pictures
@@ -64,14 +65,19 @@ void dashedFrame(Canvas& c, const Rect& rect, Color colour, double radius = 6)
     c.strokePath(kit::Path::roundedRect(rect, radius), colour, style);
 }
 
-bool save(const std::string& name, Size size, const std::function<void(Canvas&)>& draw)
+// Draws the picture at each scale from the same drawing: NAME@2x.png and NAME@3x.png.
+bool save(const std::string& name, Size size, const std::function<void(Canvas&)>& draw, std::vector<int> scales = {2, 3})
 {
-    kit::ImageContext context(size, false, 2);
-    draw(context.canvas());
-    auto image = context.takeImage();
-    std::string path = kFolder + name + "@2x.png";
-    bool ok = image && image->writePNG(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    bool ok = true;
+    for (int scale : scales) {
+        kit::ImageContext context(size, false, scale);
+        draw(context.canvas());
+        auto image = context.takeImage();
+        std::string path = kFolder + name + "@" + std::to_string(scale) + "x.png";
+        bool written = image && image->writePNG(path);
+        std::printf("%s %s\n", written ? "wrote" : "FAILED", path.c_str());
+        ok = ok && written;
+    }
     return ok;
 }
 
@@ -203,10 +209,11 @@ bool writeSheet(const std::string& name, Size frame, const std::vector<std::stri
     std::vector<Frame> frames;
     for (size_t i = 0; i < names.size(); ++i)
         frames.push_back({names[i], {frame.width * double(i), 0, frame.width, frame.height}});
+    // A sheet is kept at @2x only: its frame list counts the pixels of that one file.
     bool ok = save(name, {frame.width * double(names.size()), frame.height}, [&](Canvas& c) {
         for (const Frame& f : frames)
             draw(c, f.name, f.rect);
-    });
+    }, {2});
     // The description: each frame's rectangle in the sheet, in pixels of the @2x file.
     std::ofstream out(kFolder + name + ".plist");
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -360,6 +367,47 @@ int main()
     };
     ok &= entry("22_sellCalendar_enter", "发售日历", "", "event", Color::fromHex(0xFF6A3D), Color::fromHex(0xFFF1E8));
     ok &= entry("22_identify_enter", "球鞋鉴定", "专家在线辨真假", "verified", kTeal, Color::fromHex(0xE6FAFA));
+
+    // The loading indicator's 25 frames (template pictures the indicator tints): twelve dots on a
+    // ring, the darkest one turning clockwise once over the frames, the others fading behind it.
+    for (int frame = 1; frame <= 25; ++frame) {
+        ok &= save(std::to_string(frame), {20, 20}, [frame](Canvas& c) {
+            double head = (frame - 1) * 360.0 / 25;
+            for (int dot = 0; dot < 12; ++dot) {
+                double angle = dot * 30.0;
+                double behind = std::fmod(head - angle + 720.0, 360.0);
+                double alpha = 1.0 - 0.85 * behind / 360.0;
+                double radians = (angle - 90) * M_PI / 180;
+                kit::Point centre{10 + 7 * std::cos(radians), 10 + 7 * std::sin(radians)};
+                c.fillEllipse({centre.x - 1.7, centre.y - 1.7, 3.4, 3.4}, Color::fromHex(0xAAAABB).withAlpha(alpha));
+            }
+        });
+    }
+    // The back chevron of the navigation bars.
+    ok &= save("iocn_back", {12, 21}, [](Canvas& c) {
+        kit::Path chevron;
+        chevron.moveTo({10.5, 1.5});
+        chevron.lineTo({1.5, 10.5});
+        chevron.lineTo({10.5, 19.5});
+        kit::StrokeStyle style;
+        style.width = 1.6;
+        style.cap = kit::LineCap::round;
+        style.join = kit::LineJoin::round;
+        c.strokePath(chevron, Color::fromHex(0x15151A), style);
+    });
+    // The news picture's placeholder: a hill and a sun on light grey.
+    ok &= save("news_default", {100, 75}, [](Canvas& c) {
+        c.fill(Color::fromHex(0xEEEEF2));
+        const Color ink = Color::fromHex(0xCDCDD6);
+        kit::Path hill;
+        hill.moveTo({33, 48.5});
+        hill.lineTo({46, 35});
+        hill.lineTo({60, 48.5});
+        hill.close();
+        c.fillPath(hill, ink);
+        c.fillRect({59, 47, 8, 1.5}, ink);
+        c.fillEllipse({55, 26.5, 8, 8}, ink);
+    });
 
     ok &= writeSheet("car", {300, 130}, {"bg", "1", "2", "3", "4"}, car);
     ok &= writeSheet("shoes", {200, 200}, {"bg", "1", "2", "3"}, shoes);

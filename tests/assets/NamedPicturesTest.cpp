@@ -291,6 +291,24 @@ TEST(NamedPicturesTest, TheCatalogueReadsAndEveryRecipeCanBeMade)
     EXPECT_TRUE(problems.empty()) << text;
 }
 
+// A picture kept as a file comes at both screen scales, drawn for each: NAME@3x.png is half as
+// large again as NAME@2x.png. Sprite sheets (NAME.plist beside them) count @2x pixels, so they
+// stay @2x only.
+TEST(NamedPicturesTest, PicturesKeptAsFilesComeAtBothScales)
+{
+    for (const std::string& name : catalogue()->names()) {
+        const auto* recipe = catalogue()->find(name);
+        if (!recipe || recipe->kind != "file" || std::filesystem::exists(kAssets + "/" + name + ".plist"))
+            continue;
+        SCOPED_TRACE(name);
+        auto two = kit::Image::fromFile(kAssets + "/" + name + "@2x.png");
+        auto three = kit::Image::fromFile(kAssets + "/" + name + "@3x.png");
+        ASSERT_TRUE(two && three);
+        EXPECT_EQ(three->pixelWidth() * 2, two->pixelWidth() * 3);
+        EXPECT_EQ(three->pixelHeight() * 2, two->pixelHeight() * 3);
+    }
+}
+
 TEST(NamedPicturesTest, EveryNameTheScreensAskForIsInTheCatalogue)
 {
     std::istringstream in(readFile(kAssets + "/named-pictures.txt"));

@@ -8,7 +8,9 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/HttpSession.h"
 #include "sandbox/InProcess.h"
+#include "kit/media/MediaAsset.h"
 #include "sandbox/SamplePictures.h"
+#include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
 #include "api/ATRequestSign.h"
 #include "sandbox/Signature.h"
@@ -94,6 +96,43 @@ TEST(SandboxPictures, GeneratesDecodableSamplesOnce)
     auto image = kit::Image::decode(*data);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 640);
+    kit::files::remove(folder);
+}
+
+// The movies the sandbox serves are real: H.264 and AAC of the promised length, different between
+// names, made once; a name that is not a plain movie name makes nothing.
+TEST(SandboxVideos, MakesRealMoviesOncePerName)
+{
+    std::string folder = "/tmp/kiv-videos-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    struct Case {
+        std::string name;
+        double seconds;
+        kit::Size size;
+    };
+    const Case cases[] = {{"vod9001.mp4", 4, {640, 360}}, {"clip01.mp4", 2, {360, 360}}, {"clip02.mp4", 2, {360, 360}}};
+    std::vector<std::string> bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = sandbox::makeSampleVideo(folder, c.name);
+        ASSERT_EQ(path, kit::files::join(folder, c.name));
+        auto asset = kit::MediaAsset::assetWithURL(path);
+        EXPECT_TRUE(asset->hasVideo());
+        EXPECT_TRUE(asset->hasAudio());
+        EXPECT_EQ(asset->videoCodec(), "h264");
+        EXPECT_EQ(asset->audioCodec(), "aac");
+        EXPECT_NEAR(asset->duration(), c.seconds, 0.1);
+        EXPECT_EQ(asset->naturalSize().width, c.size.width);
+        EXPECT_EQ(asset->naturalSize().height, c.size.height);
+        EXPECT_TRUE(asset->copyImageAtTime(1.0));
+        bytes.push_back(kit::files::read(path).value_or(""));
+    }
+    EXPECT_NE(bytes[1], bytes[2]) << "another name, another movie";
+    ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(folder, "clip01.mp4"), "kept"));
+    EXPECT_EQ(kit::files::read(sandbox::makeSampleVideo(folder, "clip01.mp4")), std::optional<std::string>("kept"))
+        << "made once";
+    for (const std::string name : {"../clip.mp4", ".clip.mp4", "clip.mov", "clip 1.mp4", ""})
+        EXPECT_EQ(sandbox::makeSampleVideo(folder, name), "") << name;
     kit::files::remove(folder);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kit/graphics/Image.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/View.h"
 
 // Counting the placeholder of a missing picture in a screenshot: the placeholder is pure opaque
 // magenta, a colour no screen of the application uses.
@@ -19,6 +22,15 @@ inline int64_t placeholderPixels(const std::string& path)
     for (uint32_t p : image->pixelVector())
         count += p == 0xFFFF00FFu;
     return count;
+}
+
+// Writes a screenshot of `view` (a window: everything on screen) to `path` and answers the
+// number of placeholder pixels in it; -1 when no screenshot could be written.
+inline int64_t placeholderPixelsOnScreen(const std::shared_ptr<kit::View>& view, const std::string& path)
+{
+    if (!view || !kit::testing::screenshot(view, path))
+        return -1;
+    return placeholderPixels(path);
 }
 
 } // namespace kiv::test

@@ -655,6 +655,29 @@ TEST_F(AccountScreensTest, SignatureStopsAtThirtyCharactersAndIsSentCleaned)
     EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().idiograph, "新的简介");
 }
 
+// The three editors show every picture they name, on an empty and on a filled profile.
+TEST_F(AccountScreensTest, EditorsShowNoMissingPicture)
+{
+    loginWithProfile();
+    struct Screen {
+        const char* name;
+        std::function<std::shared_ptr<kit::ViewController>()> make;
+    };
+    const Screen screens[] = {
+        {"nickname", [] { return kit::create<XQModifyUserNameController>(); }},
+        {"sex", [] { return kit::create<XQModifySexController>(); }},
+        {"signature", [] { return kit::create<XQModifyIdiographController>(); }},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        push(screen.make());
+        EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, std::string(ACCOUNT_SHOTS_DIR) + "/editor-" + screen.name + ".png"), 0)
+            << "a named picture is missing";
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // --- Profile screen ----------------------------------------------------------------------------------------------------
 
 TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)

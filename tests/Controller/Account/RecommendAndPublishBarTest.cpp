@@ -1,6 +1,7 @@
 // The recommendations after registration (the follow request and the way off the screen) and the
 // publish share bar.
 #include "tests/Controller/Account/AccountFixture.h"
+#include "tests/support/PlaceholderPixels.h"
 
 #include <algorithm>
 
@@ -73,7 +74,8 @@ TEST_F(RecommendTest, TheUntouchedSelectionIsFollowedInOneRequestAndTheFlowClose
 {
     sandbox(10001);
     auto screen = present(recommend({10006, 10008}, {}, {{31, 21}, {32, 10}}));
-    EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/recommendations.png"));
+    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, std::string(ACCOUNT_SHOTS_DIR) + "/recommendations.png"), 0)
+        << "a named picture is missing";
     // A deselected and reselected user moves to the end.
     screen->recommendedItem(false, 0, 10006);
     screen->recommendedItem(true, 0, 10006);
@@ -206,7 +208,8 @@ TEST_F(PublishShareViewTest, ButtonsAskTheirTargetsOfThePageAndTheBarClosesOnATa
     EXPECT_FALSE(bar->window()->isHidden());
     EXPECT_EQ(bar->shareView()->frame(), (kit::Rect{0, 270, 375, 80}));
     EXPECT_DOUBLE_EQ(bar->qqButton()->alpha(), 1);
-    EXPECT_TRUE(kit::testing::screenshot(bar->window(), std::string(ACCOUNT_SHOTS_DIR) + "/publish-share-bar.png"));
+    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(bar->window(), std::string(ACCOUNT_SHOTS_DIR) + "/publish-share-bar.png"), 0)
+        << "a named picture is missing";
     // 375 points wide: gaps of 39 at both ends and between the 45-point buttons.
     double x = 39;
     for (const auto& button : {bar->wechatButton(), bar->wechatMomentButton(), bar->weiboButton(), bar->qqButton()}) {

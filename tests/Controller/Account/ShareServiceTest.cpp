@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 
 #include "tests/Controller/Account/AccountFixture.h"
+#include "tests/support/PlaceholderPixels.h"
 
 #include "api/client/ATInitModel.h"
 #include "api/trend/ATImageModel.h"
@@ -339,7 +340,8 @@ TEST_F(ShareServiceTest, SheetWithTheReportRowOpensClosesAndIsPhotographed)
     ASSERT_TRUE(qq);
     // 375 points wide: a gap of 35 between the 50-point buttons.
     EXPECT_DOUBLE_EQ(qq->frame().origin.x, 35 * 4 + 50 * 3);
-    EXPECT_TRUE(kit::testing::screenshot(window, std::string(ACCOUNT_SHOTS_DIR) + "/share-sheet.png"));
+    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, std::string(ACCOUNT_SHOTS_DIR) + "/share-sheet.png"), 0)
+        << "a named picture is missing";
 
     ASSERT_TRUE(kit::testing::tapText("QQ"));
     settle();

@@ -1,4 +1,5 @@
 #include "tests/Controller/Login/LoginFixture.h"
+#include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "Controller/Login/XQFinishRegViewController.h"
@@ -115,6 +116,8 @@ TEST_F(RegistrationTest, SmsCodeCountdownFinishAndRecommendations)
     EXPECT_EQ(sent[0], params(kit::Json{{"sex", "1"}, {"code", std::to_string(std::stoi(code))}, {"userCode", ""},
                                   {"password", digest("abc12345")}, {"userName", "新来的鞋友"}, {"mobile", "13600136000"}}));
     EXPECT_TRUE(top<XQLoginRecommendViewController>());
+    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, std::string(LOGIN_SHOTS_DIR) + "/recommendations.png"), 0)
+        << "a named picture is missing";
     EXPECT_TRUE(form->goRecommend());
     EXPECT_EQ(delegate_->tabbarController()->viewControllers().size(), 4u);
     EXPECT_EQ(RZSettingModel::sharedInstance().lastLoginID(), std::optional<std::string>("13600136000"));

@@ -188,6 +188,7 @@ TEST_F(AssetsLibraryTest, SavedPictureAndVideoAreFoundByURL)
     EXPECT_EQ(asset->defaultRepresentation()->dimensions(), Size(64, 48));
     EXPECT_EQ(asset->date(), Clock::now());
     EXPECT_EQ(media_test::secondShown(*asset->defaultRepresentation()->fullResolutionImage()), 2);
+    EXPECT_EQ(media_test::modeOf(asset->path()) & 077, 0u) << "a saved picture is private like the rest of the home";
     EXPECT_EQ(assetForURL("assets-library://asset/asset.JPG?id=0000&ext=JPG"), nullptr);
 
     // A video is copied in; something that is not a video is refused.

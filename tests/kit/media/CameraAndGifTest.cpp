@@ -1,3 +1,5 @@
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,8 +8,11 @@
 
 #include "MediaTestSupport.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Files.h"
 #include "kit/media/CameraController.h"
+#include "kit/media/MediaAsset.h"
 #include "kit/media/MediaReader.h"
+#include "kit/media/Recorder.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/AnimatedImageView.h"
 #include "kit/ui/View.h"
@@ -20,9 +25,22 @@ class CameraAndGifTest : public kit::testing::VirtualClockTest {
 protected:
     void TearDown() override
     {
+        ::unsetenv("KIV_CAMERA_VIDEO");
+        Recorder::resetShared();
         CameraController::setCameraAvailable(true);
         CameraController::setAuthorizationStatus(AuthorizationStatus::authorized);
         VirtualClockTest::TearDown();
+    }
+
+    // Steps the virtual clock at the camera's pace until `done`; each step waits a little real
+    // time for a video, which opens off the main thread. Bounded in steps.
+    bool stepUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            advance(1.0 / 15);
+            RunLoop::main().runUntil(done, 0.05);
+        }
+        return done();
     }
 };
 
@@ -73,6 +91,53 @@ TEST_F(CameraAndGifTest, CameraShowsAMovingPictureAndReportsShotsTwice)
     CameraController::setAuthorizationStatus(AuthorizationStatus::denied);
     denied->startRunning();
     EXPECT_FALSE(denied->isRunning());
+}
+
+// The video named by KIV_CAMERA_VIDEO stands for the camera: the live picture, a shot and a
+// recorded segment show its frames (one colour a second), never the synthetic scene.
+TEST_F(CameraAndGifTest, VideoFileStandsForTheCamera)
+{
+    std::string movie = media_test::writeMovie("camera-source.mp4", {4, 160, 120, 30, false, "mp4"});
+    ::setenv("KIV_CAMERA_VIDEO", movie.c_str(), 1);
+    auto camera = CameraController::create();
+    auto delegate = std::make_shared<ShotRecorder>();
+    camera->delegate = delegate;
+    camera->captureSize = {400, 300};
+    camera->startRunning();
+    auto shows = [](const std::shared_ptr<View>& view, int second) {
+        auto picture = view->layer().contents();
+        return picture && media_test::secondShown(*picture) == second;
+    };
+    ASSERT_TRUE(stepUntil([&] { return shows(camera->view(), 0); })) << "the video's first second";
+    advance(1.5);
+    EXPECT_TRUE(shows(camera->view(), 1)) << "the live picture follows the video";
+
+    camera->takePicture();
+    ASSERT_EQ(delegate->shots.size(), 1u);
+    EXPECT_EQ(media_test::secondShown(*delegate->shots[0].previewImage), 1);
+    EXPECT_EQ(delegate->shots[0].fullImage->pixelWidth(), 400);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delegate->normalized.empty(); }, 30));
+    EXPECT_EQ(media_test::secondShown(*delegate->normalized[0].normalizedImage), 1);
+    camera->stopRunning();
+
+    // The recorder films the same video.
+    auto recorder = Recorder::sharedRecorder();
+    recorder->videoSize = {160, 160};
+    auto preview = View::create({0, 0, 100, 100});
+    recorder->setPreviewView(preview);
+    recorder->setSession(RecordSession::create());
+    recorder->startRunning();
+    ASSERT_TRUE(stepUntil([&] { return shows(preview, 0); }));
+    recorder->record();
+    advance(0.5);
+    std::optional<bool> made;
+    recorder->pause([&](bool m) { made = m; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return made.has_value(); }, 60));
+    ASSERT_TRUE(*made);
+    auto segment = MediaAsset::assetWithURL(recorder->session()->segments().at(0)->url());
+    auto frame = segment->copyImageAtTime(0.2);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(media_test::secondShown(*frame), 0);
 }
 
 // A GIF's frames play each for its own delay in the animated image view.

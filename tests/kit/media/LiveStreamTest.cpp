@@ -1,10 +1,16 @@
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <httplib.h>
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include "MediaTestSupport.h"
 #include "kit/base/Files.h"
@@ -53,6 +59,68 @@ private:
     std::string bytes_;
     httplib::Server server_;
     std::atomic<bool> stopping_{false};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A recording cut into an HLS playlist of short MPEG-TS segments with FFmpeg's own muxer, as a
+// streaming server publishes an ended broadcast: "index.m3u8" (closed with #EXT-X-ENDLIST) and
+// "seg<N>.ts" in `folder`. False when FFmpeg refuses a step.
+bool writeHlsRecording(const std::string& movie, const std::string& folder)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, movie.c_str(), nullptr, nullptr) < 0)
+        return false;
+    AVFormatContext* out = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVDictionary* options = nullptr;
+    bool ok = avformat_find_stream_info(in, nullptr) >= 0
+        && avformat_alloc_output_context2(&out, nullptr, "hls", (folder + "/index.m3u8").c_str()) >= 0 && packet;
+    for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
+        AVStream* stream = avformat_new_stream(out, nullptr);
+        ok = stream && avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar) >= 0;
+        if (ok) {
+            stream->codecpar->codec_tag = 0;
+            stream->time_base = in->streams[i]->time_base;
+        }
+    }
+    av_dict_set(&options, "hls_time", "1", 0);
+    av_dict_set(&options, "hls_list_size", "0", 0);
+    av_dict_set(&options, "hls_playlist_type", "vod", 0);
+    av_dict_set(&options, "hls_segment_filename", (folder + "/seg%d.ts").c_str(), 0);
+    ok = ok && avformat_write_header(out, &options) >= 0;
+    while (ok && av_read_frame(in, packet) >= 0) {
+        AVStream* from = in->streams[packet->stream_index];
+        av_packet_rescale_ts(packet, from->time_base, out->streams[packet->stream_index]->time_base);
+        packet->pos = -1;
+        ok = av_interleaved_write_frame(out, packet) >= 0;
+    }
+    ok = ok && av_write_trailer(out) >= 0;
+    av_dict_free(&options);
+    av_packet_free(&packet);
+    avformat_free_context(out);
+    avformat_close_input(&in);
+    return ok;
+}
+
+// Files of a folder over HTTP on the loopback interface.
+class FolderServer {
+public:
+    explicit FolderServer(const std::string& folder)
+    {
+        server_.set_mount_point("/", folder);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~FolderServer()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + name; }
+
+private:
+    httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
 };
@@ -109,6 +177,80 @@ TEST_F(LiveStreamTest, PlaysThenReportsATimeOutWhenTheServerStopsSending)
 
     player->shutdown();
     EXPECT_EQ(media::PlaybackEngine::runningCount(), 0);
+}
+
+// Recordings over HTTP, as the replays and the short videos reach the player: an HLS playlist of
+// segments (an ended broadcast) and a progressive MPEG-4 file. The player learns the length, shows
+// the first picture, goes to a position further on and plays to the end.
+TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
+{
+    media_test::MovieSpec spec;
+    spec.seconds = 4;
+    std::string folder = files::join(files::temporaryFolder(), "http-recordings");
+    files::remove(folder);
+    ASSERT_TRUE(files::makeFolders(folder));
+    media_test::MovieSpec ts = spec;
+    ts.container = "mpegts";
+    ASSERT_TRUE(writeHlsRecording(media_test::writeMovie("hls-source.ts", ts), folder));
+    std::string playlist = files::read(folder + "/index.m3u8").value_or("");
+    ASSERT_NE(playlist.find("#EXT-X-ENDLIST"), std::string::npos) << playlist;
+    // The playlist's length is what its segments declare (FFmpeg's muxer may declare the last one
+    // shorter than the movie runs); a progressive file's is the movie's.
+    double declared = 0;
+    for (size_t at = playlist.find("#EXTINF:"); at != std::string::npos; at = playlist.find("#EXTINF:", at + 1))
+        declared += std::strtod(playlist.c_str() + at + 8, nullptr);
+    ASSERT_GT(declared, 2.5);
+    ASSERT_TRUE(files::writeAtomically(folder + "/movie.mp4", files::read(media_test::writeMovie("progressive.mp4", spec)).value_or("")));
+    FolderServer server(folder);
+
+    for (const std::string name : {"index.m3u8", "movie.mp4"}) {
+        SCOPED_TRACE(name);
+        auto player = MediaPlayer::create(server.url(name), MediaPlayerOptions{5, false});
+        int firstFrames = 0, finished = 0;
+        Json finishInfo;
+        auto firstToken = NotificationCenter::defaultCenter().addObserver(kMediaPlayerFirstVideoFrameRenderedNotification,
+            [&](const Notification&) { ++firstFrames; }, player.get());
+        auto finishToken = NotificationCenter::defaultCenter().addObserver(kMediaPlayerPlaybackDidFinishNotification,
+            [&](const Notification& n) {
+                ++finished;
+                finishInfo = n.userInfo;
+            },
+            player.get());
+        auto view = player->view();
+        player->setScalingMode(MediaScalingMode::aspectFit);
+        player->prepareToPlay();
+        player->play();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->isPreparedToPlay(); }, 20));
+        EXPECT_FALSE(player->player()->currentItem()->isLive()) << "a recording, not a live stream";
+        EXPECT_NEAR(player->duration(), name == std::string("index.m3u8") ? declared : 4.0, 0.1);
+
+        // Steps of virtual time; each waits a little real time for the bytes to arrive.
+        auto playUntil = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 300 && !done(); ++i) {
+                advance(0.05);
+                RunLoop::main().runUntil(done, 0.05);
+            }
+            return done();
+        };
+        ASSERT_TRUE(playUntil([&] { return firstFrames == 1; }));
+        ASSERT_TRUE(player->player()->currentImage());
+        EXPECT_EQ(media_test::secondShown(*player->player()->currentImage()), 0);
+
+        player->setCurrentPlaybackTime(2.5);
+        ASSERT_TRUE(playUntil([&] {
+            auto image = player->player()->currentImage();
+            return image && media_test::secondShown(*image) == 2;
+        })) << "the picture of second 2";
+        EXPECT_GE(player->currentPlaybackTime(), 2.5);
+        EXPECT_TRUE(player->isPlaying());
+
+        ASSERT_TRUE(playUntil([&] { return finished > 0; }));
+        EXPECT_EQ(json::integer(finishInfo, "reason"), 0) << "ended, not failed";
+        EXPECT_FALSE(player->isPlaying());
+        player->shutdown();
+        EXPECT_EQ(media::PlaybackEngine::runningCount(), 0);
+    }
+    files::remove(folder);
 }
 
 // A player released while its reader is blocked on a stalled stream frees everything at once.

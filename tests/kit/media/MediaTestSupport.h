@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <string>
 
@@ -79,6 +81,13 @@ inline std::string writeMovie(const std::string& name, const MovieSpec& spec = {
     }
     EXPECT_TRUE(encoder->finish(&error)) << error.description;
     return path;
+}
+
+// The permission bits of a file (0 when it cannot be read).
+inline unsigned modeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
 }
 
 // The average straight colour of a picture's pixels (0..255 per channel).

@@ -10,8 +10,11 @@
 #include "kit/media/AssetWriter.h"
 #include "kit/media/MediaAsset.h"
 #include "kit/media/Recorder.h"
+#include "kit/media/RecorderFocusView.h"
+#include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/View.h"
+#include "kit/ui/Window.h"
 
 using namespace kit;
 
@@ -57,6 +60,7 @@ TEST_F(RecordingTest, ThreeSegmentsOneRemovedJoinWithoutTheRemovedOne)
 
     std::string removed = session->segments()[1]->url();
     ASSERT_TRUE(files::exists(removed));
+    EXPECT_EQ(media_test::modeOf(removed) & 077, 0u) << "a segment is private like the rest of the home";
     EXPECT_TRUE(session->removeSegmentAtIndex(1, true));
     EXPECT_FALSE(files::exists(removed));
     EXPECT_FALSE(session->removeSegmentAtIndex(5, true));
@@ -77,6 +81,41 @@ TEST_F(RecordingTest, ThreeSegmentsOneRemovedJoinWithoutTheRemovedOne)
     EXPECT_FALSE(session->addSegmentWithURL(text));
     EXPECT_TRUE(session->addSegmentWithURL(media_test::writeMovie("added.mp4", {1, 160, 160, 30, true, "mp4"})));
     EXPECT_EQ(session->segmentsCount(), 3u);
+}
+
+// The focus overlay: a tap focuses the recorder where it lands and shows the focus frame there,
+// which goes after a moment; a second tap moves it.
+TEST_F(RecordingTest, FocusViewTapSetsTheFocusPointAndShowsTheFrame)
+{
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    auto preview = View::create({0, 0, 300, 300});
+    window->addSubview(preview);
+    auto focus = RecorderFocusView::create({0, 0, 300, 300});
+    preview->addSubview(focus);
+    auto recorder = Recorder::sharedRecorder();
+    focus->setRecorder(recorder);
+    EXPECT_TRUE(focus->focusFrame()->isHidden());
+
+    kit::testing::tapAt(window, {75, 150});
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(recorder->focusPointOfInterest.x, 0.25);
+    EXPECT_DOUBLE_EQ(recorder->focusPointOfInterest.y, 0.5);
+    EXPECT_FALSE(focus->focusFrame()->isHidden());
+    EXPECT_DOUBLE_EQ(focus->focusFrame()->center().x, 75);
+    EXPECT_DOUBLE_EQ(focus->focusFrame()->center().y, 150);
+    advance(0.8);
+    EXPECT_FALSE(focus->focusFrame()->isHidden()) << "it stays a moment";
+
+    kit::testing::tapAt(window, {240, 30});
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(recorder->focusPointOfInterest.x, 0.8);
+    EXPECT_DOUBLE_EQ(recorder->focusPointOfInterest.y, 0.1);
+    advance(1.0);
+    EXPECT_FALSE(focus->focusFrame()->isHidden()) << "the first tap's fade leaves the second frame alone";
+    advance(1.0);
+    EXPECT_TRUE(focus->focusFrame()->isHidden());
+    window->setHidden(true);
 }
 
 TEST_F(RecordingTest, WriterOutputReadsBackAsH264AndAAC)

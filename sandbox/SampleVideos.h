@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+// The sample movies the sample data names under /storage/samples/ ("sample.mp4" for the trends'
+// short videos, "vod9001.mp4" ... for the rooms' replays).
+std::vector<std::string> sampleVideoNames();
+
+// Whether `name` is a movie name the sandbox makes: letters, digits, "_", "-", "." only, not
+// starting with a dot, ending in ".mp4", at most 120 bytes.
+bool isSampleVideoName(const std::string& name);
+
+// Makes the movie `name` in `folder` when it is not there yet, and answers its path, or "" when
+// the name is refused or the movie cannot be written. Real H.264 + AAC files drawn by code: the
+// replays ("vod...") 640 x 360 and 4 s, every other name 360 x 360 and 2 s; the colours follow
+// the name, so two names give two different files and a name always the same picture. Safe from
+// any thread.
+std::string makeSampleVideo(const std::string& folder, const std::string& name);
+
+// Makes every movie of sampleVideoNames() in `folder`; answers how many are present afterwards.
+size_t generateSampleVideos(const std::string& folder);
+
+} // namespace sandbox
