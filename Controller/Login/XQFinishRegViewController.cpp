@@ -30,7 +30,7 @@ using namespace XQLoginForms;
 
 namespace {
 
-const kit::EdgeInsets kInsets{0, -55, 0, 0};
+const kit::EdgeInsets kFinishRegInsets{0, -55, 0, 0};
 const kit::Color kFieldGrey = kit::Color::fromRGB255(90, 95, 109);
 
 void record(const char* value)
@@ -98,7 +98,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::nickNameTextF
     if (!nickNameTextField_) {
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("用户名");
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kFinishRegInsets);
         field->setPlaceholderColor(kit::Color::fromRGB255(199, 199, 215));
         field->setPlaceholder("输入昵称");
         field->setText(nickName_.value_or(""));
@@ -114,7 +114,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::invitationCod
     if (!invitationCodeTextField_) {
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("邀请码");
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kFinishRegInsets);
         field->setPlaceholderColor(kit::Color::fromRGB255(199, 199, 215));
         field->setPlaceholder("选填");
         field->setTag(2);

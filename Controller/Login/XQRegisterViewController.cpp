@@ -32,7 +32,7 @@ using namespace XQLoginForms;
 
 namespace {
 
-const kit::EdgeInsets kInsets{0, -55, 0, 0};
+const kit::EdgeInsets kRegisterInsets{0, -55, 0, 0};
 
 } // namespace
 
@@ -73,7 +73,7 @@ const std::shared_ptr<XQMobileTextField>& XQRegisterViewController::mobileTextFi
         field->setTintColor(kThemeTint);
         field->setPlaceholder("输入手机号码");
         field->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kRegisterInsets);
         onEvent(std::static_pointer_cast<kit::Control>(field), self(), &XQRegisterViewController::textFieldDidChange,
                 kit::ControlEvents::editingChanged);
         mobileTextField_ = field;
@@ -89,7 +89,7 @@ const std::shared_ptr<XQLeftTextField>& XQRegisterViewController::checkCodeTextF
         field->setKeyboardType(kit::KeyboardType::numberPad);
         field->setPlaceholder("输入短信验证码");
         field->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kRegisterInsets);
         field->setClearButtonOriginXOffset(-80);
         field->setEditingWidthOffset(100);
         checkCodeTextField_ = field;
@@ -103,7 +103,7 @@ const std::shared_ptr<XQPasswordTextField>& XQRegisterViewController::passwordTe
         auto field = XQPasswordTextField::make();
         field->setLeftTitle("密码");
         field->setKeyName("register");
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kRegisterInsets);
         field->setPlaceholder("输入6位以上数字或字母");
         field->setSecureTextEntry(true);
         field->setHidden(true);

@@ -26,7 +26,7 @@ using namespace XQLoginForms;
 
 namespace {
 
-const kit::EdgeInsets kInsets{0, -35, 0, 0};
+const kit::EdgeInsets kLoginInsets{0, -35, 0, 0};
 
 } // namespace
 
@@ -79,7 +79,7 @@ const std::shared_ptr<XQMobileTextField>& XQTavuLoginController::mobileTextField
     if (!mobileTextField_) {
         auto field = XQMobileTextField::makeWithLoginIcon();
         field->setIsDark(true);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kLoginInsets);
         field->setPlaceholder("输入塔乌账号");
         field->setTintColor(kThemeTint);
         field->setTextColor(kit::Color::whiteColor());
@@ -94,7 +94,7 @@ const std::shared_ptr<XQPasswordTextField>& XQTavuLoginController::passwordTextF
         auto field = XQPasswordTextField::make();
         field->setKeyName("tavuLogin");
         field->setIsDark(true);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kLoginInsets);
         field->setSecureTextEntry(true);
         field->setPlaceholder("输入密码");
         field->setTextColor(kit::Color::whiteColor());
