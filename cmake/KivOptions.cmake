@@ -1,6 +1,8 @@
 # Compiler flags shared by every target of the project (not by third-party code).
 add_library(kiv_options INTERFACE)
-target_compile_options(kiv_options INTERFACE -Wall -Wextra)
+# -pthread everywhere (it defines _REENTRANT): the libraries whose packages ask for it (GTK, Pango,
+# SDL2) and the rest then share one set of macros, which their precompiled headers need (KIV_PCH).
+target_compile_options(kiv_options INTERFACE -Wall -Wextra -pthread)
 target_include_directories(kiv_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(kiv_options INTERFACE KIV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 

@@ -11,6 +11,13 @@ function(kiv_library name)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC kiv_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # kit's views are below kit/ui's own folder, kit/media, kit/testing and the application layers
+  # from core up; the other libraries get the standard and kit/base headers only.
+  if(name MATCHES "^(kit_ui|kit_media|kit_testing|app_core|app_model|app_util|app_ui|app_view|app_controller|app_shell|kiv_app)$")
+    kiv_use_pch(${name} kiv_pch_ui)
+  else()
+    kiv_use_pch(${name} kiv_pch_base)
+  endif()
 endfunction()
 
 # kiv_test(NAME SOURCES ... DEPS ...)
@@ -23,6 +30,7 @@ function(kiv_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE kiv_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kiv_use_pch(${name} kiv_pch_test)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 600
@@ -47,4 +55,61 @@ function(kiv_app_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   kiv_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ICU::uc ICU::i18n)
+endfunction()
+
+# Precompiled headers. Most units spend more time parsing the standard library, GoogleTest and kit's
+# common headers than compiling their own code; each of the sets below is parsed once per build
+# instead (target_precompile_headers with REUSE_FROM). A header in a set is compiled into every unit
+# of the targets that use it, whether the unit includes it or not, so a set holds only headers of
+# layers below each of its users and nothing that defines objects or changes macros. GCC refuses a
+# precompiled header made with other code-generation flags (-fPIC for libraries, -fPIE for
+# programs), so libraries and programs each have their own. ccache caches units built with them as
+# long as its sloppiness allows pch_defines,time_macros (set in the top CMakeLists.txt).
+option(KIV_PCH "Precompile the common standard, GoogleTest and kit headers" ON)
+
+set(KIV_PCH_STD
+  <algorithm> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <deque> <functional>
+  <initializer_list> <list> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread>
+  <tuple> <type_traits> <typeindex> <unordered_map> <utility> <variant> <vector>)
+# kit/base, below every library of the tree.
+set(KIV_PCH_BASE
+  ${KIV_PCH_STD}
+  "kit/base/Json.h" "kit/base/Text.h" "kit/base/Files.h" "kit/base/RunLoop.h" "kit/base/Clock.h"
+  "kit/base/Dispatch.h" "kit/base/Log.h" "kit/base/NotificationCenter.h" "kit/base/ClassRegistry.h")
+# kit's views, for kit/ui and the layers above it.
+set(KIV_PCH_UI
+  ${KIV_PCH_BASE}
+  "kit/graphics/Geometry.h" "kit/graphics/Color.h" "kit/graphics/Image.h" "kit/graphics/Font.h"
+  "kit/graphics/Canvas.h" "kit/ui/View.h" "kit/ui/Label.h" "kit/ui/Button.h" "kit/ui/ImageView.h"
+  "kit/ui/Screen.h" "kit/ui/Window.h")
+# The test programs: all of the above, GoogleTest and the API's facade base.
+set(KIV_PCH_TEST
+  ${KIV_PCH_UI} <filesystem> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
+
+# kiv_pch_holder(NAME PIE|PIC HEADERS...): a target that only builds the precompiled header.
+function(kiv_pch_holder name mode)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(WRITE ${source} "// holds the precompiled header ${name}\n")
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE kiv_options)
+  if(mode STREQUAL "PIE")
+    # Compiled like the units of a program.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIE)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  endif()
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+if(KIV_PCH)
+  kiv_pch_holder(kiv_pch_base PIC ${KIV_PCH_BASE})
+  kiv_pch_holder(kiv_pch_ui PIC ${KIV_PCH_UI})
+  kiv_pch_holder(kiv_pch_test PIE ${KIV_PCH_TEST})
+endif()
+
+# kiv_use_pch(TARGET HOLDER): TARGET's units include HOLDER's precompiled header first.
+function(kiv_use_pch target holder)
+  if(KIV_PCH AND TARGET ${holder})
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  endif()
 endfunction()

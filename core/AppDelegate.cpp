@@ -18,7 +18,7 @@ public:
     void selectTabIndex(int64_t) override {}
 };
 
-std::mutex gMutex;
+std::mutex gDelegateMutex;
 std::shared_ptr<AppDelegate> gShared;
 
 std::mutex gTokenMutex;
@@ -50,13 +50,13 @@ void XQDeviceToken::setToken(std::string token) {
 // --- Shared delegate ---------------------------------------------------------------------------
 
 std::shared_ptr<AppDelegate> AppDelegate::shared() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gDelegateMutex);
     if (!gShared) gShared = std::make_shared<StandbyAppDelegate>();
     return gShared;
 }
 
 void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gDelegateMutex);
     gShared = std::move(delegate);
 }
 

@@ -12,12 +12,12 @@
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gCodingMutex;
 std::unordered_map<std::string, std::shared_ptr<RZAutoCodingWarp>> gMemory;
 uint64_t gHomeGeneration = 0;
 
 // The memory tier belongs to one home; a new home (tests, --home) starts it afresh. Caller holds
-// gMutex.
+// gCodingMutex.
 void checkHome() {
     uint64_t generation = kit::files::homeGeneration();
     if (generation == gHomeGeneration) return;
@@ -34,7 +34,7 @@ std::string legacyRecordPath(const std::string& name) {
 }
 
 // The stored archive of a record. A record still in its old file is moved into the object cache
-// on its first read. Caller holds gMutex.
+// on its first read. Caller holds gCodingMutex.
 std::optional<std::string> storedArchive(const std::string& name) {
     if (auto data = objectCache().dataForKey(name)) return data;
     std::string path = legacyRecordPath(name);
@@ -98,7 +98,7 @@ std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::unarchive(const kit::Json& a
 
 std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::readFromFileName(const std::string& name) {
     double start = kit::Clock::monotonic();
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gCodingMutex);
     checkHome();
     if (auto it = gMemory.find(name); it != gMemory.end()) return it->second;
     std::shared_ptr<RZAutoCodingWarp> record;
@@ -118,7 +118,7 @@ std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::readFromFileName(const std::
 
 void RZAutoCodingWarp::saveAsFileName(const std::string& name) {
     std::string bytes = kit::json::compact(archive());
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gCodingMutex);
     checkHome();
     gMemory[name] = shared_from_this();
     if (!objectCache().setData(name, bytes)) kit::log::warning("named cache: could not write a record");
@@ -144,13 +144,13 @@ void RZAutoCodingWarp::removeAll() {
 }
 
 void RZAutoCodingWarp::clearAllCache() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gCodingMutex);
     gMemory.clear();
     objectCache().removeAllObjects();
     kit::files::remove(cacheDirectory()); // a missing or stubborn folder is no error
 }
 
 void RZAutoCodingWarp::dropMemoryTier() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gCodingMutex);
     gMemory.clear();
 }

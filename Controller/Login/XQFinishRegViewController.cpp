@@ -35,7 +35,7 @@ using namespace XQLoginForms;
 
 namespace {
 
-const kit::EdgeInsets kInsets{0, -55, 0, 0};
+const kit::EdgeInsets kFinishRegInsets{0, -55, 0, 0};
 // The placeholders of this form's fields (a grey of its own).
 constexpr kit::Color kFieldPlaceholder = kit::Color::fromRGB255(199, 199, 215);
 
@@ -104,7 +104,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::nickNameTextF
     if (!nickNameTextField_) {
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("用户名");
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kFinishRegInsets);
         field->setPlaceholderColor(kFieldPlaceholder);
         field->setPlaceholder("输入昵称");
         field->setText(nickName_.value_or(""));
@@ -120,7 +120,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::invitationCod
     if (!invitationCodeTextField_) {
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("邀请码");
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kFinishRegInsets);
         field->setPlaceholderColor(kFieldPlaceholder);
         field->setPlaceholder("选填");
         field->setTag(2);

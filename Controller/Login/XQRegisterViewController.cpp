@@ -37,7 +37,7 @@ using namespace XQLoginForms;
 
 namespace {
 
-const kit::EdgeInsets kInsets{0, -55, 0, 0};
+const kit::EdgeInsets kRegisterInsets{0, -55, 0, 0};
 
 } // namespace
 
@@ -78,7 +78,7 @@ const std::shared_ptr<XQMobileTextField>& XQRegisterViewController::mobileTextFi
         field->setTintColor(XQTheme::theme);
         field->setPlaceholder("输入手机号码");
         field->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kRegisterInsets);
         onEvent(std::static_pointer_cast<kit::Control>(field), self(), &XQRegisterViewController::textFieldDidChange,
                 kit::ControlEvents::editingChanged);
         mobileTextField_ = field;
@@ -94,7 +94,7 @@ const std::shared_ptr<XQLeftTextField>& XQRegisterViewController::checkCodeTextF
         field->setKeyboardType(kit::KeyboardType::numberPad);
         field->setPlaceholder("输入短信验证码");
         field->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kRegisterInsets);
         field->setClearButtonOriginXOffset(-80);
         field->setEditingWidthOffset(100);
         checkCodeTextField_ = field;
@@ -108,7 +108,7 @@ const std::shared_ptr<XQPasswordTextField>& XQRegisterViewController::passwordTe
         auto field = XQPasswordTextField::make();
         field->setLeftTitle("密码");
         field->setKeyName("register");
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kRegisterInsets);
         field->setPlaceholder("输入6位以上数字或字母");
         field->setSecureTextEntry(true);
         field->setHidden(true);

@@ -29,7 +29,7 @@ using namespace XQLoginForms;
 
 namespace {
 
-const kit::EdgeInsets kInsets{0, -35, 0, 0};
+const kit::EdgeInsets kLoginInsets{0, -35, 0, 0};
 
 } // namespace
 
@@ -72,7 +72,7 @@ const std::shared_ptr<XQMobileTextField>& XQTavuLoginController::mobileTextField
     if (!mobileTextField_) {
         auto field = XQMobileTextField::makeWithLoginIcon();
         field->setIsDark(true);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kLoginInsets);
         field->setPlaceholder("输入塔乌账号");
         field->setTintColor(XQTheme::theme);
         field->setTextColor(kit::Color::whiteColor());
@@ -85,7 +85,7 @@ const std::shared_ptr<XQPasswordTextField>& XQTavuLoginController::passwordTextF
 {
     if (!passwordTextField_) {
         auto field = darkPasswordField("tavuLogin", "输入密码", self(), &XQTavuLoginController::textFieldDidChange);
-        field->setAliementsInsets(kInsets);
+        field->setAliementsInsets(kLoginInsets);
         passwordTextField_ = field;
     }
     return passwordTextField_;
