@@ -234,7 +234,9 @@ void XQTrendsTopicListCell::fillModel(const ATTopicsModel& model)
 void XQTrendsTopicListCell::registerForceTouch(const std::shared_ptr<kit::ViewController>& host)
 {
     auto delegate = std::dynamic_pointer_cast<kit::ViewControllerPreviewingDelegate>(host);
-    if (!delegate || kSystemVersion() < 9.0f || !kit::Previewing::isForceTouchAvailable())
+    // The capability check stands for the platform's version check too: previewing exists only where
+    // the platform reports force touch.
+    if (!delegate || !kit::Previewing::isForceTouchAvailable())
         return;
     for (int i = 1; i <= 4; ++i)
         kit::Previewing::registerForPreviewing(delegate, imageViewAt(i));
