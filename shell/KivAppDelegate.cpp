@@ -18,6 +18,7 @@
 #include "kit/ui/Window.h"
 #include "kit/graphics/Image.h"
 
+#include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
 #include "api/notice/ATNoticeListFacade.h"

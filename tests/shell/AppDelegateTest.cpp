@@ -16,6 +16,8 @@
 #include "kit/services/SocialLoginService.h"
 #include "kit/services/WeChatSDK.h"
 #include "kit/services/WeiboSDK.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "kit/ui/TableView.h"
 #include "sandbox/InProcess.h"
 #include "sandbox/Store.h"
 #include "kit/testing/VirtualClock.h"
@@ -384,12 +386,18 @@ TEST_F(PushRoutingTest, ReselectingTrendsOrNewsReloadsThem) {
     select(0);
     auto trends = delegate_->trendsController();
     ASSERT_NE(trends, nullptr);
-    EXPECT_EQ(trends->refreshCount, 1); // tab 0 is already the recorded one at launch
+    // Tab 0 is already the recorded one at launch: the shown feed reloads and scrolls to its top
+    // past the pull-to-refresh control.
+    advance(1);
+    auto feed = trends->followListController()->tableView();
+    EXPECT_DOUBLE_EQ(feed->contentOffset().y, -145);
+    feed->setContentOffset({0, -64});
     select(1);
     select(1);
     select(2);
     select(2);
-    EXPECT_EQ(trends->refreshCount, 1);
+    advance(1);
+    EXPECT_DOUBLE_EQ(feed->contentOffset().y, -64);
     EXPECT_EQ(delegate_->selectedIndex(), 2u);
 }
 
