@@ -16,7 +16,7 @@ namespace sandbox::community {
 
 namespace {
 
-constexpr int64_t kFirstGeneratedTrend = 2101;
+constexpr int64_t kFirstGeneratedTrend = 1901; // below the sample trends, so a new trend is the newest
 constexpr int kGeneratedTrends = 40;
 // Feed rows take ids above every trend id, so a new trend is also the newest row.
 constexpr int64_t kRowIdBase = 100000;
@@ -183,7 +183,7 @@ kit::Json followFeed(Store& store, const Context& context)
     std::vector<kit::Json> mine;
     for (const auto& trend : trends) {
         int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
-        if (std::find(followed.begin(), followed.end(), author) != followed.end())
+        if (author == viewer || std::find(followed.begin(), followed.end(), author) != followed.end())
             mine.push_back(trend);
     }
     std::sort(mine.begin(), mine.end(), [](const kit::Json& a, const kit::Json& b) {
@@ -191,8 +191,8 @@ kit::Json followFeed(Store& store, const Context& context)
     });
     kit::Json posts = kit::json::list(store.get("forum"), "posts");
     kit::Json goods = kit::json::list(store.get("goods"), "goods");
-    int64_t next = 0;
-    auto rowId = [&](int64_t trendId) { return kRowIdBase + trendId * 10 - next++ % 10; };
+    // A trend's row id is fixed by the trend; the rows that follow it take the next lower ids.
+    auto rowId = [](int64_t trendId) { return kRowIdBase + trendId * 10; };
     for (size_t i = 0; i < mine.size(); ++i) {
         const kit::Json& trend = mine[i];
         int64_t trendId = kit::json::integer(trend, "trendId");
