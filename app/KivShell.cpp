@@ -275,6 +275,8 @@ int runKiv(const KivOptions& options)
         }
         serverUrl = sandbox->baseUrl();
         std::printf("kiv: sandbox server at %s\n", serverUrl.c_str());
+        // The sandbox is the object storage too.
+        setenv(AppSettings::environmentName("uploadHost").c_str(), (serverUrl + "/storage/upload").c_str(), 1);
     }
     kit::startup::mark("sandbox");
     setenv(AppSettings::environmentName("serverUrl").c_str(), serverUrl.c_str(), 1);

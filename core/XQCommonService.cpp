@@ -20,6 +20,18 @@ template <class R> ATCompletion<R> reportRefusal(std::shared_ptr<kit::View> view
     };
 }
 
+// The same toast, then the outcome for a screen that rolls its optimistic change back.
+template <class R>
+ATCompletion<R> reportOutcome(std::shared_ptr<kit::View> view, std::function<void(bool)> answered) {
+    return [view = std::move(view), answered = std::move(answered)](std::shared_ptr<R> result,
+                                                                    std::optional<kit::Error>,
+                                                                    std::shared_ptr<const kit::Json>) {
+        bool accepted = result && result->status == 200;
+        if (result && !accepted) KQUtil::showText(result->msg, view);
+        if (answered) answered(accepted);
+    };
+}
+
 } // namespace
 
 XQCommonService& XQCommonService::sharedInstance() {
@@ -32,6 +44,16 @@ void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> 
         ATTrendAddFavFacade().addFavtrendId(trend.trendId, reportRefusal<ATTrendAddFavResult>(std::move(view)));
     else
         ATTrendDelFavFacade().delFavtrendId(trend.trendId, reportRefusal<ATTrendDelFavResult>(std::move(view)));
+}
+
+void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view,
+                          std::function<void(bool accepted)> answered) {
+    if (trend.isFav != 0)
+        ATTrendAddFavFacade().addFavtrendId(trend.trendId,
+                                            reportOutcome<ATTrendAddFavResult>(std::move(view), std::move(answered)));
+    else
+        ATTrendDelFavFacade().delFavtrendId(trend.trendId,
+                                            reportOutcome<ATTrendDelFavResult>(std::move(view), std::move(answered)));
 }
 
 void XQCommonService::favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -15,6 +16,9 @@ public:
     static XQCommonService& sharedInstance();
 
     void fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view);
+    // The same, then `answered` with true when the server accepted the change and false when it
+    // refused it or the request failed: an optimistic screen rolls its change back on false.
+    void fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view, std::function<void(bool accepted)> answered);
     void favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view);
 
 private:

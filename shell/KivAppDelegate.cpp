@@ -21,6 +21,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
+#include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
 #include "api/notice/ATNoticeListFacade.h"

@@ -12,15 +12,6 @@
 // folder brings the real class (which then replaces the one here).
 
 
-class XQThredsViewController : public XQStandInScreen {
-public:
-    void refreshData() { ++refreshCount; }
-    int refreshCount = 0;
-
-protected:
-    friend class kit::Creation;
-    XQThredsViewController() : XQStandInScreen("动态") {}
-};
 class XQDiscoverViewController : public XQStandInScreen {
 public:
     void requestMessage() { ++requestMessageCount; }

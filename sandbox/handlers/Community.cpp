@@ -17,6 +17,7 @@ void registerCommunityHandlers(Router& router)
     registerUnionHandlers(router);
     registerClockInHandlers(router);
     registerTrendHandlers(router);
+    registerTrendFeedHandlers(router);
     registerTagHandlers(router);
     registerForumHandlers(router);
     registerPostsHandlers(router);

@@ -1,0 +1,362 @@
+// The follow feed and the hot page of the trends tab: a feed made of the trends of the members the
+// viewer follows, mixed with like notices, posts of followed topics, a followed-goods notice and a
+// row of a kind this version does not know; the hot page's banners (routes 1 to 11), hot topics of
+// types 0 to 3, hot goods, categories and the newest list with posts and a live room. The sample
+// trends are completed once with generated ones (1 to 6 pictures with tags, four short videos) so
+// the feed pages for a while.
+#include <algorithm>
+#include <array>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+namespace {
+
+constexpr int64_t kFirstGeneratedTrend = 1901; // below the sample trends, so a new trend is the newest
+constexpr int kGeneratedTrends = 40;
+// Feed rows take ids above every trend id, so a new trend is also the newest row.
+constexpr int64_t kRowIdBase = 100000;
+
+const std::array<const char*, 20> kContents = {
+    "今天终于抽中了！原盒原标，开箱给大家看看",
+    "雨天也要穿白鞋，回家第一件事就是刷鞋",
+    "这双的麂皮质感太好了，上脚比图片好看十倍",
+    "周末球场实战，抓地力没得说",
+    "鞋柜又满了，该考虑再买一个鞋柜了",
+    "第一次尝试做旧，大家看看效果怎么样",
+    "新配色到手，鞋盒设计也很用心",
+    "和朋友一起排了一晚上的队，值了",
+    "夏天的穿搭就是一双小白鞋配短裤",
+    "入手一年的椰子，保养得还不错吧",
+    "鉴定完是正品，心里的石头终于落地了",
+    "今天的上脚图，求鞋友们打个分",
+    "老款复刻，情怀满满",
+    "刷了两个小时，鞋底终于白回来了",
+    "这个鞋带换了彩色的，整个感觉都不一样了",
+    "限量款到手，舍不得穿只能先供着",
+    "街头滑板必备，耐磨又好看",
+    "朋友送的生日礼物，开心到飞起",
+    "配色灵感来自九十年代的篮球场",
+    "雨后的城市和我的新鞋",
+};
+
+const std::array<const char*, 8> kTags = {"Air Jordan 1", "Yeezy 350", "椰子", "小白鞋", "Dunk SB", "AJ11 康扣", "匡威 1970s", "NMD"};
+
+// Sample pictures with their pixel sizes (sandbox/SamplePictures.cpp).
+struct Sample {
+    const char* name;
+    int width, height;
+};
+const std::array<Sample, 12> kSamples = {{{"sample01.jpg", 640, 640}, {"sample02.jpg", 640, 640}, {"sample03.jpg", 750, 1000},
+                                          {"sample04.jpg", 640, 480}, {"sample05.jpg", 640, 640}, {"sample06.jpg", 480, 640},
+                                          {"sample07.jpg", 640, 640}, {"sample08.jpg", 1080, 720}, {"sample09.jpg", 640, 640},
+                                          {"sample10.jpg", 320, 320}, {"sample11.jpg", 640, 360}, {"sample12.jpg", 200, 200}}};
+
+std::string sampleUrl(const Context& context, const char* name)
+{
+    return context.server.baseUrl() + "/storage/samples/" + name;
+}
+
+kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
+{
+    int64_t trendId = kFirstGeneratedTrend + i;
+    bool video = i % 10 == 3; // four of the forty
+    int pictures = video ? 0 : 1 + (i * 7) % 6;
+    kit::Json images = kit::Json::array();
+    for (int p = 0; p < pictures; ++p) {
+        const Sample& sample = kSamples[static_cast<size_t>((i + p * 5) % kSamples.size())];
+        kit::Json tags = kit::Json::array();
+        if (p == 0 || (i + p) % 3 == 0) {
+            tags.push_back({{"tagId", 1 + (i + p) % static_cast<int>(kTags.size())},
+                            {"tagName", kTags[static_cast<size_t>((i + p) % kTags.size())]},
+                            {"x", 0.2 + 0.1 * ((i + p) % 5)},
+                            {"y", 0.3 + 0.1 * (p % 4)},
+                            {"direction", (i + p) % 2}});
+        }
+        images.push_back({{"trendImageId", trendId * 10 + p},
+                          {"trendId", trendId},
+                          {"url", sampleUrl(context, sample.name)},
+                          {"originUrl", sampleUrl(context, sample.name)},
+                          {"width", sample.width},
+                          {"height", sample.height},
+                          {"byte", "204800"},
+                          {"tagList", std::move(tags)}});
+    }
+    int day = 1 + (kGeneratedTrends - i) % 28;
+    std::string time = "2016-07-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " " +
+                       std::to_string(8 + i % 12) + ":" + (i % 2 ? "30" : "05");
+    kit::Json trend = {{"trendId", trendId},
+                       {"type", video ? 1 : 0},
+                       {"videoUrl", video ? sampleUrl(context, i % 20 == 3 ? "vod9001.mp4" : "vod9002.mp4") : ""},
+                       {"content", kContents[static_cast<size_t>(i) % kContents.size()]},
+                       {"formatTime", time},
+                       {"userInfo", author},
+                       {"images", std::move(images)},
+                       {"selectedIndex", 0},
+                       {"isCollect", 0},
+                       {"isDel", 0},
+                       {"topics", kit::Json::array()},
+                       {"atUserIds", kit::Json::array()},
+                       {"lastTime", time},
+                       {"goods", kit::Json::array()},
+                       {"brands", kit::Json::array()},
+                       {"isClockIn", 0},
+                       {"clockIn", kit::Json::object()},
+                       {"readCount", 30 + i},
+                       {"favUsers", kit::Json::array()},
+                       {"replies", kit::Json::array()}};
+    // A few likes from other members so counts vary.
+    for (int64_t liker = 10002; liker < 10002 + i % 5; ++liker)
+        trend["favUsers"].push_back(liker);
+    return trend;
+}
+
+// Adds the generated trends once.
+void ensureGeneratedTrends(Store& store, const Context& context)
+{
+    kit::Json doc = store.get("trend");
+    if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+        return;
+    static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
+    // Made outside the store's update, which must not read the store again.
+    kit::Json made = kit::Json::array();
+    for (int i = 0; i < kGeneratedTrends; ++i)
+        made.push_back(generatedTrend(context, i, member(store, kAuthors[static_cast<size_t>(i) % kAuthors.size()])));
+    store.update("trend", [&](kit::Json& d) {
+        if (!findById(kit::json::list(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+            return;
+        for (const auto& trend : made)
+            d["trends"].push_back(trend);
+    });
+}
+
+std::vector<int64_t> followedBy(Store& store, int64_t viewer)
+{
+    std::vector<int64_t> out;
+    for (const auto& id : kit::json::list(kit::json::dictionary(store.get("members"), "follows"), std::to_string(viewer)))
+        out.push_back(id.get<int64_t>());
+    return out;
+}
+
+kit::Json emptyParts()
+{
+    return {{"posts", kit::Json::object()},
+            {"postsReply", kit::Json::array()},
+            {"goods", kit::Json::object()},
+            {"room", kit::Json::object()},
+            {"reply", kit::Json::array()},
+            {"trends", kit::Json::object()},
+            {"userInfo", kit::Json::object()}};
+}
+
+kit::Json trendRow(Store& store, const kit::Json& trend, int64_t viewer, int64_t rowId)
+{
+    kit::Json row = emptyParts();
+    row["coterieId"] = rowId;
+    row["type"] = 0;
+    row["trends"] = trendView(store, trend, viewer);
+    row["userInfo"] = kit::json::dictionary(trend, "userInfo");
+    row["formatTime"] = kit::json::text(trend, "formatTime");
+    kit::Json replies = kit::Json::array();
+    for (const auto& reply : kit::json::list(trend, "replies")) {
+        if (replies.size() < 3)
+            replies.push_back(replyView(reply, viewer));
+    }
+    row["reply"] = std::move(replies);
+    return row;
+}
+
+// The viewer's whole follow feed, newest first.
+kit::Json followFeed(Store& store, const Context& context)
+{
+    ensureGeneratedTrends(store, context);
+    int64_t viewer = context.userId;
+    auto followed = followedBy(store, viewer);
+    kit::Json out = kit::Json::array();
+    if (followed.empty())
+        return out;
+    kit::Json trends = kit::json::list(store.get("trend"), "trends");
+    std::vector<kit::Json> mine;
+    for (const auto& trend : trends) {
+        int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
+        if (author == viewer || std::find(followed.begin(), followed.end(), author) != followed.end())
+            mine.push_back(trend);
+    }
+    std::sort(mine.begin(), mine.end(), [](const kit::Json& a, const kit::Json& b) {
+        return kit::json::integer(a, "trendId") > kit::json::integer(b, "trendId");
+    });
+    kit::Json posts = kit::json::list(store.get("forum"), "posts");
+    kit::Json goods = kit::json::list(store.get("goods"), "goods");
+    // A trend's row id is fixed by the trend; the rows that follow it take the next lower ids.
+    auto rowId = [](int64_t trendId) { return kRowIdBase + trendId * 10; };
+    for (size_t i = 0; i < mine.size(); ++i) {
+        const kit::Json& trend = mine[i];
+        int64_t trendId = kit::json::integer(trend, "trendId");
+        out.push_back(trendRow(store, trend, viewer, kRowIdBase + trendId * 10));
+        if (i % 6 == 2) {
+            // A followed member liked a trend.
+            kit::Json notice = trendRow(store, mine[(i + 3) % mine.size()], viewer, rowId(trendId) - 1);
+            notice["type"] = 1;
+            notice["userInfo"] = member(store, followed[i % followed.size()]);
+            notice["reply"] = kit::Json::array();
+            out.push_back(std::move(notice));
+        }
+        if (i % 8 == 5 && !posts.empty()) {
+            kit::Json row = emptyParts();
+            row["coterieId"] = rowId(trendId) - 2;
+            row["type"] = 3;
+            const kit::Json& post = posts[(i / 8) % posts.size()];
+            row["posts"] = postView(store, post, viewer);
+            row["userInfo"] = kit::json::dictionary(post, "userInfo");
+            row["formatTime"] = kit::json::text(post, "formatTime");
+            out.push_back(std::move(row));
+        }
+        if (i == 9 && !goods.empty()) {
+            kit::Json row = emptyParts();
+            row["coterieId"] = rowId(trendId) - 3;
+            row["type"] = 4;
+            row["goods"] = {{"goodsLableId", 1}, {"type", 1}, {"content", "你关注的「" + kit::json::text(goods[0], "title") + "」有 3 条新晒图"},
+                            {"unread", 1}, {"goods", goods[0]}};
+            out.push_back(std::move(row));
+        }
+        if (i == 14) {
+            kit::Json row = emptyParts();
+            row["coterieId"] = rowId(trendId) - 4;
+            row["type"] = 5; // a kind this version does not know
+            out.push_back(std::move(row));
+        }
+    }
+    return out;
+}
+
+std::string highestRowId(const kit::Json& rows)
+{
+    int64_t highest = 0;
+    for (const auto& row : rows)
+        highest = std::max(highest, kit::json::integer(row, "coterieId"));
+    return highest ? std::to_string(highest) : std::string();
+}
+
+kit::Json followPage(Store& store, const Context& context)
+{
+    kit::Json rows = followFeed(store, context);
+    Page p = page(rows, "coterieId", context, 20);
+    int64_t sentMax = kit::integerValue(context.param("maxId"));
+    int count = 0;
+    if (sentMax > 0) {
+        for (const auto& row : rows) {
+            if (kit::json::integer(row, "type") == 0 && kit::json::integer(row, "coterieId") > sentMax)
+                ++count;
+        }
+    }
+    return {{"list", p.items}, {"entry", kit::json::dictionary(store.get("trend"), "entry")},
+            {"maxId", highestRowId(rows)}, {"count", count}, {"lastId", p.lastId}};
+}
+
+// The banners of the hot page: one of every route.
+kit::Json hotBanners(const Context& context)
+{
+    struct Banner {
+        int key;
+        const char* title;
+        const char* val;
+        const char* picture;
+    };
+    static const Banner kBanners[] = {
+        {1, "晒出你的第一双球鞋", "7001", "sample08.jpg"}, {2, "本周最活跃鞋友", "10002", "sample11.jpg"},
+        {3, "今日最热晒图", "2001", "sample08.jpg"},       {4, "本周发售日历", "5001", "sample11.jpg"},
+        {5, "夏日刷鞋挑战", "https://www.kiv-app.com/activity/summer", "sample08.jpg"},
+        {6, "真假鉴定开放啦", "", "sample11.jpg"},          {7, "球鞋保养话题", "4001", "sample08.jpg"},
+        {8, "刷白网面的小技巧", "4101", "sample11.jpg"},    {9, "AJ1 芝加哥配色", "3001", "sample08.jpg"},
+        {10, "每日穿搭打卡", "1", "sample11.jpg"},          {11, "鉴定师直播中", "9001", "sample08.jpg"},
+    };
+    kit::Json out = kit::Json::array();
+    int id = 1;
+    for (const auto& banner : kBanners) {
+        out.push_back({{"bannerId", id++}, {"title", banner.title}, {"url", sampleUrl(context, banner.picture)},
+                       {"key", banner.key}, {"val", banner.val}});
+    }
+    return out;
+}
+
+kit::Json hotTopics(const Context& context)
+{
+    return kit::Json::array({
+        {{"topicHotId", 7101}, {"title", "晒出你的第一双球鞋"}, {"url", sampleUrl(context, "sample01.jpg")}, {"type", 0}, {"unionId", 7001}},
+        {{"topicHotId", 7102}, {"title", "今日最热晒图"}, {"url", sampleUrl(context, "sample05.jpg")}, {"type", 1}, {"unionId", 2001}},
+        {{"topicHotId", 7103}, {"title", "球鞋保养交流区"}, {"url", sampleUrl(context, "sample07.jpg")}, {"type", 2}, {"unionId", 4001}},
+        {{"topicHotId", 7104}, {"title", "刷白网面的小技巧"}, {"url", sampleUrl(context, "sample04.jpg")}, {"type", 3}, {"unionId", 4101}},
+    });
+}
+
+kit::Json hotPage(Store& store, const Context& context)
+{
+    ensureGeneratedTrends(store, context);
+    int64_t viewer = context.userId;
+    kit::Json trends = kit::json::list(store.get("trend"), "trends");
+    std::sort(trends.begin(), trends.end(), [](const kit::Json& a, const kit::Json& b) {
+        return kit::json::integer(a, "trendId") > kit::json::integer(b, "trendId");
+    });
+    // The newest list: every trend, a post after every ninth and one live room.
+    kit::Json rows = kit::Json::array();
+    kit::Json posts = kit::json::list(store.get("forum"), "posts");
+    kit::Json rooms = kit::json::list(store.get("room"), "rooms");
+    for (size_t i = 0; i < trends.size(); ++i) {
+        int64_t trendId = kit::json::integer(trends[i], "trendId");
+        rows.push_back(trendRow(store, trends[i], viewer, kRowIdBase + trendId * 10));
+        if (i % 9 == 4 && !posts.empty()) {
+            kit::Json row = emptyParts();
+            row["coterieId"] = kRowIdBase + trendId * 10 - 1;
+            row["type"] = 3;
+            row["posts"] = postView(store, posts[(i / 9) % posts.size()], viewer);
+            rows.push_back(std::move(row));
+        }
+        if (i == 7 && !rooms.empty()) {
+            kit::Json row = emptyParts();
+            row["coterieId"] = kRowIdBase + trendId * 10 - 2;
+            row["type"] = 8;
+            row["room"] = rooms[0];
+            rows.push_back(std::move(row));
+        }
+    }
+    Page p = page(rows, "coterieId", context, 30);
+    kit::Json categories = kit::Json::array();
+    for (auto category : kit::json::list(store.get("trend"), "hotCategories")) {
+        kit::Json sample = kit::Json::array();
+        for (size_t i = 0; i < trends.size() && sample.size() < 6; ++i) {
+            if (kit::json::list(trends[i], "images").size() >= 2)
+                sample.push_back(trendRow(store, trends[i], viewer, kRowIdBase + i));
+        }
+        category["trends"] = std::move(sample);
+        categories.push_back(std::move(category));
+    }
+    kit::Json goods = kit::json::list(store.get("goods"), "goods");
+    kit::Json hotGoods = kit::Json::array();
+    for (size_t i = 0; i < goods.size() && i < 5; ++i)
+        hotGoods.push_back(goods[i]);
+    kit::Json clockIn = kit::json::list(store.get("clockIn"), "clockIns");
+    int64_t sentMax = kit::integerValue(context.param("maxId"));
+    int count = 0;
+    for (const auto& row : rows) {
+        if (sentMax > 0 && kit::json::integer(row, "coterieId") > sentMax)
+            ++count;
+    }
+    return {{"banners", hotBanners(context)}, {"categoryList", std::move(categories)}, {"list", p.items},
+            {"topicHot", hotTopics(context)}, {"goodsHot", std::move(hotGoods)}, {"lastId", p.lastId},
+            {"maxId", highestRowId(rows)}, {"count", count}, {"clockIn", clockIn},
+            {"clockTotal", clockIn.size()}, {"clockNum", 2}};
+}
+
+} // namespace
+
+void registerTrendFeedHandlers(Router& router)
+{
+    router.get("/trend/list", Access::signed_, [](Context& c) { return Reply::ok(followPage(c.store, c)); });
+    router.get("/trend/hotCategoryList", Access::signed_, [](Context& c) { return Reply::ok(hotPage(c.store, c)); });
+}
+
+} // namespace sandbox::community

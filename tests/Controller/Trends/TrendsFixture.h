@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Account/AccountFixture.h"
+
+#include "api/trend/ATTrendCoterieModel.h"
+#include "kit/ui/Previewing.h"
+#include "kit/ui/Screen.h"
+
+namespace trends_test {
+
+// The account fixture (fresh home, analytics, a host navigation stack, the sandbox on demand) with
+// builders of trends and the pictures they carry.
+class TrendsTest : public account_test::AccountTest {
+protected:
+    void TearDown() override
+    {
+        kit::Previewing::resetForTesting();
+        AccountTest::TearDown();
+    }
+
+    static ATImageModel picture(const std::string& name, int32_t width, int32_t height)
+    {
+        ATImageModel image;
+        image.url = "http://127.0.0.1:9/" + name + ".jpg";
+        image.width = width;
+        image.height = height;
+        return image;
+    }
+
+    static ATTagModel tag(const std::string& name, double x, double y, int32_t direction)
+    {
+        ATTagModel model;
+        model.tagId = 7;
+        model.tagName = name;
+        model.x = x;
+        model.y = y;
+        model.direction = direction;
+        return model;
+    }
+
+    static std::shared_ptr<ATTrendModel> trend(int32_t trendId, int pictures, int32_t userId = 10002)
+    {
+        auto model = std::make_shared<ATTrendModel>();
+        model->trendId = trendId;
+        model->content = "今天入手的新鞋，上脚很舒服";
+        model->userInfo.userId = userId;
+        model->userInfo.userName = "鞋友" + std::to_string(userId);
+        for (int i = 0; i < pictures; ++i)
+            model->images.push_back(picture("t" + std::to_string(trendId) + "_" + std::to_string(i), 1080, 1440));
+        return model;
+    }
+
+    static std::vector<std::string> urlsOf(const ATTrendModel& model)
+    {
+        std::vector<std::string> urls;
+        for (const auto& image : model.images)
+            urls.push_back(image.url);
+        return urls;
+    }
+};
+
+} // namespace trends_test

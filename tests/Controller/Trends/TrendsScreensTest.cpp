@@ -1,0 +1,143 @@
+// The trends home, its follow feed and hot page against the sandbox.
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+
+#include "Controller/Publish/XQUploadController.h"
+#include "Controller/Trends/XQThredsListViewController.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "Controller/Trends/XQTrendsHotCategoryViewController.h"
+#include "View/Publish/XQPublishCell.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/UploadManager.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
+
+namespace {
+
+using trends_test::TrendsTest;
+
+class ScreensTest : public TrendsTest {
+protected:
+    std::shared_ptr<XQThredsViewController> showHome()
+    {
+        sandbox(10001);
+        kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+        auto home = XQThredsViewController::init();
+        push(home);
+        return home;
+    }
+
+    bool waitForRows(const std::shared_ptr<XQThredsListViewController>& list, size_t atLeast)
+    {
+        return waitFor([&] { return list->rowCount() >= atLeast && !list->isRequestNextPage(); });
+    }
+};
+
+TEST_F(ScreensTest, FollowFeedShowsMixedRowsAndPagesWithTheNewestId)
+{
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitForRows(feed, 20));
+    settle();
+    auto first = sentParams("/trend/list");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0]["maxId"], "");
+    EXPECT_FALSE(feed->newestId().empty());
+
+    // Kinds map to their cells; goods notices stay out of the live list.
+    std::set<int32_t> kinds;
+    size_t goodsNotices = 0;
+    for (size_t i = 0; i < feed->rowCount(); ++i) {
+        kinds.insert(feed->rowAt(i)->type);
+        goodsNotices += feed->rowAt(i)->type == 4;
+    }
+    EXPECT_TRUE(kinds.count(0) && kinds.count(1) && kinds.count(3));
+    EXPECT_EQ(feed->mixedArray()->size(), feed->rowCount() - goodsNotices);
+
+    feed->requestNextPage();
+    ASSERT_TRUE(waitForRows(feed, 40));
+    auto pages = sentParams("/trend/list");
+    EXPECT_EQ(pages.back()["maxId"], feed->newestId());
+    EXPECT_FALSE(pages.back()["lastId"].get<std::string>().empty());
+}
+
+TEST_F(ScreensTest, UploadRowsStackOverTheFeedAndTheTrendEntersAfterTwoSeconds)
+{
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitForRows(feed, 1));
+    auto picture = std::make_shared<XQTagImageModel>();
+    picture->image = kit::Image::withColor(kit::Color::fromRGB255(200, 60, 60), {40, 40}, 1);
+    picture->tagModelArray = {tag("AJ1", 0.5, 0.5, 0)};
+    home->publishTrends({picture}, "", "第一次发动态", {}, {});
+    home->publishTrends({picture}, "", "第二条", {}, {});
+    ASSERT_EQ(home->uploadTrendsArray().size(), 2u);
+    EXPECT_DOUBLE_EQ(home->uploadTrendsArray()[1]->cell()->frame().origin.y, 64);
+    EXPECT_DOUBLE_EQ(home->uploadTrendsArray()[0]->cell()->frame().origin.y, 134);
+    EXPECT_DOUBLE_EQ(feed->tableView()->contentInset().top, 204);
+    EXPECT_EQ(home->uploadTrendsArray()[0]->cell()->stateLabel()->text(), "正在发送..");
+
+    auto upload = home->uploadTrendsArray()[0];
+    auto second = home->uploadTrendsArray()[1];
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend() && second->publishedTrend(); }));
+    EXPECT_EQ(upload->cell()->state(), XQPublishCell::State::sent);
+    size_t before = feed->rowCount();
+    advance(2.1);
+    EXPECT_EQ(feed->rowCount(), before + 2);
+    std::set<std::string> firstRows = {feed->rowAt(0)->trends.content, feed->rowAt(1)->trends.content};
+    EXPECT_EQ(firstRows, (std::set<std::string>{"第一次发动态", "第二条"}));
+    advance(10);
+    settle();
+    EXPECT_EQ(std::count(home->uploadTrendsArray().begin(), home->uploadTrendsArray().end(), upload), 0);
+}
+
+TEST_F(ScreensTest, ARefusedUploadTokenLeavesAFailedRowWithRetryAndDelete)
+{
+    auto home = showHome();
+    sandbox_->server().setFault("/client/qiNiuToken", sandbox::Fault{sandbox::Fault::Kind::http500});
+    auto picture = std::make_shared<XQTagImageModel>();
+    picture->image = kit::Image::withColor(kit::Color::fromRGB255(60, 60, 200), {40, 40}, 1);
+    home->publishTrends({picture}, "", "发不出去", {}, {});
+    auto upload = home->uploadTrendsArray().at(0);
+    ASSERT_TRUE(waitFor([&] { return upload->cell()->state() == XQPublishCell::State::failed; }));
+    EXPECT_FALSE(upload->cell()->retryButton()->isHidden());
+    EXPECT_FALSE(upload->cell()->deleteButton()->isHidden());
+    sandbox_->server().clearFaults();
+    upload->cell()->retryButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
+    home->deleteCell(*upload->cell());
+    EXPECT_TRUE(home->uploadTrendsArray().empty());
+    EXPECT_DOUBLE_EQ(home->followListController()->tableView()->contentInset().top, 64);
+}
+
+TEST_F(ScreensTest, HotPageShowsItsSectionsAndRoutesBanners)
+{
+    auto home = showHome();
+    auto hot = home->hotCategoryController();
+    ASSERT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && !hot->isRequestNextPage(); }));
+    settle();
+    auto& table = *hot->tableView();
+    EXPECT_EQ(hot->numberOfRowsInSection(table, 0), 1);
+    EXPECT_EQ(hot->numberOfRowsInSection(table, 1), 1);
+    EXPECT_EQ(hot->numberOfRowsInSection(table, 2), 2); // five goods, two to a row
+    EXPECT_EQ(hot->numberOfRowsInSection(table, 3), 2);
+    EXPECT_GE(hot->numberOfRowsInSection(table, 4), 9);
+    EXPECT_EQ(hot->bannerArray().size(), 11u);
+
+    // Route 5 opens only web addresses; a banner id not in the list does nothing.
+    size_t depth = nav_->viewControllers().size();
+    hot->bannerViewTapedBanner(99, 5, "javascript:alert(1)");
+    EXPECT_EQ(nav_->viewControllers().size(), depth);
+    hot->bannerViewTapedBanner(11, 11, "9001");
+    settle();
+    EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
+    EXPECT_EQ(events().back(), (account_test::Event{"live", R"({"version_2":"bannerEnterRoom_9001"})"}));
+}
+
+} // namespace
