@@ -278,12 +278,12 @@ void XQThrendsCell::setupBar()
     favOutsideView_->addTarget([cellOf] { if (auto cell = cellOf()) cell->favTaped(); }, kit::ControlEvents::touchUpInside);
     commentButton_ = barButton("20_icon_reply");
     commentButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->commentTaped(); }, kit::ControlEvents::touchUpInside);
-    wechatMomentButton_ = barButton("share_wechat_moment");
+    wechatMomentButton_ = barButton("share_moment_gray");
     wechatMomentButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->wechatMomentTaped(); },
                                    kit::ControlEvents::touchUpInside);
-    weiboButton_ = barButton("share_weibo");
+    weiboButton_ = barButton("share_weibo_gray2");
     weiboButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->weiboTaped(); }, kit::ControlEvents::touchUpInside);
-    moreButton_ = barButton("18_more");
+    moreButton_ = barButton("share_more_gray");
     moreButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->moreTaped(); }, kit::ControlEvents::touchUpInside);
     for (const auto& button : {favButton_, commentButton_, wechatMomentButton_, weiboButton_, moreButton_})
         barView_->addSubview(button);

@@ -172,7 +172,9 @@ void XQTrendsReplyCell::fillModelForHeight(const std::shared_ptr<ATTrendReplyMod
 
 void XQTrendsReplyCell::fillImages(const std::vector<ATImageModel>& images)
 {
-    for (const auto& view : imageContainerView_->subviews())
+    // A copy: removing a view changes the container's list.
+    auto shown = imageContainerView_->subviews();
+    for (const auto& view : shown)
         view->removeFromSuperview();
     size_t n = std::min<size_t>(images.size(), kMaxPictures);
     double s = columnSide(screenWidth());
