@@ -417,6 +417,9 @@ void XQThrendsCell::commenFill(const std::shared_ptr<ATTrendModel>& trend)
     if (pagerView_)
         pagerView_->setHidden(!usePager);
     midView_->setHidden(usePager);
+    // The pager sizes itself (pages, thumbnail row and their gap); the media area takes its height.
+    if (usePager && trend->images.size() >= 2)
+        mediaHeight_ = pagerView_->frame().size.height;
 
     favOutside_ = type_ == 0 && !hasVote(*trend) && !trend->images.empty();
     favOutsideView_->setHidden(!favOutside_);
@@ -566,7 +569,7 @@ double XQThrendsCell::layoutRows(bool apply)
         favOutsideView_->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight, 64, kFavOutsideHeight});
         if (pagerView_) {
             kit::Rect f = pagerView_->frame();
-            pagerView_->setFrame({0, mediaTop, f.size.width, f.size.height});
+            pagerView_->setFrame({(w - f.size.width) / 2, mediaTop, f.size.width, f.size.height});
         }
     }
     double barTop = y; // the avatar's bottom (0 in the detail variants)

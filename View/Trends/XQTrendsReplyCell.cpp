@@ -226,7 +226,7 @@ double XQTrendsReplyCell::layoutRows(bool apply)
     kit::Size text = contentLabel_->sizeThatFits({textWidth, 0});
     double textHeight = contentLabel_->attributedText() && !contentLabel_->attributedText()->empty() ? std::ceil(text.height) : 0;
     if (apply)
-        contentLabel_->setFrame({nameX - 1, y, w - 66, textHeight});
+        contentLabel_->setFrame({nameX - 1, y, textWidth, textHeight});
     y += textHeight + 5;
     double grid = gridHeight(pictureCount_, w);
     if (apply) {

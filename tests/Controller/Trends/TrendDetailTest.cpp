@@ -6,6 +6,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
@@ -387,11 +388,16 @@ TEST_F(TrendDetailTest, Screenshots)
         settle();
         shoot("trend-detail" + suffix);
 
+        page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top, false);
+        letPicturesArrive();
+        shoot("trend-detail-replies" + suffix);
         auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
             page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(1, 3)));
         cell->replyClickMore();
         settle();
-        shoot("reply-sheet" + suffix);
+        // The sheet lies in a window of its own, over the page.
+        std::string sheetPath = dir + "/reply-sheet" + suffix + ".png";
+        EXPECT_TRUE(kit::testing::screenshot(cell->actionSheetView()->shareWindow(), sheetPath));
         cell->actionSheetView()->hideActionSheet();
         settle();
 
@@ -404,6 +410,15 @@ TEST_F(TrendDetailTest, Screenshots)
         letPicturesArrive();
         settle();
         shoot("trend-detail-recommend" + suffix);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+
+        // List rows in the trend cell's list look.
+        auto list = XQThredsListViewController::initWithType(0, 0, "");
+        push(list);
+        ASSERT_TRUE(waitFor([&] { return !list->dataSource()->modelArray().empty() && !list->isRequestFirstPage(); }));
+        letPicturesArrive();
+        shoot("trend-rows" + suffix);
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }
