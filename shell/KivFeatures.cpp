@@ -3,6 +3,8 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
+#include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
 
@@ -10,4 +12,6 @@ void registerFeatures() {
     TQRpcClient::installTransport();
     XQDotService::listenToRequestClient();
     XQShareViewController::registerWebShare();
+    installTrendShareService();
+    XQTrendsDetailViewController::registerScreens();
 }

@@ -22,6 +22,7 @@
 #include "Controller/Login/XQTavuLoginController.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilToast.h"
+#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQStandInScreen.h"
 #include "core/XQTheme.h"
@@ -315,7 +316,8 @@ void XQGuestViewController::showTrendsDetail(const ATTrendModel& trend)
     bool hot = (leftHotTrendModel_ && leftHotTrendModel_->trendId == trend.trendId) ||
                (rightHotTrendModel_ && rightHotTrendModel_->trendId == trend.trendId);
     recordInfo(hot ? "trend" : "moreTrend");
-    push(kit::create<XQStandInScreen>("XQTrendsDetailViewController"));
+    push(ScreenRouter::shared().makeOrStandIn(
+        "XQTrendsDetailViewController", {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&trend)}, {"guest", true}}));
 }
 
 void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& topic)
@@ -326,7 +328,7 @@ void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& to
         return;
     }
     if (topic.type == 1) {
-        push(kit::create<XQStandInScreen>("XQTrendsDetailViewController"));
+        push(ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", topic.unionId}}));
         return;
     }
     KQUtil::showText("请先登录", view());

@@ -1,7 +1,337 @@
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
+#include "api/posts/ATPostsDelFacade.h"
+#include "api/trend/ATTrendDelFacade.h"
+#include "core/KQUtil.h"
+#include "core/ScreenRouter.h"
+#include "core/XQAnalytics.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+constexpr int64_t kPostItem = 3;
+constexpr int64_t kNextPageDistance = 4;
+constexpr double kHeaderHeight = 44;
+
+} // namespace
+
+// --- XQAnalyticsManager ---------------------------------------------------------------------------------
+
+XQAnalyticsManager& XQAnalyticsManager::sharedInstance()
+{
+    static XQAnalyticsManager instance;
+    return instance;
+}
+
+void XQAnalyticsManager::resetForTesting() { sharedInstance() = XQAnalyticsManager(); }
+
+bool XQAnalyticsManager::firstUsingSweepLeft()
+{
+    if (didSweepLeft)
+        return true;
+    didSweepLeft = true;
+    return false;
+}
+
+bool XQAnalyticsManager::firstUsingSweepRight()
+{
+    if (didSweepRight)
+        return true;
+    didSweepRight = true;
+    return false;
+}
+
+// --- The container --------------------------------------------------------------------------------------
+
 std::shared_ptr<XQTrendsDetailRootViewController> XQTrendsDetailRootViewController::initWithTrendsModel(
     std::shared_ptr<XQTrendCoterieList> list, int64_t row)
 {
     return kit::create<XQTrendsDetailRootViewController>(std::move(list), row);
+}
+
+XQTrendsDetailRootViewController::XQTrendsDetailRootViewController(std::shared_ptr<XQTrendCoterieList> list, int64_t row)
+    : list_(list ? std::move(list) : std::make_shared<XQTrendCoterieList>()), row_(row)
+{
+}
+
+XQTrendsDetailRootViewController::Window XQTrendsDetailRootViewController::windowFor(int64_t count, int64_t row)
+{
+    if (count <= 0)
+        return {};
+    row = std::clamp<int64_t>(row, 0, count - 1);
+    if (count <= 3)
+        return {0, count, row};
+    if (row == 0)
+        return {0, 3, 0};
+    if (row == count - 1)
+        return {count - 3, 3, 2};
+    return {row - 1, 3, 1};
+}
+
+double XQTrendsDetailRootViewController::pageWidth() const { return kit::Screen::mainScreen().bounds().size.width; }
+
+std::shared_ptr<kit::ScrollView> XQTrendsDetailRootViewController::mainScrollView()
+{
+    if (!mainScrollView_) {
+        mainScrollView_ = kit::ScrollView::create(view()->bounds());
+        mainScrollView_->setPagingEnabled(true);
+        mainScrollView_->setShowsHorizontalScrollIndicator(false);
+        mainScrollView_->setDirectionalLockEnabled(true);
+        mainScrollView_->setScrollsToTop(false);
+        mainScrollView_->setDelegate(std::static_pointer_cast<XQTrendsDetailRootViewController>(shared_from_this()));
+    }
+    return mainScrollView_;
+}
+
+std::shared_ptr<kit::ScrollView> XQTrendsDetailRootViewController::headerScrollView()
+{
+    if (!headerScrollView_) {
+        headerScrollView_ = kit::ScrollView::create({7, 2, 3 * pageWidth(), kHeaderHeight});
+        headerScrollView_->setScrollEnabled(false);
+        headerScrollView_->setPagingEnabled(true);
+        headerScrollView_->setShowsHorizontalScrollIndicator(false);
+        headerScrollView_->setScrollsToTop(false);
+        headerScrollView_->setClipsToBounds(true);
+    }
+    return headerScrollView_;
+}
+
+std::shared_ptr<XQTrendsBridgePostsViewController> XQTrendsDetailRootViewController::pageAt(int64_t position) const
+{
+    if (position < 0 || position >= static_cast<int64_t>(pages_.size()))
+        return nullptr;
+    return pages_[static_cast<size_t>(position)];
+}
+
+void XQTrendsDetailRootViewController::viewDidLoad()
+{
+    XQViewController::viewDidLoad();
+    view()->setBackgroundColor(kit::Color::whiteColor());
+    navigationItem().setTitleView(headerScrollView());
+    view()->addSubview(mainScrollView());
+    if (list_->empty() || row_ > static_cast<int64_t>(list_->size()) - 1) {
+        pop();
+        return;
+    }
+    layoutWindow();
+    requestNextPage();
+}
+
+void XQTrendsDetailRootViewController::viewDidLayoutSubviews()
+{
+    XQViewController::viewDidLayoutSubviews();
+    kit::Rect bounds = view()->bounds();
+    if (mainScrollView_->frame() == bounds)
+        return;
+    mainScrollView_->setFrame(bounds);
+    layoutWindow();
+}
+
+void XQTrendsDetailRootViewController::viewWillDisappear(bool animated)
+{
+    XQViewController::viewWillDisappear(animated);
+    kit::NotificationCenter::defaultCenter().post("kNotificationVideoStop");
+}
+
+// Works the window out for the current list and row and puts a page at each of its positions,
+// keeping every page that already shows an item of the window.
+void XQTrendsDetailRootViewController::layoutWindow()
+{
+    int64_t count = static_cast<int64_t>(list_->size());
+    window_ = windowFor(count, row_);
+    std::array<std::shared_ptr<XQTrendsBridgePostsViewController>, 3> placed;
+    std::vector<std::shared_ptr<XQTrendsBridgePostsViewController>> spare;
+    for (auto& page : pages_) {
+        if (page)
+            spare.push_back(page);
+    }
+    // First the pages whose item stays in the window.
+    for (int64_t p = 0; p < window_.pages; ++p) {
+        const auto& item = (*list_)[static_cast<size_t>(window_.first + p)];
+        auto it = std::find_if(spare.begin(), spare.end(), [&](const auto& page) { return page->item() == item; });
+        if (it != spare.end()) {
+            placed[static_cast<size_t>(p)] = *it;
+            spare.erase(it);
+        }
+    }
+    // Then the others load the remaining items.
+    for (int64_t p = 0; p < window_.pages; ++p) {
+        auto& page = placed[static_cast<size_t>(p)];
+        if (page)
+            continue;
+        if (!spare.empty()) {
+            page = spare.back();
+            spare.pop_back();
+        } else {
+            page = XQTrendsBridgePostsViewController::init();
+            page->setNavgationBarStyle(kStyleUntouched);
+            addChildViewController(page);
+        }
+        if (p == window_.shown && showKeyboard_) {
+            page->setShowKeyboard(true);
+            showKeyboard_ = false;
+        }
+        page->setTrendModel((*list_)[static_cast<size_t>(window_.first + p)]);
+    }
+    for (const auto& page : spare) {
+        page->setEq(-1);
+        page->view()->removeFromSuperview();
+        page->headView()->removeFromSuperview();
+    }
+    double w = pageWidth();
+    kit::Rect bounds = mainScrollView()->bounds();
+    std::weak_ptr<XQTrendsDetailRootHeaderViewDelegate> self =
+        std::static_pointer_cast<XQTrendsDetailRootViewController>(shared_from_this());
+    for (int64_t p = 0; p < window_.pages; ++p) {
+        auto& page = placed[static_cast<size_t>(p)];
+        page->setEq(p);
+        page->view()->setFrame({static_cast<double>(p) * w, 0, w, bounds.size.height});
+        if (page->view()->superview() != mainScrollView_)
+            mainScrollView_->addSubview(page->view());
+        auto header = page->headView();
+        header->setDelegate(self);
+        KQUtil::change(header, static_cast<double>(p) * w);
+        if (header->superview() != headerScrollView_)
+            headerScrollView()->addSubview(header);
+    }
+    pages_ = placed;
+    mainScrollView_->setContentSize({static_cast<double>(window_.pages) * w, bounds.size.height});
+    headerScrollView()->setContentSize({static_cast<double>(window_.pages) * w, 48});
+    mainScrollView_->setContentOffset({static_cast<double>(window_.shown) * w, 0});
+    headerScrollView_->setContentOffset({static_cast<double>(window_.shown) * w, 0});
+    for (int64_t p = 0; p < window_.pages; ++p)
+        placed[static_cast<size_t>(p)]->headView()->setAlpha(p == window_.shown ? 1 : 0);
+}
+
+void XQTrendsDetailRootViewController::setTrendsModelArray(std::shared_ptr<XQTrendCoterieList> list)
+{
+    if (list)
+        list_ = std::move(list);
+}
+
+void XQTrendsDetailRootViewController::reloadLeftAndRightData()
+{
+    if (!isViewLoaded() || arrayBounds())
+        return;
+    layoutWindow();
+}
+
+bool XQTrendsDetailRootViewController::arrayBounds()
+{
+    if (row_ < static_cast<int64_t>(list_->size()))
+        return false;
+    pop();
+    return true;
+}
+
+void XQTrendsDetailRootViewController::requestNextPage()
+{
+    if (static_cast<int64_t>(list_->size()) - row_ > kNextPageDistance)
+        return;
+    if (auto owner = delegate_.lock())
+        owner->requestNextPageFormTrendDetailRootView();
+}
+
+void XQTrendsDetailRootViewController::settle()
+{
+    double w = pageWidth();
+    if (w <= 0 || window_.pages == 0)
+        return;
+    int64_t position = std::clamp<int64_t>(static_cast<int64_t>(std::lround(mainScrollView()->contentOffset().x / w)), 0,
+                                           window_.pages - 1);
+    int64_t moved = position - window_.shown;
+    if (moved == 0)
+        return;
+    if (moved > 0) {
+        requestNextPage();
+        if (XQAnalyticsManager::sharedInstance().firstUsingSweepRight())
+            XQAnalytics::recordEvent("trendsDetail", {{"version_1", "seeRight"}});
+    } else if (XQAnalyticsManager::sharedInstance().firstUsingSweepLeft()) {
+        XQAnalytics::recordEvent("trendsDetail", {{"version_1", "seeLeft"}});
+    }
+    row_ = window_.first + position;
+    if (list_->size() > 3) {
+        if (auto owner = delegate_.lock())
+            owner->scrollToTrend(row_);
+        kit::NotificationCenter::defaultCenter().post("kNotificationVideoStop");
+    }
+    layoutWindow();
+}
+
+void XQTrendsDetailRootViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
+{
+    if (&scrollView != mainScrollView_.get() || !headerScrollView_)
+        return;
+    double x = scrollView.contentOffset().x;
+    headerScrollView_->setContentOffset({x, 0});
+    double w = pageWidth();
+    // The bars cross-fade with the pages.
+    for (int64_t p = 0; p < window_.pages; ++p) {
+        double distance = std::fabs(static_cast<double>(p) * w - x) / w;
+        pages_[static_cast<size_t>(p)]->headView()->setAlpha(std::max(0.0, 1 - distance));
+    }
+}
+
+void XQTrendsDetailRootViewController::scrollViewDidEndDecelerating(kit::ScrollView&) { settle(); }
+
+void XQTrendsDetailRootViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&) { settle(); }
+
+void XQTrendsDetailRootViewController::enterMyPage(const ATUsersModel& user)
+{
+    if (auto nav = navigationController())
+        nav->pushViewController(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}), true);
+}
+
+void XQTrendsDetailRootViewController::deleteTrendsType(int64_t type, int64_t unionId)
+{
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    auto done = [weak, type, unionId](bool accepted, const std::string& message) {
+        auto self = std::static_pointer_cast<XQTrendsDetailRootViewController>(weak.lock());
+        if (!self)
+            return;
+        if (!accepted) {
+            KQUtil::showText(message, self->view());
+            return;
+        }
+        if (auto owner = self->delegate_.lock())
+            owner->deleteTrendCoterieType(type, unionId);
+        self->pop();
+    };
+    if (type == kPostItem) {
+        ATPostsDelFacade().delpostsId(static_cast<int32_t>(unionId),
+                                      [done](std::shared_ptr<ATPostsDelResult> result, std::optional<kit::Error> error,
+                                             std::shared_ptr<const kit::Json>) {
+                                          done(result && result->status == 200,
+                                               result ? result->msg : (error ? error->description : ""));
+                                      });
+        return;
+    }
+    ATTrendDelFacade().deltrendId(static_cast<int32_t>(unionId),
+                                  [done](std::shared_ptr<ATTrendDelResult> result, std::optional<kit::Error> error,
+                                         std::shared_ptr<const kit::Json>) {
+                                      done(result && result->status == 200,
+                                           result ? result->msg : (error ? error->description : ""));
+                                  });
+}
+
+void XQTrendsDetailRootViewController::headerViewDidPopToRoot()
+{
+    if (auto nav = navigationController())
+        nav->popToRootViewControllerAnimated(true);
+}
+
+void XQTrendsDetailRootViewController::pop()
+{
+    if (popped_)
+        return;
+    popped_ = true;
+    auto nav = navigationController();
+    if (nav && nav->topViewController() == shared_from_this())
+        nav->popViewControllerAnimated(true);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "api/trend/ATTrendCoterieModel.h"
-#include "core/XQStandInScreen.h"
+#include "kit/ui/ScrollView.h"
+#include "ui/XQViewController.h"
+
+class XQTrendsBridgePostsViewController;
 
 // A feed's live list: the rows a list shows (without followed-goods notices), one object for the
 // list's whole life, emptied and refilled in place, and shared with the detail container opened
@@ -22,13 +27,43 @@ public:
     virtual void scrollToTrend(int64_t index) = 0;
 };
 
-// The swipe container over a list's live list, in its least form: a titled screen that keeps the
-// list, the position it was opened on and its owner, and passes the owner's calls on. The swiping
-// pages come with the trend detail screens.
-class XQTrendsDetailRootViewController final : public XQStandInScreen {
+// Remembers, for the run of the program, whether the member has swiped each way in a container.
+class XQAnalyticsManager final {
+public:
+    static XQAnalyticsManager& sharedInstance();
+    static void resetForTesting();
+
+    bool didSweepLeft = false;
+    bool didSweepRight = false;
+    // NO the first time in a run, YES from then on.
+    bool firstUsingSweepLeft();
+    bool firstUsingSweepRight();
+};
+
+// Shows the items of a list one at a time and swipes through the whole list with three reused
+// pages (the shared detail page) in a horizontal paging scroll view; their author bars lie in a
+// second scroll view in the navigation bar that follows and cross-fades.
+//
+// The window of items the positions show: a list of up to three items shows item i at position i;
+// a longer one shows row - 1, row, row + 1 (items 0-2 at the first row, the last three at the last).
+// After every settled swipe, and whenever the opener hands a changed list over, the window is
+// worked out again: a page that already shows an item of the new window keeps it (the shown page is
+// never reloaded), the others load the remaining items. The opener is asked for its next page when
+// at most four items remain from the shown one.
+class XQTrendsDetailRootViewController final : public XQViewController,
+                                               public kit::ScrollViewDelegate,
+                                               public XQTrendsDetailRootHeaderViewDelegate {
 public:
     static std::shared_ptr<XQTrendsDetailRootViewController> initWithTrendsModel(std::shared_ptr<XQTrendCoterieList> list,
                                                                                 int64_t row);
+
+    // The first item of the window, the number of positions and the shown position.
+    struct Window {
+        int64_t first = 0;
+        int64_t pages = 0;
+        int64_t shown = 0;
+    };
+    static Window windowFor(int64_t count, int64_t row);
 
     const std::shared_ptr<XQTrendCoterieList>& trendsModelArray() const { return list_; }
     int64_t row() const { return row_; }
@@ -36,24 +71,49 @@ public:
     void setDelegate(std::weak_ptr<XQTrendsDetailRootViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
     bool showKeyboard() const { return showKeyboard_; }
     void setShowKeyboard(bool value) { showKeyboard_ = value; }
+    std::shared_ptr<kit::ScrollView> mainScrollView();
+    std::shared_ptr<kit::ScrollView> headerScrollView();
+    // The page at a position (0 left, 1 middle, 2 right), or null.
+    std::shared_ptr<XQTrendsBridgePostsViewController> pageAt(int64_t position) const;
 
     // The owner hands the (same) list again after a page or a deletion.
-    void setTrendsModelArray(std::shared_ptr<XQTrendCoterieList> list) { list_ = std::move(list); ++listUpdates; }
-    void reloadLeftAndRightData() { ++neighbourReloads; }
+    void setTrendsModelArray(std::shared_ptr<XQTrendCoterieList> list);
+    void reloadLeftAndRightData();
+    // Pops the container when the shown row lies beyond the list; answers whether it did.
+    bool arrayBounds();
+    void requestNextPage();
+    // Settles on the page at the scroll view's offset (what the end of a swipe does).
+    void settle();
 
-    int listUpdates = 0;
-    int neighbourReloads = 0;
+    // kit::ScrollViewDelegate
+    void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;
+    // XQTrendsDetailRootHeaderViewDelegate
+    void enterMyPage(const ATUsersModel& user) override;
+    void deleteTrendsType(int64_t type, int64_t unionId) override;
+    void headerViewDidPopToRoot() override;
 
 protected:
     friend class kit::Creation;
-    XQTrendsDetailRootViewController(std::shared_ptr<XQTrendCoterieList> list, int64_t row)
-        : XQStandInScreen("XQTrendsDetailRootViewController"), list_(std::move(list)), row_(row)
-    {
-    }
+    XQTrendsDetailRootViewController(std::shared_ptr<XQTrendCoterieList> list, int64_t row);
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
+    void layoutWindow();
+    void pop();
+    double pageWidth() const;
+
     std::shared_ptr<XQTrendCoterieList> list_;
     int64_t row_ = 0;
     bool showKeyboard_ = false;
+    bool popped_ = false;
     std::weak_ptr<XQTrendsDetailRootViewControllerDelegate> delegate_;
+    std::shared_ptr<kit::ScrollView> mainScrollView_;
+    std::shared_ptr<kit::ScrollView> headerScrollView_;
+    // The pages by position; null beyond the window.
+    std::array<std::shared_ptr<XQTrendsBridgePostsViewController>, 3> pages_;
+    Window window_;
 };

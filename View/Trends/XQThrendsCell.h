@@ -4,73 +4,142 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/trend/ATTrendCoterieModel.h"
+#include "View/Trends/XQTrendsImageView.h"
+#include "kit/ui/AttributedLabel.h"
 #include "ui/XQTableViewCell.h"
 
 namespace kit {
 class Button;
+class Image;
 class ImageView;
 class Label;
 } // namespace kit
 class XQThrendsCell;
+class XQTrendsImageView;
 
-// What a trend cell asks of its host; every operation is optional.
+// What a trend cell asks of its host; every operation is optional. The cell sends no request but
+// the report: likes, pages, deletions and composing are the host's.
 class XQThrendsCellDelegate {
 public:
     virtual ~XQThrendsCellDelegate() = default;
     // The cell has already switched the trend's like state and count.
     virtual void fav(const std::shared_ptr<ATTrendModel>& trend) { (void)trend; }
     virtual void enterMyPage(const ATUsersModel& user) { (void)user; }
+    virtual void enterTagsPage(const ATTagModel& tag) { (void)tag; }
+    // The comment control of a list row.
     virtual void showKeyboard(const std::shared_ptr<ATTrendModel>& trend) { (void)trend; }
+    virtual void enterGoodsDetail(const ATGoodsModel& goods) { (void)goods; }
+    virtual void enterClockInMainPage(const ATClockInModel& clockIn) { (void)clockIn; }
+    virtual void deleteTrends(const std::shared_ptr<ATTrendModel>& trend) { (void)trend; }
+    // A list row's media area was tapped.
     virtual void enterDetail(XQThrendsCell& cell) { (void)cell; }
 };
 
-// The row of one trend in a feed, in the list look: the author's avatar, name and time, the media
-// area (the first picture, or a video's cover frame, over the whole area that the picture grid will
-// take: the grid's height rule sizes it), up to three lines of text, the like and reply counts and
-// up to three reply lines. The picture grid, the player, mentions as links, goods, votes, clock-in
-// lines and sharing come with the full cell; the row heights are already final.
+// The large row of one trend, in four variants fixed at creation (`type`):
+//   0 picture trend in a list ("XQTrendsImageListCell"), 1 picture trend heading its detail page
+//   ("XQThrendsImageDetailCell"), 2 video trend in a list ("XQTrendsVideoListCell"), 3 video trend
+//   heading its detail page ("XQThrendsVideoDetailCell").
+// From top to bottom: the author's avatar, name and time (lists only), the clock-in line, the media
+// area, the mentions and text, the like / comment / share bar, the linked goods, the vote and, in
+// lists, up to three reply lines. Rows are laid out by frames; the height of the last fill is
+// cellHeight().
 //
-// type: 0 picture trend in a list, 2 video trend in a list (1 and 3, the detail looks, are shown
-// as 0 and 2 here). The cell holds its trend weakly; the host's row owns it.
-class XQThrendsCell final : public XQTableViewCell {
+// The media area is in its least form: the detail picture variant shows the picture pager with
+// tags; the others show the first picture or the video's cover over the whole area, sized by the
+// grid and square-video rules, without playback.
+//
+// The cell holds its trend weakly; the host's list owns it.
+class XQThrendsCell final : public XQTableViewCell,
+                            public kit::AttributedLabelDelegate,
+                            public XQTrendsImageViewDelegate {
 public:
     static std::shared_ptr<XQThrendsCell> initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier,
                                                         uint64_t type);
 
-    // The media area's height for `count` pictures whose first is `firstWidth` x `firstHeight`
+    // The list grid's height for `count` pictures whose first is `firstWidth` x `firstHeight`
     // (only the ratio matters) on a grid `width` wide; rounded up to a whole point, 0 for none or
     // more than 6.
     static double gridHeight(size_t count, double firstWidth, double firstHeight, double width);
+    // The media area's height of a trend in the variant `type` on a screen `width` wide.
+    static double mediaHeight(const ATTrendModel& trend, uint64_t type, double width);
+    // The list clock-in line and the detail one (its text, without styles).
+    static std::string clockInExternalText(const ATClockInModel& clockIn);
+    static std::string clockInInternalText(const ATClockInModel& clockIn);
+    // A reply preview line: "name: " then the mentions and text, or "[图]" for a picture reply.
+    static kit::AttributedString getReplyContent(const ATTrendReplyModel& reply);
 
     uint64_t type() const { return type_; }
+    bool isDetail() const { return type_ == 1 || type_ == 3; }
     std::shared_ptr<ATTrendModel> model() const { return model_.lock(); }
     std::weak_ptr<XQThrendsCellDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQThrendsCellDelegate> delegate) { delegate_ = std::move(delegate); }
+    bool isTrendDetail() const { return isTrendDetail_; }
+    void setIsTrendDetail(bool value) { isTrendDetail_ = value; }
 
     std::shared_ptr<kit::ImageView> headerImageView() const { return headerImageView_; }
+    std::shared_ptr<kit::ImageView> vipImageView() const { return vipImageView_; }
     std::shared_ptr<kit::Label> userNameLabel() const { return userNameLabel_; }
     std::shared_ptr<kit::Label> timeLabel() const { return timeLabel_; }
+    std::shared_ptr<kit::Label> clockInExternalLabel() const { return clockInExternalLabel_; }
+    std::shared_ptr<kit::Label> clockInInternalLabel() const { return clockInInternalLabel_; }
+    std::shared_ptr<kit::Button> deleteButton() const { return deleteButton_; }
     std::shared_ptr<kit::ImageView> midView() const { return midView_; }
-    std::shared_ptr<kit::Label> contentLabel() const { return contentLabel_; }
+    std::shared_ptr<XQTrendsImageView> pagerView() const { return pagerView_; }
+    std::shared_ptr<kit::AttributedLabel> contentLabel() const { return contentLabel_; }
     std::shared_ptr<kit::Button> favButton() const { return favButton_; }
+    std::shared_ptr<kit::Button> favOutsideView() const { return favOutsideView_; }
     std::shared_ptr<kit::Button> commentButton() const { return commentButton_; }
+    std::shared_ptr<kit::Button> wechatMomentButton() const { return wechatMomentButton_; }
+    std::shared_ptr<kit::Button> weiboButton() const { return weiboButton_; }
+    std::shared_ptr<kit::Button> moreButton() const { return moreButton_; }
+    std::shared_ptr<kit::View> goodsGroupView() const { return goodsGroupView_; }
+    std::shared_ptr<kit::View> voteView() const { return voteView_; }
+    std::shared_ptr<kit::View> replyContainerView() const { return replyContainerView_; }
     const std::array<std::shared_ptr<kit::Label>, 3>& replyArr() const { return replyArr_; }
+    std::shared_ptr<kit::View> line() const { return line_; }
 
-    // Shows a feed row (its trend, and its first replies).
+    // Unlimited text lines (the detail variants) or three.
+    void contentMutilLine(bool value);
+    // A list row (its trend and first replies); the ForHeight form loads no picture.
     void fillModelInList(const std::shared_ptr<ATTrendCoterieModel>& row);
-    // The same without loading pictures, for measuring.
     void fillModelForHeightInList(const std::shared_ptr<ATTrendCoterieModel>& row);
+    // The detail variants; fillModelForHeight2 measures with unlimited lines and loads no picture.
+    void fillModel(const std::shared_ptr<ATTrendModel>& trend);
+    void fillModelForHeight2(const std::shared_ptr<ATTrendModel>& trend);
+    void fillModelForHeight(const std::shared_ptr<ATTrendModel>& trend);
     // The height the last fill needs.
     double cellHeight() const { return height_; }
     // Stops what the media area plays (nothing plays in this look).
     void endDisplay() {}
 
+    // The picture shown first (or the video's cover), once loaded; and the pictures for share images.
+    std::shared_ptr<kit::Image> coverImage() const;
+    std::vector<std::shared_ptr<kit::Image>> sharedImageArray() const;
+
+    // --- Actions -----------------------------------------------------------------------------------
+    void deleteButtonHidden(bool hidden);
+    void reportUp();
+    void quickShareWithType(int64_t target);
+    void headerImageViewTaped();
+    void clockInTaped();
+    void deleteButtonTaped();
+    void tagTaped(const ATTagModel& tag);
+    void goodsTaped(size_t index);
     void favTaped();
     void commentTaped();
+    void wechatMomentTaped();
+    void weiboTaped();
+    void moreTaped();
     // Shows the trend's like state and count again (after a refused like was rolled back).
     void showFavState();
+
+    // kit::AttributedLabelDelegate: a mention opens the member's page.
+    void didSelectLinkWithPhoneNumber(kit::AttributedLabel& label, const std::string& phoneNumber) override;
+    // XQTrendsImageViewDelegate: a tag of the pager.
+    void tagsTaped(const ATTagModel& tag) override;
 
 protected:
     friend class kit::Creation;
@@ -79,25 +148,57 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void fill(const std::shared_ptr<ATTrendCoterieModel>& row, bool loadPictures);
+    void setupBar();
+    void fillList(const std::shared_ptr<ATTrendCoterieModel>& row, bool loadPictures);
+    void commenFill(const std::shared_ptr<ATTrendModel>& trend);
+    void loadPictures(const ATTrendModel& trend);
+    void fillGoods(const ATTrendModel& trend);
+    void fillVote(const ATTrendModel& trend);
     double layoutRows(bool apply);
+    std::string eventName(bool detailAware) const;
 
     uint64_t type_ = 0;
+    bool isTrendDetail_ = false;
+    bool multiLine_ = false;
     std::weak_ptr<ATTrendModel> model_;
     std::weak_ptr<XQThrendsCellDelegate> delegate_;
     size_t replyCount_ = 0;
+    size_t goodsCount_ = 0;
+    size_t voteOptions_ = 0;
+    bool hasText_ = false;
+    bool hasMedia_ = false;
+    bool favOutside_ = false;
+    bool showExternalClockIn_ = false;
+    bool showInternalClockIn_ = false;
+    bool clockIn_ = false;
+    int32_t trendReplyCount_ = 0;
     double mediaHeight_ = 0;
     double height_ = 0;
+    std::vector<ATGoodsModel> goods_;
     std::shared_ptr<kit::ImageView> headerImageView_;
     std::shared_ptr<kit::ImageView> vipImageView_;
     std::shared_ptr<kit::Label> userNameLabel_;
     std::shared_ptr<kit::Label> timeLabel_;
+    std::shared_ptr<kit::Button> deleteButton_;
+    std::shared_ptr<kit::Label> clockInInternalLabel_;
+    std::shared_ptr<kit::Label> clockInExternalLabel_;
     std::shared_ptr<kit::ImageView> midView_;
+    std::shared_ptr<XQTrendsImageView> pagerView_;
     std::shared_ptr<kit::ImageView> playBadge_;
-    std::shared_ptr<kit::Label> contentLabel_;
+    std::shared_ptr<kit::AttributedLabel> contentLabel_;
+    std::shared_ptr<kit::View> barView_;
     std::shared_ptr<kit::Button> favButton_;
+    std::shared_ptr<kit::Button> favOutsideView_;
     std::shared_ptr<kit::Button> commentButton_;
+    std::shared_ptr<kit::Button> wechatMomentButton_;
+    std::shared_ptr<kit::Button> weiboButton_;
+    std::shared_ptr<kit::Button> moreButton_;
+    std::shared_ptr<kit::View> goodsGroupView_;
+    std::vector<std::shared_ptr<kit::Button>> goodsButtons_;
+    std::shared_ptr<kit::View> voteView_;
+    std::vector<std::shared_ptr<kit::Label>> voteLabels_;
     std::shared_ptr<kit::View> midLine_;
+    std::shared_ptr<kit::View> replyContainerView_;
     std::array<std::shared_ptr<kit::Label>, 3> replyArr_;
     std::shared_ptr<kit::View> line_;
 };

@@ -308,6 +308,38 @@ Reply vote(Context& context)
 
 } // namespace
 
+// Recommendations under a trend: pages 1 to 3 hold two-trend rows (the last row of page 3 has no
+// right trend), later pages are empty, as an endless feed that has run dry.
+kit::Json recommendPage(Store& store, int64_t pageNumber, int64_t shownTrendId, int64_t viewer)
+{
+    constexpr int64_t kPages = 3;
+    constexpr size_t kRowsPerPage = 3;
+    kit::Json list = kit::Json::array();
+    if (pageNumber < 1 || pageNumber > kPages)
+        return list;
+    kit::Json all = kit::Json::array();
+    for (const auto& trend : trends(store)) {
+        if (kit::json::integer(trend, "trendId") != shownTrendId)
+            all.push_back(trend);
+    }
+    if (all.empty())
+        return list;
+    kit::Json forums = kit::json::list(store.get("forum"), "forums");
+    size_t start = static_cast<size_t>(pageNumber - 1) * kRowsPerPage * 2;
+    for (size_t row = 0; row < kRowsPerPage; ++row) {
+        size_t left = (start + row * 2) % all.size();
+        size_t right = (left + 1) % all.size();
+        bool lastRow = pageNumber == kPages && row + 1 == kRowsPerPage;
+        kit::Json item = {{"type", static_cast<int>(row % 2)},
+                          {"forums", forums.empty() ? kit::Json::object() : forums[row % forums.size()]},
+                          {"trends1", trendView(store, all[left], viewer)}};
+        if (!lastRow)
+            item["trends2"] = trendView(store, all[right], viewer);
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
 void registerTrendHandlers(Router& router)
 {
     router.get("/trend/list", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
@@ -348,6 +380,14 @@ void registerTrendHandlers(Router& router)
         if (trend.is_null())
             return notFound();
         auto [p, hot] = kTrendReplies.replies(c, trend);
+        // The trend's author may delete every reply under it.
+        bool author = c.userId != 0 && kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") == c.userId;
+        if (author) {
+            for (size_t i = 0; i < p.items.size(); ++i)
+                p.items[i]["isDel"] = 1;
+            for (size_t i = 0; i < hot.size(); ++i)
+                hot[i]["isDel"] = 1;
+        }
         kit::Json favUsers = membersFromIds(c.store, kit::json::list(trend, "favUsers"));
         kit::Json view = trendView(c.store, trend, c.userId);
         return Reply::ok({{"replyList", p.items},
@@ -361,16 +401,7 @@ void registerTrendHandlers(Router& router)
     });
 
     router.get("/trend/moreRecommend", Access::signed_, [](Context& c) {
-        kit::Json all = trends(c.store);
-        kit::Json forums = kit::json::list(c.store.get("forum"), "forums");
-        kit::Json list = kit::Json::array();
-        for (size_t i = 0; i + 1 < all.size() && list.size() < 3; i += 2) {
-            list.push_back({{"type", static_cast<int>(list.size() % 2)},
-                            {"forums", forums.empty() ? kit::Json::object() : forums[list.size() % forums.size()]},
-                            {"trends1", trendView(c.store, all[i], c.userId)},
-                            {"trends2", trendView(c.store, all[i + 1], c.userId)}});
-        }
-        return Reply::ok({{"list", std::move(list)}});
+        return Reply::ok({{"list", recommendPage(c.store, c.intParam("page"), c.intParam("trendId"), c.userId)}});
     });
 
     router.post("/trend/add", Access::login, addTrend);

@@ -1,0 +1,450 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/PlaceholderPixels.h"
+
+#include "Controller/Trends/XQThredsListViewController.h"
+#include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "Util/VexorConstants.h"
+#include "Util/XQMarginManager.h"
+#include "View/Trends/XQFavUsersCell.h"
+#include "View/Trends/XQMentionText.h"
+#include "View/Trends/XQThrendsCell.h"
+#include "View/Trends/XQTrendsDetailRootHeaderView.h"
+#include "View/Trends/XQTrendsReplyCell.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
+#include "kit/testing/Screenshot.h"
+
+namespace trends_test {
+namespace {
+
+// The sample trend with 230 replies, written by member 10001.
+constexpr int64_t kLongTrend = 2100;
+constexpr int64_t kViewer = 10003;
+
+int64_t rows(XQTrendsDetailViewController& page, int64_t section)
+{
+    return page.numberOfRowsInSection(*page.tableView(), section);
+}
+
+class TrendDetailTest : public TrendsTest {
+protected:
+    // Opens the long trend's page for `viewer` and waits for its first page.
+    std::shared_ptr<XQTrendsDetailViewController> openLongTrend(int64_t viewer = kViewer)
+    {
+        sandbox(viewer);
+        auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        push(page);
+        EXPECT_TRUE(waitFor([&] { return page->trendsModel() && page->replyList().size() == 200; }));
+        settle();
+        return page;
+    }
+
+    // Screenshots only: gives the sample pictures a moment to arrive (no check depends on it).
+    void letPicturesArrive()
+    {
+        kit::RunLoop::main().runUntil([] { return false; }, 1.5);
+        settle();
+    }
+
+    // Asks for the next page (as a drag past the end does) and waits for `done`.
+    void nextPage(XQTrendsDetailViewController& page, const std::function<bool()>& done)
+    {
+        page.requestNextPage();
+        EXPECT_TRUE(waitFor(done));
+        settle();
+    }
+};
+
+TEST_F(TrendDetailTest, FirstPageFillsTheFiveSectionsAndIsCachedForTheNextVisit)
+{
+    auto page = openLongTrend();
+    auto sent = sentParams("/trend/detail");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("limit", ""), "200");
+    EXPECT_EQ(sent[0].value("trendId", ""), "2100");
+    EXPECT_EQ(rows(*page, 0), 1);
+    EXPECT_EQ(rows(*page, 1), 1);
+    EXPECT_EQ(rows(*page, 2), 2);
+    EXPECT_EQ(rows(*page, 3), 200);
+    EXPECT_EQ(page->headerView()->userNameLabel()->text(), "鞋柜里的白色高帮");
+    EXPECT_TRUE(page->headerView()->deleteButton()->isHidden()); // not the viewer's trend
+    page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 1));
+    EXPECT_EQ(page->favUsersCell()->favListButton()->titleForState(kit::ControlState::normal).value_or(""), "7");
+
+    // A second visit shows the cached replies before any answer, but no trend row yet.
+    auto again = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+    again->view();
+    EXPECT_EQ(again->dataSource()->modelArray().size(), 200u);
+    EXPECT_EQ(rows(*again, 0), 0);
+    EXPECT_EQ(again->headerView()->userNameLabel()->text(), "");
+}
+
+TEST_F(TrendDetailTest, RepliesPageThenRecommendationsPageWithoutEndAndAFailedPageIsAskedAgain)
+{
+    auto page = openLongTrend();
+    nextPage(*page, [&] { return page->replyList().size() == 230; });
+    EXPECT_EQ(sentParams("/trend/detail").size(), 2u);
+    EXPECT_TRUE(sentParams("/trend/moreRecommend").empty());
+
+    for (int32_t expected : {2, 3, 4})
+        nextPage(*page, [&] { return page->recomPage() == expected; });
+    EXPECT_EQ(rows(*page, 4), 9);
+    // The last row of the last page has only its left trend.
+    EXPECT_EQ(page->recomUserArry().back()->trends2.trendId, 0);
+    std::vector<std::string> pages;
+    for (const auto& params : sentParams("/trend/moreRecommend"))
+        pages.push_back(params.value("page", ""));
+    EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"}));
+
+    // A failed page changes nothing and is asked again by the next drag.
+    sandbox_->server().setFault("/trend/moreRecommend", sandbox::Fault{sandbox::Fault::Kind::http500});
+    nextPage(*page, [&] { return sentParams("/trend/moreRecommend").size() == 4 && !page->recomDoingRequest(); });
+    EXPECT_EQ(page->recomPage(), 4);
+    EXPECT_EQ(rows(*page, 4), 9);
+    sandbox_->server().setFault("/trend/moreRecommend", sandbox::Fault{});
+    nextPage(*page, [&] { return sentParams("/trend/moreRecommend").size() == 5 && !page->recomDoingRequest(); });
+    EXPECT_EQ(sentParams("/trend/moreRecommend").back().value("page", ""), "4");
+    EXPECT_EQ(page->recomPage(), 5); // an empty page still counts
+}
+
+TEST_F(TrendDetailTest, LikesShowAtOnceInTheLikersRowAndARefusalIsTakenBack)
+{
+    auto page = openLongTrend();
+    auto trend = page->trendsModel();
+    int32_t before = trend->fav;
+    auto cell = std::dynamic_pointer_cast<XQThrendsCell>(
+        page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cell);
+
+    cell->favTaped();
+    EXPECT_EQ(trend->isFav, 1);
+    EXPECT_EQ(trend->fav, before + 1);
+    ASSERT_FALSE(page->trendsDetailModel()->favUsersList.empty());
+    EXPECT_EQ(page->trendsDetailModel()->favUsersList.front().userId, kViewer);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/addFav").size() == 1; }));
+    settle();
+    EXPECT_EQ(trend->isFav, 1);
+
+    // The server fails the unlike: the like comes back, in the row too.
+    sandbox_->server().setFault("/trend/delFav", sandbox::Fault{sandbox::Fault::Kind::http500});
+    cell->favTaped();
+    EXPECT_EQ(trend->isFav, 0);
+    EXPECT_NE(page->trendsDetailModel()->favUsersList.front().userId, kViewer);
+    ASSERT_TRUE(waitFor([&] { return trend->isFav == 1; }));
+    EXPECT_EQ(trend->fav, before + 1);
+    EXPECT_EQ(page->trendsDetailModel()->favUsersList.front().userId, kViewer);
+    EXPECT_FALSE(KQUtil::recentToasts().empty());
+}
+
+TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
+{
+    auto page = openLongTrend();
+    auto reply = page->replyList()[0];
+    int32_t lights = reply->light;
+
+    sandbox_->server().setFault("/trend/light", sandbox::Fault{sandbox::Fault::Kind::http500});
+    auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
+        page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 3)));
+    ASSERT_TRUE(cell);
+    cell->replyClickLighten();
+    EXPECT_EQ(reply->isLight, 1);
+    EXPECT_EQ(reply->light, lights + 1);
+    ASSERT_TRUE(waitFor([&] { return reply->isLight == 0; }));
+    EXPECT_EQ(reply->light, lights);
+
+    // Another member's reply under another member's trend: refused, nothing removed.
+    KQUtil::clearRecentToasts();
+    page->deleteReply(reply);
+    ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    settle();
+    EXPECT_EQ(page->replyList().size(), 200u);
+    EXPECT_EQ(sentParams("/trend/detail").size(), 1u);
+
+    // Deleting someone else's trend is refused as well, and the page stays.
+    KQUtil::clearRecentToasts();
+    page->deleteTrendsType(1, kLongTrend);
+    ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    settle();
+    EXPECT_EQ(nav_->topViewController(), page);
+}
+
+TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
+{
+    auto page = openLongTrend();
+    auto composer = page->replyController();
+    page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(2, 3));
+    auto target = page->replyList()[2];
+    EXPECT_EQ(composer->textField()->placeholder(), "回复 " + target->userInfo.userName + ":");
+    EXPECT_EQ(composer->replyId(), target->trendReplyId);
+
+    composer->textField()->setText("同款同码，穿着很舒服");
+    composer->sendReply();
+    ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 201; }));
+    auto sent = sentParams("/trend/addReply");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("trendReplyId", ""), std::to_string(target->trendReplyId));
+    auto mine = page->replyList().back();
+    EXPECT_EQ(mine->content, "同款同码，穿着很舒服");
+    EXPECT_FALSE(mine->prefix.empty());
+    EXPECT_EQ(composer->textField()->text(), "");
+    EXPECT_EQ(composer->replyId(), 0);
+
+    // The writer may delete it: the page reloads from the first page.
+    ASSERT_NE(mine->isDel, 0);
+    page->deleteReply(mine);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() == 2 && !page->isRequestFirstPage(); }));
+    settle();
+    EXPECT_EQ(page->replyList().size(), 200u);
+}
+
+TEST_F(TrendDetailTest, TheAuthorDeletesTheTrendAndTheOpenerIsTold)
+{
+    struct Opener : XQTrendsDetailViewControllerDelegate {
+        int64_t deleted = 0;
+        void deleteSuccessTrends(const std::shared_ptr<ATTrendModel>& trend) override { deleted = trend->trendId; }
+    };
+    auto page = openLongTrend(10001);
+    auto opener = std::make_shared<Opener>();
+    page->setDelegate(opener);
+    EXPECT_FALSE(page->headerView()->deleteButton()->isHidden());
+    EXPECT_TRUE(page->headerView()->followButtonView()->isHidden());
+    page->deleteTrendsType(1, kLongTrend);
+    ASSERT_TRUE(waitFor([&] { return opener->deleted == kLongTrend; }));
+    settle();
+    EXPECT_NE(nav_->topViewController(), page);
+}
+
+TEST_F(TrendDetailTest, HeaderBarRisesAtTheRecommendationsAndTheComposerHides)
+{
+    auto page = openLongTrend();
+    nextPage(*page, [&] { return page->replyList().size() == 230; });
+    nextPage(*page, [&] { return page->recomPage() == 2; });
+    auto table = page->tableView();
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(1, 4), kit::TableViewScrollPosition::top, false);
+    page->scrollViewDidScroll(*table);
+    advance(0.25);
+    settle();
+    EXPECT_DOUBLE_EQ(page->headerView()->frame().origin.y, -44);
+    EXPECT_TRUE(page->replyController()->view()->isHidden());
+
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 3), kit::TableViewScrollPosition::top, false);
+    page->scrollViewDidScroll(*table);
+    advance(0.25);
+    settle();
+    EXPECT_DOUBLE_EQ(page->headerView()->frame().origin.y, 0);
+    EXPECT_FALSE(page->replyController()->view()->isHidden());
+}
+
+TEST_F(TrendDetailTest, ReplyCellCountsGridAndSheetEntries)
+{
+    for (auto [light, text] : std::vector<std::pair<int32_t, std::string>>{{0, ""}, {999, "999"}, {1000, "999+"}, {5000, "999+"}})
+        EXPECT_EQ(XQTrendsReplyCell::lightText(light), text) << light;
+    double w = 375, s = (w - 77) / 3;
+    std::vector<double> heights = {0, 2 * s + 5, s, s, 2 * s + 5, 2 * s + 5, 2 * s + 5};
+    for (size_t n = 0; n < heights.size(); ++n)
+        EXPECT_DOUBLE_EQ(XQTrendsReplyCell::gridHeight(n, w), heights[n]) << n;
+
+    sandbox(kViewer);
+    struct Owner : XQTrendsReplyCellDelegate {
+        bool owner = false;
+        bool isOwner() override { return owner; }
+    };
+    auto host = std::make_shared<Owner>();
+    auto cell = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsReplyCell");
+    cell->setDelegate(host);
+    struct Case {
+        int32_t isDel;
+        bool owner;
+        int32_t author;
+        size_t entries; // 回复, 复制, 举报该评论, then 删除 and 加入黑名单
+    };
+    for (Case c : {Case{0, false, 10002, 3}, Case{1, false, 10002, 4}, Case{1, true, 10002, 5}, Case{1, true, kViewer, 4}}) {
+        auto reply = std::make_shared<ATTrendReplyModel>();
+        reply->trendReplyId = 1;
+        reply->isDel = c.isDel;
+        reply->userInfo.userId = c.author;
+        host->owner = c.owner;
+        cell->fillModel(reply);
+        cell->replyClickMore();
+        settle();
+        auto sheet = cell->actionSheetView();
+        ASSERT_TRUE(sheet);
+        size_t visible = 0;
+        for (const auto& row : sheet->rows())
+            visible += row->isHidden() ? 0 : 1;
+        EXPECT_EQ(visible, c.entries) << c.isDel << c.owner << c.author;
+        EXPECT_EQ(sheet->showRestrictButton, c.entries == 5);
+        sheet->hideActionSheet();
+        settle();
+    }
+}
+
+TEST_F(TrendDetailTest, MentionsLinkEachMembersOwnSpan)
+{
+    ATUsersModel a, b;
+    a.userId = 11;
+    a.userName = "阿杰";
+    b.userId = 12;
+    b.userName = "阿杰"; // the same name twice
+    auto text = XQMentionText::make({}, {a, b}, "@阿杰 你好", kit::Font::systemFont(16), kBlackColor);
+    EXPECT_EQ(text.text.string(), "@阿杰 @阿杰 @阿杰 你好");
+    ASSERT_EQ(text.links.size(), 2u);
+    EXPECT_EQ(text.links[0].range.location, 0u);
+    EXPECT_EQ(text.links[0].range.length, 3u);
+    EXPECT_EQ(text.links[1].range.location, 4u);
+    EXPECT_EQ(text.links[1].userId, 12);
+
+    ATTrendReplyModel picture;
+    picture.userInfo.userName = "潮流小鹿";
+    EXPECT_EQ(XQThrendsCell::getReplyContent(picture).string(), "潮流小鹿: [图]");
+}
+
+TEST_F(TrendDetailTest, TrendCellHeightsFollowTheContentAtEveryWidth)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        SCOPED_TRACE(w);
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        auto cell = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsImageListCell", 0);
+        auto row = std::make_shared<ATTrendCoterieModel>();
+        cell->fillModelForHeightInList(row);
+        EXPECT_DOUBLE_EQ(cell->cellHeight(), 10 + 38 + 40 + 0.5);
+
+        // A vote of two options adds 5 + 90 under the bar; "18_vote" does not take likes.
+        row->trends.vote.option.resize(2);
+        cell->fillModelForHeightInList(row);
+        EXPECT_DOUBLE_EQ(cell->cellHeight(), 10 + 38 + 40 + 5 + 90 + 15 + 0.5);
+
+        // A square picture in the detail variant with a clock-in: the media starts 50 down.
+        auto detail = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQThrendsImageDetailCell", 1);
+        auto trend = TrendsTest::trend(1, 1);
+        trend->images[0].width = trend->images[0].height = 640;
+        trend->content.clear();
+        trend->isClockIn = 1;
+        detail->fillModelForHeight2(trend);
+        EXPECT_DOUBLE_EQ(detail->cellHeight(), 50 + w + 40 + 0.5);
+        EXPECT_EQ(XQFavUsersCell::placedIcons(w), w == 320 ? 7u : w == 375 ? 8u : 9u);
+    }
+    XQMarginManager::sharedInstance() = saved;
+}
+
+TEST_F(TrendDetailTest, HeaderBarShowsFollowOrDeleteByRights)
+{
+    sandbox(kViewer);
+    auto bar = XQTrendsDetailRootHeaderView::initWithFrame({0, 0, 375, 88});
+    struct Case {
+        int32_t author;
+        int64_t isDel, isFollow;
+        bool follow, remove;
+    };
+    for (Case c : {Case{10002, 0, 1, false, false}, Case{10002, 0, 0, true, false}, Case{int32_t(kViewer), 0, 0, false, true},
+                   Case{10002, 1, 0, false, true}}) {
+        ATUsersModel author;
+        author.userId = c.author;
+        author.userName = "潮流小鹿";
+        bar->fillUserInfo(author, "刚刚", c.isDel, c.isFollow, 1, 2001);
+        EXPECT_EQ(!bar->followButtonView()->isHidden(), c.follow) << c.author << c.isDel << c.isFollow;
+        EXPECT_EQ(!bar->deleteButton()->isHidden(), c.remove) << c.author << c.isDel << c.isFollow;
+    }
+}
+
+// Screens at the three widths: the detail page, its recommendations, guest mode and the reply sheet.
+TEST_F(TrendDetailTest, Screenshots)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    std::string dir = TRENDS_SHOTS_DIR;
+    auto shoot = [&](const std::string& name) {
+        std::string path = dir + "/" + name + ".png";
+        EXPECT_TRUE(kit::testing::screenshot(window_, path));
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << name;
+    };
+    sandbox(kViewer);
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        std::string suffix = "-" + std::to_string(static_cast<int>(w));
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+
+        auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return page->trendsModel() && page->replyList().size() >= 200; }));
+        letPicturesArrive();
+        settle();
+        shoot("trend-detail" + suffix);
+
+        page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top, false);
+        letPicturesArrive();
+        shoot("trend-detail-replies" + suffix);
+        auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
+            page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(1, 3)));
+        cell->replyClickMore();
+        settle();
+        // The sheet lies in a window of its own, over the page.
+        std::string sheetPath = dir + "/reply-sheet" + suffix + ".png";
+        EXPECT_TRUE(kit::testing::screenshot(cell->actionSheetView()->shareWindow(), sheetPath));
+        cell->actionSheetView()->hideActionSheet();
+        settle();
+
+        nextPage(*page, [&] { return page->replyList().size() == 230; });
+        nextPage(*page, [&] { return page->recomPage() == 2; });
+        auto table = page->tableView();
+        table->scrollToRowAtIndexPath(kit::IndexPath::forRow(1, 4), kit::TableViewScrollPosition::top, false);
+        page->scrollViewDidScroll(*table);
+        advance(0.25);
+        letPicturesArrive();
+        settle();
+        shoot("trend-detail-recommend" + suffix);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+
+        // List rows in the trend cell's list look.
+        auto list = XQThredsListViewController::initWithType(0, 0, "");
+        push(list);
+        ASSERT_TRUE(waitFor([&] { return !list->dataSource()->modelArray().empty() && !list->isRequestFirstPage(); }));
+        letPicturesArrive();
+        shoot("trend-rows" + suffix);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    // Guest mode, logged out, opened with a model.
+    KQUserManager::sharedInstance().logout();
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        auto model = std::make_shared<ATTrendModel>();
+        model->trendId = 2002;
+        auto page = XQTrendsDetailViewController::initWithTrendsModel(model, true);
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return page->trendsDetailModel() != nullptr; }));
+        letPicturesArrive();
+        settle();
+        shoot("trend-detail-guest-" + std::to_string(static_cast<int>(w)));
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    XQMarginManager::sharedInstance() = saved;
+}
+
+} // namespace
+} // namespace trends_test

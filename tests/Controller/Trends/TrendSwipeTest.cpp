@@ -1,0 +1,204 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+
+#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
+#include "Controller/Trends/XQTrendsDetailRootViewController.h"
+#include "Util/XQMarginManager.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/ScrollView.h"
+#include "tests/support/PlaceholderPixels.h"
+#include "kit/ui/Screen.h"
+
+namespace trends_test {
+namespace {
+
+// An opener that counts what the container asks of it and grows its list on demand.
+struct Opener : XQTrendsDetailRootViewControllerDelegate {
+    int nextPages = 0;
+    std::vector<int64_t> scrolledTo;
+    std::vector<std::pair<int64_t, int64_t>> deleted;
+    void requestNextPageFormTrendDetailRootView() override { ++nextPages; }
+    void deleteTrendCoterieType(int64_t type, int64_t unionId) override { deleted.emplace_back(type, unionId); }
+    void scrollToTrend(int64_t index) override { scrolledTo.push_back(index); }
+};
+
+std::shared_ptr<ATTrendCoterieModel> item(int32_t trendId)
+{
+    auto row = std::make_shared<ATTrendCoterieModel>();
+    row->type = 0;
+    row->trends.trendId = trendId;
+    row->trends.userInfo.userId = 10002;
+    row->trends.userInfo.userName = "潮流小鹿";
+    return row;
+}
+
+std::shared_ptr<XQTrendCoterieList> listOf(int count, int32_t firstId = 2001)
+{
+    auto list = std::make_shared<XQTrendCoterieList>();
+    for (int i = 0; i < count; ++i)
+        list->push_back(item(firstId + i));
+    return list;
+}
+
+class TrendSwipeTest : public TrendsTest {
+protected:
+    void SetUp() override
+    {
+        TrendsTest::SetUp();
+        XQAnalyticsManager::resetForTesting();
+    }
+
+    std::shared_ptr<XQTrendsDetailRootViewController> open(const std::shared_ptr<XQTrendCoterieList>& list, int64_t row)
+    {
+        auto container = XQTrendsDetailRootViewController::initWithTrendsModel(list, row);
+        container->setDelegate(opener_);
+        push(container);
+        return container;
+    }
+
+    // The trend ids the positions show, left to right.
+    static std::vector<int32_t> shown(XQTrendsDetailRootViewController& container)
+    {
+        std::vector<int32_t> ids;
+        for (int64_t p = 0; p < 3; ++p) {
+            if (auto page = container.pageAt(p))
+                ids.push_back(page->item()->trends.trendId);
+        }
+        return ids;
+    }
+
+    // A swipe that settles one page to the right (+1) or left (-1).
+    static void swipe(XQTrendsDetailRootViewController& container, int direction)
+    {
+        auto scroll = container.mainScrollView();
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        scroll->setContentOffset({scroll->contentOffset().x + direction * w, 0});
+        container.settle();
+    }
+
+    std::shared_ptr<Opener> opener_ = std::make_shared<Opener>();
+};
+
+TEST_F(TrendSwipeTest, WindowsFollowTheCountAndTheRow)
+{
+    using W = XQTrendsDetailRootViewController::Window;
+    struct Case {
+        int64_t count, row;
+        W window;
+    };
+    for (Case c : {Case{1, 0, {0, 1, 0}}, Case{2, 1, {0, 2, 1}}, Case{3, 0, {0, 3, 0}}, Case{3, 2, {0, 3, 2}},
+                   Case{10, 0, {0, 3, 0}}, Case{10, 5, {4, 3, 1}}, Case{10, 9, {7, 3, 2}}, Case{0, 0, {0, 0, 0}}}) {
+        auto w = XQTrendsDetailRootViewController::windowFor(c.count, c.row);
+        EXPECT_EQ(w.first, c.window.first) << c.count << "/" << c.row;
+        EXPECT_EQ(w.pages, c.window.pages) << c.count << "/" << c.row;
+        EXPECT_EQ(w.shown, c.window.shown) << c.count << "/" << c.row;
+    }
+}
+
+TEST_F(TrendSwipeTest, SwipesRotateThePagesAskForMoreAndRecordLaterSwipes)
+{
+    sandbox();
+    auto list = listOf(10);
+    auto container = open(list, 5);
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2005, 2006, 2007}));
+    EXPECT_EQ(opener_->nextPages, 0);
+    auto middle = container->pageAt(1);
+    auto right = container->pageAt(2);
+
+    swipe(*container, +1);
+    EXPECT_EQ(container->row(), 6);
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2006, 2007, 2008}));
+    // The pages that still show an item of the window keep it.
+    EXPECT_EQ(container->pageAt(0), middle);
+    EXPECT_EQ(container->pageAt(1), right);
+    EXPECT_EQ(opener_->nextPages, 0); // 10 - 5 > 4 when the swipe began
+    EXPECT_EQ(opener_->scrolledTo, (std::vector<int64_t>{6}));
+
+    swipe(*container, +1);
+    EXPECT_EQ(opener_->nextPages, 1); // 10 - 6 <= 4
+    swipe(*container, -1);
+    swipe(*container, -1);
+    EXPECT_EQ(container->row(), 5);
+    // The first swipe each way records nothing; later ones do.
+    std::vector<account_test::Event> expected = {{"trendsDetail", R"({"version_1":"seeRight"})"}, {"trendsDetail", R"({"version_1":"seeLeft"})"}};
+    std::vector<account_test::Event> swipes;
+    for (const auto& e : events()) {
+        if (e.attributes.find("see") != std::string::npos)
+            swipes.push_back(e);
+    }
+    EXPECT_EQ(swipes, expected);
+}
+
+TEST_F(TrendSwipeTest, AGrowingListRecentresAndAShrinkingOnePops)
+{
+    sandbox();
+    auto list = listOf(10);
+    auto container = open(list, 9);
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2008, 2009, 2010}));
+    auto last = container->pageAt(2);
+
+    for (int32_t id = 2011; id < 2016; ++id)
+        list->push_back(item(id));
+    container->setTrendsModelArray(list);
+    container->reloadLeftAndRightData();
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2009, 2010, 2011}));
+    EXPECT_EQ(container->pageAt(1), last); // the shown page is not reloaded
+    EXPECT_TRUE(opener_->scrolledTo.empty());
+
+    list->resize(5);
+    container->reloadLeftAndRightData();
+    settle();
+    EXPECT_NE(nav_->topViewController(), container);
+}
+
+TEST_F(TrendSwipeTest, DeletionGoesByTheItemsType)
+{
+    sandbox(10003);
+    auto list = listOf(3, 2100);
+    auto container = open(list, 0);
+    container->deleteTrendsType(3, 987654);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/posts/del").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    EXPECT_TRUE(opener_->deleted.empty());
+    container->deleteTrendsType(1, 2100);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/del").size() == 1; }));
+    settle();
+    EXPECT_TRUE(opener_->deleted.empty()); // not the viewer's trend: refused
+    EXPECT_EQ(nav_->topViewController(), container);
+}
+
+// Mid-swipe between two trends, at the three widths.
+TEST_F(TrendSwipeTest, Screenshots)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    sandbox();
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+        auto container = open(listOf(5, 2002), 2);
+        kit::RunLoop::main().runUntil([] { return false; }, 2.0); // pictures and details arrive
+        settle();
+        auto scroll = container->mainScrollView();
+        scroll->setContentOffset({w * 1.4, 0});
+        container->scrollViewDidScroll(*scroll);
+        settle();
+        std::string path = std::string(TRENDS_SHOTS_DIR) + "/trend-swipe-" + std::to_string(static_cast<int>(w)) + ".png";
+        EXPECT_TRUE(kit::testing::screenshot(window_, path));
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    XQMarginManager::sharedInstance() = saved;
+}
+
+} // namespace
+} // namespace trends_test
