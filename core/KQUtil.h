@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,9 @@
 #include "kit/graphics/Geometry.h"
 
 namespace kit {
+class GestureRecognizer;
 class Image;
+class Object;
 class ImageView;
 class ScrollView;
 class View;
@@ -144,9 +147,41 @@ public:
     // --- Toasts (main thread) ----------------------------------------------------------------------
     // A text toast in the view (the application's window when none), hidden after 1.5 s.
     static void showText(const std::string& text, const std::shared_ptr<kit::View>& view);
-    // The texts shown so far (tests).
+    // The latest texts shown, at most kRecentToastLimit of them, oldest first (tests).
     static std::vector<std::string> recentToasts();
     static void clearRecentToasts();
+    static constexpr size_t kRecentToastLimit = 64;
+
+    // --- Progress indicators (main thread) ---------------------------------------------------------
+    // A spinning HUD over the view, until hideHud for the same view. Every HUD shown this way also
+    // goes when the session ends (a logout, an expired login): the request that the screen waits
+    // for may never answer then.
+    static void showHud(const std::shared_ptr<kit::View>& view);
+    static void hideHud(const std::shared_ptr<kit::View>& view);
+    // The application's one loading indicator: showing it in a second view moves it there; hiding
+    // hides it wherever it is. The shared UI layer installs it (setNewHud); without one, nothing.
+    static void showNewHud(const std::shared_ptr<kit::View>& view);
+    static void hideNewHud(const std::shared_ptr<kit::View>& view);
+    using ViewAction = std::function<void(const std::shared_ptr<kit::View>&)>;
+    static void setNewHud(ViewAction show, ViewAction hide);
+
+    // --- Bubble guide and presenting (main thread) -------------------------------------------------
+    // A speech-bubble hint over the key window pointing up or down at a control; a tap anywhere
+    // dismisses it (finishGuide), else it fades 4 s after it has fully appeared. Sizes in points.
+    static void displayBubbleGuideWithTitle(const std::string& title, kit::Size size, bool pointToTop,
+                                            float yOffset, float leftDistance, float arrowLeftPercent);
+    // The named picture stretchable between its caps (top and bottom half its height, left 0.1 and
+    // right 0.9 of its width); none when the picture does not exist.
+    static std::shared_ptr<kit::Image> getResizeGuideBgImageWithName(std::string_view name);
+    // Fades the guide's mask (the recogniser's view) to 0.01 over 0.5 s, then removes it.
+    static void finishGuide(kit::GestureRecognizer& recognizer);
+    // Presents the screen as the root of a new navigation controller, animated.
+    static void presentControlelr(const std::shared_ptr<kit::ViewController>& controller,
+                                  const std::shared_ptr<kit::ViewController>& targetController);
+    // How a presented screen is wrapped; the shared UI layer installs its navigation controller.
+    using NavigationWrapper =
+        std::function<std::shared_ptr<kit::ViewController>(const std::shared_ptr<kit::ViewController>&)>;
+    static void setNavigationWrapper(NavigationWrapper wrapper);
 
     // --- Cache folders, first-time flags, versions ------------------------------------------------
     static std::string getPowerSearchPath();
@@ -165,10 +200,13 @@ public:
     // Compares two dotted version texts component by component: <0, 0, >0.
     static int compareVersions(std::string_view a, std::string_view b);
     static void forceUpdateIfNeed(const std::shared_ptr<kit::ViewController>& screen);
-    // Messages of the forced-update alerts shown so far (tests).
+    // Messages of the latest forced-update alerts shown (at most kRecentToastLimit; tests).
     static std::vector<std::string> forceUpdateAlertsShown();
 
     // --- Object-storage picture addresses (sizes in points, any thread) -------------------------------
+    // The `url` of the element at `index` when it is an ATImageModel (empty text for a missing
+    // url); none past the end or for an element of another class.
+    static std::optional<std::string> getImages(const std::vector<kit::Object>& list, int64_t index);
     static std::string matchUrl(const std::string& url, kit::Size toSize);
     static std::string matchUrl(const std::string& url, kit::Size toSize, bool didCrop, bool mogr2DidCrop);
     static std::string videoCoverUrl(const std::string& url, kit::Size toSize);

@@ -167,12 +167,12 @@ bool KivAppDelegate::clearCacheWhenNewVersion() {
     defaults.setString(version, "lastLoadVersion");
     defaults.synchronize();
     RZAutoCodingWarp::clearAllCache();
+    // Profile, counters, trends and bound accounts, stored only for the member who asked.
     std::make_shared<ATUsersMyFacade>()->myCompletion(
-        [](std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!result || result->status != 200 || !isLogin()) return;
-            auto& users = KQUserManager::sharedInstance();
-            users.saveUserInfoForModel(result->data.userInfo);
-            users.saveATUsersUnionListForModel(result->data.unionList);
+        [askedFor = KQUserManager::sharedInstance().loginUserId()](
+            std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            if (!result || result->status != 200) return;
+            KQUserManager::sharedInstance().saveMyAnswer(askedFor, result->data, true);
         });
     return true;
 }
@@ -442,7 +442,6 @@ std::shared_ptr<XQGuestNavController> KivAppDelegate::guestNavController() {
 }
 
 void KivAppDelegate::showGuestView(bool animated, bool atLogin) {
-    guestViewCalls.push_back({animated, atLogin});
     auto root = rootNavController();
     auto visible = root->visibleViewController();
     if (visible && std::dynamic_pointer_cast<XQGuestNavController>(visible->navigationController())) return;

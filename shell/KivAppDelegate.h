@@ -102,12 +102,6 @@ public:
     uint32_t selectedIndex() const { return selectedIndex_; }
     bool isLaunchViewShown() const { return launchViewShown_; }
 
-    struct GuestViewCall {
-        bool animated;
-        bool atLogin;
-    };
-    // Every showGuestView call received (tests).
-    std::vector<GuestViewCall> guestViewCalls;
 
 private:
     void attemptInit(int attempt);

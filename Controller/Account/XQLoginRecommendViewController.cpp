@@ -11,10 +11,10 @@
 #include "kit/ui/CollectionViewLayout.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/ProgressHUD.h"
 
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "core/AppDelegate.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtil.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
@@ -236,9 +236,18 @@ void XQLoginRecommendViewController::nextStep()
     if (requesting_)
         return;
     requesting_ = true;
-    kit::ProgressHUD::showHUDAddedTo(view(), true);
+    KQUtil::showHud(view());
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
         std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+    sessionEndObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+        kNotificationSessionEnded, [weakSelf](const kit::Notification&) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->requesting_ = false;
+            self->sessionEndObserver_.reset();
+            self->offerSkip();
+        });
     auto facade = std::make_shared<ATUsersAddFollowsFacade>();
     facade->addFollowsgoodsIds(goodsSelected_, usersSelected_,
                                [weakSelf, facade](std::shared_ptr<ATUsersAddFollowsResult> result,
@@ -247,7 +256,8 @@ void XQLoginRecommendViewController::nextStep()
                                    if (!self)
                                        return;
                                    self->requesting_ = false;
-                                   kit::ProgressHUD::hideHUDForView(self->view(), true);
+                                   self->sessionEndObserver_.reset();
+                                   KQUtil::hideHud(self->view());
                                    if (!result) {
                                        self->offerSkip();
                                        return;

@@ -7,7 +7,6 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 
@@ -43,6 +42,17 @@ void sendProfile(int32_t sex, std::string userName, std::string idiograph, std::
     facade->setsex(sex, std::move(userName), std::move(idiograph), std::move(icon),
                    [facade, done = std::move(done)](std::shared_ptr<ATUsersSetResult> result, std::optional<kit::Error>,
                                                     std::shared_ptr<const kit::Json>) { done(result); });
+}
+
+// A change the server accepted goes into the profile cache of the member who made it, then a
+// fresh copy of the profile is asked for.
+void storeAcceptedProfile(const std::string& askedFor, const ATUsersModel& changed)
+{
+    auto& users = KQUserManager::sharedInstance();
+    if (askedFor.empty() || users.loginUserId() != askedFor)
+        return;
+    users.saveUserInfoForModel(changed);
+    users.saveUserInfo();
 }
 
 void popScreen(kit::ViewController& screen)
@@ -164,21 +174,26 @@ void XQModifyUserNameController::save()
     sending_ = true;
     std::weak_ptr<XQModifyUserNameController> weakSelf =
         std::static_pointer_cast<XQModifyUserNameController>(shared_from_this());
-    sendProfile(userInfo_.sex, userNameText_->text(), userInfo_.idiograph, userInfo_.icon,
-                [weakSelf](std::shared_ptr<ATUsersSetResult> result) {
+    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
+    ATUsersModel changed = userInfo_;
+    changed.userName = userNameText_->text();
+    sendProfile(userInfo_.sex, changed.userName, userInfo_.idiograph, userInfo_.icon,
+                [weakSelf, changed, askedFor](std::shared_ptr<ATUsersSetResult> result) {
                     auto self = weakSelf.lock();
-                    if (!self)
-                        return;
-                    self->sending_ = false;
+                    if (self)
+                        self->sending_ = false;
                     if (!result)
                         return;
                     if (result->status != 200) {
-                        KQUtil::showText(result->msg, self->view());
+                        if (self)
+                            KQUtil::showText(result->msg, self->view());
                         return;
                     }
-                    KQUserManager::sharedInstance().saveUserInfo();
-                    self->userInfo_.userName = self->userNameText_->text();
-                    KQUserManager::sharedInstance().saveUserInfoForModel(self->userInfo_);
+                    // Accepted: the cache learns the change even when the member has left the screen.
+                    storeAcceptedProfile(askedFor, changed);
+                    if (!self)
+                        return;
+                    self->userInfo_ = changed;
                     popScreen(*self);
                 });
 }
@@ -234,20 +249,25 @@ void XQModifySexController::didSelectRowAtIndexPath(kit::TableView& tableView, c
     int32_t sex = indexPath.row == 0 ? 1 : 2;
     std::weak_ptr<XQModifySexController> weakSelf = std::static_pointer_cast<XQModifySexController>(shared_from_this());
     // The cache keeps the old sex until the server has accepted the new one.
-    sendProfile(sex, "", userInfo_.idiograph, userInfo_.icon, [weakSelf, sex](std::shared_ptr<ATUsersSetResult> result) {
+    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
+    ATUsersModel changed = userInfo_;
+    changed.sex = sex;
+    sendProfile(sex, "", userInfo_.idiograph, userInfo_.icon,
+                [weakSelf, changed, askedFor](std::shared_ptr<ATUsersSetResult> result) {
         auto self = weakSelf.lock();
-        if (!self)
-            return;
-        self->sending_ = false;
+        if (self)
+            self->sending_ = false;
         if (!result)
             return;
         if (result->status != 200) {
-            KQUtil::showText(result->msg, self->view());
+            if (self)
+                KQUtil::showText(result->msg, self->view());
             return;
         }
-        self->userInfo_.sex = sex;
-        KQUserManager::sharedInstance().saveUserInfoForModel(self->userInfo_);
-        KQUserManager::sharedInstance().saveUserInfo();
+        storeAcceptedProfile(askedFor, changed);
+        if (!self)
+            return;
+        self->userInfo_ = changed;
         popScreen(*self);
     });
 }
@@ -348,28 +368,30 @@ void XQModifyIdiographController::save()
         return;
     sending_ = true;
     auto window = kit::Window::keyWindow();
-    if (window)
-        kit::ProgressHUD::showHUDAddedTo(window, true);
+    KQUtil::showHud(window);
     idiographView_->setText(XQProfileLimits::cleaned(idiographView_->text()));
     std::weak_ptr<XQModifyIdiographController> weakSelf =
         std::static_pointer_cast<XQModifyIdiographController>(shared_from_this());
-    sendProfile(userInfo_.sex, "", idiographView_->text(), userInfo_.icon,
-                [weakSelf, window](std::shared_ptr<ATUsersSetResult> result) {
-                    if (window)
-                        kit::ProgressHUD::hideHUDForView(window, true);
+    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
+    ATUsersModel changed = userInfo_;
+    changed.idiograph = idiographView_->text();
+    sendProfile(userInfo_.sex, "", changed.idiograph, userInfo_.icon,
+                [weakSelf, window, changed, askedFor](std::shared_ptr<ATUsersSetResult> result) {
+                    KQUtil::hideHud(window);
                     auto self = weakSelf.lock();
-                    if (!self)
-                        return;
-                    self->sending_ = false;
+                    if (self)
+                        self->sending_ = false;
                     if (!result)
                         return;
                     if (result->status != 200) {
-                        KQUtil::showText(result->msg, self->view());
+                        if (self)
+                            KQUtil::showText(result->msg, self->view());
                         return;
                     }
-                    KQUserManager::sharedInstance().saveUserInfo();
-                    self->userInfo_.idiograph = self->idiographView_->text();
-                    KQUserManager::sharedInstance().saveUserInfoForModel(self->userInfo_);
+                    storeAcceptedProfile(askedFor, changed);
+                    if (!self)
+                        return;
+                    self->userInfo_ = changed;
                     popScreen(*self);
                 });
 }

@@ -308,7 +308,7 @@ void XQFinishRegViewController::finishedRegister()
         KQUtil::showText("昵称不可大于8个汉字或24个英文", view());
         return;
     }
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     // A new social account has no password of its own; it sends none rather than the digest of an
     // empty text.
     std::optional<std::string> digest;
@@ -319,7 +319,7 @@ void XQFinishRegViewController::finishedRegister()
     ATUsersMobileRegisterFacade().mobileRegistersex(
         sex_, code, socialId_, invitationCodeTextField()->text(), icon_, digest, nickName, mobileNo_,
         [screen](std::shared_ptr<ATUsersMobileRegisterResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
+            KQUtil::hideHud(screen->view());
             if (!result)
                 return;
             if (result->status != 200) {

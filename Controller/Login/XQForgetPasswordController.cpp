@@ -68,12 +68,12 @@ void XQForgetPasswordController::pushChangePasswordController()
         XQLoginSupport::shake(mobileTextField());
         return;
     }
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     auto screen = std::static_pointer_cast<XQForgetPasswordController>(shared_from_this());
     ATUsersGetRetrieveMobileCodeFacade().getRetrieveMobileCodemobile(
         mobile, [screen, mobile](std::shared_ptr<ATUsersGetRetrieveMobileCodeResult> result, std::optional<kit::Error>,
                                  std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
+            KQUtil::hideHud(screen->view());
             if (!result)
                 return;
             if (result->status != 200) {
@@ -154,13 +154,13 @@ void XQChangePasswordController::finishTaped()
         KQUtil::showText("密码需输入6-16位数字或字母", view());
         return;
     }
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
     auto screen = std::static_pointer_cast<XQChangePasswordController>(shared_from_this());
     ATUsersRetrievePasswordFacade().retrievePasswordcode(
         kit::intValue(checkCodeTextField()->text()), digest, mobileNo_,
         [screen](std::shared_ptr<ATUsersRetrievePasswordResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
+            KQUtil::hideHud(screen->view());
             if (!result)
                 return;
             if (result->status != 200) {

@@ -216,13 +216,13 @@ void XQLoginViewController::loginTaped()
         return;
     }
     cancelKeyBoard();
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
     auto screen = self();
     ATUsersMobileLoginFacade().mobileLoginpassword(
         digest, mobileTextField()->text(),
         [screen](std::shared_ptr<ATUsersMobileLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
+            KQUtil::hideHud(screen->view());
             if (!result)
                 return;
             if (result->status != 200) {

@@ -178,12 +178,12 @@ void XQTavuLoginController::loginTaped()
     XQAnalytics::recordEvent("tavuLogin", kit::Json{{"version_1", "login"}});
     if (mobileTextField()->text().empty() || passwordTextField()->text().empty())
         return;
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     auto screen = self();
     ATUsersTavuLoginFacade().tavuLoginpassword(
         passwordTextField()->text(), mobileTextField()->text(),
         [screen](std::shared_ptr<ATUsersTavuLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(screen->view());
+            KQUtil::hideHud(screen->view());
             if (!result)
                 return;
             if (result->status != 200) {

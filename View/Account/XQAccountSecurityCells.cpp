@@ -117,6 +117,8 @@ void XQAccountSecuritySociaCell::rightButtonTaped()
         auto self = std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
         alert_ = kit::AlertView::makeWithTitle("", "解绑后，将不能再用" + sociaName_ + "登录，要继续解除吗？",
                                                std::weak_ptr<kit::AlertViewDelegate>(self), "取消", {"确定"});
+        // The answer unbinds the account this row showed when asked, whatever the cell shows by then.
+        alertUnionId_ = unionId_;
         alert_->show();
         return;
     }
@@ -133,12 +135,14 @@ void XQAccountSecuritySociaCell::rightButtonTaped()
 
 void XQAccountSecuritySociaCell::clickedButtonAtIndex(kit::AlertView&, int64_t buttonIndex)
 {
-    if (buttonIndex != 1)
+    const int32_t unionId = alertUnionId_;
+    alertUnionId_ = 0;
+    if (buttonIndex != 1 || unionId == 0)
         return;
     std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
         std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
     auto facade = std::make_shared<ATUnionUnbindFacade>();
-    facade->unbindunionId(unionId_, [weakSelf, facade](std::shared_ptr<ATUnionUnbindResult> result,
+    facade->unbindunionId(unionId, [weakSelf, facade](std::shared_ptr<ATUnionUnbindResult> result,
                                                        std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
         auto self = weakSelf.lock();
         if (!result)

@@ -8,6 +8,7 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 
 #include "Controller/Account/XQLoginRecommendViewController.h"
@@ -118,6 +119,25 @@ TEST_F(RecommendTest, AFollowRequestThatKeepsFailingStillLetsTheNewMemberLeave)
     settle();
     EXPECT_TRUE(flowDismissed());
     EXPECT_EQ(kit::LocalNotificationCenter::shared()->scheduledLocalNotifications().size(), 1u);
+}
+
+// An expired login never answers the follow request: the session's end takes the indicator away
+// and offers the way out, so the logged-out member is not held under a spinner.
+TEST_F(RecommendTest, AnExpiredLoginEndsTheWaitForTheFollowRequest)
+{
+    sandbox(10001);
+    auto screen = present(recommend({10006}, {}, {}));
+    sandbox_->server().setFault("/users/addFollows", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+    screen->nextStep();
+    EXPECT_TRUE(kit::ProgressHUD::HUDForView(screen->view()));
+    ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+    settle();
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(screen->view()));
+    ASSERT_TRUE(screen->skipButton());
+    // No longer busy: the next tap sends again.
+    sandbox_->server().clearFaults();
+    screen->nextStep();
+    EXPECT_TRUE(waitFor([&] { return sandbox_->requestLog("/users/addFollows").size() == 2; }));
 }
 
 TEST_F(RecommendTest, ReusedCellsShowTheSelectionOfTheirOwnItem)
