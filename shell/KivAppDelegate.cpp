@@ -12,7 +12,10 @@
 #include "kit/services/LocalNotification.h"
 #include "kit/services/SocialLoginService.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SearchBar.h"
 #include "kit/ui/TabBarItem.h"
+#include "kit/ui/Layer.h"
+#include "kit/ui/View.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
@@ -33,6 +36,7 @@
 #include "core/XQDefaultModel.h"
 #include "core/XQServerUrl.h"
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Share/XQShareViewController.h"
 #include "Controller/Login/XQGuestNavController.h"
 #include "Controller/Login/XQGuestViewController.h"
 #include "Controller/Login/XQLoginViewController.h"
@@ -43,6 +47,7 @@
 #include "ui/XQNavigationController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
+#include "Util/VexorConstants.h"
 
 namespace {
 
@@ -144,6 +149,9 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     TQMonitorPointManager::sharedInstance().setupAutoMonitor();
 
     imageCache.setTotalCostLimit(10'000'000);
+    // The cancel button of search bars: black before system 9.0, else the theme colour.
+    kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor() : kThemeColor);
+    preLoadIndicator();
     app.setApplicationIconBadgeNumber(0);
 
     std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
@@ -184,8 +192,18 @@ std::shared_ptr<XQEffectViewController> KivAppDelegate::effectController() {
 
 // --- Configuration request ---------------------------------------------------------------------
 
+void KivAppDelegate::preLoadIndicator() {
+    for (int i = 1; i <= 25; ++i) (void)kit::Image::named(std::to_string(i));
+}
+
 void KivAppDelegate::requestInit() {
     requestInit_ = true;
+    // The share picture comes into the image cache; the share service is made once it has.
+    if (auto url = AppSettings::shared().value("shareLogoUrl"); !url.empty()) {
+        kit::net::ImageLoader::shared().prefetchURLs({url}, nullptr, [](size_t, size_t) {
+            (void)XQShareViewController::sharedInstance();
+        });
+    }
     kit::dispatch::async([] { KQUtil::deleteImageCacheSevenDayFiles(); });
     attemptInit(0);
 }
@@ -472,6 +490,39 @@ void KivAppDelegate::openChatClient() {
     if (user->userId != chat.defaultClient().clientId) chat.resetDefaultClient();
     chat.openLink();
 }
+
+// --- Legacy dots ---------------------------------------------------------------------------------
+
+namespace {
+std::shared_ptr<kit::View> makeLegacyDot(double x, int tag) {
+    auto dot = kit::View::create({x, 8, 10, 10});
+    dot->setBackgroundColor(kTabTint);
+    dot->layer().setCornerRadius(5);
+    dot->setClipsToBounds(true);
+    dot->setTag(tag);
+    return dot;
+}
+
+void showDotOnTab(const std::shared_ptr<kit::View>& dot, bool hidden, size_t tab,
+                  const std::shared_ptr<XQTabBarViewController>& tabs) {
+    if (!hidden && tabs->selectedIndex() != tab) tabs->tabBar()->addSubview(dot);
+    else dot->removeFromSuperview();
+}
+} // namespace
+
+std::shared_ptr<kit::View> KivAppDelegate::genRedDot() {
+    if (!redDotView_) redDotView_ = makeLegacyDot(2.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 3);
+    return redDotView_;
+}
+
+std::shared_ptr<kit::View> KivAppDelegate::genRedDotMy() {
+    if (!redDotMyView_) redDotMyView_ = makeLegacyDot(3.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 4);
+    return redDotMyView_;
+}
+
+void KivAppDelegate::messageRedDotHidden(bool hidden) { showDotOnTab(genRedDot(), hidden, 1, tabbarController()); }
+
+void KivAppDelegate::myRedDotHidden(bool hidden) { showDotOnTab(genRedDotMy(), hidden, 3, tabbarController()); }
 
 // --- Push routing ------------------------------------------------------------------------------
 

@@ -17,6 +17,8 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/store/ObjectCache.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 #include "kit/store/SecureStore.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
@@ -465,6 +467,45 @@ TEST_F(Monitor, RecordsTextAndQueues) {
     auto reloaded = again.dataCenter()->queue(TQMonitorPointDataCenter::terminate);
     ASSERT_GE(reloaded.size(), 2u);
     EXPECT_FALSE(reloaded.back().contains("action"));
+}
+
+namespace {
+class MonitoredPage final : public kit::ViewController {};
+} // namespace
+
+// Once set up, every screen reports through kit's controller life cycle: 1002 "viewWillAppear"
+// when it is about to appear, 1005 "viewDidDisappear" after it went, under its class name. A second
+// set-up takes the hooks out again.
+TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance) {
+    auto& monitor = TQMonitorPointManager::sharedInstance();
+    monitor.setupAutoMonitor();
+    auto root = kit::create<kit::ViewController>();
+    auto nav = kit::NavigationController::makeWithRootViewController(root);
+    auto window = kit::Window::create();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    kit::RunLoop::main().runUntilIdle();
+    nav->pushViewController(kit::create<MonitoredPage>(), false);
+    kit::RunLoop::main().runUntilIdle();
+    nav->popViewControllerAnimated(false);
+    kit::RunLoop::main().runUntilIdle();
+    kit::dispatch::drainBackground();
+    std::vector<std::string> pages;
+    for (const auto& record : monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate)) {
+        if (record.value("page", "") != "MonitoredPage") continue;
+        pages.push_back(std::to_string(record.value("tag", 0)) + " " + record.value("target", ""));
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"1002 viewWillAppear", "1005 viewDidDisappear"}));
+
+    monitor.setupAutoMonitor(); // swapped back: no more records
+    nav->pushViewController(kit::create<MonitoredPage>(), false);
+    kit::RunLoop::main().runUntilIdle();
+    kit::dispatch::drainBackground();
+    size_t after = 0;
+    for (const auto& record : monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate))
+        after += record.value("page", "") == "MonitoredPage";
+    EXPECT_EQ(after, 2u);
+    window->setHidden(true);
 }
 
 TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave) {
