@@ -3,11 +3,21 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "core/KQUtil.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
+#include "ui/XQIndicator.h"
+#include "ui/XQNavigationController.h"
 
 void registerFeatures() {
     TQRpcClient::installTransport();
     XQDotService::listenToRequestClient();
     XQShareViewController::registerWebShare();
+    // The core's indicator and presenting operations use the shared UI's loading indicator and
+    // navigation controller.
+    KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },
+                      [](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->hideInView(view); });
+    KQUtil::setNavigationWrapper([](const std::shared_ptr<kit::ViewController>& root) -> std::shared_ptr<kit::ViewController> {
+        return XQNavigationController::makeWithRoot(root);
+    });
 }

@@ -20,6 +20,7 @@
 #include "core/XQDefaultModel.h"
 #include "Controller/Account/XQClockInReminder.h"
 #include "ui/XQDate.h"
+#include "ui/XQFirstRegistGuide.h"
 #include "Util/VexorConstants.h"
 
 std::shared_ptr<XQLoginRecommendViewController> XQLoginRecommendViewController::makeWithRecommend(
@@ -298,8 +299,11 @@ void XQLoginRecommendViewController::finishFlow()
     scheduleClockInReminders();
     auto delegate = AppDelegate::shared();
     delegate->setupPush(kit::Application::sharedApplication());
-    if (XQDefaultModel::sharedInstance().appStoreVerify() == 0)
-        didShowFirstRegistGuide_ = true; // FIXME: the trends home stand-in has no guide to show yet.
+    // Out of store review the new member sees the trends home's guide.
+    if (XQDefaultModel::sharedInstance().appStoreVerify() == 0) {
+        XQFirstRegistGuide::show();
+        didShowFirstRegistGuide_ = true;
+    }
     XQAnalytics::recordEventVersion2Value("login", XQDefaultModel::sharedInstance().isGuestFormat() ? "registerSuccessA"
                                                                                                  : "registerSuccessB");
     if (auto nav = navigationController())

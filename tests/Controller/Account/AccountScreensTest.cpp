@@ -781,6 +781,20 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     auto recorded = events();
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"myDetail", R"({"version_1":"nickname"})"}),
               recorded.end());
+
+    // A tap on the avatar picture itself is not dead: without a photo browser in the program it
+    // opens the photo sheet as the row does.
+    avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(avatar);
+    EXPECT_FALSE(screen->actionSheetView());
+    ASSERT_TRUE(kit::testing::tap(avatar->userIconView()));
+    settle();
+    ASSERT_TRUE(screen->actionSheetView());
+    EXPECT_TRUE(screen->actionSheetView()->isShowing());
+    recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"myDetail", R"({"version_1":"avatar"})"}), recorded.end());
+    screen->actionSheetView()->hideActionSheet();
+    settle();
 }
 
 } // namespace

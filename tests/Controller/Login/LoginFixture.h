@@ -323,8 +323,8 @@ public:
 
     void refuse(const std::string& path, int status, const std::string& msg)
     {
-        sandbox_->server().router().post(path, sandbox::Access::signed_,
-                                         [status, msg](sandbox::Context&) { return sandbox::Reply::fail(status, msg); });
+        sandbox_->server().router().replace("POST", path, sandbox::Access::signed_,
+                                            [status, msg](sandbox::Context&) { return sandbox::Reply::fail(status, msg); });
     }
 
     // Every file under the app home whose bytes contain `needle`, except `allowed` (file names).
