@@ -51,7 +51,7 @@
 
 namespace {
 
-bool isLogin() { return KQUserManager::sharedInstance().isLogin(); }
+// isLogin() is the module function of Util/VexorConstants.h: whether a member is logged in.
 
 // A push payload value read as an unsigned integer: a number, or decimal text; absent is 0.
 uint64_t payloadInteger(const kit::Json& payload, const char* key) {

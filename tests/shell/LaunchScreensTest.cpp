@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
+#include "tests/support/AppTestHome.h"
 #include "tests/support/PlaceholderPixels.h"
 #include "ui/XQEnlargeEdgeButton.h"
 
@@ -33,6 +35,11 @@ const std::vector<Phone> kPhones = {{"320", {320, 568}, 2}, {"375", {375, 667}, 
 
 class LaunchScreensTest : public kit::testing::VirtualClockTest {
 protected:
+    void SetUp() override
+    {
+        VirtualClockTest::SetUp();
+        home_ = kiv_test::freshAppHome("launch");
+    }
     void TearDown() override
     {
         for (auto& w : kit::Window::allWindows())
@@ -40,6 +47,8 @@ protected:
         window_.reset();
         kit::Screen::configureMain(kit::Screen::Preset::standard);
         VirtualClockTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
     }
 
     // A window of the phone's size showing the screen's view, as start-up puts it on the window.
@@ -58,6 +67,7 @@ protected:
     std::string shot(const std::string& name) { return std::string(SHELL_SHOTS_DIR) + "/" + name + ".png"; }
 
     std::shared_ptr<kit::Window> window_;
+    std::filesystem::path home_;
 };
 
 // The white band with the logo under its top and the slogan over its bottom, the grey picture area

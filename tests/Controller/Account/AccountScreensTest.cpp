@@ -26,6 +26,7 @@
 #include "Controller/Account/XQModifyPasswordViewController.h"
 #include "Controller/Account/XQModifyProfileControllers.h"
 #include "Controller/Account/XQUserInfoViewController.h"
+#include "ui/XQActionSheetView.h"
 #include "View/Account/XQUserInfoCells.h"
 #include "core/XQNetWorkTool.h"
 #include "tests/support/PlaceholderPixels.h"
