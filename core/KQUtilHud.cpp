@@ -22,9 +22,15 @@
 
 namespace {
 
+struct BusyHud {
+    std::weak_ptr<kit::View> view;
+    std::weak_ptr<kit::ProgressHUD> hud;
+};
+
 struct HudState {
-    // Views that show a HUD of showHud; they lose it when the session ends.
-    std::vector<std::weak_ptr<kit::View>> busyViews;
+    // The HUDs of showHud still up; they go when the session ends. A toast shown over the same view
+    // later is another HUD and keeps its own time.
+    std::vector<BusyHud> busy;
     kit::ObserverToken sessionObserver;
     KQUtil::ViewAction showNewHud;
     KQUtil::ViewAction hideNewHud;
@@ -38,10 +44,10 @@ HudState& hudState() {
 }
 
 void hideBusyHuds() {
-    auto views = std::move(hudState().busyViews);
-    hudState().busyViews.clear();
-    for (auto& weak : views)
-        if (auto view = weak.lock()) kit::ProgressHUD::hideHUDForView(view, true);
+    auto busy = std::move(hudState().busy);
+    hudState().busy.clear();
+    for (auto& entry : busy)
+        if (auto hud = entry.hud.lock()) hud->hide(true);
 }
 
 void observeSessionEnd() {
@@ -61,20 +67,27 @@ void observeSessionEnd() {
 void KQUtil::showHud(const std::shared_ptr<kit::View>& view) {
     if (!view) return;
     observeSessionEnd();
-    kit::ProgressHUD::showHUDAddedTo(view, true);
-    auto& views = hudState().busyViews;
-    std::erase_if(views, [](const std::weak_ptr<kit::View>& weak) { return weak.expired(); });
-    views.push_back(view);
+    auto hud = kit::ProgressHUD::showHUDAddedTo(view, true);
+    auto& busy = hudState().busy;
+    std::erase_if(busy, [](const BusyHud& entry) { return entry.hud.expired() || entry.view.expired(); });
+    busy.push_back({view, hud});
 }
 
+// Hides the spinners showHud put over the view (not a toast shown over it since).
 void KQUtil::hideHud(const std::shared_ptr<kit::View>& view) {
     if (!view) return;
-    kit::ProgressHUD::hideHUDForView(view, true);
-    auto& views = hudState().busyViews;
-    std::erase_if(views, [&view](const std::weak_ptr<kit::View>& weak) {
-        auto shown = weak.lock();
-        return !shown || shown == view;
+    auto& busy = hudState().busy;
+    bool found = false;
+    for (auto& entry : busy) {
+        if (entry.view.lock() != view) continue;
+        found = true;
+        if (auto hud = entry.hud.lock()) hud->hide(true);
+    }
+    std::erase_if(busy, [&view](const BusyHud& entry) {
+        auto shown = entry.view.lock();
+        return !shown || shown == view || entry.hud.expired();
     });
+    if (!found) kit::ProgressHUD::hideHUDForView(view, true);
 }
 
 void KQUtil::setNewHud(ViewAction show, ViewAction hide) {

@@ -66,6 +66,18 @@ protected:
 
     std::string shot(const std::string& name) { return std::string(SHELL_SHOTS_DIR) + "/" + name + ".png"; }
 
+    // What the layer shows now: its animated values while an animation runs, else its own.
+    static double shownOpacity(const kit::Layer& layer)
+    {
+        auto presented = layer.presentationLayer();
+        return presented ? presented->opacity() : layer.opacity();
+    }
+    static std::shared_ptr<kit::Image> shownContents(const kit::Layer& layer)
+    {
+        auto presented = layer.presentationLayer();
+        return presented ? presented->contents() : layer.contents();
+    }
+
     std::shared_ptr<kit::Window> window_;
     std::filesystem::path home_;
 };
@@ -144,7 +156,8 @@ TEST_F(LaunchScreensTest, TheEffectFlickersTheLogoFadesTheSloganAndPlaysTheSound
         auto logo = effect->imageView();
         EXPECT_EQ(logo->frame().size, (kit::Size{158, 150}));
         EXPECT_DOUBLE_EQ(logo->frame().midX(), phone.size.width / 2);
-        EXPECT_DOUBLE_EQ(effect->sloganImageView()->alpha(), 0.01);
+        // On screen the slogan starts nearly invisible and fades in (its model value is already 1).
+        EXPECT_LT(shownOpacity(effect->sloganImageView()->layer()), 0.05);
         EXPECT_EQ(kit::media::AudioSession::sharedInstance().category(), kit::media::AudioSession::Category::ambient);
         ASSERT_TRUE(effect->player()) << "the sound ships with the program";
         EXPECT_FLOAT_EQ(effect->player()->volume(), 0.3f);
@@ -154,7 +167,7 @@ TEST_F(LaunchScreensTest, TheEffectFlickersTheLogoFadesTheSloganAndPlaysTheSound
         for (auto [time, name] : frames) {
             advance(time - now);
             now = time;
-            auto shown = logo->layer().presentationLayer()->contents();
+            auto shown = shownContents(logo->layer());
             EXPECT_EQ(shown, kit::Image::named(name)) << "at " << time << " s";
             if (time == 1.12)
                 EXPECT_EQ(effect->player()->rate(), 1) << "the sound has started";
@@ -165,7 +178,7 @@ TEST_F(LaunchScreensTest, TheEffectFlickersTheLogoFadesTheSloganAndPlaysTheSound
                 EXPECT_EQ(kiv::test::placeholderPixels(shot(file)), 0);
             }
         }
-        EXPECT_DOUBLE_EQ(effect->sloganImageView()->alpha(), 1.0);
+        EXPECT_DOUBLE_EQ(shownOpacity(effect->sloganImageView()->layer()), 1.0);
         effect->stopAnimation();
         EXPECT_TRUE(kit::animationKeys(logo->layer()).empty());
         effect->view()->removeFromSuperview();

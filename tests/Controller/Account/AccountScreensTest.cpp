@@ -65,7 +65,7 @@ protected:
     void loginWithProfile(int64_t userId = 10001)
     {
         sandbox(userId);
-        kit::Json m = sandbox::community::member(sandbox_->server().store(), userId);
+        kit::Json m = sandbox::community::ownRecord(sandbox_->server().store(), userId);
         ATUsersModel profile;
         profile.userId = static_cast<int32_t>(userId);
         profile.userName = kit::json::text(m, "userName");
@@ -735,6 +735,8 @@ TEST_F(AccountScreensTest, AnExpiredLoginClearsTheSignatureEditorsIndicator)
     screen->save();
     EXPECT_TRUE(kit::ProgressHUD::HUDForView(window_));
     ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+    // The expiry's own toast ("登录信息已失效，请重新登录") goes after its 1.5 s; the spinner with it.
+    advance(2.0);
     settle();
     EXPECT_FALSE(kit::ProgressHUD::HUDForView(window_));
 }

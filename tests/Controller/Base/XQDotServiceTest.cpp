@@ -199,8 +199,8 @@ TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots) {
         {"so the next growth lights nothing", notice({{"trendsReplyNum", 9}, {"forumNum", 1}}), expect({"reply"})},
         {"the forum dot lights on its own child", notice({{"trendsReplyNum", 9}, {"forumNum", 2}}), expect({"reply", "tabForum"})},
         {"a notice that is not a dictionary counts as empty", notice(kit::Json::array({1, 2})), expect({"reply", "tabForum"})},
-        {"entries that are not integers are left out",
-         notice({{"trendsReplyNum", "5"}, {"officialNum", 1.5}, {"forumNum", true}}), expect({"reply", "tabForum"})},
+        {"entries that are not integers (nor their decimal text) are left out",
+         notice({{"trendsReplyNum", "五"}, {"officialNum", 1.5}, {"forumNum", true}}), expect({"reply", "tabForum"})},
     };
     for (const auto& step : steps) {
         step.action();

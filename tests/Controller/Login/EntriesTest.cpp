@@ -47,6 +47,8 @@ TEST_F(QuickLoginTest, LandingBecomesUsableWithoutTheLaunchAnimation)
     EXPECT_EQ(fresh->playerLayer()->superlayer().get(), &fresh->animateView()->layer());
     EXPECT_EQ(fresh->playerLayer()->videoGravity(), kit::VideoGravity::resizeAspectFill);
     EXPECT_EQ(fresh->player().rate(), 1);
+    ASSERT_TRUE(waitFor([&] { return fresh->player().currentItem()->status() != kit::PlayerItemStatus::unknown; }));
+    EXPECT_EQ(fresh->player().currentItem()->status(), kit::PlayerItemStatus::readyToPlay);
     advance(0.5);
     EXPECT_TRUE(fresh->player().currentImage()) << "its frames show";
 
