@@ -11,7 +11,6 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/Screen.h"
-#include "kit/ui/ViewAnimation.h"
 
 namespace {
 
@@ -70,10 +69,14 @@ void XQEffectViewController::viewDidLoad() {
     auto bounds = root->bounds();
     slogan->setFrame({bounds.midX() - kSloganSize.width / 2, bounds.midY() - kSloganSize.height / 2,
                       kSloganSize.width, kSloganSize.height});
-    std::weak_ptr<kit::ImageView> weakSlogan = slogan;
-    kit::ViewAnimation::animateWithDuration(kSloganFade, [weakSlogan] {
-        if (auto s = weakSlogan.lock()) s->setAlpha(1.0);
-    });
+    // The fade goes on the slogan's layer itself: the view is not in a window yet while it loads.
+    auto fade = kit::BasicAnimation::make("opacity");
+    fade->fromValue = 0.01;
+    fade->toValue = 1.0;
+    fade->duration = kSloganFade;
+    fade->timingFunction = kit::TimingFunction::easeInEaseOut();
+    slogan->setAlpha(1.0);
+    kit::addAnimation(slogan->layer(), fade, "opacity");
     const auto& screen = kit::Screen::mainScreen();
     kit::Size pixels{screen.bounds().width() * screen.scale(), screen.bounds().height() * screen.scale()};
     logo->setFrame({bounds.midX() - kLogoSize.width / 2, logoTopForPixelSize(pixels), kLogoSize.width,

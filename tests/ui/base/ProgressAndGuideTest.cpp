@@ -9,6 +9,7 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Layer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/ViewController.h"
@@ -76,12 +77,13 @@ TEST_F(ProgressAndGuideTest, TheNewHudIsTheOneSharedIndicator)
     window->addSubview(b);
     auto indicator = XQIndicator::sharedInstance();
     KQUtil::showNewHud(a);
-    EXPECT_EQ(indicator->superview(), a);
+    EXPECT_EQ(indicator->containerView()->superview(), a);
     KQUtil::showNewHud(b);
-    EXPECT_EQ(indicator->superview(), b);
+    EXPECT_EQ(indicator->containerView()->superview(), b);
+    EXPECT_TRUE(a->subviews().empty());
     KQUtil::hideNewHud(a);
     settle();
-    EXPECT_EQ(indicator->superview(), nullptr);
+    EXPECT_EQ(indicator->containerView()->superview(), nullptr);
 }
 
 // The bubble: at the offsets asked, the arrow at arrowLeftPercent of the width less 8, fading in
@@ -105,7 +107,9 @@ TEST_F(ProgressAndGuideTest, TheBubbleGuidePointsFadesAndGoes)
     ASSERT_TRUE(arrow && arrow->image());
     EXPECT_DOUBLE_EQ(arrow->frame().minX(), 107);
     EXPECT_DOUBLE_EQ(arrow->frame().maxY(), 2) << "pointing up: over the bubble's top by 2";
-    EXPECT_DOUBLE_EQ(bubble->alpha(), 0);
+    auto presented = bubble->layer().presentationLayer();
+    ASSERT_TRUE(presented) << "the bubble fades in";
+    EXPECT_LT(presented->opacity(), 0.05);
     advance(0.6);
     settle();
     EXPECT_DOUBLE_EQ(bubble->alpha(), 1);
