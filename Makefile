@@ -7,6 +7,8 @@
 #                    or fail by timing: run it while the machine is busy.
 # make build-cost — time a cold build of the test configuration (scripts/build-cost)
 # make fuzz-run SECONDS=N — build them, then run each for N seconds and print its figures
+# make format — format the project's own .h/.cpp with .clang-format (scripts/format)
+# make format-check — list the files `make format` would change; fails when there are any
 
 JOBS ?= $(shell nproc)
 GEN  := -G Ninja
@@ -15,7 +17,7 @@ TEST_DIR  := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR  := build/fuzz
 
-.PHONY: setup run test test-repeat bench fuzz fuzz-run build-cost clean
+.PHONY: setup run test test-repeat bench fuzz fuzz-run build-cost format format-check clean
 
 setup:
 	@scripts/setup
@@ -62,6 +64,12 @@ fuzz-run: fuzz
 
 build-cost: setup
 	JOBS=$(JOBS) scripts/build-cost $(ARGS)
+
+format: setup
+	scripts/format
+
+format-check: setup
+	scripts/format --check
 
 clean:
 	rm -rf build

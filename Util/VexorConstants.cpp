@@ -11,6 +11,7 @@
 #include "api/AppSettings.h"
 #include "core/KQUser.h"
 #include "core/KQUserManager.h"
+#include "core/XQTheme.h"
 #include "Util/XQMarginManager.h"
 
 namespace {
@@ -90,13 +91,13 @@ std::shared_ptr<kit::Image> kUserIconPlaceholder()
 
 std::shared_ptr<kit::Image> kPlaceholderImage()
 {
-    static const auto image = kit::Image::withColor(kit::Color::fromRGB255(235, 235, 240));
+    static const auto image = kit::Image::withColor(XQTheme::line);
     return image;
 }
 
 std::shared_ptr<kit::Image> kCoverPlaceholderImage()
 {
-    static const auto image = kit::Image::withColor(kit::Color::fromRGB255(235, 235, 240));
+    static const auto image = kit::Image::withColor(XQTheme::line);
     return image;
 }
 
@@ -115,9 +116,6 @@ void setDeviceOrientation(int orientation)
 
 int currentDeviceOrientation() { return static_cast<int>(kit::Device::current().orientation()); }
 
-kit::Font fontRegular(double size) { return kit::Font::named("PingFangSC-Regular", size); }
-kit::Font fontMedium(double size) { return kit::Font::named("PingFangSC-Medium", size); }
-kit::Font fontLight(double size) { return kit::Font::named("PingFangSC-Light", size); }
 
 std::shared_ptr<KQUser> currentLoginUser() { return KQUserManager::sharedInstance().loginUser(); }
 

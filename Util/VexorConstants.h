@@ -17,8 +17,7 @@ struct ATUsersModel;
 
 // Module-wide constants and functions of the newer half of the user interface.
 //
-// Values fixed at compile time are constants (`kNavigationBarHeight`, the palette). Values that
-// depend on the running process (the screen, the system and app versions, images) are functions
+// Values that depend on the running process (the screen, the system and app versions, images) are functions
 // named like the constants: each computes its value on the first call, exactly once also under
 // concurrent first calls, and answers the stored value afterwards.
 
@@ -26,9 +25,6 @@ struct ATUsersModel;
 
 // The main screen's bounds size at the first call.
 kit::Size kScreenSize();
-// Height of the top area (status bar and navigation bar together).
-inline constexpr double kNavigationBarHeight = 64.0;
-inline constexpr double kTabBarHeight = 49.0;
 // The system's version text read by String.floatValue ("9.3.2" gives 9.3).
 float kSystemVersion();
 // The shared layout metrics.
@@ -42,22 +38,7 @@ bool kIsIPhone5();
 bool kIsIPhone6();
 bool kIsIPhone6Plus();
 
-// --- Palette --------------------------------------------------------------------------------------
-
-inline constexpr kit::Color kRedColor = kit::Color::fromHex(0xFF4455); // also the red dots
-inline constexpr kit::Color kLightGrayTextColor = kit::Color::fromHex(0xAAAABB);
-inline constexpr kit::Color kGrayTextColor = kit::Color::fromHex(0x7F7F8E);
-inline constexpr kit::Color kBlackColor = kit::Color::fromHex(0x15151A);
-inline constexpr kit::Color kThemeColor = kit::Color::fromHex(0x01C2C3);
-inline constexpr kit::Color kBlueGrayColor = kit::Color::fromHex(0x9999AE);
-inline constexpr kit::Color kGrayBackgroundColor = kit::Color::fromHex(0xEBEBF0);
-inline constexpr kit::Color kLineColor = kit::Color::fromHex(0xEBEBF0);
-inline constexpr kit::Color kDarkLineColor = kit::Color::fromHex(0xD8D7D8);
-inline constexpr kit::Color kButtonGrayColor = kit::Color::fromHex(0x5A5F6D);
-inline constexpr kit::Color kBackgroundColor = kit::Color::fromHex(0xF5F5F9);
-inline constexpr kit::Color kLightBackgroundColor = kit::Color::fromHex(0xF8F8F8);
-inline constexpr kit::Color kPaleBlueGrayColor = kit::Color::fromHex(0xAAAABA);
-inline constexpr kit::Color kDarkTextColor = kit::Color::fromHex(0x21232B);
+// The palette, the PingFang faces and the shared metrics are in the theme table (core/XQTheme.h).
 
 // --- Placeholder images (each a separate object, made once) ---------------------------------------
 
@@ -84,11 +65,6 @@ constexpr kit::Color colorFromHex(uint32_t rgb, double alpha = 1.0)
 {
     return kit::Color::fromHex(rgb & 0xFFFFFF, alpha);
 }
-
-// The PingFang SC faces of a size; the system font of the size when a face is not available.
-kit::Font fontRegular(double size);
-kit::Font fontMedium(double size);
-kit::Font fontLight(double size);
 
 // The logged-in member, or null when nobody is logged in.
 std::shared_ptr<KQUser> currentLoginUser();

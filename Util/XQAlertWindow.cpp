@@ -11,6 +11,7 @@
 #include "kit/ui/Window.h"
 
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::shared_ptr<kit::Button> XQAlertWindow::makeButton(const std::optional<std::
     auto button = kit::create<kit::Button>();
     button->setTitle(title, kit::ControlState::normal);
     button->setTitleColor(colorFromHex(kButtonTitleColor), kit::ControlState::normal);
-    button->titleLabel()->setFont(fontRegular(17));
+    button->titleLabel()->setFont(XQTheme::fontRegular(17));
     button->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
     return button;
 }
@@ -77,7 +78,7 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
 {
     const auto& window = window_;
 
-    bgView_->setBackgroundColor(kBlackColor);
+    bgView_->setBackgroundColor(XQTheme::black);
     window->addSubview(bgView_);
     kit::makeConstraints(bgView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(window); });
 
@@ -98,7 +99,7 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
 
     titleLabel_->setText(title);
     titleLabel_->setFont(kit::Font::systemFont(20));
-    titleLabel_->setTextColor(kBlackColor);
+    titleLabel_->setTextColor(XQTheme::black);
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setTextAlignment(kit::TextAlignment::center);
     textBlock->addSubview(titleLabel_);
@@ -110,7 +111,7 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
     if (subTitle) {
         subLabel_->setText(*subTitle);
         subLabel_->setFont(kit::Font::systemFont(14));
-        subLabel_->setTextColor(kLightGrayTextColor);
+        subLabel_->setTextColor(XQTheme::lightGrayText);
         subLabel_->setNumberOfLines(0);
         subLabel_->setTextAlignment(kit::TextAlignment::center);
         textBlock->addSubview(subLabel_);
@@ -122,7 +123,7 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
     }
 
     auto rule = kit::View::create();
-    rule->setBackgroundColor(kDarkLineColor);
+    rule->setBackgroundColor(XQTheme::darkLine);
     alertView_->addSubview(rule);
     kit::makeConstraints(rule, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(alertView_);
@@ -144,7 +145,7 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
 
     if (!singleButton) {
         auto divider = kit::View::create();
-        divider->setBackgroundColor(kDarkLineColor);
+        divider->setBackgroundColor(XQTheme::darkLine);
         alertView_->addSubview(divider);
         kit::makeConstraints(divider, [&](kit::ConstraintMaker& make) {
             make.bottom().equalTo(alertView_);

@@ -7,11 +7,15 @@
 #include "kit/graphics/Image.h"
 #include "kit/graphics/VideoFrame.h"
 #include "kit/ui/AlertView.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "Util/VexorConstants.h"
 #include "api/users/ATUsersModel.h"
 #include "core/KQUser.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilTextStyle.h"
+#include "core/XQTheme.h"
 
 kit::AttributedString XQUtil::genReplyContent(const std::string& authorName, const std::string& content,
                                               const std::optional<std::vector<ATUsersModel>>& atUserIds)
@@ -20,7 +24,7 @@ kit::AttributedString XQUtil::genReplyContent(const std::string& authorName, con
     if (content.empty() && !atUserIds) {
         text.append("[图]");
     } else {
-        const kit::Color mentionColor = colorFromHex(0x7F7F8E);
+        const kit::Color mentionColor = XQTheme::grayText;
         for (const auto& user : atUserIds.value_or(std::vector<ATUsersModel>{})) {
             auto mention = KQUtil::parseAtString("@" + user.userName + " ", mentionColor, mentionColor);
             if (mention) text.append(*mention);

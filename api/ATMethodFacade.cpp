@@ -3,7 +3,10 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
 
-void ATMethodFacade::requsetWithParams(kit::Json, Completion) {}
+void ATMethodFacade::requsetWithParams(kit::Json params, Completion completion) {
+    if (!endpoint_) return;
+    send(endpoint_->method, endpoint_->path, std::move(params), endpoint_->resultClass(), std::move(completion));
+}
 
 void ATMethodFacade::send(Method method, const char* path, kit::Json params, const char* resultClass,
                           Completion completion) {

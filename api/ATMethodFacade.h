@@ -46,35 +46,60 @@ using ATCompletion =
 // A result class's registered name (registering it, with its base, on first use).
 template <kit::NamedModel R> const char* resultClassName() { return kit::classNameOf<R>(); }
 
+// A result class's name, registering its whole API group (`Group::registered`) first: what a facade
+// of a group names its result by, so that the group's models are found by name from its first
+// request on.
+template <class Group, kit::NamedModel R> const char* groupResultClassName() { return Group::registered(R::className); }
+
 class ATMethodFacade {
 public:
     using Completion = ATTransport::Completion;
 
+    ATMethodFacade() = default;
     virtual ~ATMethodFacade() = default;
 
-    // Sends the facade's request with `params` exactly as given. The base class sends nothing and
-    // never calls back.
+    // Sends the facade's request to its endpoint with `params` exactly as given. A facade without an
+    // endpoint (the base class itself) sends nothing and never calls back.
     virtual void requsetWithParams(kit::Json params, Completion completion);
 
 protected:
     using Method = ATTransport::Method;
+
+    // Where a facade sends: the method, the path and its result class's name, asked for at each
+    // request (`resultClassName<R>` or `groupResultClassName<Group, R>`) so that the class is
+    // registered before the first answer is decoded.
+    struct Endpoint {
+        Method method;
+        const char* path;
+        const char* (*resultClass)();
+    };
+
+    // A facade states its endpoint once, in its constructor.
+    explicit ATMethodFacade(Endpoint endpoint) : endpoint_(endpoint) {}
 
     // Stores an object argument under its name; an absent one leaves the key out.
     template <class T> static void setObject(kit::Json& params, const char* key, const std::optional<T>& value) {
         if (value) params[key] = *value;
     }
 
-    // Sends a request whose answer decodes into R and hands the typed result to `completion`.
-    template <kit::NamedModel R>
-    static void request(Method method, const char* path, kit::Json params, ATCompletion<R> completion) {
-        send(method, path, std::move(params), resultClassName<R>(),
-             [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                  std::shared_ptr<const kit::Json> json) {
-                 if (completion) completion(result.as<R>(), std::move(error), std::move(json));
-             });
+    // The typed operation behind every facade: sends `params` through requsetWithParams and hands the
+    // answer, read as R, to `completion`. Reading the decoded instance as R is a registry cast, so no
+    // field walk of R is compiled here (they are compiled once, in the group's *Classes.cpp).
+    template <class R> void call(kit::Json params, ATCompletion<R> completion) {
+        requsetWithParams(std::move(params), typed<R>(std::move(completion)));
     }
 
     // The generic form behind every facade: path, parameters, the result class's name. Sent through
     // the installed transport; with none installed the completion gets an error on the main thread.
     static void send(Method method, const char* path, kit::Json params, const char* resultClass, Completion completion);
+
+private:
+    template <class R> static Completion typed(ATCompletion<R> completion) {
+        return [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
+                                                    std::shared_ptr<const kit::Json> json) {
+            if (completion) completion(result.as<R>(), std::move(error), std::move(json));
+        };
+    }
+
+    std::optional<Endpoint> endpoint_;
 };

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "api/ATRequestSign.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilSign.h"
 #include "kit/base/Crypto.h"
+#include "kit/base/Json.h"
 
 std::string KQUtil::requestSignText(const kit::Json& params, std::string_view salt) {
     return ATRequestSign::signText(params, salt);

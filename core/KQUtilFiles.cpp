@@ -1,6 +1,7 @@
 // KQUtil: cache folders, first-time flags and version checks.
 #include "api/AppSettings.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilFiles.h"
+#include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
@@ -8,6 +9,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
+#include "kit/base/Text.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,9 +2,9 @@
 #include <mutex>
 #include <vector>
 
-#include "api/trend/ATImageModel.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilHud.h"
+#include "core/KQUtilToast.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/NotificationCenter.h"
@@ -186,13 +186,4 @@ void KQUtil::presentControlelr(const std::shared_ptr<kit::ViewController>& contr
     std::shared_ptr<kit::ViewController> nav =
         wrapper ? wrapper(controller) : kit::NavigationController::makeWithRootViewController(controller);
     targetController->presentViewController(nav, true);
-}
-
-// --- Picture lists --------------------------------------------------------------------------------
-
-std::optional<std::string> KQUtil::getImages(const std::vector<kit::Object>& list, int64_t index) {
-    if (index < 0 || static_cast<uint64_t>(index) >= list.size()) return std::nullopt;
-    auto image = list[static_cast<size_t>(index)].as<ATImageModel>();
-    if (!image) return std::nullopt;
-    return image->url;
 }

@@ -5,7 +5,8 @@
 
 #include "api/trend/ATImageModel.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilToast.h"
 #include "core/XQTagImageModel.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
@@ -16,6 +17,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -2,11 +2,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersModel.h"
 #include "api/AppSettings.h"
 #include "core/ImageViewUrl.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilText.h"
+#include "core/XQTheme.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Numbers.h"
@@ -16,6 +21,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 
@@ -114,7 +121,7 @@ std::string KQUtil::processedImageKey(const std::string& url, const ImageLoadOpt
 void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url) {
     if (!imageView) return;
     ImageLoadOptions options;
-    options.defaultImage = createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    options.defaultImage = createImageWithColor(XQTheme::line);
     options.scaleSize = imageView->frame().size;
     loadImage(imageView, url, options);
 }
@@ -193,4 +200,13 @@ std::shared_ptr<kit::Image> KQUtil::createImageWithColor(const kit::Color& color
 std::shared_ptr<kit::Image> KQUtil::roundImage(const std::shared_ptr<kit::Image>& image, const kit::Color&) {
     if (!image) return nullptr;
     return image->withRoundedCorners(2);
+}
+
+// --- Picture lists --------------------------------------------------------------------------------
+
+std::optional<std::string> KQUtil::getImages(const std::vector<kit::Object>& list, int64_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= list.size()) return std::nullopt;
+    auto image = list[static_cast<size_t>(index)].as<ATImageModel>();
+    if (!image) return std::nullopt;
+    return image->url;
 }

@@ -4,13 +4,16 @@
 #include <cctype>
 #include <cmath>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/base/Text.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 // KQUtil: the pictures-with-tags and linked-goods JSON texts, and goods display names.
 #include <charconv>
+#include "kit/base/Text.h"
+#include "kit/base/Json.h"
 #include <cmath>
 
 #include "api/goods/ATGoodsModel.h"
 #include "api/trend/ATTagModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilPictures.h"
 #include "core/XQTagImageModel.h"
 
 namespace {

@@ -2,7 +2,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilJson.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
 #include "core/TQRpcClient.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Crypto.h"
@@ -13,6 +15,7 @@
 #include "kit/base/Text.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
 
 std::string KQUtil::getMd5_32Bit_String(std::string_view text) {
     auto zero = text.find('\0');

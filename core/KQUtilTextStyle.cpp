@@ -1,8 +1,11 @@
 // KQUtil: the markup of coloured and linked words, text measuring and text attributes.
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilTextStyle.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

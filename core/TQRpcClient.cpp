@@ -8,7 +8,8 @@
 #include "api/AppSettings.h"
 #include "core/DTJsonDecoder.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilSign.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQHttpManager.h"
 #include "core/XQNetWorkTool.h"
@@ -18,6 +19,7 @@
 #include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
 #include "kit/services/DeviceIdentifier.h"
+#include "kit/base/Json.h"
 
 namespace {
 

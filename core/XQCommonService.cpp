@@ -1,4 +1,5 @@
 #include "core/XQCommonService.h"
+#include "kit/base/Json.h"
 
 #include "api/posts/ATPostsDelFavFacade.h"
 #include "api/posts/ATPostsFavFacade.h"
@@ -6,7 +7,7 @@
 #include "api/trend/ATTrendAddFavFacade.h"
 #include "api/trend/ATTrendDelFavFacade.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 
 namespace {
 

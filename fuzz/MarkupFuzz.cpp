@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilTextStyle.h"
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Color.h"
 
 namespace {
 

@@ -6,10 +6,13 @@
 
 #include "api/trend/ATImageModel.h"
 #include "core/DTJsonDecoder.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilPictures.h"
 #include "core/XQTagImageModel.h"
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Json.h"
+#include "kit/graphics/Geometry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto json = kit::json::parse(fuzz::textOf(data, size));

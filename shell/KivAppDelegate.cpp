@@ -20,6 +20,9 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
 #include "kit/graphics/Image.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
@@ -28,13 +31,15 @@
 #include "api/AppSettings.h"
 #include "core/DTJsonDecoder.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilFiles.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQMonitorPointManager.h"
 #include "core/TQRpcClient.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQServerUrl.h"
+#include "core/XQTheme.h"
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Login/XQGuestNavController.h"
@@ -83,7 +88,7 @@ const TabSpec kTabs[4] = {{"动态", "tab_trends", "tab_trends_sel"},
                           {"资讯", "tab_news", "tab_news_sel"},
                           {"我", "tab_mini", "tab_mine_sel"}};
 const char* const kTabAnalytics[4] = {"trend", "message", "infomation", "my"};
-const kit::Color kTabTint = kit::Color::fromRGB255(255, 68, 85);
+const kit::Color kTabTint = XQTheme::red;
 
 template <class T> std::shared_ptr<T> rootOfTab(const std::shared_ptr<XQTabBarViewController>& tabs, size_t index) {
     if (!tabs || index >= tabs->viewControllers().size()) return nullptr;
@@ -150,7 +155,7 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
 
     imageCache.setTotalCostLimit(10'000'000);
     // The cancel button of search bars: black before system 9.0, else the theme colour.
-    kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor() : kThemeColor);
+    kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor() : XQTheme::theme);
     preLoadIndicator();
     app.setApplicationIconBadgeNumber(0);
 

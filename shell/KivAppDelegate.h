@@ -81,7 +81,6 @@ public:
     void selectTabIndex(int64_t index) override;
     // Presents the guest screens over the root, the login screen on top when `atLogin`.
     void showGuestView(bool animated, bool atLogin) override;
-    void showLoginView(bool) {}
     std::shared_ptr<XQGuestNavController> guestNavController();
     std::shared_ptr<XQQuickLoginViewController> quickLoginViewController();
     std::shared_ptr<XQGuestViewController> guestViewController();
@@ -109,7 +108,6 @@ public:
     const kit::Json& infoDict() const { return infoDict_; }
     uint32_t selectedIndex() const { return selectedIndex_; }
     bool isLaunchViewShown() const { return launchViewShown_; }
-
 
 private:
     void attemptInit(int attempt);

@@ -3,7 +3,7 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Share/XQShareViewController.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilHud.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
 #include "ui/XQIndicator.h"

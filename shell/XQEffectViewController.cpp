@@ -1,3 +1,4 @@
+#include "core/XQTheme.h"
 #include "shell/XQEffectViewController.h"
 
 #include "kit/base/BundledResource.h"
@@ -59,7 +60,7 @@ std::shared_ptr<kit::ImageView> XQEffectViewController::sloganImageView() {
 void XQEffectViewController::viewDidLoad() {
     kit::ViewController::viewDidLoad();
     auto root = view();
-    root->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
+    root->setBackgroundColor(XQTheme::black);
     auto logo = imageView();
     auto slogan = sloganImageView();
     root->addSubview(logo);

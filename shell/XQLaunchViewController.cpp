@@ -11,6 +11,7 @@
 #include "kit/ui/Screen.h"
 
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
 #include "shell/KivAppDelegate.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Util/VexorConstants.h"
@@ -66,7 +67,7 @@ std::shared_ptr<XQEnlargeEdgeButton> XQLaunchViewController::skipButton() {
 std::shared_ptr<kit::Label> XQLaunchViewController::clockLabel() {
     if (!clockLabel_) {
         clockLabel_ = kit::Label::create();
-        clockLabel_->setTextColor(kThemeColor);
+        clockLabel_->setTextColor(XQTheme::theme);
         clockLabel_->setText(kit::integerText(countdown_));
     }
     return clockLabel_;
@@ -97,9 +98,9 @@ void XQLaunchViewController::viewDidLoad() {
     root->setBackgroundColor(kit::Color::whiteColor());
 
     auto skip = skipButton();
-    skip->titleLabel()->setFont(fontMedium(metrics_.fontSize));
+    skip->titleLabel()->setFont(XQTheme::fontMedium(metrics_.fontSize));
     auto label = clockLabel();
-    label->setFont(fontMedium(metrics_.fontSize));
+    label->setFont(XQTheme::fontMedium(metrics_.fontSize));
 
     auto picture = imageView();
     root->addSubview(picture);

@@ -5,9 +5,10 @@
 #include "api/users/ATUsersAntispamFacade.h"
 #include "api/users/ATUsersBannedUserFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Font.h"
@@ -21,21 +22,24 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQNavigationController.h"
 #include "ui/XQClassName.h"
 
 namespace {
 
-constexpr double kRowHeight = 50;
+constexpr double kRowHeight = XQTheme::sheetRowHeight;
 constexpr double kCancelGap = 6;
-constexpr double kLineHeight = 0.5;
+constexpr double kLineHeight = XQTheme::hairline;
 constexpr double kHiddenPanelHeight = 106;
 constexpr double kAnimationDuration = 0.25;
-constexpr kit::Color kRowColor = kit::Color::fromRGB255(247, 247, 247);
-constexpr kit::Color kRowTitleColor = kit::Color::fromRGB255(72, 76, 90);
-constexpr kit::Color kNamedLineColor = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kListLineColor = kit::Color::fromRGB255(170, 170, 186);
+constexpr kit::Color kRowColor = XQTheme::sheetRow;
+constexpr kit::Color kRowTitleColor = XQTheme::rowTitle;
+constexpr kit::Color kNamedLineColor = XQTheme::lightGrayText;
+constexpr kit::Color kListLineColor = XQTheme::paleBlueGray;
 
 // Ban rows from the lowest up: title and ban time in days (1000 for ever, 9999 marks a spammer).
 struct BanRow {
@@ -44,6 +48,111 @@ struct BanRow {
 };
 constexpr BanRow kBanRows[] = {{"一天", 1}, {"三天", 3}, {"七天", 7}, {"永久", 1000}, {"反垃圾", 9999}};
 constexpr int64_t kAntispamTag = 9999;
+
+using Style = XQActionSheetStyle;
+
+// How a style's rows are built.
+enum class Layout { replyMenu, singleRow, pictureSource, reportList, banList, questionList, reportAndRestrict };
+
+// An analytics event of the page a sheet belongs to, in the shape that page writes its events.
+struct PageEvent {
+    enum Shape { none, eventValue, version1, version2 } shape = none;
+    const char* name = nullptr;
+    const char* value = nullptr;
+};
+
+// What a report row sends: the reported reply (0: none), the report type of the server, the
+// conversation (private chat only) and the trend, review, post or member it belongs to.
+struct Report {
+    int32_t replyId, type;
+    std::string content;
+    int32_t unionId;
+};
+
+// One row per style: how its rows are built, how far its panel slides, the analytics of its page
+// and, for the report lists, what a report sends (nothing when the ids set do not make a report).
+struct StyleRow {
+    Style style;
+    Layout layout;
+    std::shared_ptr<kit::Button> (XQActionSheetView::*singleRow)() = nullptr; // Layout::singleRow
+    double slide = 0; // 0: the distance the layout sets
+    PageEvent cancel = {}, album = {}, camera = {};
+    std::optional<Report> (*report)(const XQActionSheetView&) = nullptr;
+};
+
+const StyleRow kStyles[] = {
+    {.style = Style::replyMenu, .layout = Layout::replyMenu, .slide = 206},
+    {.style = Style::savePicture, .layout = Layout::singleRow, .singleRow = &XQActionSheetView::savePhotoButton},
+    {.style = Style::avatarSource,
+     .layout = Layout::pictureSource,
+     .cancel = {PageEvent::version1, "myDetail", "cancel"},
+     .album = {PageEvent::version1, "myDetail", "album"},
+     .camera = {PageEvent::version1, "myDetail", "photo"}},
+    {.style = Style::reportTrend,
+     .layout = Layout::reportList,
+     .report = [](const XQActionSheetView& s) -> std::optional<Report> {
+         if (s.trendReplyId != 0)
+             return Report{s.trendReplyId, 2, "", s.trendId};
+         return Report{0, 1, "", s.trendId};
+     }},
+    {.style = Style::reportReviewReply,
+     .layout = Layout::reportList,
+     .report = [](const XQActionSheetView& s) -> std::optional<Report> {
+         if (s.scoreReplyId == 0)
+             return std::nullopt;
+         return Report{s.scoreReplyId, 5, "", s.scoreId};
+     }},
+    {.style = Style::goodsPictureSource,
+     .layout = Layout::pictureSource,
+     .cancel = {PageEvent::eventValue, "goodsDetail", "cancel"},
+     .album = {PageEvent::eventValue, "goodsDetail", "photo"},
+     .camera = {PageEvent::eventValue, "goodsDetail", "camera"}},
+    {.style = Style::reportPost,
+     .layout = Layout::reportList,
+     .report = [](const XQActionSheetView& s) -> std::optional<Report> { return Report{0, 3, "", s.postsId}; }},
+    {.style = Style::reportPostReply,
+     .layout = Layout::reportList,
+     .report = [](const XQActionSheetView& s) -> std::optional<Report> {
+         return Report{s.postsReplyId, 4, "", s.postsId};
+     }},
+    {.style = Style::reportConversation,
+     .layout = Layout::reportList,
+     .report = [](const XQActionSheetView& s) -> std::optional<Report> {
+         return Report{0, 6, s.conversationId, s.userId};
+     }},
+    {.style = Style::banMember, .layout = Layout::banList, .slide = 206},
+    {.style = Style::questionIdentifyResult,
+     .layout = Layout::questionList,
+     .cancel = {PageEvent::version2, "identifyDetail", "questionCancel"}},
+    {.style = Style::saveVideoDraft, .layout = Layout::singleRow, .singleRow = &XQActionSheetView::saveTempVideoButton},
+    {.style = Style::blacklist, .layout = Layout::singleRow, .singleRow = &XQActionSheetView::restrictButton},
+    {.style = Style::reportAndBlacklist, .layout = Layout::reportAndRestrict},
+};
+
+// The row of a style; null for a number no style has (such a sheet shows only "取消").
+const StyleRow* styleRow(Style style) {
+    for (const auto& row : kStyles) {
+        if (row.style == style)
+            return &row;
+    }
+    return nullptr;
+}
+
+void record(const PageEvent& event) {
+    switch (event.shape) {
+    case PageEvent::none:
+        return;
+    case PageEvent::eventValue:
+        XQAnalytics::recordEventValue(event.name, event.value);
+        return;
+    case PageEvent::version1:
+        XQAnalytics::recordEvent(event.name, kit::Json{{"version_1", event.value}});
+        return;
+    case PageEvent::version2:
+        XQAnalytics::recordEventVersion2Value(event.name, event.value);
+        return;
+    }
+}
 
 double screenWidth() {
     return kit::Screen::mainScreen().bounds().size.width;
@@ -96,7 +205,7 @@ XQActionSheetView::~XQActionSheetView() {
 }
 
 std::shared_ptr<XQActionSheetView> XQActionSheetView::self() {
-    return std::static_pointer_cast<XQActionSheetView>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 // --- Views ------------------------------------------------------------------------------------------
@@ -112,7 +221,7 @@ std::shared_ptr<kit::Window> XQActionSheetView::shareWindow() {
 std::shared_ptr<kit::View> XQActionSheetView::backgroundView() {
     if (!backgroundView_) {
         backgroundView_ = kit::View::create();
-        backgroundView_->setBackgroundColor(kit::Color::fromRGBA(0, 0, 0, 0.5));
+        backgroundView_->setBackgroundColor(XQTheme::veil);
     }
     return backgroundView_;
 }
@@ -254,56 +363,41 @@ void XQActionSheetView::buildContents() {
 }
 
 void XQActionSheetView::buildStyleRows() {
-    switch (style_) {
-    case 0:
-        buildReplyMenu();
-        windowHeight_ = 206;
+    const StyleRow* row = styleRow(style_);
+    if (!row)
         return;
-    case 1:
-        buildSingleRow(savePhotoButton());
-        return;
-    case 2:
-    case 5:
-        buildPictureSource();
-        return;
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 8: {
-        std::vector<std::shared_ptr<kit::Button>> list;
-        for (const auto& reason : reportReasons())
-            list.push_back(listRow(reason.title, reason.accuseId, &XQActionSheetView::sendReport));
-        buildList(list);
-        return;
+    switch (row->layout) {
+    case Layout::replyMenu: buildReplyMenu(); break;
+    case Layout::singleRow: buildSingleRow((this->*(row->singleRow))()); break;
+    case Layout::pictureSource: buildPictureSource(); break;
+    case Layout::reportList: buildReportList(); break;
+    case Layout::banList: buildBanList(); break;
+    case Layout::questionList: buildQuestionList(); break;
+    case Layout::reportAndRestrict: buildReportAndRestrict(); break;
     }
-    case 9: {
-        std::vector<std::shared_ptr<kit::Button>> list;
-        for (const auto& ban : kBanRows)
-            list.push_back(listRow(ban.title, ban.tag, &XQActionSheetView::sendBannedUser));
-        buildList(list);
-        windowHeight_ = 206;
-        return;
-    }
-    case 10: {
-        std::vector<std::shared_ptr<kit::Button>> list;
-        for (const auto& text : resultsQuestionedArray)
-            list.push_back(listRow(text, 0, &XQActionSheetView::sendIdentifyResultsQuestioned));
-        buildList(list);
-        return;
-    }
-    case 11:
-        buildSingleRow(saveTempVideoButton());
-        return;
-    case 12:
-        buildSingleRow(restrictButton());
-        return;
-    case 13:
-        buildReportAndRestrict();
-        return;
-    default:
-        return;
-    }
+    if (row->slide > 0)
+        windowHeight_ = row->slide;
+}
+
+void XQActionSheetView::buildReportList() {
+    std::vector<std::shared_ptr<kit::Button>> list;
+    for (const auto& reason : reportReasons())
+        list.push_back(listRow(reason.title, reason.accuseId, &XQActionSheetView::sendReport));
+    buildList(list);
+}
+
+void XQActionSheetView::buildBanList() {
+    std::vector<std::shared_ptr<kit::Button>> list;
+    for (const auto& ban : kBanRows)
+        list.push_back(listRow(ban.title, ban.tag, &XQActionSheetView::sendBannedUser));
+    buildList(list);
+}
+
+void XQActionSheetView::buildQuestionList() {
+    std::vector<std::shared_ptr<kit::Button>> list;
+    for (const auto& text : resultsQuestionedArray)
+        list.push_back(listRow(text, 0, &XQActionSheetView::sendIdentifyResultsQuestioned));
+    buildList(list);
 }
 
 void XQActionSheetView::placeRow(const std::shared_ptr<kit::Button>& row, const std::shared_ptr<kit::View>& below,
@@ -333,7 +427,7 @@ void XQActionSheetView::buildSingleRow(const std::shared_ptr<kit::Button>& row) 
     rows_ = {row};
 }
 
-// Style 0: every row but the highest has a separator on its top edge, and the row above stands on
+// The reply menu: every row but the highest has a separator on its top edge, and the row above stands on
 // that separator. The report row keeps its place when nobody is logged in, but is hidden.
 void XQActionSheetView::buildReplyMenu() {
     rows_ = {replyButton(), replyCopyButton()};
@@ -367,7 +461,7 @@ void XQActionSheetView::buildReplyMenu() {
     }
 }
 
-// Styles 2 and 5: the album row above the camera row (when the device has one), 0.5 points apart,
+// The picture sources: the album row above the camera row (when the device has one), 0.5 points apart,
 // with a separator over the album row's lowest half point.
 void XQActionSheetView::buildPictureSource() {
     if (!XQTakePhotoViewController::isCameraAvailable()) {
@@ -407,7 +501,8 @@ void XQActionSheetView::buildList(const std::vector<std::shared_ptr<kit::Button>
 
 // --- Showing and hiding -------------------------------------------------------------------------
 
-void XQActionSheetView::configShareWithStyle(uint64_t style, const std::shared_ptr<kit::ViewController>& topController) {
+void XQActionSheetView::configShareWithStyle(XQActionSheetStyle style,
+                                             const std::shared_ptr<kit::ViewController>& topController) {
     style_ = style;
     goodsDetailController.reset();
     userInfoController.reset();
@@ -437,12 +532,8 @@ void XQActionSheetView::hideActionSheet() {
     trendId = 0;
     trendReplyId = 0;
     XQAnalytics::recordEvent("previewPhoto", kit::Json{{"version_1", "cancel"}});
-    if (style_ == 10)
-        XQAnalytics::recordEventVersion2Value("identifyDetail", "questionCancel");
-    else if (style_ == 5)
-        XQAnalytics::recordEventValue("goodsDetail", "cancel");
-    else if (style_ == 2)
-        XQAnalytics::recordEvent("myDetail", kit::Json{{"version_1", "cancel"}});
+    if (const StyleRow* row = styleRow(style_))
+        record(row->cancel);
 
     if (!isViewLoaded())
         return;
@@ -517,19 +608,15 @@ void XQActionSheetView::clickedButtonAtIndex(kit::AlertView&, int64_t buttonInde
 
 void XQActionSheetView::photoAlbum() {
     hideActionSheet();
-    if (style_ == 5)
-        XQAnalytics::recordEventValue("goodsDetail", "photo");
-    else if (style_ == 2)
-        XQAnalytics::recordEvent("myDetail", kit::Json{{"version_1", "album"}});
+    if (const StyleRow* row = styleRow(style_))
+        record(row->album);
     presentPicker(true);
 }
 
 void XQActionSheetView::takeAPicture() {
     hideActionSheet();
-    if (style_ == 5)
-        XQAnalytics::recordEventValue("goodsDetail", "camera");
-    else if (style_ == 2)
-        XQAnalytics::recordEvent("myDetail", kit::Json{{"version_1", "photo"}});
+    if (const StyleRow* row = styleRow(style_))
+        record(row->camera);
     presentPicker(false);
 }
 
@@ -569,24 +656,10 @@ void XQActionSheetView::sendReport(const kit::Button& row) {
         }
     }
 
-    struct Report {
-        int32_t replyId, type;
-        std::string content;
-        int32_t unionId;
-    };
     std::optional<Report> report;
-    if (style_ == 3 && trendReplyId != 0)
-        report = Report{trendReplyId, 2, "", trendId};
-    else if (style_ == 3)
-        report = Report{0, 1, "", trendId};
-    else if (style_ == 4 && scoreReplyId != 0)
-        report = Report{scoreReplyId, 5, "", scoreId};
-    else if (style_ == 6)
-        report = Report{0, 3, "", postsId};
-    else if (style_ == 7)
-        report = Report{postsReplyId, 4, "", postsId};
-    else if (style_ == 8)
-        report = Report{0, 6, conversationId, userId};
+    const StyleRow* style = styleRow(style_);
+    if (style && style->report)
+        report = style->report(*this);
 
     hideActionSheet();
     if (!report)

@@ -16,6 +16,25 @@ class View;
 class Window;
 } // namespace kit
 
+// What the sheet shows. The numbers are the system's own (its callers and analytics use them); a new
+// kind of sheet adds a value here and a row to the style table in XQActionSheetView.cpp.
+enum class XQActionSheetStyle : uint64_t {
+    replyMenu = 0,              // 回复, 复制, 删除, 加入黑名单, 举报该评论
+    savePicture = 1,            // 保存图片
+    avatarSource = 2,           // the avatar from the album or the camera
+    reportTrend = 3,            // report a trend or a trend reply
+    reportReviewReply = 4,      // report a review reply
+    goodsPictureSource = 5,     // a goods picture from the album or the camera
+    reportPost = 6,             // report a post
+    reportPostReply = 7,        // report a post reply
+    reportConversation = 8,     // report a private conversation
+    banMember = 9,              // ban a member for a time
+    questionIdentifyResult = 10, // question an identify verdict
+    saveVideoDraft = 11,        // 临时保存小视频
+    blacklist = 12,             // 加入黑名单
+    reportAndBlacklist = 13,    // 举报TA and 加入黑名单 in private chat
+};
+
 // The choices that the sheet hands back; every operation is optional.
 class XQActionSheetViewDelegate {
 public:
@@ -32,13 +51,8 @@ public:
 // The application's one action sheet: in a window of its own over the whole screen, a dimming
 // veil and a stack of full-width rows that slides up from the bottom edge, with "取消" at the very
 // bottom. A caller makes one, sets the delegate and the ids and flags its style needs, then calls
-// configShareWithStyle. The rows are built at the first show, for the style of that show.
-//
-// Styles: 0 reply menu (回复, 复制, 删除, 加入黑名单, 举报该评论); 1 save picture; 2 avatar from
-// album or camera; 3 report a trend or trend reply; 4 report a review reply; 5 goods picture from
-// album or camera; 6 report a post; 7 report a post reply; 8 report a private conversation; 9 ban a
-// member; 10 question an identify verdict; 11 save a video draft; 12 blacklist; 13 report and
-// blacklist in private chat.
+// configShareWithStyle. The rows are built at the first show, for the style of that show
+// (XQActionSheetStyle).
 //
 // Reports, bans and questions are sent by the sheet itself; their notices ("reportOK",
 // "bannedUserOK", "identifyResultsQuestionedOK") are posted once the server has accepted the
@@ -48,26 +62,26 @@ public:
     ~XQActionSheetView() override;
 
     // --- What the styles need; set before showing --------------------------------------------------
-    int32_t trendId = 0;      // style 3; back to 0 after every hide
-    int32_t trendReplyId = 0; // style 3 (0: the trend itself); back to 0 after every hide
-    int32_t scoreId = 0;      // style 4
-    int32_t scoreReplyId = 0; // style 4
-    int32_t postsId = 0;      // styles 6, 7
-    int32_t postsReplyId = 0; // style 7
-    int32_t goodsId = 0;      // style 5
-    std::string conversationId; // style 8
-    int32_t userId = 0;         // style 8: the other member of the conversation
-    int32_t bannedUserId = 0;   // style 9
-    int32_t identifyId = 0;     // style 10
-    std::vector<std::string> resultsQuestionedArray; // style 10, one row each
-    bool showDelButton = false;      // style 0
-    bool showRestrictButton = false; // style 0
-    int32_t restrictUserId = 0;      // styles 0, 12, 13
+    int32_t trendId = 0;      // reportTrend; back to 0 after every hide
+    int32_t trendReplyId = 0; // reportTrend (0: the trend itself); back to 0 after every hide
+    int32_t scoreId = 0;      // reportReviewReply
+    int32_t scoreReplyId = 0; // reportReviewReply
+    int32_t postsId = 0;      // reportPost, reportPostReply
+    int32_t postsReplyId = 0; // reportPostReply
+    int32_t goodsId = 0;      // goodsPictureSource
+    std::string conversationId; // reportConversation
+    int32_t userId = 0;         // reportConversation: the other member of the conversation
+    int32_t bannedUserId = 0;   // banMember
+    int32_t identifyId = 0;     // questionIdentifyResult
+    std::vector<std::string> resultsQuestionedArray; // questionIdentifyResult, one row each
+    bool showDelButton = false;      // replyMenu
+    bool showRestrictButton = false; // replyMenu
+    int32_t restrictUserId = 0;      // replyMenu, blacklist, reportAndBlacklist
     std::weak_ptr<XQActionSheetViewDelegate> delegate;
 
     // Shows the sheet; `topController` is the screen that presents the album or the camera
-    // (styles 2 and 5).
-    void configShareWithStyle(uint64_t style, const std::shared_ptr<kit::ViewController>& topController);
+    // (avatarSource and goodsPictureSource).
+    void configShareWithStyle(XQActionSheetStyle style, const std::shared_ptr<kit::ViewController>& topController);
     void hideActionSheet();
     void bgViewTaped() { hideActionSheet(); }
 
@@ -92,7 +106,7 @@ public:
     void clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex) override;
 
     // --- State and views (read by hosts and tests) ---------------------------------------------------
-    uint64_t style() const { return style_; }
+    XQActionSheetStyle style() const { return style_; }
     // How far the panel slides down when the sheet hides.
     double windowHeight() const { return windowHeight_; }
     bool isShowing() const { return showing_; }
@@ -129,6 +143,9 @@ private:
     std::shared_ptr<kit::View> separator(const kit::Color& color);
     void buildContents();
     void buildStyleRows();
+    void buildReportList();
+    void buildBanList();
+    void buildQuestionList();
     void buildReplyMenu();
     void buildPictureSource();
     void buildReportAndRestrict();
@@ -140,7 +157,7 @@ private:
     void presentPicker(bool album);
     std::shared_ptr<XQActionSheetView> self();
 
-    uint64_t style_ = 0;
+    XQActionSheetStyle style_ = XQActionSheetStyle::replyMenu;
     double windowHeight_ = 106;
     bool showing_ = false;
     std::weak_ptr<kit::ViewController> goodsDetailController;

@@ -1,11 +1,17 @@
 #include "ui/XQBannerView.h"
 
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilJson.h"
+#include "core/XQTheme.h"
 #include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 #include "ui/XQBannerPageControl.h"
 
 namespace {
@@ -65,7 +71,7 @@ const std::shared_ptr<kit::ScrollView>& XQBannerView::scrollView()
         return scrollView_;
     scrollView_ = kit::ScrollView::create({0, 0, bounds().width(), bounds().height()});
     scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setDelegate(std::static_pointer_cast<XQBannerView>(shared_from_this()));
+    scrollView_->setDelegate(kit::sharedFrom(this));
     scrollView_->setPagingEnabled(true);
     scrollView_->setBounces(false);
     scrollView_->setScrollEnabled(false);
@@ -81,7 +87,7 @@ std::shared_ptr<kit::ImageView> XQBannerView::makeImageView()
     auto imageView = kit::ImageView::create();
     imageView->setUserInteractionEnabled(true);
     imageView->setContentMode(kit::ContentMode::scaleToFill);
-    imageView->setBackgroundColor(kit::Color::fromRGB255(170, 170, 187));
+    imageView->setBackgroundColor(XQTheme::lightGrayText);
     return imageView;
 }
 
@@ -149,7 +155,7 @@ void XQBannerView::loadBanner(const std::shared_ptr<kit::ImageView>& imageView, 
     if (static_cast<uint64_t>(bannerIndex) >= bannerArray_.size())
         return;
     KQUtil::ImageLoadOptions options;
-    options.defaultImage = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    options.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
     options.scaleSize = imageView->frame().size;
     options.round = false;
     options.placeHolderContentMode = 2;

@@ -5,15 +5,17 @@
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "api/users/ATUsersDelRestrictionFacade.h"
 #include "api/users/ATUsersDelUsersFollowsFacade.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/net/Error.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
 #include "ui/XQFollowButtonView.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ void XQFollowButtonController::updateFollow(uint64_t state, int64_t user, const 
     auto button = followButtonView();
     if (restrictionMode_) {
         button->setTitle(std::string("取消限制"), kit::ControlState::normal);
-        button->setTitleColor(kThemeColor, kit::ControlState::normal);
+        button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
         return;
     }
     button->updateFollow(isFollow);

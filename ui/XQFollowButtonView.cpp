@@ -5,12 +5,13 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Slider.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
-constexpr kit::Color kFollowColor = kThemeColor;
-constexpr kit::Color kFollowedColor = kLightGrayTextColor;
-constexpr kit::Color kMemberPageFollowedColor = kRedColor;
+constexpr kit::Color kFollowColor = XQTheme::theme;
+constexpr kit::Color kFollowedColor = XQTheme::lightGrayText;
+constexpr kit::Color kMemberPageFollowedColor = XQTheme::red;
 
 struct StateLook {
     const char* title;

@@ -8,7 +8,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ViewAnimation.h"
 #include "ui/ImageTint.h"
-#include "ui/XQColors.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ XQIndicator::XQIndicator(const kit::Rect& frame)
 {
     indicator_ = kit::create<kit::ImageView>(kit::Rect{0, 0, kIndicatorSide, kIndicatorSide});
     indicator_->setAnimationDuration(kFrameCycle);
-    indicator_->setAnimationImages(animationArrayWithColor(XQColors::lightGreyText()));
+    indicator_->setAnimationImages(animationArrayWithColor(XQTheme::lightGrayText));
     containerView_ = kit::View::create();
     containerView_->addSubview(indicator_);
 }
@@ -52,7 +52,7 @@ std::vector<kit::ImagePtr> XQIndicator::animationArrayWithColor(const kit::Color
     return tinted;
 }
 
-void XQIndicator::showInView(const std::shared_ptr<kit::View>& view) { showInView(view, XQColors::lightGreyText()); }
+void XQIndicator::showInView(const std::shared_ptr<kit::View>& view) { showInView(view, XQTheme::lightGrayText); }
 
 void XQIndicator::showInView(const std::shared_ptr<kit::View>& view, const kit::Color& tintColor)
 {

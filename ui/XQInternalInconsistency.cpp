@@ -1,11 +1,5 @@
 #include "ui/XQInternalInconsistency.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "kit/base/Fatal.h"
 
-void XQInternalInconsistency(const std::string& reason)
-{
-    std::fprintf(stderr, "internal inconsistency: %s\n", reason.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
+void XQInternalInconsistency(const std::string& reason) { kit::fatal("internal inconsistency: " + reason); }

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

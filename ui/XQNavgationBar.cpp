@@ -5,7 +5,7 @@
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
-#include "ui/XQColors.h"
+#include "core/XQTheme.h"
 #include "ui/XQEnlargeEdgeButton.h"
 
 namespace {
@@ -46,17 +46,17 @@ void XQNavgationBar::setup()
     bgView()->addSubview(title);
 }
 
-void XQNavgationBar::setBarStyle(uint32_t style)
+void XQNavgationBar::setBarStyle(XQBarStyle style)
 {
     barStyle_ = style;
-    if (style == 0) {
+    if (style == XQBarStyle::light) {
         bgView()->setBlurTintColor(kit::Color::whiteColor());
-        backButton()->setTintColor(XQColors::dark());
-        titleLabel()->setTextColor(XQColors::dark());
+        backButton()->setTintColor(XQTheme::black);
+        titleLabel()->setTextColor(XQTheme::black);
         return;
     }
-    bgView()->setBlurTintColor(XQColors::dark());
-    backButton()->setTintColor(XQColors::backGrey());
+    bgView()->setBlurTintColor(XQTheme::black);
+    backButton()->setTintColor(XQTheme::backGray);
     titleLabel()->setTextColor(kit::Color::whiteColor());
 }
 
@@ -65,7 +65,7 @@ std::shared_ptr<XQEnlargeEdgeButton> XQNavgationBar::backButton()
     if (!backButton_) {
         backButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::system);
         backButton_->setImage(kit::Image::named("iocn_back"), kit::ControlState::normal);
-        backButton_->setTintColor(XQColors::backGrey());
+        backButton_->setTintColor(XQTheme::backGray);
         backButton_->setEnlargeEdge(20);
     }
     return backButton_;

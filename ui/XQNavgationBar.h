@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kit/ui/View.h"
+#include "ui/XQBarStyle.h"
 
 namespace kit {
 class BlurView;
@@ -12,8 +13,8 @@ class Label;
 class XQEnlargeEdgeButton;
 
 // The self-drawn 64-point bar that screens hiding the platform's navigation bar place in their own
-// view: a blurred background, a back button below the status bar and a centred title. Style 0 is
-// light (white blur, dark back button and title); any other value is dark.
+// view: a blurred background, a back button below the status bar and a centred title. The light
+// style has a white blur, dark back button and title; any other value is dark.
 class XQNavgationBar : public kit::View {
 public:
     static constexpr double barHeight = 64;
@@ -21,8 +22,8 @@ public:
     // A bar of frame (0, 0, screen width, 64) holding its background, back button and title.
     static std::shared_ptr<XQNavgationBar> create();
 
-    uint32_t barStyle() const { return barStyle_; }
-    void setBarStyle(uint32_t style);
+    XQBarStyle barStyle() const { return barStyle_; }
+    void setBarStyle(XQBarStyle style);
 
     // Each made on first read.
     std::shared_ptr<XQEnlargeEdgeButton> backButton();
@@ -39,7 +40,7 @@ protected:
 
 private:
 
-    uint32_t barStyle_ = 0;
+    XQBarStyle barStyle_ = XQBarStyle::light;
     std::shared_ptr<XQEnlargeEdgeButton> backButton_;
     std::shared_ptr<kit::Label> titleLabel_;
     std::shared_ptr<kit::BlurView> bgView_;

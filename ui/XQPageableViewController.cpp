@@ -2,14 +2,17 @@
 
 #include <functional>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilJson.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/StoreHouseRefreshControl.h"
-#include "ui/XQColors.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
+#include "core/XQTheme.h"
 #include "ui/XQFooterView.h"
 #include "ui/XQInternalInconsistency.h"
 
@@ -67,7 +70,7 @@ void XQPageableViewController::updateRequestParams(const kit::Json& params)
 kit::Color XQPageableViewController::refreshControlColor()
 {
     if (!refreshControlColor_)
-        refreshControlColor_ = XQColors::dark();
+        refreshControlColor_ = XQTheme::black;
     return *refreshControlColor_;
 }
 

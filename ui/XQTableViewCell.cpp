@@ -4,7 +4,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "ui/XQColors.h"
+#include "core/XQTheme.h"
 
 XQTableViewCell::XQTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : kit::TableViewCell(style, std::move(reuseIdentifier))
@@ -31,7 +31,7 @@ std::shared_ptr<kit::Label> XQTableViewCell::genLittleLabel()
 {
     auto label = genLabel();
     label->setFont(kit::Font::systemFont(12));
-    label->setTextColor(XQColors::lightGreyText());
+    label->setTextColor(XQTheme::lightGrayText);
     return label;
 }
 

@@ -25,7 +25,7 @@ void XQTestController::viewDidLoad() {
     auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
     button->setFrame({100, 100, 100, 100});
     button->setTitle(std::string("heihei"), kit::ControlState::normal);
-    std::weak_ptr<XQTestController> weak = std::static_pointer_cast<XQTestController>(shared_from_this());
+    std::weak_ptr<XQTestController> weak = kit::sharedFrom(this);
     button->addTarget(
         [weak] {
             if (auto self = weak.lock())

@@ -1,3 +1,4 @@
+#include "core/XQTheme.h"
 #include "ui/XQTopicButton.h"
 
 #include <cctype>
@@ -12,9 +13,9 @@
 
 namespace {
 
-constexpr kit::Color kTopicSelectedColor = kit::Color::fromRGB255(1, 194, 195);
-constexpr kit::Color kTopicBorderColor = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kTopicTitleColor = kit::Color::fromRGB255(153, 153, 174);
+constexpr kit::Color kTopicSelectedColor = XQTheme::theme;
+constexpr kit::Color kTopicBorderColor = XQTheme::lightGrayText;
+constexpr kit::Color kTopicTitleColor = XQTheme::blueGray;
 
 } // namespace
 

@@ -13,7 +13,7 @@
 #include "kit/ui/View.h"
 #include "ui/SystemFonts.h"
 #include "ui/XQClassName.h"
-#include "ui/XQColors.h"
+#include "core/XQTheme.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQNavgationBar.h"
 
@@ -90,9 +90,9 @@ void XQViewController::viewDidLoad()
     view()->setBackgroundColor(kit::Color::whiteColor());
     setAutomaticallyAdjustsScrollViewInsets(false);
 
-    if (navgationBarStyle_ == kStyleDark) {
+    if (navgationBarStyle_ == XQBarStyle::dark) {
         auto strip = kit::View::create({0, 0, kit::Screen::mainScreen().bounds().width(), kDarkStripHeight});
-        strip->setBackgroundColor(XQColors::dark());
+        strip->setBackgroundColor(XQTheme::black);
         view()->addSubview(strip);
     }
 
@@ -102,7 +102,7 @@ void XQViewController::viewDidLoad()
             if (auto self = std::dynamic_pointer_cast<XQViewController>(weak.lock()))
                 self->tapBackButton();
         });
-        back->setTintColor(XQColors::dark());
+        back->setTintColor(XQTheme::black);
         navigationItem().setLeftBarButtonItem(back);
     }
 }
@@ -111,7 +111,7 @@ void XQViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     auto nav = navigationController();
-    if (navgationBarStyle_ != kStyleUntouched && nav && !nav->isNavigationBarHidden())
+    if (navgationBarStyle_ != XQBarStyle::untouched && nav && !nav->isNavigationBarHidden())
         updateNavgationBarStyle(animated);
     kit::AnalyticsService::shared().beginLogPageView(className());
 }
@@ -137,7 +137,7 @@ void XQViewController::viewWillDisappear(bool animated)
     kit::ViewController::viewWillDisappear(animated);
     if (auto nav = navigationController()) {
         nav->interactivePopGestureRecognizer()->setDelegate({});
-        if (navgationBarStyle_ == kStyleLight && !nav->isNavigationBarHidden())
+        if (navgationBarStyle_ == XQBarStyle::light && !nav->isNavigationBarHidden())
             nav->navigationBar()->setBarTintColor(kit::Color::whiteColor());
     }
     kit::AnalyticsService::shared().endLogPageView(className());
@@ -147,9 +147,9 @@ void XQViewController::viewWillDisappear(bool animated)
 
 void XQViewController::updateNavgationBarStyle(bool animated)
 {
-    if (navgationBarStyle_ != kStyleLight && navgationBarStyle_ != kStyleDark)
+    if (navgationBarStyle_ != XQBarStyle::light && navgationBarStyle_ != XQBarStyle::dark)
         return;
-    const bool dark = navgationBarStyle_ == kStyleDark;
+    const bool dark = navgationBarStyle_ == XQBarStyle::dark;
     if (animated)
         applyStyleAlongside(dark);
     else
@@ -197,11 +197,11 @@ void XQViewController::changeNavBarLightStyle()
         return;
     auto bar = nav->navigationBar();
     auto attributes = bar->titleTextAttributes();
-    attributes.foregroundColor = XQColors::dark();
+    attributes.foregroundColor = XQTheme::black;
     bar->setTitleTextAttributes(attributes);
-    bar->setTintColor(XQColors::dark());
+    bar->setTintColor(XQTheme::black);
     if (auto left = navigationItem().leftBarButtonItem())
-        left->setTintColor(XQColors::dark());
+        left->setTintColor(XQTheme::black);
     bar->setBarTintColor(kit::Color::whiteColor());
 }
 
@@ -215,7 +215,7 @@ void XQViewController::changeNavBarDarkStyle()
     auto attributes = bar->titleTextAttributes();
     attributes.foregroundColor = kit::Color::whiteColor();
     bar->setTitleTextAttributes(attributes);
-    bar->setBarTintColor(XQColors::dark());
+    bar->setBarTintColor(XQTheme::black);
     if (auto left = navigationItem().leftBarButtonItem())
         left->setTintColor(kit::Color::whiteColor());
     bar->setTintColor(kit::Color::whiteColor());

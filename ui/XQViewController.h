@@ -8,13 +8,15 @@
 #include "kit/graphics/Font.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ViewController.h"
+#include "ui/XQBarStyle.h"
 
 class RZAutoCodingWarp;
 class XQNavgationBar;
 
 // The base of every screen of the application. It gives each screen:
-// - the navigation bar in one of three styles (`navgationBarStyle`: 0 light, 1 dark, 2 leave the
-//   bar alone), applied as the screen appears, alongside the running transition;
+// - the navigation bar in one of three styles (`navgationBarStyle`: XQBarStyle light, dark, or
+//   untouched to leave the bar alone), applied as the screen appears, alongside the running
+//   transition;
 // - a back item ("iocn_back") on every screen that is not the root of its navigation stack;
 // - the swipe-back gesture, switched on when the screen has appeared (unless
 //   `isSweepBackDisabled`), refused on a root screen and guarded against beginning twice;
@@ -26,14 +28,10 @@ class XQNavgationBar;
 // their own viewDidLoad before calling the base); both are read again at each appearance.
 class XQViewController : public kit::ViewController, public kit::GestureRecognizerDelegate {
 public:
-    static constexpr uint32_t kStyleLight = 0;
-    static constexpr uint32_t kStyleDark = 1;
-    static constexpr uint32_t kStyleUntouched = 2;
-
     ~XQViewController() override;
 
-    uint32_t navgationBarStyle() const { return navgationBarStyle_; }
-    void setNavgationBarStyle(uint32_t style) { navgationBarStyle_ = style; }
+    XQBarStyle navgationBarStyle() const { return navgationBarStyle_; }
+    void setNavgationBarStyle(XQBarStyle style) { navgationBarStyle_ = style; }
     bool isSweepBackDisabled() const { return isSweepBackDisabled_; }
     void setIsSweepBackDisabled(bool disabled) { isSweepBackDisabled_ = disabled; }
 
@@ -95,7 +93,7 @@ private:
 
     bool isPoping_ = false;
     bool isSweepBackDisabled_ = false;
-    uint32_t navgationBarStyle_ = kStyleLight;
+    XQBarStyle navgationBarStyle_ = XQBarStyle::light;
     std::shared_ptr<XQNavgationBar> customBar_;
     std::shared_ptr<RZAutoCodingWarp> dataSource_;
     std::optional<kit::Font> titleFont_;

@@ -58,7 +58,7 @@ std::shared_ptr<kit::WebView> XQWebViewController::webView() {
     frame.origin.y = kTopBarsHeight;
     webView_ = kit::WebView::create(frame);
     webView_->setBackgroundColor(kit::Color::whiteColor());
-    webView_->setDelegate(std::static_pointer_cast<XQWebViewController>(shared_from_this()));
+    webView_->setDelegate(kit::sharedFrom(this));
     return webView_;
 }
 
@@ -77,7 +77,7 @@ void XQWebViewController::viewDidLoad() {
 }
 
 void XQWebViewController::registerEvents() {
-    std::weak_ptr<XQWebViewController> weak = std::static_pointer_cast<XQWebViewController>(shared_from_this());
+    std::weak_ptr<XQWebViewController> weak = kit::sharedFrom(this);
     bridge_->on("log", [](const kit::Json& payload) { kit::log::info("log:" + kit::json::compact(payload)); });
     bridge_->onAsync("gotoAPPStore", [](kit::WebView*, const kit::Json&, Vantle::Completion) {
         kit::Application::sharedApplication().openURL(AppSettings::shared().appStorePageUrl());

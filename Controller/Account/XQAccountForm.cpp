@@ -7,9 +7,13 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/AppSettings.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilText.h"
+#include "core/XQTheme.h"
 
 namespace XQAccountForm {
 
@@ -29,14 +33,14 @@ std::shared_ptr<kit::Button> makeSaveButton(const std::string& title, double wid
 
 void setSaveEnabled(kit::Button& button, bool enabled)
 {
-    button.setTitleColor(enabled ? kSaveEnabledColor : kSaveDisabledColor, kit::ControlState::normal);
+    button.setTitleColor(enabled ? XQTheme::theme : XQTheme::themeDisabled, kit::ControlState::normal);
     button.setUserInteractionEnabled(enabled);
 }
 
 std::shared_ptr<kit::View> makeLine(const kit::Rect& frame)
 {
     auto line = kit::View::create(frame);
-    line->setBackgroundColor(kHairline);
+    line->setBackgroundColor(XQTheme::line);
     return line;
 }
 

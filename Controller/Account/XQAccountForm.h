@@ -24,13 +24,6 @@ namespace XQAccountForm {
 // suffix of the setting "passwordDigestSuffix". The password itself is never kept or logged.
 std::string passwordDigest(const std::string& password);
 
-// Title colours of the save buttons of the account editors.
-inline constexpr kit::Color kSaveEnabledColor = kit::Color::fromHex(0x01C2C3);
-inline constexpr kit::Color kSaveDisabledColor = kit::Color::fromHex(0x99E7E7);
-inline constexpr kit::Color kFormBackground = kit::Color::fromHex(0xEFEFF4);
-inline constexpr kit::Color kHairline = kit::Color::fromHex(0xEBEBF0);
-inline constexpr kit::Color kSecondaryText = kit::Color::fromHex(0xAAAABB);
-
 // A plain navigation-bar button (`title`, system font 16) that starts disabled.
 std::shared_ptr<kit::Button> makeSaveButton(const std::string& title, double width);
 // Enables the save button (theme colour, takes taps) or disables it (pale colour, no taps).

@@ -7,6 +7,7 @@
 #include "core/KQUserManager.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
 #include "Controller/Account/XQChangeMobileViewController.h"
 #include "Controller/Account/XQModifyPasswordViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr kit::Color kTableBackground = kit::Color::fromHex(0xF5F5F9);
-constexpr kit::Color kSeparator = kit::Color::fromHex(0xEBEBF0);
+constexpr kit::Color kTableBackground = XQTheme::background;
+constexpr kit::Color kSeparator = XQTheme::line;
 
 std::shared_ptr<XQAccountSecurityController>& sharedSlot()
 {
@@ -90,7 +91,7 @@ std::shared_ptr<kit::TableView> XQAccountSecurityController::tableView()
     if (tableView_)
         return tableView_;
     tableView_ = kit::TableView::create({}, kit::TableViewStyle::grouped);
-    auto self = std::static_pointer_cast<XQAccountSecurityController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     tableView_->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
     tableView_->setSeparatorColor(kSeparator);
@@ -145,10 +146,7 @@ std::shared_ptr<kit::TableViewCell> XQAccountSecurityController::cellForRowAtInd
 {
     if (indexPath.section == 0) {
         if (mobileIsHave() && indexPath.row == 0) {
-            auto cell = std::dynamic_pointer_cast<XQAccountSecurityMobileCell>(
-                tableView.dequeueReusableCellWithIdentifier("XQAccountSecurityMobileCell"));
-            if (!cell)
-                cell = kit::create<XQAccountSecurityMobileCell>("XQAccountSecurityMobileCell");
+            auto cell = tableView.dequeueOrMake<XQAccountSecurityMobileCell>("XQAccountSecurityMobileCell");
             cell->fillModel(userInfo_);
             return cell;
         }
@@ -159,23 +157,15 @@ std::shared_ptr<kit::TableViewCell> XQAccountSecurityController::cellForRowAtInd
             cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
             return cell;
         }
-        auto cell = tableView.dequeueReusableCellWithIdentifier("XQNumCellIdentifier");
-        if (!cell) {
-            cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::value1, "XQNumCellIdentifier");
-            cell->textLabel()->setFont(kit::Font::systemFont(17));
-        }
+        auto cell = tableView.dequeueOrMake<kit::TableViewCell>("XQNumCellIdentifier", kit::TableViewCellStyle::value1);
+        cell->textLabel()->setFont(kit::Font::systemFont(17));
         cell->textLabel()->setText("绑定手机");
         cell->detailTextLabel()->setText("去绑定");
         cell->setAccessoryType(kit::TableViewCellAccessoryType::disclosureIndicator);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<XQAccountSecuritySociaCell>(
-        tableView.dequeueReusableCellWithIdentifier("XQAccountSecuritySociaCell"));
-    if (!cell) {
-        cell = kit::create<XQAccountSecuritySociaCell>("XQAccountSecuritySociaCell");
-        auto self = std::static_pointer_cast<XQAccountSecurityController>(shared_from_this());
-        cell->setDelegate(std::weak_ptr<XQAccountSecuritySociaCellDelegate>(self));
-    }
+    auto cell = tableView.dequeueOrMake<XQAccountSecuritySociaCell>("XQAccountSecuritySociaCell");
+    cell->setDelegate(std::weak_ptr<XQAccountSecuritySociaCellDelegate>(kit::sharedFrom(this)));
     const SocialRow& row = kSocialRows[std::min<int64_t>(indexPath.row, 2)];
     // The last way to sign in cannot be unbound.
     bool notUnbind = !mobileIsHave() && unionList_ && unionList_->size() == 1;
@@ -210,7 +200,7 @@ std::shared_ptr<kit::View> XQAccountSecurityController::viewForHeaderInSection(k
     header->setBackgroundColor(kTableBackground);
     auto label = kit::Label::create({15, 10, header->bounds().size.width, 30});
     label->setFont(kit::Font::systemFont(12));
-    label->setTextColor(kit::Color::fromRGB255(72, 76, 90));
+    label->setTextColor(XQTheme::rowTitle);
     label->setText("社交帐号绑定");
     header->addSubview(label);
     return header;

@@ -6,13 +6,19 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersChangeMobileFacade.h"
 #include "api/users/ATUsersGetRegisterMobileCodeFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
 #include "Controller/Account/XQAccountForm.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 XQChangeMobileViewController::XQChangeMobileViewController() = default;
 
@@ -26,9 +32,9 @@ void XQChangeMobileViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
     setTitle("更换绑定手机");
-    view()->setBackgroundColor(XQAccountForm::kFormBackground);
+    view()->setBackgroundColor(XQTheme::groupedBackground);
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto run = [weakSelf](void (XQChangeMobileViewController::*action)()) {
         return [weakSelf, action] {
             if (auto self = weakSelf.lock())
@@ -41,9 +47,9 @@ void XQChangeMobileViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
 
     double width = kScreenSize().width;
-    label2_ = XQAccountForm::makeLabel("更换手机后，下次可以使用新手机登录", XQAccountForm::kSecondaryText);
+    label2_ = XQAccountForm::makeLabel("更换手机后，下次可以使用新手机登录", XQTheme::lightGrayText);
     label2_->setFrame({15, 84, width - 30, 20});
-    label1_ = XQAccountForm::makeLabel("", XQAccountForm::kSecondaryText);
+    label1_ = XQAccountForm::makeLabel("", XQTheme::lightGrayText);
     label1_->setFrame({15, label2_->frame().maxY() + 5, width - 30, 20});
     view()->addSubview(label2_);
     view()->addSubview(label1_);
@@ -71,8 +77,8 @@ void XQChangeMobileViewController::viewDidLoad()
                                           codeTextField_, width - 115 - 100);
     checkCodeButton_ = kit::create<kit::Button>(kit::Rect{width - 15 - 90, 6.5, 90, 30});
     checkCodeButton_->setTitle("发送验证码", kit::ControlState::normal);
-    checkCodeButton_->setTitleColor(kThemeColor, kit::ControlState::normal);
-    checkCodeButton_->setTitleColor(kit::Color::fromRGB255(204, 204, 204), kit::ControlState::disabled);
+    checkCodeButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
+    checkCodeButton_->setTitleColor(XQTheme::disabledTitle, kit::ControlState::disabled);
     checkCodeButton_->titleLabel()->setFont(kit::Font::systemFont(16));
     checkCodeButton_->addTarget(run(&XQChangeMobileViewController::getCheckCode), kit::ControlEvents::touchUpInside);
     codeRow->addSubview(XQAccountForm::makeLine({checkCodeButton_->frame().origin.x - 10.5, 13.5, 0.5, 16}));
@@ -104,7 +110,7 @@ void XQChangeMobileViewController::getCheckCode()
         return;
     }
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersGetRegisterMobileCodeFacade>();
     facade->getRegisterMobileCodemobile(
         mobileTextField_->text(),
@@ -129,7 +135,7 @@ void XQChangeMobileViewController::startTimer()
     if (timer_ && timer_->isValid())
         return;
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     timer_ = kit::Timer::scheduled(1.0, true, [weakSelf](kit::Timer&) {
         if (auto self = weakSelf.lock())
             self->updateValue();
@@ -168,7 +174,7 @@ void XQChangeMobileViewController::save()
         return;
     }
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        std::static_pointer_cast<XQChangeMobileViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersChangeMobileFacade>();
     const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
     facade->changeMobilecode(

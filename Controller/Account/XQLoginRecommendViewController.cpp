@@ -11,17 +11,23 @@
 #include "kit/ui/CollectionViewLayout.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "core/AppDelegate.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilHud.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "Controller/Account/XQClockInReminder.h"
 #include "ui/XQDate.h"
 #include "ui/XQFirstRegistGuide.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQLoginRecommendViewController> XQLoginRecommendViewController::makeWithRecommend(
     const ATRecommendMsgModel& recommend)
@@ -36,16 +42,16 @@ XQLoginRecommendViewController::XQLoginRecommendViewController(const ATRecommend
 
 void XQLoginRecommendViewController::viewDidLoad()
 {
-    setNavgationBarStyle(kStyleDark);
+    setNavgationBarStyle(XQBarStyle::dark);
     setIsSweepBackDisabled(true);
     XQViewController::viewDidLoad();
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+        kit::sharedFrom(this);
 
     nextButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 66, 44});
     nextButton_->setTitle("下一步", kit::ControlState::normal);
-    nextButton_->setTitleColor(kThemeColor, kit::ControlState::normal);
-    nextButton_->titleLabel()->setFont(fontRegular(16));
+    nextButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
+    nextButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
     nextButton_->addTarget([weakSelf] {
         if (auto self = weakSelf.lock())
             self->nextStep();
@@ -82,12 +88,12 @@ std::shared_ptr<kit::CollectionView> XQLoginRecommendViewController::collectionV
     layout->scrollDirection = kit::CollectionViewScrollDirection::vertical;
     collectionView_ = kit::CollectionView::create(view()->bounds(), layout);
     collectionView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    auto self = std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     collectionView_->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     collectionView_->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
-    collectionView_->setContentInset({kNavigationBarHeight, 0, 0, 0});
-    collectionView_->setScrollIndicatorInsets({kNavigationBarHeight, 0, 0, 0});
-    collectionView_->setContentOffset({0, -kNavigationBarHeight}); // the first header below the bar
+    collectionView_->setContentInset({XQTheme::navigationBarHeight, 0, 0, 0});
+    collectionView_->setScrollIndicatorInsets({XQTheme::navigationBarHeight, 0, 0, 0});
+    collectionView_->setContentOffset({0, -XQTheme::navigationBarHeight}); // the first header below the bar
     collectionView_->setBackgroundColor(kit::Color::whiteColor());
     collectionView_->registerCell(userCellIdentifier_, [](const std::string& id) { return XQLoginRecomUserCell::create(id); });
     collectionView_->registerCell(goodsCellIdentifier_, [](const std::string& id) { return XQLoginRecomGoodsCell::create(id); });
@@ -127,7 +133,7 @@ int64_t XQLoginRecommendViewController::numberOfItemsInSection(kit::CollectionVi
 std::shared_ptr<kit::CollectionViewCell> XQLoginRecommendViewController::cellForItemAtIndexPath(
     kit::CollectionView& collectionView, const kit::IndexPath& indexPath)
 {
-    auto self = std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQLoginRecomSelectDelegate> delegate = self;
     auto row = static_cast<size_t>(indexPath.item());
     if (indexPath.section == 0) {
@@ -239,7 +245,7 @@ void XQLoginRecommendViewController::nextStep()
     requesting_ = true;
     KQUtil::showHud(view());
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+        kit::sharedFrom(this);
     sessionEndObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
         kNotificationSessionEnded, [weakSelf](const kit::Notification&) {
             auto self = weakSelf.lock();
@@ -279,11 +285,11 @@ void XQLoginRecommendViewController::offerSkip()
     if (skipButton_)
         return;
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        std::static_pointer_cast<XQLoginRecommendViewController>(shared_from_this());
+        kit::sharedFrom(this);
     skipButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 50, 44});
     skipButton_->setTitle("跳过", kit::ControlState::normal);
-    skipButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);
-    skipButton_->titleLabel()->setFont(fontRegular(16));
+    skipButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
+    skipButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
     skipButton_->addTarget([weakSelf] {
         if (auto self = weakSelf.lock())
             self->finishFlow();

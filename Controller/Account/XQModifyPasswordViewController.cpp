@@ -5,10 +5,13 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
 
 #include "api/users/ATUsersChangePasswordFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 #include "Controller/Account/XQAccountForm.h"
 #include "Util/VexorConstants.h"
 
@@ -28,10 +31,10 @@ void XQModifyPasswordViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
     setTitle("修改密码");
-    view()->setBackgroundColor(XQAccountForm::kFormBackground);
+    view()->setBackgroundColor(XQTheme::groupedBackground);
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
     std::weak_ptr<XQModifyPasswordViewController> weakSelf =
-        std::static_pointer_cast<XQModifyPasswordViewController>(shared_from_this());
+        kit::sharedFrom(this);
 
     saveButtom_ = XQAccountForm::makeSaveButton("完成", 40);
     saveButtom_->addTarget([weakSelf] {
@@ -41,7 +44,7 @@ void XQModifyPasswordViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
 
     double width = kScreenSize().width;
-    label1_ = XQAccountForm::makeLabel("正在为帐号 " + userInfo_.mobile + " 修改密码", XQAccountForm::kSecondaryText);
+    label1_ = XQAccountForm::makeLabel("正在为帐号 " + userInfo_.mobile + " 修改密码", XQTheme::lightGrayText);
     label1_->setFrame({15, 84, width - 30, 20});
     view()->addSubview(label1_);
 
@@ -101,7 +104,7 @@ void XQModifyPasswordViewController::save()
         return;
     }
     std::weak_ptr<XQModifyPasswordViewController> weakSelf =
-        std::static_pointer_cast<XQModifyPasswordViewController>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersChangePasswordFacade>();
     facade->changePasswordconfirmPassword(
         XQAccountForm::passwordDigest(confirm), XQAccountForm::passwordDigest(password),

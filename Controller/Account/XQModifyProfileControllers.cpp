@@ -9,43 +9,24 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "api/users/ATUsersSetFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilHud.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 #include "Controller/Account/XQAccountForm.h"
 #include "Util/VexorConstants.h"
 
 namespace {
 
-constexpr kit::Color kSeparator = kit::Color::fromHex(0xEBEBF0);
-
-std::shared_ptr<kit::TableView> makeTable(const std::shared_ptr<kit::ViewController>& screen,
-                                          std::weak_ptr<kit::TableViewDataSource> dataSource,
-                                          std::weak_ptr<kit::TableViewDelegate> delegate)
-{
-    auto table = kit::TableView::create(screen->view()->bounds(), kit::TableViewStyle::grouped);
-    table->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    XQAccountForm::insetBelowNavigationBar(*screen, *table);
-    table->setSeparatorColor(kSeparator);
-    table->setDataSource(std::move(dataSource));
-    table->setDelegate(std::move(delegate));
-    screen->view()->addSubview(table);
-    return table;
-}
-
-// Sends the whole editable profile; `done` gets the result (null on a transport failure).
-void sendProfile(int32_t sex, std::string userName, std::string idiograph, std::string icon,
-                 std::function<void(std::shared_ptr<ATUsersSetResult>)> done)
-{
-    auto facade = std::make_shared<ATUsersSetFacade>();
-    facade->setsex(sex, std::move(userName), std::move(idiograph), std::move(icon),
-                   [facade, done = std::move(done)](std::shared_ptr<ATUsersSetResult> result, std::optional<kit::Error>,
-                                                    std::shared_ptr<const kit::Json>) { done(result); });
-}
-
-// A change the server accepted goes into the profile cache of the member who made it, then a
-// fresh copy of the profile is asked for.
+// A change the server accepted goes into the profile cache of the member who made it, also when
+// the member has left the editor meanwhile; nothing when another member (or nobody) is logged in
+// by the time the answer comes.
 void storeAcceptedProfile(const std::string& askedFor, const ATUsersModel& changed)
 {
     auto& users = KQUserManager::sharedInstance();
@@ -53,12 +34,6 @@ void storeAcceptedProfile(const std::string& askedFor, const ATUsersModel& chang
         return;
     users.saveUserInfoForModel(changed);
     users.saveUserInfo();
-}
-
-void popScreen(kit::ViewController& screen)
-{
-    if (auto nav = screen.navigationController())
-        nav->popViewControllerAnimated(true);
 }
 
 } // namespace
@@ -90,24 +65,115 @@ std::string cleaned(const std::string& text)
 
 } // namespace XQProfileLimits
 
-// --- Name ---------------------------------------------------------------------------------------------------
+// --- The shared editor ---------------------------------------------------------------------------------------
 
-XQModifyUserNameController::XQModifyUserNameController() = default;
+XQModifyProfileController::XQModifyProfileController(Options options) : options_(std::move(options)) {}
 
-void XQModifyUserNameController::viewDidLoad()
+void XQModifyProfileController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    setTitle("昵称");
+    setTitle(options_.title);
+    if (options_.background)
+        view()->setBackgroundColor(*options_.background);
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    auto self = std::static_pointer_cast<XQModifyUserNameController>(shared_from_this());
-    std::weak_ptr<XQModifyUserNameController> weakSelf = self;
-    saveButtom_ = XQAccountForm::makeSaveButton("保存", 36);
+    setupEditor();
+
+    auto self = kit::sharedFrom(this);
+    tableView_ = kit::TableView::create(view()->bounds(), kit::TableViewStyle::grouped);
+    tableView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
+    XQAccountForm::insetBelowNavigationBar(*this, *tableView_);
+    tableView_->setSeparatorColor(XQTheme::line);
+    tableView_->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
+    tableView_->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
+    view()->addSubview(tableView_);
+}
+
+void XQModifyProfileController::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    if (!options_.refreshOnAppear)
+        return;
+    userInfo_ = KQUserManager::sharedInstance().getUserInfo();
+    tableView_->reloadData();
+}
+
+int64_t XQModifyProfileController::numberOfRowsInSection(kit::TableView&, int64_t)
+{
+    return options_.rows;
+}
+
+std::optional<double> XQModifyProfileController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&)
+{
+    return options_.rowHeight;
+}
+
+std::optional<double> XQModifyProfileController::heightForHeaderInSection(kit::TableView&, int64_t)
+{
+    return XQTheme::formSectionGap;
+}
+
+void XQModifyProfileController::addSaveButton(double width)
+{
+    std::weak_ptr<XQModifyProfileController> weakSelf =
+        kit::sharedFrom(this);
+    saveButtom_ = XQAccountForm::makeSaveButton("保存", width);
     saveButtom_->addTarget([weakSelf] {
         if (auto s = weakSelf.lock())
             s->save();
     }, kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
+}
 
+void XQModifyProfileController::sendChange(Change change)
+{
+    sending_ = true;
+    // The HUD of KQUtil::showHud also goes when the session ends: the answer may never come then.
+    auto window = change.showsHud ? kit::Window::keyWindow() : nullptr;
+    if (window)
+        KQUtil::showHud(window);
+    std::weak_ptr<XQModifyProfileController> weakSelf = kit::sharedFrom(this);
+    // The cache keeps the old value until the server has accepted the new one; the accepted value
+    // is this copy, so it reaches the cache even when the member has left the editor meanwhile.
+    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
+    ATUsersModel changed = userInfo_;
+    change.apply(changed);
+    auto facade = std::make_shared<ATUsersSetFacade>();
+    facade->setsex(change.sex, std::move(change.userName), std::move(change.idiograph), userInfo_.icon,
+                   [facade, weakSelf, window, changed, askedFor](std::shared_ptr<ATUsersSetResult> result,
+                                                                std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                       if (window)
+                           KQUtil::hideHud(window);
+                       auto self = weakSelf.lock();
+                       if (self)
+                           self->sending_ = false;
+                       if (!result)
+                           return;
+                       if (result->status != 200) {
+                           if (self)
+                               KQUtil::showText(result->msg, self->view());
+                           return;
+                       }
+                       storeAcceptedProfile(askedFor, changed);
+                       if (!self)
+                           return;
+                       self->userInfo_ = changed;
+                       if (auto nav = self->navigationController())
+                           nav->popViewControllerAnimated(true);
+                   });
+}
+
+// --- Name ---------------------------------------------------------------------------------------------------
+
+XQModifyUserNameController::XQModifyUserNameController()
+    : XQModifyProfileController({.title = "昵称", .rowHeight = XQTheme::formRowHeight})
+{
+}
+
+void XQModifyUserNameController::setupEditor()
+{
+    addSaveButton(36);
+    std::weak_ptr<XQModifyUserNameController> weakSelf =
+        kit::sharedFrom(this);
     userNameText_ = kit::create<XQModifyUserNameTextField>();
     userNameText_->setFont(kit::Font::systemFont(16));
     userNameText_->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
@@ -115,19 +181,6 @@ void XQModifyUserNameController::viewDidLoad()
         if (auto s = weakSelf.lock())
             s->textFieldDidChange();
     }, kit::ControlEvents::editingChanged);
-    tableView_ = makeTable(self, self, self);
-}
-
-void XQModifyUserNameController::viewWillAppear(bool animated)
-{
-    XQViewController::viewWillAppear(animated);
-    userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    tableView_->reloadData();
-}
-
-int64_t XQModifyUserNameController::numberOfRowsInSection(kit::TableView&, int64_t)
-{
-    return 1;
 }
 
 std::shared_ptr<kit::TableViewCell> XQModifyUserNameController::cellForRowAtIndexPath(kit::TableView& tableView,
@@ -143,16 +196,6 @@ std::shared_ptr<kit::TableViewCell> XQModifyUserNameController::cellForRowAtInde
     }
     userNameText_->setText(userInfo_.userName);
     return cell;
-}
-
-std::optional<double> XQModifyUserNameController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&)
-{
-    return 43.0;
-}
-
-std::optional<double> XQModifyUserNameController::heightForHeaderInSection(kit::TableView&, int64_t)
-{
-    return 15.0;
 }
 
 void XQModifyUserNameController::textFieldDidChange()
@@ -171,50 +214,22 @@ void XQModifyUserNameController::save()
         return;
     }
     userNameText_->setText(XQProfileLimits::cleaned(userNameText_->text()));
-    sending_ = true;
-    std::weak_ptr<XQModifyUserNameController> weakSelf =
-        std::static_pointer_cast<XQModifyUserNameController>(shared_from_this());
-    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
-    ATUsersModel changed = userInfo_;
-    changed.userName = userNameText_->text();
-    sendProfile(userInfo_.sex, changed.userName, userInfo_.idiograph, userInfo_.icon,
-                [weakSelf, changed, askedFor](std::shared_ptr<ATUsersSetResult> result) {
-                    auto self = weakSelf.lock();
-                    if (self)
-                        self->sending_ = false;
-                    if (!result)
-                        return;
-                    if (result->status != 200) {
-                        if (self)
-                            KQUtil::showText(result->msg, self->view());
-                        return;
-                    }
-                    // Accepted: the cache learns the change even when the member has left the screen.
-                    storeAcceptedProfile(askedFor, changed);
-                    if (!self)
-                        return;
-                    self->userInfo_ = changed;
-                    popScreen(*self);
-                });
+    std::string name = userNameText_->text();
+    sendChange({.sex = userInfo_.sex,
+                .userName = name,
+                .idiograph = userInfo_.idiograph,
+                .apply = [name](ATUsersModel& profile) { profile.userName = name; }});
 }
 
 // --- Sex ------------------------------------------------------------------------------------------------------
 
-XQModifySexController::XQModifySexController() = default;
-
-void XQModifySexController::viewDidLoad()
+XQModifySexController::XQModifySexController()
+    : XQModifyProfileController({.title = "性别",
+                                 .rowHeight = XQTheme::formRowHeight,
+                                 .rows = 2,
+                                 .refreshOnAppear = false,
+                                 .background = XQTheme::groupedBackground})
 {
-    XQViewController::viewDidLoad();
-    setTitle("性别");
-    view()->setBackgroundColor(kit::Color::fromHex(0xEFEFF4));
-    userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    auto self = std::static_pointer_cast<XQModifySexController>(shared_from_this());
-    tableView_ = makeTable(self, self, self);
-}
-
-int64_t XQModifySexController::numberOfRowsInSection(kit::TableView&, int64_t)
-{
-    return 2;
 }
 
 std::shared_ptr<kit::TableViewCell> XQModifySexController::cellForRowAtIndexPath(kit::TableView& tableView,
@@ -230,86 +245,36 @@ std::shared_ptr<kit::TableViewCell> XQModifySexController::cellForRowAtIndexPath
     return cell;
 }
 
-std::optional<double> XQModifySexController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&)
-{
-    return 43.0;
-}
-
-std::optional<double> XQModifySexController::heightForHeaderInSection(kit::TableView&, int64_t)
-{
-    return 15.0;
-}
-
 void XQModifySexController::didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
 {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (sending_)
         return;
-    sending_ = true;
     int32_t sex = indexPath.row == 0 ? 1 : 2;
-    std::weak_ptr<XQModifySexController> weakSelf = std::static_pointer_cast<XQModifySexController>(shared_from_this());
-    // The cache keeps the old sex until the server has accepted the new one.
-    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
-    ATUsersModel changed = userInfo_;
-    changed.sex = sex;
-    sendProfile(sex, "", userInfo_.idiograph, userInfo_.icon,
-                [weakSelf, changed, askedFor](std::shared_ptr<ATUsersSetResult> result) {
-        auto self = weakSelf.lock();
-        if (self)
-            self->sending_ = false;
-        if (!result)
-            return;
-        if (result->status != 200) {
-            if (self)
-                KQUtil::showText(result->msg, self->view());
-            return;
-        }
-        storeAcceptedProfile(askedFor, changed);
-        if (!self)
-            return;
-        self->userInfo_ = changed;
-        popScreen(*self);
-    });
+    sendChange({.sex = sex,
+                .userName = "",
+                .idiograph = userInfo_.idiograph,
+                .apply = [sex](ATUsersModel& profile) { profile.sex = sex; }});
 }
 
 // --- Signature ------------------------------------------------------------------------------------------------
 
-XQModifyIdiographController::XQModifyIdiographController() = default;
-
-void XQModifyIdiographController::viewDidLoad()
+XQModifyIdiographController::XQModifyIdiographController()
+    : XQModifyProfileController({.title = "简介", .rowHeight = 90})
 {
-    XQViewController::viewDidLoad();
-    setTitle("简介");
-    userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    auto self = std::static_pointer_cast<XQModifyIdiographController>(shared_from_this());
-    std::weak_ptr<XQModifyIdiographController> weakSelf = self;
-    saveButtom_ = XQAccountForm::makeSaveButton("保存", 40);
-    saveButtom_->addTarget([weakSelf] {
-        if (auto s = weakSelf.lock())
-            s->save();
-    }, kit::ControlEvents::touchUpInside);
-    navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
+}
 
+void XQModifyIdiographController::setupEditor()
+{
+    addSaveButton(40);
+    auto self = kit::sharedFrom(this);
     idiographView_ = kit::TextView::create();
     idiographView_->setFont(kit::Font::systemFont(15));
     idiographView_->setDelegate(std::weak_ptr<kit::TextViewDelegate>(self));
     totalNum_ = kit::Label::create();
-    totalNum_->setTextColor(XQAccountForm::kSecondaryText);
+    totalNum_->setTextColor(XQTheme::lightGrayText);
     totalNum_->setFont(kit::Font::systemFont(15));
     totalNum_->setTextAlignment(kit::TextAlignment::right);
-    tableView_ = makeTable(self, self, self);
-}
-
-void XQModifyIdiographController::viewWillAppear(bool animated)
-{
-    XQViewController::viewWillAppear(animated);
-    userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    tableView_->reloadData();
-}
-
-int64_t XQModifyIdiographController::numberOfRowsInSection(kit::TableView&, int64_t)
-{
-    return 1;
 }
 
 std::shared_ptr<kit::TableViewCell> XQModifyIdiographController::cellForRowAtIndexPath(kit::TableView& tableView,
@@ -329,16 +294,6 @@ std::shared_ptr<kit::TableViewCell> XQModifyIdiographController::cellForRowAtInd
     idiographView_->setText(userInfo_.idiograph);
     totalNum_->setText(getRemainNum());
     return cell;
-}
-
-std::optional<double> XQModifyIdiographController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&)
-{
-    return 90.0;
-}
-
-std::optional<double> XQModifyIdiographController::heightForHeaderInSection(kit::TableView&, int64_t)
-{
-    return 15.0;
 }
 
 std::string XQModifyIdiographController::getRemainNum() const
@@ -366,32 +321,11 @@ void XQModifyIdiographController::save()
 {
     if (sending_)
         return;
-    sending_ = true;
-    auto window = kit::Window::keyWindow();
-    KQUtil::showHud(window);
     idiographView_->setText(XQProfileLimits::cleaned(idiographView_->text()));
-    std::weak_ptr<XQModifyIdiographController> weakSelf =
-        std::static_pointer_cast<XQModifyIdiographController>(shared_from_this());
-    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
-    ATUsersModel changed = userInfo_;
-    changed.idiograph = idiographView_->text();
-    sendProfile(userInfo_.sex, "", changed.idiograph, userInfo_.icon,
-                [weakSelf, window, changed, askedFor](std::shared_ptr<ATUsersSetResult> result) {
-                    KQUtil::hideHud(window);
-                    auto self = weakSelf.lock();
-                    if (self)
-                        self->sending_ = false;
-                    if (!result)
-                        return;
-                    if (result->status != 200) {
-                        if (self)
-                            KQUtil::showText(result->msg, self->view());
-                        return;
-                    }
-                    storeAcceptedProfile(askedFor, changed);
-                    if (!self)
-                        return;
-                    self->userInfo_ = changed;
-                    popScreen(*self);
-                });
+    std::string idiograph = idiographView_->text();
+    sendChange({.sex = userInfo_.sex,
+                .userName = "",
+                .idiograph = idiograph,
+                .apply = [idiograph](ATUsersModel& profile) { profile.idiograph = idiograph; },
+                .showsHud = true});
 }

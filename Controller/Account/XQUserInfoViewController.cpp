@@ -7,6 +7,7 @@
 #include "core/KQUserManager.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "Controller/Account/XQAccountForm.h"
 #include "Controller/Account/XQModifyProfileControllers.h"
 #include "ui/XQActionSheetView.h"
@@ -37,11 +38,11 @@ std::shared_ptr<kit::TableView> XQUserInfoViewController::tableView()
     if (tableView_)
         return tableView_;
     tableView_ = kit::TableView::create({}, kit::TableViewStyle::grouped);
-    auto self = std::static_pointer_cast<XQUserInfoViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     tableView_->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
-    tableView_->setSeparatorColor(kit::Color::fromHex(0xEBEBF0));
-    tableView_->setBackgroundColor(kit::Color::fromHex(0xF5F5F9));
+    tableView_->setSeparatorColor(XQTheme::line);
+    tableView_->setBackgroundColor(XQTheme::background);
     return tableView_;
 }
 
@@ -58,7 +59,7 @@ int64_t XQUserInfoViewController::numberOfRowsInSection(kit::TableView&, int64_t
 std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexPath(kit::TableView&,
                                                                                    const kit::IndexPath& indexPath)
 {
-    auto self = std::static_pointer_cast<XQUserInfoViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     if (indexPath.section == 0) {
         auto cell = kit::create<XQUserInfoIconCell>("XQUserInfoIconCell");
         cell->setDelegate(std::weak_ptr<XQUserInfoIconCellDelegate>(self));
@@ -76,7 +77,7 @@ std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexP
     auto cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::value1, "uerInfoIconCell");
     cell->textLabel()->setFont(kit::Font::systemFont(16));
     cell->detailTextLabel()->setFont(kit::Font::systemFont(14));
-    cell->detailTextLabel()->setTextColor(kit::Color::fromHex(0xAAAABB));
+    cell->detailTextLabel()->setTextColor(XQTheme::lightGrayText);
     if (indexPath.section == 3) {
         cell->textLabel()->setText("我的邀请码");
         cell->detailTextLabel()->setText(userInfo_.code);
@@ -151,7 +152,7 @@ void XQUserInfoViewController::openPhotoSheet()
 {
     XQAnalytics::recordEvent("myDetail", {{"version_1", "avatar"}});
     actionSheetView_ = kit::create<XQActionSheetView>();
-    actionSheetView_->configShareWithStyle(2, shared_from_this());
+    actionSheetView_->configShareWithStyle(XQActionSheetStyle::avatarSource, shared_from_this());
 }
 
 // The avatar picture: the full-screen photo browser over the avatar where the program has one;

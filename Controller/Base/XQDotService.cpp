@@ -6,11 +6,14 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/View.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
 
 #include "api/AppSettings.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilFiles.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQRpcClient.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr const char* kRecordName = "XQDotService";
 constexpr const char* kLastNoticeEntry = "lastNoticeDict";
 constexpr double kChatDotWidth = 10;
 // The module red (255, 68, 85).
-constexpr kit::Color kDotColor = kit::Color::fromHex(0xFF4455);
+constexpr kit::Color kDotColor = XQTheme::red;
 
 std::string appVersion() { return AppSettings::shared().appVersion(); }
 

@@ -1,3 +1,4 @@
+#include "core/XQTheme.h"
 #include "Controller/Base/XQNavItemTool.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ constexpr double kButtonSide = 44;
 constexpr double kEdgeSpace = -10;
 constexpr double kTitleSize = 16;
 
-kit::Color greyText() { return kit::Color::fromRGB255(127, 127, 142); }
+kit::Color greyText() { return XQTheme::grayText; }
 
 } // namespace
 

@@ -12,14 +12,20 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "api/users/ATUsersMobileRegisterFacade.h"
 #include "Controller/Login/XQLoginForms.h"
 #include "Controller/Login/XQLoginSupport.h"
 #include "core/AppDelegate.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilToast.h"
 #include "core/RZSettingModel.h"
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQButton.h"
 #include "ui/XQNavigationController.h"
@@ -31,7 +37,8 @@ using namespace XQLoginForms;
 namespace {
 
 const kit::EdgeInsets kInsets{0, -55, 0, 0};
-const kit::Color kFieldGrey = kit::Color::fromRGB255(90, 95, 109);
+// The placeholders of this form's fields (a grey of its own).
+constexpr kit::Color kFieldPlaceholder = kit::Color::fromRGB255(199, 199, 215);
 
 void record(const char* value)
 {
@@ -73,7 +80,7 @@ std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithSo
 
 std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::self()
 {
-    return std::static_pointer_cast<XQFinishRegViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<kit::ImageView>& XQFinishRegViewController::headerImageView()
@@ -99,7 +106,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::nickNameTextF
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("用户名");
         field->setAliementsInsets(kInsets);
-        field->setPlaceholderColor(kit::Color::fromRGB255(199, 199, 215));
+        field->setPlaceholderColor(kFieldPlaceholder);
         field->setPlaceholder("输入昵称");
         field->setText(nickName_.value_or(""));
         field->setTag(1);
@@ -115,7 +122,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::invitationCod
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("邀请码");
         field->setAliementsInsets(kInsets);
-        field->setPlaceholderColor(kit::Color::fromRGB255(199, 199, 215));
+        field->setPlaceholderColor(kFieldPlaceholder);
         field->setPlaceholder("选填");
         field->setTag(2);
         field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self()));
@@ -126,7 +133,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::invitationCod
 
 std::shared_ptr<kit::Button> XQFinishRegViewController::makeSexButton(const char* title, int64_t tag)
 {
-    auto button = textButton(title, kFieldGrey, 14);
+    auto button = textButton(title, XQTheme::buttonGray, 14);
     button->setTag(tag);
     button->setTitleEdgeInsets({0, 10, 0, 0});
     button->setImage(kit::Image::named("recommendNo"), kit::ControlState::normal);
@@ -165,11 +172,7 @@ const std::shared_ptr<kit::Button>& XQFinishRegViewController::grilButton()
 const std::shared_ptr<XQButton>& XQFinishRegViewController::loginButton()
 {
     if (!loginButton_) {
-        loginButton_ = XQButton::makeWithStyle(0);
-        loginButton_->setTitle(std::string("完成"), kit::ControlState::normal);
-        loginButton_->setBackgroundColor(kThemeTint);
-        onEvent(std::static_pointer_cast<kit::Control>(loginButton_), self(), &XQFinishRegViewController::finishedRegister,
-                kit::ControlEvents::touchUpInside);
+        loginButton_ = themeButton("完成", self(), &XQFinishRegViewController::finishedRegister);
     }
     return loginButton_;
 }
@@ -190,13 +193,13 @@ void XQFinishRegViewController::viewDidLoad()
     sexLabel_->setText("性别");
     sexLabel_->setFont(kit::Font::systemFont(14));
     sexLabel_->setTextAlignment(kit::TextAlignment::center);
-    sexLabel_->setTextColor(kFieldGrey);
+    sexLabel_->setTextColor(XQTheme::buttonGray);
     sexLabel_->sizeToFit();
     view()->addSubview(sexLabel_);
     view()->addSubview(loginButton());
     layoutViews();
     endEditingOnTap(view());
-    tintBackItem(*this, kBackTint);
+    tintBackItem(*this, XQTheme::black);
     std::weak_ptr<XQFinishRegViewController> weak = self();
     uploadObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
         kNotificationUploadHeaderSuccess, [weak](const kit::Notification& note) {
@@ -319,13 +322,8 @@ void XQFinishRegViewController::finishedRegister()
     ATUsersMobileRegisterFacade().mobileRegistersex(
         sex_, code, socialId_, invitationCodeTextField()->text(), icon_, digest, nickName, mobileNo_,
         [screen](std::shared_ptr<ATUsersMobileRegisterResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            KQUtil::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             screen->goRecommend_ = true;
             XQLoginSupport::saveLogin(result->data);
             AppDelegate::shared()->loginSeccess();

@@ -3,12 +3,16 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/base/Json.h"
 
 #include "api/users/ATUsersGetRetrieveMobileCodeFacade.h"
 #include "api/users/ATUsersRetrievePasswordFacade.h"
 #include "Controller/Login/XQLoginForms.h"
 #include "Controller/Login/XQLoginSupport.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQButton.h"
 #include "Util/VexorConstants.h"
 #include "View/Login/XQLeftTextField.h"
@@ -30,12 +34,8 @@ const std::shared_ptr<XQMobileTextField>& XQForgetPasswordController::mobileText
 const std::shared_ptr<XQButton>& XQForgetPasswordController::checkCodeButton()
 {
     if (!checkCodeButton_) {
-        checkCodeButton_ = XQButton::makeWithStyle(0);
-        checkCodeButton_->setBackgroundColor(kThemeTint);
-        checkCodeButton_->setTitle(std::string("获取验证码"), kit::ControlState::normal);
-        onEvent(std::static_pointer_cast<kit::Control>(checkCodeButton_),
-                std::static_pointer_cast<XQForgetPasswordController>(shared_from_this()),
-                &XQForgetPasswordController::pushChangePasswordController, kit::ControlEvents::touchUpInside);
+        checkCodeButton_ = themeButton("获取验证码", kit::sharedFrom(this),
+                                       &XQForgetPasswordController::pushChangePasswordController);
     }
     return checkCodeButton_;
 }
@@ -43,15 +43,13 @@ const std::shared_ptr<XQButton>& XQForgetPasswordController::checkCodeButton()
 void XQForgetPasswordController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    setTitle("忘记密码");
-    view()->setBackgroundColor(kit::Color::whiteColor());
+    beginWhiteForm(*this, "忘记密码");
     double w = kScreenSize().width;
     view()->addSubview(mobileTextField());
     placeField(*mobileTextField(), {15, 114, w - 30, 44});
     view()->addSubview(checkCodeButton());
     checkCodeButton()->setFrame({15, 114 + 44 + 25, w - 30, 44});
-    tintBackItem(*this, kBackTint);
-    endEditingOnTap(view());
+    endWhiteForm(*this);
 }
 
 void XQForgetPasswordController::viewWillAppear(bool animated)
@@ -69,17 +67,12 @@ void XQForgetPasswordController::pushChangePasswordController()
         return;
     }
     KQUtil::showHud(view());
-    auto screen = std::static_pointer_cast<XQForgetPasswordController>(shared_from_this());
+    auto screen = kit::sharedFrom(this);
     ATUsersGetRetrieveMobileCodeFacade().getRetrieveMobileCodemobile(
         mobile, [screen, mobile](std::shared_ptr<ATUsersGetRetrieveMobileCodeResult> result, std::optional<kit::Error>,
                                  std::shared_ptr<const kit::Json>) {
-            KQUtil::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             auto nav = screen->navigationController();
             if (!nav)
                 return;
@@ -122,10 +115,10 @@ const std::shared_ptr<XQLeftTextField>& XQChangePasswordController::checkCodeTex
 const std::shared_ptr<XQButton>& XQChangePasswordController::finishedButton()
 {
     if (!finishedButton_) {
-        finishedButton_ = XQButton::makeWithStyle(0);
+        finishedButton_ = XQButton::makeWithStyle(XQButtonStyle::filled);
         finishedButton_->setTitle(std::string("完成"), kit::ControlState::normal);
         onEvent(std::static_pointer_cast<kit::Control>(finishedButton_),
-                std::static_pointer_cast<XQChangePasswordController>(shared_from_this()), &XQChangePasswordController::finishTaped,
+                kit::sharedFrom(this), &XQChangePasswordController::finishTaped,
                 kit::ControlEvents::touchUpInside);
     }
     return finishedButton_;
@@ -134,8 +127,7 @@ const std::shared_ptr<XQButton>& XQChangePasswordController::finishedButton()
 void XQChangePasswordController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    setTitle("修改密码");
-    view()->setBackgroundColor(kit::Color::whiteColor());
+    beginWhiteForm(*this, "修改密码");
     double w = kScreenSize().width;
     view()->addSubview(passwordTextField());
     placeField(*passwordTextField(), {15, 114, w - 30, 44});
@@ -143,8 +135,7 @@ void XQChangePasswordController::viewDidLoad()
     placeField(*checkCodeTextField(), {15, 158, w - 30, 44});
     view()->addSubview(finishedButton());
     finishedButton()->setFrame({15, 158 + 44 + 25, w - 30, 44});
-    tintBackItem(*this, kBackTint);
-    endEditingOnTap(view());
+    endWhiteForm(*this);
 }
 
 void XQChangePasswordController::finishTaped()
@@ -156,17 +147,12 @@ void XQChangePasswordController::finishTaped()
     }
     KQUtil::showHud(view());
     std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
-    auto screen = std::static_pointer_cast<XQChangePasswordController>(shared_from_this());
+    auto screen = kit::sharedFrom(this);
     ATUsersRetrievePasswordFacade().retrievePasswordcode(
         kit::intValue(checkCodeTextField()->text()), digest, mobileNo_,
         [screen](std::shared_ptr<ATUsersRetrievePasswordResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            KQUtil::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             KQUtil::showText("修改密码成功", screen->view());
             std::weak_ptr<XQChangePasswordController> weak = screen;
             kit::dispatch::after(kCloseDelay, [weak] {

@@ -14,15 +14,17 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/client/ATClientGuestRecommendFacade.h"
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "core/RZAutoCodingWarp.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQStandInScreen.h"
+#include "core/XQTheme.h"
 #include "Util/VexorConstants.h"
 
 namespace {
@@ -37,9 +39,7 @@ void recordInfo(const char* value)
 
 std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::string& identifier, const std::string& text)
 {
-    auto cell = table.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell)
-        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, identifier);
+    auto cell = table.dequeueOrMake<kit::TableViewCell>(identifier, kit::TableViewCellStyle::defaultStyle);
     cell->textLabel()->setText(text);
     cell->textLabel()->setNumberOfLines(2);
     return cell;
@@ -77,7 +77,7 @@ const std::shared_ptr<XQLoginFragmentController>& XQGuestViewController::loginFr
 {
     if (!loginFragmentController_) {
         loginFragmentController_ = kit::create<XQLoginFragmentController>();
-        loginFragmentController_->setDelegate(std::static_pointer_cast<XQGuestViewController>(shared_from_this()));
+        loginFragmentController_->setDelegate(kit::sharedFrom(this));
         loginFragmentController_->setWhereFromType(0);
     }
     return loginFragmentController_;
@@ -88,7 +88,7 @@ const std::shared_ptr<kit::View>& XQGuestViewController::navBar()
     if (!navBar_) {
         double w = kScreenSize().width;
         navBar_ = kit::create<kit::View>(kit::Rect{0, 0, w, 64});
-        navBar_->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
+        navBar_->setBackgroundColor(XQTheme::black);
         auto logo = kit::create<kit::ImageView>();
         logo->setImage(kit::Image::named("logo60_50"));
         logo->setContentMode(kit::ContentMode::scaleAspectFill);
@@ -104,7 +104,7 @@ void XQGuestViewController::viewDidLoad()
 {
     XQTableViewController::viewDidLoad();
     setTitle("Kiv");
-    setNavgationBarStyle(kStyleUntouched);
+    setNavgationBarStyle(XQBarStyle::untouched);
     view()->addSubview(loginFragmentController()->loginContainerView());
     kit::EdgeInsets insets{64, 0, kOverlayHeight, 0};
     tableView()->setContentInset(insets);
@@ -266,7 +266,7 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     double w = (screenWidth - 20 - 10) * 0.5;
     double h = w * 16 / 35;
     auto header = kit::create<kit::View>(kit::Rect{0, 0, screenWidth, h + 10});
-    std::weak_ptr<XQGuestViewController> weak = std::static_pointer_cast<XQGuestViewController>(shared_from_this());
+    std::weak_ptr<XQGuestViewController> weak = kit::sharedFrom(this);
 
     auto calendar = kit::Button::buttonWithType(kit::Button::Type::custom);
     calendar->setBackgroundImage(kit::Image::named("22_sellCalendar_enter"), kit::ControlState::normal);

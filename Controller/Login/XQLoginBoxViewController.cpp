@@ -17,6 +17,7 @@
 #include "core/XQDefaultModel.h"
 #include "ui/XQButton.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -80,19 +81,19 @@ void XQLoginBoxViewController::setupViews()
     loginBox_->layer().setCornerRadius(10);
     window_->addSubview(loginBox_);
 
-    loginButton_ = XQButton::makeWithStyle(0);
+    loginButton_ = XQButton::makeWithStyle(XQButtonStyle::filled);
     loginButton_->setTitle(std::string("登录"), kit::ControlState::normal);
-    loginButton_->setTintColor(kLightGrayTextColor);
+    loginButton_->setTintColor(XQTheme::lightGrayText);
     loginButton_->setFrame({20, 30, 265, 45});
     bind(loginButton_, &XQLoginBoxViewController::loginTaped);
-    registerButton_ = XQButton::makeWithStyle(1);
+    registerButton_ = XQButton::makeWithStyle(XQButtonStyle::outlined);
     registerButton_->setTitle(std::string("注册"), kit::ControlState::normal);
     registerButton_->setFrame({20, 90, 265, 45});
     bind(registerButton_, &XQLoginBoxViewController::registerTaped);
 
     socialLabel_ = kit::create<kit::Label>();
     socialLabel_->setText("社交账号登录");
-    socialLabel_->setTextColor(kLightGrayTextColor);
+    socialLabel_->setTextColor(XQTheme::lightGrayText);
     socialLabel_->setFont(kit::Font::named("PingFangSC-Light", 13));
     socialLabel_->sizeToFit();
     kit::Size label = socialLabel_->frame().size;
@@ -101,8 +102,8 @@ void XQLoginBoxViewController::setupViews()
     leftLine_ = kit::create<kit::View>(kit::Rect{20, captionCentre - 0.25, (305 - label.width) / 2 - 2 - 20, 0.5});
     rightLine_ = kit::create<kit::View>(
         kit::Rect{(305 + label.width) / 2 + 2, captionCentre - 0.25, 285 - ((305 + label.width) / 2 + 2), 0.5});
-    leftLine_->setBackgroundColor(kLineColor);
-    rightLine_->setBackgroundColor(kLineColor);
+    leftLine_->setBackgroundColor(XQTheme::line);
+    rightLine_->setBackgroundColor(XQTheme::line);
 
     auto icon = [&](const char* image, void (XQLoginBoxViewController::*action)(), double x) {
         auto button = kit::Button::buttonWithType(kit::Button::Type::custom);

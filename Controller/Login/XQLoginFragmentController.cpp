@@ -15,7 +15,7 @@
 
 namespace {
 
-std::shared_ptr<XQButton> titledButton(int32_t style, const char* title)
+std::shared_ptr<XQButton> titledButton(XQButtonStyle style, const char* title)
 {
     auto button = XQButton::makeWithStyle(style);
     button->setTitle(std::string(title), kit::ControlState::normal);
@@ -63,7 +63,7 @@ const std::shared_ptr<kit::View>& XQLoginFragmentController::loginContainerView(
     bar->setBlurTintColor(kit::Color::whiteColor());
     loginContainerView_ = bar;
 
-    std::weak_ptr<XQLoginFragmentController> weak = std::static_pointer_cast<XQLoginFragmentController>(shared_from_this());
+    std::weak_ptr<XQLoginFragmentController> weak = kit::sharedFrom(this);
     auto bind = [weak](const std::shared_ptr<kit::Button>& button, void (XQLoginFragmentController::*action)()) {
         button->addTarget(
             [weak, action] {
@@ -73,13 +73,13 @@ const std::shared_ptr<kit::View>& XQLoginFragmentController::loginContainerView(
             kit::ControlEvents::touchUpInside);
     };
 
-    auto registerButton = titledButton(1, "注册");
+    auto registerButton = titledButton(XQButtonStyle::outlined, "注册");
     bind(registerButton, &XQLoginFragmentController::registerButtonTaped);
-    auto loginButton = titledButton(0, "登录");
+    auto loginButton = titledButton(XQButtonStyle::filled, "登录");
     bind(loginButton, &XQLoginFragmentController::loginButtonTaped);
 
     if (XQDefaultModel::sharedInstance().appStoreVerify()) {
-        auto tavuButton = titledButton(1, "塔乌登录");
+        auto tavuButton = titledButton(XQButtonStyle::outlined, "塔乌登录");
         bind(tavuButton, &XQLoginFragmentController::tavuloginTaped);
         loginButton->setFrame({15, 10, w - 30, 43});
         registerButton->setFrame({15, 63, w / 2 - 20, 43});

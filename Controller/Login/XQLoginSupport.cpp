@@ -9,7 +9,7 @@
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
 
 namespace XQLoginSupport {
 
@@ -18,19 +18,27 @@ std::string passwordDigest(const std::string& password)
     return kit::md5Hex(password + AppSettings::shared().value(kPasswordDigestSuffixKey));
 }
 
-std::vector<std::weak_ptr<kit::View>>& shakenViews()
+namespace {
+
+XQLoginSupport::ShakeObserver& shakeObserver()
 {
-    static std::vector<std::weak_ptr<kit::View>> views;
-    return views;
+    static XQLoginSupport::ShakeObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void setShakeObserver(ShakeObserver observer)
+{
+    shakeObserver() = std::move(observer);
 }
 
 void shake(const std::shared_ptr<kit::View>& view)
 {
     if (!view)
         return;
-    auto& shaken = shakenViews();
-    std::erase_if(shaken, [](const std::weak_ptr<kit::View>& weak) { return weak.expired(); });
-    shaken.push_back(view);
+    if (auto& observer = shakeObserver())
+        observer(view);
     KQUtil::shake(view);
 }
 

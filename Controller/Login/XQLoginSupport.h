@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ std::string passwordDigest(const std::string& password);
 
 // A 0.5 s horizontal shake of a field whose content breaks a rule.
 void shake(const std::shared_ptr<kit::View>& view);
-// The views shaken since the last clear (tests).
-std::vector<std::weak_ptr<kit::View>>& shakenViews();
+// Told of every shake (a seam for tests; none by default). Main thread.
+using ShakeObserver = std::function<void(const std::shared_ptr<kit::View>&)>;
+void setShakeObserver(ShakeObserver observer);
 
 // Saves the member and the login token of a login answer (the token goes to the secure store).
 void saveLogin(const ATSocialModel& data);

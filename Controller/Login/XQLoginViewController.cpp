@@ -8,6 +8,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersMobileLoginFacade.h"
 #include "Controller/Login/XQForgetPasswordController.h"
@@ -16,10 +18,13 @@
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQSocialLoginController.h"
 #include "core/AppDelegate.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
 #include "core/RZSettingModel.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQButton.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Util/VexorConstants.h"
@@ -32,7 +37,7 @@ XQLoginViewController::XQLoginViewController() = default;
 
 std::shared_ptr<XQLoginViewController> XQLoginViewController::self()
 {
-    return std::static_pointer_cast<XQLoginViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<XQMobileTextField>& XQLoginViewController::mobileTextField()
@@ -45,7 +50,7 @@ const std::shared_ptr<XQMobileTextField>& XQLoginViewController::mobileTextField
         field->setPlaceholder("请输入手机号");
         field->setBackgroundColor(kit::Color::clearColor());
         field->setTextColor(kit::Color::whiteColor());
-        field->setTintColor(kThemeTint);
+        field->setTintColor(XQTheme::theme);
         field->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
         field->setText(RZSettingModel::sharedInstance().lastLoginID().value_or(""));
         field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self()));
@@ -57,16 +62,8 @@ const std::shared_ptr<XQMobileTextField>& XQLoginViewController::mobileTextField
 const std::shared_ptr<XQPasswordTextField>& XQLoginViewController::passwordTextField()
 {
     if (!passwordTextField_) {
-        auto field = XQPasswordTextField::make();
+        auto field = darkPasswordField("generalLogin", "请输入密码", self(), &XQLoginViewController::textFieldDidChange);
         field->setBackgroundColor(kit::Color::clearColor());
-        field->setIsDark(true);
-        field->setKeyName("generalLogin");
-        field->setSecureTextEntry(true);
-        field->setPlaceholder("请输入密码");
-        field->setTextColor(kit::Color::whiteColor());
-        field->setTintColor(kThemeTint);
-        onEvent(std::static_pointer_cast<kit::Control>(field), self(), &XQLoginViewController::textFieldDidChange,
-                kit::ControlEvents::editingChanged);
         passwordTextField_ = field;
     }
     return passwordTextField_;
@@ -75,11 +72,7 @@ const std::shared_ptr<XQPasswordTextField>& XQLoginViewController::passwordTextF
 const std::shared_ptr<XQButton>& XQLoginViewController::loginButton()
 {
     if (!loginButton_) {
-        loginButton_ = XQButton::makeWithStyle(0);
-        loginButton_->setBackgroundColor(kThemeTint);
-        loginButton_->setTitle(std::string("登录"), kit::ControlState::normal);
-        onEvent(std::static_pointer_cast<kit::Control>(loginButton_), self(), &XQLoginViewController::loginTaped,
-                kit::ControlEvents::touchUpInside);
+        loginButton_ = themeButton("登录", self(), &XQLoginViewController::loginTaped);
     }
     return loginButton_;
 }
@@ -87,10 +80,7 @@ const std::shared_ptr<XQButton>& XQLoginViewController::loginButton()
 const std::shared_ptr<XQSocialLoginController>& XQLoginViewController::socialLoginController()
 {
     if (!socialLoginController_) {
-        socialLoginController_ = kit::create<XQSocialLoginController>();
-        socialLoginController_->setKeyName("generalLogin");
-        socialLoginController_->setIsDark(true);
-        socialLoginController_->setParentController(self());
+        socialLoginController_ = socialLoginRow("generalLogin", true, self());
     }
     return socialLoginController_;
 }
@@ -98,7 +88,7 @@ const std::shared_ptr<XQSocialLoginController>& XQLoginViewController::socialLog
 const std::shared_ptr<kit::Button>& XQLoginViewController::registerButton()
 {
     if (!registerButton_) {
-        registerButton_ = textButton("注册", kit::Color::fromRGB255(170, 170, 187), 12);
+        registerButton_ = textButton("注册", XQTheme::lightGrayText, 12);
         onEvent(std::static_pointer_cast<kit::Control>(registerButton_), self(), &XQLoginViewController::registerTaped,
                 kit::ControlEvents::touchUpInside);
     }
@@ -108,7 +98,7 @@ const std::shared_ptr<kit::Button>& XQLoginViewController::registerButton()
 const std::shared_ptr<kit::Button>& XQLoginViewController::forgetPasswordButton()
 {
     if (!forgetPasswordButton_) {
-        forgetPasswordButton_ = textButton("忘记密码?", kit::Color::fromRGB255(170, 170, 187), 12);
+        forgetPasswordButton_ = textButton("忘记密码?", XQTheme::lightGrayText, 12);
         onEvent(std::static_pointer_cast<kit::Control>(forgetPasswordButton_), self(), &XQLoginViewController::forgetTaped,
                 kit::ControlEvents::touchUpInside);
     }
@@ -128,13 +118,7 @@ const std::shared_ptr<kit::ImageView>& XQLoginViewController::logoImageView()
 const std::shared_ptr<XQEnlargeEdgeButton>& XQLoginViewController::backButton()
 {
     if (!backButton_) {
-        backButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::system);
-        backButton_->setImage(kit::Image::named("iocn_back"), kit::ControlState::normal);
-        backButton_->setTintColor(kit::Color::whiteColor());
-        backButton_->setEnlargeEdge(20);
-        backButton_->sizeToFit();
-        onEvent(std::static_pointer_cast<kit::Control>(backButton_), self(), &XQLoginViewController::backTaped,
-                kit::ControlEvents::touchUpInside);
+        backButton_ = darkBackButton(self(), &XQLoginViewController::backTaped);
     }
     return backButton_;
 }
@@ -142,16 +126,10 @@ const std::shared_ptr<XQEnlargeEdgeButton>& XQLoginViewController::backButton()
 void XQLoginViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    view()->setBackgroundColor(kDarkBackground);
-    setNavgationBarStyle(kStyleUntouched);
-    view()->addSubview(backButton());
-    view()->addSubview(logoImageView());
-    view()->addSubview(mobileTextField());
-    view()->addSubview(passwordTextField());
-    view()->addSubview(loginButton());
-    view()->addSubview(socialLoginController()->containerView());
-    if (XQDefaultModel::sharedInstance().appStoreVerify())
-        socialLoginController()->containerView()->setHidden(true);
+    view()->setBackgroundColor(XQTheme::darkFormBackground);
+    setNavgationBarStyle(XQBarStyle::untouched);
+    addDarkLoginViews(*view(), {backButton(), logoImageView(), mobileTextField(), passwordTextField(), loginButton()},
+                      *socialLoginController());
     view()->addSubview(registerButton());
     view()->addSubview(forgetPasswordButton());
     layoutViews();
@@ -181,9 +159,7 @@ void XQLoginViewController::layoutViews()
 void XQLoginViewController::viewWillAppear(bool animated)
 {
     XQViewController::viewWillAppear(animated);
-    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
-    if (auto nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
+    appearFullScreenDark(*this, animated);
 }
 
 void XQLoginViewController::cancelKeyBoard()
@@ -222,13 +198,8 @@ void XQLoginViewController::loginTaped()
     ATUsersMobileLoginFacade().mobileLoginpassword(
         digest, mobileTextField()->text(),
         [screen](std::shared_ptr<ATUsersMobileLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            KQUtil::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             XQLoginSupport::saveLogin(result->data);
             AppDelegate::shared()->loginSeccess();
             XQLoginSupport::dismissLoginFlow(screen);

@@ -18,10 +18,11 @@
 #include "Controller/Login/XQSocialManager.h"
 #include "Controller/Login/XQTavuLoginController.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
-const kit::Color kLandingBackground = kit::Color::fromRGB255(33, 35, 43);
+const kit::Color kLandingBackground = XQTheme::darkText;
 
 } // namespace
 
@@ -36,7 +37,7 @@ XQQuickLoginViewController::~XQQuickLoginViewController() = default;
 
 std::shared_ptr<XQQuickLoginViewController> XQQuickLoginViewController::self()
 {
-    return std::static_pointer_cast<XQQuickLoginViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 kit::Player& XQQuickLoginViewController::player()
@@ -65,7 +66,7 @@ const std::shared_ptr<kit::View>& XQQuickLoginViewController::maskView()
 {
     if (!maskView_) {
         maskView_ = kit::create<kit::View>();
-        maskView_->setBackgroundColor(kit::Color::fromRGB255(33, 35, 43, 0.4));
+        maskView_->setBackgroundColor(XQTheme::darkText.withAlpha(0.4));
     }
     return maskView_;
 }
@@ -91,7 +92,7 @@ const std::shared_ptr<kit::Button>& XQQuickLoginViewController::wechatButton()
 {
     if (!wechatButton_) {
         wechatButton_ = iconButton("231_login_wechat", &XQQuickLoginViewController::wechatTaped);
-        wechatButton_->setBackgroundColor(kThemeColor);
+        wechatButton_->setBackgroundColor(XQTheme::theme);
         wechatButton_->layer().setCornerRadius(4);
         wechatButton_->setTitle(std::string("微信登录"), kit::ControlState::normal);
         wechatButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);

@@ -10,6 +10,9 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersChangeMobileFacade.h"
 #include "api/users/ATUsersGetRegisterMobileCodeFacade.h"
@@ -19,8 +22,10 @@
 #include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Login/XQSocialLoginController.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
 #include "ui/XQButton.h"
 #include "ui/XQWebViewController.h"
 #include "Util/VexorConstants.h"
@@ -61,7 +66,7 @@ std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithRegi
 
 std::shared_ptr<XQRegisterViewController> XQRegisterViewController::self()
 {
-    return std::static_pointer_cast<XQRegisterViewController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<XQMobileTextField>& XQRegisterViewController::mobileTextField()
@@ -70,7 +75,7 @@ const std::shared_ptr<XQMobileTextField>& XQRegisterViewController::mobileTextFi
         auto field = XQMobileTextField::make();
         field->setKeyboardType(kit::KeyboardType::numberPad);
         field->setBackgroundColor(kit::Color::whiteColor());
-        field->setTintColor(kThemeTint);
+        field->setTintColor(XQTheme::theme);
         field->setPlaceholder("输入手机号码");
         field->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
         field->setAliementsInsets(kInsets);
@@ -115,8 +120,8 @@ const std::shared_ptr<XQPasswordTextField>& XQRegisterViewController::passwordTe
 const std::shared_ptr<kit::Button>& XQRegisterViewController::checkCodeButton()
 {
     if (!checkCodeButton_) {
-        checkCodeButton_ = textButton("发送验证码", kThemeTint, 15);
-        checkCodeButton_->setTitleColor(kit::Color::fromRGB255(204, 204, 204), kit::ControlState::disabled);
+        checkCodeButton_ = textButton("发送验证码", XQTheme::theme, 15);
+        checkCodeButton_->setTitleColor(XQTheme::disabledTitle, kit::ControlState::disabled);
         onEvent(std::static_pointer_cast<kit::Control>(checkCodeButton_), self(), &XQRegisterViewController::getCheckCode,
                 kit::ControlEvents::touchUpInside);
     }
@@ -126,12 +131,8 @@ const std::shared_ptr<kit::Button>& XQRegisterViewController::checkCodeButton()
 const std::shared_ptr<XQButton>& XQRegisterViewController::nextStepButton()
 {
     if (!nextStepButton_) {
-        nextStepButton_ = XQButton::makeWithStyle(0);
-        nextStepButton_->setBackgroundColor(kThemeTint);
-        nextStepButton_->setTitle(std::string(mode_ == modeBind ? "完成" : "下一步"), kit::ControlState::normal);
+        nextStepButton_ = themeButton(mode_ == modeBind ? "完成" : "下一步", self(), &XQRegisterViewController::nextButtonTaped);
         nextStepButton_->setHidden(true);
-        onEvent(std::static_pointer_cast<kit::Control>(nextStepButton_), self(), &XQRegisterViewController::nextButtonTaped,
-                kit::ControlEvents::touchUpInside);
     }
     return nextStepButton_;
 }
@@ -149,9 +150,7 @@ const std::shared_ptr<kit::Button>& XQRegisterViewController::privacyButton()
 const std::shared_ptr<XQSocialLoginController>& XQRegisterViewController::socialLoginController()
 {
     if (!socialLoginController_) {
-        socialLoginController_ = kit::create<XQSocialLoginController>();
-        socialLoginController_->setParentController(self());
-        socialLoginController_->setKeyName("register");
+        socialLoginController_ = socialLoginRow("register", false, self());
     }
     return socialLoginController_;
 }
@@ -172,7 +171,7 @@ void XQRegisterViewController::viewDidLoad()
     if (review)
         view()->addSubview(privacyButton());
     verticalLine_ = kit::create<kit::View>(kit::Rect{20, 12, 0.5, 20});
-    verticalLine_->setBackgroundColor(kit::Color::fromRGB255(235, 235, 240));
+    verticalLine_->setBackgroundColor(XQTheme::line);
     checkCodeButton()->addSubview(verticalLine_);
     if (mode_ == modeRegister) {
         view()->addSubview(socialLoginController()->containerView());
@@ -180,7 +179,7 @@ void XQRegisterViewController::viewDidLoad()
     }
     layoutViews();
     endEditingOnTap(view());
-    tintBackItem(*this, kBackTint);
+    tintBackItem(*this, XQTheme::black);
 }
 
 void XQRegisterViewController::layoutViews()

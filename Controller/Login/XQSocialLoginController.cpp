@@ -9,6 +9,7 @@
 
 #include "Controller/Login/XQSocialManager.h"
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "Util/VexorConstants.h"
 
 void XQSocialLoginController::login(const char* platform, const char* type, const char* attribute)
@@ -35,13 +36,13 @@ const std::shared_ptr<kit::View>& XQSocialLoginController::containerView()
 
     auto title = kit::create<kit::Label>(kit::Rect{(w - 110) / 2, 10 - 6.5, 110, 13});
     title->setText("社交账号登录");
-    title->setTextColor(kit::Color::fromRGB255(115, 117, 131));
+    title->setTextColor(XQTheme::placeholderText);
     title->setFont(kit::Font::systemFont(13));
     title->setTextAlignment(kit::TextAlignment::center);
-    title->setBackgroundColor(isDark_ ? kit::Color::fromRGB255(39, 42, 51) : kit::Color::whiteColor());
+    title->setBackgroundColor(isDark_ ? XQTheme::darkFormBackground : kit::Color::whiteColor());
     containerView_->addSubview(title);
 
-    std::weak_ptr<XQSocialLoginController> weak = std::static_pointer_cast<XQSocialLoginController>(shared_from_this());
+    std::weak_ptr<XQSocialLoginController> weak = kit::sharedFrom(this);
     struct Entry {
         const char* image;
         const char* darkImage;

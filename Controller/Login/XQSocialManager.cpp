@@ -3,6 +3,7 @@
 #include "kit/services/SocialLoginService.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
+#include "kit/base/Json.h"
 
 #include "api/union/ATUnionBindFacade.h"
 #include "api/users/ATUsersAuthorizeFacade.h"
@@ -11,7 +12,8 @@
 #include "core/AppDelegate.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
+#include "core/KQUtilHud.h"
 
 namespace {
 

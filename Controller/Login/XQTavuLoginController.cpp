@@ -6,6 +6,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/users/ATUsersTavuLoginFacade.h"
 #include "Controller/Login/XQLoginForms.h"
@@ -13,9 +15,11 @@
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQSocialLoginController.h"
 #include "core/AppDelegate.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
+#include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQButton.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Util/VexorConstants.h"
@@ -32,19 +36,13 @@ const kit::EdgeInsets kInsets{0, -35, 0, 0};
 
 std::shared_ptr<XQTavuLoginController> XQTavuLoginController::self()
 {
-    return std::static_pointer_cast<XQTavuLoginController>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 const std::shared_ptr<XQEnlargeEdgeButton>& XQTavuLoginController::backButton()
 {
     if (!backButton_) {
-        backButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::system);
-        backButton_->setImage(kit::Image::named("iocn_back"), kit::ControlState::normal);
-        backButton_->setTintColor(kit::Color::whiteColor());
-        backButton_->setEnlargeEdge(20);
-        backButton_->sizeToFit();
-        onEvent(std::static_pointer_cast<kit::Control>(backButton_), self(), &XQTavuLoginController::backTaped,
-                kit::ControlEvents::touchUpInside);
+        backButton_ = darkBackButton(self(), &XQTavuLoginController::backTaped);
     }
     return backButton_;
 }
@@ -52,12 +50,8 @@ const std::shared_ptr<XQEnlargeEdgeButton>& XQTavuLoginController::backButton()
 const std::shared_ptr<XQButton>& XQTavuLoginController::loginButton()
 {
     if (!loginButton_) {
-        loginButton_ = XQButton::makeWithStyle(0);
-        loginButton_->setBackgroundColor(kThemeTint);
-        loginButton_->setTitle(std::string("登录"), kit::ControlState::normal);
+        loginButton_ = themeButton("登录", self(), &XQTavuLoginController::loginTaped);
         loginButton_->setTitleColor(kDimTitle, kit::ControlState::normal);
-        onEvent(std::static_pointer_cast<kit::Control>(loginButton_), self(), &XQTavuLoginController::loginTaped,
-                kit::ControlEvents::touchUpInside);
     }
     return loginButton_;
 }
@@ -81,7 +75,7 @@ const std::shared_ptr<XQMobileTextField>& XQTavuLoginController::mobileTextField
         field->setIsDark(true);
         field->setAliementsInsets(kInsets);
         field->setPlaceholder("输入塔乌账号");
-        field->setTintColor(kThemeTint);
+        field->setTintColor(XQTheme::theme);
         field->setTextColor(kit::Color::whiteColor());
         mobileTextField_ = field;
     }
@@ -91,16 +85,8 @@ const std::shared_ptr<XQMobileTextField>& XQTavuLoginController::mobileTextField
 const std::shared_ptr<XQPasswordTextField>& XQTavuLoginController::passwordTextField()
 {
     if (!passwordTextField_) {
-        auto field = XQPasswordTextField::make();
-        field->setKeyName("tavuLogin");
-        field->setIsDark(true);
+        auto field = darkPasswordField("tavuLogin", "输入密码", self(), &XQTavuLoginController::textFieldDidChange);
         field->setAliementsInsets(kInsets);
-        field->setSecureTextEntry(true);
-        field->setPlaceholder("输入密码");
-        field->setTextColor(kit::Color::whiteColor());
-        field->setTintColor(kThemeTint);
-        onEvent(std::static_pointer_cast<kit::Control>(field), self(), &XQTavuLoginController::textFieldDidChange,
-                kit::ControlEvents::editingChanged);
         passwordTextField_ = field;
     }
     return passwordTextField_;
@@ -109,10 +95,7 @@ const std::shared_ptr<XQPasswordTextField>& XQTavuLoginController::passwordTextF
 const std::shared_ptr<XQSocialLoginController>& XQTavuLoginController::socialLoginController()
 {
     if (!socialLoginController_) {
-        socialLoginController_ = kit::create<XQSocialLoginController>();
-        socialLoginController_->setKeyName("tavuLogin");
-        socialLoginController_->setIsDark(true);
-        socialLoginController_->setParentController(self());
+        socialLoginController_ = socialLoginRow("tavuLogin", true, self());
     }
     return socialLoginController_;
 }
@@ -121,16 +104,10 @@ void XQTavuLoginController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
     setTitle("塔乌账号登录");
-    setNavgationBarStyle(kStyleUntouched);
-    view()->setBackgroundColor(kDarkBackground);
-    view()->addSubview(backButton());
-    view()->addSubview(logoImageView());
-    view()->addSubview(mobileTextField());
-    view()->addSubview(passwordTextField());
-    view()->addSubview(loginButton());
-    view()->addSubview(socialLoginController()->containerView());
-    if (XQDefaultModel::sharedInstance().appStoreVerify())
-        socialLoginController()->containerView()->setHidden(true);
+    setNavgationBarStyle(XQBarStyle::untouched);
+    view()->setBackgroundColor(XQTheme::darkFormBackground);
+    addDarkLoginViews(*view(), {backButton(), logoImageView(), mobileTextField(), passwordTextField(), loginButton()},
+                      *socialLoginController());
 
     kit::Size screen = kScreenSize();
     double w = screen.width;
@@ -145,15 +122,13 @@ void XQTavuLoginController::viewDidLoad()
     socialLoginController()->containerView()->setFrame({0, h - 130, w, 130});
 
     endEditingOnTap(view());
-    tintBackItem(*this, kBackTint);
+    tintBackItem(*this, XQTheme::black);
 }
 
 void XQTavuLoginController::viewWillAppear(bool animated)
 {
     XQViewController::viewWillAppear(animated);
-    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, animated);
-    if (auto nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
+    appearFullScreenDark(*this, animated);
 }
 
 void XQTavuLoginController::cancelKeyBoard()
@@ -183,13 +158,8 @@ void XQTavuLoginController::loginTaped()
     ATUsersTavuLoginFacade().tavuLoginpassword(
         passwordTextField()->text(), mobileTextField()->text(),
         [screen](std::shared_ptr<ATUsersTavuLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            KQUtil::hideHud(screen->view());
-            if (!result)
+            if (!acceptedAnswer(*screen, result.get()))
                 return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, screen->view());
-                return;
-            }
             const ATSocialModel& data = result->data;
             auto nav = screen->navigationController();
             if (data.next == 1) {

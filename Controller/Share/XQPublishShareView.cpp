@@ -208,7 +208,7 @@ void XQPublishShareView::hideAnimation()
 
 // --- Target buttons ----------------------------------------------------------------------------------------
 
-void XQPublishShareView::share(int64_t target, const char* eventValue)
+void XQPublishShareView::share(XQShareTarget target, const char* eventValue)
 {
     XQAnalytics::recordEventValue(fromTopic_ ? "topicPage" : "trendsHome", eventValue);
     if (auto delegate = delegate_.lock())
@@ -217,20 +217,20 @@ void XQPublishShareView::share(int64_t target, const char* eventValue)
 
 void XQPublishShareView::shareWeChat()
 {
-    share(1, "statusBarWechat");
+    share(XQShareTarget::weChatSession, "statusBarWechat");
 }
 
 void XQPublishShareView::shareWeChatMoment()
 {
-    share(2, "statusBarwechatMoment");
+    share(XQShareTarget::weChatTimeline, "statusBarwechatMoment");
 }
 
 void XQPublishShareView::shareWeibo()
 {
-    share(4, "statusBarWeibo");
+    share(XQShareTarget::weibo, "statusBarWeibo");
 }
 
 void XQPublishShareView::shareQQ()
 {
-    share(3, "statusBarQQ");
+    share(XQShareTarget::qq, "statusBarQQ");
 }

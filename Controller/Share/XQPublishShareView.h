@@ -5,6 +5,8 @@
 
 #include "kit/graphics/Geometry.h"
 
+#include "Controller/Share/XQShareTypes.h"
+
 namespace kit {
 class Button;
 class View;
@@ -17,8 +19,7 @@ class XQPublishCell;
 class XQPublishShareViewDelegate {
 public:
     virtual ~XQPublishShareViewDelegate() = default;
-    // `target`: 1 WeChat friends, 2 WeChat Moments, 3 QQ, 4 Weibo.
-    virtual void publishShareViewToTarget(int64_t target, const std::shared_ptr<XQPublishCell>& cell)
+    virtual void publishShareViewToTarget(XQShareTarget target, const std::shared_ptr<XQPublishCell>& cell)
     {
         (void)target;
         (void)cell;
@@ -71,7 +72,7 @@ private:
     void setup();
     void popAnimation();
     void hideAnimation();
-    void share(int64_t target, const char* eventValue);
+    void share(XQShareTarget target, const char* eventValue);
 
     double cellHeight_ = kCellHeight;
     kit::Rect fromFrame_;

@@ -5,6 +5,7 @@
 
 #include "kit/graphics/Image.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace XQShareImageComposer {
 
@@ -29,7 +30,7 @@ std::shared_ptr<kit::Image> namedOrStandIn(const std::string& name, kit::Size si
 {
     if (auto image = kit::Image::namedIfExists(name))
         return image;
-    return kit::Image::withColor(kThemeColor, size, 2);
+    return kit::Image::withColor(XQTheme::theme, size, 2);
 }
 
 } // namespace XQShareImageComposer

@@ -14,7 +14,9 @@
 #include "kit/ui/Window.h"
 
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "Controller/Share/XQShareImageComposer.h"
+#include "Controller/Share/XQShareKinds.h"
 #include "ui/XQActionSheetView.h"
 
 namespace {
@@ -24,7 +26,7 @@ constexpr double kRowHeight = 50;
 constexpr double kBoldLineHeight = 6;
 constexpr double kReportHeight = kButtonsHeight + kRowHeight + kBoldLineHeight + kRowHeight; // 256
 constexpr double kAnimationDuration = 0.25;
-constexpr kit::Color kRowTitleColor = kit::Color::fromRGB255(72, 76, 90);
+constexpr kit::Color kRowTitleColor = XQTheme::rowTitle;
 
 // A full-size, invisible button: taps that reach it (and no target button) close the sheet.
 std::shared_ptr<kit::Button> makeDismissArea(std::function<void()> action)
@@ -49,7 +51,7 @@ std::shared_ptr<kit::Button> makeTargetButton(const std::string& picture, const 
     auto button = kit::create<kit::Button>(kit::Rect{0, 0, 50, 70});
     button->setImage(XQShareImageComposer::namedOrStandIn(picture, {50, 50}), kit::ControlState::normal);
     button->setTitle(title, kit::ControlState::normal);
-    button->setTitleColor(kit::Color::fromRGB255(21, 21, 26), kit::ControlState::normal);
+    button->setTitleColor(XQTheme::black, kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::systemFont(12));
     button->setTitleEdgeInsets({60, -50, 0, 0});
     button->setImageEdgeInsets({-15, 0, 0, 0});
@@ -67,7 +69,7 @@ void XQShareViewController::setupShareView()
 {
     kit::Rect screen = kit::Screen::mainScreen().bounds();
     double width = screen.size.width;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     auto run = [weakSelf](void (XQShareViewController::*action)()) {
         return [weakSelf, action] {
             if (auto self = weakSelf.lock())
@@ -112,7 +114,7 @@ void XQShareViewController::setupShareView()
     }
 
     line_ = kit::View::create({0, kButtonsHeight - 0.5, width, 0.5});
-    line_->setBackgroundColor(kit::Color::fromRGB255(170, 170, 186));
+    line_->setBackgroundColor(XQTheme::paleBlueGray);
     mainView_->addSubview(line_);
     reportButton_ = makeRowButton("举报", width);
     reportButton_->addTarget(run(&XQShareViewController::showReportSheet), kit::ControlEvents::touchUpInside);
@@ -131,7 +133,7 @@ void XQShareViewController::layoutShareView(bool shown)
 {
     kit::Rect screen = shareWindow_->bounds();
     double width = screen.size.width;
-    double offset = shown ? 0 : (shareType_ == 0 ? kReportHeight : 200);
+    double offset = shown ? 0 : kindOf(shareType_).hiddenOffset;
     mainView_->setFrame({0, screen.size.height + offset - mainViewHeight_, width, mainViewHeight_});
     for (const auto& view : mainView_->subviews()) {
         if (view != shareButtonsContainer_ && view != line_ && view != reportButton_ && view != boldLine_ &&
@@ -159,7 +161,7 @@ void XQShareViewController::showShareView()
 {
     isAppear_ = true;
     backgroundView_->setAlpha(0.01);
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::ViewAnimation::animateWithDuration(
         kAnimationDuration, 0, kit::ViewAnimationOptions::none,
         [weakSelf] {
@@ -183,7 +185,7 @@ void XQShareViewController::hideShare()
     isAppear_ = false;
     setShowReport(false);
     trendModel_.reset();
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::ViewAnimation::animateWithDuration(
         kAnimationDuration, 0, kit::ViewAnimationOptions::none,
         [weakSelf] {
@@ -202,32 +204,25 @@ void XQShareViewController::hideShare()
             if (!self->showActionSheetView_)
                 return;
             self->showActionSheetView_ = false;
-            int64_t type = self->shareType_;
-            std::string id = (type == 8) ? self->postsId_ : self->trendsId_;
-            kit::dispatch::after(kAnimationDuration, [weakSelf, type, id] {
+            std::optional<XQActionSheetStyle> style = kindOf(self->shareType_).reportStyle;
+            bool post = style == XQActionSheetStyle::reportPost;
+            std::string id = post ? self->postsId_ : self->trendsId_;
+            kit::dispatch::after(kAnimationDuration, [weakSelf, style, post, id] {
                 auto self = weakSelf.lock();
-                if (!self)
-                    return;
-                if (type != 0 && type != 9 && type != 8)
+                if (!self || !style)
                     return;
                 if (!self->actionSheetView_)
                     self->actionSheetView_ = kit::create<XQActionSheetView>();
                 auto value = static_cast<int32_t>(kit::longLongValue(id));
-                if (type == 8) {
+                if (post)
                     self->actionSheetView_->postsId = value;
-                    self->actionSheetView_->configShareWithStyle(6, nullptr);
-                } else {
+                else
                     self->actionSheetView_->trendId = value;
-                    self->actionSheetView_->configShareWithStyle(3, nullptr);
-                }
+                self->actionSheetView_->configShareWithStyle(*style, nullptr);
             });
         });
-    switch (shareType_) {
-    case 3: XQAnalytics::recordEventValue("identifyDetail", "extendCancel"); break;
-    case 1: XQAnalytics::recordEventValue("infoDetail", "extendCancel"); break;
-    case 0: XQAnalytics::recordEventValue(isTrendDetail_ ? "trendsDetail" : "trendsHome", "extendCancel"); break;
-    default: break;
-    }
+    if (auto page = kindOf(shareType_).page)
+        XQAnalytics::recordEventValue(page(*this), "extendCancel");
 }
 
 void XQShareViewController::showReportSheet()

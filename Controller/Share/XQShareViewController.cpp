@@ -11,12 +11,17 @@
 #include "kit/services/WeiboSDK.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/AppSettings.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "Controller/Share/XQShareImageComposer.h"
+#include "Controller/Share/XQShareKinds.h"
+#include "ui/XQActionSheetView.h"
 #include "Util/XQMarginManager.h"
 #include "ui/XQWebViewController.h"
 
@@ -60,23 +65,99 @@ void toastInKeyWindow(const std::string& text)
     KQUtil::showText(text, kit::Window::keyWindow());
 }
 
-const char* targetValue(int64_t target)
-{
-    switch (target) {
-    case 1: return "extendWechat";
-    case 2: return "extendWechatMoment";
-    case 3: return "extendQQ";
-    case 4: return "extendWeibo";
-    default: return nullptr;
-    }
-}
-
 std::shared_ptr<kit::Image> shareLogo()
 {
     return XQShareImageComposer::namedOrStandIn("icon_sharelogo", {60, 60});
 }
 
+using Type = XQShareType;
+using Target = XQShareTarget;
+
 } // namespace
+
+// --- The share-type and target tables ----------------------------------------------------------------
+
+const XQShareViewController::ShareKind& XQShareViewController::kindOf(XQShareType type)
+{
+    using S = XQShareViewController;
+    static const auto webHost = [] { return AppSettings::shared().value("shareWebHost"); };
+    static const auto secondHost = [] { return AppSettings::shared().value("shareSecondWebHost"); };
+    static const ShareKind kinds[] = {
+        {.type = Type::trendPhoto,
+         .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; },
+         .page = [](const S& s) { return s.isTrendDetail_ ? "trendsDetail" : "trendsHome"; },
+         .reportStyle = XQActionSheetStyle::reportTrend,
+         .hiddenOffset = 256, // the panel with its report row
+         .timelinePicture = true,
+         .weiboText = kWeiboTrendText,
+         .coverThumbnail = true},
+        {.type = Type::news,
+         .link = [](const S& s) { return webHost() + "/news/share?newsId=" + s.newsId_; },
+         .page = [](const S&) { return "infoDetail"; }},
+        {.type = Type::releaseItem,
+         .link = [](const S& s) { return webHost() + "/sell/share?sellId=" + std::to_string(s.sellId_); }},
+        {.type = Type::identify,
+         .link = [](const S& s) { return webHost() + "/identify/share?identifyId=" + std::to_string(s.identifyId_); },
+         .page = [](const S&) { return "identifyDetail"; }},
+        {.type = Type::application,
+         .link = [](const S&) { return webHost() + "/client/barcode"; },
+         .aboutPage = true},
+        {.type = Type::inviteCode,
+         .link = [](const S& s) {
+             auto init = XQDefaultModel::sharedInstance().iniModel();
+             return (init ? init->invitateCodeUrl : std::string()) + s.inviteCode_;
+         },
+         .timelineTitleWithCode = true},
+        {.type = Type::vote,
+         .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; },
+         .timelineTitle = kVoteContent},
+        {.type = Type::topic,
+         .link = [](const S& s) { return webHost() + "/posts/shareForum?forumId=" + s.forumId_; },
+         .sessionTitle = kTopicSessionTitle,
+         .qqThumbnail = false},
+        {.type = Type::post,
+         .link = [](const S& s) { return webHost() + "/posts/share?postsId=" + s.postsId_; },
+         .reportStyle = XQActionSheetStyle::reportPost,
+         .qqThumbnail = false},
+        {.type = Type::shortVideo,
+         .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; },
+         .reportStyle = XQActionSheetStyle::reportTrend},
+        {.type = Type::clockIn,
+         .link = [](const S& s) {
+             return secondHost() + "/clockIn/share?clockInId=" + std::to_string(s.clockInId_) +
+                    "&userId=" + std::to_string(s.userId_);
+         }},
+        {.type = Type::liveRoom,
+         .link = [](const S& s) { return secondHost() + "/room/share?roomId=" + std::to_string(s.roomId_); }},
+        {.type = Type::consultingReport,
+         .link = [](const S& s) {
+             return secondHost() + "/room/solveShare?template=0&solveId=" + std::to_string(s.reportId_);
+         }},
+        {.type = Type::webPage, .link = [](const S& s) { return s.h5Url_; }},
+    };
+    for (const auto& kind : kinds) {
+        if (kind.type == type)
+            return kind;
+    }
+    return kinds[std::size(kinds) - 1]; // not reached: every type has its row
+}
+
+const XQShareViewController::TargetKind* XQShareViewController::targetOf(XQShareTarget target)
+{
+    using S = XQShareViewController;
+    static const TargetKind targets[] = {
+        {Target::weChatSession, "extendWechat", "aboutPageShareWechat", &S::shareWeChatSession, &S::sendWeChat},
+        {Target::weChatTimeline, "extendWechatMoment", "aboutPageShareWechatMoment", &S::shareWeChatTimeLine,
+         &S::sendWeChat},
+        {Target::qq, "extendQQ", "aboutPageShareQQ", &S::shareQQ, &S::sendQQ},
+        {Target::weibo, "extendWeibo", "aboutPageShareWeibo", &S::shareWeibo, &S::sendWeibo},
+    };
+    for (const auto& row : targets) {
+        if (row.target == target)
+            return &row;
+    }
+    return nullptr;
+}
 
 std::shared_ptr<XQShareViewController> XQShareViewController::sharedInstance()
 {
@@ -125,7 +206,7 @@ void XQShareViewController::loadLogoImage()
     std::string url = AppSettings::shared().value("shareLogoUrl");
     if (url.empty())
         return;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::net::ImageLoader::shared().loadImage(
         url, kit::net::ImageLoader::retryFailed, nullptr,
         [weakSelf](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, kit::net::ImageCacheType,
@@ -138,7 +219,7 @@ void XQShareViewController::loadLogoImage()
 
 // --- The current share ---------------------------------------------------------------------------------
 
-void XQShareViewController::beginShare(int64_t type, std::string title, std::string subContent,
+void XQShareViewController::beginShare(XQShareType type, std::string title, std::string subContent,
                                        std::shared_ptr<kit::Image> image)
 {
     ++shareGeneration_;
@@ -152,7 +233,7 @@ void XQShareViewController::beginShare(int64_t type, std::string title, std::str
 void XQShareViewController::fetchPicture(const std::string& url, std::function<void(std::shared_ptr<kit::Image>)> done)
 {
     uint64_t generation = shareGeneration_;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::net::ImageLoader::shared().loadImage(
         url, kit::net::ImageLoader::retryFailed, nullptr,
         [weakSelf, generation, done](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
@@ -172,7 +253,7 @@ void XQShareViewController::loadSharePicture(const std::string& url)
 {
     if (url.empty())
         return;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     fetchPicture(url, [weakSelf](std::shared_ptr<kit::Image> image) {
         auto self = weakSelf.lock();
         if (self && image)
@@ -182,29 +263,7 @@ void XQShareViewController::loadSharePicture(const std::string& url)
 
 std::string XQShareViewController::getShareUrl() const
 {
-    const auto& settings = AppSettings::shared();
-    std::string web = settings.value("shareWebHost");
-    std::string second = settings.value("shareSecondWebHost");
-    switch (shareType_) {
-    case 0:
-    case 6:
-    case 9: return web + "/trend/share?trendId=" + trendsId_;
-    case 1: return web + "/news/share?newsId=" + newsId_;
-    case 2: return web + "/sell/share?sellId=" + std::to_string(sellId_);
-    case 3: return web + "/identify/share?identifyId=" + std::to_string(identifyId_);
-    case 4: return web + "/client/barcode";
-    case 5: {
-        auto init = XQDefaultModel::sharedInstance().iniModel();
-        return (init ? init->invitateCodeUrl : std::string()) + inviteCode_;
-    }
-    case 7: return web + "/posts/shareForum?forumId=" + forumId_;
-    case 8: return web + "/posts/share?postsId=" + postsId_;
-    case 10:
-        return second + "/clockIn/share?clockInId=" + std::to_string(clockInId_) + "&userId=" + std::to_string(userId_);
-    case 11: return second + "/room/share?roomId=" + std::to_string(roomId_);
-    case 12: return second + "/room/solveShare?template=0&solveId=" + std::to_string(reportId_);
-    default: return h5Url_;
-    }
+    return kindOf(shareType_).link(*this);
 }
 
 // --- Configure operations ---------------------------------------------------------------------------------
@@ -214,7 +273,7 @@ void XQShareViewController::configShareWithTrendsId(const std::string& trendsId,
                                                     std::shared_ptr<kit::Image> headImage, const std::string& userName,
                                                     std::shared_ptr<kit::Image> coverImage)
 {
-    beginShare(0, kTrendTitle, kDefaultContent,
+    beginShare(Type::trendPhoto, kTrendTitle, kDefaultContent,
                KQUtil::genSharedImageWithTagImages(tagImageArray, headImage, userName));
     trendsId_ = trendsId;
     trendsCoverImage_ = std::move(coverImage);
@@ -224,7 +283,7 @@ void XQShareViewController::configShareWithTrendsId(const std::string& trendsId,
 void XQShareViewController::configShareWithTrendModel(const ATTrendModel& trendModel,
                                                       std::shared_ptr<kit::Image> coverImage)
 {
-    beginShare(0, kTrendTitle, kDefaultContent, coverImage);
+    beginShare(Type::trendPhoto, kTrendTitle, kDefaultContent, coverImage);
     trendsId_ = std::to_string(trendModel.trendId);
     trendsCoverImage_ = std::move(coverImage);
     trendModel_ = trendModel;
@@ -233,7 +292,7 @@ void XQShareViewController::configShareWithTrendModel(const ATTrendModel& trendM
 
 void XQShareViewController::configShareWithVote(std::shared_ptr<kit::Image> vote, const std::string& trendsId)
 {
-    beginShare(6, kVoteTitle, kVoteContent, std::move(vote));
+    beginShare(Type::vote, kVoteTitle, kVoteContent, std::move(vote));
     trendsId_ = trendsId;
     showShareView();
 }
@@ -241,7 +300,7 @@ void XQShareViewController::configShareWithVote(std::shared_ptr<kit::Image> vote
 void XQShareViewController::configShareWithVideoId(const std::string& videoId, const std::string& content,
                                                    std::shared_ptr<kit::Image> coverImage)
 {
-    beginShare(9, kVideoTitle, content.empty() ? std::string(kDefaultContent) : cutTo50(content), std::move(coverImage));
+    beginShare(Type::shortVideo, kVideoTitle, content.empty() ? std::string(kDefaultContent) : cutTo50(content), std::move(coverImage));
     trendsId_ = videoId;
     showShareView();
 }
@@ -250,7 +309,7 @@ void XQShareViewController::configShareWithClockInId(int64_t clockInId, const st
                                                      const std::string& subContent, const std::string& iconUrl,
                                                      int64_t userId)
 {
-    beginShare(10, "我在坚持[" + title + "]，敢比么？", subContent.empty() ? std::string(kDefaultContent) : subContent,
+    beginShare(Type::clockIn, "我在坚持[" + title + "]，敢比么？", subContent.empty() ? std::string(kDefaultContent) : subContent,
                shareLogo());
     clockInId_ = clockInId;
     userId_ = userId;
@@ -262,7 +321,7 @@ void XQShareViewController::configShareWithNewsId(const std::string& newsId, con
                                                   const std::string& content, const std::string& imageUrl,
                                                   bool showShareView)
 {
-    beginShare(1, title, content, nullptr);
+    beginShare(Type::news, title, content, nullptr);
     newsId_ = newsId;
     loadSharePicture(imageUrl);
     if (showShareView)
@@ -272,7 +331,7 @@ void XQShareViewController::configShareWithNewsId(const std::string& newsId, con
 void XQShareViewController::configShareWithSellId(int64_t sellId, const std::string& title, const std::string& content,
                                                   const std::string& imageUrl)
 {
-    beginShare(2, title, content, nullptr);
+    beginShare(Type::releaseItem, title, content, nullptr);
     sellId_ = sellId;
     loadSharePicture(imageUrl);
     showShareView();
@@ -281,7 +340,7 @@ void XQShareViewController::configShareWithSellId(int64_t sellId, const std::str
 void XQShareViewController::configShareWithIdentifyId(int64_t identifyId, const std::string& title,
                                                       const std::string& content, const std::string& imageUrl)
 {
-    beginShare(3, title, content, nullptr);
+    beginShare(Type::identify, title, content, nullptr);
     identifyId_ = identifyId;
     loadSharePicture(imageUrl);
     showShareView();
@@ -290,14 +349,14 @@ void XQShareViewController::configShareWithIdentifyId(int64_t identifyId, const 
 void XQShareViewController::configShareWithPostsId(const std::string& postsId, const std::string& title,
                                                    const std::string& content, std::shared_ptr<kit::Image> coverImage)
 {
-    beginShare(8, title, cutTo50(content), std::move(coverImage));
+    beginShare(Type::post, title, cutTo50(content), std::move(coverImage));
     postsId_ = postsId;
     showShareView();
 }
 
 void XQShareViewController::configShareWithRoomId(int64_t roomId, const std::string& title, const std::string& content)
 {
-    beginShare(11, title, content, shareLogo());
+    beginShare(Type::liveRoom, title, content, shareLogo());
     roomId_ = roomId;
     showShareView();
 }
@@ -305,7 +364,7 @@ void XQShareViewController::configShareWithRoomId(int64_t roomId, const std::str
 void XQShareViewController::configShareWithReportId(int64_t reportId, const std::string& title,
                                                     const std::string& content)
 {
-    beginShare(12, title, content, shareLogo());
+    beginShare(Type::consultingReport, title, content, shareLogo());
     reportId_ = reportId;
     showShareView();
 }
@@ -313,9 +372,9 @@ void XQShareViewController::configShareWithReportId(int64_t reportId, const std:
 void XQShareViewController::configShareWithH5(const std::string& url, const std::string& title,
                                               const std::string& content, const std::string& imageUrl)
 {
-    beginShare(13, title, content, nullptr);
+    beginShare(Type::webPage, title, content, nullptr);
     h5Url_ = url;
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     fetchPicture(imageUrl, [weakSelf](std::shared_ptr<kit::Image> image) {
         auto self = weakSelf.lock();
         if (!self || !image)
@@ -327,7 +386,7 @@ void XQShareViewController::configShareWithH5(const std::string& url, const std:
 
 void XQShareViewController::commonShareAppConfig()
 {
-    beginShare(4, kAppTitle, " ", nullptr);
+    beginShare(Type::application, kAppTitle, " ", nullptr);
     loadSharePicture(AppSettings::shared().value("shareLogoUrl"));
 }
 
@@ -339,80 +398,80 @@ void XQShareViewController::configShareFromAbout()
 
 // --- Direct share operations ---------------------------------------------------------------------------------
 
-bool XQShareViewController::checkTargetInstalled(int64_t target)
+bool XQShareViewController::checkTargetInstalled(XQShareTarget target)
 {
-    if (target == 2 && !kit::WeChatSDK::shared().isWXAppInstalled()) {
+    if (target == Target::weChatTimeline && !kit::WeChatSDK::shared().isWXAppInstalled()) {
         toastInKeyWindow(kNoWeChat);
         return false;
     }
-    if (target == 3 && (!kit::QQSDK::shared().isQQInstalled() || !kit::QQSDK::shared().isQQSupportApi())) {
+    if (target == Target::qq && (!kit::QQSDK::shared().isQQInstalled() || !kit::QQSDK::shared().isQQSupportApi())) {
         toastInKeyWindow(kNoQQ);
         return false;
     }
     return true;
 }
 
-void XQShareViewController::shareTrendsWithTarget(int64_t target, const std::string& trendsId, const std::string&,
+void XQShareViewController::shareTrendsWithTarget(XQShareTarget target, const std::string& trendsId, const std::string&,
                                                   std::shared_ptr<kit::Image> shareImage,
                                                   std::shared_ptr<kit::Image> coverImage)
 {
     if (!checkTargetInstalled(target))
         return;
-    beginShare(0, kTrendTitle, "", std::move(shareImage));
+    beginShare(Type::trendPhoto, kTrendTitle, "", std::move(shareImage));
     trendsId_ = trendsId;
     trendsCoverImage_ = std::move(coverImage);
     transToShareByShareTarget(target);
 }
 
-void XQShareViewController::shareTrendsWithTarget(int64_t target, const ATTrendModel& trendModel,
+void XQShareViewController::shareTrendsWithTarget(XQShareTarget target, const ATTrendModel& trendModel,
                                                   std::shared_ptr<kit::Image> coverImage)
 {
     if (!checkTargetInstalled(target))
         return;
-    beginShare(0, kTrendTitle, "", std::move(coverImage));
+    beginShare(Type::trendPhoto, kTrendTitle, "", std::move(coverImage));
     trendsId_ = std::to_string(trendModel.trendId);
     trendsCoverImage_.reset();
     trendModel_ = trendModel;
-    if (target != 2 && target != 4) {
+    if (target != Target::weChatTimeline && target != Target::weibo) {
         transToShareByShareTarget(target);
         return;
     }
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     downloadTrendImagesFinish([weakSelf, target] {
         if (auto self = weakSelf.lock())
             self->transToShareByShareTarget(target);
     });
 }
 
-void XQShareViewController::shareVoteWithTarget(int64_t target, std::shared_ptr<kit::Image> coverImage,
+void XQShareViewController::shareVoteWithTarget(XQShareTarget target, std::shared_ptr<kit::Image> coverImage,
                                                 const std::string& trendsId)
 {
-    beginShare(6, kVoteTitle, kVoteContent, std::move(coverImage));
+    beginShare(Type::vote, kVoteTitle, kVoteContent, std::move(coverImage));
     trendsId_ = trendsId;
     transToShareByShareTarget(target);
 }
 
-void XQShareViewController::shareVideoWithTarget(int64_t target, const std::string& videoId,
+void XQShareViewController::shareVideoWithTarget(XQShareTarget target, const std::string& videoId,
                                                  const std::string& content, std::shared_ptr<kit::Image> coverImage)
 {
-    beginShare(9, kVideoTitle, content.empty() ? std::string(kDefaultContent) : cutTo50(content),
+    beginShare(Type::shortVideo, kVideoTitle, content.empty() ? std::string(kDefaultContent) : cutTo50(content),
                coverImage ? std::move(coverImage) : logoImage_);
     trendsId_ = videoId;
     transToShareByShareTarget(target);
 }
 
-void XQShareViewController::shareClockWithTarget(int64_t target, int64_t clockId, const std::string& title,
+void XQShareViewController::shareClockWithTarget(XQShareTarget target, int64_t clockId, const std::string& title,
                                                  const std::string& subContent, const std::string& iconUrl,
                                                  int64_t userId)
 {
-    beginShare(10, "我在坚持[" + title + "]，敢比么？", subContent, shareLogo());
+    beginShare(Type::clockIn, "我在坚持[" + title + "]，敢比么？", subContent, shareLogo());
     clockInId_ = clockId;
     userId_ = userId;
     if (iconUrl.empty()) {
         transToShareByShareTarget(target);
     } else {
         std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
+            kit::sharedFrom(this);
         fetchPicture(iconUrl, [weakSelf, target](std::shared_ptr<kit::Image> image) {
             auto self = weakSelf.lock();
             if (!self || !image)
@@ -424,47 +483,42 @@ void XQShareViewController::shareClockWithTarget(int64_t target, int64_t clockId
     shareWithTarget(target, "clockIn");
 }
 
-void XQShareViewController::shareTopicWithTarget(int64_t target, const std::string& forumId, const std::string& title,
+void XQShareViewController::shareTopicWithTarget(XQShareTarget target, const std::string& forumId, const std::string& title,
                                                  std::shared_ptr<kit::Image> coverImage)
 {
     shareWithTarget(target, "topicSpread");
-    beginShare(7, title, "", std::move(coverImage));
+    beginShare(Type::topic, title, "", std::move(coverImage));
     forumId_ = forumId;
     transToShareByShareTarget(target);
 }
 
-void XQShareViewController::sharePostsWithTarget(int64_t target, const std::string& postsId, const std::string& title,
+void XQShareViewController::sharePostsWithTarget(XQShareTarget target, const std::string& postsId, const std::string& title,
                                                  const std::string& content, std::shared_ptr<kit::Image> coverImage)
 {
-    beginShare(8, title, cutTo50(content), std::move(coverImage));
+    beginShare(Type::post, title, cutTo50(content), std::move(coverImage));
     postsId_ = postsId;
     transToShareByShareTarget(target);
 }
 
-void XQShareViewController::shareInviteCodeWithTarget(int64_t target, const std::string& userName,
+void XQShareViewController::shareInviteCodeWithTarget(XQShareTarget target, const std::string& userName,
                                                       const std::string& inviteCode,
                                                       std::shared_ptr<kit::Image> headerImage)
 {
-    beginShare(5, userName + " 分享邀请码", inviteCode, std::move(headerImage));
+    beginShare(Type::inviteCode, userName + " 分享邀请码", inviteCode, std::move(headerImage));
     inviteCode_ = inviteCode;
     transToShareByShareTarget(target);
 }
 
-void XQShareViewController::shareAppWithTarget(int64_t target)
+void XQShareViewController::shareAppWithTarget(XQShareTarget target)
 {
     commonShareAppConfig();
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     kit::dispatch::after(0.2, [weakSelf, target] {
         auto self = weakSelf.lock();
         if (!self)
             return;
-        switch (target) {
-        case 1: self->shareWeChatSession(); break;
-        case 2: self->shareWeChatTimeLine(); break;
-        case 3: self->shareQQ(); break;
-        case 4: self->shareWeibo(); break;
-        default: break;
-        }
+        if (const TargetKind* row = targetOf(target))
+            ((*self).*(row->open))();
     });
 }
 
@@ -476,8 +530,8 @@ void XQShareViewController::shareWeChatSession()
         toastInKeyWindow(kNoWeChat);
         return;
     }
-    transToShareByShareTarget(1);
-    recordShareEvent(1);
+    transToShareByShareTarget(Target::weChatSession);
+    recordShareEvent(Target::weChatSession);
 }
 
 void XQShareViewController::shareWeChatTimeLine()
@@ -488,15 +542,15 @@ void XQShareViewController::shareWeChatTimeLine()
     }
     if (trendModel_) {
         std::weak_ptr<XQShareViewController> weakSelf =
-            std::static_pointer_cast<XQShareViewController>(shared_from_this());
+            kit::sharedFrom(this);
         downloadTrendImagesFinish([weakSelf] {
             if (auto self = weakSelf.lock())
-                self->transToShareByShareTarget(2);
+                self->transToShareByShareTarget(Target::weChatTimeline);
         });
         return;
     }
-    transToShareByShareTarget(2);
-    recordShareEvent(2);
+    transToShareByShareTarget(Target::weChatTimeline);
+    recordShareEvent(Target::weChatTimeline);
 }
 
 void XQShareViewController::shareQQ()
@@ -506,60 +560,56 @@ void XQShareViewController::shareQQ()
         toastInKeyWindow(kNoQQ);
         return;
     }
-    transToShareByShareTarget(3);
-    recordShareEvent(3);
+    transToShareByShareTarget(Target::qq);
+    recordShareEvent(Target::qq);
 }
 
 void XQShareViewController::shareWeibo()
 {
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     if (!kit::WeiboSDK::shared().isWeiboAppInstalled() && isAppear_) {
         hideShare();
         kit::dispatch::after(0.5, [weakSelf] {
             if (auto self = weakSelf.lock())
-                self->transToShareByShareTarget(4);
+                self->transToShareByShareTarget(Target::weibo);
         });
-        recordShareEvent(4);
+        recordShareEvent(Target::weibo);
         return;
     }
     if (trendModel_) {
         downloadTrendImagesFinish([weakSelf] {
             if (auto self = weakSelf.lock())
-                self->transToShareByShareTarget(4);
+                self->transToShareByShareTarget(Target::weibo);
         });
         return;
     }
-    transToShareByShareTarget(4);
-    recordShareEvent(4);
+    transToShareByShareTarget(Target::weibo);
+    recordShareEvent(Target::weibo);
 }
 
 // --- Sending -------------------------------------------------------------------------------------------------
 
 std::string XQShareViewController::thumbData() const
 {
-    auto source = shareType_ == 0 ? trendsCoverImage_ : image_;
+    auto source = kindOf(shareType_).coverThumbnail ? trendsCoverImage_ : image_;
     return jpeg(XQShareImageComposer::resizedImageToFitInSize(source, {kThumbSide, kThumbSide}, true));
 }
 
-void XQShareViewController::transToShareByShareTarget(int64_t target)
+void XQShareViewController::transToShareByShareTarget(XQShareTarget target)
 {
-    switch (target) {
-    case 1:
-    case 2: sendWeChat(target); break;
-    case 3: sendQQ(); break;
-    case 4: sendWeibo(); break;
-    default: break;
-    }
+    if (const TargetKind* row = targetOf(target))
+        (this->*(row->send))(target);
 }
 
-void XQShareViewController::sendWeChat(int64_t target)
+void XQShareViewController::sendWeChat(XQShareTarget target)
 {
     auto& wechat = kit::WeChatSDK::shared();
     kit::ShareMessage message;
-    if (target == 1) {
+    const ShareKind& kind = kindOf(shareType_);
+    if (target == Target::weChatSession) {
         message.kind = kit::ShareContentKind::webpage;
-        message.title = shareType_ == 7 ? std::string(kTopicSessionTitle) : title_;
-        message.description = shareType_ == 7 ? title_ : subContent_;
+        message.title = kind.sessionTitle ? std::string(kind.sessionTitle) : title_;
+        message.description = kind.sessionTitle ? title_ : subContent_;
         message.thumbData = thumbData();
         message.url = getShareUrl();
         wechat.sendReq(message, kit::WeChatScene::session);
@@ -569,14 +619,14 @@ void XQShareViewController::sendWeChat(int64_t target)
         toastInKeyWindow(kNoWeChat);
         return;
     }
-    if (shareType_ == 0) {
+    if (kind.timelinePicture) {
         message.kind = kit::ShareContentKind::image;
         message.imageData = jpeg(image_);
     } else {
-        if (shareType_ == 6)
-            title_ = kVoteContent;
+        if (kind.timelineTitle)
+            title_ = kind.timelineTitle;
         message.kind = kit::ShareContentKind::webpage;
-        message.title = shareType_ == 5 ? title_ + inviteCode_ : title_;
+        message.title = kind.timelineTitleWithCode ? title_ + inviteCode_ : title_;
         message.description = subContent_;
         message.thumbData = thumbData();
         message.url = getShareUrl();
@@ -584,23 +634,24 @@ void XQShareViewController::sendWeChat(int64_t target)
     wechat.sendReq(message, kit::WeChatScene::timeline);
 }
 
-void XQShareViewController::sendQQ()
+void XQShareViewController::sendQQ(XQShareTarget)
 {
     kit::ShareMessage message;
     message.kind = kit::ShareContentKind::webpage;
     message.url = getShareUrl();
     message.title = title_;
     message.description = subContent_;
-    if (shareType_ != 7 && shareType_ != 8)
+    if (kindOf(shareType_).qqThumbnail)
         message.thumbData = thumbData();
     kit::QQSDK::shared().sendReq(message);
 }
 
-void XQShareViewController::sendWeibo()
+void XQShareViewController::sendWeibo(XQShareTarget)
 {
     kit::ShareMessage message;
     message.kind = kit::ShareContentKind::image;
-    message.text = (shareType_ == 0 ? std::string(kWeiboTrendText) : title_) + " " + getShareUrl() + kWeiboSuffix;
+    const char* text = kindOf(shareType_).weiboText;
+    message.text = (text ? std::string(text) : title_) + " " + getShareUrl() + kWeiboSuffix;
     message.imageData = jpeg(image_);
     message.authorizeRedirectURI = AppSettings::shared().value("weiboRedirectUri");
     message.authorizeScope = "all";
@@ -610,27 +661,22 @@ void XQShareViewController::sendWeibo()
 
 // --- Analytics ---------------------------------------------------------------------------------------------
 
-void XQShareViewController::shareWithTarget(int64_t target, const std::string& eventId)
+void XQShareViewController::shareWithTarget(XQShareTarget target, const std::string& eventId)
 {
-    if (const char* value = targetValue(target))
-        XQAnalytics::recordEventValue(eventId, value);
+    if (const TargetKind* row = targetOf(target))
+        XQAnalytics::recordEventValue(eventId, row->extendValue);
 }
 
-void XQShareViewController::recordShareEvent(int64_t target)
+void XQShareViewController::recordShareEvent(XQShareTarget target)
 {
-    switch (shareType_) {
-    case 3: shareWithTarget(target, "identifyDetail"); break;
-    case 0: shareWithTarget(target, isTrendDetail_ ? "trendsDetail" : "trendsHome"); break;
-    case 1: shareWithTarget(target, "infoDetail"); break;
-    case 4: {
-        static const char* values[] = {"aboutPageShareWechat", "aboutPageShareWechatMoment", "aboutPageShareQQ",
-                                       "aboutPageShareWeibo"};
-        if (target >= 1 && target <= 4)
-            XQAnalytics::recordEvent("settingDetail", {{"version_1", values[target - 1]}});
-        break;
+    const ShareKind& kind = kindOf(shareType_);
+    if (kind.page) {
+        shareWithTarget(target, kind.page(*this));
+        return;
     }
-    default: break;
-    }
+    const TargetKind* row = targetOf(target);
+    if (kind.aboutPage && row)
+        XQAnalytics::recordEvent("settingDetail", {{"version_1", row->aboutValue}});
 }
 
 // --- Composing a trend's photos --------------------------------------------------------------------------------
@@ -658,7 +704,7 @@ void XQShareViewController::downloadTrendImagesFinish(std::function<void()> comp
     uint64_t generation = shareGeneration_;
     auto& margins = XQMarginManager::sharedInstance();
     kit::Size full{margins.followTrendsWidth, margins.followTrendsHeight};
-    std::weak_ptr<XQShareViewController> weakSelf = std::static_pointer_cast<XQShareViewController>(shared_from_this());
+    std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
 
     // Ends the composition once: every photo answered, or the time limit passed (then the photos
     // that arrived are used).

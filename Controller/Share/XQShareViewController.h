@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/trend/ATTrendModel.h"
+#include "Controller/Share/XQShareTypes.h"
 #include "ui/XQViewController.h"
 
 namespace kit {
@@ -23,10 +24,6 @@ class XQActionSheetView;
 // through a configure operation (the content is kept and the share sheet opens; the member picks
 // a target) or through a direct share operation with a target. It builds the title, description,
 // link and pictures of the content and sends them through the WeChat, QQ and Weibo SDKs.
-//
-// Share types: 0 trend photo, 1 news, 2 release item, 3 identify request, 4 the application,
-// 5 invite code, 6 vote, 7 topic, 8 post, 9 short video, 10 clock-in, 11 live room, 12 consulting
-// report, 13 web page. Targets: 1 WeChat friends, 2 WeChat Moments, 3 QQ, 4 Weibo.
 //
 // Main thread only. Used only as the shared instance; its own screen view is never shown.
 class XQShareViewController final : public XQViewController {
@@ -69,22 +66,22 @@ public:
     void configShareFromAbout();
 
     // --- Direct share operations: keep the content and send it to `target` ----------------------------
-    void shareTrendsWithTarget(int64_t target, const std::string& trendsId, const std::string& content,
+    void shareTrendsWithTarget(XQShareTarget target, const std::string& trendsId, const std::string& content,
                                std::shared_ptr<kit::Image> shareImage, std::shared_ptr<kit::Image> coverImage);
-    void shareTrendsWithTarget(int64_t target, const ATTrendModel& trendModel, std::shared_ptr<kit::Image> coverImage);
-    void shareVoteWithTarget(int64_t target, std::shared_ptr<kit::Image> coverImage, const std::string& trendsId);
-    void shareVideoWithTarget(int64_t target, const std::string& videoId, const std::string& content,
+    void shareTrendsWithTarget(XQShareTarget target, const ATTrendModel& trendModel, std::shared_ptr<kit::Image> coverImage);
+    void shareVoteWithTarget(XQShareTarget target, std::shared_ptr<kit::Image> coverImage, const std::string& trendsId);
+    void shareVideoWithTarget(XQShareTarget target, const std::string& videoId, const std::string& content,
                               std::shared_ptr<kit::Image> coverImage);
-    void shareClockWithTarget(int64_t target, int64_t clockId, const std::string& title,
+    void shareClockWithTarget(XQShareTarget target, int64_t clockId, const std::string& title,
                               const std::string& subContent, const std::string& iconUrl, int64_t userId);
-    void shareTopicWithTarget(int64_t target, const std::string& forumId, const std::string& title,
+    void shareTopicWithTarget(XQShareTarget target, const std::string& forumId, const std::string& title,
                               std::shared_ptr<kit::Image> coverImage);
-    void sharePostsWithTarget(int64_t target, const std::string& postsId, const std::string& title,
+    void sharePostsWithTarget(XQShareTarget target, const std::string& postsId, const std::string& title,
                               const std::string& content, std::shared_ptr<kit::Image> coverImage);
-    void shareInviteCodeWithTarget(int64_t target, const std::string& userName, const std::string& inviteCode,
+    void shareInviteCodeWithTarget(XQShareTarget target, const std::string& userName, const std::string& inviteCode,
                                    std::shared_ptr<kit::Image> headerImage);
     // The application itself; the target's operation runs 0.2 s later.
-    void shareAppWithTarget(int64_t target);
+    void shareAppWithTarget(XQShareTarget target);
 
     // --- Per-target operations (the sheet's buttons) ---------------------------------------------------
     void shareWeChatSession();
@@ -92,12 +89,12 @@ public:
     void shareQQ();
     void shareWeibo();
 
-    // Builds and sends the current share to the target; targets outside 1 to 4 do nothing.
-    void transToShareByShareTarget(int64_t target);
+    // Builds and sends the current share to the target; a number outside the targets does nothing.
+    void transToShareByShareTarget(XQShareTarget target);
     // The link of the current share.
     std::string getShareUrl() const;
     // Records the analytics event `eventId` with the target's "version_2" value.
-    void shareWithTarget(int64_t target, const std::string& eventId);
+    void shareWithTarget(XQShareTarget target, const std::string& eventId);
     // Fetches the held trend model's photos (each with a time limit), composes the share picture
     // from those that arrived and runs `completion`; shows "图片下载失败" and runs nothing when a
     // photo failed or none arrived.
@@ -118,7 +115,7 @@ public:
     bool isAppear() const { return isAppear_; }
 
     // --- What the current share holds (read by tests and the sheet) ---------------------------------
-    int64_t shareType() const { return shareType_; }
+    XQShareType shareType() const { return shareType_; }
     const std::string& title() const { return title_; }
     const std::string& subContent() const { return subContent_; }
     std::shared_ptr<kit::Image> image() const { return image_; }
@@ -138,26 +135,33 @@ protected:
     XQShareViewController();
 
 private:
+    struct ShareKind;
+    struct TargetKind;
+    // The row of the share-type table for `type`, and of the target table for `target` (null for a
+    // number outside the targets).
+    static const ShareKind& kindOf(XQShareType type);
+    static const TargetKind* targetOf(XQShareTarget target);
+
     void initTencentIfNeed();
     void loadLogoImage();
     void setupShareView();
     void layoutShareView(bool shown);
     // Starts a share of `type`: sets the common fields, forgets the held trend model and any
     // picture fetch of an earlier share.
-    void beginShare(int64_t type, std::string title, std::string subContent, std::shared_ptr<kit::Image> image);
+    void beginShare(XQShareType type, std::string title, std::string subContent, std::shared_ptr<kit::Image> image);
     // Fetches a picture for the current share; `done` runs with the picture (null on failure)
     // only when the share it was started for is still the current one.
     void fetchPicture(const std::string& url, std::function<void(std::shared_ptr<kit::Image>)> done);
     void loadSharePicture(const std::string& url);
     void commonShareAppConfig();
-    bool checkTargetInstalled(int64_t target);
-    void recordShareEvent(int64_t target);
+    bool checkTargetInstalled(XQShareTarget target);
+    void recordShareEvent(XQShareTarget target);
     std::string thumbData() const;
-    void sendWeChat(int64_t target);
-    void sendQQ();
-    void sendWeibo();
+    void sendWeChat(XQShareTarget target);
+    void sendQQ(XQShareTarget target);
+    void sendWeibo(XQShareTarget target);
 
-    int64_t shareType_ = 0;
+    XQShareType shareType_ = XQShareType::trendPhoto;
     std::string trendsId_;
     std::string newsId_;
     int64_t sellId_ = 0;

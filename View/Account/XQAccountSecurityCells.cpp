@@ -4,15 +4,20 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/AttributedString.h"
 
 #include "api/union/ATUnionUnbindFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 
 namespace {
 
-constexpr kit::Color kGray = kit::Color::fromHex(0xAAAABB);
-constexpr kit::Color kTheme = kit::Color::fromHex(0x01C2C3);
+constexpr kit::Color kGray = XQTheme::lightGrayText;
+constexpr kit::Color kTheme = XQTheme::theme;
 
 std::shared_ptr<kit::Label> label(const std::string& text, const kit::Color& color)
 {
@@ -89,7 +94,7 @@ void XQAccountSecuritySociaCell::fillModel(const std::string& imageName, const s
     rightButton_->layer().setBorderColor(color);
     if (rightButton_->allControlEvents() == 0) {
         std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
-            std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
+            kit::sharedFrom(this);
         rightButton_->addTarget([weakSelf] {
             if (auto self = weakSelf.lock())
                 self->rightButtonTaped();
@@ -114,7 +119,7 @@ void XQAccountSecuritySociaCell::rightButtonTaped()
             alert_->show();
             return;
         }
-        auto self = std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         alert_ = kit::AlertView::makeWithTitle("", "解绑后，将不能再用" + sociaName_ + "登录，要继续解除吗？",
                                                std::weak_ptr<kit::AlertViewDelegate>(self), "取消", {"确定"});
         // The answer unbinds the account this row showed when asked, whatever the cell shows by then.
@@ -140,7 +145,7 @@ void XQAccountSecuritySociaCell::clickedButtonAtIndex(kit::AlertView&, int64_t b
     if (buttonIndex != 1 || unionId == 0)
         return;
     std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
-        std::static_pointer_cast<XQAccountSecuritySociaCell>(shared_from_this());
+        kit::sharedFrom(this);
     auto facade = std::make_shared<ATUnionUnbindFacade>();
     facade->unbindunionId(unionId, [weakSelf, facade](std::shared_ptr<ATUnionUnbindResult> result,
                                                        std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {

@@ -4,16 +4,19 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
 // The user cell's selected strip is 0x14151A, a shade apart from the module black.
 constexpr kit::Color kUserSelectedColor = kit::Color::fromHex(0x14151A, 0.9);
-constexpr kit::Color kUserUnselectedColor = kit::Color::fromHex(0x7F7F8E, 0.8);
+constexpr kit::Color kUserUnselectedColor = XQTheme::grayText.withAlpha(0.8);
 constexpr kit::Color kRecomSelectedColor = kit::Color::fromHex(0x30333F);
 constexpr kit::Color kClockInBackground = kit::Color::fromHex(0xFAFBFF);
 
@@ -34,10 +37,10 @@ void XQLoginRecomCellBase::setup()
     selectButton_->setTitle("选择", kit::ControlState::normal);
     selectButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::selected);
     selectButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
-    selectButton_->titleLabel()->setFont(fontRegular(10));
+    selectButton_->titleLabel()->setFont(XQTheme::fontRegular(10));
     contentView()->addSubview(selectButton_);
     std::weak_ptr<XQLoginRecomCellBase> weakSelf =
-        std::static_pointer_cast<XQLoginRecomCellBase>(shared_from_this());
+        kit::sharedFrom(this);
     selectButton_->addTarget([weakSelf] {
         if (auto self = weakSelf.lock())
             self->selectTaped();
@@ -76,8 +79,8 @@ XQLoginRecomUserCell::XQLoginRecomUserCell(std::string reuseIdentifier)
     avatarView_->setContentMode(kit::ContentMode::scaleAspectFit);
     avatarView_->setImage(kDefaultAvatarImage());
     nameLabel_ = kit::Label::create();
-    nameLabel_->setTextColor(kBlackColor);
-    nameLabel_->setFont(fontRegular(10));
+    nameLabel_->setTextColor(XQTheme::black);
+    nameLabel_->setFont(XQTheme::fontRegular(10));
     nameLabel_->setTextAlignment(kit::TextAlignment::center);
     contentView()->addSubview(avatarView_);
     contentView()->addSubview(nameLabel_);
@@ -137,8 +140,8 @@ XQLoginRecomGoodsCell::XQLoginRecomGoodsCell(std::string reuseIdentifier)
     goodsImageView_ = kit::ImageView::create();
     goodsImageView_->setImage(kPlaceholderImage());
     nameLabel_ = kit::Label::create();
-    nameLabel_->setFont(fontRegular(14));
-    nameLabel_->setTextColor(kBlackColor);
+    nameLabel_->setFont(XQTheme::fontRegular(14));
+    nameLabel_->setTextColor(XQTheme::black);
     markLabel_ = kit::Label::create();
     contentView()->addSubview(goodsImageView_);
     contentView()->addSubview(nameLabel_);
@@ -148,9 +151,9 @@ XQLoginRecomGoodsCell::XQLoginRecomGoodsCell(std::string reuseIdentifier)
 void XQLoginRecomGoodsCell::setup()
 {
     XQLoginRecomCellBase::setup();
-    selectButton_->setTitleColor(kBlackColor, kit::ControlState::selected);
-    selectButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);
-    selectButton_->titleLabel()->setFont(fontRegular(12));
+    selectButton_->setTitleColor(XQTheme::black, kit::ControlState::selected);
+    selectButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
+    selectButton_->titleLabel()->setFont(XQTheme::fontRegular(12));
     selectButton_->layer().setBorderWidth(1.0);
     selectButton_->layer().setCornerRadius(1.5);
     std::static_pointer_cast<XQEnlargeEdgeButton>(selectButton_)->setEnlargeEdge(20);
@@ -171,7 +174,7 @@ void XQLoginRecomGoodsCell::layoutSubviews()
 
 void XQLoginRecomGoodsCell::redrawSelectButton(bool selected)
 {
-    selectButton_->layer().setBorderColor(selected ? kRecomSelectedColor : kLightGrayTextColor);
+    selectButton_->layer().setBorderColor(selected ? kRecomSelectedColor : XQTheme::lightGrayText);
 }
 
 std::optional<int64_t> XQLoginRecomGoodsCell::modelId() const
@@ -187,8 +190,8 @@ void XQLoginRecomGoodsCell::fillModel(const ATGoodsModel& model)
     KQUtil::loadImage(goodsImageView_, KQUtil::matchUrl(model.cover, {64, 40}), kPlaceholderImage());
     nameLabel_->setText(model.title);
     kit::AttributedString mark;
-    mark.append(std::to_string(model.labelCount), kit::TextAttributes::make(fontMedium(12), kGrayTextColor));
-    mark.append(" 人标识", kit::TextAttributes::make(fontLight(12), kLightGrayTextColor));
+    mark.append(std::to_string(model.labelCount), kit::TextAttributes::make(XQTheme::fontMedium(12), XQTheme::grayText));
+    mark.append(" 人标识", kit::TextAttributes::make(XQTheme::fontLight(12), XQTheme::lightGrayText));
     markLabel_->setAttributedText(mark);
 }
 
@@ -206,8 +209,8 @@ XQLoginRecomClockInCell::XQLoginRecomClockInCell(std::string reuseIdentifier)
     iconView_ = kit::ImageView::create();
     iconView_->setImage(kPlaceholderImage());
     nameLabel_ = kit::Label::create();
-    nameLabel_->setTextColor(kBlackColor);
-    nameLabel_->setFont(fontLight(11));
+    nameLabel_->setTextColor(XQTheme::black);
+    nameLabel_->setFont(XQTheme::fontLight(11));
     nameLabel_->setTextAlignment(kit::TextAlignment::center);
     contentView()->addSubview(iconView_);
     contentView()->addSubview(nameLabel_);
@@ -240,7 +243,7 @@ void XQLoginRecomClockInCell::layoutSubviews()
 
 void XQLoginRecomClockInCell::redrawSelectButton(bool selected)
 {
-    selectButton_->setBackgroundColor(selected ? kRecomSelectedColor : kLightGrayTextColor);
+    selectButton_->setBackgroundColor(selected ? kRecomSelectedColor : XQTheme::lightGrayText);
 }
 
 std::optional<int64_t> XQLoginRecomClockInCell::modelId() const
@@ -270,10 +273,10 @@ XQLoginRecomHeader::XQLoginRecomHeader(std::string reuseIdentifier, const kit::R
     rightLine_ = kit::View::create();
     leftLine_ = kit::View::create();
     titleLabel_ = kit::Label::create();
-    rightLine_->setBackgroundColor(kLineColor);
-    leftLine_->setBackgroundColor(kLineColor);
-    titleLabel_->setTextColor(kLightGrayTextColor);
-    titleLabel_->setFont(fontRegular(11));
+    rightLine_->setBackgroundColor(XQTheme::line);
+    leftLine_->setBackgroundColor(XQTheme::line);
+    titleLabel_->setTextColor(XQTheme::lightGrayText);
+    titleLabel_->setFont(XQTheme::fontRegular(11));
 }
 
 void XQLoginRecomHeader::setup()

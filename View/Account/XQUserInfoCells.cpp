@@ -6,9 +6,13 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Font.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/AttributedString.h"
 
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 // --- Avatar row -----------------------------------------------------------------------------------------------
 
@@ -30,7 +34,7 @@ XQUserInfoIconCell::XQUserInfoIconCell(std::string reuseIdentifier)
 void XQUserInfoIconCell::setup()
 {
     kit::TableViewCell::setup();
-    std::weak_ptr<XQUserInfoIconCell> weakSelf = std::static_pointer_cast<XQUserInfoIconCell>(shared_from_this());
+    std::weak_ptr<XQUserInfoIconCell> weakSelf = kit::sharedFrom(this);
     userIconView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
         auto self = weakSelf.lock();
         if (!self)
@@ -69,7 +73,7 @@ XQUserInfoIdiographCell::XQUserInfoIdiographCell(std::string reuseIdentifier)
     leftLabel_->setText("简介");
     rightLabel_ = kit::Label::create();
     rightLabel_->setFont(kit::Font::systemFont(14));
-    rightLabel_->setTextColor(kLightGrayTextColor);
+    rightLabel_->setTextColor(XQTheme::lightGrayText);
     rightLabel_->setNumberOfLines(0);
     rightLabel_->setTextAlignment(kit::TextAlignment::right);
     contentView()->addSubview(leftLabel_);

@@ -27,7 +27,7 @@ void XQCycleScrollView::setup()
     scrollView_->setFrame({leftMargin_, 0, page, size.height});
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setDelegate(std::static_pointer_cast<XQCycleScrollView>(shared_from_this()));
+    scrollView_->setDelegate(kit::sharedFrom(this));
     scrollView_->setPagingEnabled(true);
     scrollView_->setClipsToBounds(false);
 

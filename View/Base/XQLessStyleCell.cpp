@@ -2,12 +2,15 @@
 
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Geometry.h"
 
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendAddFavFacade.h"
 #include "api/trend/ATTrendDelFavFacade.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -40,11 +43,11 @@ void XQLessStyleCell::setup() {
     for (const std::shared_ptr<kit::View>& view :
          std::initializer_list<std::shared_ptr<kit::View>>{leftView_, rightView_, topLine_, verLine_})
         content->addSubview(view);
-    topLine_->setBackgroundColor(kLineColor);
-    verLine_->setBackgroundColor(kLineColor);
+    topLine_->setBackgroundColor(XQTheme::line);
+    verLine_->setBackgroundColor(XQTheme::line);
     rightView_->setTag(1);
 
-    auto self = std::static_pointer_cast<XQLessStyleCell>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQLessStyleCell> weakSelf = self;
     std::weak_ptr<XQLessStyleViewDelegate> asDelegate = std::static_pointer_cast<XQLessStyleViewDelegate>(self);
     for (const auto& card : {leftView_, rightView_}) {
@@ -130,7 +133,7 @@ void XQLessStyleCell::sendFav(const std::shared_ptr<ATTrendModel>& model) {
     if (!model) return;
     int32_t applied = model->isFav != 0 ? 1 : 0;
     std::weak_ptr<ATTrendModel> weakModel = model;
-    std::weak_ptr<XQLessStyleCell> weakSelf = std::static_pointer_cast<XQLessStyleCell>(shared_from_this());
+    std::weak_ptr<XQLessStyleCell> weakSelf = kit::sharedFrom(this);
     auto answered = [weakModel, weakSelf, applied](int32_t status, const std::string& msg, bool hasResult) {
         if (hasResult && status == 200) return;
         auto self = weakSelf.lock();

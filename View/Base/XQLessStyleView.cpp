@@ -7,11 +7,15 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendModel.h"
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilLayout.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -46,7 +50,7 @@ void XQLessStyleView::setup() {
                                                            replyButton_, replyLabel_, favButton_, favLabel_})
         addSubview(view);
 
-    std::weak_ptr<XQLessStyleView> weakSelf = std::static_pointer_cast<XQLessStyleView>(shared_from_this());
+    std::weak_ptr<XQLessStyleView> weakSelf = kit::sharedFrom(this);
     contentImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
     headerImageView_->setBackgroundColor(kit::Color::whiteColor());
     headerImageView_->setUserInteractionEnabled(true);
@@ -62,16 +66,16 @@ void XQLessStyleView::setup() {
     favButton_->addTarget([weakSelf] { if (auto self = weakSelf.lock()) self->favButtonTaped(); },
                           kit::ControlEvents::touchUpInside);
 
-    titleLabel_->setFont(fontRegular(15));
-    titleLabel_->setTextColor(kBlackColor);
+    titleLabel_->setFont(XQTheme::fontRegular(15));
+    titleLabel_->setTextColor(XQTheme::black);
     titleLabel_->setBackgroundColor(kit::Color::whiteColor());
     titleLabel_->setClipsToBounds(true);
-    subTitleLabel_->setFont(fontRegular(11));
-    subTitleLabel_->setTextColor(kGrayTextColor);
+    subTitleLabel_->setFont(XQTheme::fontRegular(11));
+    subTitleLabel_->setTextColor(XQTheme::grayText);
     subTitleLabel_->setClipsToBounds(true);
     for (const auto& label : {replyLabel_, favLabel_}) {
-        label->setFont(fontLight(11));
-        label->setTextColor(kGrayTextColor);
+        label->setFont(XQTheme::fontLight(11));
+        label->setTextColor(XQTheme::grayText);
     }
     layout();
 }

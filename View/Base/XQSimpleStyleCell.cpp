@@ -4,9 +4,10 @@
 
 #include "Util/VexorConstants.h"
 #include "View/Base/XQSimpleStyleView.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

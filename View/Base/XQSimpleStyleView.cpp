@@ -3,12 +3,14 @@
 #include "Util/VexorConstants.h"
 #include "View/Base/XQTextImageView.h"
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Geometry.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQSimpleStyleView> XQSimpleStyleView::create(const kit::Rect& frame)
 {
@@ -29,7 +31,7 @@ void XQSimpleStyleView::setup()
     addSubview(textImageView_);
     addSubview(imageView_);
     addSubview(titleLabel_);
-    titleLabel_->setFont(fontRegular(11));
+    titleLabel_->setFont(XQTheme::fontRegular(11));
     titleLabel_->setTextColor(colorFromHex(0xE4E4EF));
     titleLabel_->setNumberOfLines(1);
 

@@ -4,6 +4,7 @@
 
 #include "Util/VexorConstants.h"
 #include "kit/ui/Label.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQTextImageView> XQTextImageView::create(const kit::Rect& frame)
 {
@@ -22,15 +23,15 @@ XQTextImageView::XQTextImageView(const kit::Rect& frame)
     setClipsToBounds(true);
 
     textCover_->setHidden(true);
-    postsLabel_->setFont(fontRegular(11));
+    postsLabel_->setFont(XQTheme::fontRegular(11));
     postsLabel_->setNumberOfLines(2);
-    contentLabel_->setFont(fontMedium(13));
+    contentLabel_->setFont(XQTheme::fontMedium(13));
     contentLabel_->setNumberOfLines(3);
     textCover_->addSubview(postsLabel_);
     textCover_->addSubview(contentLabel_);
 
     liveTagLabel_->setText("直播中");
-    liveTagLabel_->setFont(fontRegular(10));
+    liveTagLabel_->setFont(XQTheme::fontRegular(10));
     liveTagLabel_->setTextColor(kit::Color::whiteColor());
     liveTagLabel_->setTextAlignment(kit::TextAlignment::center);
     liveTagLabel_->setBackgroundColor(kit::Color::fromWhite(0, 0.5));
@@ -51,8 +52,8 @@ void XQTextImageView::fillPosts(const std::string& posts, const std::string& con
     textCover_->setHidden(false);
     postsLabel_->setText(posts);
     contentLabel_->setText(content);
-    kit::Color textColor = darkMode ? kit::Color::whiteColor() : colorFromHex(0x15151A);
-    textCover_->setBackgroundColor(darkMode ? kit::Color::fromRGB255(44, 44, 49) : colorFromHex(0xF5F5F9));
+    kit::Color textColor = darkMode ? kit::Color::whiteColor() : XQTheme::black;
+    textCover_->setBackgroundColor(darkMode ? kit::Color::fromRGB255(44, 44, 49) : XQTheme::background);
     postsLabel_->setTextColor(textColor);
     contentLabel_->setTextColor(textColor);
     setNeedsLayout();

@@ -1,10 +1,11 @@
 #include "View/Base/XQUserAvatorView.h"
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

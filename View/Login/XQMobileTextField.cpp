@@ -1,3 +1,4 @@
+#include "core/XQTheme.h"
 #include "View/Login/XQMobileTextField.h"
 
 #include "kit/graphics/Font.h"
@@ -23,7 +24,7 @@ const std::shared_ptr<kit::Label>& XQMobileTextField::originLabel()
         originLabel_ = kit::create<kit::Label>();
         originLabel_->setText("+86");
         originLabel_->setTextAlignment(kit::TextAlignment::center);
-        originLabel_->setTextColor(kit::Color::fromRGB255(90, 95, 109));
+        originLabel_->setTextColor(XQTheme::buttonGray);
         originLabel_->setFont(kit::Font::systemFont(15));
     }
     return originLabel_;

@@ -8,6 +8,7 @@
 #include "kit/ui/Label.h"
 
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQPasswordTextField> XQPasswordTextField::make()
 {
@@ -58,7 +59,7 @@ const std::shared_ptr<kit::Label>& XQPasswordTextField::leftLabel()
         leftLabel_ = kit::create<kit::Label>();
         leftLabel_->setFont(kit::Font::systemFont(14));
         leftLabel_->setTextAlignment(kit::TextAlignment::center);
-        leftLabel_->setTextColor(kit::Color::fromRGB255(90, 95, 109));
+        leftLabel_->setTextColor(XQTheme::buttonGray);
     }
     return leftLabel_;
 }

@@ -1,3 +1,4 @@
+#include "core/XQTheme.h"
 #include "View/Login/XQTextField.h"
 
 #include "kit/graphics/Canvas.h"
@@ -23,7 +24,7 @@ XQTextField::XQTextField(const kit::Rect& frame) : kit::TextField(frame)
 
 kit::Color XQTextField::placeholderColor() const
 {
-    return placeholderColor_.value_or(kit::Color::fromRGB255(115, 117, 131));
+    return placeholderColor_.value_or(XQTheme::placeholderText);
 }
 
 void XQTextField::setIsDark(bool dark)
@@ -37,7 +38,7 @@ const std::shared_ptr<kit::View>& XQTextField::bottomLine()
 {
     if (!bottomLine_) {
         bottomLine_ = kit::create<kit::View>();
-        bottomLine_->setBackgroundColor(kit::Color::fromRGB255(235, 235, 240));
+        bottomLine_->setBackgroundColor(XQTheme::line);
         addSubview(bottomLine_);
     }
     return bottomLine_;
@@ -116,7 +117,7 @@ void XQTextField::tintClearColor()
         if (!highlighted)
             continue;
         if (!tintImage_)
-            tintImage_ = tintImage(highlighted, kit::Color::fromRGB255(235, 235, 240));
+            tintImage_ = tintImage(highlighted, XQTheme::line);
         button->setImage(tintImage_, kit::ControlState::normal);
         button->setImage(tintImage_, kit::ControlState::highlighted);
     }

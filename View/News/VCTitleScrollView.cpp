@@ -95,7 +95,7 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title) {
     button->titleLabel()->setFont(titleFont_);
     button->setTitleColor(colorFromHex(colorNormalValue_), kit::ControlState::normal);
     button->setTitleColor(colorFromHex(colorSelectedValue_), kit::ControlState::selected);
-    std::weak_ptr<VCTitleScrollView> weakSelf = std::static_pointer_cast<VCTitleScrollView>(shared_from_this());
+    std::weak_ptr<VCTitleScrollView> weakSelf = kit::sharedFrom(this);
     std::weak_ptr<kit::Button> weakButton = button;
     if (index == 0) {
         button->setSelected(true);
@@ -243,7 +243,7 @@ void VCTitleScrollView::buttonTaped(const std::shared_ptr<kit::Button>& button) 
     updateSelectIndex(button->tag() - 1);
     if (auto delegate = titleDelegate_.lock()) delegate->titleDidSelected(button->tag() - 1);
     titleSelected_ = true;
-    std::weak_ptr<VCTitleScrollView> weakSelf = std::static_pointer_cast<VCTitleScrollView>(shared_from_this());
+    std::weak_ptr<VCTitleScrollView> weakSelf = kit::sharedFrom(this);
     kit::dispatch::after(kTapWindow, [weakSelf] {
         if (auto self = weakSelf.lock()) self->titleSelected_ = false;
     });

@@ -1,5 +1,8 @@
 #include "api/client/ATClientAccuseFacade.h"
 
+ATClientAccuseFacade::ATClientAccuseFacade()
+    : ATMethodFacade({Method::post, "/client/accuse", resultClassName<ATClientAccuseResult>}) {}
+
 void ATClientAccuseFacade::accusereplyId(int32_t replyId, int32_t type, int32_t accuseId, std::optional<std::string> content, std::optional<std::string> unionId, ATCompletion<ATClientAccuseResult> completion) {
     kit::Json params = kit::Json::object();
     params["replyId"] = replyId;
@@ -7,9 +10,5 @@ void ATClientAccuseFacade::accusereplyId(int32_t replyId, int32_t type, int32_t 
     params["accuseId"] = accuseId;
     setObject(params, "content", content);
     setObject(params, "unionId", unionId);
-    request<ATClientAccuseResult>(Method::post, "/client/accuse", std::move(params), std::move(completion));
-}
-
-void ATClientAccuseFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::post, "/client/accuse", std::move(params), resultClassName<ATClientAccuseResult>(), std::move(completion));
+    call<ATClientAccuseResult>(std::move(params), std::move(completion));
 }

@@ -10,6 +10,6 @@ struct ATClientGuestRecommendResult : ATResult<ATGuestRecommendModel> {
 // GET /client/guestRecommend
 class ATClientGuestRecommendFacade final : public ATMethodFacade {
 public:
+    ATClientGuestRecommendFacade();
     void guestRecommendCompletion(ATCompletion<ATClientGuestRecommendResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

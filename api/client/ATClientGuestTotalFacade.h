@@ -10,6 +10,6 @@ struct ATClientGuestTotalResult : ATResult<ATGuestTotalModel> {
 // GET /client/guestTotal
 class ATClientGuestTotalFacade final : public ATMethodFacade {
 public:
+    ATClientGuestTotalFacade();
     void guestTotalCompletion(ATCompletion<ATClientGuestTotalResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -1,10 +1,9 @@
 #include "api/client/ATClientInitFacade.h"
 
+ATClientInitFacade::ATClientInitFacade()
+    : ATMethodFacade({Method::get, "/client/init", resultClassName<ATClientInitResult>}) {}
+
 void ATClientInitFacade::initCompletion(ATCompletion<ATClientInitResult> completion) {
     kit::Json params = kit::Json::object();
-    request<ATClientInitResult>(Method::get, "/client/init", std::move(params), std::move(completion));
-}
-
-void ATClientInitFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/client/init", std::move(params), resultClassName<ATClientInitResult>(), std::move(completion));
+    call<ATClientInitResult>(std::move(params), std::move(completion));
 }

@@ -10,6 +10,6 @@ struct ATClientInitResult : ATResult<ATInitModel> {
 // GET /client/init
 class ATClientInitFacade final : public ATMethodFacade {
 public:
+    ATClientInitFacade();
     void initCompletion(ATCompletion<ATClientInitResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

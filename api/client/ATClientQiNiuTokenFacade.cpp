@@ -1,10 +1,9 @@
 #include "api/client/ATClientQiNiuTokenFacade.h"
 
+ATClientQiNiuTokenFacade::ATClientQiNiuTokenFacade()
+    : ATMethodFacade({Method::get, "/client/qiNiuToken", resultClassName<ATClientQiNiuTokenResult>}) {}
+
 void ATClientQiNiuTokenFacade::qiNiuTokenCompletion(ATCompletion<ATClientQiNiuTokenResult> completion) {
     kit::Json params = kit::Json::object();
-    request<ATClientQiNiuTokenResult>(Method::get, "/client/qiNiuToken", std::move(params), std::move(completion));
-}
-
-void ATClientQiNiuTokenFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/client/qiNiuToken", std::move(params), resultClassName<ATClientQiNiuTokenResult>(), std::move(completion));
+    call<ATClientQiNiuTokenResult>(std::move(params), std::move(completion));
 }

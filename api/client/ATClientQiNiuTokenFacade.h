@@ -10,6 +10,6 @@ struct ATClientQiNiuTokenResult : ATResult<ATQiNiuModel> {
 // GET /client/qiNiuToken
 class ATClientQiNiuTokenFacade final : public ATMethodFacade {
 public:
+    ATClientQiNiuTokenFacade();
     void qiNiuTokenCompletion(ATCompletion<ATClientQiNiuTokenResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

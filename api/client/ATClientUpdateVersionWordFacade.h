@@ -10,6 +10,6 @@ struct ATClientUpdateVersionWordResult : ATResult<ATupdateVersionWordModel> {
 // GET /client/updateVersionWord
 class ATClientUpdateVersionWordFacade final : public ATMethodFacade {
 public:
+    ATClientUpdateVersionWordFacade();
     void updateVersionWordCompletion(ATCompletion<ATClientUpdateVersionWordResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATClockInDetailResult : ATResult<ATClockInDetailModel> {
 // GET /clockIn/detail: the page of one clock-in with its check-in records.
 class ATClockInDetailFacade final : public ATMethodFacade {
 public:
+    ATClockInDetailFacade();
     void detailclockInId(int32_t clockInId, std::optional<kit::Json> limit, std::optional<std::string> lastId,
                          ATCompletion<ATClockInDetailResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

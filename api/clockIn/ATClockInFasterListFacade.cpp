@@ -2,6 +2,10 @@
 
 #include "api/clockIn/ATClockInClasses.h"
 
+ATClockInFasterListFacade::ATClockInFasterListFacade()
+    : ATMethodFacade({Method::get, "/clockIn/fasterList",
+                      groupResultClassName<ATClockInClasses, ATClockInFasterListResult>}) {}
+
 void ATClockInFasterListFacade::fasterListclockInId(int32_t clockInId, std::optional<kit::Json> limit,
                                                     std::optional<std::string> lastId,
                                                     ATCompletion<ATClockInFasterListResult> completion) {
@@ -9,15 +13,5 @@ void ATClockInFasterListFacade::fasterListclockInId(int32_t clockInId, std::opti
     params["clockInId"] = clockInId;
     setObject(params, "limit", limit);
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATClockInFasterListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATClockInFasterListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATClockInClasses::registered(ATClockInFasterListResult::className);
-    send(Method::get, "/clockIn/fasterList", std::move(params), resultClass, std::move(completion));
+    call<ATClockInFasterListResult>(std::move(params), std::move(completion));
 }

@@ -14,8 +14,8 @@ struct ATClockInFasterListResult : ATResult<ATClockInDetailModel> {
 // GET /clockIn/fasterList: the quick check-in records of a clock-in.
 class ATClockInFasterListFacade final : public ATMethodFacade {
 public:
+    ATClockInFasterListFacade();
     void fasterListclockInId(int32_t clockInId, std::optional<kit::Json> limit,
                              std::optional<std::string> lastId,
                              ATCompletion<ATClockInFasterListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATClockInListResult : ATResult<ATClockInListModel> {
 // GET /clockIn/list: one page of clock-ins.
 class ATClockInListFacade final : public ATMethodFacade {
 public:
+    ATClockInListFacade();
     void listlimit(std::optional<kit::Json> limit, std::optional<std::string> lastId,
                    ATCompletion<ATClockInListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

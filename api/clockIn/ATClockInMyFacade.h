@@ -14,7 +14,7 @@ struct ATClockInMyResult : ATResult<ATClockInListModel> {
 // GET /clockIn/my: one page of a member's clock-ins.
 class ATClockInMyFacade final : public ATMethodFacade {
 public:
+    ATClockInMyFacade();
     void myuserId(int32_t userId, std::optional<kit::Json> limit, std::optional<std::string> lastId,
                   ATCompletion<ATClockInMyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

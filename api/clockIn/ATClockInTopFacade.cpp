@@ -2,6 +2,9 @@
 
 #include "api/clockIn/ATClockInClasses.h"
 
+ATClockInTopFacade::ATClockInTopFacade()
+    : ATMethodFacade({Method::get, "/clockIn/top", groupResultClassName<ATClockInClasses, ATClockInTopResult>}) {}
+
 void ATClockInTopFacade::toptype(int32_t type, int32_t clockInId, std::optional<kit::Json> limit,
                                  std::optional<std::string> lastId,
                                  ATCompletion<ATClockInTopResult> completion) {
@@ -10,15 +13,5 @@ void ATClockInTopFacade::toptype(int32_t type, int32_t clockInId, std::optional<
     params["clockInId"] = clockInId;
     setObject(params, "limit", limit);
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATClockInTopResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATClockInTopFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATClockInClasses::registered(ATClockInTopResult::className);
-    send(Method::get, "/clockIn/top", std::move(params), resultClass, std::move(completion));
+    call<ATClockInTopResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATClockInTopResult : ATResult<ATClockInTopModel> {
 // GET /clockIn/top: one page of a clock-in's ranking.
 class ATClockInTopFacade final : public ATMethodFacade {
 public:
+    ATClockInTopFacade();
     void toptype(int32_t type, int32_t clockInId, std::optional<kit::Json> limit,
                  std::optional<std::string> lastId, ATCompletion<ATClockInTopResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

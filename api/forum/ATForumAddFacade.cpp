@@ -2,6 +2,9 @@
 
 #include "api/forum/ATForumClasses.h"
 
+ATForumAddFacade::ATForumAddFacade()
+    : ATMethodFacade({Method::post, "/forum/add", groupResultClassName<ATForumClasses, ATForumAddResult>}) {}
+
 void ATForumAddFacade::addgoods(std::optional<std::string> goods, std::optional<std::string> images,
                                 std::optional<std::string> content, std::optional<std::string> title,
                                 std::optional<std::vector<std::string>> atUserIds,
@@ -12,15 +15,5 @@ void ATForumAddFacade::addgoods(std::optional<std::string> goods, std::optional<
     setObject(params, "content", content);
     setObject(params, "title", title);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATForumAddResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATForumAddFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATForumClasses::registered(ATForumAddResult::className);
-    send(Method::post, "/forum/add", std::move(params), resultClass, std::move(completion));
+    call<ATForumAddResult>(std::move(params), std::move(completion));
 }

@@ -15,9 +15,9 @@ struct ATForumAddResult : ATResult<ATForumModel> {
 // POST /forum/add: creates a topic with its first post.
 class ATForumAddFacade final : public ATMethodFacade {
 public:
+    ATForumAddFacade();
     void addgoods(std::optional<std::string> goods, std::optional<std::string> images,
                   std::optional<std::string> content, std::optional<std::string> title,
                   std::optional<std::vector<std::string>> atUserIds,
                   ATCompletion<ATForumAddResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

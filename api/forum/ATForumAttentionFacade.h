@@ -13,6 +13,6 @@ struct ATForumAttentionResult : ATResult<std::string> {
 // POST /forum/attention: follows a topic.
 class ATForumAttentionFacade final : public ATMethodFacade {
 public:
+    ATForumAttentionFacade();
     void attentionforumId(int32_t forumId, ATCompletion<ATForumAttentionResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,6 +14,6 @@ struct ATForumCheckTitleResult : ATResult<ATForumModel> {
 // POST /forum/checkTitle: checks a new topic's title.
 class ATForumCheckTitleFacade final : public ATMethodFacade {
 public:
+    ATForumCheckTitleFacade();
     void checkTitletitle(std::optional<std::string> title, ATCompletion<ATForumCheckTitleResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATForumDelAttentionResult : ATResult<std::string> {
 // POST /forum/delAttention: unfollows a topic.
 class ATForumDelAttentionFacade final : public ATMethodFacade {
 public:
+    ATForumDelAttentionFacade();
     void delAttentionforumId(int32_t forumId, ATCompletion<ATForumDelAttentionResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

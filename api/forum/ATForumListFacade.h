@@ -14,7 +14,7 @@ struct ATForumListResult : ATResult<ATForumListModel> {
 // GET /forum/list: one page of topics.
 class ATForumListFacade final : public ATMethodFacade {
 public:
+    ATForumListFacade();
     void listlimit(int32_t limit, int32_t type, std::optional<std::string> lastId,
                    ATCompletion<ATForumListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATForumMyResult : ATResult<ATMyForumModel> {
 // GET /forum/my: one page of a member's topics.
 class ATForumMyFacade final : public ATMethodFacade {
 public:
+    ATForumMyFacade();
     void mylimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
                  ATCompletion<ATForumMyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,6 +14,6 @@ struct ATForumRestraintResult : ATResult<ATRestraintModel> {
 // GET /forum/restraint: the conditions for creating a topic.
 class ATForumRestraintFacade final : public ATMethodFacade {
 public:
+    ATForumRestraintFacade();
     void restraintCompletion(ATCompletion<ATForumRestraintResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

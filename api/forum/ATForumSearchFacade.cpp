@@ -2,6 +2,9 @@
 
 #include "api/forum/ATForumClasses.h"
 
+ATForumSearchFacade::ATForumSearchFacade()
+    : ATMethodFacade({Method::post, "/forum/search", groupResultClassName<ATForumClasses, ATForumSearchResult>}) {}
+
 void ATForumSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
                                       std::optional<std::string> keyword,
                                       ATCompletion<ATForumSearchResult> completion) {
@@ -10,15 +13,5 @@ void ATForumSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
     params["page"] = page;
     params["type"] = type;
     setObject(params, "keyword", keyword);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATForumSearchResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATForumSearchFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATForumClasses::registered(ATForumSearchResult::className);
-    send(Method::post, "/forum/search", std::move(params), resultClass, std::move(completion));
+    call<ATForumSearchResult>(std::move(params), std::move(completion));
 }

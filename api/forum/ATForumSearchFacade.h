@@ -14,7 +14,7 @@ struct ATForumSearchResult : ATResult<ATForumsSearchModel> {
 // POST /forum/search: one page of topics found by title.
 class ATForumSearchFacade final : public ATMethodFacade {
 public:
+    ATForumSearchFacade();
     void searchlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                      ATCompletion<ATForumSearchResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATGoodsAddCoverResult : ATResult<std::string> {
 // POST /goods/addCover: gives an item a new cover picture.
 class ATGoodsAddCoverFacade final : public ATMethodFacade {
 public:
+    ATGoodsAddCoverFacade();
     void addCovergoodsId(int32_t goodsId, std::optional<std::string> cover,
                          ATCompletion<ATGoodsAddCoverResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

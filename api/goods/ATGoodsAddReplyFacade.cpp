@@ -2,6 +2,9 @@
 
 #include "api/goods/ATGoodsClasses.h"
 
+ATGoodsAddReplyFacade::ATGoodsAddReplyFacade()
+    : ATMethodFacade({Method::post, "/goods/addReply", groupResultClassName<ATGoodsClasses, ATGoodsAddReplyResult>}) {}
+
 void ATGoodsAddReplyFacade::addReplyscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
                                                  std::optional<std::string> content,
                                                  std::optional<std::vector<std::string>> atUserIds,
@@ -12,15 +15,5 @@ void ATGoodsAddReplyFacade::addReplyscoreReplyId(int32_t scoreReplyId, int32_t s
     params["goodsId"] = goodsId;
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATGoodsAddReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATGoodsAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATGoodsClasses::registered(ATGoodsAddReplyResult::className);
-    send(Method::post, "/goods/addReply", std::move(params), resultClass, std::move(completion));
+    call<ATGoodsAddReplyResult>(std::move(params), std::move(completion));
 }

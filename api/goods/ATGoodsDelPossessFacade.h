@@ -13,6 +13,6 @@ struct ATGoodsDelPossessResult : ATResult<std::string> {
 // POST /goods/delPossess: takes an item off the owned list.
 class ATGoodsDelPossessFacade final : public ATMethodFacade {
 public:
+    ATGoodsDelPossessFacade();
     void delPossessgoodsId(int32_t goodsId, ATCompletion<ATGoodsDelPossessResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,21 +2,14 @@
 
 #include "api/goods/ATGoodsClasses.h"
 
+ATGoodsDelReplyFacade::ATGoodsDelReplyFacade()
+    : ATMethodFacade({Method::post, "/goods/delReply", groupResultClassName<ATGoodsClasses, ATGoodsDelReplyResult>}) {}
+
 void ATGoodsDelReplyFacade::delReplyscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
                                                  ATCompletion<ATGoodsDelReplyResult> completion) {
     kit::Json params = kit::Json::object();
     params["scoreReplyId"] = scoreReplyId;
     params["scoreId"] = scoreId;
     params["goodsId"] = goodsId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATGoodsDelReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATGoodsDelReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATGoodsClasses::registered(ATGoodsDelReplyResult::className);
-    send(Method::post, "/goods/delReply", std::move(params), resultClass, std::move(completion));
+    call<ATGoodsDelReplyResult>(std::move(params), std::move(completion));
 }

@@ -13,7 +13,7 @@ struct ATGoodsDelReplyResult : ATResult<std::string> {
 // POST /goods/delReply: deletes a reply to a review.
 class ATGoodsDelReplyFacade final : public ATMethodFacade {
 public:
+    ATGoodsDelReplyFacade();
     void delReplyscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
                               ATCompletion<ATGoodsDelReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATGoodsDelScoreResult : ATResult<std::string> {
 // POST /goods/delScore: deletes a review.
 class ATGoodsDelScoreFacade final : public ATMethodFacade {
 public:
+    ATGoodsDelScoreFacade();
     void delScoregoodsId(int32_t goodsId, int32_t scoreId, ATCompletion<ATGoodsDelScoreResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATGoodsDelWantResult : ATResult<std::string> {
 // POST /goods/delWant: takes an item off the wanted list.
 class ATGoodsDelWantFacade final : public ATMethodFacade {
 public:
+    ATGoodsDelWantFacade();
     void delWantgoodsId(int32_t goodsId, ATCompletion<ATGoodsDelWantResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -15,7 +15,7 @@ struct ATGoodsDetailInfoResult : ATResult<ATGoodsDetailModel> {
 // identify).
 class ATGoodsDetailInfoFacade final : public ATMethodFacade {
 public:
+    ATGoodsDetailInfoFacade();
     void detailInfotype(int32_t type, int32_t goodsId, std::optional<std::string> lastId,
                         ATCompletion<ATGoodsDetailInfoResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

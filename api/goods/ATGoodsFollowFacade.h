@@ -14,7 +14,7 @@ struct ATGoodsFollowResult : ATResult<ATGoodsFollowListModel> {
 // GET /goods/follow: one page of updates of followed goods.
 class ATGoodsFollowFacade final : public ATMethodFacade {
 public:
+    ATGoodsFollowFacade();
     void followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                      ATCompletion<ATGoodsFollowResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

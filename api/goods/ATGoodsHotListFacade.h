@@ -14,7 +14,7 @@ struct ATGoodsHotListResult : ATResult<ATGoodsListModel> {
 // GET /goods/hotList: one page of the hottest goods.
 class ATGoodsHotListFacade final : public ATMethodFacade {
 public:
+    ATGoodsHotListFacade();
     void hotListlimit(int32_t limit, std::optional<std::string> lastId,
                       ATCompletion<ATGoodsHotListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

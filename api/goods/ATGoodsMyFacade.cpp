@@ -2,6 +2,9 @@
 
 #include "api/goods/ATGoodsClasses.h"
 
+ATGoodsMyFacade::ATGoodsMyFacade()
+    : ATMethodFacade({Method::get, "/goods/my", groupResultClassName<ATGoodsClasses, ATGoodsMyResult>}) {}
+
 void ATGoodsMyFacade::mylimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
                               ATCompletion<ATGoodsMyResult> completion) {
     kit::Json params = kit::Json::object();
@@ -9,15 +12,5 @@ void ATGoodsMyFacade::mylimit(int32_t limit, int32_t type, int32_t userId, std::
     params["type"] = type;
     params["userId"] = userId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATGoodsMyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATGoodsMyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATGoodsClasses::registered(ATGoodsMyResult::className);
-    send(Method::get, "/goods/my", std::move(params), resultClass, std::move(completion));
+    call<ATGoodsMyResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATGoodsMyResult : ATResult<ATGoodsListModel> {
 // GET /goods/my: one page of a member's goods list (0 marked, 1 wanted, 2 owned).
 class ATGoodsMyFacade final : public ATMethodFacade {
 public:
+    ATGoodsMyFacade();
     void mylimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
                  ATCompletion<ATGoodsMyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/goods/ATGoodsClasses.h"
 
+ATGoodsReplyFacade::ATGoodsReplyFacade()
+    : ATMethodFacade({Method::get, "/goods/reply", groupResultClassName<ATGoodsClasses, ATGoodsReplyResult>}) {}
+
 void ATGoodsReplyFacade::replylimit(int32_t limit, int32_t goodsId, int32_t scoreId,
                                     std::optional<std::string> lastId,
                                     ATCompletion<ATGoodsReplyResult> completion) {
@@ -10,15 +13,5 @@ void ATGoodsReplyFacade::replylimit(int32_t limit, int32_t goodsId, int32_t scor
     params["goodsId"] = goodsId;
     params["scoreId"] = scoreId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATGoodsReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATGoodsReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATGoodsClasses::registered(ATGoodsReplyResult::className);
-    send(Method::get, "/goods/reply", std::move(params), resultClass, std::move(completion));
+    call<ATGoodsReplyResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATGoodsReplyResult : ATResult<ATGoodsScoreReplyListModel> {
 // GET /goods/reply: one page of a review's replies.
 class ATGoodsReplyFacade final : public ATMethodFacade {
 public:
+    ATGoodsReplyFacade();
     void replylimit(int32_t limit, int32_t goodsId, int32_t scoreId, std::optional<std::string> lastId,
                     ATCompletion<ATGoodsReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATGoodsReplyLightResult : ATResult<std::string> {
 // POST /goods/replyLight: lights (likes) a reply to a review.
 class ATGoodsReplyLightFacade final : public ATMethodFacade {
 public:
+    ATGoodsReplyLightFacade();
     void replyLightscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
                                 ATCompletion<ATGoodsReplyLightResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

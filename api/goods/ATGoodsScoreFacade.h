@@ -14,7 +14,7 @@ struct ATGoodsScoreResult : ATResult<ATScoreModel> {
 // POST /goods/score: publishes a review with a score of 0 to 100.
 class ATGoodsScoreFacade final : public ATMethodFacade {
 public:
+    ATGoodsScoreFacade();
     void scorescore(int32_t score, int32_t goodsId, std::optional<std::string> content,
                     ATCompletion<ATGoodsScoreResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

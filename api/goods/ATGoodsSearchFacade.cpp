@@ -2,6 +2,9 @@
 
 #include "api/goods/ATGoodsClasses.h"
 
+ATGoodsSearchFacade::ATGoodsSearchFacade()
+    : ATMethodFacade({Method::post, "/goods/search", groupResultClassName<ATGoodsClasses, ATGoodsSearchResult>}) {}
+
 void ATGoodsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
                                       std::optional<std::string> title,
                                       ATCompletion<ATGoodsSearchResult> completion) {
@@ -11,15 +14,5 @@ void ATGoodsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
     params["type"] = type;
     params["goodsBrandId"] = goodsBrandId;
     setObject(params, "title", title);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATGoodsSearchResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATGoodsSearchFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATGoodsClasses::registered(ATGoodsSearchResult::className);
-    send(Method::post, "/goods/search", std::move(params), resultClass, std::move(completion));
+    call<ATGoodsSearchResult>(std::move(params), std::move(completion));
 }

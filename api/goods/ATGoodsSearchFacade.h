@@ -14,7 +14,7 @@ struct ATGoodsSearchResult : ATResult<ATGoodsSearchModel> {
 // POST /goods/search: one page of goods found by their title words.
 class ATGoodsSearchFacade final : public ATMethodFacade {
 public:
+    ATGoodsSearchFacade();
     void searchlimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
                      std::optional<std::string> title, ATCompletion<ATGoodsSearchResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATGoodsWantResult : ATResult<std::string> {
 // POST /goods/want: adds an item to the wanted list.
 class ATGoodsWantFacade final : public ATMethodFacade {
 public:
+    ATGoodsWantFacade();
     void wantgoodsId(int32_t goodsId, ATCompletion<ATGoodsWantResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

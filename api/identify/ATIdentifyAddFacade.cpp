@@ -2,6 +2,9 @@
 
 #include "api/identify/ATIdentifyClasses.h"
 
+ATIdentifyAddFacade::ATIdentifyAddFacade()
+    : ATMethodFacade({Method::post, "/identify/add", groupResultClassName<ATIdentifyClasses, ATIdentifyAddResult>}) {}
+
 void ATIdentifyAddFacade::addstatus(int32_t status, std::optional<std::string> goods,
                                     std::optional<std::string> title, std::optional<std::string> images,
                                     std::optional<std::string> content,
@@ -14,15 +17,5 @@ void ATIdentifyAddFacade::addstatus(int32_t status, std::optional<std::string> g
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATIdentifyAddResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATIdentifyAddFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATIdentifyClasses::registered(ATIdentifyAddResult::className);
-    send(Method::post, "/identify/add", std::move(params), resultClass, std::move(completion));
+    call<ATIdentifyAddResult>(std::move(params), std::move(completion));
 }

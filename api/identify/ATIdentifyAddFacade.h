@@ -15,9 +15,9 @@ struct ATIdentifyAddResult : ATResult<ATIdentifyModel> {
 // POST /identify/add: sends an identify request.
 class ATIdentifyAddFacade final : public ATMethodFacade {
 public:
+    ATIdentifyAddFacade();
     void addstatus(int32_t status, std::optional<std::string> goods, std::optional<std::string> title,
                    std::optional<std::string> images, std::optional<std::string> content,
                    std::optional<std::vector<std::string>> atUserIds,
                    ATCompletion<ATIdentifyAddResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATIdentifyCenterResult : ATResult<ATIdentifyCenterModel> {
 // GET /identify/center: one page of the identify home (question: the filter).
 class ATIdentifyCenterFacade final : public ATMethodFacade {
 public:
+    ATIdentifyCenterFacade();
     void centerquestion(int32_t question, int32_t limit, std::optional<std::string> lastId,
                         ATCompletion<ATIdentifyCenterResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATIdentifyDelReplyResult : ATResult<std::string> {
 // POST /identify/delReply: deletes a reply to an identify request.
 class ATIdentifyDelReplyFacade final : public ATMethodFacade {
 public:
+    ATIdentifyDelReplyFacade();
     void delReplyidentifyReplyId(int32_t identifyReplyId, int32_t identifyId,
                                  ATCompletion<ATIdentifyDelReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATIdentifyDetailResult : ATResult<ATIdentifyDetailModel> {
 // GET /identify/detail: an identify request with a page of its replies.
 class ATIdentifyDetailFacade final : public ATMethodFacade {
 public:
+    ATIdentifyDetailFacade();
     void detaillimit(int32_t limit, int32_t identifyId, std::optional<std::string> lastId,
                      ATCompletion<ATIdentifyDetailResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/identify/ATIdentifyClasses.h"
 
+ATIdentifyEditFacade::ATIdentifyEditFacade()
+    : ATMethodFacade({Method::post, "/identify/edit", groupResultClassName<ATIdentifyClasses, ATIdentifyEditResult>}) {}
+
 void ATIdentifyEditFacade::editstatus(int32_t status, int32_t identifyId, std::optional<std::string> title,
                                       std::optional<std::string> images, std::optional<std::string> content,
                                       std::optional<std::vector<std::string>> atUserIds,
@@ -13,15 +16,5 @@ void ATIdentifyEditFacade::editstatus(int32_t status, int32_t identifyId, std::o
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATIdentifyEditResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATIdentifyEditFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATIdentifyClasses::registered(ATIdentifyEditResult::className);
-    send(Method::post, "/identify/edit", std::move(params), resultClass, std::move(completion));
+    call<ATIdentifyEditResult>(std::move(params), std::move(completion));
 }

@@ -15,9 +15,9 @@ struct ATIdentifyEditResult : ATResult<ATIdentifyModel> {
 // POST /identify/edit: completes an identify request.
 class ATIdentifyEditFacade final : public ATMethodFacade {
 public:
+    ATIdentifyEditFacade();
     void editstatus(int32_t status, int32_t identifyId, std::optional<std::string> title,
                     std::optional<std::string> images, std::optional<std::string> content,
                     std::optional<std::vector<std::string>> atUserIds,
                     ATCompletion<ATIdentifyEditResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

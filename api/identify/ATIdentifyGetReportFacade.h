@@ -14,6 +14,6 @@ struct ATIdentifyGetReportResult : ATResult<ATReportModel> {
 // GET /identify/getReport: the report items of the verdict form.
 class ATIdentifyGetReportFacade final : public ATMethodFacade {
 public:
+    ATIdentifyGetReportFacade();
     void getReportidentifyId(int32_t identifyId, ATCompletion<ATIdentifyGetReportResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATIdentifyGuideResult : ATResult<std::string> {
 // POST /identify/guide: tells the server that the asker shared the request.
 class ATIdentifyGuideFacade final : public ATMethodFacade {
 public:
+    ATIdentifyGuideFacade();
     void guideisShare(int32_t isShare, int32_t identifyId, ATCompletion<ATIdentifyGuideResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATIdentifyLightResult : ATResult<std::string> {
 // POST /identify/light: lights (likes) a reply to an identify request.
 class ATIdentifyLightFacade final : public ATMethodFacade {
 public:
+    ATIdentifyLightFacade();
     void lightidentifyReplyId(int32_t identifyReplyId, int32_t identifyId,
                               ATCompletion<ATIdentifyLightResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATIdentifyMyResult : ATResult<ATMyIdentifyModel> {
 // GET /identify/my: one page of the member's identify requests.
 class ATIdentifyMyFacade final : public ATMethodFacade {
 public:
+    ATIdentifyMyFacade();
     void mylimit(int32_t limit, std::optional<std::string> lastId,
                  ATCompletion<ATIdentifyMyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

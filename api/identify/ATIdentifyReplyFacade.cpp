@@ -2,6 +2,10 @@
 
 #include "api/identify/ATIdentifyClasses.h"
 
+ATIdentifyReplyFacade::ATIdentifyReplyFacade()
+    : ATMethodFacade({Method::post, "/identify/reply",
+                      groupResultClassName<ATIdentifyClasses, ATIdentifyReplyResult>}) {}
+
 void ATIdentifyReplyFacade::replyquestion(int32_t question, int32_t identifyReplyId, int32_t identifyId,
                                           std::optional<std::string> images,
                                           std::optional<std::string> content,
@@ -16,15 +20,5 @@ void ATIdentifyReplyFacade::replyquestion(int32_t question, int32_t identifyRepl
     setObject(params, "content", content);
     setObject(params, "report", report);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATIdentifyReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATIdentifyReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATIdentifyClasses::registered(ATIdentifyReplyResult::className);
-    send(Method::post, "/identify/reply", std::move(params), resultClass, std::move(completion));
+    call<ATIdentifyReplyResult>(std::move(params), std::move(completion));
 }

@@ -15,10 +15,10 @@ struct ATIdentifyReplyResult : ATResult<ATIdentifyReplyModel> {
 // POST /identify/reply: replies to an identify request, or gives a verdict (question 1 to 4).
 class ATIdentifyReplyFacade final : public ATMethodFacade {
 public:
+    ATIdentifyReplyFacade();
     void replyquestion(int32_t question, int32_t identifyReplyId, int32_t identifyId,
                        std::optional<std::string> images, std::optional<std::string> content,
                        std::optional<std::vector<std::string>> report,
                        std::optional<std::vector<std::string>> atUserIds,
                        ATCompletion<ATIdentifyReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

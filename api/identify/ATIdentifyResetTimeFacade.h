@@ -13,6 +13,6 @@ struct ATIdentifyResetTimeResult : ATResult<std::string> {
 // POST /identify/resetTime: reminds the experts of a request.
 class ATIdentifyResetTimeFacade final : public ATMethodFacade {
 public:
+    ATIdentifyResetTimeFacade();
     void resetTimeidentifyId(int32_t identifyId, ATCompletion<ATIdentifyResetTimeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,6 +14,6 @@ struct ATIdentifyRestraintResult : ATResult<ATRestraintModel> {
 // GET /identify/restraint: the conditions for asking for an identification.
 class ATIdentifyRestraintFacade final : public ATMethodFacade {
 public:
+    ATIdentifyRestraintFacade();
     void restraintCompletion(ATCompletion<ATIdentifyRestraintResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATIdentifyResultsQuestionedResult : ATResult<std::string> {
 // POST /identify/resultsQuestioned: questions a verdict with the chosen reason.
 class ATIdentifyResultsQuestionedFacade final : public ATMethodFacade {
 public:
+    ATIdentifyResultsQuestionedFacade();
     void resultsQuestionedidentifyId(int32_t identifyId, std::optional<std::string> question,
                                      ATCompletion<ATIdentifyResultsQuestionedResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATIdentifyUnlockResult : ATResult<std::string> {
 // POST /identify/unlock: releases a request an expert opened without a verdict.
 class ATIdentifyUnlockFacade final : public ATMethodFacade {
 public:
+    ATIdentifyUnlockFacade();
     void unlockidentifyId(int32_t identifyId, ATCompletion<ATIdentifyUnlockResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/news/ATNewsClasses.h"
 
+ATNewsAddReplyFacade::ATNewsAddReplyFacade()
+    : ATMethodFacade({Method::post, "/news/addReply", groupResultClassName<ATNewsClasses, ATNewsAddReplyResult>}) {}
+
 void ATNewsAddReplyFacade::addReplynewsReplyId(int32_t newsReplyId, int32_t newsId,
                                                std::optional<std::string> images,
                                                std::optional<std::string> content,
@@ -13,15 +16,5 @@ void ATNewsAddReplyFacade::addReplynewsReplyId(int32_t newsReplyId, int32_t news
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATNewsAddReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATNewsAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATNewsClasses::registered(ATNewsAddReplyResult::className);
-    send(Method::post, "/news/addReply", std::move(params), resultClass, std::move(completion));
+    call<ATNewsAddReplyResult>(std::move(params), std::move(completion));
 }

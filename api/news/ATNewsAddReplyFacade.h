@@ -15,9 +15,9 @@ struct ATNewsAddReplyResult : ATResult<ATNewsReplyModel> {
 // POST /news/addReply: replies to an article or to one of its replies.
 class ATNewsAddReplyFacade final : public ATMethodFacade {
 public:
+    ATNewsAddReplyFacade();
     void addReplynewsReplyId(int32_t newsReplyId, int32_t newsId, std::optional<std::string> images,
                              std::optional<std::string> content,
                              std::optional<std::vector<std::string>> atUserIds,
                              ATCompletion<ATNewsAddReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

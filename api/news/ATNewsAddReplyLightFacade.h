@@ -13,7 +13,7 @@ struct ATNewsAddReplyLightResult : ATResult<std::string> {
 // POST /news/addReplyLight: likes a reply to an article.
 class ATNewsAddReplyLightFacade final : public ATMethodFacade {
 public:
+    ATNewsAddReplyLightFacade();
     void addReplyLightnewsReplyId(int32_t newsReplyId, int32_t newsId,
                                   ATCompletion<ATNewsAddReplyLightResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/news/ATNewsClasses.h"
 
+ATNewsBodyFacade::ATNewsBodyFacade()
+    : ATMethodFacade({Method::get, "/news/body", groupResultClassName<ATNewsClasses, ATNewsBodyResult>}) {}
+
 void ATNewsBodyFacade::bodylimit(int32_t limit, int32_t isWifi, int32_t newsId,
                                  std::optional<std::string> lastId, ATCompletion<ATNewsBodyResult> completion) {
     kit::Json params = kit::Json::object();
@@ -9,15 +12,5 @@ void ATNewsBodyFacade::bodylimit(int32_t limit, int32_t isWifi, int32_t newsId,
     params["isWifi"] = isWifi;
     params["newsId"] = newsId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATNewsBodyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATNewsBodyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATNewsClasses::registered(ATNewsBodyResult::className);
-    send(Method::get, "/news/body", std::move(params), resultClass, std::move(completion));
+    call<ATNewsBodyResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATNewsBodyResult : ATResult<ATNewsBodyModel> {
 // GET /news/body: an article with its hot replies and recommended goods.
 class ATNewsBodyFacade final : public ATMethodFacade {
 public:
+    ATNewsBodyFacade();
     void bodylimit(int32_t limit, int32_t isWifi, int32_t newsId, std::optional<std::string> lastId,
                    ATCompletion<ATNewsBodyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,17 +2,10 @@
 
 #include "api/news/ATNewsClasses.h"
 
+ATNewsCheatsFacade::ATNewsCheatsFacade()
+    : ATMethodFacade({Method::get, "/news/cheats", groupResultClassName<ATNewsClasses, ATNewsCheatsResult>}) {}
+
 void ATNewsCheatsFacade::cheatsCompletion(ATCompletion<ATNewsCheatsResult> completion) {
     kit::Json params = kit::Json::object();
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATNewsCheatsResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATNewsCheatsFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATNewsClasses::registered(ATNewsCheatsResult::className);
-    send(Method::get, "/news/cheats", std::move(params), resultClass, std::move(completion));
+    call<ATNewsCheatsResult>(std::move(params), std::move(completion));
 }

@@ -14,6 +14,6 @@ struct ATNewsCheatsResult : ATResult<ATNewsListModel> {
 // GET /news/cheats: the identify guides list.
 class ATNewsCheatsFacade final : public ATMethodFacade {
 public:
+    ATNewsCheatsFacade();
     void cheatsCompletion(ATCompletion<ATNewsCheatsResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATNewsDelReplyResult : ATResult<std::string> {
 // POST /news/delReply: deletes a reply to an article.
 class ATNewsDelReplyFacade final : public ATMethodFacade {
 public:
+    ATNewsDelReplyFacade();
     void delReplynewsReplyId(int32_t newsReplyId, int32_t newsId,
                              ATCompletion<ATNewsDelReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

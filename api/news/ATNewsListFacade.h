@@ -14,7 +14,7 @@ struct ATNewsListResult : ATResult<ATNewsListModel> {
 // GET /news/list: one page of a news category.
 class ATNewsListFacade final : public ATMethodFacade {
 public:
+    ATNewsListFacade();
     void listlimit(int32_t limit, int32_t newsTitleId, std::optional<std::string> lastId,
                    ATCompletion<ATNewsListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

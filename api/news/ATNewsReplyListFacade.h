@@ -14,7 +14,7 @@ struct ATNewsReplyListResult : ATResult<ATNewsReplyListModel> {
 // GET /news/replyList: one page of an article's replies.
 class ATNewsReplyListFacade final : public ATMethodFacade {
 public:
+    ATNewsReplyListFacade();
     void replyListlimit(int32_t limit, int32_t newsId, std::optional<std::string> lastId,
                         ATCompletion<ATNewsReplyListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/news/ATNewsClasses.h"
 
+ATNewsSearchFacade::ATNewsSearchFacade()
+    : ATMethodFacade({Method::post, "/news/search", groupResultClassName<ATNewsClasses, ATNewsSearchResult>}) {}
+
 void ATNewsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
                                      std::optional<std::string> keyword,
                                      ATCompletion<ATNewsSearchResult> completion) {
@@ -10,15 +13,5 @@ void ATNewsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
     params["page"] = page;
     params["type"] = type;
     setObject(params, "keyword", keyword);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATNewsSearchResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATNewsSearchFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATNewsClasses::registered(ATNewsSearchResult::className);
-    send(Method::post, "/news/search", std::move(params), resultClass, std::move(completion));
+    call<ATNewsSearchResult>(std::move(params), std::move(completion));
 }

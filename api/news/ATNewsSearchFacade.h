@@ -14,7 +14,7 @@ struct ATNewsSearchResult : ATResult<ATNewsSearchModel> {
 // POST /news/search: one page of articles found.
 class ATNewsSearchFacade final : public ATMethodFacade {
 public:
+    ATNewsSearchFacade();
     void searchlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                      ATCompletion<ATNewsSearchResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

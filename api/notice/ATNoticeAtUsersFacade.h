@@ -14,6 +14,6 @@ struct ATNoticeAtUsersResult : ATResult<ATNoticeTrendsReplyModel> {
 // GET /notice/atUsers: one page of mention notices.
 class ATNoticeAtUsersFacade final : public ATMethodFacade {
 public:
+    ATNoticeAtUsersFacade();
     void atUserslimit(int32_t limit, int32_t lastId, ATCompletion<ATNoticeAtUsersResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATNoticeDelTrendsResult : ATResult<std::string> {
 // POST /notice/delTrends: deletes notices (the key begins with a capital N).
 class ATNoticeDelTrendsFacade final : public ATMethodFacade {
 public:
+    ATNoticeDelTrendsFacade();
     void delTrendsNoticeTrendsIds(std::optional<kit::Json> NoticeTrendsIds,
                                   ATCompletion<ATNoticeDelTrendsResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

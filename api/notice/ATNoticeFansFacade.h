@@ -14,6 +14,6 @@ struct ATNoticeFansResult : ATResult<ATFollowListModel> {
 // GET /notice/fans: one page of new followers.
 class ATNoticeFansFacade final : public ATMethodFacade {
 public:
+    ATNoticeFansFacade();
     void fanslimit(int32_t limit, int32_t lastId, int32_t userId, ATCompletion<ATNoticeFansResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

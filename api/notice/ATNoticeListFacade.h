@@ -14,7 +14,7 @@ struct ATNoticeListResult : ATResult<ATNoticeListModel> {
 // GET /notice/list: the unread counters; registers the push token.
 class ATNoticeListFacade final : public ATMethodFacade {
 public:
+    ATNoticeListFacade();
     void listiosPushToken(std::optional<std::string> iosPushToken, std::optional<std::string> pushToken,
                           ATCompletion<ATNoticeListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

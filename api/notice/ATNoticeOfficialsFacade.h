@@ -14,6 +14,6 @@ struct ATNoticeOfficialsResult : ATResult<ATNoticeOfficialsListModel> {
 // GET /notice/officials: one page of official notices.
 class ATNoticeOfficialsFacade final : public ATMethodFacade {
 public:
+    ATNoticeOfficialsFacade();
     void officialslimit(int32_t limit, int32_t lastId, ATCompletion<ATNoticeOfficialsResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATNoticeSetResult : ATResult<std::string> {
 // POST /notice/set: switches notifications.
 class ATNoticeSetFacade final : public ATMethodFacade {
 public:
+    ATNoticeSetFacade();
     void setstatus(int32_t status, ATCompletion<ATNoticeSetResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,6 +14,6 @@ struct ATNoticeTrendsFavResult : ATResult<ATNoticeTrendsReplyModel> {
 // GET /notice/trendsFav: one page of like notices.
 class ATNoticeTrendsFavFacade final : public ATMethodFacade {
 public:
+    ATNoticeTrendsFavFacade();
     void trendsFavlimit(int32_t limit, int32_t lastId, ATCompletion<ATNoticeTrendsFavResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

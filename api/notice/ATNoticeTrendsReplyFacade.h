@@ -14,6 +14,6 @@ struct ATNoticeTrendsReplyResult : ATResult<ATNoticeTrendsReplyModel> {
 // GET /notice/trendsReply: one page of reply notices.
 class ATNoticeTrendsReplyFacade final : public ATMethodFacade {
 public:
+    ATNoticeTrendsReplyFacade();
     void trendsReplylimit(int32_t limit, int32_t lastId, ATCompletion<ATNoticeTrendsReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,18 +2,11 @@
 
 #include "api/pay/ATPayClasses.h"
 
+ATPayGetOrderFacade::ATPayGetOrderFacade()
+    : ATMethodFacade({Method::post, "/pay/getOrder", groupResultClassName<ATPayClasses, ATPayGetOrderResult>}) {}
+
 void ATPayGetOrderFacade::getOrderpayId(int32_t payId, ATCompletion<ATPayGetOrderResult> completion) {
     kit::Json params = kit::Json::object();
     params["payId"] = payId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATPayGetOrderResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATPayGetOrderFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATPayClasses::registered(ATPayGetOrderResult::className);
-    send(Method::post, "/pay/getOrder", std::move(params), resultClass, std::move(completion));
+    call<ATPayGetOrderResult>(std::move(params), std::move(completion));
 }

@@ -13,6 +13,6 @@ struct ATPayGetOrderResult : ATResult<std::string> {
 // POST /pay/getOrder: an order for a coin product.
 class ATPayGetOrderFacade final : public ATMethodFacade {
 public:
+    ATPayGetOrderFacade();
     void getOrderpayId(int32_t payId, ATCompletion<ATPayGetOrderResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

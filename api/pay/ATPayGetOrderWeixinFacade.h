@@ -13,6 +13,6 @@ struct ATPayGetOrderWeixinResult : ATResult<std::string> {
 // POST /pay/getOrderWeixin: a WeChat order for a coin product.
 class ATPayGetOrderWeixinFacade final : public ATMethodFacade {
 public:
+    ATPayGetOrderWeixinFacade();
     void getOrderWeixinpayId(int32_t payId, ATCompletion<ATPayGetOrderWeixinResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

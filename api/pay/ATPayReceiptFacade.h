@@ -15,6 +15,6 @@ struct ATPayReceiptResult : ATResult<ATUsersModel> {
 // new balance.
 class ATPayReceiptFacade final : public ATMethodFacade {
 public:
+    ATPayReceiptFacade();
     void receiptreceipt(std::optional<std::string> receipt, ATCompletion<ATPayReceiptResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,6 +14,6 @@ struct ATPayWeiXinNoticeResult : ATResult<ATUsersModel> {
 // POST /pay/weiXinNotice: confirms a WeChat payment.
 class ATPayWeiXinNoticeFacade final : public ATMethodFacade {
 public:
+    ATPayWeiXinNoticeFacade();
     void weiXinNoticenotice(std::optional<kit::Json> notice, ATCompletion<ATPayWeiXinNoticeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

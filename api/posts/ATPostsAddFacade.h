@@ -15,8 +15,8 @@ struct ATPostsAddResult : ATResult<ATPostsModel> {
 // POST /posts/add: publishes a post in a topic.
 class ATPostsAddFacade final : public ATMethodFacade {
 public:
+    ATPostsAddFacade();
     void addforumId(int32_t forumId, std::optional<std::string> goods, std::optional<std::string> images,
                     std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
                     ATCompletion<ATPostsAddResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

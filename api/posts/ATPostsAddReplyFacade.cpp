@@ -2,6 +2,9 @@
 
 #include "api/posts/ATPostsClasses.h"
 
+ATPostsAddReplyFacade::ATPostsAddReplyFacade()
+    : ATMethodFacade({Method::post, "/posts/addReply", groupResultClassName<ATPostsClasses, ATPostsAddReplyResult>}) {}
+
 void ATPostsAddReplyFacade::addReplyreplyId(int32_t replyId, int32_t postsId,
                                             std::optional<std::string> images,
                                             std::optional<std::string> content,
@@ -13,15 +16,5 @@ void ATPostsAddReplyFacade::addReplyreplyId(int32_t replyId, int32_t postsId,
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATPostsAddReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATPostsAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATPostsClasses::registered(ATPostsAddReplyResult::className);
-    send(Method::post, "/posts/addReply", std::move(params), resultClass, std::move(completion));
+    call<ATPostsAddReplyResult>(std::move(params), std::move(completion));
 }

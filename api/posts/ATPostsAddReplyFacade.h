@@ -15,9 +15,9 @@ struct ATPostsAddReplyResult : ATResult<ATPostsReplyModel> {
 // POST /posts/addReply: replies to a post or to one of its replies (replyId).
 class ATPostsAddReplyFacade final : public ATMethodFacade {
 public:
+    ATPostsAddReplyFacade();
     void addReplyreplyId(int32_t replyId, int32_t postsId, std::optional<std::string> images,
                          std::optional<std::string> content,
                          std::optional<std::vector<std::string>> atUserIds,
                          ATCompletion<ATPostsAddReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,18 +2,11 @@
 
 #include "api/posts/ATPostsClasses.h"
 
+ATPostsDelFacade::ATPostsDelFacade()
+    : ATMethodFacade({Method::post, "/posts/del", groupResultClassName<ATPostsClasses, ATPostsDelResult>}) {}
+
 void ATPostsDelFacade::delpostsId(int32_t postsId, ATCompletion<ATPostsDelResult> completion) {
     kit::Json params = kit::Json::object();
     params["postsId"] = postsId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATPostsDelResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATPostsDelFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATPostsClasses::registered(ATPostsDelResult::className);
-    send(Method::post, "/posts/del", std::move(params), resultClass, std::move(completion));
+    call<ATPostsDelResult>(std::move(params), std::move(completion));
 }

@@ -13,6 +13,6 @@ struct ATPostsDelResult : ATResult<std::string> {
 // POST /posts/del: deletes a post.
 class ATPostsDelFacade final : public ATMethodFacade {
 public:
+    ATPostsDelFacade();
     void delpostsId(int32_t postsId, ATCompletion<ATPostsDelResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

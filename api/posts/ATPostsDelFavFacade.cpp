@@ -2,18 +2,11 @@
 
 #include "api/posts/ATPostsClasses.h"
 
+ATPostsDelFavFacade::ATPostsDelFavFacade()
+    : ATMethodFacade({Method::post, "/posts/delFav", groupResultClassName<ATPostsClasses, ATPostsDelFavResult>}) {}
+
 void ATPostsDelFavFacade::delFavpostsId(int32_t postsId, ATCompletion<ATPostsDelFavResult> completion) {
     kit::Json params = kit::Json::object();
     params["postsId"] = postsId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATPostsDelFavResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATPostsDelFavFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATPostsClasses::registered(ATPostsDelFavResult::className);
-    send(Method::post, "/posts/delFav", std::move(params), resultClass, std::move(completion));
+    call<ATPostsDelFavResult>(std::move(params), std::move(completion));
 }

@@ -14,6 +14,6 @@ struct ATPostsDelFavResult : ATResult<ATFollowListModel> {
 // POST /posts/delFav: takes back the like of a post.
 class ATPostsDelFavFacade final : public ATMethodFacade {
 public:
+    ATPostsDelFavFacade();
     void delFavpostsId(int32_t postsId, ATCompletion<ATPostsDelFavResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

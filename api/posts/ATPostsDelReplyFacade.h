@@ -13,7 +13,7 @@ struct ATPostsDelReplyResult : ATResult<std::string> {
 // POST /posts/delReply: deletes a reply to a post.
 class ATPostsDelReplyFacade final : public ATMethodFacade {
 public:
+    ATPostsDelReplyFacade();
     void delReplypostsReplyId(int32_t postsReplyId, int32_t postsId,
                               ATCompletion<ATPostsDelReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATPostsDetailResult : ATResult<ATPostsDetailModel> {
 // GET /posts/detail: a post with a page of its replies.
 class ATPostsDetailFacade final : public ATMethodFacade {
 public:
+    ATPostsDetailFacade();
     void detaillimit(int32_t limit, int32_t postsId, std::optional<std::string> lastId,
                      ATCompletion<ATPostsDetailResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,6 +14,6 @@ struct ATPostsFavResult : ATResult<ATFollowListModel> {
 // POST /posts/fav: likes a post.
 class ATPostsFavFacade final : public ATMethodFacade {
 public:
+    ATPostsFavFacade();
     void favpostsId(int32_t postsId, ATCompletion<ATPostsFavResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

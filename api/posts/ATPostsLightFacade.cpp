@@ -2,20 +2,13 @@
 
 #include "api/posts/ATPostsClasses.h"
 
+ATPostsLightFacade::ATPostsLightFacade()
+    : ATMethodFacade({Method::post, "/posts/light", groupResultClassName<ATPostsClasses, ATPostsLightResult>}) {}
+
 void ATPostsLightFacade::lightpostsReplyId(int32_t postsReplyId, int32_t postsId,
                                            ATCompletion<ATPostsLightResult> completion) {
     kit::Json params = kit::Json::object();
     params["postsReplyId"] = postsReplyId;
     params["postsId"] = postsId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATPostsLightResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATPostsLightFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATPostsClasses::registered(ATPostsLightResult::className);
-    send(Method::post, "/posts/light", std::move(params), resultClass, std::move(completion));
+    call<ATPostsLightResult>(std::move(params), std::move(completion));
 }

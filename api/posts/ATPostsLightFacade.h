@@ -13,6 +13,6 @@ struct ATPostsLightResult : ATResult<std::string> {
 // POST /posts/light: lights (likes) a reply to a post.
 class ATPostsLightFacade final : public ATMethodFacade {
 public:
+    ATPostsLightFacade();
     void lightpostsReplyId(int32_t postsReplyId, int32_t postsId, ATCompletion<ATPostsLightResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/posts/ATPostsClasses.h"
 
+ATPostsListFacade::ATPostsListFacade()
+    : ATMethodFacade({Method::get, "/posts/list", groupResultClassName<ATPostsClasses, ATPostsListResult>}) {}
+
 void ATPostsListFacade::listlimit(int32_t limit, int32_t type, int32_t forumId,
                                   std::optional<std::string> lastId,
                                   ATCompletion<ATPostsListResult> completion) {
@@ -10,15 +13,5 @@ void ATPostsListFacade::listlimit(int32_t limit, int32_t type, int32_t forumId,
     params["type"] = type;
     params["forumId"] = forumId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATPostsListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATPostsListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATPostsClasses::registered(ATPostsListResult::className);
-    send(Method::get, "/posts/list", std::move(params), resultClass, std::move(completion));
+    call<ATPostsListResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATPostsListResult : ATResult<ATPostsListModel> {
 // GET /posts/list: one page of a topic's posts.
 class ATPostsListFacade final : public ATMethodFacade {
 public:
+    ATPostsListFacade();
     void listlimit(int32_t limit, int32_t type, int32_t forumId, std::optional<std::string> lastId,
                    ATCompletion<ATPostsListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

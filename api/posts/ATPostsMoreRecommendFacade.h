@@ -14,6 +14,6 @@ struct ATPostsMoreRecommendResult : ATResult<ATMoreRecommendListModel> {
 // GET /posts/moreRecommend: the recommendations under a post, by page number.
 class ATPostsMoreRecommendFacade final : public ATMethodFacade {
 public:
+    ATPostsMoreRecommendFacade();
     void moreRecommendpage(int32_t page, ATCompletion<ATPostsMoreRecommendResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,8 +13,8 @@ struct ATRoomApplyResult : ATResult<std::string> {
 // POST /room/apply: applies to become a host.
 class ATRoomApplyFacade final : public ATMethodFacade {
 public:
+    ATRoomApplyFacade();
     void applyexperience(std::optional<std::string> experience, std::optional<std::string> specialty,
                          std::optional<std::string> mobile, std::optional<std::string> nickName,
                          ATCompletion<ATRoomApplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATRoomAttentionResult : ATResult<std::string> {
 // POST /room/attention: turns the go-live reminder of a room on.
 class ATRoomAttentionFacade final : public ATMethodFacade {
 public:
+    ATRoomAttentionFacade();
     void attentionroomId(int32_t roomId, ATCompletion<ATRoomAttentionResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

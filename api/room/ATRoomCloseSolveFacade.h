@@ -13,6 +13,6 @@ struct ATRoomCloseSolveResult : ATResult<std::string> {
 // POST /room/closeSolve: closes a consultation.
 class ATRoomCloseSolveFacade final : public ATMethodFacade {
 public:
+    ATRoomCloseSolveFacade();
     void closeSolvesolveId(int32_t solveId, int32_t roomId, ATCompletion<ATRoomCloseSolveResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,19 +2,13 @@
 
 #include "api/room/ATRoomClasses.h"
 
+ATRoomDelAttentionFacade::ATRoomDelAttentionFacade()
+    : ATMethodFacade({Method::post, "/room/delAttention",
+                      groupResultClassName<ATRoomClasses, ATRoomDelAttentionResult>}) {}
+
 void ATRoomDelAttentionFacade::delAttentionroomId(int32_t roomId,
                                                   ATCompletion<ATRoomDelAttentionResult> completion) {
     kit::Json params = kit::Json::object();
     params["roomId"] = roomId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATRoomDelAttentionResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATRoomDelAttentionFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATRoomClasses::registered(ATRoomDelAttentionResult::className);
-    send(Method::post, "/room/delAttention", std::move(params), resultClass, std::move(completion));
+    call<ATRoomDelAttentionResult>(std::move(params), std::move(completion));
 }

@@ -13,6 +13,6 @@ struct ATRoomDelAttentionResult : ATResult<std::string> {
 // POST /room/delAttention: turns the go-live reminder of a room off.
 class ATRoomDelAttentionFacade final : public ATMethodFacade {
 public:
+    ATRoomDelAttentionFacade();
     void delAttentionroomId(int32_t roomId, ATCompletion<ATRoomDelAttentionResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

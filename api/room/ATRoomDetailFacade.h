@@ -14,6 +14,6 @@ struct ATRoomDetailResult : ATResult<ATRoomDetailModel> {
 // GET /room/detail: loads a live room.
 class ATRoomDetailFacade final : public ATMethodFacade {
 public:
+    ATRoomDetailFacade();
     void detailroomId(int32_t roomId, ATCompletion<ATRoomDetailResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,20 +2,14 @@
 
 #include "api/room/ATRoomClasses.h"
 
+ATRoomRewardAppendFacade::ATRoomRewardAppendFacade()
+    : ATMethodFacade({Method::post, "/room/rewardAppend",
+                      groupResultClassName<ATRoomClasses, ATRoomRewardAppendResult>}) {}
+
 void ATRoomRewardAppendFacade::rewardAppendamount(int32_t amount, int32_t solveQueueId,
                                                   ATCompletion<ATRoomRewardAppendResult> completion) {
     kit::Json params = kit::Json::object();
     params["amount"] = amount;
     params["solveQueueId"] = solveQueueId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATRoomRewardAppendResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATRoomRewardAppendFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATRoomClasses::registered(ATRoomRewardAppendResult::className);
-    send(Method::post, "/room/rewardAppend", std::move(params), resultClass, std::move(completion));
+    call<ATRoomRewardAppendResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATRoomRewardAppendResult : ATResult<ATSolveQueueModel> {
 // POST /room/rewardAppend: adds coins to a queued question.
 class ATRoomRewardAppendFacade final : public ATMethodFacade {
 public:
+    ATRoomRewardAppendFacade();
     void rewardAppendamount(int32_t amount, int32_t solveQueueId,
                             ATCompletion<ATRoomRewardAppendResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

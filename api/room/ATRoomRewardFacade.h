@@ -14,7 +14,7 @@ struct ATRoomRewardResult : ATResult<ATUsersModel> {
 // POST /room/reward: sends a gift; the answer is the member with the new balance.
 class ATRoomRewardFacade final : public ATMethodFacade {
 public:
+    ATRoomRewardFacade();
     void rewardgiftId(int32_t giftId, int32_t solveId, int32_t roomId,
                       ATCompletion<ATRoomRewardResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATRoomRewardTopResult : ATResult<ATRewardTopListModel> {
 // GET /room/rewardTop: one page of a room's reward ranking (type 0 overall, 1 the day).
 class ATRoomRewardTopFacade final : public ATMethodFacade {
 public:
+    ATRoomRewardTopFacade();
     void rewardToptype(int32_t type, int32_t limit, int32_t roomId, std::optional<std::string> lastId,
                        ATCompletion<ATRoomRewardTopResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

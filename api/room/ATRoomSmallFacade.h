@@ -14,6 +14,6 @@ struct ATRoomSmallResult : ATResult<ATRoomDetailModel> {
 // GET /room/small: refreshes a live room (the heartbeat).
 class ATRoomSmallFacade final : public ATMethodFacade {
 public:
+    ATRoomSmallFacade();
     void smallroomId(int32_t roomId, ATCompletion<ATRoomSmallResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

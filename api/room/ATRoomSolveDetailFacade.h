@@ -14,7 +14,7 @@ struct ATRoomSolveDetailResult : ATResult<ATKolModel> {
 // GET /room/solveDetail: one consulting report.
 class ATRoomSolveDetailFacade final : public ATMethodFacade {
 public:
+    ATRoomSolveDetailFacade();
     void solveDetaillimit(int32_t limit, std::optional<std::string> lastId,
                           ATCompletion<ATRoomSolveDetailResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

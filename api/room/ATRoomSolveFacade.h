@@ -14,7 +14,7 @@ struct ATRoomSolveResult : ATResult<ATSolveModel> {
 // POST /room/solve: asks the host a paid question.
 class ATRoomSolveFacade final : public ATMethodFacade {
 public:
+    ATRoomSolveFacade();
     void solveamount(int32_t amount, int32_t giftId, int32_t roomId, std::optional<std::string> question,
                      ATCompletion<ATRoomSolveResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATRoomSolveListResult : ATResult<ATSolveListModel> {
 // GET /room/solveList: one page of consulting reports.
 class ATRoomSolveListFacade final : public ATMethodFacade {
 public:
+    ATRoomSolveListFacade();
     void solveListlimit(int32_t limit, std::optional<std::string> lastId,
                         ATCompletion<ATRoomSolveListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

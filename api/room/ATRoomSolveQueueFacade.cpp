@@ -2,6 +2,9 @@
 
 #include "api/room/ATRoomClasses.h"
 
+ATRoomSolveQueueFacade::ATRoomSolveQueueFacade()
+    : ATMethodFacade({Method::post, "/room/solveQueue", groupResultClassName<ATRoomClasses, ATRoomSolveQueueResult>}) {}
+
 void ATRoomSolveQueueFacade::solveQueueamount(int32_t amount, int32_t giftId, int32_t roomId,
                                               std::optional<std::string> question,
                                               ATCompletion<ATRoomSolveQueueResult> completion) {
@@ -10,15 +13,5 @@ void ATRoomSolveQueueFacade::solveQueueamount(int32_t amount, int32_t giftId, in
     params["giftId"] = giftId;
     params["roomId"] = roomId;
     setObject(params, "question", question);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATRoomSolveQueueResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATRoomSolveQueueFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATRoomClasses::registered(ATRoomSolveQueueResult::className);
-    send(Method::post, "/room/solveQueue", std::move(params), resultClass, std::move(completion));
+    call<ATRoomSolveQueueResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATRoomSolveQueueResult : ATResult<ATSolveQueueModel> {
 // POST /room/solveQueue: queues a paid question.
 class ATRoomSolveQueueFacade final : public ATMethodFacade {
 public:
+    ATRoomSolveQueueFacade();
     void solveQueueamount(int32_t amount, int32_t giftId, int32_t roomId, std::optional<std::string> question,
                           ATCompletion<ATRoomSolveQueueResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

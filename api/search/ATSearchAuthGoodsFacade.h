@@ -14,7 +14,7 @@ struct ATSearchAuthGoodsResult : ATResult<ATGoodsSearchModel> {
 // POST /search/authGoods: one page of goods found within a brand.
 class ATSearchAuthGoodsFacade final : public ATMethodFacade {
 public:
+    ATSearchAuthGoodsFacade();
     void authGoodslimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
                         std::optional<std::string> keyword, ATCompletion<ATSearchAuthGoodsResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/search/ATSearchClasses.h"
 
+ATSearchBrandsFacade::ATSearchBrandsFacade()
+    : ATMethodFacade({Method::post, "/search/brands", groupResultClassName<ATSearchClasses, ATSearchBrandsResult>}) {}
+
 void ATSearchBrandsFacade::brandslimit(int32_t limit, int32_t page, int32_t type,
                                        std::optional<std::string> keyword,
                                        ATCompletion<ATSearchBrandsResult> completion) {
@@ -10,15 +13,5 @@ void ATSearchBrandsFacade::brandslimit(int32_t limit, int32_t page, int32_t type
     params["page"] = page;
     params["type"] = type;
     setObject(params, "keyword", keyword);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATSearchBrandsResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATSearchBrandsFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATSearchClasses::registered(ATSearchBrandsResult::className);
-    send(Method::post, "/search/brands", std::move(params), resultClass, std::move(completion));
+    call<ATSearchBrandsResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATSearchBrandsResult : ATResult<ATGoodsBrandsSearchModel> {
 // POST /search/brands: one page of brands found.
 class ATSearchBrandsFacade final : public ATMethodFacade {
 public:
+    ATSearchBrandsFacade();
     void brandslimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                      ATCompletion<ATSearchBrandsResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATSearchIndexResult : ATResult<ATSearchUsersModel> {
 // POST /search/index: one page of members found.
 class ATSearchIndexFacade final : public ATMethodFacade {
 public:
+    ATSearchIndexFacade();
     void indexlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                     ATCompletion<ATSearchIndexResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/sell/ATSellClasses.h"
 
+ATSellAddReplyFacade::ATSellAddReplyFacade()
+    : ATMethodFacade({Method::post, "/sell/addReply", groupResultClassName<ATSellClasses, ATSellAddReplyResult>}) {}
+
 void ATSellAddReplyFacade::addReplysellReplyId(int32_t sellReplyId, int32_t sellId,
                                                std::optional<std::string> images,
                                                std::optional<std::string> content,
@@ -13,15 +16,5 @@ void ATSellAddReplyFacade::addReplysellReplyId(int32_t sellReplyId, int32_t sell
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATSellAddReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATSellAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATSellClasses::registered(ATSellAddReplyResult::className);
-    send(Method::post, "/sell/addReply", std::move(params), resultClass, std::move(completion));
+    call<ATSellAddReplyResult>(std::move(params), std::move(completion));
 }

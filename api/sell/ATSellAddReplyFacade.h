@@ -15,9 +15,9 @@ struct ATSellAddReplyResult : ATResult<ATSellReplyModel> {
 // POST /sell/addReply: replies to a release or to one of its replies.
 class ATSellAddReplyFacade final : public ATMethodFacade {
 public:
+    ATSellAddReplyFacade();
     void addReplysellReplyId(int32_t sellReplyId, int32_t sellId, std::optional<std::string> images,
                              std::optional<std::string> content,
                              std::optional<std::vector<std::string>> atUserIds,
                              ATCompletion<ATSellAddReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

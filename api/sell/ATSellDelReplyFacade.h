@@ -13,7 +13,7 @@ struct ATSellDelReplyResult : ATResult<std::string> {
 // POST /sell/delReply: deletes a reply to a release.
 class ATSellDelReplyFacade final : public ATMethodFacade {
 public:
+    ATSellDelReplyFacade();
     void delReplysellReplyId(int32_t sellReplyId, int32_t sellId,
                              ATCompletion<ATSellDelReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATSellDetailResult : ATResult<ATSellDetailModel> {
 // GET /sell/detail: a release with a page of its replies.
 class ATSellDetailFacade final : public ATMethodFacade {
 public:
+    ATSellDetailFacade();
     void detaillimit(int32_t limit, int32_t sellId, std::optional<std::string> lastId,
                      ATCompletion<ATSellDetailResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATSellLightResult : ATResult<std::string> {
 // POST /sell/light: lights (likes) a reply to a release.
 class ATSellLightFacade final : public ATMethodFacade {
 public:
+    ATSellLightFacade();
     void lightsellReplyId(int32_t sellReplyId, int32_t sellId, ATCompletion<ATSellLightResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATSellListResult : ATResult<ATSellListModel> {
 // GET /sell/list: one page of a month's releases (sellTime "YYYYMM").
 class ATSellListFacade final : public ATMethodFacade {
 public:
+    ATSellListFacade();
     void listsellTime(std::optional<std::string> sellTime, std::optional<std::string> lastId,
                       ATCompletion<ATSellListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

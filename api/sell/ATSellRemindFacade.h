@@ -14,6 +14,6 @@ struct ATSellRemindResult : ATResult<ATSellListModel> {
 // GET /sell/remind: one page of the member's release reminders.
 class ATSellRemindFacade final : public ATMethodFacade {
 public:
+    ATSellRemindFacade();
     void remindlastId(std::optional<std::string> lastId, ATCompletion<ATSellRemindResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

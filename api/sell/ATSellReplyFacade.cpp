@@ -2,21 +2,14 @@
 
 #include "api/sell/ATSellClasses.h"
 
+ATSellReplyFacade::ATSellReplyFacade()
+    : ATMethodFacade({Method::get, "/sell/reply", groupResultClassName<ATSellClasses, ATSellReplyResult>}) {}
+
 void ATSellReplyFacade::replylimit(int32_t limit, int32_t sellId, std::optional<std::string> lastId,
                                    ATCompletion<ATSellReplyResult> completion) {
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["sellId"] = sellId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATSellReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATSellReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATSellClasses::registered(ATSellReplyResult::className);
-    send(Method::get, "/sell/reply", std::move(params), resultClass, std::move(completion));
+    call<ATSellReplyResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATSellReplyResult : ATResult<ATSellReplyListModel> {
 // GET /sell/reply: one page of a release's replies.
 class ATSellReplyFacade final : public ATMethodFacade {
 public:
+    ATSellReplyFacade();
     void replylimit(int32_t limit, int32_t sellId, std::optional<std::string> lastId,
                     ATCompletion<ATSellReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATSellStatusResult : ATResult<std::string> {
 // POST /sell/status: sets a reminder for a release (status 1).
 class ATSellStatusFacade final : public ATMethodFacade {
 public:
+    ATSellStatusFacade();
     void statusstatus(int32_t status, int32_t sellId, ATCompletion<ATSellStatusResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

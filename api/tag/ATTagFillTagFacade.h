@@ -14,7 +14,7 @@ struct ATTagFillTagResult : ATResult<std::vector<std::string>> {
 // POST /tag/fillTag: tag name suggestions for the typed text.
 class ATTagFillTagFacade final : public ATMethodFacade {
 public:
+    ATTagFillTagFacade();
     void fillTaglimit(int32_t limit, std::optional<std::string> tagName,
                       ATCompletion<ATTagFillTagResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

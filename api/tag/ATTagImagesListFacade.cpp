@@ -2,6 +2,9 @@
 
 #include "api/tag/ATTagClasses.h"
 
+ATTagImagesListFacade::ATTagImagesListFacade()
+    : ATMethodFacade({Method::get, "/tag/imagesList", groupResultClassName<ATTagClasses, ATTagImagesListResult>}) {}
+
 void ATTagImagesListFacade::imagesListlimit(int32_t limit, int32_t userId, int32_t tagId,
                                             std::optional<std::string> lastId,
                                             ATCompletion<ATTagImagesListResult> completion) {
@@ -10,15 +13,5 @@ void ATTagImagesListFacade::imagesListlimit(int32_t limit, int32_t userId, int32
     params["userId"] = userId;
     params["tagId"] = tagId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTagImagesListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTagImagesListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTagClasses::registered(ATTagImagesListResult::className);
-    send(Method::get, "/tag/imagesList", std::move(params), resultClass, std::move(completion));
+    call<ATTagImagesListResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATTagImagesListResult : ATResult<ATTagImageModel> {
 // GET /tag/imagesList: one page of a member's pictures that carry one tag.
 class ATTagImagesListFacade final : public ATMethodFacade {
 public:
+    ATTagImagesListFacade();
     void imagesListlimit(int32_t limit, int32_t userId, int32_t tagId, std::optional<std::string> lastId,
                          ATCompletion<ATTagImagesListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATTagListResult : ATResult<ATUserTagListModel> {
 // GET /tag/list: one page of the tags a member has used.
 class ATTagListFacade final : public ATMethodFacade {
 public:
+    ATTagListFacade();
     void listlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                    ATCompletion<ATTagListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

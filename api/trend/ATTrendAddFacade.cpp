@@ -2,6 +2,9 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendAddFacade::ATTrendAddFacade()
+    : ATMethodFacade({Method::post, "/trend/add", groupResultClassName<ATTrendClasses, ATTrendAddResult>}) {}
+
 void ATTrendAddFacade::addclockInId(int32_t clockInId, int32_t entryId, int32_t type,
                                     std::optional<std::string> voteTitles, std::optional<std::string> goods,
                                     std::optional<std::string> images, std::optional<std::string> content,
@@ -18,15 +21,5 @@ void ATTrendAddFacade::addclockInId(int32_t clockInId, int32_t entryId, int32_t 
     setObject(params, "content", content);
     setObject(params, "videoUrl", videoUrl);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendAddResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendAddFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendAddResult::className);
-    send(Method::post, "/trend/add", std::move(params), resultClass, std::move(completion));
+    call<ATTrendAddResult>(std::move(params), std::move(completion));
 }

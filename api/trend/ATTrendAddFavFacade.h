@@ -13,6 +13,6 @@ struct ATTrendAddFavResult : ATResult<std::string> {
 // GET /trend/addFav: likes a trend.
 class ATTrendAddFavFacade final : public ATMethodFacade {
 public:
+    ATTrendAddFavFacade();
     void addFavtrendId(int32_t trendId, ATCompletion<ATTrendAddFavResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,9 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendAddReplyFacade::ATTrendAddReplyFacade()
+    : ATMethodFacade({Method::post, "/trend/addReply", groupResultClassName<ATTrendClasses, ATTrendAddReplyResult>}) {}
+
 void ATTrendAddReplyFacade::addReplytrendReplyId(int32_t trendReplyId, int32_t trendId,
                                                  std::optional<std::string> images,
                                                  std::optional<std::string> content,
@@ -13,15 +16,5 @@ void ATTrendAddReplyFacade::addReplytrendReplyId(int32_t trendReplyId, int32_t t
     setObject(params, "images", images);
     setObject(params, "content", content);
     setObject(params, "atUserIds", atUserIds);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendAddReplyResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendAddReplyFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendAddReplyResult::className);
-    send(Method::post, "/trend/addReply", std::move(params), resultClass, std::move(completion));
+    call<ATTrendAddReplyResult>(std::move(params), std::move(completion));
 }

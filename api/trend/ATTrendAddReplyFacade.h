@@ -15,9 +15,9 @@ struct ATTrendAddReplyResult : ATResult<ATTrendReplyModel> {
 // POST /trend/addReply: replies to a trend or to one of its replies.
 class ATTrendAddReplyFacade final : public ATMethodFacade {
 public:
+    ATTrendAddReplyFacade();
     void addReplytrendReplyId(int32_t trendReplyId, int32_t trendId, std::optional<std::string> images,
                               std::optional<std::string> content,
                               std::optional<std::vector<std::string>> atUserIds,
                               ATCompletion<ATTrendAddReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

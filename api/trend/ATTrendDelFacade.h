@@ -13,6 +13,6 @@ struct ATTrendDelResult : ATResult<std::string> {
 // GET /trend/del: deletes a trend.
 class ATTrendDelFacade final : public ATMethodFacade {
 public:
+    ATTrendDelFacade();
     void deltrendId(int32_t trendId, ATCompletion<ATTrendDelResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

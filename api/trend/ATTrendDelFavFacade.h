@@ -13,6 +13,6 @@ struct ATTrendDelFavResult : ATResult<std::string> {
 // GET /trend/delFav: takes back the like of a trend.
 class ATTrendDelFavFacade final : public ATMethodFacade {
 public:
+    ATTrendDelFavFacade();
     void delFavtrendId(int32_t trendId, ATCompletion<ATTrendDelFavResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATTrendDelReplyResult : ATResult<std::string> {
 // GET /trend/delReply: deletes a reply to a trend.
 class ATTrendDelReplyFacade final : public ATMethodFacade {
 public:
+    ATTrendDelReplyFacade();
     void delReplytrendReplyId(int32_t trendReplyId, int32_t trendId,
                               ATCompletion<ATTrendDelReplyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATTrendDetailResult : ATResult<ATTrendDetailModel> {
 // GET /trend/detail: a trend with a page of its replies.
 class ATTrendDetailFacade final : public ATMethodFacade {
 public:
+    ATTrendDetailFacade();
     void detaillimit(int32_t limit, int32_t trendId, std::optional<std::string> lastId,
                      ATCompletion<ATTrendDetailResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

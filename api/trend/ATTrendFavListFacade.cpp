@@ -2,6 +2,9 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendFavListFacade::ATTrendFavListFacade()
+    : ATMethodFacade({Method::get, "/trend/favList", groupResultClassName<ATTrendClasses, ATTrendFavListResult>}) {}
+
 void ATTrendFavListFacade::favListtype(int32_t type, int32_t trendId, int32_t limit,
                                        std::optional<std::string> lastId,
                                        ATCompletion<ATTrendFavListResult> completion) {
@@ -10,15 +13,5 @@ void ATTrendFavListFacade::favListtype(int32_t type, int32_t trendId, int32_t li
     params["trendId"] = trendId;
     params["limit"] = limit;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendFavListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendFavListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendFavListResult::className);
-    send(Method::get, "/trend/favList", std::move(params), resultClass, std::move(completion));
+    call<ATTrendFavListResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATTrendFavListResult : ATResult<ATFollowListModel> {
 // GET /trend/favList: one page of the members who liked a trend (type 0) or a post (type 1).
 class ATTrendFavListFacade final : public ATMethodFacade {
 public:
+    ATTrendFavListFacade();
     void favListtype(int32_t type, int32_t trendId, int32_t limit, std::optional<std::string> lastId,
                      ATCompletion<ATTrendFavListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,10 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendHotCategoryListFacade::ATTrendHotCategoryListFacade()
+    : ATMethodFacade({Method::get, "/trend/hotCategoryList",
+                      groupResultClassName<ATTrendClasses, ATTrendHotCategoryListResult>}) {}
+
 void ATTrendHotCategoryListFacade::hotCategoryListlimit(int32_t limit, std::optional<std::string> maxId,
                                                         std::optional<std::string> lastId,
                                                         ATCompletion<ATTrendHotCategoryListResult> completion) {
@@ -9,15 +13,5 @@ void ATTrendHotCategoryListFacade::hotCategoryListlimit(int32_t limit, std::opti
     params["limit"] = limit;
     setObject(params, "maxId", maxId);
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendHotCategoryListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendHotCategoryListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendHotCategoryListResult::className);
-    send(Method::get, "/trend/hotCategoryList", std::move(params), resultClass, std::move(completion));
+    call<ATTrendHotCategoryListResult>(std::move(params), std::move(completion));
 }

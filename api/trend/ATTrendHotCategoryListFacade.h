@@ -14,8 +14,8 @@ struct ATTrendHotCategoryListResult : ATResult<ATTrendHotModel> {
 // GET /trend/hotCategoryList: one page of the hot page.
 class ATTrendHotCategoryListFacade final : public ATMethodFacade {
 public:
+    ATTrendHotCategoryListFacade();
     void hotCategoryListlimit(int32_t limit, std::optional<std::string> maxId,
                               std::optional<std::string> lastId,
                               ATCompletion<ATTrendHotCategoryListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

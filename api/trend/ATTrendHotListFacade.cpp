@@ -2,6 +2,9 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendHotListFacade::ATTrendHotListFacade()
+    : ATMethodFacade({Method::get, "/trend/hotList", groupResultClassName<ATTrendClasses, ATTrendHotListResult>}) {}
+
 void ATTrendHotListFacade::hotListtrendHotCategoryId(int32_t trendHotCategoryId, int32_t limit,
                                                      std::optional<std::string> lastId,
                                                      ATCompletion<ATTrendHotListResult> completion) {
@@ -9,15 +12,5 @@ void ATTrendHotListFacade::hotListtrendHotCategoryId(int32_t trendHotCategoryId,
     params["trendHotCategoryId"] = trendHotCategoryId;
     params["limit"] = limit;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendHotListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendHotListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendHotListResult::className);
-    send(Method::get, "/trend/hotList", std::move(params), resultClass, std::move(completion));
+    call<ATTrendHotListResult>(std::move(params), std::move(completion));
 }

@@ -14,8 +14,8 @@ struct ATTrendHotListResult : ATResult<ATTrendListModel> {
 // GET /trend/hotList: one page of a hot category's feed.
 class ATTrendHotListFacade final : public ATMethodFacade {
 public:
+    ATTrendHotListFacade();
     void hotListtrendHotCategoryId(int32_t trendHotCategoryId, int32_t limit,
                                    std::optional<std::string> lastId,
                                    ATCompletion<ATTrendHotListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,20 +2,13 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendLightFacade::ATTrendLightFacade()
+    : ATMethodFacade({Method::post, "/trend/light", groupResultClassName<ATTrendClasses, ATTrendLightResult>}) {}
+
 void ATTrendLightFacade::lighttrendReplyId(int32_t trendReplyId, int32_t trendId,
                                            ATCompletion<ATTrendLightResult> completion) {
     kit::Json params = kit::Json::object();
     params["trendReplyId"] = trendReplyId;
     params["trendId"] = trendId;
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendLightResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendLightFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendLightResult::className);
-    send(Method::post, "/trend/light", std::move(params), resultClass, std::move(completion));
+    call<ATTrendLightResult>(std::move(params), std::move(completion));
 }

@@ -13,6 +13,6 @@ struct ATTrendLightResult : ATResult<std::string> {
 // POST /trend/light: lights (likes) a reply to a trend.
 class ATTrendLightFacade final : public ATMethodFacade {
 public:
+    ATTrendLightFacade();
     void lighttrendReplyId(int32_t trendReplyId, int32_t trendId, ATCompletion<ATTrendLightResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

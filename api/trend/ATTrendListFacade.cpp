@@ -2,6 +2,9 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendListFacade::ATTrendListFacade()
+    : ATMethodFacade({Method::get, "/trend/list", groupResultClassName<ATTrendClasses, ATTrendListResult>}) {}
+
 void ATTrendListFacade::listlimit(int32_t limit, std::optional<std::string> maxId,
                                   std::optional<std::string> lastId,
                                   ATCompletion<ATTrendListResult> completion) {
@@ -9,15 +12,5 @@ void ATTrendListFacade::listlimit(int32_t limit, std::optional<std::string> maxI
     params["limit"] = limit;
     setObject(params, "maxId", maxId);
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendListResult::className);
-    send(Method::get, "/trend/list", std::move(params), resultClass, std::move(completion));
+    call<ATTrendListResult>(std::move(params), std::move(completion));
 }

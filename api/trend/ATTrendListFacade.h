@@ -14,7 +14,7 @@ struct ATTrendListResult : ATResult<ATTrendListModel> {
 // GET /trend/list: one page of the following feed.
 class ATTrendListFacade final : public ATMethodFacade {
 public:
+    ATTrendListFacade();
     void listlimit(int32_t limit, std::optional<std::string> maxId, std::optional<std::string> lastId,
                    ATCompletion<ATTrendListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,6 +2,10 @@
 
 #include "api/trend/ATTrendClasses.h"
 
+ATTrendMoreRecommendFacade::ATTrendMoreRecommendFacade()
+    : ATMethodFacade({Method::get, "/trend/moreRecommend",
+                      groupResultClassName<ATTrendClasses, ATTrendMoreRecommendResult>}) {}
+
 void ATTrendMoreRecommendFacade::moreRecommendtrendId(int32_t trendId, int32_t page,
                                                       std::optional<std::string> lastId,
                                                       ATCompletion<ATTrendMoreRecommendResult> completion) {
@@ -9,15 +13,5 @@ void ATTrendMoreRecommendFacade::moreRecommendtrendId(int32_t trendId, int32_t p
     params["trendId"] = trendId;
     params["page"] = page;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATTrendMoreRecommendResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATTrendMoreRecommendFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATTrendClasses::registered(ATTrendMoreRecommendResult::className);
-    send(Method::get, "/trend/moreRecommend", std::move(params), resultClass, std::move(completion));
+    call<ATTrendMoreRecommendResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATTrendMoreRecommendResult : ATResult<ATMoreRecommendListModel> {
 // GET /trend/moreRecommend: the recommendations under a trend.
 class ATTrendMoreRecommendFacade final : public ATMethodFacade {
 public:
+    ATTrendMoreRecommendFacade();
     void moreRecommendtrendId(int32_t trendId, int32_t page, std::optional<std::string> lastId,
                               ATCompletion<ATTrendMoreRecommendResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

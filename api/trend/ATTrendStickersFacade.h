@@ -14,6 +14,6 @@ struct ATTrendStickersResult : ATResult<ATStickersSortListModel> {
 // GET /trend/stickers: the sticker groups of the photo editor.
 class ATTrendStickersFacade final : public ATMethodFacade {
 public:
+    ATTrendStickersFacade();
     void stickersCompletion(ATCompletion<ATTrendStickersResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATTrendTopicResult : ATResult<ATTopicTrendListModel> {
 // GET /trend/topic: one page of a trend topic.
 class ATTrendTopicFacade final : public ATMethodFacade {
 public:
+    ATTrendTopicFacade();
     void topictopicId(int32_t topicId, int32_t limit, std::optional<std::string> lastId,
                       ATCompletion<ATTrendTopicResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATTrendTopicListResult : ATResult<ATTopicListModel> {
 // GET /trend/topicList: one page of trend topics.
 class ATTrendTopicListFacade final : public ATMethodFacade {
 public:
+    ATTrendTopicListFacade();
     void topicListlimit(int32_t limit, std::optional<std::string> lastId,
                         ATCompletion<ATTrendTopicListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

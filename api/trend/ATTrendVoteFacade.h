@@ -13,6 +13,6 @@ struct ATTrendVoteResult : ATResult<std::string> {
 // POST /trend/vote: votes for an option of a trend's vote.
 class ATTrendVoteFacade final : public ATMethodFacade {
 public:
+    ATTrendVoteFacade();
     void votevoteOptionId(int32_t voteOptionId, int32_t voteId, ATCompletion<ATTrendVoteResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -16,8 +16,8 @@ struct ATUnionBindResult : ATResult<std::vector<ATUnionModel>> {
 // change.
 class ATUnionBindFacade final : public ATMethodFacade {
 public:
+    ATUnionBindFacade();
     void bindexpire(int32_t expire, std::optional<std::string> refreshToken, std::optional<std::string> type,
                     std::optional<std::string> accessToken, std::optional<std::string> openId,
                     ATCompletion<ATUnionBindResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

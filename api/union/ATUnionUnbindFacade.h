@@ -16,6 +16,6 @@ struct ATUnionUnbindResult : ATResult<std::vector<ATUnionModel>> {
 // change.
 class ATUnionUnbindFacade final : public ATMethodFacade {
 public:
+    ATUnionUnbindFacade();
     void unbindunionId(int32_t unionId, ATCompletion<ATUnionUnbindResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

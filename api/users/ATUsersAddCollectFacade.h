@@ -13,6 +13,6 @@ struct ATUsersAddCollectResult : ATResult<std::string> {
 // POST /users/addCollect: collects an article (type 1: news).
 class ATUsersAddCollectFacade final : public ATMethodFacade {
 public:
+    ATUsersAddCollectFacade();
     void addCollecttype(int32_t type, int32_t articleId, ATCompletion<ATUsersAddCollectResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATUsersAddFeedbackResult : ATResult<std::string> {
 // POST /users/addFeedback: sends feedback or a report text.
 class ATUsersAddFeedbackFacade final : public ATMethodFacade {
 public:
+    ATUsersAddFeedbackFacade();
     void addFeedbackcontent(std::optional<std::string> content,
                             ATCompletion<ATUsersAddFeedbackResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

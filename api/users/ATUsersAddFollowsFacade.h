@@ -15,8 +15,8 @@ struct ATUsersAddFollowsResult : ATResult<int32_t> {
 // 2).
 class ATUsersAddFollowsFacade final : public ATMethodFacade {
 public:
+    ATUsersAddFollowsFacade();
     void addFollowsgoodsIds(std::optional<std::vector<std::string>> goodsIds,
                             std::optional<std::vector<std::string>> userIds,
                             ATCompletion<ATUsersAddFollowsResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATUsersAddRestrictionResult : ATResult<std::string> {
 // POST /users/addRestriction: puts a member on the blacklist.
 class ATUsersAddRestrictionFacade final : public ATMethodFacade {
 public:
+    ATUsersAddRestrictionFacade();
     void addRestrictionuserId(int32_t userId, ATCompletion<ATUsersAddRestrictionResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

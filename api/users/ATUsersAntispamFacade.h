@@ -13,6 +13,6 @@ struct ATUsersAntispamResult : ATResult<std::string> {
 // POST /users/antispam: marks a member as a spammer.
 class ATUsersAntispamFacade final : public ATMethodFacade {
 public:
+    ATUsersAntispamFacade();
     void antispamuserId(int32_t userId, ATCompletion<ATUsersAntispamResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

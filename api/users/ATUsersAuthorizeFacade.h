@@ -14,8 +14,8 @@ struct ATUsersAuthorizeResult : ATResult<ATSocialModel> {
 // POST /users/authorize: logs in with a WeChat, Weibo or QQ account ("weixin", "weibo", "qq").
 class ATUsersAuthorizeFacade final : public ATMethodFacade {
 public:
+    ATUsersAuthorizeFacade();
     void authorizeexpire(int32_t expire, std::optional<std::string> refreshToken,
                          std::optional<std::string> type, std::optional<std::string> accessToken,
                          std::optional<std::string> openId, ATCompletion<ATUsersAuthorizeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATUsersBannedUserResult : ATResult<std::string> {
 // POST /users/bannedUser: bans a member for the chosen time.
 class ATUsersBannedUserFacade final : public ATMethodFacade {
 public:
+    ATUsersBannedUserFacade();
     void bannedUserbannedTime(int32_t bannedTime, int32_t userId,
                               ATCompletion<ATUsersBannedUserResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

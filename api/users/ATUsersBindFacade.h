@@ -14,7 +14,7 @@ struct ATUsersBindResult : ATResult<ATSocialModel> {
 // POST /users/bind: binds a mobile number to a social account.
 class ATUsersBindFacade final : public ATMethodFacade {
 public:
+    ATUsersBindFacade();
     void bindcode(int32_t code, std::optional<std::string> socialId, std::optional<std::string> mobile,
                   ATCompletion<ATUsersBindResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

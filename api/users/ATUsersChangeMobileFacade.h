@@ -13,8 +13,8 @@ struct ATUsersChangeMobileResult : ATResult<std::string> {
 // POST /users/changeMobile: changes the bound mobile number.
 class ATUsersChangeMobileFacade final : public ATMethodFacade {
 public:
+    ATUsersChangeMobileFacade();
     void changeMobilecode(int32_t code, std::optional<std::string> password,
                           std::optional<std::string> mobile,
                           ATCompletion<ATUsersChangeMobileResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,9 +13,9 @@ struct ATUsersChangePasswordResult : ATResult<std::string> {
 // POST /users/changePassword: changes the password (all three in digest form).
 class ATUsersChangePasswordFacade final : public ATMethodFacade {
 public:
+    ATUsersChangePasswordFacade();
     void changePasswordconfirmPassword(std::optional<std::string> confirmPassword,
                                        std::optional<std::string> password,
                                        std::optional<std::string> oldPassword,
                                        ATCompletion<ATUsersChangePasswordResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

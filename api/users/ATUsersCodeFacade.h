@@ -10,6 +10,6 @@ struct ATUsersCodeResult : ATResult<ATUsersCodeModel> {
 // GET /users/code: the member's invite code.
 class ATUsersCodeFacade final : public ATMethodFacade {
 public:
+    ATUsersCodeFacade();
     void codeCompletion(ATCompletion<ATUsersCodeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

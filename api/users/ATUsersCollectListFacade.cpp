@@ -2,6 +2,10 @@
 
 #include "api/users/ATUsersAccountClasses.h"
 
+ATUsersCollectListFacade::ATUsersCollectListFacade()
+    : ATMethodFacade({Method::get, "/users/collectList",
+                      groupResultClassName<ATUsersAccountClasses, ATUsersCollectListResult>}) {}
+
 void ATUsersCollectListFacade::collectListlimit(int32_t limit, int32_t userId,
                                                 std::optional<std::string> lastId,
                                                 ATCompletion<ATUsersCollectListResult> completion) {
@@ -9,15 +13,5 @@ void ATUsersCollectListFacade::collectListlimit(int32_t limit, int32_t userId,
     params["limit"] = limit;
     params["userId"] = userId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATUsersCollectListResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATUsersCollectListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATUsersAccountClasses::registered(ATUsersCollectListResult::className);
-    send(Method::get, "/users/collectList", std::move(params), resultClass, std::move(completion));
+    call<ATUsersCollectListResult>(std::move(params), std::move(completion));
 }

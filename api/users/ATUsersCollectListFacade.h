@@ -14,7 +14,7 @@ struct ATUsersCollectListResult : ATResult<ATCollectListModel> {
 // GET /users/collectList: one page of a member's collected articles.
 class ATUsersCollectListFacade final : public ATMethodFacade {
 public:
+    ATUsersCollectListFacade();
     void collectListlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                           ATCompletion<ATUsersCollectListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

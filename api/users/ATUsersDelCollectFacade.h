@@ -13,6 +13,6 @@ struct ATUsersDelCollectResult : ATResult<std::string> {
 // POST /users/delCollect: takes an article out of the collection.
 class ATUsersDelCollectFacade final : public ATMethodFacade {
 public:
+    ATUsersDelCollectFacade();
     void delCollecttype(int32_t type, int32_t articleId, ATCompletion<ATUsersDelCollectResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATUsersDelRestrictionResult : ATResult<std::string> {
 // POST /users/delRestriction: takes a member off the blacklist.
 class ATUsersDelRestrictionFacade final : public ATMethodFacade {
 public:
+    ATUsersDelRestrictionFacade();
     void delRestrictionuserId(int32_t userId, ATCompletion<ATUsersDelRestrictionResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

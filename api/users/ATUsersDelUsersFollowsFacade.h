@@ -13,6 +13,6 @@ struct ATUsersDelUsersFollowsResult : ATResult<std::string> {
 // POST /users/delUsersFollows: unfollows a member.
 class ATUsersDelUsersFollowsFacade final : public ATMethodFacade {
 public:
+    ATUsersDelUsersFollowsFacade();
     void delUsersFollowsuserId(int32_t userId, ATCompletion<ATUsersDelUsersFollowsResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -2,21 +2,15 @@
 
 #include "api/users/ATUsersAccountClasses.h"
 
+ATUsersFollowFacade::ATUsersFollowFacade()
+    : ATMethodFacade({Method::get, "/users/follow",
+                      groupResultClassName<ATUsersAccountClasses, ATUsersFollowResult>}) {}
+
 void ATUsersFollowFacade::followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                                       ATCompletion<ATUsersFollowResult> completion) {
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["userId"] = userId;
     setObject(params, "lastId", lastId);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATUsersFollowResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATUsersFollowFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATUsersAccountClasses::registered(ATUsersFollowResult::className);
-    send(Method::get, "/users/follow", std::move(params), resultClass, std::move(completion));
+    call<ATUsersFollowResult>(std::move(params), std::move(completion));
 }

@@ -14,7 +14,7 @@ struct ATUsersFollowResult : ATResult<ATFollowListModel> {
 // GET /users/follow: one page of the members a member follows.
 class ATUsersFollowFacade final : public ATMethodFacade {
 public:
+    ATUsersFollowFacade();
     void followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                      ATCompletion<ATUsersFollowResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

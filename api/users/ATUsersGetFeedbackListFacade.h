@@ -14,7 +14,7 @@ struct ATUsersGetFeedbackListResult : ATResult<ATFeedbackListModel> {
 // POST /users/getFeedbackList: one page of feedback entries.
 class ATUsersGetFeedbackListFacade final : public ATMethodFacade {
 public:
+    ATUsersGetFeedbackListFacade();
     void getFeedbackListlimit(int32_t limit, std::optional<std::string> lastId,
                               ATCompletion<ATUsersGetFeedbackListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATUsersGetRegisterMobileCodeResult : ATResult<std::string> {
 // number.
 class ATUsersGetRegisterMobileCodeFacade final : public ATMethodFacade {
 public:
+    ATUsersGetRegisterMobileCodeFacade();
     void getRegisterMobileCodemobile(std::optional<std::string> mobile,
                                      ATCompletion<ATUsersGetRegisterMobileCodeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

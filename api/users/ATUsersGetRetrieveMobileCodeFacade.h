@@ -13,7 +13,7 @@ struct ATUsersGetRetrieveMobileCodeResult : ATResult<std::string> {
 // POST /users/getRetrieveMobileCode: sends the SMS code for resetting the password.
 class ATUsersGetRetrieveMobileCodeFacade final : public ATMethodFacade {
 public:
+    ATUsersGetRetrieveMobileCodeFacade();
     void getRetrieveMobileCodemobile(std::optional<std::string> mobile,
                                      ATCompletion<ATUsersGetRetrieveMobileCodeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATUsersGetUnionMobileCodeResult : ATResult<ATBindStatusModel> {
 // POST /users/getUnionMobileCode: sends the SMS code for binding a social account.
 class ATUsersGetUnionMobileCodeFacade final : public ATMethodFacade {
 public:
+    ATUsersGetUnionMobileCodeFacade();
     void getUnionMobileCodesocialId(std::optional<std::string> socialId, std::optional<std::string> mobile,
                                     ATCompletion<ATUsersGetUnionMobileCodeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -11,6 +11,6 @@ struct ATUsersImagesListResult : ATResult<ATImageModel> {
 // GET /users/imagesList.
 class ATUsersImagesListFacade final : public ATMethodFacade {
 public:
+    ATUsersImagesListFacade();
     void imagesListlimit(int32_t limit, int32_t page, int32_t userId, ATCompletion<ATUsersImagesListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,6 +14,6 @@ struct ATUsersIsImResult : ATResult<ATIsImModel> {
 // POST /users/isIm: the relations that private chat with a member needs.
 class ATUsersIsImFacade final : public ATMethodFacade {
 public:
+    ATUsersIsImFacade();
     void isImuserId(int32_t userId, ATCompletion<ATUsersIsImResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,6 +13,6 @@ struct ATUsersLogoutResult : ATResult<std::string> {
 // GET /users/logout: logs the member out.
 class ATUsersLogoutFacade final : public ATMethodFacade {
 public:
+    ATUsersLogoutFacade();
     void logoutloginToken(std::optional<std::string> loginToken, ATCompletion<ATUsersLogoutResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -15,7 +15,7 @@ struct ATUsersMobileLoginResult : ATResult<ATSocialModel> {
 // computes.
 class ATUsersMobileLoginFacade final : public ATMethodFacade {
 public:
+    ATUsersMobileLoginFacade();
     void mobileLoginpassword(std::optional<std::string> password, std::optional<std::string> mobile,
                              ATCompletion<ATUsersMobileLoginResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

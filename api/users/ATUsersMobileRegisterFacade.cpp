@@ -2,6 +2,10 @@
 
 #include "api/users/ATUsersAccountClasses.h"
 
+ATUsersMobileRegisterFacade::ATUsersMobileRegisterFacade()
+    : ATMethodFacade({Method::post, "/users/mobileRegister",
+                      groupResultClassName<ATUsersAccountClasses, ATUsersMobileRegisterResult>}) {}
+
 void ATUsersMobileRegisterFacade::mobileRegistersex(int32_t sex, int32_t code,
                                                     std::optional<std::string> socialId,
                                                     std::optional<std::string> userCode,
@@ -19,15 +23,5 @@ void ATUsersMobileRegisterFacade::mobileRegistersex(int32_t sex, int32_t code,
     setObject(params, "password", password);
     setObject(params, "userName", userName);
     setObject(params, "mobile", mobile);
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATUsersMobileRegisterResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATUsersMobileRegisterFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATUsersAccountClasses::registered(ATUsersMobileRegisterResult::className);
-    send(Method::post, "/users/mobileRegister", std::move(params), resultClass, std::move(completion));
+    call<ATUsersMobileRegisterResult>(std::move(params), std::move(completion));
 }

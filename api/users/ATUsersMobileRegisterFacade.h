@@ -15,10 +15,10 @@ struct ATUsersMobileRegisterResult : ATResult<ATSocialModel> {
 // (socialId).
 class ATUsersMobileRegisterFacade final : public ATMethodFacade {
 public:
+    ATUsersMobileRegisterFacade();
     void mobileRegistersex(int32_t sex, int32_t code, std::optional<std::string> socialId,
                            std::optional<std::string> userCode, std::optional<std::string> icon,
                            std::optional<std::string> password, std::optional<std::string> userName,
                            std::optional<std::string> mobile,
                            ATCompletion<ATUsersMobileRegisterResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -10,6 +10,6 @@ struct ATUsersMyResult : ATResult<ATMyModel> {
 // GET /users/my: the logged-in member's own profile page.
 class ATUsersMyFacade final : public ATMethodFacade {
 public:
+    ATUsersMyFacade();
     void myCompletion(ATCompletion<ATUsersMyResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATUsersMyFavResult : ATResult<ATFavListModel> {
 // GET /users/myFav: one page of a member's liked trends and posts.
 class ATUsersMyFavFacade final : public ATMethodFacade {
 public:
+    ATUsersMyFavFacade();
     void myFavlimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
                     ATCompletion<ATUsersMyFavResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATUsersPageResult : ATResult<ATPageModel> {
 // GET /users/page: one member's page.
 class ATUsersPageFacade final : public ATMethodFacade {
 public:
+    ATUsersPageFacade();
     void pagelimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                    ATCompletion<ATUsersPageResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

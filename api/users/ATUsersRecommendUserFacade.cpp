@@ -2,17 +2,11 @@
 
 #include "api/users/ATUsersAccountClasses.h"
 
+ATUsersRecommendUserFacade::ATUsersRecommendUserFacade()
+    : ATMethodFacade({Method::get, "/users/recommendUser",
+                      groupResultClassName<ATUsersAccountClasses, ATUsersRecommendUserResult>}) {}
+
 void ATUsersRecommendUserFacade::recommendUserCompletion(ATCompletion<ATUsersRecommendUserResult> completion) {
     kit::Json params = kit::Json::object();
-    auto typed = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                      std::shared_ptr<const kit::Json> json) {
-        if (completion)
-            completion(result.as<ATUsersRecommendUserResult>(), std::move(error), std::move(json));
-    };
-    requsetWithParams(std::move(params), std::move(typed));
-}
-
-void ATUsersRecommendUserFacade::requsetWithParams(kit::Json params, Completion completion) {
-    const char* resultClass = ATUsersAccountClasses::registered(ATUsersRecommendUserResult::className);
-    send(Method::get, "/users/recommendUser", std::move(params), resultClass, std::move(completion));
+    call<ATUsersRecommendUserResult>(std::move(params), std::move(completion));
 }

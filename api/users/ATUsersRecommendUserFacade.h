@@ -14,6 +14,6 @@ struct ATUsersRecommendUserResult : ATResult<ATRecommendUserListModel> {
 // GET /users/recommendUser: the recommended members.
 class ATUsersRecommendUserFacade final : public ATMethodFacade {
 public:
+    ATUsersRecommendUserFacade();
     void recommendUserCompletion(ATCompletion<ATUsersRecommendUserResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

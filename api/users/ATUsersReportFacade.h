@@ -13,7 +13,7 @@ struct ATUsersReportResult : ATResult<std::string> {
 // POST /users/report: reports a trend reply.
 class ATUsersReportFacade final : public ATMethodFacade {
 public:
+    ATUsersReportFacade();
     void reporttrendReplyId(int32_t trendReplyId, int32_t trendId,
                             ATCompletion<ATUsersReportResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

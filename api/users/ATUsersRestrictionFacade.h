@@ -14,7 +14,7 @@ struct ATUsersRestrictionResult : ATResult<ATFollowListModel> {
 // GET /users/restriction: one page of the blacklist.
 class ATUsersRestrictionFacade final : public ATMethodFacade {
 public:
+    ATUsersRestrictionFacade();
     void restrictionlimit(std::optional<kit::Json> limit, std::optional<std::string> lastId,
                           ATCompletion<ATUsersRestrictionResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

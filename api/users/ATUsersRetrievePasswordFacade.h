@@ -13,8 +13,8 @@ struct ATUsersRetrievePasswordResult : ATResult<std::string> {
 // POST /users/retrievePassword: sets a new password after an SMS code.
 class ATUsersRetrievePasswordFacade final : public ATMethodFacade {
 public:
+    ATUsersRetrievePasswordFacade();
     void retrievePasswordcode(int32_t code, std::optional<std::string> password,
                               std::optional<std::string> mobile,
                               ATCompletion<ATUsersRetrievePasswordResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -12,7 +12,7 @@ struct ATUsersSetResult : ATResult<std::string> {
 // POST /users/set: changes the profile (sex 1 male, 2 female; an absent text leaves its key out).
 class ATUsersSetFacade final : public ATMethodFacade {
 public:
+    ATUsersSetFacade();
     void setsex(int32_t sex, std::optional<std::string> userName, std::optional<std::string> idiograph,
                 std::optional<std::string> icon, ATCompletion<ATUsersSetResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -14,7 +14,7 @@ struct ATUsersSuperStarListResult : ATResult<ATSuperStarListModel> {
 // GET /users/superStarList: one page of the hot members.
 class ATUsersSuperStarListFacade final : public ATMethodFacade {
 public:
+    ATUsersSuperStarListFacade();
     void superStarListlimit(int32_t limit, std::optional<std::string> lastId,
                             ATCompletion<ATUsersSuperStarListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

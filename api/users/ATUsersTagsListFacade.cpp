@@ -1,12 +1,10 @@
 #include "api/users/ATUsersTagsListFacade.h"
 
+ATUsersTagsListFacade::ATUsersTagsListFacade()
+    : ATMethodFacade({Method::get, "/users/tagsList", resultClassName<ATUsersTagsListResult>}) {}
+
 void ATUsersTagsListFacade::tagsListuserId(int32_t userId, ATCompletion<ATUsersTagsListResult> completion) {
     kit::Json params = kit::Json::object();
     params["userId"] = userId;
-    request<ATUsersTagsListResult>(Method::get, "/users/tagsList", std::move(params), std::move(completion));
-}
-
-void ATUsersTagsListFacade::requsetWithParams(kit::Json params, Completion completion) {
-    send(Method::get, "/users/tagsList", std::move(params), resultClassName<ATUsersTagsListResult>(),
-         std::move(completion));
+    call<ATUsersTagsListResult>(std::move(params), std::move(completion));
 }

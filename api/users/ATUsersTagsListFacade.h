@@ -11,6 +11,6 @@ struct ATUsersTagsListResult : ATResult<ATTagModel> {
 // GET /users/tagsList.
 class ATUsersTagsListFacade final : public ATMethodFacade {
 public:
+    ATUsersTagsListFacade();
     void tagsListuserId(int32_t userId, ATCompletion<ATUsersTagsListResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

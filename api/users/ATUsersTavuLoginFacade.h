@@ -14,7 +14,7 @@ struct ATUsersTavuLoginResult : ATResult<ATSocialModel> {
 // POST /users/tavuLogin: logs in with a Tavu account; the password as typed.
 class ATUsersTavuLoginFacade final : public ATMethodFacade {
 public:
+    ATUsersTavuLoginFacade();
     void tavuLoginpassword(std::optional<std::string> password, std::optional<std::string> userName,
                            ATCompletion<ATUsersTavuLoginResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATUsersTrendResult : ATResult<ATTrendListModel> {
 // GET /users/trend: a member's trends, paged by "lastId".
 class ATUsersTrendFacade final : public ATMethodFacade {
 public:
+    ATUsersTrendFacade();
     void trendlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                     ATCompletion<ATUsersTrendResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -13,7 +13,7 @@ struct ATUsersVerifyMobileCodeResult : ATResult<std::string> {
 // POST /users/verifyMobileCode: checks an SMS code.
 class ATUsersVerifyMobileCodeFacade final : public ATMethodFacade {
 public:
+    ATUsersVerifyMobileCodeFacade();
     void verifyMobileCodecode(int32_t code, std::optional<std::string> mobile,
                               ATCompletion<ATUsersVerifyMobileCodeResult> completion);
-    void requsetWithParams(kit::Json params, Completion completion) override;
 };

@@ -8,7 +8,7 @@
 
 #include "api/client/ATPageModel.h"
 #include "core/DTJsonDecoder.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilSign.h"
 #include "kit/base/Json.h"
 
 namespace {

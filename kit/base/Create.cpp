@@ -3,10 +3,11 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "kit/base/Fatal.h"
 
 namespace kit {
 
@@ -55,14 +56,12 @@ void Creation::requireCreating(const void* address, const char* kind)
 {
     if (isCreating(address))
         return;
-    std::fprintf(stderr, "a %s was made outside kit::create: make it with kit::create<T>(...)\n", kind);
-    std::abort();
+    fatal(std::string("a ") + kind + " was made outside kit::create: make it with kit::create<T>(...)");
 }
 
 void Creation::fail(const char* message, const std::type_info& type)
 {
-    std::fprintf(stderr, "%s: %s\n", className(type).c_str(), message);
-    std::abort();
+    fatal(className(type) + ": " + message);
 }
 
 } // namespace kit

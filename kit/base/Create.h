@@ -86,4 +86,13 @@ template <class T, class... Args> std::shared_ptr<T> create(Args&&... args)
     return object;
 }
 
+// `self` as a shared pointer of its own class: `kit::sharedFrom(this)` in a member of a class that
+// derives from std::enable_shared_from_this through a root (View, Layer, ViewController ...), in
+// place of a static_pointer_cast of shared_from_this(). Valid only once create has returned the
+// object (in setup() and later), like shared_from_this() itself.
+template <class T> std::shared_ptr<T> sharedFrom(T* self)
+{
+    return std::static_pointer_cast<T>(self->shared_from_this());
+}
+
 } // namespace kit

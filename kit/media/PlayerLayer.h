@@ -18,7 +18,6 @@ class PlayerLayer : public Layer {
 public:
     static std::shared_ptr<PlayerLayer> create();
     static std::shared_ptr<PlayerLayer> playerLayerWithPlayer(std::shared_ptr<Player> player);
-    PlayerLayer();
     ~PlayerLayer() override;
 
     // The layer keeps its player alive, as the platform's does.
@@ -36,6 +35,8 @@ public:
     void drawContent(Canvas& canvas) const override;
 
 protected:
+    friend class kit::Creation;
+    PlayerLayer();
     PlayerLayer(const PlayerLayer& other);
     std::shared_ptr<Layer> copyForPresentation() const override;
 

@@ -50,7 +50,7 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view)
                 self->finished(i, true);
         }));
     }
-    selfWhileShown_ = std::static_pointer_cast<ActionSheet>(shared_from_this());
+    selfWhileShown_ = kit::sharedFrom(this);
     visible_ = true;
     controller_->showInOwnWindow();
 }

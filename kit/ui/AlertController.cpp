@@ -276,7 +276,7 @@ void AlertController::showInOwnWindow()
     window_ = Window::create(Screen::mainScreen().bounds());
     window_->setWindowLevel(Window::levelAlert);
     window_->setBackgroundColor(Color::clearColor());
-    selfWhileShown_ = std::static_pointer_cast<AlertController>(shared_from_this());
+    selfWhileShown_ = kit::sharedFrom(this);
     window_->setRootViewController(selfWhileShown_);
     window_->makeKeyAndVisible();
     view()->setNeedsLayout();
@@ -287,7 +287,7 @@ void AlertController::showInOwnWindow()
 
 void AlertController::finish(std::function<void()> then)
 {
-    auto keep = std::static_pointer_cast<AlertController>(shared_from_this());
+    auto keep = kit::sharedFrom(this);
     if (isViewLoaded())
         endEditing(*view(), true);
     if (window_) {

@@ -106,7 +106,7 @@ void AlertView::show()
         return;
     if (!controller_)
         buildController();
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     shownAlerts().push_back(self);
     visible_ = true;
     if (auto d = delegate_.lock())
@@ -127,7 +127,7 @@ void AlertView::dismissWithClickedButtonIndex(int64_t buttonIndex, bool animated
     (void)animated;
     if (!visible_ || !controller_)
         return;
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     controller_->dismissWithoutAction([self, buttonIndex] {
         if (auto d = self->delegate_.lock())
             d->willDismissWithButtonIndex(*self, buttonIndex);

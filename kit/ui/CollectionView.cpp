@@ -1,9 +1,8 @@
 #include "kit/ui/CollectionView.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
+#include "kit/base/Fatal.h"
 #include "kit/base/Log.h"
 
 namespace kit {
@@ -26,7 +25,7 @@ void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayou
 {
     layout_ = std::move(layout);
     if (layout_) {
-        layout_->collectionView_ = std::static_pointer_cast<CollectionView>(shared_from_this());
+        layout_->collectionView_ = kit::sharedFrom(this);
         layout_->invalidateLayout();
     }
     setNeedsLayout();
@@ -52,20 +51,19 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 
 void CollectionView::registerCell(const std::string& reuseIdentifier, CellFactory factory)
 {
-    cellFactories_[reuseIdentifier] = std::move(factory);
+    cells_.registerFactory(reuseIdentifier, std::move(factory));
 }
 
 void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& reuseIdentifier,
                                                SupplementaryFactory factory)
 {
-    supplementaryFactories_[kind + "/" + reuseIdentifier] = std::move(factory);
+    supplementary_.registerFactory(kind + "/" + reuseIdentifier, std::move(factory));
 }
 
 namespace {
 [[noreturn]] void missingRegistration(const std::string& what)
 {
-    std::fprintf(stderr, "could not dequeue a view of kind %s - must register a class for the identifier\n", what.c_str());
-    std::abort();
+    fatal("could not dequeue a view of kind " + what + " - must register a class for the identifier");
 }
 } // namespace
 
@@ -73,17 +71,9 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
     const std::string& reuseIdentifier, const IndexPath& indexPath)
 {
     (void)indexPath;
-    auto& pool = cellPool_[reuseIdentifier];
-    if (!pool.empty()) {
-        auto cell = std::move(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
+    if (auto cell = cells_.dequeueOrMake(reuseIdentifier, reuseIdentifier))
         return cell;
-    }
-    auto factory = cellFactories_.find(reuseIdentifier);
-    if (factory == cellFactories_.end())
-        missingRegistration("cell: " + reuseIdentifier);
-    return factory->second(reuseIdentifier);
+    missingRegistration("cell: " + reuseIdentifier);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(
@@ -91,17 +81,9 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 {
     (void)indexPath;
     std::string key = kind + "/" + reuseIdentifier;
-    auto& pool = supplementaryPool_[key];
-    if (!pool.empty()) {
-        auto view = std::move(pool.back());
-        pool.pop_back();
-        view->prepareForReuse();
+    if (auto view = supplementary_.dequeueOrMake(key, reuseIdentifier))
         return view;
-    }
-    auto factory = supplementaryFactories_.find(key);
-    if (factory == supplementaryFactories_.end())
-        missingRegistration(key);
-    return factory->second(reuseIdentifier);
+    missingRegistration(key);
 }
 
 void CollectionView::recycle(const IndexPath& path, const std::shared_ptr<CollectionViewCell>& cell)
@@ -109,7 +91,13 @@ void CollectionView::recycle(const IndexPath& path, const std::shared_ptr<Collec
     cell->removeFromSuperview();
     if (auto d = collectionDelegate_.lock())
         d->didEndDisplayingCell(*this, *cell, path);
-    cellPool_[cell->reuseIdentifier()].push_back(cell);
+    cells_.enqueue(cell->reuseIdentifier(), cell);
+}
+
+void CollectionView::recycleSupplementary(const std::string& kind, const std::shared_ptr<CollectionReusableView>& view)
+{
+    view->removeFromSuperview();
+    supplementary_.enqueue(kind + "/" + view->reuseIdentifier(), view);
 }
 
 // --- Data and layout --------------------------------------------------------------------------------------
@@ -121,14 +109,11 @@ int64_t CollectionView::numberOfItemsInSection(int64_t section) const
 
 void CollectionView::reloadData()
 {
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         recycle(path, cell);
-    visible_.clear();
-    for (auto& [key, view] : supplementary_) {
-        view->removeFromSuperview();
-        supplementaryPool_[key.first + "/" + view->reuseIdentifier()].push_back(view);
-    }
-    supplementary_.clear();
+    cells_.visible.clear();
+    supplementary_.removeVisibleUnless([](const auto&) { return false; },
+                                       [&](const auto& key, const auto& view) { recycleSupplementary(key.first, view); });
     selected_.clear();
     counts_.clear();
     if (auto ds = dataSource_.lock()) {
@@ -185,26 +170,20 @@ void CollectionView::layoutVisible()
     if (movementSource_)
         cells.erase(*movementSource_); // the dragged cell stays with the finger
 
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (cells.count(it->first) || (movementSource_ && it->first == *movementSource_)) {
-            ++it;
-            continue;
-        }
-        recycle(it->first, it->second);
-        it = visible_.erase(it);
-    }
+    cells_.removeVisibleUnless(
+        [&](const IndexPath& p) { return cells.count(p) > 0 || (movementSource_ && p == *movementSource_); },
+        [&](const IndexPath& p, const auto& cell) { recycle(p, cell); });
     auto ds = dataSource_.lock();
     auto d = collectionDelegate_.lock();
     for (const auto& [path, frame] : cells) {
-        auto& cell = visible_[path];
+        auto& cell = cells_.visible[path];
         if (!cell) {
             cell = ds ? ds->cellForItemAtIndexPath(*this, path) : nullptr;
             if (!cell) {
-                visible_.erase(path);
+                cells_.visible.erase(path);
                 continue;
             }
-            auto& pool = cellPool_[cell->reuseIdentifier()];
-            pool.erase(std::remove(pool.begin(), pool.end(), cell), pool.end());
+            cells_.forget(cell->reuseIdentifier(), cell);
             cell->setSelected(selected_.count(path) > 0);
             if (d)
                 d->willDisplayCell(*this, *cell, path);
@@ -212,21 +191,14 @@ void CollectionView::layoutVisible()
         }
         cell->setFrame(frame);
     }
-    for (auto it = supplementary_.begin(); it != supplementary_.end();) {
-        if (views.count(it->first)) {
-            ++it;
-            continue;
-        }
-        it->second->removeFromSuperview();
-        supplementaryPool_[it->first.first + "/" + it->second->reuseIdentifier()].push_back(it->second);
-        it = supplementary_.erase(it);
-    }
+    supplementary_.removeVisibleUnless([&](const auto& key) { return views.count(key) > 0; },
+                                       [&](const auto& key, const auto& view) { recycleSupplementary(key.first, view); });
     for (const auto& [key, frame] : views) {
-        auto& view = supplementary_[key];
+        auto& view = supplementary_.visible[key];
         if (!view) {
             view = ds ? ds->viewForSupplementaryElementOfKind(*this, key.first, key.second) : nullptr;
             if (!view) {
-                supplementary_.erase(key);
+                supplementary_.visible.erase(key);
                 continue;
             }
             addSubview(view);
@@ -397,14 +369,14 @@ void CollectionView::applyUpdates(std::vector<Update> updates)
         return;
     }
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> moved;
-    for (auto& [path, cell] : visible_) {
+    for (auto& [path, cell] : cells_.visible) {
         auto next = remap(path, updates);
         if (next && next->section < static_cast<int64_t>(fresh.size()) && next->row < fresh[next->section])
             moved[*next] = cell;
         else
             recycle(path, cell);
     }
-    visible_ = std::move(moved);
+    cells_.visible = std::move(moved);
     std::set<IndexPath> selected;
     for (const auto& p : selected_)
         if (auto next = remap(p, updates))
@@ -425,36 +397,6 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) co
         if (a.isCell() && a.frame.contains(point))
             return a.indexPath;
     return std::nullopt;
-}
-
-std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const
-{
-    for (const auto& [path, c] : visible_)
-        if (c.get() == &cell)
-            return path;
-    return std::nullopt;
-}
-
-std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath) const
-{
-    auto it = visible_.find(indexPath);
-    return it == visible_.end() ? nullptr : it->second;
-}
-
-std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const
-{
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (const auto& [p, c] : visible_)
-        cells.push_back(c);
-    return cells;
-}
-
-std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const
-{
-    std::vector<IndexPath> paths;
-    for (const auto& [p, c] : visible_)
-        paths.push_back(p);
-    return paths;
 }
 
 std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& p)

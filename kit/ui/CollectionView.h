@@ -11,6 +11,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/CollectionViewLayout.h"
 #include "kit/ui/IndexPath.h"
+#include "kit/ui/ReusableCells.h"
 #include "kit/ui/ScrollView.h"
 
 namespace kit {
@@ -168,10 +169,13 @@ public:
 
     // --- Geometry, selection and scrolling ------------------------------------------------------------
     std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
-    std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const;
-    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath) const;
-    std::vector<std::shared_ptr<CollectionViewCell>> visibleCells() const;
-    std::vector<IndexPath> indexPathsForVisibleItems() const;
+    std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const { return cells_.placeOf(cell); }
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath) const
+    {
+        return cells_.visibleAt(indexPath);
+    }
+    std::vector<std::shared_ptr<CollectionViewCell>> visibleCells() const { return cells_.visibleViews(); }
+    std::vector<IndexPath> indexPathsForVisibleItems() const { return cells_.visiblePlaces(); }
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const IndexPath& p);
     void scrollToItemAtIndexPath(const IndexPath& indexPath, CollectionViewScrollPosition position, bool animated);
     std::vector<IndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }
@@ -206,6 +210,7 @@ private:
     void prepareIfNeeded();
     void layoutVisible();
     void recycle(const IndexPath& path, const std::shared_ptr<CollectionViewCell>& cell);
+    void recycleSupplementary(const std::string& kind, const std::shared_ptr<CollectionReusableView>& view);
     void queueUpdates(std::vector<Update> updates);
     void applyUpdates(std::vector<Update> updates);
     std::optional<IndexPath> remap(const IndexPath& path, const std::vector<Update>& updates) const;
@@ -218,12 +223,9 @@ private:
     bool loaded_ = false;
     bool inLayout_ = false;
     std::vector<int64_t> counts_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
-    std::map<std::pair<std::string, IndexPath>, std::shared_ptr<CollectionReusableView>> supplementary_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> cellPool_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> supplementaryPool_;
-    std::map<std::string, CellFactory> cellFactories_;
-    std::map<std::string, SupplementaryFactory> supplementaryFactories_;
+    ReusableCells<CollectionViewCell> cells_;
+    // Supplementary views by kind and index path; pooled and made under "kind/identifier".
+    ReusableCells<CollectionReusableView, std::pair<std::string, IndexPath>> supplementary_;
     std::set<IndexPath> selected_;
     int batchDepth_ = 0;
     std::vector<Update> pending_;

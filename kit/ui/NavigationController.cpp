@@ -133,7 +133,7 @@ std::shared_ptr<ScreenEdgePanGestureRecognizer> NavigationController::interactiv
                 nav->handleEdgePan(r);
         });
         popRecognizer_->edges = ScreenEdgePanGestureRecognizer::Edges::left;
-        builtInPopDelegate_ = std::make_shared<PopDelegate>(std::static_pointer_cast<NavigationController>(shared_from_this()));
+        builtInPopDelegate_ = std::make_shared<PopDelegate>(kit::sharedFrom(this));
         popRecognizer_->setDelegate(builtInPopDelegate_);
     }
     return popRecognizer_;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
-#include <cstdlib>
 
+#include "kit/base/Fatal.h"
 #include "kit/base/Log.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
@@ -109,41 +108,27 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
 
 void TableView::registerCell(const std::string& reuseIdentifier, CellFactory factory)
 {
-    factories_[reuseIdentifier] = std::move(factory);
+    cells_.registerFactory(reuseIdentifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier)
 {
-    auto it = pool_.find(reuseIdentifier);
-    if (it == pool_.end() || it->second.empty())
-        return nullptr;
-    auto cell = std::move(it->second.back());
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return cells_.dequeue(reuseIdentifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier,
                                                                             const IndexPath& indexPath)
 {
     (void)indexPath;
-    if (auto cell = dequeueReusableCellWithIdentifier(reuseIdentifier))
+    if (auto cell = cells_.dequeueOrMake(reuseIdentifier, reuseIdentifier))
         return cell;
-    auto factory = factories_.find(reuseIdentifier);
-    if (factory == factories_.end()) {
-        std::fprintf(stderr, "unable to dequeue a cell with identifier %s - must register a class for the identifier\n",
-                     reuseIdentifier.c_str());
-        std::abort();
-    }
-    return factory->second(reuseIdentifier);
+    fatal("unable to dequeue a cell with identifier " + reuseIdentifier +
+          " - must register a class for the identifier");
 }
 
 size_t TableView::reusePoolSize() const
 {
-    size_t n = 0;
-    for (const auto& [id, cells] : pool_)
-        n += cells.size();
-    return n;
+    return cells_.pooledCount();
 }
 
 void TableView::recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell)
@@ -152,7 +137,7 @@ void TableView::recycle(const IndexPath& path, const std::shared_ptr<TableViewCe
     if (auto d = tableDelegate_.lock())
         d->didEndDisplayingCell(*this, *cell, path);
     if (!cell->reuseIdentifier().empty())
-        pool_[cell->reuseIdentifier()].push_back(cell);
+        cells_.enqueue(cell->reuseIdentifier(), cell);
 }
 
 // --- Data ----------------------------------------------------------------------------------------------
@@ -194,7 +179,7 @@ double TableView::measureCell(const IndexPath& path)
     Size fitted = AutoLayout::systemLayoutSizeFittingSize(*content, {content->bounds().width(), 0},
                                                           layoutPriorityRequired, layoutPriorityFittingSizeLevel);
     if (!cell->reuseIdentifier().empty() && !cell->superview())
-        pool_[cell->reuseIdentifier()].push_back(cell);
+        cells_.enqueue(cell->reuseIdentifier(), cell);
     return fitted.height > 0 ? fitted.height : 44;
 }
 
@@ -273,9 +258,9 @@ void TableView::relayoutPositions()
 
 void TableView::reloadData()
 {
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         recycle(path, cell);
-    visible_.clear();
+    cells_.visible.clear();
     for (auto& [s, v] : headers_)
         v->removeFromSuperview();
     for (auto& [s, v] : footers_)
@@ -337,36 +322,6 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const
             return IndexPath{i, row};
     }
     return std::nullopt;
-}
-
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
-{
-    for (const auto& [path, c] : visible_)
-        if (c.get() == &cell)
-            return path;
-    return std::nullopt;
-}
-
-std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
-{
-    auto it = visible_.find(indexPath);
-    return it == visible_.end() ? nullptr : it->second;
-}
-
-std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const
-{
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (const auto& [path, cell] : visible_)
-        cells.push_back(cell);
-    return cells;
-}
-
-std::vector<IndexPath> TableView::indexPathsForVisibleRows() const
-{
-    std::vector<IndexPath> paths;
-    for (const auto& [path, cell] : visible_)
-        paths.push_back(path);
-    return paths;
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int64_t section) const
@@ -431,19 +386,13 @@ void TableView::layoutVisibleRows()
             if (s.rowHeights[r] > 0 && s.rowTops[r] + s.rowHeights[r] > top)
                 wanted.insert({i, static_cast<int64_t>(r)});
     }
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        recycle(it->first, it->second);
-        it = visible_.erase(it);
-    }
+    cells_.removeVisibleUnless([&](const IndexPath& p) { return wanted.count(p) > 0; },
+                               [&](const IndexPath& p, const auto& cell) { recycle(p, cell); });
     auto ds = dataSource_.lock();
     auto d = tableDelegate_.lock();
     for (const IndexPath& p : wanted) {
-        auto found = visible_.find(p);
-        if (found != visible_.end()) {
+        auto found = cells_.visible.find(p);
+        if (found != cells_.visible.end()) {
             found->second->setFrame(rectForRowAtIndexPath(p));
             continue;
         }
@@ -451,20 +400,18 @@ void TableView::layoutVisibleRows()
             break;
         auto cell = ds->cellForRowAtIndexPath(*this, p);
         if (!cell) {
-            std::fprintf(stderr, "UITableView dataSource returned no cell for row %lld in section %lld\n",
-                         static_cast<long long>(p.row), static_cast<long long>(p.section));
-            std::abort();
+            fatal("UITableView dataSource returned no cell for row " + std::to_string(p.row) + " in section " +
+                  std::to_string(p.section));
         }
         // A cell still sitting in the pool (taken and not used) must not be handed out twice.
-        auto& pooled = pool_[cell->reuseIdentifier()];
-        pooled.erase(std::remove(pooled.begin(), pooled.end(), cell), pooled.end());
+        cells_.forget(cell->reuseIdentifier(), cell);
         cell->setFrame(rectForRowAtIndexPath(p));
         cell->setSelected(selected_.count(p) > 0);
         cell->setEditing(editing_);
         if (d)
             d->willDisplayCell(*this, *cell, p);
         insertSubview(cell, 0);
-        visible_[p] = cell;
+        cells_.visible[p] = cell;
     }
     layoutSupplementaries();
     inLayout_ = false;
@@ -712,13 +659,13 @@ void TableView::applyUpdates(std::vector<Update> updates)
     }
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
-    for (auto& [path, cell] : visible_) {
+    for (auto& [path, cell] : cells_.visible) {
         if (auto next = remap(path, updates))
             moved[*next] = cell;
         else
             recycle(path, cell);
     }
-    visible_ = std::move(moved);
+    cells_.visible = std::move(moved);
     std::set<IndexPath> selected;
     for (const auto& p : selected_)
         if (auto next = remap(p, updates))
@@ -806,7 +753,7 @@ void TableView::setEditing(bool editing, bool animated)
 {
     editing_ = editing;
     deleteConfirmation_.reset();
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         cell->setEditing(editing, animated);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/ui/IndexPath.h"
+#include "kit/ui/ReusableCells.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableViewCell.h"
 
@@ -190,6 +191,16 @@ public:
     // A pooled cell or a new one from the registered factory; an unregistered identifier aborts.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier,
                                                                      const IndexPath& indexPath);
+    // A pooled cell of class T, else a new T made with kit::create<T>(args..., reuseIdentifier): for a
+    // data source that makes its cells itself instead of registering a factory. A pooled cell of
+    // another class under the same identifier is dropped.
+    template <class T, class... Args>
+    std::shared_ptr<T> dequeueOrMake(const std::string& reuseIdentifier, Args&&... args)
+    {
+        if (auto cell = std::dynamic_pointer_cast<T>(dequeueReusableCellWithIdentifier(reuseIdentifier)))
+            return cell;
+        return kit::create<T>(std::forward<Args>(args)..., reuseIdentifier);
+    }
     size_t reusePoolSize() const;
 
     // --- Data --------------------------------------------------------------------------------------------
@@ -211,10 +222,13 @@ public:
     Rect rectForHeaderInSection(int64_t section) const;
     Rect rectForFooterInSection(int64_t section) const;
     std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
-    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
-    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const;
-    std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
-    std::vector<IndexPath> indexPathsForVisibleRows() const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const { return cells_.placeOf(cell); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const
+    {
+        return cells_.visibleAt(indexPath);
+    }
+    std::vector<std::shared_ptr<TableViewCell>> visibleCells() const { return cells_.visibleViews(); }
+    std::vector<IndexPath> indexPathsForVisibleRows() const { return cells_.visiblePlaces(); }
     std::shared_ptr<View> headerViewForSection(int64_t section) const;
     void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 
@@ -286,11 +300,9 @@ private:
 
     bool loaded_ = false;
     std::vector<Section> sections_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    ReusableCells<TableViewCell> cells_;
     std::map<int64_t, std::shared_ptr<View>> headers_;
     std::map<int64_t, std::shared_ptr<View>> footers_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-    std::map<std::string, CellFactory> factories_;
     std::set<IndexPath> selected_;
     int updateDepth_ = 0;
     std::vector<Update> pending_;

@@ -62,16 +62,14 @@ TextField::~TextField()
 void TextField::setText(std::string text)
 {
     attributedText_.reset();
-    marked_.reset();
-    text_ = std::move(text);
-    selection_ = {utf16Length(text_), 0};
+    buffer_.setText(std::move(text));
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 AttributedString TextField::attributedText() const
 {
-    AttributedString s = attributedText_ && attributedText_->string() == text_ ? *attributedText_ : AttributedString(text_);
+    AttributedString s = attributedText_ && attributedText_->string() == buffer_.text() ? *attributedText_ : AttributedString(buffer_.text());
     TextAttributes base = TextAttributes::make(font_, textColor_);
     ParagraphStyle p;
     p.alignment = alignment_;
@@ -205,7 +203,7 @@ bool TextField::showsView(TextFieldViewMode mode, bool hasContent) const
     return false;
 }
 
-bool TextField::clearButtonShown() const { return clearButton_ && showsView(clearButtonMode_, !text_.empty()); }
+bool TextField::clearButtonShown() const { return clearButton_ && showsView(clearButtonMode_, !buffer_.text().empty()); }
 
 // --- Geometry --------------------------------------------------------------------------------------
 
@@ -249,7 +247,7 @@ Rect TextField::textRectForBounds(const Rect& bounds) const
 
 Size TextField::intrinsicContentSize() const
 {
-    Size text = textSizeCeiled(text_.empty() ? placeholder_ : displayedText(), font_);
+    Size text = textSizeCeiled(buffer_.text().empty() ? placeholder_ : displayedText(), font_);
     double h = std::ceil(font_.lineHeight()) + (borderStyle_ == TextBorderStyle::roundedRect ? 13 : 0);
     return {text.width + (borderStyle_ == TextBorderStyle::roundedRect ? 14 : 0), h};
 }
@@ -282,9 +280,9 @@ void TextField::layoutSubviews()
 std::string TextField::displayedText() const
 {
     if (!secure_)
-        return text_;
+        return buffer_.text();
     std::string out;
-    for (size_t i = 0, n = composedCharacterRanges(text_).size(); i < n; ++i)
+    for (size_t i = 0, n = composedCharacterRanges(buffer_.text()).size(); i < n; ++i)
         out += "\u2022";
     return out;
 }
@@ -305,13 +303,13 @@ void TextField::draw(Canvas& canvas, const Rect& rect)
     }
     }
     Rect area = editing_ ? editingRectForBounds(b) : textRectForBounds(b);
-    if (text_.empty())
+    if (buffer_.text().empty())
         drawPlaceholderInRect(canvas, placeholderRectForBounds(b));
     else
         drawTextInRect(canvas, area);
-    if (editing_ && !marked_) {
+    if (editing_ && !buffer_.marked()) {
         // The caret, at the end of the selection.
-        AttributedString before(utf16Prefix(displayedText(), secure_ ? composedCharacterRanges(utf16Prefix(text_, selection_.end())).size() : selection_.end()),
+        AttributedString before(utf16Prefix(displayedText(), secure_ ? composedCharacterRanges(utf16Prefix(buffer_.text(), buffer_.selection().end())).size() : buffer_.selection().end()),
             TextAttributes::make(font_, textColor_));
         double x = area.origin.x + std::min(before.size().width, area.size.width);
         double h = std::ceil(font_.lineHeight());
@@ -322,10 +320,10 @@ void TextField::draw(Canvas& canvas, const Rect& rect)
 void TextField::drawTextInRect(Canvas& canvas, const Rect& rect)
 {
     AttributedString s = secure_ ? AttributedString(displayedText(), TextAttributes::make(font_, textColor_)) : attributedText();
-    if (marked_ && !secure_) {
+    if (buffer_.marked() && !secure_) {
         TextAttributes underline;
         underline.underlineStyle = UnderlineStyle::single;
-        s.addAttributes(underline, *marked_);
+        s.addAttributes(underline, *buffer_.marked());
     }
     double h = std::min(rect.size.height, s.boundingRect({rect.size.width, 1e6}, usesLineFragmentOrigin).size.height);
     double y = rect.origin.y + (rect.size.height - h) / 2;
@@ -375,9 +373,10 @@ bool TextField::becomeFirstResponder()
     if (!beginTextInput([this] { return Control::becomeFirstResponder(); }, accessory))
         return false;
     editing_ = true;
-    if (clearsOnBeginEditing_ && !text_.empty())
-        replace({0, utf16Length(text_)}, "", true);
-    selection_ = {utf16Length(text_), 0};
+    TextRange all{0, utf16Length(buffer_.text())};
+    if (clearsOnBeginEditing_ && buffer_.hasText() && buffer_.replace(all, "", askDelegate()))
+        attributedText_.reset();
+    buffer_.select({utf16Length(buffer_.text()), 0});
     setNeedsLayout();
     setNeedsDisplay();
     auto keep = shared_from_this();
@@ -411,7 +410,7 @@ void TextField::forceEndEditing()
 void TextField::endEditingNow()
 {
     auto keep = shared_from_this();
-    if (marked_)
+    if (buffer_.marked())
         unmarkText();
     editing_ = false;
     endTextInput();
@@ -433,28 +432,24 @@ void TextField::touchesEnded(const TouchSet& touches, const Event* event)
 
 // --- Editing ---------------------------------------------------------------------------------------
 
-void TextField::setSelectedRange(TextRange range)
+TextEditingBuffer::ShouldChange TextField::askDelegate()
 {
-    selection_ = clampRange(text_, range);
-    setNeedsDisplay();
+    return [this](TextRange range, const std::string& replacement) {
+        auto keep = shared_from_this();
+        auto d = delegate_.lock();
+        return !d || d->shouldChangeCharactersInRange(*this, range, replacement);
+    };
 }
 
-bool TextField::replace(TextRange range, const std::string& replacement, bool ask)
+void TextField::setSelectedRange(TextRange range)
 {
-    range = clampRange(text_, range);
-    if (ask) {
-        auto keep = shared_from_this();
-        if (auto d = delegate_.lock(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
-            return false;
-    }
-    text_ = replaceRange(text_, range, replacement);
-    attributedText_.reset();
-    selection_ = {range.location + utf16Length(replacement), 0};
-    return true;
+    buffer_.select(range);
+    setNeedsDisplay();
 }
 
 void TextField::textDidChange()
 {
+    attributedText_.reset();
     setNeedsLayout();
     setNeedsDisplay();
     auto keep = shared_from_this();
@@ -468,62 +463,35 @@ void TextField::insertText(const std::string& text)
         pressReturn();
         return;
     }
-    if (marked_) {
-        TextRange m = *marked_;
-        marked_.reset();
-        if (!replace(m, text, true))
-            replace(m, "", false); // The commit was refused: the pre-edit text goes.
-        textDidChange();
-        return;
-    }
-    if (replace(selection_, text, true))
+    if (buffer_.insert(text, askDelegate()))
         textDidChange();
 }
 
 void TextField::deleteBackward()
 {
-    if (marked_) {
+    if (buffer_.marked()) {
         setMarkedText("", {0, 0});
         return;
     }
-    TextRange range = selection_;
-    if (range.length == 0) {
-        if (range.location == 0)
-            return;
-        for (const auto& c : composedCharacterRanges(text_))
-            if (c.end() == range.location)
-                range = c;
-        if (range.length == 0)
-            range = {range.location - 1, 1};
-    }
-    if (replace(range, "", true))
+    if (buffer_.deleteBackward(askDelegate()))
         textDidChange();
 }
 
 void TextField::setMarkedText(const std::string& markedText, TextRange selectedRange)
 {
-    TextRange range = marked_ ? *marked_ : selection_;
-    replace(range, markedText, false);
-    range = clampRange(text_, range);
-    if (markedText.empty())
-        marked_.reset();
-    else
-        marked_ = TextRange{range.location, utf16Length(markedText)};
-    size_t caret = std::min(selectedRange.found() ? selectedRange.location : utf16Length(markedText), utf16Length(markedText));
-    selection_ = {range.location + caret, 0};
+    buffer_.setMarked(markedText, selectedRange);
     textDidChange();
 }
 
 void TextField::unmarkText()
 {
-    if (!marked_)
-        return;
-    insertText(utf16Substring(text_, *marked_));
+    if (auto marked = buffer_.markedText())
+        insertText(*marked);
 }
 
 void TextField::pressReturn()
 {
-    if (marked_) {
+    if (buffer_.marked()) {
         unmarkText();
         return;
     }
@@ -541,10 +509,7 @@ void TextField::clearText()
         return;
     if (!editing_)
         becomeFirstResponder();
-    marked_.reset();
-    text_.clear();
-    attributedText_.reset();
-    selection_ = {0, 0};
+    buffer_.clear();
     textDidChange();
 }
 
@@ -559,17 +524,17 @@ void TextField::paste()
 
 void TextField::copy()
 {
-    if (secure_ || selection_.length == 0)
+    if (secure_ || buffer_.selection().length == 0)
         return;
-    Pasteboard::generalPasteboard().setString(utf16Substring(text_, selection_));
+    Pasteboard::generalPasteboard().setString(utf16Substring(buffer_.text(), buffer_.selection()));
 }
 
 void TextField::cut()
 {
-    if (secure_ || selection_.length == 0)
+    if (secure_ || buffer_.selection().length == 0)
         return;
     copy();
-    if (replace(selection_, "", true))
+    if (buffer_.replace(buffer_.selection(), "", askDelegate()))
         textDidChange();
 }
 

@@ -7,6 +7,7 @@
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/TextEditingBuffer.h"
 #include "kit/ui/TextInput.h"
 
 namespace kit {
@@ -51,7 +52,7 @@ public:
 
     // --- Content -----------------------------------------------------------------------------------
     // The text, including pre-edit (marked) text while an input method composes.
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return buffer_.text(); }
     // Sets the text without asking the delegate or sending editing events (as the platform does).
     void setText(std::string text);
     // The text with the field's font, colour and alignment filled in.
@@ -117,13 +118,13 @@ public:
     bool resignFirstResponder() override;
     void forceEndEditing() override;
 
-    bool hasText() const override { return !text_.empty(); }
+    bool hasText() const override { return buffer_.hasText(); }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void setMarkedText(const std::string& markedText, TextRange selectedRange) override;
     void unmarkText() override;
-    std::optional<TextRange> markedTextRange() const override { return marked_; }
-    TextRange selectedRange() const override { return selection_; }
+    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
+    TextRange selectedRange() const override { return buffer_.selection(); }
     void setSelectedRange(TextRange range) override;
     void pressReturn() override;
     // Taps the clear button.
@@ -159,13 +160,13 @@ protected:
 private:
     bool showsView(TextFieldViewMode mode, bool hasContent) const;
     bool clearButtonShown() const;
-    // Replaces `range` after asking the delegate (unless `ask` is false); answers whether it did.
-    bool replace(TextRange range, const std::string& replacement, bool ask);
+    // Asks the delegate whether an edit may change the text.
+    TextEditingBuffer::ShouldChange askDelegate();
     void textDidChange();
     void endEditingNow();
     std::string displayedText() const;
 
-    std::string text_;
+    TextEditingBuffer buffer_;
     std::optional<AttributedString> attributedText_;
     std::string placeholder_;
     std::optional<AttributedString> attributedPlaceholder_;
@@ -190,8 +191,6 @@ private:
     std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
-    TextRange selection_{0, 0};
-    std::optional<TextRange> marked_;
 };
 
 } // namespace kit

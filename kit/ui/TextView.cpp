@@ -30,18 +30,16 @@ TextView::~TextView()
 
 void TextView::setText(std::string text)
 {
-    text_ = std::move(text);
     attributedText_.reset();
-    marked_.reset();
-    selection_ = {utf16Length(text_), 0};
+    buffer_.setText(std::move(text));
     setNeedsDisplay();
 }
 
 AttributedString TextView::attributedText() const
 {
-    if (attributedText_ && attributedText_->string() == text_)
+    if (attributedText_ && attributedText_->string() == buffer_.text())
         return *attributedText_;
-    return AttributedString(text_, TextAttributes::make(font_, textColor_));
+    return AttributedString(buffer_.text(), TextAttributes::make(font_, textColor_));
 }
 
 void TextView::setAttributedText(const AttributedString& text)
@@ -98,14 +96,14 @@ AttributedString TextView::layoutText() const
     p.alignment = alignment_;
     p.lineBreakMode = lineBreakMode_;
     base.paragraphStyle = p;
-    AttributedString s(text_, base);
+    AttributedString s(buffer_.text(), base);
     AttributedString given = attributedText();
     for (const auto& run : given.runs())
         s.addAttributes(run.attributes, run.range);
-    if (marked_) {
+    if (buffer_.marked()) {
         TextAttributes underline;
         underline.underlineStyle = UnderlineStyle::single;
-        s.addAttributes(underline, *marked_);
+        s.addAttributes(underline, *buffer_.marked());
     }
     return s;
 }
@@ -142,7 +140,7 @@ void TextView::scrollRectToVisible(const Rect& rect, bool animated)
 
 void TextView::scrollRangeToVisible(TextRange range)
 {
-    range = clampRange(text_, range);
+    range = clampRange(buffer_.text(), range);
     AttributedString before = layoutText().substring({0, range.end()});
     double h = before.empty() ? 0 : before.sizeThatFits({textWidth(), 0}, 0).height;
     double line = std::ceil(font_.lineHeight());
@@ -194,7 +192,7 @@ void TextView::forceEndEditing()
 void TextView::endEditingNow()
 {
     auto keep = shared_from_this();
-    if (marked_)
+    if (buffer_.marked())
         unmarkText();
     editing_ = false;
     endTextInput();
@@ -215,33 +213,27 @@ void TextView::touchesEnded(const TouchSet& touches, const Event* event)
 
 // --- Editing ---------------------------------------------------------------------------------------
 
+TextEditingBuffer::ShouldChange TextView::askDelegate()
+{
+    return [this](TextRange range, const std::string& replacement) {
+        auto keep = shared_from_this();
+        auto d = delegate_.lock();
+        return !d || d->shouldChangeTextInRange(*this, range, replacement);
+    };
+}
+
 void TextView::setSelectedRange(TextRange range)
 {
-    range = clampRange(text_, range);
-    if (range == selection_)
+    if (!buffer_.select(range))
         return;
-    selection_ = range;
     setNeedsDisplay();
     if (auto d = delegate_.lock())
         d->textViewDidChangeSelection(*this);
 }
 
-bool TextView::replace(TextRange range, const std::string& replacement, bool ask)
-{
-    range = clampRange(text_, range);
-    if (ask) {
-        auto keep = shared_from_this();
-        if (auto d = delegate_.lock(); d && !d->shouldChangeTextInRange(*this, range, replacement))
-            return false;
-    }
-    text_ = replaceRange(text_, range, replacement);
-    attributedText_.reset();
-    selection_ = {range.location + utf16Length(replacement), 0};
-    return true;
-}
-
 void TextView::textDidChange()
 {
+    attributedText_.reset();
     setNeedsDisplay();
     auto keep = shared_from_this();
     if (auto d = delegate_.lock())
@@ -253,56 +245,30 @@ void TextView::textDidChange()
 
 void TextView::insertText(const std::string& text)
 {
-    if (marked_) {
-        TextRange m = *marked_;
-        marked_.reset();
-        if (!replace(m, text, true))
-            replace(m, "", false); // The commit was refused: the pre-edit text goes.
-        textDidChange();
-        return;
-    }
-    if (replace(selection_, text, true))
+    if (buffer_.insert(text, askDelegate()))
         textDidChange();
 }
 
 void TextView::deleteBackward()
 {
-    if (marked_) {
+    if (buffer_.marked()) {
         setMarkedText("", {0, 0});
         return;
     }
-    TextRange range = selection_;
-    if (range.length == 0) {
-        if (range.location == 0)
-            return;
-        for (const auto& c : composedCharacterRanges(text_))
-            if (c.end() == range.location)
-                range = c;
-        if (range.length == 0)
-            range = {range.location - 1, 1};
-    }
-    if (replace(range, "", true))
+    if (buffer_.deleteBackward(askDelegate()))
         textDidChange();
 }
 
 void TextView::setMarkedText(const std::string& markedText, TextRange selectedRange)
 {
-    TextRange range = marked_ ? *marked_ : selection_;
-    replace(range, markedText, false);
-    range = clampRange(text_, range);
-    if (markedText.empty())
-        marked_.reset();
-    else
-        marked_ = TextRange{range.location, utf16Length(markedText)};
-    size_t caret = std::min(selectedRange.found() ? selectedRange.location : utf16Length(markedText), utf16Length(markedText));
-    selection_ = {range.location + caret, 0};
+    buffer_.setMarked(markedText, selectedRange);
     textDidChange();
 }
 
 void TextView::unmarkText()
 {
-    if (marked_)
-        insertText(utf16Substring(text_, *marked_));
+    if (auto marked = buffer_.markedText())
+        insertText(*marked);
 }
 
 // --- Drawing ---------------------------------------------------------------------------------------
@@ -317,8 +283,8 @@ void TextView::draw(Canvas& canvas, const Rect& rect)
     canvas.save();
     canvas.clipToRect(b);
     s.draw(canvas, {x, y, textWidth(), 1e6}, maximumLines_);
-    if (editing_ && !marked_) {
-        AttributedString before = s.substring({0, selection_.end()});
+    if (editing_ && !buffer_.marked()) {
+        AttributedString before = s.substring({0, buffer_.selection().end()});
         double lineH = std::ceil(font_.lineHeight());
         Size upTo = before.empty() ? Size{0, lineH} : before.sizeThatFits({textWidth(), 0}, 0);
         int lines = before.empty() ? 1 : std::max(1, before.lineCount(textWidth()));

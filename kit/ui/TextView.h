@@ -6,6 +6,7 @@
 
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
+#include "kit/ui/TextEditingBuffer.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/View.h"
 
@@ -45,7 +46,7 @@ public:
     static std::shared_ptr<TextView> create(const Rect& frame = {});
     ~TextView() override;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return buffer_.text(); }
     // Sets the text without asking the delegate (as the platform does).
     void setText(std::string text);
     AttributedString attributedText() const;
@@ -100,13 +101,13 @@ public:
     bool resignFirstResponder() override;
     void forceEndEditing() override;
 
-    bool hasText() const override { return !text_.empty(); }
+    bool hasText() const override { return buffer_.hasText(); }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void setMarkedText(const std::string& markedText, TextRange selectedRange) override;
     void unmarkText() override;
-    std::optional<TextRange> markedTextRange() const override { return marked_; }
-    TextRange selectedRange() const override { return selection_; }
+    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
+    TextRange selectedRange() const override { return buffer_.selection(); }
     void setSelectedRange(TextRange range) override;
     void pressReturn() override { insertText("\n"); }
 
@@ -119,13 +120,14 @@ protected:
     void draw(Canvas& canvas, const Rect& rect) override;
 
 private:
-    bool replace(TextRange range, const std::string& replacement, bool ask);
+    // Asks the delegate whether an edit may change the text.
+    TextEditingBuffer::ShouldChange askDelegate();
     void textDidChange();
     void endEditingNow();
     double textWidth() const;
     AttributedString layoutText() const;
 
-    std::string text_;
+    TextEditingBuffer buffer_;
     std::optional<AttributedString> attributedText_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::blackColor();
@@ -141,8 +143,6 @@ private:
     std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextViewDelegate> delegate_;
     bool editing_ = false;
-    TextRange selection_{0, 0};
-    std::optional<TextRange> marked_;
     Point offset_;
 };
 

@@ -47,8 +47,8 @@ void Window::registerWindow()
 {
     auto& r = registry();
     std::erase_if(r.windows, [](const auto& w) { return w.expired(); });
-    r.windows.push_back(std::static_pointer_cast<Window>(shared_from_this()));
-    moveToWindow(std::static_pointer_cast<Window>(shared_from_this()));
+    r.windows.push_back(kit::sharedFrom(this));
+    moveToWindow(kit::sharedFrom(this));
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)
@@ -84,7 +84,7 @@ void Window::makeKeyAndVisible()
 void Window::makeKeyWindow()
 {
     auto& r = registry();
-    r.key = std::static_pointer_cast<Window>(shared_from_this());
+    r.key = kit::sharedFrom(this);
 }
 
 bool Window::isKeyWindow() const { return registry().key.lock().get() == this; }

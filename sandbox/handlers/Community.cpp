@@ -118,6 +118,11 @@ kit::Json clean(const kit::Json& value)
     return out;
 }
 
+int64_t authorOf(const kit::Json& item)
+{
+    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
+}
+
 kit::Json findById(const kit::Json& list, const char* key, int64_t id)
 {
     if (!list.is_array())

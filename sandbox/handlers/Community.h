@@ -24,6 +24,8 @@ Reply notFound();
 Reply notOwner();
 Reply badRequest(std::string msg);
 
+// The id of the member who wrote an item or reply (its "userInfo"), 0 when it names none.
+int64_t authorOf(const kit::Json& item);
 // A member record (ATUsersModel) as other members see it, or null: without the mobile number.
 kit::Json member(Store& store, int64_t userId);
 // The whole record, mobile number included: for the member's own profile and login answers and

@@ -4,6 +4,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/ReplyThread.h"
 
 namespace sandbox::community {
 
@@ -17,11 +18,6 @@ kit::Json goodsDoc(Store& store)
 kit::Json findGoods(Store& store, int64_t goodsId)
 {
     return findById(kit::json::list(goodsDoc(store), "goods"), "goodsId", goodsId);
-}
-
-int64_t authorOf(const kit::Json& item)
-{
-    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
 }
 
 kit::Json scoreView(const kit::Json& score, int64_t viewer)
@@ -213,54 +209,28 @@ Reply replies(Context& context)
     return Reply::ok({{"lastId", p.lastId}, {"list", p.items}, {"detail", scoreView(score, context.userId)}});
 }
 
+// Score replies are stored as "miniReplyId" and named by the parameter "scoreReplyId".
+const ReplyThread kScoreReplies{"goods", "scores", "scoreId", "miniReplyId", "scoreReplyId"};
+
 Reply addReply(Context& context)
 {
     int64_t scoreId = context.intParam("scoreId");
-    kit::Json score = findScore(context.store, scoreId);
+    kit::Json score = kScoreReplies.item(context.store, scoreId);
     if (score.is_null())
         return notFound();
     if (context.param("content").empty())
         return badRequest("回复内容不能为空");
-    std::string prefix;
-    if (int64_t answered = context.intParam("scoreReplyId")) {
-        kit::Json target = findById(kit::json::list(score, "replies"), "miniReplyId", answered);
-        if (target.is_null())
-            return notFound();
-        prefix = "回复 @" + kit::json::text(kit::json::dictionary(target, "userInfo"), "userName") + "：";
-    }
-    int64_t replyId = std::max(scoreId * 10 + 1, nextId(kit::json::list(score, "replies"), "miniReplyId"));
+    std::optional<std::string> prefix = kScoreReplies.answerPrefix(context, score);
+    if (!prefix)
+        return notFound();
+    int64_t replyId = kScoreReplies.newReplyId(score, scoreId, 10);
     kit::Json reply = {{"miniReplyId", replyId}, {"scoreId", scoreId}, {"content", context.param("content")},
-                       {"prefix", prefix}, {"userInfo", member(context.store, context.userId)}, {"light", 0},
+                       {"prefix", *prefix}, {"userInfo", member(context.store, context.userId)}, {"light", 0},
                        {"isLight", 0}, {"formatTime", nowText()},
                        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
                        {"isDel", 0}, {"lightUsers", kit::Json::array()}};
-    changeById(context.store, "goods", "scores", "scoreId", scoreId, [&](kit::Json& s) { s["replies"].push_back(reply); });
+    kScoreReplies.append(context.store, scoreId, reply);
     return Reply::ok(scoreReplyView(reply, context.userId), "回复成功");
-}
-
-Reply changeReply(Context& context, bool remove)
-{
-    int64_t scoreId = context.intParam("scoreId");
-    int64_t replyId = context.intParam("scoreReplyId");
-    kit::Json score = findScore(context.store, scoreId);
-    kit::Json reply = score.is_null() ? kit::Json() : findById(kit::json::list(score, "replies"), "miniReplyId", replyId);
-    if (reply.is_null())
-        return notFound();
-    if (remove && authorOf(reply) != context.userId && authorOf(score) != context.userId)
-        return notOwner();
-    changeById(context.store, "goods", "scores", "scoreId", scoreId, [&](kit::Json& s) {
-        kit::Json kept = kit::Json::array();
-        for (auto r : s["replies"]) {
-            if (kit::json::integer(r, "miniReplyId") == replyId) {
-                if (remove)
-                    continue;
-                toggleMember(r, "lightUsers", context.userId, true);
-            }
-            kept.push_back(std::move(r));
-        }
-        s["replies"] = std::move(kept);
-    });
-    return Reply::ok("", remove ? "删除成功" : "点亮成功");
 }
 
 } // namespace
@@ -296,8 +266,9 @@ void registerGoodsHandlers(Router& router)
     router.post("/goods/delScore", Access::login, deleteScore);
     router.get("/goods/reply", Access::signed_, replies);
     router.post("/goods/addReply", Access::login, addReply);
-    router.post("/goods/delReply", Access::login, [](Context& c) { return changeReply(c, true); });
-    router.post("/goods/replyLight", Access::login, [](Context& c) { return changeReply(c, false); });
+    router.post("/goods/delReply", Access::login,
+                [](Context& c) { return kScoreReplies.remove(c, ReplyThread::Deleter::writerOrItemAuthor); });
+    router.post("/goods/replyLight", Access::login, [](Context& c) { return kScoreReplies.light(c, "点亮成功"); });
     router.post("/goods/search", Access::signed_, [](Context& c) {
         kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
         int64_t brand = c.intParam("goodsBrandId");

@@ -4,6 +4,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/ReplyThread.h"
 
 namespace sandbox::community {
 
@@ -14,10 +15,7 @@ kit::Json requests(Store& store)
     return kit::json::list(store.get("identify"), "requests");
 }
 
-int64_t authorOf(const kit::Json& item)
-{
-    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
-}
+const ReplyThread kIdentifyReplies{"identify", "requests", "identifyId", "identifyReplyId"};
 
 bool isExpert(Store& store, int64_t userId)
 {
@@ -142,7 +140,7 @@ Reply reply(Context& context)
         if (!item.is_null())
             report.push_back(item);
     }
-    int64_t replyId = std::max(identifyId * 10 + 1, nextId(kit::json::list(request, "replies"), "identifyReplyId"));
+    int64_t replyId = kIdentifyReplies.newReplyId(request, identifyId, 10);
     kit::Json entry = {{"identifyId", identifyId}, {"identifyReplyId", replyId},
                        {"userInfo", member(context.store, context.userId)}, {"formatTime", nowText()},
                        {"content", context.param("content")}, {"zan", 0},
@@ -150,40 +148,13 @@ Reply reply(Context& context)
                        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
                        {"question", verdict}, {"report", std::move(report)}, {"isDel", 0},
                        {"lightUsers", kit::Json::array()}};
-    changeById(context.store, "identify", "requests", "identifyId", identifyId, [&](kit::Json& r) {
-        r["replies"].push_back(entry);
+    kIdentifyReplies.append(context.store, identifyId, entry, [&](kit::Json& r) {
         if (verdict > 0)
             r["question"] = verdict;
     });
     return Reply::ok(identifyReplyView(entry, context.userId), verdict > 0 ? "鉴定完成" : "回复成功");
 }
 
-Reply changeReply(Context& context, bool remove)
-{
-    int64_t identifyId = context.intParam("identifyId");
-    int64_t replyId = context.intParam("identifyReplyId");
-    kit::Json request = findById(requests(context.store), "identifyId", identifyId);
-    kit::Json target = request.is_null() ? kit::Json() : findById(kit::json::list(request, "replies"), "identifyReplyId", replyId);
-    if (target.is_null())
-        return notFound();
-    if (remove && authorOf(target) != context.userId)
-        return notOwner();
-    changeById(context.store, "identify", "requests", "identifyId", identifyId, [&](kit::Json& r) {
-        kit::Json kept = kit::Json::array();
-        for (auto x : r["replies"]) {
-            if (kit::json::integer(x, "identifyReplyId") == replyId) {
-                if (remove)
-                    continue;
-                toggleMember(x, "lightUsers", context.userId, true);
-            }
-            kept.push_back(std::move(x));
-        }
-        r["replies"] = std::move(kept);
-    });
-    return Reply::ok("", remove ? "删除成功" : "点亮成功");
-}
-
-// An action on one request that only needs the request to exist (and, for `ownOnly`, to be the viewer's).
 Reply onRequest(Context& context, bool ownOnly, const char* done, const std::function<void(kit::Json&)>& change = {})
 {
     int64_t identifyId = context.intParam("identifyId");
@@ -220,8 +191,9 @@ void registerIdentifyHandlers(Router& router)
     router.post("/identify/add", Access::login, [](Context& c) { return addRequest(c, false); });
     router.post("/identify/edit", Access::login, [](Context& c) { return addRequest(c, true); });
     router.post("/identify/reply", Access::login, reply);
-    router.post("/identify/delReply", Access::login, [](Context& c) { return changeReply(c, true); });
-    router.post("/identify/light", Access::login, [](Context& c) { return changeReply(c, false); });
+    router.post("/identify/delReply", Access::login,
+                [](Context& c) { return kIdentifyReplies.remove(c, ReplyThread::Deleter::writer); });
+    router.post("/identify/light", Access::login, [](Context& c) { return kIdentifyReplies.light(c, "点亮成功"); });
     router.get("/identify/getReport", Access::login, [](Context& c) {
         int64_t identifyId = c.intParam("identifyId");
         kit::Json request = findById(requests(c.store), "identifyId", identifyId);

@@ -4,6 +4,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/ReplyThread.h"
 
 namespace sandbox::community {
 
@@ -16,10 +17,7 @@ kit::Json news(Store& store)
     return kit::json::list(store.get("news"), "news");
 }
 
-int64_t authorOf(const kit::Json& item)
-{
-    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
-}
+const ReplyThread kNewsReplies{"news", "news", "newsId", "newsReplyId"};
 
 bool collected(Store& store, int64_t viewer, int64_t newsId)
 {
@@ -140,52 +138,25 @@ Reply body(Context& context)
 Reply addReply(Context& context)
 {
     int64_t newsId = context.intParam("newsId");
-    kit::Json article = findById(news(context.store), "newsId", newsId);
+    kit::Json article = kNewsReplies.item(context.store, newsId);
     if (article.is_null())
         return notFound();
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("回复内容不能为空");
-    if (int64_t answered = context.intParam("newsReplyId")) {
-        if (findById(kit::json::list(article, "replies"), "newsReplyId", answered).is_null())
-            return notFound();
-    }
+    if (!kNewsReplies.answerPrefix(context, article))
+        return notFound();
     kit::Json pictures = picturesFromText(context.param("images"), newsId * 100, 0);
     kit::Json urls = kit::Json::array();
     for (const auto& p : pictures)
         urls.push_back(p["url"]);
-    int64_t replyId = std::max(newsId * 10 + 1, nextId(kit::json::list(article, "replies"), "newsReplyId"));
+    int64_t replyId = kNewsReplies.newReplyId(article, newsId, 10);
     kit::Json reply = {{"newsReplyId", replyId}, {"userInfo", member(context.store, context.userId)},
                        {"formatTime", nowText()}, {"content", context.param("content")}, {"zan", 0}, {"images", urls},
                        {"imagesHaveTags", pictures},
                        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
                        {"isDel", 0}, {"lightUsers", kit::Json::array()}};
-    changeById(context.store, "news", "news", "newsId", newsId, [&](kit::Json& n) { n["replies"].push_back(reply); });
+    kNewsReplies.append(context.store, newsId, reply);
     return Reply::ok(newsReplyView(reply, context.userId), "回复成功");
-}
-
-Reply changeReply(Context& context, bool remove)
-{
-    int64_t newsId = context.intParam("newsId");
-    int64_t replyId = context.intParam("newsReplyId");
-    kit::Json article = findById(news(context.store), "newsId", newsId);
-    kit::Json target = article.is_null() ? kit::Json() : findById(kit::json::list(article, "replies"), "newsReplyId", replyId);
-    if (target.is_null())
-        return notFound();
-    if (remove && authorOf(target) != context.userId)
-        return notOwner();
-    changeById(context.store, "news", "news", "newsId", newsId, [&](kit::Json& n) {
-        kit::Json kept = kit::Json::array();
-        for (auto x : n["replies"]) {
-            if (kit::json::integer(x, "newsReplyId") == replyId) {
-                if (remove)
-                    continue;
-                toggleMember(x, "lightUsers", context.userId, true);
-            }
-            kept.push_back(std::move(x));
-        }
-        n["replies"] = std::move(kept);
-    });
-    return Reply::ok("", remove ? "删除成功" : "点赞成功");
 }
 
 } // namespace
@@ -197,8 +168,9 @@ void registerNewsHandlers(Router& router)
     router.get("/news/body", Access::signed_, body);
     router.get("/news/replyList", Access::signed_, replyList);
     router.post("/news/addReply", Access::login, addReply);
-    router.post("/news/addReplyLight", Access::login, [](Context& c) { return changeReply(c, false); });
-    router.post("/news/delReply", Access::login, [](Context& c) { return changeReply(c, true); });
+    router.post("/news/addReplyLight", Access::login, [](Context& c) { return kNewsReplies.light(c, "点赞成功"); });
+    router.post("/news/delReply", Access::login,
+                [](Context& c) { return kNewsReplies.remove(c, ReplyThread::Deleter::writer); });
     router.post("/news/search", Access::signed_, [](Context& c) {
         kit::Json found = kit::Json::array();
         for (const auto& article : filterText(news(c.store), "title", c.param("keyword")))

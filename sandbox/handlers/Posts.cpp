@@ -4,6 +4,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/ReplyThread.h"
 
 namespace sandbox::community {
 
@@ -14,10 +15,8 @@ kit::Json posts(Store& store)
     return kit::json::list(store.get("forum"), "posts");
 }
 
-int64_t authorOf(const kit::Json& item)
-{
-    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
-}
+// A new reply names the reply it answers by "replyId".
+const ReplyThread kPostReplies{"forum", "posts", "postsId", "postsReplyId", "postsReplyId", "replyId"};
 
 kit::Json likers(Store& store, const kit::Json& post, const Context& context)
 {
@@ -47,14 +46,7 @@ Reply detail(Context& context)
     kit::Json post = findById(posts(context.store), "postsId", context.intParam("postsId"));
     if (post.is_null())
         return notFound();
-    kit::Json replies = kit::Json::array();
-    kit::Json hot = kit::Json::array();
-    for (const auto& reply : kit::json::list(post, "replies")) {
-        replies.push_back(replyView(reply, context.userId));
-        if (kit::json::integer(replies.back(), "light") > 0 && hot.size() < 2)
-            hot.push_back(replies.back());
-    }
-    Page p = page(replies, "postsReplyId", context, 20);
+    auto [p, hot] = kPostReplies.replies(context, post);
     return Reply::ok({{"posts", postView(context.store, post, context.userId)},
                       {"replyList", p.items},
                       {"hotReplyList", std::move(hot)},
@@ -95,32 +87,28 @@ Reply addPost(Context& context)
 Reply addReply(Context& context)
 {
     int64_t postsId = context.intParam("postsId");
-    kit::Json post = findById(posts(context.store), "postsId", postsId);
+    kit::Json post = kPostReplies.item(context.store, postsId);
     if (post.is_null())
         return notFound();
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("回复内容不能为空");
-    std::string prefix;
-    if (int64_t answered = context.intParam("replyId")) {
-        kit::Json target = findById(kit::json::list(post, "replies"), "postsReplyId", answered);
-        if (target.is_null())
-            return notFound();
-        prefix = "回复 @" + kit::json::text(kit::json::dictionary(target, "userInfo"), "userName") + "：";
-    }
-    int64_t replyId = std::max(postsId * 100 + 1, nextId(kit::json::list(post, "replies"), "postsReplyId"));
+    std::optional<std::string> prefix = kPostReplies.answerPrefix(context, post);
+    if (!prefix)
+        return notFound();
+    int64_t replyId = kPostReplies.newReplyId(post, postsId, 100);
     kit::Json reply = {{"postsReplyId", replyId},
                        {"postsId", postsId},
                        {"userInfo", member(context.store, context.userId)},
                        {"content", context.param("content")},
                        {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
-                       {"prefix", prefix},
+                       {"prefix", *prefix},
                        {"formatTime", nowText()},
                        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
                        {"light", 0},
                        {"isLight", 0},
                        {"isDel", 0},
                        {"lightUsers", kit::Json::array()}};
-    changeById(context.store, "forum", "posts", "postsId", postsId, [&](kit::Json& p) { p["replies"].push_back(reply); });
+    kPostReplies.append(context.store, postsId, reply);
     return Reply::ok(replyView(reply, context.userId), "回复成功");
 }
 
@@ -141,42 +129,6 @@ Reply deletePost(Context& context)
         d["posts"] = std::move(kept);
     });
     return Reply::ok("", "删除成功");
-}
-
-Reply deleteReply(Context& context)
-{
-    int64_t postsId = context.intParam("postsId");
-    int64_t replyId = context.intParam("postsReplyId");
-    kit::Json post = findById(posts(context.store), "postsId", postsId);
-    kit::Json reply = post.is_null() ? kit::Json() : findById(kit::json::list(post, "replies"), "postsReplyId", replyId);
-    if (reply.is_null())
-        return notFound();
-    if (authorOf(reply) != context.userId && authorOf(post) != context.userId)
-        return notOwner();
-    changeById(context.store, "forum", "posts", "postsId", postsId, [&](kit::Json& p) {
-        kit::Json kept = kit::Json::array();
-        for (const auto& r : p["replies"]) {
-            if (kit::json::integer(r, "postsReplyId") != replyId)
-                kept.push_back(r);
-        }
-        p["replies"] = std::move(kept);
-    });
-    return Reply::ok("", "删除成功");
-}
-
-Reply light(Context& context)
-{
-    int64_t replyId = context.intParam("postsReplyId");
-    bool found = false;
-    changeById(context.store, "forum", "posts", "postsId", context.intParam("postsId"), [&](kit::Json& p) {
-        for (auto& r : p["replies"]) {
-            if (kit::json::integer(r, "postsReplyId") == replyId) {
-                toggleMember(r, "lightUsers", context.userId, true);
-                found = true;
-            }
-        }
-    });
-    return found ? Reply::ok("", "点亮成功") : notFound();
 }
 
 } // namespace
@@ -222,10 +174,11 @@ void registerPostsHandlers(Router& router)
     router.post("/posts/add", Access::login, addPost);
     router.post("/posts/addReply", Access::login, addReply);
     router.post("/posts/del", Access::login, deletePost);
-    router.post("/posts/delReply", Access::login, deleteReply);
+    router.post("/posts/delReply", Access::login,
+                [](Context& c) { return kPostReplies.remove(c, ReplyThread::Deleter::writerOrItemAuthor); });
     router.post("/posts/fav", Access::login, [](Context& c) { return setFav(c, true); });
     router.post("/posts/delFav", Access::login, [](Context& c) { return setFav(c, false); });
-    router.post("/posts/light", Access::login, light);
+    router.post("/posts/light", Access::login, [](Context& c) { return kPostReplies.light(c, "点亮成功"); });
 }
 
 } // namespace sandbox::community

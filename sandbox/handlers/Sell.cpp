@@ -4,6 +4,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/ReplyThread.h"
 
 namespace sandbox::community {
 
@@ -34,60 +35,30 @@ std::string monthOf(const std::string& sellTime)
     return sellTime.substr(0, 4) + sellTime.substr(5, 2);
 }
 
-int64_t authorOf(const kit::Json& item)
-{
-    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
-}
+const ReplyThread kSellReplies{"sell", "sells", "sellId", "sellReplyId"};
 
 Reply addReply(Context& context)
 {
     int64_t sellId = context.intParam("sellId");
-    kit::Json sell = findById(sells(context.store), "sellId", sellId);
+    kit::Json sell = kSellReplies.item(context.store, sellId);
     if (sell.is_null())
         return notFound();
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("回复内容不能为空");
-    if (int64_t answered = context.intParam("sellReplyId")) {
-        if (findById(kit::json::list(sell, "replies"), "sellReplyId", answered).is_null())
-            return notFound();
-    }
+    if (!kSellReplies.answerPrefix(context, sell))
+        return notFound();
     kit::Json pictures = picturesFromText(context.param("images"), sellId * 100, 0);
     kit::Json urls = kit::Json::array();
     for (const auto& p : pictures)
         urls.push_back(p["url"]);
-    int64_t replyId = std::max(sellId * 10 + 1, nextId(kit::json::list(sell, "replies"), "sellReplyId"));
+    int64_t replyId = kSellReplies.newReplyId(sell, sellId, 10);
     kit::Json reply = {{"sellReplyId", replyId}, {"sellId", sellId}, {"content", context.param("content")},
                        {"userInfo", member(context.store, context.userId)}, {"light", 0}, {"images", urls},
                        {"imagesHaveTags", pictures}, {"formatTime", nowText()},
                        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
                        {"isDel", 0}, {"lightUsers", kit::Json::array()}};
-    changeById(context.store, "sell", "sells", "sellId", sellId, [&](kit::Json& s) { s["replies"].push_back(reply); });
+    kSellReplies.append(context.store, sellId, reply);
     return Reply::ok(replyView(reply, context.userId), "回复成功");
-}
-
-Reply changeReply(Context& context, bool remove)
-{
-    int64_t sellId = context.intParam("sellId");
-    int64_t replyId = context.intParam("sellReplyId");
-    kit::Json sell = findById(sells(context.store), "sellId", sellId);
-    kit::Json target = sell.is_null() ? kit::Json() : findById(kit::json::list(sell, "replies"), "sellReplyId", replyId);
-    if (target.is_null())
-        return notFound();
-    if (remove && authorOf(target) != context.userId)
-        return notOwner();
-    changeById(context.store, "sell", "sells", "sellId", sellId, [&](kit::Json& s) {
-        kit::Json kept = kit::Json::array();
-        for (auto x : s["replies"]) {
-            if (kit::json::integer(x, "sellReplyId") == replyId) {
-                if (remove)
-                    continue;
-                toggleMember(x, "lightUsers", context.userId, true);
-            }
-            kept.push_back(std::move(x));
-        }
-        s["replies"] = std::move(kept);
-    });
-    return Reply::ok("", remove ? "删除成功" : "点亮成功");
 }
 
 } // namespace
@@ -152,8 +123,9 @@ void registerSellHandlers(Router& router)
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
     router.post("/sell/addReply", Access::login, addReply);
-    router.post("/sell/delReply", Access::login, [](Context& c) { return changeReply(c, true); });
-    router.post("/sell/light", Access::login, [](Context& c) { return changeReply(c, false); });
+    router.post("/sell/delReply", Access::login,
+                [](Context& c) { return kSellReplies.remove(c, ReplyThread::Deleter::writer); });
+    router.post("/sell/light", Access::login, [](Context& c) { return kSellReplies.light(c, "点亮成功"); });
 }
 
 } // namespace sandbox::community

@@ -4,6 +4,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/ReplyThread.h"
 
 namespace sandbox::community {
 
@@ -13,6 +14,8 @@ kit::Json trends(Store& store)
 {
     return kit::json::list(store.get("trend"), "trends");
 }
+
+const ReplyThread kTrendReplies{"trend", "trends", "trendId", "trendReplyId"};
 
 kit::Json emptyCoterieParts()
 {
@@ -102,11 +105,6 @@ kit::Json topicWithTrends(Store& store, const kit::Json& topic, const kit::Json&
 }
 
 // The reply of a trend, or null.
-kit::Json findReply(const kit::Json& trend, int64_t replyId)
-{
-    return findById(kit::json::list(trend, "replies"), "trendReplyId", replyId);
-}
-
 kit::Json voteFromTitles(const std::string& text, int64_t voteId)
 {
     kit::Json vote = {{"voteId", 0}, {"count", 0}, {"radio", 1}, {"isClose", 0}, {"option", kit::Json::array()},
@@ -221,30 +219,23 @@ Reply deleteTrend(Context& context)
 Reply addReply(Context& context)
 {
     int64_t trendId = context.intParam("trendId");
-    kit::Json trend = findById(trends(context.store), "trendId", trendId);
+    kit::Json trend = kTrendReplies.item(context.store, trendId);
     if (trend.is_null())
         return notFound();
     std::string content = context.param("content");
     if (content.empty() && context.param("images").empty())
         return badRequest("回复内容不能为空");
-    std::string prefix;
-    int64_t answered = context.intParam("trendReplyId");
-    if (answered != 0) {
-        kit::Json target = findReply(trend, answered);
-        if (target.is_null())
-            return notFound();
-        prefix = "回复 @" + kit::json::text(kit::json::dictionary(target, "userInfo"), "userName") + "：";
-    }
-    int64_t replyId = std::max(trendId * 100, nextId(kit::json::list(trend, "replies"), "trendReplyId"));
-    if (replyId == trendId * 100)
-        ++replyId;
+    std::optional<std::string> prefix = kTrendReplies.answerPrefix(context, trend);
+    if (!prefix)
+        return notFound();
+    int64_t replyId = kTrendReplies.newReplyId(trend, trendId, 100);
     kit::Json reply = {
         {"trendReplyId", replyId},
         {"trendId", trendId},
         {"userInfo", member(context.store, context.userId)},
         {"content", content},
         {"images", picturesFromText(context.param("images"), replyId * 10, trendId)},
-        {"prefix", prefix},
+        {"prefix", *prefix},
         {"formatTime", nowText()},
         {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
         {"light", 0},
@@ -252,47 +243,8 @@ Reply addReply(Context& context)
         {"isDel", 0},
         {"lightUsers", kit::Json::array()},
     };
-    changeById(context.store, "trend", "trends", "trendId", trendId,
-               [&](kit::Json& t) { t["replies"].push_back(reply); });
+    kTrendReplies.append(context.store, trendId, reply);
     return Reply::ok(replyView(reply, context.userId), "回复成功");
-}
-
-Reply deleteReply(Context& context)
-{
-    int64_t trendId = context.intParam("trendId");
-    int64_t replyId = context.intParam("trendReplyId");
-    kit::Json trend = findById(trends(context.store), "trendId", trendId);
-    kit::Json reply = trend.is_null() ? kit::Json() : findReply(trend, replyId);
-    if (reply.is_null())
-        return notFound();
-    int64_t writer = kit::json::integer(kit::json::dictionary(reply, "userInfo"), "userId");
-    int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
-    if (writer != context.userId && author != context.userId)
-        return notOwner();
-    changeById(context.store, "trend", "trends", "trendId", trendId, [&](kit::Json& t) {
-        kit::Json kept = kit::Json::array();
-        for (const auto& r : t["replies"]) {
-            if (kit::json::integer(r, "trendReplyId") != replyId)
-                kept.push_back(r);
-        }
-        t["replies"] = std::move(kept);
-    });
-    return Reply::ok("", "删除成功");
-}
-
-Reply lightReply(Context& context)
-{
-    int64_t replyId = context.intParam("trendReplyId");
-    bool found = false;
-    changeById(context.store, "trend", "trends", "trendId", context.intParam("trendId"), [&](kit::Json& t) {
-        for (auto& r : t["replies"]) {
-            if (kit::json::integer(r, "trendReplyId") == replyId) {
-                toggleMember(r, "lightUsers", context.userId, true);
-                found = true;
-            }
-        }
-    });
-    return found ? Reply::ok("", "点亮成功") : notFound();
 }
 
 Reply favList(Context& context)
@@ -395,14 +347,7 @@ void registerTrendHandlers(Router& router)
         kit::Json trend = findById(trends(c.store), "trendId", c.intParam("trendId"));
         if (trend.is_null())
             return notFound();
-        kit::Json replies = kit::Json::array();
-        kit::Json hot = kit::Json::array();
-        for (const auto& reply : kit::json::list(trend, "replies")) {
-            replies.push_back(replyView(reply, c.userId));
-            if (kit::json::integer(replies.back(), "light") > 0 && hot.size() < 2)
-                hot.push_back(replies.back());
-        }
-        Page p = page(replies, "trendReplyId", c, 20);
+        auto [p, hot] = kTrendReplies.replies(c, trend);
         kit::Json favUsers = membersFromIds(c.store, kit::json::list(trend, "favUsers"));
         kit::Json view = trendView(c.store, trend, c.userId);
         return Reply::ok({{"replyList", p.items},
@@ -433,8 +378,9 @@ void registerTrendHandlers(Router& router)
     router.get("/trend/delFav", Access::login, [](Context& c) { return setFav(c, false); });
     router.get("/trend/del", Access::login, deleteTrend);
     router.post("/trend/addReply", Access::login, addReply);
-    router.get("/trend/delReply", Access::login, deleteReply);
-    router.post("/trend/light", Access::login, lightReply);
+    router.get("/trend/delReply", Access::login,
+               [](Context& c) { return kTrendReplies.remove(c, ReplyThread::Deleter::writerOrItemAuthor); });
+    router.post("/trend/light", Access::login, [](Context& c) { return kTrendReplies.light(c, "点亮成功"); });
     router.get("/trend/favList", Access::signed_, favList);
 
     router.get("/trend/topic", Access::signed_, [](Context& c) {

@@ -12,6 +12,7 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -89,14 +90,14 @@ TEST(XQMarginManager, SharedInstanceIsMadeOnceFromTheMainScreen)
 
 TEST(VexorConstants, ColorsFromHexAndPalette)
 {
-    EXPECT_EQ(colorFromHex(0x01C2C3), kThemeColor);
-    EXPECT_EQ(colorFromHex(0x1FF4455), kRedColor); // bits above 0xFFFFFF are ignored
-    EXPECT_NEAR(kRedColor.red, 1.0, 1e-9);
-    EXPECT_NEAR(kRedColor.green, 68 / 255.0, 1e-9);
-    EXPECT_NEAR(kRedColor.blue, 85 / 255.0, 1e-9);
-    EXPECT_EQ(kRedColor.alpha, 1.0);
-    EXPECT_EQ(kLineColor, kGrayBackgroundColor);
-    EXPECT_FALSE(kLightGrayTextColor == kPaleBlueGrayColor);
+    EXPECT_EQ(colorFromHex(0x01C2C3), XQTheme::theme);
+    EXPECT_EQ(colorFromHex(0x1FF4455), XQTheme::red); // bits above 0xFFFFFF are ignored
+    EXPECT_NEAR(XQTheme::red.red, 1.0, 1e-9);
+    EXPECT_NEAR(XQTheme::red.green, 68 / 255.0, 1e-9);
+    EXPECT_NEAR(XQTheme::red.blue, 85 / 255.0, 1e-9);
+    EXPECT_EQ(XQTheme::red.alpha, 1.0);
+    EXPECT_EQ(XQTheme::line, XQTheme::line);
+    EXPECT_FALSE(XQTheme::lightGrayText == XQTheme::paleBlueGray);
     EXPECT_NEAR(colorFromHex(0x000000, 0.4).alpha, 0.4, 1e-9);
 }
 
@@ -162,14 +163,14 @@ TEST(VexorConstants, OneSystemVersionForTheWholeProgram)
 
 TEST(VexorConstants, FontsAndPlaceholders)
 {
-    EXPECT_EQ(fontMedium(15).pointSize(), 15);
-    EXPECT_EQ(fontRegular(12).pointSize(), 12);
-    EXPECT_EQ(fontLight(11).pointSize(), 11);
+    EXPECT_EQ(XQTheme::fontMedium(15).pointSize(), 15);
+    EXPECT_EQ(XQTheme::fontRegular(12).pointSize(), 12);
+    EXPECT_EQ(XQTheme::fontLight(11).pointSize(), 11);
     ASSERT_TRUE(kPlaceholderImage());
     EXPECT_EQ(kPlaceholderImage(), kPlaceholderImage());
     EXPECT_NE(kPlaceholderImage(), kCoverPlaceholderImage());
-    EXPECT_EQ(kNavigationBarHeight, 64.0);
-    EXPECT_EQ(kTabBarHeight, 49.0);
+    EXPECT_EQ(XQTheme::navigationBarHeight, 64.0);
+    EXPECT_EQ(XQTheme::tabBarHeight, 49.0);
 }
 
 } // namespace

@@ -13,10 +13,13 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "api/trend/ATImageModel.h"
 #include "api/trend/ATTrendModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilToast.h"
 #include "core/XQTagImageModel.h"
 
 namespace {

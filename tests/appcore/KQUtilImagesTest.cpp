@@ -12,9 +12,13 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilToast.h"
 
 namespace {
 

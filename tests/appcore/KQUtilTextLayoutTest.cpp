@@ -8,8 +8,12 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Text.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilTextStyle.h"
 
 namespace {
 

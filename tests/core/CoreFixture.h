@@ -13,7 +13,7 @@
 #include "api/ATClasses.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQMonitorPointManager.h"
 #include "core/XQDefaultModel.h"

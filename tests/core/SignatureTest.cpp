@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilSign.h"
+#include "core/KQUtilText.h"
 #include "kit/base/Crypto.h"
+#include "kit/base/Json.h"
 
 namespace {
 

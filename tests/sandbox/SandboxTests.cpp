@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
@@ -269,4 +271,80 @@ TEST_F(SandboxServerTest, MonitorCollectorRecordsDecodedPackets)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->params["et"], "app_log");
     EXPECT_EQ(record->params["ts"], "1700000000000");
+}
+
+// Every kind of reply thread keeps the same rules: a new reply answers nothing or an existing reply,
+// a light or a delete of an unknown reply is not found, a member deletes their own reply and not a
+// stranger's, and the item's author may delete replies under it only where the kind allows it.
+TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
+{
+    Json login = call("POST", "/users/mobileLogin", {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
+    ASSERT_EQ(login["status"], 200);
+    const Json loginToken = login["data"]["loginInfo"]["loginToken"];
+
+    struct Reference {
+        int64_t itemId;
+        int64_t replyId;
+    };
+    struct Thread {
+        const char* name;
+        const char* itemKey;
+        const char* replyParam;  // names a reply in light and delete
+        const char* answerParam; // names the answered reply in add; null where a reply answers none
+        const char* idKey;       // the new reply's id in the add answer
+        int64_t itemId;
+        const char* addPath;
+        const char* lightPath;
+        const char* lightDone;
+        const char* deleteMethod;
+        const char* deletePath;
+        Reference strangers;                      // on a stranger's item: never ours to delete
+        std::optional<Reference> underOurItem;   // a stranger's reply under an item of ours
+        int underOurItemStatus;
+    };
+    const Thread threads[] = {
+        {"trend", "trendId", "trendReplyId", "trendReplyId", "trendReplyId", 2004, "/trend/addReply", "/trend/light",
+         "点亮成功", "GET", "/trend/delReply", {2002, 200201}, Reference{2001, 200101}, 200},
+        {"posts", "postsId", "postsReplyId", "replyId", "postsReplyId", 4101, "/posts/addReply", "/posts/light",
+         "点亮成功", "POST", "/posts/delReply", {4101, 410101}, Reference{4107, 410701}, 200},
+        {"news", "newsId", "newsReplyId", "newsReplyId", "newsReplyId", 8001, "/news/addReply", "/news/addReplyLight",
+         "点赞成功", "POST", "/news/delReply", {8001, 80011}, std::nullopt, 0},
+        {"sell", "sellId", "sellReplyId", "sellReplyId", "sellReplyId", 9501, "/sell/addReply", "/sell/light", "点亮成功",
+         "POST", "/sell/delReply", {9501, 95011}, std::nullopt, 0},
+        {"goods", "scoreId", "scoreReplyId", "scoreReplyId", "miniReplyId", 3101, "/goods/addReply", "/goods/replyLight",
+         "点亮成功", "POST", "/goods/delReply", {3101, 31011}, Reference{3100, 31001}, 200},
+        {"identify", "identifyId", "identifyReplyId", nullptr, "identifyReplyId", 8102, "/identify/reply",
+         "/identify/light", "点亮成功", "POST", "/identify/delReply", {8101, 81011}, Reference{8108, 81081}, 1403},
+    };
+    for (const Thread& t : threads) {
+        SCOPED_TRACE(t.name);
+        auto params = [&](int64_t itemId, const char* key, int64_t id) {
+            return Json{{t.itemKey, itemId}, {key, id}, {"loginToken", loginToken}};
+        };
+        if (t.answerParam) {
+            Json unanswerable = params(t.itemId, t.answerParam, 1);
+            unanswerable["content"] = "回复一个不存在的回复";
+            EXPECT_EQ(call("POST", t.addPath, unanswerable)["status"], 1404);
+        }
+        Json added = call("POST", t.addPath, {{t.itemKey, t.itemId}, {"content", "同款"}, {"loginToken", loginToken}});
+        ASSERT_EQ(added["status"], 200) << added.dump();
+        EXPECT_EQ(added["msg"], "回复成功");
+        int64_t replyId = added["data"][t.idKey].get<int64_t>();
+
+        Json lit = call("POST", t.lightPath, params(t.itemId, t.replyParam, replyId));
+        EXPECT_EQ(lit["status"], 200);
+        EXPECT_EQ(lit["msg"], t.lightDone);
+        EXPECT_EQ(call("POST", t.lightPath, params(t.itemId, t.replyParam, 1))["status"], 1404);
+
+        EXPECT_EQ(call(t.deleteMethod, t.deletePath, params(t.strangers.itemId, t.replyParam, t.strangers.replyId))["status"],
+                  1403);
+        Json removed = call(t.deleteMethod, t.deletePath, params(t.itemId, t.replyParam, replyId));
+        EXPECT_EQ(removed["status"], 200);
+        EXPECT_EQ(removed["msg"], "删除成功");
+        EXPECT_EQ(call(t.deleteMethod, t.deletePath, params(t.itemId, t.replyParam, replyId))["status"], 1404);
+        if (t.underOurItem) {
+            Json answer = call(t.deleteMethod, t.deletePath, params(t.underOurItem->itemId, t.replyParam, t.underOurItem->replyId));
+            EXPECT_EQ(answer["status"], t.underOurItemStatus);
+        }
+    }
 }

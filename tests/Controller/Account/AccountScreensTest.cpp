@@ -29,6 +29,7 @@
 #include "ui/XQActionSheetView.h"
 #include "View/Account/XQUserInfoCells.h"
 #include "core/XQNetWorkTool.h"
+#include "core/KQUtilToast.h"
 #include "tests/support/PlaceholderPixels.h"
 
 namespace account_test {

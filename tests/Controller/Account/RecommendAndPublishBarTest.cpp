@@ -16,6 +16,7 @@
 #include "ui/XQFirstRegistGuide.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "Controller/Share/XQPublishShareView.h"
+#include "core/KQUtilToast.h"
 
 namespace account_test {
 namespace {
@@ -217,9 +218,9 @@ TEST_F(RecommendTest, ReusedCellsShowTheSelectionOfTheirOwnItem)
 
 class PublishBarDelegate final : public XQPublishShareViewDelegate {
 public:
-    void publishShareViewToTarget(int64_t target, const std::shared_ptr<XQPublishCell>& cell) override
+    void publishShareViewToTarget(XQShareTarget target, const std::shared_ptr<XQPublishCell>& cell) override
     {
-        targets.push_back(target);
+        targets.push_back(static_cast<int64_t>(target));
         cells.push_back(cell);
     }
     void publishShareViewHide(const std::shared_ptr<XQPublishCell>& cell) override { hidden.push_back(cell); }

@@ -6,6 +6,9 @@
 #include "api/client/ATInitModel.h"
 #include "api/trend/ATImageModel.h"
 #include "core/Vantle.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilToast.h"
+#include "core/KQUtilImageProcessing.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/QQSDK.h"
@@ -100,9 +103,10 @@ protected:
 
     // Hands the content of `type` to the service as its page does; direct shares send at once,
     // configured ones are sent to `target` as the sheet's button would.
-    void shareType(int64_t type, int64_t target)
+    void shareType(int64_t type, int64_t number)
     {
         auto cover = picture(0x11AA55);
+        auto target = static_cast<XQShareTarget>(number);
         switch (type) {
         case 0: share_->configShareWithTrendsId("501", "", {picture(0x223344), picture(0x556677)}, picture(0x999999), "鞋友", cover); break;
         case 1: share_->configShareWithNewsId("88", "新品速递", "一双新鞋", kPictureUrl, true); break;
@@ -178,7 +182,7 @@ TEST_F(ShareServiceTest, EveryTypeToEveryTargetRecordsTheExactRequest)
 TEST_F(ShareServiceTest, ThumbnailsFitSeventyPointsAndComeFromTheTrendCover)
 {
     share_->configShareWithTrendsId("501", "", {picture(0x223344, {300, 300})}, nullptr, "", picture(0x11AA55, {400, 200}));
-    share_->transToShareByShareTarget(1);
+    share_->transToShareByShareTarget(XQShareTarget::weChatSession);
     kit::Json r = lastRequest(1);
     auto thumb = kit::Image::fromFile(kit::WeChatSDK::shared().outbox().picturesFolder() + "/" +
                                       r["thumb"]["file"].get<std::string>());
@@ -200,7 +204,7 @@ TEST_F(ShareServiceTest, MissingAppsShowTheirToastsAndSendNothingFromTheSheet)
     EXPECT_EQ(KQUtil::recentToasts(),
               (std::vector<std::string>{"您的设备没有安装微信", "您的设备没有安装微信", "您的设备没有安装QQ"}));
     // Direct shares to WeChat friends are not checked first.
-    share_->shareVoteWithTarget(1, picture(0x11AA55), "77");
+    share_->shareVoteWithTarget(XQShareTarget::weChatSession, picture(0x11AA55), "77");
     EXPECT_EQ(requestsTo("wechat").size(), 1u);
     EXPECT_FALSE(lastRequest(1)["delivered"].get<bool>());
 }
@@ -233,19 +237,19 @@ TEST_F(ShareServiceTest, WeiboMissingWithTheSheetOpenClosesItAndSendsOnceHalfASe
 TEST_F(ShareServiceTest, AppShareAndDirectShareRulesAndLatePicturesStayWithTheirShare)
 {
     // The application to a target 0.2 s later; 5 does nothing.
-    share_->shareAppWithTarget(5);
+    share_->shareAppWithTarget(static_cast<XQShareTarget>(5));
     advance(0.3);
     EXPECT_EQ(requestCount(), 0u);
-    share_->shareAppWithTarget(3);
+    share_->shareAppWithTarget(XQShareTarget::qq);
     advance(0.3);
     EXPECT_EQ(lastRequest(3)["title"], "这里有最Kiv的运动×潮流×装备，你也赶快加入吧！");
     EXPECT_EQ(events().back(), (Event{"settingDetail", R"({"version_1":"aboutPageShareQQ"})"}));
 
     // A direct short-video share without a cover goes with the logo picture.
-    share_->shareVideoWithTarget(3, "55", "", nullptr);
+    share_->shareVideoWithTarget(XQShareTarget::qq, "55", "", nullptr);
     EXPECT_FALSE(lastRequest(3)["thumb"].is_null());
-    share_->transToShareByShareTarget(0);
-    share_->transToShareByShareTarget(5);
+    share_->transToShareByShareTarget(static_cast<XQShareTarget>(0));
+    share_->transToShareByShareTarget(static_cast<XQShareTarget>(5));
 
     // A web page whose picture fails never opens the sheet; a later share is not touched by it.
     share_->configShareWithH5("https://m.kiv-app.com/a", "网页", "内容", kRefusedUrl);
@@ -253,7 +257,7 @@ TEST_F(ShareServiceTest, AppShareAndDirectShareRulesAndLatePicturesStayWithTheir
     auto roomPicture = share_->image();
     waitFor([] { return false; }, 0.5);
     EXPECT_EQ(share_->image(), roomPicture);
-    EXPECT_EQ(share_->shareType(), 11);
+    EXPECT_EQ(share_->shareType(), XQShareType::liveRoom);
 }
 
 TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothing)
@@ -269,7 +273,7 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
     cache.storeInMemory(picture(0x112233), KQUtil::matchUrl(trend.images[0].url, full, false, false));
     cache.storeInMemory(picture(0x445566), KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
 
-    share_->shareTrendsWithTarget(2, trend, picture(0x11AA55));
+    share_->shareTrendsWithTarget(XQShareTarget::weChatTimeline, trend, picture(0x11AA55));
     ASSERT_TRUE(waitFor([] { return !requestsTo("wechat").empty(); }, 5));
     kit::Json r = lastRequest(2);
     EXPECT_EQ(r["kind"], "image");
@@ -278,7 +282,7 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
 
     // A photo that fails: one toast, nothing sent.
     trend.images[1].url = kRefusedUrl;
-    share_->shareTrendsWithTarget(4, trend, picture(0x11AA55));
+    share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
     ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }, 10));
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"图片下载失败"});
     EXPECT_TRUE(requestsTo("weibo").empty());
@@ -286,7 +290,7 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
     // A trend without photos sends nothing and says nothing.
     ATTrendModel empty;
     empty.trendId = 9;
-    share_->shareTrendsWithTarget(2, empty, picture(0x11AA55));
+    share_->shareTrendsWithTarget(XQShareTarget::weChatTimeline, empty, picture(0x11AA55));
     runUntilIdle();
     EXPECT_EQ(requestsTo("wechat").size(), 1u);
     EXPECT_EQ(KQUtil::recentToasts().size(), 1u);
@@ -306,7 +310,7 @@ TEST_F(ShareServiceTest, TrendPhotosBecomeTheCoresSharedPicture)
     kit::Size full{margins.followTrendsWidth, margins.followTrendsHeight};
     cache.storeInMemory(picture(0x112233), KQUtil::matchUrl(trend.images[0].url, full, false, false));
     cache.storeInMemory(picture(0x445566), KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
-    share_->shareTrendsWithTarget(4, trend, picture(0x11AA55));
+    share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
     ASSERT_TRUE(waitFor([] { return !requestsTo("weibo").empty(); }, 5));
     auto composed = share_->image();
     ASSERT_TRUE(composed);
@@ -338,7 +342,7 @@ TEST_F(ShareServiceTest, APhotoThatNeverAnswersIsGivenUpAfterTheTimeLimit)
     kit::net::ImageLoader::shared().imageCache().storeInMemory(
         picture(0x112233), KQUtil::matchUrl(trend.images[0].url, full, false, false));
 
-    share_->shareTrendsWithTarget(4, trend, picture(0x11AA55));
+    share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
     waitFor([] { return false; }, 0.3);
     EXPECT_TRUE(requestsTo("weibo").empty());
     advance(XQShareViewController::kTrendImageTimeLimit);
@@ -393,7 +397,7 @@ TEST_F(ShareServiceTest, WebPageShareEventReachesTheSharedInstance)
     kit::Json envelope{{"type", "shareH5"}, {"id", 1}, {"payload", payload}};
     auto event = kit::URLRequest::requestWithURL("vantle://event?" + kit::percentEscape(kit::json::compact(envelope)));
     EXPECT_FALSE(page->shouldStartLoadWithRequest(*page->webView(), event, kit::WebViewNavigationType::other));
-    EXPECT_EQ(share_->shareType(), 13);
+    EXPECT_EQ(share_->shareType(), XQShareType::webPage);
     EXPECT_EQ(share_->title(), "鉴定报告");
     EXPECT_EQ(share_->subContent(), "");
     EXPECT_EQ(share_->getShareUrl(), "https://m.kiv-app.com/r/1");

@@ -16,11 +16,11 @@
 
 #include <unistd.h>
 
-#include "tests/support/AppTestHome.h"
+#include "tests/support/AppFixture.h"
 #include "api/client/ATInitModel.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/RZSettingModel.h"
 #include "core/TQMonitorPointManager.h"
@@ -65,40 +65,22 @@
 
 namespace login_test {
 
-// One analytics event as the hosted client wrote it: the name and its attributes, compact.
-struct Event {
-    std::string name;
-    std::string attributes;
-    bool operator==(const Event& other) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Event& event)
-{
-    return out << event.name << event.attributes;
-}
+using kiv_test::Event;
 
 // A logged-out member in front of the guest screens: a fresh app home on the virtual clock, the
 // sandbox server, an application delegate whose root navigation stands in a visible window, and
 // the social login service answering with the accounts the test names per platform.
-class LoginFlowTest : public kit::testing::VirtualClockTest {
+class LoginFlowTest : public kiv_test::AppTest {
 public:
+    const char* homeTag() const override { return "login"; }
+
     void SetUp() override
     {
-        VirtualClockTest::SetUp();
-        home_ = kiv_test::freshAppHome("login");
+        AppTest::SetUp();
         RZSettingModel::sharedInstance().setLastLoginID(std::nullopt);
-        KQUtil::clearRecentToasts();
-        kit::Application::resetForTesting();
-        kit::services::resetAllForTesting();
-        kit::net::ImageLoader::resetShared();
-        XQLoginBoxViewController::resetForTesting();
-        XQChatManager::resetForTesting();
-        XQLoginSupport::shakenViews().clear();
-        kit::AnalyticsService::resetSharedForTesting();
-        kit::AnalyticsService::shared().startWithConfigure({});
-
-        sandbox_ = kiv_test::startSandbox();
+        sandbox();
         registerFeatures(); // as the program does at launch
+        XQLoginSupport::setShakeObserver([this](const std::shared_ptr<kit::View>& view) { shaken_.push_back(view); });
 
         kit::SocialLoginService::shared()->setIdentityProvider(
             [this](const std::string& platform, kit::SocialLoginService::AccountCallback done) {
@@ -116,29 +98,14 @@ public:
         // Transitions still running (a dismissal after the last login) end before the next test.
         settle();
         XQLoginBoxViewController::resetForTesting();
-        for (auto& w : kit::Window::allWindows())
-            w->setHidden(true);
+        AppTest::TearDown();
+    }
+
+    void releaseScreens() override
+    {
         window_.reset();
         AppDelegate::setShared(nullptr);
         delegate_.reset();
-        kit::net::ImageLoader::resetShared();
-        kit::dispatch::drainBackground();
-        kit::RunLoop::main().runUntilIdle();
-        sandbox_.reset();
-        ::unsetenv("KIV_APP_TOKEN");
-        ::unsetenv("KIV_SIGN_SALT");
-        AppSettings::reload();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
-        XQDefaultModel::resetForTesting();
-        XQChatManager::resetForTesting();
-        TQMonitorPointManager::resetForTesting();
-        kit::Application::resetForTesting();
-        kit::services::resetAllForTesting();
-        kit::AnalyticsService::resetSharedForTesting();
-        VirtualClockTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
     }
 
     // The configuration document: `review` keeps the store-review mode (social controls hidden),
@@ -186,14 +153,6 @@ public:
         settle();
     }
 
-    // Runs queued work and lets every running animation end.
-    void settle()
-    {
-        runUntilIdle();
-        kit::testing::settleAnimations();
-        runUntilIdle();
-    }
-
     // Waits (in real time, the virtual clock standing still) for network answers.
     bool waitFor(const std::function<bool()>& done, double seconds = 20)
     {
@@ -232,9 +191,8 @@ public:
     std::vector<nlohmann::json> sentParams(const std::string& path)
     {
         std::vector<nlohmann::json> out;
-        for (const auto& record : sandbox_->requestLog(path)) {
-            out.push_back(params(kiv_test::withoutCommonParams(record.params)));
-        }
+        for (const auto& own : requestParams(path))
+            out.push_back(params(own));
         return out;
     }
 
@@ -245,22 +203,6 @@ public:
     {
         advance(2.0);
         settle();
-    }
-
-    // The analytics events written so far, oldest first.
-    std::vector<Event> events() const
-    {
-        kit::dispatch::drainBackground();
-        std::vector<Event> out;
-        std::ifstream in(kit::AnalyticsService::shared().eventsPath());
-        std::string line;
-        while (std::getline(in, line)) {
-            auto record = kit::Json::parse(line, nullptr, false);
-            if (!record.is_object() || record.value("type", "") != "event")
-                continue;
-            out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object()).dump()});
-        }
-        return out;
     }
 
     bool recorded(const std::string& name, const std::string& value) const
@@ -283,7 +225,7 @@ public:
 
     bool wasShaken(const std::shared_ptr<kit::View>& view) const
     {
-        for (const auto& weak : XQLoginSupport::shakenViews()) {
+        for (const auto& weak : shaken_) {
             if (weak.lock() == view)
                 return true;
         }
@@ -352,8 +294,7 @@ public:
     }
 
     std::map<std::string, kit::SocialAccount> identities_;
-    std::filesystem::path home_;
-    std::unique_ptr<sandbox::InProcess> sandbox_;
+    std::vector<std::weak_ptr<kit::View>> shaken_; // the fields shaken since the last clear
     std::shared_ptr<KivAppDelegate> delegate_;
     std::shared_ptr<kit::Window> window_;
 };

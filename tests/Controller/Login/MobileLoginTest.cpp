@@ -7,6 +7,7 @@
 #include "ui/XQTabBarViewController.h"
 #include "View/Login/XQMobileTextField.h"
 #include "View/Login/XQPasswordTextField.h"
+#include "core/KQUtilToast.h"
 
 namespace login_test {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(MobileLoginTest, FailedLoginsKeepTheFormAndSayWhy)
         sandbox_->server().clearFaults();
         XQHttpManager::sharedInstance().setManager(nullptr);
         KQUtil::clearRecentToasts();
-        XQLoginSupport::shakenViews().clear();
+        shaken_.clear();
         if (c.arrange)
             c.arrange(*this);
         login->mobileTextField()->setText(c.mobile);

@@ -12,6 +12,7 @@
 #include "View/Login/XQLeftTextField.h"
 #include "View/Login/XQMobileTextField.h"
 #include "View/Login/XQPasswordTextField.h"
+#include "core/KQUtilToast.h"
 
 namespace login_test {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(RegistrationTest, RefusedInputAndServerRefusals)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " / " + c.password);
         KQUtil::clearRecentToasts();
-        XQLoginSupport::shakenViews().clear();
+        shaken_.clear();
         type(reg->checkCodeTextField(), c.code);
         type(reg->passwordTextField(), c.password);
         ASSERT_TRUE(tapView(reg->nextStepButton()));

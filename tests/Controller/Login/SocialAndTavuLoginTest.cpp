@@ -13,6 +13,7 @@
 #include "View/Login/XQLeftTextField.h"
 #include "View/Login/XQMobileTextField.h"
 #include "View/Login/XQPasswordTextField.h"
+#include "core/KQUtilToast.h"
 
 namespace login_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "View/Base/XQSimpleStyleView.h"
 #include "View/Base/XQTextImageView.h"
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
@@ -19,6 +19,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

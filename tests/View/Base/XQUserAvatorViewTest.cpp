@@ -6,7 +6,7 @@
 
 #include "View/Base/XQUserAvatorView.h"
 #include "core/ImageViewUrl.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
@@ -17,6 +17,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Geometry.h"
 
 namespace {
 

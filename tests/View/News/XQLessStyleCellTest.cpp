@@ -18,6 +18,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/graphics/Geometry.h"
 #include "sandbox/Store.h"
 
 #include "View/Base/XQLessStyleCell.h"
@@ -25,7 +26,7 @@
 #include "api/trend/ATTrendModel.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQRpcClient.h"
 #include "core/XQServerUrl.h"

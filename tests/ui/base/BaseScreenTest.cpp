@@ -12,7 +12,7 @@
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
-#include "ui/XQColors.h"
+#include "core/XQTheme.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQNavgationBar.h"
 #include "ui/XQNavigationController.h"
@@ -23,11 +23,11 @@ namespace {
 class LightScreen : public XQViewController {};
 class DarkScreen : public XQViewController {
 public:
-    DarkScreen() { setNavgationBarStyle(kStyleDark); }
+    DarkScreen() { setNavgationBarStyle(XQBarStyle::dark); }
 };
 class UntouchedScreen : public XQViewController {
 public:
-    UntouchedScreen() { setNavgationBarStyle(kStyleUntouched); }
+    UntouchedScreen() { setNavgationBarStyle(XQBarStyle::untouched); }
 };
 class NoSwipeScreen : public XQViewController {
 public:
@@ -36,10 +36,10 @@ public:
 
 std::shared_ptr<XQViewController> screenOfStyle(uint32_t style)
 {
-    switch (style) {
-    case XQViewController::kStyleDark:
+    switch (static_cast<XQBarStyle>(style)) {
+    case XQBarStyle::dark:
         return kit::create<DarkScreen>();
-    case XQViewController::kStyleUntouched:
+    case XQBarStyle::untouched:
         return kit::create<UntouchedScreen>();
     default:
         return kit::create<LightScreen>();
@@ -52,9 +52,9 @@ std::string barLook(kit::NavigationController& nav)
     auto bar = nav.navigationBar();
     auto tint = bar->barTintColor();
     auto title = bar->titleTextAttributes().foregroundColor;
-    if (tint == kit::Color::whiteColor() && bar->tintColor() == XQColors::dark() && title == XQColors::dark())
+    if (tint == kit::Color::whiteColor() && bar->tintColor() == XQTheme::black && title == XQTheme::black)
         return "light";
-    if (tint == XQColors::dark() && bar->tintColor() == kit::Color::whiteColor() && title == kit::Color::whiteColor())
+    if (tint == XQTheme::black && bar->tintColor() == kit::Color::whiteColor() && title == kit::Color::whiteColor())
         return "dark";
     return "other";
 }
@@ -213,7 +213,7 @@ TEST_F(BaseScreenTest, DarkScreenGetsAStripAndTheCacheRecordIsNamedAfterTheClass
     auto dark = kit::create<DarkScreen>();
     auto view = dark->view();
     ASSERT_FALSE(view->subviews().empty());
-    EXPECT_EQ(view->subviews().front()->backgroundColor(), XQColors::dark());
+    EXPECT_EQ(view->subviews().front()->backgroundColor(), XQTheme::black);
     EXPECT_EQ(view->subviews().front()->frame().height(), 64);
     EXPECT_EQ(view->backgroundColor(), kit::Color::whiteColor());
     EXPECT_FALSE(dark->automaticallyAdjustsScrollViewInsets());
@@ -236,14 +236,14 @@ TEST_F(BaseScreenTest, SelfDrawnBarStyles)
     EXPECT_EQ(bar->titleLabel()->superview(), bar->bgView());
     EXPECT_DOUBLE_EQ(bar->titleLabel()->center().y, 42);
     EXPECT_DOUBLE_EQ(bar->backButton()->frame().x(), 15);
-    bar->setBarStyle(0);
+    bar->setBarStyle(XQBarStyle::light);
     EXPECT_EQ(bar->bgView()->blurTintColor(), kit::Color::whiteColor());
-    EXPECT_EQ(bar->titleLabel()->textColor(), XQColors::dark());
-    EXPECT_EQ(bar->backButton()->tintColor(), XQColors::dark());
-    bar->setBarStyle(3);
-    EXPECT_EQ(bar->bgView()->blurTintColor(), XQColors::dark());
+    EXPECT_EQ(bar->titleLabel()->textColor(), XQTheme::black);
+    EXPECT_EQ(bar->backButton()->tintColor(), XQTheme::black);
+    bar->setBarStyle(static_cast<XQBarStyle>(3));
+    EXPECT_EQ(bar->bgView()->blurTintColor(), XQTheme::black);
     EXPECT_EQ(bar->titleLabel()->textColor(), kit::Color::whiteColor());
-    EXPECT_EQ(bar->backButton()->tintColor(), XQColors::backGrey());
+    EXPECT_EQ(bar->backButton()->tintColor(), XQTheme::backGray);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/StoreHouseRefreshControl.h"
 #include "sandbox/Server.h"
-#include "ui/XQColors.h"
+#include "core/XQTheme.h"
 #include "ui/XQFooterView.h"
 #include "ui/XQTableViewCell.h"
 #include "ui/XQTableViewController.h"
@@ -371,7 +371,7 @@ TEST_F(PagedListTest, TableFlavourPiecesAndEmbeddedLists)
     ASSERT_NE(screen->storeRefreshControl(), nullptr);
     const auto& settings = screen->storeRefreshControl()->settings();
     EXPECT_EQ(settings.plist, "xq");
-    EXPECT_EQ(settings.color, XQColors::dark());
+    EXPECT_EQ(settings.color, XQTheme::black);
     EXPECT_EQ(settings.dropHeight, 80);
     EXPECT_EQ(settings.scale, 0.7);
     EXPECT_EQ(settings.horizontalRandomness, 300);

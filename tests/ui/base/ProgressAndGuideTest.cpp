@@ -15,6 +15,8 @@
 #include "kit/ui/ViewController.h"
 #include "ui/XQIndicator.h"
 #include "ui/XQNavigationController.h"
+#include "core/KQUtilHud.h"
+#include "core/KQUtilImages.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 
 #include <unistd.h>
 
-#include "tests/support/AppTestHome.h"
+#include "tests/support/AppFixture.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/XQHttpManager.h"
 #include "core/XQServerUrl.h"
@@ -30,48 +29,13 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
 
-// A fresh app home per test on the virtual clock, the analytics client started (so page views are
-// written), a window to show screens in and, on demand, the sandbox server with the request client
-// pointed at it.
-class UiBaseTest : public kit::testing::VirtualClockTest {
+// The application fixture (the analytics client started, so page views are written) with a window
+// to show screens in and, on demand, the sandbox server with the request client pointed at it.
+class UiBaseTest : public kiv_test::AppTest {
 protected:
-    void SetUp() override
-    {
-        VirtualClockTest::SetUp();
-        home_ = kiv_test::freshAppHome("uibase");
-        KQUtil::clearRecentToasts();
-        kit::Application::resetForTesting();
-        kit::AnalyticsService::resetSharedForTesting();
-        kit::AnalyticsService::shared().startWithConfigure({});
-    }
+    const char* homeTag() const override { return "uibase"; }
 
-    void TearDown() override
-    {
-        for (auto& w : kit::Window::allWindows())
-            w->setHidden(true);
-        window_.reset();
-        kit::dispatch::drainBackground();
-        kit::RunLoop::main().runUntilIdle();
-        sandbox_.reset();
-        ::unsetenv("KIV_APP_TOKEN");
-        ::unsetenv("KIV_SIGN_SALT");
-        AppSettings::reload();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
-        kit::Application::resetForTesting();
-        kit::AnalyticsService::resetSharedForTesting();
-        VirtualClockTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
-
-    sandbox::InProcess& sandbox()
-    {
-        if (!sandbox_) {
-            sandbox_ = kiv_test::startSandbox();
-        }
-        return *sandbox_;
-    }
+    void releaseScreens() override { window_.reset(); }
 
     // Shows `root` in a window and lets its appearance finish.
     std::shared_ptr<kit::Window> show(const std::shared_ptr<kit::ViewController>& root)
@@ -83,30 +47,11 @@ protected:
         return window_;
     }
 
-    // Runs queued work and lets every running animation end.
-    void settle()
-    {
-        runUntilIdle();
-        kit::testing::settleAnimations();
-        runUntilIdle();
-    }
-
-    // Waits (in real time, the virtual clock standing still) for network answers.
-    bool waitFor(const std::function<bool()>& done, double seconds = 10)
-    {
-        return kit::RunLoop::main().runUntil(done, seconds);
-    }
-
     // The page-view records written so far: "begin:Name" and "end:Name".
     std::vector<std::string> pageViews() const
     {
         std::vector<std::string> out;
-        std::ifstream in(kit::AnalyticsService::shared().eventsPath());
-        std::string line;
-        while (std::getline(in, line)) {
-            auto record = kit::Json::parse(line, nullptr, false);
-            if (!record.is_object())
-                continue;
+        for (const auto& record : analyticsRecords("")) {
             const std::string type = record.value("type", "");
             if (type == "pageBegin")
                 out.push_back("begin:" + record.value("page", ""));
@@ -116,7 +61,5 @@ protected:
         return out;
     }
 
-    std::filesystem::path home_;
-    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<kit::Window> window_;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "api/client/ATInitModel.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
@@ -13,6 +13,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Geometry.h"
 #include "tests/ui/sheets/SheetsFixture.h"
 #include "ui/XQActionSheetView.h"
 #include "ui/XQActionSheetViewPickers.h"
@@ -66,7 +68,7 @@ protected:
 
     void show(const std::shared_ptr<XQActionSheetView>& sheet, uint64_t style,
               const std::shared_ptr<kit::ViewController>& top = nullptr) {
-        sheet->configShareWithStyle(style, top);
+        sheet->configShareWithStyle(static_cast<XQActionSheetStyle>(style), top);
         settle();
     }
 
@@ -290,14 +292,14 @@ TEST_F(ActionSheetTest, ALaterShowKeepsTheRowsButRoutesByItsStyle) {
 
     sheet->postsId = 71;
     show(sheet, 6);
-    EXPECT_EQ(sheet->style(), 6u);
+    EXPECT_EQ(sheet->style(), XQActionSheetStyle::reportPost);
     EXPECT_EQ(sheet->rows().size(), kReasonsFromTheTop.size());
     tapRow(sheet, "色情低俗");
     ASSERT_TRUE(waitFor([&] { return reported.count == 1; }));
     EXPECT_EQ(sentParams("/client/accuse"),
               (std::vector<kit::Json>{sortedKeys({{"replyId", "0"}, {"type", "3"}, {"accuseId", "2"}, {"content", ""}, {"unionId", "71"}})}));
 
-    sheet->configShareWithStyle(2, nullptr);
+    sheet->configShareWithStyle(XQActionSheetStyle::avatarSource, nullptr);
     settle();
     EXPECT_EQ(sheet->rows().size(), kReasonsFromTheTop.size()) << "no album rows appear";
     sheet->hideActionSheet();

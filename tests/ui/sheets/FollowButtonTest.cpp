@@ -2,11 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Slider.h"
+#include "kit/base/Json.h"
+#include "kit/graphics/Color.h"
 #include "tests/ui/sheets/SheetsFixture.h"
 #include "ui/XQFollowButtonController.h"
 #include "ui/XQFollowButtonView.h"

@@ -12,11 +12,10 @@
 
 #include <unistd.h>
 
-#include "tests/support/AppTestHome.h"
+#include "tests/support/AppFixture.h"
 #include "api/users/ATUsersModel.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/TQMonitorPointManager.h"
 #include "core/XQDefaultModel.h"
@@ -77,19 +76,14 @@ struct NoticeCounter {
     kit::ObserverToken token;
 };
 
-// A fresh app home per test on the virtual clock, the analytics client started, a host window
-// with a plain screen, and the sandbox server with member 10001 logged in.
-class SheetsTest : public kit::testing::VirtualClockTest {
+// The application fixture with a host window holding a plain screen, and the sandbox server with
+// member 10001 logged in.
+class SheetsTest : public kiv_test::AppTest {
 protected:
-    void SetUp() override {
-        VirtualClockTest::SetUp();
-        home_ = kiv_test::freshAppHome("sheets");
-        KQUtil::clearRecentToasts();
-        kit::Application::resetForTesting();
-        kit::AnalyticsService::resetSharedForTesting();
-        kit::AnalyticsService::shared().startWithConfigure({});
+    const char* homeTag() const override { return "sheets"; }
 
-        sandbox_ = kiv_test::startSandbox();
+    void SetUp() override {
+        AppTest::SetUp();
         login(10001);
 
         host_ = kit::create<kit::ViewController>();
@@ -99,73 +93,27 @@ protected:
         settle();
     }
 
-    void TearDown() override {
-        for (auto& w : kit::Window::allWindows())
-            w->setHidden(true);
+    void releaseScreens() override {
         window_.reset();
         host_.reset();
-        kit::dispatch::drainBackground();
-        kit::RunLoop::main().runUntilIdle();
-        sandbox_.reset();
-        ::unsetenv("KIV_APP_TOKEN");
-        ::unsetenv("KIV_SIGN_SALT");
-        AppSettings::reload();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
-        XQDefaultModel::resetForTesting();
-        TQMonitorPointManager::resetForTesting();
-        kit::Application::resetForTesting();
-        kit::AnalyticsService::resetSharedForTesting();
-        VirtualClockTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
-
-    void login(int64_t userId) {
-        std::string token = sandbox_->server().store().createSession(userId);
-        ATUsersModel profile;
-        profile.userId = static_cast<int32_t>(userId);
-        profile.userName = "测试鞋友";
-        KQUserManager::sharedInstance().saveUser(profile, token);
-    }
-
-    // Runs queued work and lets every running animation end.
-    void settle() {
-        runUntilIdle();
-        kit::testing::settleAnimations();
-        runUntilIdle();
-    }
-
-    // Waits (in real time, the virtual clock standing still) for network answers.
-    bool waitFor(const std::function<bool()>& done, double seconds = 10) {
-        return kit::RunLoop::main().runUntil(done, seconds);
     }
 
     // The request parameters the sandbox received for `path`, common keys left out.
     std::vector<kit::Json> sentParams(const std::string& path) {
         std::vector<kit::Json> out;
-        for (const auto& record : sandbox_->requestLog(path)) {
-            out.push_back(sortedKeys(kiv_test::withoutCommonParams(record.params)));
-        }
+        for (const auto& params : requestParams(path))
+            out.push_back(sortedKeys(params));
         return out;
     }
 
     // The analytics events written so far, oldest first.
     std::vector<Event> events() const {
         std::vector<Event> out;
-        std::ifstream in(kit::AnalyticsService::shared().eventsPath());
-        std::string line;
-        while (std::getline(in, line)) {
-            auto record = kit::Json::parse(line, nullptr, false);
-            if (!record.is_object() || record.value("type", "") != "event")
-                continue;
+        for (const auto& record : analyticsRecords())
             out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object())});
-        }
         return out;
     }
 
-    std::filesystem::path home_;
-    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<kit::Window> window_;
 };

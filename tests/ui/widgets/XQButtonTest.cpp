@@ -27,7 +27,7 @@ using ButtonTest = kit::testing::VirtualClockTest;
 
 TEST_F(ButtonTest, FilledStyleKeepsTheThemeWhenPressedAndGreysWhenDisabled)
 {
-    auto button = XQButton::makeWithStyle(0);
+    auto button = XQButton::makeWithStyle(XQButtonStyle::filled);
     button->setTitle("登录", kit::ControlState::normal);
     EXPECT_TRUE(button->clipsToBounds());
     EXPECT_DOUBLE_EQ(button->layer().cornerRadius(), 4);
@@ -47,8 +47,8 @@ TEST_F(ButtonTest, FilledStyleKeepsTheThemeWhenPressedAndGreysWhenDisabled)
 TEST_F(ButtonTest, OutlinedStyleKeepsItsBorderWhilePressed)
 {
     for (int32_t style : {1, 7}) {
-        auto button = XQButton::makeWithStyle(style);
-        EXPECT_EQ(button->style(), style);
+        auto button = XQButton::makeWithStyle(static_cast<XQButtonStyle>(style));
+        EXPECT_EQ(button->style(), static_cast<XQButtonStyle>(style));
         EXPECT_EQ(button->titleColorForState(kit::ControlState::normal), kTheme);
         EXPECT_EQ(button->titleColorForState(kit::ControlState::highlighted), kTheme);
         EXPECT_DOUBLE_EQ(button->layer().borderWidth(), 0.5);
@@ -140,14 +140,14 @@ TEST_F(ButtonTest, Screenshot)
     auto window = kit::Window::create({0, 0, 375, 667});
     window->setBackgroundColor(kit::Color::whiteColor());
     window->makeKeyAndVisible();
-    auto filled = XQButton::makeWithStyle(0);
+    auto filled = XQButton::makeWithStyle(XQButtonStyle::filled);
     filled->setTitle("登录", kit::ControlState::normal);
     filled->setFrame({20, 20, 335, 44});
-    auto disabled = XQButton::makeWithStyle(0);
+    auto disabled = XQButton::makeWithStyle(XQButtonStyle::filled);
     disabled->setTitle("下一步", kit::ControlState::normal);
     disabled->setEnabled(false);
     disabled->setFrame({20, 80, 335, 44});
-    auto outlined = XQButton::makeWithStyle(1);
+    auto outlined = XQButton::makeWithStyle(XQButtonStyle::outlined);
     outlined->setTitle("注册", kit::ControlState::normal);
     outlined->setFrame({20, 140, 335, 44});
     auto chip = XQTopicButton::makeWithString("#球鞋", std::string("FF4455"));

@@ -1,0 +1,100 @@
+#include "sandbox/handlers/ReplyThread.h"
+
+#include <algorithm>
+
+#include "kit/base/Text.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
+
+namespace sandbox::community {
+
+kit::Json ReplyThread::item(Store& store, int64_t itemId) const
+{
+    return findById(kit::json::list(store.get(document), listName), itemKey, itemId);
+}
+
+kit::Json ReplyThread::reply(const kit::Json& item, int64_t replyId) const
+{
+    return findById(kit::json::list(item, "replies"), replyKey, replyId);
+}
+
+std::optional<std::string> ReplyThread::answerPrefix(const Context& context, const kit::Json& item) const
+{
+    int64_t answered = context.intParam(answerParam);
+    if (answered == 0)
+        return std::string();
+    kit::Json target = reply(item, answered);
+    if (target.is_null())
+        return std::nullopt;
+    return "回复 @" + kit::json::text(kit::json::dictionary(target, "userInfo"), "userName") + "：";
+}
+
+int64_t ReplyThread::newReplyId(const kit::Json& item, int64_t itemId, int64_t idBase) const
+{
+    return std::max(itemId * idBase + 1, nextId(kit::json::list(item, "replies"), replyKey));
+}
+
+ReplyThread::RepliesPage ReplyThread::replies(const Context& context, const kit::Json& item) const
+{
+    RepliesPage out;
+    kit::Json views = kit::Json::array();
+    for (const auto& r : kit::json::list(item, "replies")) {
+        views.push_back(replyView(r, context.userId));
+        if (kit::json::integer(views.back(), "light") > 0 && out.hot.size() < 2)
+            out.hot.push_back(views.back());
+    }
+    out.page = page(views, replyKey, context, 20);
+    return out;
+}
+
+void ReplyThread::append(Store& store, int64_t itemId, const kit::Json& reply,
+                         const std::function<void(kit::Json&)>& alsoChange) const
+{
+    changeById(store, document, listName, itemKey, itemId, [&](kit::Json& item) {
+        item["replies"].push_back(reply);
+        if (alsoChange)
+            alsoChange(item);
+    });
+}
+
+Reply ReplyThread::remove(Context& context, Deleter deleter) const
+{
+    int64_t itemId = context.intParam(itemKey);
+    int64_t replyId = context.intParam(replyParam);
+    kit::Json found = item(context.store, itemId);
+    kit::Json target = found.is_null() ? kit::Json() : reply(found, replyId);
+    if (target.is_null())
+        return notFound();
+    bool mayDelete = authorOf(target) == context.userId ||
+                     (deleter == Deleter::writerOrItemAuthor && authorOf(found) == context.userId);
+    if (!mayDelete)
+        return notOwner();
+    changeById(context.store, document, listName, itemKey, itemId, [&](kit::Json& changed) {
+        kit::Json kept = kit::Json::array();
+        for (const auto& r : changed["replies"]) {
+            if (kit::json::integer(r, replyKey) != replyId)
+                kept.push_back(r);
+        }
+        changed["replies"] = std::move(kept);
+    });
+    return Reply::ok("", "删除成功");
+}
+
+Reply ReplyThread::light(Context& context, const char* done) const
+{
+    int64_t itemId = context.intParam(itemKey);
+    int64_t replyId = context.intParam(replyParam);
+    kit::Json found = item(context.store, itemId);
+    if (found.is_null() || reply(found, replyId).is_null())
+        return notFound();
+    changeById(context.store, document, listName, itemKey, itemId, [&](kit::Json& changed) {
+        for (auto& r : changed["replies"]) {
+            if (kit::json::integer(r, replyKey) == replyId)
+                toggleMember(r, "lightUsers", context.userId, true);
+        }
+    });
+    return Reply::ok("", done);
+}
+
+} // namespace sandbox::community

@@ -1,0 +1,193 @@
+#pragma once
+
+// The one application fixture: every screen, widget and service test of the application builds on
+// kiv_test::AppTest, which gives each test a fresh app home on the virtual clock with every shared
+// instance back to the state of a new process, the analytics client started, and (on demand) the
+// sandbox server with the client signing for it and a member logged in.
+//
+// A new shared instance adds its reset to resetSharedInstances(), once, in its place in the order.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/AppTestHome.h"
+#include "api/users/ATUsersModel.h"
+#include "api/AppSettings.h"
+#include "core/AppDelegate.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtilToast.h"
+#include "core/TQMonitorPointManager.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQServerUrl.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Json.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/Services.h"
+#include "kit/testing/Touch.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Window.h"
+#include "sandbox/InProcess.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+
+#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Controller/Login/XQLoginSupport.h"
+#include "Controller/Share/XQShareViewController.h"
+#include "shell/XQStandInScreens.h"
+
+namespace kiv_test {
+
+// One analytics event as the hosted client wrote it: the name and its attributes, compact.
+struct Event {
+    std::string name;
+    std::string attributes;
+    bool operator==(const Event& other) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Event& event)
+{
+    return out << event.name << event.attributes;
+}
+
+// Every shared instance back to the state of a new process. The order: the screens and windows
+// that hold services first (share sheet, login box, chat), then what tests read back (toasts,
+// shaken fields), the core's services, and last the platform's (images, application, hosted
+// services, analytics). The app home's defaults and caches are reset by freshAppHome.
+inline void resetSharedInstances()
+{
+    XQShareViewController::resetForTesting();
+    XQLoginBoxViewController::resetForTesting();
+    XQChatManager::resetForTesting();
+    AppDelegate::setShared(nullptr);
+    KQUtil::clearRecentToasts();
+    XQLoginSupport::setShakeObserver(nullptr);
+    KQUserManager::resetForTesting();
+    XQServerUrl::resetForTesting();
+    XQDefaultModel::resetForTesting();
+    TQMonitorPointManager::resetForTesting();
+    kit::net::ImageLoader::resetShared();
+    kit::Application::resetForTesting();
+    kit::services::resetAllForTesting();
+    kit::AnalyticsService::resetSharedForTesting();
+}
+
+class AppTest : public kit::testing::VirtualClockTest {
+protected:
+    // The app home's name part (<temp>/kiv-<tag>-<pid>-<test name>).
+    virtual const char* homeTag() const = 0;
+    // Drops the test's own windows, screens and delegates; runs after every window was hidden and
+    // before the run loop drains.
+    virtual void releaseScreens() {}
+
+    void SetUp() override
+    {
+        VirtualClockTest::SetUp();
+        home_ = freshAppHome(homeTag());
+        resetSharedInstances();
+        kit::AnalyticsService::shared().startWithConfigure({});
+    }
+
+    void TearDown() override
+    {
+        for (auto& window : kit::Window::allWindows())
+            window->setHidden(true);
+        releaseScreens();
+        kit::net::ImageLoader::resetShared();
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        sandbox_.reset();
+        ::unsetenv("KIV_APP_TOKEN");
+        ::unsetenv("KIV_SIGN_SALT");
+        AppSettings::reload();
+        resetSharedInstances();
+        VirtualClockTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    // Starts the sandbox (once) and points the client at it.
+    sandbox::InProcess& sandbox()
+    {
+        if (!sandbox_)
+            sandbox_ = startSandbox();
+        return *sandbox_;
+    }
+
+    // Logs member `userId` in with a session of the sandbox (started when it is not yet).
+    void login(int64_t userId)
+    {
+        std::string token = sandbox().server().store().createSession(userId);
+        ATUsersModel profile;
+        profile.userId = static_cast<int32_t>(userId);
+        profile.userName = "测试鞋友";
+        KQUserManager::sharedInstance().saveUser(profile, token);
+    }
+
+    // Runs queued work and lets every running animation end.
+    void settle()
+    {
+        runUntilIdle();
+        kit::testing::settleAnimations();
+        runUntilIdle();
+    }
+
+    // Waits (in real time, the virtual clock standing still) for network answers.
+    bool waitFor(const std::function<bool()>& done, double seconds = 10)
+    {
+        return kit::RunLoop::main().runUntil(done, seconds);
+    }
+
+    // The request parameters the sandbox received for `path`, the keys the client adds to every
+    // request left out.
+    std::vector<kit::Json> requestParams(const std::string& path)
+    {
+        std::vector<kit::Json> out;
+        for (const auto& record : sandbox_->requestLog(path))
+            out.push_back(withoutCommonParams(record.params));
+        return out;
+    }
+
+    // The analytics records written so far, oldest first; `type` keeps one kind ("event",
+    // "pageBegin", ...), empty keeps all.
+    std::vector<kit::Json> analyticsRecords(const std::string& type = "event") const
+    {
+        kit::dispatch::drainBackground();
+        std::vector<kit::Json> out;
+        std::ifstream in(kit::AnalyticsService::shared().eventsPath());
+        std::string line;
+        while (std::getline(in, line)) {
+            auto record = kit::Json::parse(line, nullptr, false);
+            if (!record.is_object())
+                continue;
+            if (!type.empty() && record.value("type", "") != type)
+                continue;
+            out.push_back(std::move(record));
+        }
+        return out;
+    }
+
+    // The analytics events written so far, oldest first.
+    std::vector<Event> events() const
+    {
+        std::vector<Event> out;
+        for (const auto& record : analyticsRecords())
+            out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object()).dump()});
+        return out;
+    }
+
+    std::filesystem::path home_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
+};
+
+} // namespace kiv_test
