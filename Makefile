@@ -2,6 +2,9 @@
 # make test   — set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # make bench  — set up, build optimised and run the benchmarks
 # make fuzz   — build the fuzz targets with clang and libFuzzer
+# make test-repeat — build the tests, then run them REPEAT times (5) and stop at the first failure;
+#                    TESTS=regex runs the matching suites only (ctest -R). For tests that pass
+#                    or fail by timing: run it while the machine is busy.
 # make build-cost — time a cold build of the test configuration (scripts/build-cost)
 # make fuzz-run SECONDS=N — build them, then run each for N seconds and print its figures
 # make format — format the project's own .h/.cpp with .clang-format (scripts/format)
@@ -14,7 +17,7 @@ TEST_DIR  := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR  := build/fuzz
 
-.PHONY: setup run test bench fuzz fuzz-run build-cost format format-check clean
+.PHONY: setup run test test-repeat bench fuzz fuzz-run build-cost format format-check clean
 
 setup:
 	@scripts/setup
@@ -32,6 +35,14 @@ $(TEST_DIR)/build.ninja: | setup
 test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 600
+
+REPEAT ?= 5
+TESTS ?=
+
+test-repeat: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 600 \
+	  --repeat until-fail:$(REPEAT) $(if $(TESTS),-R '$(TESTS)')
 
 $(BENCH_DIR)/build.ninja: | setup
 	cmake -S . -B $(BENCH_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF -DKIV_BENCH=ON

@@ -1,11 +1,8 @@
 #include "Util/VexorConstants.h"
 
-#include <sys/utsname.h>
-
-#include <atomic>
-
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
@@ -27,14 +24,6 @@ bool screenSizeIs(double width, double height)
     return size.width == width && size.height == height;
 }
 
-std::string systemVersionText()
-{
-    struct utsname name {};
-    if (uname(&name) != 0) return {};
-    return name.release;
-}
-
-std::atomic<int> deviceOrientation{1};
 
 } // namespace
 
@@ -46,7 +35,7 @@ kit::Size kScreenSize()
 
 float kSystemVersion()
 {
-    static const float version = stringFloatValue(systemVersionText());
+    static const float version = stringFloatValue(kit::Device::current().systemVersion());
     return version;
 }
 
@@ -115,14 +104,17 @@ std::shared_ptr<kit::Image> kCoverPlaceholderImage()
 kit::Size currentScreenSize()
 {
     kit::Size size = kScreenSize();
-    int orientation = deviceOrientation.load();
-    if (orientation == 3 || orientation == 4) return {size.height, size.width};
+    if (kit::Device::current().isLandscape()) return {size.height, size.width};
     return size;
 }
 
-void setDeviceOrientation(int orientation) { deviceOrientation.store(orientation); }
+void setDeviceOrientation(int orientation)
+{
+    if (orientation < 1 || orientation > 4) return;
+    kit::Device::current().setOrientation(static_cast<kit::Device::Orientation>(orientation));
+}
 
-int currentDeviceOrientation() { return deviceOrientation.load(); }
+int currentDeviceOrientation() { return static_cast<int>(kit::Device::current().orientation()); }
 
 
 std::shared_ptr<KQUser> currentLoginUser() { return KQUserManager::sharedInstance().loginUser(); }

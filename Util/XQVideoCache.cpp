@@ -102,6 +102,9 @@ void XQVideoCache::loadVideoData(const std::string& url, Progress progress, Comp
         return;
     }
     const std::string target = cacheFilePath_ + *name;
+    // The folder may have gone since the cache was made (the cache was cleared): it comes back.
+    if (!kit::files::exists(cacheFilePath_) && !kit::files::makeFolders(cacheFilePath_))
+        kit::log::warning("video cache: cannot create its folder");
     // Each download streams into its own file, so two downloads of one address never write into
     // each other; the finished file then replaces the entry in one rename.
     const std::string partial = cacheFilePath_ + sha256Hex(url + "#" + std::to_string(++gDownloadCounter)) + ".download";

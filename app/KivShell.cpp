@@ -13,12 +13,15 @@
 #include "app/Tour.h"
 #include "app/TourRunner.h"
 #include "api/AppSettings.h"
+#include "core/TQMonitorPointManager.h"
 #include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/graphics/FontPreload.h"
+#include "kit/services/LaunchOptions.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Screen.h"
@@ -62,6 +65,8 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     serverOptions.samplePictures = false;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
+    // The configuration names a boot picture: the first start fetches it, later starts show it.
+    serverOptions.bootPicture = "sample03.jpg";
     if (!sandbox::loadSettings(serverOptions)) {
         error = "no application token or signing salt in the settings";
         return nullptr;
@@ -151,10 +156,26 @@ TourRunner::FaultSwitch faultSwitchFor(sandbox::Server* server)
     };
 }
 
+// The tour's "relaunch" step: a normal quit, then a new launch on the same home, as a member who
+// starts the program again. The event monitor starts anew as in a new process.
+TourRunner::Relauncher relauncher()
+{
+    return [] {
+        auto& app = kit::Application::sharedApplication();
+        app.terminate();
+        for (auto& window : kit::Window::allWindows())
+            window->setHidden(true);
+        kit::dispatch::drainBackground();
+        TQMonitorPointManager::resetForTesting();
+        app.setDelegate(makeKivAppDelegate());
+        app.launch(kit::LaunchOptions{});
+    };
+}
+
 int runTour(const KivOptions& options, ScreenCompositor& compositor, const std::vector<TourStep>& steps,
             sandbox::Server* server)
 {
-    TourRunner runner(compositor, options.shots, faultSwitchFor(server));
+    TourRunner runner(compositor, options.shots, faultSwitchFor(server), relauncher());
     const bool passed = runner.run(steps);
     for (const auto& shot : runner.shots())
         std::printf("kiv: wrote %s\n", shot.c_str());
@@ -309,7 +330,10 @@ int runKiv(const KivOptions& options)
         if (steps.empty())
             std::fprintf(stderr, "kiv: headless without a tour: nothing to do (give --tour FILE)\n");
     }
+    // A normal quit: the resign-active and background notices go out first (red dots saved, the
+    // event monitor's queues written and handed to their upload), and the queued work finishes.
     app.terminate();
+    kit::dispatch::drainBackground();
     if (sandbox)
         sandbox->stop();
     return status;

@@ -148,6 +148,10 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
             if ((args != 1 && args != 2) || quoted[1] || (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds < 0)))
                 return fail("fault takes KIND[:PATH] and a number of seconds");
             step.text = words[1];
+        } else if (verb == "relaunch") {
+            step.kind = TourStep::Kind::Relaunch;
+            if (args != 0)
+                return fail("relaunch takes nothing");
         } else if (verb == "shot") {
             step.kind = TourStep::Kind::Shot;
             if (args != 1 || quoted[1])

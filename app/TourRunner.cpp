@@ -32,8 +32,10 @@ std::string describe(const TourStep& step)
 
 } // namespace
 
-TourRunner::TourRunner(ScreenCompositor& compositor, std::string shotsFolder, FaultSwitch faultSwitch)
-    : compositor_(compositor), shotsFolder_(std::move(shotsFolder)), faultSwitch_(std::move(faultSwitch))
+TourRunner::TourRunner(ScreenCompositor& compositor, std::string shotsFolder, FaultSwitch faultSwitch,
+                       Relauncher relauncher)
+    : compositor_(compositor), shotsFolder_(std::move(shotsFolder)), faultSwitch_(std::move(faultSwitch)),
+      relauncher_(std::move(relauncher))
 {
 }
 
@@ -111,6 +113,13 @@ bool TourRunner::runStep(const TourStep& step)
             error_ = "no text field is being edited";
             return false;
         }
+        return true;
+    case Kind::Relaunch:
+        if (!relauncher_) {
+            error_ = "this run cannot relaunch the app";
+            return false;
+        }
+        relauncher_();
         return true;
     case Kind::Shot: {
         kit::files::makeFolders(shotsFolder_);

@@ -15,8 +15,11 @@ class TourRunner final {
 public:
     // Switches a fault of the server on (see the tour's "fault" step); false with the reason.
     using FaultSwitch = std::function<bool(const std::string& spec, double delay, std::string& error)>;
+    // Quits the app and launches it again (the tour's "relaunch" step).
+    using Relauncher = std::function<void()>;
 
-    TourRunner(ScreenCompositor& compositor, std::string shotsFolder, FaultSwitch faultSwitch = {});
+    TourRunner(ScreenCompositor& compositor, std::string shotsFolder, FaultSwitch faultSwitch = {},
+               Relauncher relauncher = {});
 
     // Runs every step; false at the first failing step, with the reason in error().
     bool run(const std::vector<TourStep>& steps);
@@ -32,6 +35,7 @@ private:
     ScreenCompositor& compositor_;
     std::string shotsFolder_;
     FaultSwitch faultSwitch_;
+    Relauncher relauncher_;
     std::string error_;
     std::vector<std::string> shots_;
 };

@@ -4,6 +4,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/store/SecureStore.h"
@@ -58,12 +59,13 @@ std::optional<std::string> KQUserManager::readToken() {
     return old;
 }
 
-void KQUserManager::writeToken(const std::string& token) {
+bool KQUserManager::writeToken(const std::string& token) {
     if (!kit::store::SecureStore::shared().set(kTokenKey, token)) {
         kit::log::warning("session: could not store the login token");
-        return;
+        return false;
     }
     kit::files::remove(oldTokenPath());
+    return true;
 }
 
 void KQUserManager::removeToken() {
@@ -86,11 +88,13 @@ std::shared_ptr<KQUser> KQUserManager::loginUser() {
         user->token = *token;
     } else if (auto it = record.find("token"); it != record.end() && it->is_string()) {
         // A record of the earlier form carried the token inside: move it to the secure store.
+        // It leaves the record only once the store holds it: a failed write keeps the member logged in.
         user->token = it->get<std::string>();
-        writeToken(user->token);
-        record.erase("token");
-        defaults.setObject(record, kLoginRecordKey);
-        defaults.synchronize();
+        if (writeToken(user->token)) {
+            record.erase("token");
+            defaults.setObject(record, kLoginRecordKey);
+            defaults.synchronize();
+        }
     }
     user_ = user;
     return user_;
@@ -128,18 +132,32 @@ void KQUserManager::logout() {
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     record->modelDict().clear();
     record->save();
+    kit::NotificationCenter::defaultCenter().post(kNotificationSessionEnded);
 }
 
 void KQUserManager::saveUserInfo() {
-    ATUsersMyFacade().myCompletion([](std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>,
-                                      std::shared_ptr<const kit::Json>) {
+    // The answer belongs to the member who asked: after a logout or a change of member it is dropped.
+    ATUsersMyFacade().myCompletion([askedFor = loginUserId()](std::shared_ptr<ATUsersMyResult> result,
+                                                              std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
         if (!result || result->status != 200) return;
-        auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
-        record->modelDict()[kProfileKey] = kit::Object(result->data.userInfo);
-        record->modelDict()[kTotalKey] = kit::Object(result->data.total);
-        record->modelDict()[kTrendsKey] = kit::Object(result->data.trends);
-        record->save();
+        KQUserManager::sharedInstance().saveMyAnswer(askedFor, result->data, false);
     });
+}
+
+bool KQUserManager::saveMyAnswer(const std::string& askedFor, const ATMyModel& answer, bool withUnionList) {
+    if (askedFor.empty() || askedFor != loginUserId()) return false;
+    auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
+    record->modelDict()[kProfileKey] = kit::Object(answer.userInfo);
+    record->modelDict()[kTotalKey] = kit::Object(answer.total);
+    record->modelDict()[kTrendsKey] = kit::Object(answer.trends);
+    if (withUnionList) record->modelDict()[kUnionListKey] = kit::Object(answer.unionList);
+    record->save();
+    return true;
+}
+
+std::string KQUserManager::loginUserId() {
+    auto user = loginUser();
+    return user ? user->userId : std::string();
 }
 
 void KQUserManager::saveATUsersUnionListForModel(const std::vector<ATUnionModel>& unionList) {

@@ -12,9 +12,16 @@
 #include "core/KQUser.h"
 #include "kit/base/ClassRegistry.h"
 
+// Posted (no object) when the member's session ends: a logout, or an expired login. Screens that
+// wait for a request clear their busy state: the request client does not answer a request whose
+// login expired.
+inline constexpr const char* kNotificationSessionEnded = "kNotificationSessionEnded";
+
 // Who is logged in. The login record lives under the user default "KQ_LOGIN_USERINFO" and the login
 // token in the secure token store; the member's cached profile lives in the named cache record
 // "ATUsersModelCache".
+struct ATMyModel;
+
 class KQUserManager final {
 public:
     static KQUserManager& sharedInstance();
@@ -22,12 +29,20 @@ public:
     // The logged-in member, or null. Any thread.
     std::shared_ptr<KQUser> loginUser();
     bool isLogin() { return loginUser() != nullptr; }
-    // Forgets the member, the login record, the token, and the member's cached profile.
+    // Forgets the member, the login record, the token, and the member's cached profile; then posts
+    // kNotificationSessionEnded.
     void logout();
+    // The logged-in member's user id, or the empty text.
+    std::string loginUserId();
     void saveUser(const ATUsersModel& profile, const std::string& token);
 
-    // Refreshes the profile cache from /users/my (asynchronous; a refusal changes nothing).
+    // Refreshes the profile cache from /users/my (asynchronous; a refusal changes nothing, and an
+    // answer that comes after the member logged out or changed is not stored).
     void saveUserInfo();
+    // Stores the parts of a /users/my answer (profile, totals, trends and, when `withUnionList`, the
+    // bound accounts) when `askedFor` (a user id) is still the logged-in member; answers whether it
+    // stored them.
+    bool saveMyAnswer(const std::string& askedFor, const ATMyModel& answer, bool withUnionList);
     void saveATUsersUnionListForModel(const std::vector<ATUnionModel>& unionList);
     std::optional<std::vector<ATUnionModel>> getUsersUnionList();
     void saveUserInfoForModel(const ATUsersModel& profile);
@@ -42,7 +57,8 @@ public:
 
     // The secure token store (a file only the user can read, under the app home).
     static std::optional<std::string> readToken();
-    static void writeToken(const std::string& token);
+    // Answers whether the store holds the token now.
+    static bool writeToken(const std::string& token);
     static void removeToken();
 
     // Tests: forget the member in memory, as a new process would.

@@ -1,6 +1,7 @@
 // KQUtil: cache folders, first-time flags and version checks.
 #include "api/AppSettings.h"
 #include "core/KQUtilFiles.h"
+#include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
@@ -116,6 +117,8 @@ void KQUtil::forceUpdateIfNeed(const std::shared_ptr<kit::ViewController>& scree
     if (!config || config->needForceUpdate == 0) return;
     {
         std::lock_guard lock(gAlertMutex);
+        // Only the latest few are kept: a long-running program must not grow with every activation.
+        if (gForceUpdateAlerts.size() >= kRecentToastLimit) gForceUpdateAlerts.erase(gForceUpdateAlerts.begin());
         gForceUpdateAlerts.push_back(config->forceUpdateDesc);
     }
     if (!screen) return;

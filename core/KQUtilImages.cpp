@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersModel.h"
 #include "api/AppSettings.h"
 #include "core/ImageViewUrl.h"
@@ -10,6 +11,7 @@
 #include "core/KQUtilImages.h"
 #include "core/KQUtilText.h"
 #include "core/XQTheme.h"
+#include "kit/base/ClassRegistry.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Numbers.h"
@@ -198,4 +200,13 @@ std::shared_ptr<kit::Image> KQUtil::createImageWithColor(const kit::Color& color
 std::shared_ptr<kit::Image> KQUtil::roundImage(const std::shared_ptr<kit::Image>& image, const kit::Color&) {
     if (!image) return nullptr;
     return image->withRoundedCorners(2);
+}
+
+// --- Picture lists --------------------------------------------------------------------------------
+
+std::optional<std::string> KQUtil::getImages(const std::vector<kit::Object>& list, int64_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= list.size()) return std::nullopt;
+    auto image = list[static_cast<size_t>(index)].as<ATImageModel>();
+    if (!image) return std::nullopt;
+    return image->url;
 }

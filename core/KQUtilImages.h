@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
@@ -10,6 +12,7 @@
 namespace kit {
 class Image;
 class ImageView;
+class Object;
 } // namespace kit
 struct ATUsersModel;
 
@@ -18,6 +21,9 @@ struct ATUsersModel;
 namespace KQUtil {
 
 // --- Object-storage picture addresses (sizes in points, any thread) -------------------------------
+// The `url` of the element at `index` when it is an ATImageModel (empty text for a missing
+// url); none past the end or for an element of another class.
+std::optional<std::string> getImages(const std::vector<kit::Object>& list, int64_t index);
 std::string matchUrl(const std::string& url, kit::Size toSize);
 std::string matchUrl(const std::string& url, kit::Size toSize, bool didCrop, bool mogr2DidCrop);
 std::string videoCoverUrl(const std::string& url, kit::Size toSize);

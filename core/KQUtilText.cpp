@@ -158,6 +158,7 @@ void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>
     const std::string text = blank ? std::string(TQRpcClient::kGenericFailureText) : given;
     {
         std::lock_guard lock(gToastMutex);
+        if (gToasts.size() >= kRecentToastLimit) gToasts.erase(gToasts.begin());
         gToasts.push_back(text);
     }
     if (!kit::isMainThread()) {

@@ -1,9 +1,11 @@
 #include "core/TQMonitorPointManager.h"
 
+#include <cxxabi.h>
 #include <sys/utsname.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <typeinfo>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -15,6 +17,8 @@
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
+#include "kit/ui/AppearanceHook.h"
+#include "kit/ui/ViewController.h"
 #include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
 #include "kit/services/DeviceIdentifier.h"
@@ -321,6 +325,7 @@ void TQMonitorPointManager::resetForTesting() {
     static std::vector<std::shared_ptr<TQMonitorPointManager>> retired;
     if (sharedSlot()) retired.push_back(sharedSlot());
     sharedSlot().reset();
+    kit::setAppearanceHooks({}); // a new process installs its own
 }
 
 kit::Json TQMonitorPointManager::baseRecord() const {
@@ -344,9 +349,37 @@ void TQMonitorPointManager::logWhenFirstTime() {
     dataCenter_->uploadLogs();
 }
 
+namespace {
+// The screen's class name as the platform gives it ("XQLoginViewController", "NavigationController").
+std::string pageName(const kit::ViewController& screen) {
+    int status = 0;
+    const char* mangled = typeid(screen).name();
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string result = status == 0 && name ? name : mangled;
+    std::free(name);
+    // The class's own name, without the namespaces around it.
+    if (auto colons = result.rfind("::"); colons != std::string::npos) result = result.substr(colons + 2);
+    return result;
+}
+} // namespace
+
+// The page hooks go into kit's controller life cycle, so every screen of the process (containers
+// included) reports under its class name; a second call takes them out again.
 void TQMonitorPointManager::setupAutoMonitor() {
-    std::lock_guard lock(hooksMutex_);
-    hooksInstalled_ = !hooksInstalled_;
+    bool installed = false;
+    {
+        std::lock_guard lock(hooksMutex_);
+        hooksInstalled_ = !hooksInstalled_;
+        installed = hooksInstalled_;
+    }
+    if (!installed) {
+        kit::setAppearanceHooks({});
+        return;
+    }
+    kit::setAppearanceHooks({
+        [](kit::ViewController& screen) { sharedInstance().monitor_viewWillAppear(pageName(screen)); },
+        [](kit::ViewController& screen) { sharedInstance().monitor_viewDidDisappear(pageName(screen)); },
+    });
 }
 
 bool TQMonitorPointManager::autoMonitorInstalled() const {

@@ -3,7 +3,10 @@
 #include <functional>
 
 #include "core/RZAutoCodingWarp.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/base/UserDefaults.h"
 
 namespace {
@@ -11,10 +14,17 @@ namespace {
 constexpr const char* kRecordName = "initModel";
 constexpr const char* kModelKey = "InitModelKey";
 
-std::mutex gLoaderMutex;
-std::function<bool(const std::string&)> gIsCached;
-std::function<void(const std::string&)> gDownload;
-std::unique_ptr<XQDefaultModel>* gInstance = nullptr;
+// Downloads the boot picture into the image downloader's cache under its address, unless it is on
+// disk already; the launch screen shows it at a later start. A failed download changes nothing.
+void loadBootImage(const std::string& url) {
+    auto load = [url] {
+        auto& loader = kit::net::ImageLoader::shared();
+        if (loader.imageCache().diskImageExists(url)) return;
+        loader.loadImage(url, kit::net::ImageLoader::retryFailed, nullptr, nullptr);
+    };
+    if (kit::isMainThread()) load();
+    else kit::dispatch::main(load);
+}
 
 } // namespace
 
@@ -22,7 +32,6 @@ XQDefaultModel::XQDefaultModel() : record_(RZAutoCodingWarp::readFromFileName(kR
 
 XQDefaultModel& XQDefaultModel::sharedInstance() {
     static std::unique_ptr<XQDefaultModel> instance(new XQDefaultModel());
-    gInstance = &instance;
     return *instance;
 }
 
@@ -30,33 +39,10 @@ void XQDefaultModel::resetForTesting() {
     auto& shared = sharedInstance();
     std::lock_guard lock(shared.mutex_);
     shared.record_ = RZAutoCodingWarp::readFromFileName(kRecordName);
-    shared.requestedBootImages_.clear();
-}
-
-void XQDefaultModel::setBootImageLoader(std::function<bool(const std::string&)> isCached,
-                                        std::function<void(const std::string&)> download) {
-    std::lock_guard lock(gLoaderMutex);
-    gIsCached = std::move(isCached);
-    gDownload = std::move(download);
 }
 
 void XQDefaultModel::setIniModel(std::shared_ptr<const ATInitModel> model) {
-    if (model && kit::utf16Length(model->bootAnimation) >= 2) {
-        std::function<bool(const std::string&)> isCached;
-        std::function<void(const std::string&)> download;
-        {
-            std::lock_guard lock(gLoaderMutex);
-            isCached = gIsCached;
-            download = gDownload;
-        }
-        if (!isCached || !isCached(model->bootAnimation)) {
-            {
-                std::lock_guard lock(mutex_);
-                requestedBootImages_.push_back(model->bootAnimation);
-            }
-            if (download) download(model->bootAnimation);
-        }
-    }
+    if (model && kit::utf16Length(model->bootAnimation) >= 2) loadBootImage(model->bootAnimation);
     std::lock_guard lock(mutex_);
     if (model)
         record_->modelDict()[kModelKey] = kit::Object(std::make_shared<ATInitModel>(*model));
@@ -151,7 +137,4 @@ void XQDefaultModel::setIsTopicTempleteUrlChanged(bool value) {
     kit::UserDefaults::standard().synchronize();
 }
 
-std::vector<std::string> XQDefaultModel::requestedBootImages() const {
-    std::lock_guard lock(mutex_);
-    return requestedBootImages_;
-}
+

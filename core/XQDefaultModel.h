@@ -18,7 +18,8 @@ class XQDefaultModel final {
 public:
     static XQDefaultModel& sharedInstance();
 
-    // Stores a new configuration (none removes it) and starts loading its boot image.
+    // Stores a new configuration (none removes it) and starts downloading its boot picture into the
+    // image cache when it is not on disk yet.
     void setIniModel(std::shared_ptr<const ATInitModel> model);
     std::shared_ptr<const ATInitModel> iniModel() const;
 
@@ -48,13 +49,6 @@ public:
     bool isTopicTempleteUrlChanged() const;
     void setIsTopicTempleteUrlChanged(bool value);
 
-    // Boot images asked for by setIniModel (tests; the image downloader loads them).
-    std::vector<std::string> requestedBootImages() const;
-    // Hook through which the image downloader loads a boot image into its cache; by default the
-    // address is only recorded. Returns whether the image is already on disk.
-    static void setBootImageLoader(std::function<bool(const std::string& url)> isCached,
-                                   std::function<void(const std::string& url)> download);
-
     // Tests: read the record again, as a new process would.
     static void resetForTesting();
 
@@ -62,5 +56,4 @@ private:
     XQDefaultModel();
     mutable std::mutex mutex_;
     std::shared_ptr<RZAutoCodingWarp> record_;
-    std::vector<std::string> requestedBootImages_;
 };

@@ -1,5 +1,8 @@
 #include "sandbox/Router.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "kit/base/Text.h"
@@ -107,8 +110,20 @@ void Router::setBodyLimit(const std::string& path, BodyLimit limit)
 void Router::add(const std::string& path, Route route)
 {
     auto& list = routes_[path];
-    std::erase_if(list, [&](const Route& r) { return r.method == route.method; });
+    for (const auto& existing : list) {
+        if (existing.method == route.method || existing.method == "*" || route.method == "*") {
+            std::fprintf(stderr, "sandbox: a second %s handler for %s\n", route.method.c_str(), path.c_str());
+            std::abort();
+        }
+    }
     list.push_back(std::move(route));
+}
+
+void Router::replace(const std::string& method, const std::string& path, Access access, Handler handler)
+{
+    auto& list = routes_[path];
+    std::erase_if(list, [&](const Route& r) { return r.method == method || r.method == "*" || method == "*"; });
+    list.push_back(Route{method, access, std::move(handler)});
 }
 
 namespace {

@@ -84,9 +84,14 @@ public:
         BodyLimit bodyLimit = BodyLimit::form;
     };
 
+    // One handler per path and method: registering a second one for a method the path already
+    // answers stops the program (two handlers of one path, the later silently winning, hid which
+    // one served). Tests that stand in for a route say so with replace.
     void get(const std::string& path, Access access, Handler handler);
     void post(const std::string& path, Access access, Handler handler);
     void any(const std::string& path, Access access, Handler handler);
+    // Puts a handler in place of the path's routes for the method ("GET", "POST" or "*" for both).
+    void replace(const std::string& method, const std::string& path, Access access, Handler handler);
     void prefix(const std::string& pathPrefix, Access access, Handler handler);
     // Gives the routes of the path the body limit (every route starts with BodyLimit::form).
     void setBodyLimit(const std::string& path, BodyLimit limit);

@@ -111,6 +111,9 @@ struct ServerOptions {
     std::string appToken;       // the application token requests must carry
     std::string signingSalt;    // the salt of the request signature
     bool samplePictures = true; // generate the sample pictures at start when missing
+    // A sample picture ("sample03.jpg") named as the configuration's boot picture, so the launch
+    // screen over it shows from the next start; empty: the sample configuration's own value.
+    std::string bootPicture;
     int keepAliveSeconds = 5;   // how long an idle kept-alive connection waits (also delays stop())
     ServerLimits limits;
 };

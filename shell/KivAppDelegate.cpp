@@ -12,7 +12,10 @@
 #include "kit/services/LocalNotification.h"
 #include "kit/services/SocialLoginService.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SearchBar.h"
 #include "kit/ui/TabBarItem.h"
+#include "kit/ui/Layer.h"
+#include "kit/ui/View.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
@@ -39,6 +42,7 @@
 #include "core/XQServerUrl.h"
 #include "core/XQTheme.h"
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Share/XQShareViewController.h"
 #include "Controller/Login/XQGuestNavController.h"
 #include "Controller/Login/XQGuestViewController.h"
 #include "Controller/Login/XQLoginViewController.h"
@@ -49,10 +53,11 @@
 #include "ui/XQNavigationController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
+#include "Util/VexorConstants.h"
 
 namespace {
 
-bool isLogin() { return KQUserManager::sharedInstance().isLogin(); }
+// isLogin() is the module function of Util/VexorConstants.h: whether a member is logged in.
 
 // A push payload value read as an unsigned integer: a number, or decimal text; absent is 0.
 uint64_t payloadInteger(const kit::Json& payload, const char* key) {
@@ -150,6 +155,9 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     TQMonitorPointManager::sharedInstance().setupAutoMonitor();
 
     imageCache.setTotalCostLimit(10'000'000);
+    // The cancel button of search bars: black before system 9.0, else the theme colour.
+    kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor() : XQTheme::theme);
+    preLoadIndicator();
     app.setApplicationIconBadgeNumber(0);
 
     std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
@@ -173,12 +181,12 @@ bool KivAppDelegate::clearCacheWhenNewVersion() {
     defaults.setString(version, "lastLoadVersion");
     defaults.synchronize();
     RZAutoCodingWarp::clearAllCache();
+    // Profile, counters, trends and bound accounts, stored only for the member who asked.
     std::make_shared<ATUsersMyFacade>()->myCompletion(
-        [](std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!result || result->status != 200 || !isLogin()) return;
-            auto& users = KQUserManager::sharedInstance();
-            users.saveUserInfoForModel(result->data.userInfo);
-            users.saveATUsersUnionListForModel(result->data.unionList);
+        [askedFor = KQUserManager::sharedInstance().loginUserId()](
+            std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+            if (!result || result->status != 200) return;
+            KQUserManager::sharedInstance().saveMyAnswer(askedFor, result->data, true);
         });
     return true;
 }
@@ -190,8 +198,18 @@ std::shared_ptr<XQEffectViewController> KivAppDelegate::effectController() {
 
 // --- Configuration request ---------------------------------------------------------------------
 
+void KivAppDelegate::preLoadIndicator() {
+    for (int i = 1; i <= 25; ++i) (void)kit::Image::named(std::to_string(i));
+}
+
 void KivAppDelegate::requestInit() {
     requestInit_ = true;
+    // The share picture comes into the image cache; the share service is made once it has.
+    if (auto url = AppSettings::shared().value("shareLogoUrl"); !url.empty()) {
+        kit::net::ImageLoader::shared().prefetchURLs({url}, nullptr, [](size_t, size_t) {
+            (void)XQShareViewController::sharedInstance();
+        });
+    }
     kit::dispatch::async([] { KQUtil::deleteImageCacheSevenDayFiles(); });
     attemptInit(0);
 }
@@ -478,6 +496,39 @@ void KivAppDelegate::openChatClient() {
     if (user->userId != chat.defaultClient().clientId) chat.resetDefaultClient();
     chat.openLink();
 }
+
+// --- Legacy dots ---------------------------------------------------------------------------------
+
+namespace {
+std::shared_ptr<kit::View> makeLegacyDot(double x, int tag) {
+    auto dot = kit::View::create({x, 8, 10, 10});
+    dot->setBackgroundColor(kTabTint);
+    dot->layer().setCornerRadius(5);
+    dot->setClipsToBounds(true);
+    dot->setTag(tag);
+    return dot;
+}
+
+void showDotOnTab(const std::shared_ptr<kit::View>& dot, bool hidden, size_t tab,
+                  const std::shared_ptr<XQTabBarViewController>& tabs) {
+    if (!hidden && tabs->selectedIndex() != tab) tabs->tabBar()->addSubview(dot);
+    else dot->removeFromSuperview();
+}
+} // namespace
+
+std::shared_ptr<kit::View> KivAppDelegate::genRedDot() {
+    if (!redDotView_) redDotView_ = makeLegacyDot(2.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 3);
+    return redDotView_;
+}
+
+std::shared_ptr<kit::View> KivAppDelegate::genRedDotMy() {
+    if (!redDotMyView_) redDotMyView_ = makeLegacyDot(3.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 4);
+    return redDotMyView_;
+}
+
+void KivAppDelegate::messageRedDotHidden(bool hidden) { showDotOnTab(genRedDot(), hidden, 1, tabbarController()); }
+
+void KivAppDelegate::myRedDotHidden(bool hidden) { showDotOnTab(genRedDotMy(), hidden, 3, tabbarController()); }
 
 // --- Push routing ------------------------------------------------------------------------------
 

@@ -65,6 +65,8 @@ public:
     void registerBackendDeviceToken(const std::string& deviceToken);
     void appWillResignActive();
     void appDidBecomeActive();
+    // Loads the loading indicator's frames "1" to "25" into the picture cache.
+    void preLoadIndicator();
 
     // --- Navigation -----------------------------------------------------------------------------
     std::shared_ptr<kit::Window> window() const { return window_; }
@@ -86,6 +88,12 @@ public:
     void openChatClient();
     const std::vector<std::string>& dotKeys() const { return dotKeys_; }
     void didSelectViewController(kit::TabBarController& tabs, kit::ViewController& controller) override;
+    // The two legacy dots of the tab bar (over the discover and the me tab), built once: shown with
+    // NO while their tab is not selected, removed by any other call.
+    std::shared_ptr<kit::View> genRedDot();
+    std::shared_ptr<kit::View> genRedDotMy();
+    void messageRedDotHidden(bool hidden);
+    void myRedDotHidden(bool hidden);
     void processRemoteNotification(const kit::Json& payload);
     void pushWithInfoDict(const kit::Json& payload);
 
@@ -115,6 +123,8 @@ private:
     std::shared_ptr<XQGuestViewController> guestViewController_;
     std::shared_ptr<XQEffectViewController> effectController_;
     std::shared_ptr<XQLaunchViewController> launchController_;
+    std::shared_ptr<kit::View> redDotView_;
+    std::shared_ptr<kit::View> redDotMyView_;
     std::vector<std::string> dotKeys_{"officialNum", "trendsReplyNum", "trendsFavNum",
                                       "XQLeanCloudKey_chatParentDotNum", "identifyNum"};
     kit::Json infoDict_;

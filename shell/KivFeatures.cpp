@@ -5,8 +5,11 @@
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "core/KQUtilHud.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
+#include "ui/XQIndicator.h"
+#include "ui/XQNavigationController.h"
 
 void registerFeatures() {
     TQRpcClient::installTransport();
@@ -14,4 +17,11 @@ void registerFeatures() {
     XQShareViewController::registerWebShare();
     installTrendShareService();
     XQTrendsDetailViewController::registerScreens();
+    // The core's indicator and presenting operations use the shared UI's loading indicator and
+    // navigation controller.
+    KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },
+                      [](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->hideInView(view); });
+    KQUtil::setNavigationWrapper([](const std::shared_ptr<kit::ViewController>& root) -> std::shared_ptr<kit::ViewController> {
+        return XQNavigationController::makeWithRoot(root);
+    });
 }

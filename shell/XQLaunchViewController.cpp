@@ -6,33 +6,54 @@
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
 #include "shell/KivAppDelegate.h"
+#include "ui/XQEnlargeEdgeButton.h"
+#include "Util/VexorConstants.h"
+
+namespace {
+
+// The boot picture's height for a width: the picture is designed 414 x 596.
+constexpr double kImageAspect = 596.0 / 414.0;
+constexpr double kButtonTop = 40;
+constexpr double kButtonRight = 20;
+constexpr double kTouchEnlargement = 20;
+
+} // namespace
 
 XQLaunchViewController::XQLaunchViewController() = default;
 
 XQLaunchViewController::~XQLaunchViewController() { stopCountdown(); }
 
+XQLaunchViewController::Metrics XQLaunchViewController::metricsForScreen(kit::Size screen) {
+    if (screen == kit::Size{414, 736}) return {{60, 33}, 140, 15, 9, 25};
+    if (screen == kit::Size{375, 667}) return {{45, 25}, 127, 12, 5, 28};
+    return {{45, 25}, 115, 12, 5, 22};
+}
+
 std::shared_ptr<kit::ImageView> XQLaunchViewController::imageView() {
     if (!imageView_) {
         imageView_ = kit::create<kit::ImageView>();
-        imageView_->setBackgroundColor(kit::Color::fromRGB255(216, 216, 216));
+        imageView_->setBackgroundColor(colorFromHex(0xD8D8D8));
         imageView_->setContentMode(kit::ContentMode::scaleToFill);
     }
     return imageView_;
 }
 
-std::shared_ptr<kit::Button> XQLaunchViewController::skipButton() {
+std::shared_ptr<XQEnlargeEdgeButton> XQLaunchViewController::skipButton() {
     if (!skipButton_) {
-        skipButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
+        skipButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
         skipButton_->setBackgroundColor(kit::Color::fromWhite(0, 0.6));
         skipButton_->setTitle(std::string("跳过"), kit::ControlState::normal);
         skipButton_->setTitleEdgeInsets({0, -10, 0, 0});
+        skipButton_->layer().setCornerRadius(1.0);
+        skipButton_->setClipsToBounds(true);
+        skipButton_->setEnlargeEdge(kTouchEnlargement);
         std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
         skipButton_->addTarget(
             [weakSelf] {
@@ -47,28 +68,79 @@ std::shared_ptr<kit::Label> XQLaunchViewController::clockLabel() {
     if (!clockLabel_) {
         clockLabel_ = kit::Label::create();
         clockLabel_->setTextColor(XQTheme::theme);
-        clockLabel_->setFont(XQTheme::fontMedium(13));
         clockLabel_->setText(kit::integerText(countdown_));
     }
     return clockLabel_;
 }
 
+std::shared_ptr<kit::View> XQLaunchViewController::bottomView() {
+    if (!bottomView_) {
+        bottomView_ = kit::View::create();
+        bottomView_->setBackgroundColor(kit::Color::whiteColor());
+    }
+    return bottomView_;
+}
+
+std::shared_ptr<kit::ImageView> XQLaunchViewController::logoView() {
+    if (!logoView_) logoView_ = kit::ImageView::createWithImage(kit::Image::namedIfExists("22_launch_logo"));
+    return logoView_;
+}
+
+std::shared_ptr<kit::ImageView> XQLaunchViewController::sloganView() {
+    if (!sloganView_) sloganView_ = kit::ImageView::createWithImage(kit::Image::namedIfExists("22_launch_slogan"));
+    return sloganView_;
+}
+
 void XQLaunchViewController::viewDidLoad() {
     kit::ViewController::viewDidLoad();
+    metrics_ = metricsForScreen(kit::Screen::mainScreen().bounds().size);
     auto root = view();
     root->setBackgroundColor(kit::Color::whiteColor());
-    auto bounds = root->bounds();
+
+    auto skip = skipButton();
+    skip->titleLabel()->setFont(XQTheme::fontMedium(metrics_.fontSize));
+    auto label = clockLabel();
+    label->setFont(XQTheme::fontMedium(metrics_.fontSize));
+
     auto picture = imageView();
-    picture->setFrame({0, 0, bounds.size.width, bounds.size.height - 110});
+    root->addSubview(picture);
+    auto band = bottomView();
+    root->addSubview(band);
+    root->addSubview(skip);
+    band->addSubview(sloganView());
+    band->addSubview(logoView());
+    skip->addSubview(label);
+
     auto key = XQDefaultModel::sharedInstance().bootAnimation();
     if (!key.empty()) picture->setImage(kit::net::ImageLoader::shared().imageCache().imageFromDisk(key));
-    root->addSubview(picture);
-    auto skip = skipButton();
-    skip->setFrame({bounds.size.width - 80, 30, 64, 28});
-    auto label = clockLabel();
-    label->setFrame({44, 0, 16, 28});
-    skip->addSubview(label);
-    root->addSubview(skip);
+    viewDidLayoutSubviews();
+}
+
+// Places the views as the constraints of the design do: the picture on the band's top, the band at
+// the bottom, the button 40 below the top and 20 in from the right with the number inside its right
+// edge, the logo under the band's top and the slogan over its bottom, both centred.
+void XQLaunchViewController::viewDidLayoutSubviews() {
+    if (!isViewLoaded() || !bottomView_) return;
+    auto bounds = view()->bounds();
+    const double width = bounds.width();
+    const double screenWidth = kit::Screen::mainScreen().bounds().width();
+    bottomView_->setFrame({0, bounds.height() - metrics_.bandHeight, width, metrics_.bandHeight});
+    const double imageHeight = screenWidth * kImageAspect;
+    imageView_->setFrame({0, bottomView_->frame().minY() - imageHeight, screenWidth, imageHeight});
+
+    auto button = metrics_.buttonSize;
+    skipButton_->setFrame({width - kButtonRight - button.width, kButtonTop, button.width, button.height});
+    auto number = clockLabel_->sizeThatFits({button.width, button.height});
+    clockLabel_->setFrame({button.width - metrics_.numberGap - number.width, (button.height - number.height) / 2,
+                           number.width, number.height});
+
+    auto place = [width](const std::shared_ptr<kit::ImageView>& view, double top) {
+        auto size = view->image() ? view->image()->size() : kit::Size{};
+        view->setFrame({(width - size.width) / 2, top, size.width, size.height});
+    };
+    place(logoView_, metrics_.bandInset);
+    auto sloganSize = sloganView_->image() ? sloganView_->image()->size() : kit::Size{};
+    place(sloganView_, metrics_.bandHeight - metrics_.bandInset - sloganSize.height);
 }
 
 void XQLaunchViewController::viewDidAppear(bool animated) {
@@ -91,6 +163,7 @@ void XQLaunchViewController::updateCountdown() {
     }
     --countdown_;
     clockLabel()->setText(kit::integerText(countdown_));
+    viewDidLayoutSubviews();
 }
 
 void XQLaunchViewController::launchDisappear() {

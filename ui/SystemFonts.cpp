@@ -4,26 +4,19 @@
 
 #include "kit/base/Text.h"
 #include "kit/graphics/Font.h"
-
-namespace {
-
-std::mutex gMutex;
-std::string gSystemVersion = "9.0";
-
-} // namespace
+#include "kit/ui/Device.h"
 
 namespace SystemFonts {
 
+// The one system version of the program: the platform's.
 std::string systemVersion()
 {
-    std::lock_guard lock(gMutex);
-    return gSystemVersion;
+    return kit::Device::current().systemVersion();
 }
 
 void setSystemVersion(std::string version)
 {
-    std::lock_guard lock(gMutex);
-    gSystemVersion = std::move(version);
+    kit::Device::current().setSystemVersion(std::move(version));
 }
 
 std::string faceName(const std::string& version, bool bold)

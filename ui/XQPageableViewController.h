@@ -43,12 +43,12 @@ public:
 
     // Keeps a new Facade as `requestFacade` and a copy of `params` (an object; anything else
     // counts as empty). A class that is not an endpoint facade is ignored and the previous
-    // registration stays. With a Result class, the default page rule can read its answers.
-    template <class Facade, class Result = void> void registerPageationMethodClass(const kit::Json& params)
+    // registration stays. The Result class (a model class whose answers the default page rule
+    // reads) is required: a list registered without it would only fail at its first answer.
+    template <class Facade, kit::NamedModel Result> void registerPageationMethodClass(const kit::Json& params)
     {
         if constexpr (std::is_base_of_v<ATMethodFacade, Facade> && std::is_default_constructible_v<Facade>) {
-            if constexpr (!std::is_void_v<Result>)
-                XQPageResultReader::registerPageResult<Result>();
+            XQPageResultReader::registerPageResult<Result>();
             registerFacade(std::make_shared<Facade>(), params);
         }
     }

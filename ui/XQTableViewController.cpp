@@ -29,7 +29,11 @@ std::shared_ptr<kit::TableView> XQTableViewController::tableView()
 {
     if (tableView_)
         return tableView_;
+    // Loading the view builds the table (viewDidLoad asks for it): touched before the view has
+    // loaded, the list must not make a second table that no view shows.
     const kit::Rect bounds = view()->bounds();
+    if (tableView_)
+        return tableView_;
     tableView_ = kit::TableView::create(bounds, tableViewStyle_);
     tableView_->setBackgroundColor(kit::Color::clearColor());
     tableView_->setFrame(bounds);

@@ -176,19 +176,30 @@ void XQChangeMobileViewController::save()
     std::weak_ptr<XQChangeMobileViewController> weakSelf =
         kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersChangeMobileFacade>();
+    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
     facade->changeMobilecode(
         static_cast<int32_t>(kit::longLongValue(code)), XQAccountForm::passwordDigest(password), mobile,
-        [weakSelf, facade](std::shared_ptr<ATUsersChangeMobileResult> result, std::optional<kit::Error>,
-                           std::shared_ptr<const kit::Json>) {
+        [weakSelf, facade, askedFor](std::shared_ptr<ATUsersChangeMobileResult> result, std::optional<kit::Error>,
+                                     std::shared_ptr<const kit::Json>) {
             auto self = weakSelf.lock();
-            if (!self || !result)
+            if (!result)
                 return;
             if (result->status != 200) {
-                KQUtil::showText(result->msg, self->view());
+                if (self)
+                    KQUtil::showText(result->msg, self->view());
                 return;
             }
+            // The number on record changed: the member's profile cache learns it whether or not the
+            // member is still on this screen (the cache of the member who asked, read afresh).
+            auto& users = KQUserManager::sharedInstance();
+            if (!askedFor.empty() && users.loginUserId() == askedFor) {
+                ATUsersModel profile = users.getUserInfo();
+                profile.mobile = result->data;
+                users.saveUserInfoForModel(profile);
+            }
+            if (!self)
+                return;
             self->userInfo_.mobile = result->data;
-            KQUserManager::sharedInstance().saveUserInfoForModel(self->userInfo_);
             KQUtil::showText(result->msg, self->view());
             self->passwordTextField_->setText("");
             self->mobileTextField_->setText("");

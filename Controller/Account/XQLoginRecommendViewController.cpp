@@ -18,11 +18,14 @@
 
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "core/AppDelegate.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "Controller/Account/XQClockInReminder.h"
 #include "ui/XQDate.h"
+#include "ui/XQFirstRegistGuide.h"
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
 
@@ -240,9 +243,18 @@ void XQLoginRecommendViewController::nextStep()
     if (requesting_)
         return;
     requesting_ = true;
-    kit::ProgressHUD::showHUDAddedTo(view(), true);
+    KQUtil::showHud(view());
     std::weak_ptr<XQLoginRecommendViewController> weakSelf =
         kit::sharedFrom(this);
+    sessionEndObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+        kNotificationSessionEnded, [weakSelf](const kit::Notification&) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->requesting_ = false;
+            self->sessionEndObserver_.reset();
+            self->offerSkip();
+        });
     auto facade = std::make_shared<ATUsersAddFollowsFacade>();
     facade->addFollowsgoodsIds(goodsSelected_, usersSelected_,
                                [weakSelf, facade](std::shared_ptr<ATUsersAddFollowsResult> result,
@@ -251,7 +263,8 @@ void XQLoginRecommendViewController::nextStep()
                                    if (!self)
                                        return;
                                    self->requesting_ = false;
-                                   kit::ProgressHUD::hideHUDForView(self->view(), true);
+                                   self->sessionEndObserver_.reset();
+                                   KQUtil::hideHud(self->view());
                                    if (!result) {
                                        self->offerSkip();
                                        return;
@@ -292,8 +305,11 @@ void XQLoginRecommendViewController::finishFlow()
     scheduleClockInReminders();
     auto delegate = AppDelegate::shared();
     delegate->setupPush(kit::Application::sharedApplication());
-    if (XQDefaultModel::sharedInstance().appStoreVerify() == 0)
-        didShowFirstRegistGuide_ = true; // FIXME: the trends home stand-in has no guide to show yet.
+    // Out of store review the new member sees the trends home's guide.
+    if (XQDefaultModel::sharedInstance().appStoreVerify() == 0) {
+        XQFirstRegistGuide::show();
+        didShowFirstRegistGuide_ = true;
+    }
     XQAnalytics::recordEventVersion2Value("login", XQDefaultModel::sharedInstance().isGuestFormat() ? "registerSuccessA"
                                                                                                  : "registerSuccessB");
     if (auto nav = navigationController())

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/ui/CollectionView.h"
 
 #include "api/users/ATRecommendMsgModel.h"
@@ -82,6 +83,8 @@ private:
     std::vector<ATClockInModel> clockInSelected_;
     std::shared_ptr<kit::Button> skipButton_;
     bool requesting_ = false;
+    // While the follow request runs: the session's end (an expired login never answers) ends it.
+    kit::ObserverToken sessionEndObserver_;
     bool finished_ = false;
     bool didShowFirstRegistGuide_ = false;
     const std::string userCellIdentifier_ = "XQLoginRecomUserCell";

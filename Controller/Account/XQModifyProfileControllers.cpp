@@ -7,7 +7,6 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 #include "kit/base/Json.h"
@@ -17,10 +16,27 @@
 
 #include "api/users/ATUsersSetFacade.h"
 #include "core/KQUserManager.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
 #include "Controller/Account/XQAccountForm.h"
 #include "Util/VexorConstants.h"
+
+namespace {
+
+// A change the server accepted goes into the profile cache of the member who made it, also when
+// the member has left the editor meanwhile; nothing when another member (or nobody) is logged in
+// by the time the answer comes.
+void storeAcceptedProfile(const std::string& askedFor, const ATUsersModel& changed)
+{
+    auto& users = KQUserManager::sharedInstance();
+    if (askedFor.empty() || users.loginUserId() != askedFor)
+        return;
+    users.saveUserInfoForModel(changed);
+    users.saveUserInfo();
+}
+
+} // namespace
 
 kit::Rect XQModifyUserNameTextField::clearButtonRectForBounds(const kit::Rect& bounds) const
 {
@@ -111,31 +127,36 @@ void XQModifyProfileController::addSaveButton(double width)
 void XQModifyProfileController::sendChange(Change change)
 {
     sending_ = true;
+    // The HUD of KQUtil::showHud also goes when the session ends: the answer may never come then.
     auto window = change.showsHud ? kit::Window::keyWindow() : nullptr;
     if (window)
-        kit::ProgressHUD::showHUDAddedTo(window, true);
-    std::weak_ptr<XQModifyProfileController> weakSelf =
-        kit::sharedFrom(this);
+        KQUtil::showHud(window);
+    std::weak_ptr<XQModifyProfileController> weakSelf = kit::sharedFrom(this);
+    // The cache keeps the old value until the server has accepted the new one; the accepted value
+    // is this copy, so it reaches the cache even when the member has left the editor meanwhile.
+    const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
+    ATUsersModel changed = userInfo_;
+    change.apply(changed);
     auto facade = std::make_shared<ATUsersSetFacade>();
     facade->setsex(change.sex, std::move(change.userName), std::move(change.idiograph), userInfo_.icon,
-                   [facade, weakSelf, window, apply = std::move(change.apply)](
-                       std::shared_ptr<ATUsersSetResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                   [facade, weakSelf, window, changed, askedFor](std::shared_ptr<ATUsersSetResult> result,
+                                                                std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
                        if (window)
-                           kit::ProgressHUD::hideHUDForView(window, true);
+                           KQUtil::hideHud(window);
                        auto self = weakSelf.lock();
-                       if (!self)
-                           return;
-                       self->sending_ = false;
+                       if (self)
+                           self->sending_ = false;
                        if (!result)
                            return;
                        if (result->status != 200) {
-                           KQUtil::showText(result->msg, self->view());
+                           if (self)
+                               KQUtil::showText(result->msg, self->view());
                            return;
                        }
-                       // The cache keeps the old value until the server has accepted the new one.
-                       apply(self->userInfo_);
-                       KQUserManager::sharedInstance().saveUserInfoForModel(self->userInfo_);
-                       KQUserManager::sharedInstance().saveUserInfo();
+                       storeAcceptedProfile(askedFor, changed);
+                       if (!self)
+                           return;
+                       self->userInfo_ = changed;
                        if (auto nav = self->navigationController())
                            nav->popViewControllerAnimated(true);
                    });

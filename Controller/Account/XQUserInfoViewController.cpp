@@ -5,6 +5,7 @@
 #include "kit/ui/NavigationController.h"
 
 #include "core/KQUserManager.h"
+#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "Controller/Account/XQAccountForm.h"
@@ -122,9 +123,7 @@ void XQUserInfoViewController::didSelectRowAtIndexPath(kit::TableView& tableView
     auto record = [](const char* value) { XQAnalytics::recordEvent("myDetail", {{"version_1", value}}); };
     switch (indexPath.section) {
     case 0:
-        record("avatar");
-        actionSheetView_ = kit::create<XQActionSheetView>();
-        actionSheetView_->configShareWithStyle(XQActionSheetStyle::avatarSource, shared_from_this());
+        openPhotoSheet();
         return;
     case 1:
         record(indexPath.row == 0 ? "nickname" : "sex");
@@ -148,7 +147,27 @@ void XQUserInfoViewController::didSelectRowAtIndexPath(kit::TableView& tableView
     }
 }
 
+// The avatar row: the sheet that takes a new avatar (a photo or one from the album).
+void XQUserInfoViewController::openPhotoSheet()
+{
+    XQAnalytics::recordEvent("myDetail", {{"version_1", "avatar"}});
+    actionSheetView_ = kit::create<XQActionSheetView>();
+    actionSheetView_->configShareWithStyle(XQActionSheetStyle::avatarSource, shared_from_this());
+}
+
+// The avatar picture: the full-screen photo browser over the avatar where the program has one;
+// until then the tap does what the row does, so it is never dead.
 void XQUserInfoViewController::showUserIcon()
 {
-    // FIXME: the full-screen photo browser is not there yet.
+    auto& router = ScreenRouter::shared();
+    if (!router.canMake("VQBPhotoBrowser")) {
+        openPhotoSheet();
+        return;
+    }
+    auto browser = router.make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({userInfo_.icon})}, {"sizeFixed", 2},
+                                                   {"displayActionButton", true}, {"displayArrowButton", false},
+                                                   {"displayCounterLabel", true}, {"usePopAnimation", true},
+                                                   {"displayDoneButton", false}});
+    if (auto nav = navigationController(); nav && browser)
+        nav->presentViewController(browser, true);
 }

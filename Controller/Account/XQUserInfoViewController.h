@@ -44,6 +44,7 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    void openPhotoSheet();
     ATUsersModel userInfo_;
     std::shared_ptr<kit::TableView> tableView_;
     std::shared_ptr<kit::Image> headerImage_;

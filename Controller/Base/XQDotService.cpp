@@ -1,5 +1,6 @@
 #include "Controller/Base/XQDotService.h"
 
+#include <charconv>
 #include <limits>
 
 #include "kit/base/UserDefaults.h"
@@ -32,6 +33,13 @@ std::optional<int64_t> countOf(const kit::Json& value) {
                                                                               : static_cast<int64_t>(n);
     }
     if (value.is_number_integer()) return value.get<int64_t>();
+    // Some answers send their counts as decimal text ("3").
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        int64_t n = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size()) return n;
+    }
     return std::nullopt;
 }
 

@@ -25,6 +25,7 @@
 #include "core/RZSettingModel.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQButton.h"
 #include "ui/XQNavigationController.h"
@@ -310,7 +311,7 @@ void XQFinishRegViewController::finishedRegister()
         KQUtil::showText("昵称不可大于8个汉字或24个英文", view());
         return;
     }
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     // A new social account has no password of its own; it sends none rather than the digest of an
     // empty text.
     std::optional<std::string> digest;

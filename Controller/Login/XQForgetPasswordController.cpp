@@ -12,6 +12,7 @@
 #include "core/KQUtilText.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQButton.h"
 #include "Util/VexorConstants.h"
 #include "View/Login/XQLeftTextField.h"
@@ -65,7 +66,7 @@ void XQForgetPasswordController::pushChangePasswordController()
         XQLoginSupport::shake(mobileTextField());
         return;
     }
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     auto screen = kit::sharedFrom(this);
     ATUsersGetRetrieveMobileCodeFacade().getRetrieveMobileCodemobile(
         mobile, [screen, mobile](std::shared_ptr<ATUsersGetRetrieveMobileCodeResult> result, std::optional<kit::Error>,
@@ -144,7 +145,7 @@ void XQChangePasswordController::finishTaped()
         KQUtil::showText("密码需输入6-16位数字或字母", view());
         return;
     }
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
     auto screen = kit::sharedFrom(this);
     ATUsersRetrievePasswordFacade().retrievePasswordcode(

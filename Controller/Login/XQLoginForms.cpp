@@ -14,6 +14,7 @@
 
 #include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Login/XQSocialLoginController.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
@@ -124,7 +125,7 @@ void addDarkLoginViews(kit::View& view, std::initializer_list<std::shared_ptr<ki
 
 bool acceptedStatus(kit::ViewController& screen, bool answered, int64_t status, const std::string& msg)
 {
-    XQLoginSupport::hideHud(screen.view());
+    KQUtil::hideHud(screen.view());
     if (!answered)
         return false;
     if (status != 200) {

@@ -2,7 +2,6 @@
 
 #include "kit/base/Crypto.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
@@ -17,24 +16,6 @@ namespace XQLoginSupport {
 std::string passwordDigest(const std::string& password)
 {
     return kit::md5Hex(password + AppSettings::shared().value(kPasswordDigestSuffixKey));
-}
-
-void showHud(const std::shared_ptr<kit::View>& view)
-{
-    if (!view)
-        return;
-    auto hud = kit::ProgressHUD::showHUDAddedTo(view, true);
-    // The request client never calls back for a status-700 answer; the indicator must not stay
-    // over the form (and take its touches) for good. Every other outcome comes within the
-    // client's 10 s and hides it earlier.
-    constexpr double kLongestWait = 12;
-    hud->hide(true, kLongestWait);
-}
-
-void hideHud(const std::shared_ptr<kit::View>& view)
-{
-    if (view)
-        kit::ProgressHUD::hideHUDForView(view, true);
 }
 
 namespace {

@@ -13,7 +13,7 @@ struct ATRecommendMsgModel;
 struct ATSocialModel;
 
 // What the login, registration and recovery screens share: the password digest the server speaks,
-// the progress indicator, the shake of a wrong field, and the steps of a finished login.
+// the shake of a wrong field, and the steps of a finished login.
 namespace XQLoginSupport {
 
 // The settings key of the digest's two-letter suffix.
@@ -23,8 +23,6 @@ inline constexpr const char* kPasswordDigestSuffixKey = "passwordDigestSuffix";
 // password the account screens send goes this way, except the Tavu login's.
 std::string passwordDigest(const std::string& password);
 
-void showHud(const std::shared_ptr<kit::View>& view);
-void hideHud(const std::shared_ptr<kit::View>& view);
 // A 0.5 s horizontal shake of a field whose content breaks a rule.
 void shake(const std::shared_ptr<kit::View>& view);
 // Told of every shake (a seam for tests; none by default). Main thread.

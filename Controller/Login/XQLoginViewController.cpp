@@ -24,6 +24,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQButton.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Util/VexorConstants.h"
@@ -191,7 +192,7 @@ void XQLoginViewController::loginTaped()
         return;
     }
     cancelKeyBoard();
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
     auto screen = self();
     ATUsersMobileLoginFacade().mobileLoginpassword(

@@ -1,8 +1,11 @@
 #include "Controller/Login/XQQuickLoginViewController.h"
 
+#include "kit/base/BundledResource.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
+#include "kit/media/Player.h"
+#include "kit/media/PlayerLayer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -37,11 +40,26 @@ std::shared_ptr<XQQuickLoginViewController> XQQuickLoginViewController::self()
     return kit::sharedFrom(this);
 }
 
-XQLandingPlayer& XQQuickLoginViewController::player()
+kit::Player& XQQuickLoginViewController::player()
 {
-    if (!player_)
-        player_ = std::make_unique<XQLandingPlayer>();
+    if (!player_) {
+        player_ = kit::Player::create();
+        if (auto video = kit::bundledResource("video/loginAnimation.mp4"))
+            player_->replaceCurrentItemWithPlayerItem(kit::PlayerItem::playerItemWithURL(*video));
+    }
     return *player_;
+}
+
+const std::shared_ptr<kit::PlayerLayer>& XQQuickLoginViewController::playerLayer()
+{
+    if (!playerLayer_) {
+        player();
+        playerLayer_ = kit::PlayerLayer::playerLayerWithPlayer(player_);
+        const double width = kScreenSize().width;
+        playerLayer_->setFrame({0, 0, width, width * 1.22});
+        playerLayer_->setVideoGravity(kit::VideoGravity::resizeAspectFill);
+    }
+    return playerLayer_;
 }
 
 const std::shared_ptr<kit::View>& XQQuickLoginViewController::maskView()
@@ -219,7 +237,7 @@ void XQQuickLoginViewController::showMarvelousAnimation()
 
 void XQQuickLoginViewController::startVideo()
 {
-    player().attached = true;
+    animateView_->layer().addSublayer(playerLayer());
     play();
 }
 

@@ -9,23 +9,10 @@
 namespace kit {
 class Button;
 class ImageView;
+class Player;
+class PlayerLayer;
 class View;
 } // namespace kit
-
-// The landing's opening video ("loginAnimation.mp4" of the resources), played once. The platform
-// layer has no video engine yet, so this keeps only what the landing asks of a player: built on
-// first use, attached to a view, playing or paused.
-struct XQLandingPlayer {
-    bool playing = false;
-    bool attached = false;
-    int playCount = 0;
-    void play()
-    {
-        playing = true;
-        ++playCount;
-    }
-    void pause() { playing = false; }
-};
 
 // The dark quick login landing, root of the guest flow when the guest format is on: an album
 // picture that scrolls up under a veil, then the opening video, and the ways in (WeChat, mobile
@@ -43,7 +30,11 @@ public:
 
     bool animationDone() const { return animationDone_; }
     bool animationStarted() const { return animationStarted_; }
-    XQLandingPlayer& player();
+    // The opening video ("video/loginAnimation.mp4" of the resources), played once through kit's
+    // media engine: the player over its item and the layer that shows it (W x 1.22 W, aspect
+    // filled), each built on first use; the layer sits in animateView once the video has started.
+    kit::Player& player();
+    const std::shared_ptr<kit::PlayerLayer>& playerLayer();
     const std::shared_ptr<kit::ImageView>& albumView() const { return albumView_; }
     const std::shared_ptr<kit::View>& animateView() const { return animateView_; }
     const std::shared_ptr<kit::View>& maskView();
@@ -80,7 +71,8 @@ private:
 
     bool animationDone_ = false;
     bool animationStarted_ = false;
-    std::unique_ptr<XQLandingPlayer> player_;
+    std::shared_ptr<kit::Player> player_;
+    std::shared_ptr<kit::PlayerLayer> playerLayer_;
     std::shared_ptr<kit::ImageView> albumView_;
     std::shared_ptr<kit::Button> wechatButton_;
     std::shared_ptr<kit::Button> weiboButton_;

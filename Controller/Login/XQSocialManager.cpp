@@ -13,6 +13,7 @@
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
+#include "core/KQUtilHud.h"
 
 namespace {
 
@@ -73,11 +74,11 @@ void XQSocialManager::socialLoginWithPlatform(const std::string& platform, const
 void XQSocialManager::processOnServer(const kit::SocialAccount& account, const std::string& type,
                                       const std::shared_ptr<kit::ViewController>& controller)
 {
-    XQLoginSupport::showHud(viewOf(controller));
+    KQUtil::showHud(viewOf(controller));
     ATUsersAuthorizeFacade().authorizeexpire(
         0, account.refreshToken, type, account.accessToken, account.usid,
         [controller](std::shared_ptr<ATUsersAuthorizeResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            XQLoginSupport::hideHud(viewOf(controller));
+            KQUtil::hideHud(viewOf(controller));
             if (!result)
                 return;
             if (result->status != 200) {
@@ -109,11 +110,11 @@ void XQSocialManager::socialLoginWithPlatformFromAccount(const std::string& plat
     if (!controller)
         return;
     authorise(platform, controller, [type, controller](const kit::SocialAccount& account) {
-        XQLoginSupport::showHud(viewOf(controller));
+        KQUtil::showHud(viewOf(controller));
         ATUnionBindFacade().bindexpire(
             0, account.refreshToken, type, account.accessToken, account.usid,
             [controller](std::shared_ptr<ATUnionBindResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-                XQLoginSupport::hideHud(viewOf(controller));
+                KQUtil::hideHud(viewOf(controller));
                 if (!result)
                     return;
                 if (result->status == 200) {

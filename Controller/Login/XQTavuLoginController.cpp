@@ -19,6 +19,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
+#include "core/KQUtilHud.h"
 #include "ui/XQButton.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "Util/VexorConstants.h"
@@ -152,7 +153,7 @@ void XQTavuLoginController::loginTaped()
     XQAnalytics::recordEvent("tavuLogin", kit::Json{{"version_1", "login"}});
     if (mobileTextField()->text().empty() || passwordTextField()->text().empty())
         return;
-    XQLoginSupport::showHud(view());
+    KQUtil::showHud(view());
     auto screen = self();
     ATUsersTavuLoginFacade().tavuLoginpassword(
         passwordTextField()->text(), mobileTextField()->text(),

@@ -14,6 +14,7 @@
 #include "kit/graphics/Geometry.h"
 
 #include "api/AppSettings.h"
+#include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
@@ -273,7 +274,7 @@ void XQShareViewController::configShareWithTrendsId(const std::string& trendsId,
                                                     std::shared_ptr<kit::Image> coverImage)
 {
     beginShare(Type::trendPhoto, kTrendTitle, kDefaultContent,
-               XQShareImageComposer::genSharedImageWithTagImages(tagImageArray, headImage, userName));
+               KQUtil::genSharedImageWithTagImages(tagImageArray, headImage, userName));
     trendsId_ = trendsId;
     trendsCoverImage_ = std::move(coverImage);
     showShareView();
@@ -652,6 +653,9 @@ void XQShareViewController::sendWeibo(XQShareTarget)
     const char* text = kindOf(shareType_).weiboText;
     message.text = (text ? std::string(text) : title_) + " " + getShareUrl() + kWeiboSuffix;
     message.imageData = jpeg(image_);
+    message.authorizeRedirectURI = AppSettings::shared().value("weiboRedirectUri");
+    message.authorizeScope = "all";
+    // No access token goes along: the application never obtains one for Weibo.
     kit::WeiboSDK::shared().sendRequest(message);
 }
 
@@ -720,8 +724,9 @@ void XQShareViewController::downloadTrendImagesFinish(std::function<void()> comp
             toastInKeyWindow("图片下载失败");
             return;
         }
-        auto tagImages = XQShareImageComposer::genTagImagesWithImageModels(models, state->images, full);
-        self->image_ = XQShareImageComposer::genSharedImageWithTagImages(tagImages, nullptr, "");
+        // The core's crops and shared picture: one composition for every share of a trend.
+        auto tagImages = KQUtil::genTagImagesWithImageModels(models, state->images, full);
+        self->image_ = KQUtil::genSharedImageWithTagImages(tagImages, nullptr, "");
         if (tagImages.empty())
             return;
         self->trendsCoverImage_ = tagImages.front();

@@ -122,6 +122,8 @@ void XQAccountSecuritySociaCell::rightButtonTaped()
         auto self = kit::sharedFrom(this);
         alert_ = kit::AlertView::makeWithTitle("", "解绑后，将不能再用" + sociaName_ + "登录，要继续解除吗？",
                                                std::weak_ptr<kit::AlertViewDelegate>(self), "取消", {"确定"});
+        // The answer unbinds the account this row showed when asked, whatever the cell shows by then.
+        alertUnionId_ = unionId_;
         alert_->show();
         return;
     }
@@ -138,12 +140,14 @@ void XQAccountSecuritySociaCell::rightButtonTaped()
 
 void XQAccountSecuritySociaCell::clickedButtonAtIndex(kit::AlertView&, int64_t buttonIndex)
 {
-    if (buttonIndex != 1)
+    const int32_t unionId = alertUnionId_;
+    alertUnionId_ = 0;
+    if (buttonIndex != 1 || unionId == 0)
         return;
     std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
         kit::sharedFrom(this);
     auto facade = std::make_shared<ATUnionUnbindFacade>();
-    facade->unbindunionId(unionId_, [weakSelf, facade](std::shared_ptr<ATUnionUnbindResult> result,
+    facade->unbindunionId(unionId, [weakSelf, facade](std::shared_ptr<ATUnionUnbindResult> result,
                                                        std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
         auto self = weakSelf.lock();
         if (!result)

@@ -74,4 +74,5 @@ private:
     std::shared_ptr<kit::Label> iconLabel_;
     std::shared_ptr<kit::Button> rightButton_;
     std::shared_ptr<kit::AlertView> alert_;
+    int32_t alertUnionId_ = 0; // the account the open unbind question is about
 };

@@ -167,6 +167,11 @@ void PlaybackEngine::run()
                 continue;
             int samples = 0;
             auto pcm = resampler.convert(frame.get(), &samples);
+            if (options_.volume < 1) {
+                auto* sample = reinterpret_cast<int16_t*>(pcm.data());
+                for (size_t i = 0; i < pcm.size() / sizeof(int16_t); ++i)
+                    sample[i] = static_cast<int16_t>(sample[i] * options_.volume);
+            }
             audio_->push(reinterpret_cast<const int16_t*>(pcm.data()), samples);
             std::unique_lock lock(mutex_);
             while (audio_->queuedSeconds() > kMaxQueuedSound && !control_->cancelled.load() && !seekPending_)

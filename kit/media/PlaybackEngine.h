@@ -38,6 +38,7 @@ public:
         // Pictures larger than this are scaled down while decoding (pixels; 0: full size).
         int64_t maxPicturePixels = 1920LL * 1920;
         bool playSound = true;
+        float volume = 1; // 0 to 1, applied to every sample
         PhotoLook look;
     };
     // Called on the main run loop. `ready` once the item is open; `failed` once, for an error at

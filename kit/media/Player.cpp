@@ -75,6 +75,7 @@ void Player::startEngine()
     options.urls = item_->asset()->urls();
     options.stallTimeout = item_->stallTimeout();
     options.playSound = playsSound_;
+    options.volume = volume_;
     options.look = look_;
     std::weak_ptr<Player> weak = weak_from_this();
     std::weak_ptr<PlayerItem> weakItem = item_;

@@ -116,6 +116,9 @@ public:
     // Whether the item's sound may play (when a device exists). Takes effect for the next item.
     bool playsSound() const { return playsSound_; }
     void setPlaysSound(bool plays) { playsSound_ = plays; }
+    // The sound's volume, 0 (silent) to 1 (as recorded). Takes effect for the next item.
+    float volume() const { return volume_; }
+    void setVolume(float volume) { volume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
 
     // The frame on show, nullptr before the first.
     ImagePtr currentImage() const { return currentImage_; }
@@ -151,6 +154,7 @@ private:
     double anchorClock_ = 0; // kit::Clock::monotonic()
     bool loops_ = false;
     bool playsSound_ = true;
+    float volume_ = 1;
     bool needFrame_ = false; // show the frame at the current time even while paused
     PhotoLook look_;
     ImagePtr currentImage_;

@@ -57,6 +57,10 @@ Json ShareOutbox::record(const std::string& sdk, const std::string& target, cons
     entry["imageURL"] = message.imageURL;
     entry["image"] = picture(id, "image", message.imageData);
     entry["thumb"] = picture(id, "thumb", message.thumbData);
+    if (!message.authorizeRedirectURI.empty() || !message.authorizeScope.empty())
+        entry["authorize"] = {{"redirectURI", message.authorizeRedirectURI}, {"scope", message.authorizeScope}};
+    // The token itself is a secret: the record says only whether one went along.
+    entry["accessToken"] = !message.accessToken.empty();
     services::appendJsonLine(path(), entry);
     return entry;
 }

@@ -24,6 +24,11 @@ struct ShareMessage {
     std::string imageData;
     std::string thumbData;
     std::string imageURL; // a preview picture given by its address
+    // Weibo: the authorisation request that goes with a message (the redirect address registered
+    // with Weibo and the scope) and the access token held for it, if any.
+    std::string authorizeRedirectURI;
+    std::string authorizeScope;
+    std::string accessToken;
 };
 
 const char* shareContentKindName(ShareContentKind kind);

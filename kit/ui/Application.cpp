@@ -7,6 +7,17 @@
 namespace kit {
 
 namespace {
+// Whether the application has quit since its launch (the shared application is one per process).
+bool& terminatedFlag()
+{
+    static bool terminated = false;
+    return terminated;
+}
+constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+} // namespace
+
+
+namespace {
 Application* gApp = nullptr;
 }
 
@@ -27,6 +38,7 @@ void Application::resetForTesting()
     app.statusBarHidden_ = false;
     app.networkActivity_ = false;
     app.registeredForRemote_ = false;
+    terminatedFlag() = false;
     app.openedURLs_.clear();
 }
 
@@ -61,6 +73,7 @@ void Application::post(const char* name) { NotificationCenter::defaultCenter().p
 void Application::launch(const LaunchOptions& options)
 {
     state_ = State::inactive;
+    terminatedFlag() = false;
     if (delegate_)
         delegate_->didFinishLaunchingWithOptions(*this, options);
     becomeActive();
@@ -109,10 +122,18 @@ void Application::becomeActive()
     post(kApplicationDidBecomeActiveNotification);
 }
 
+// A normal quit: resigns active and enters the background first, so what is saved or sent on
+// those notices (red dots, the event monitor's queues) is saved or sent; then the delegate is told.
+// Once per launch.
 void Application::terminate()
 {
+    if (terminatedFlag())
+        return;
+    terminatedFlag() = true;
+    enterBackground();
     if (delegate_)
         delegate_->applicationWillTerminate(*this);
+    post(kApplicationWillTerminateNotification);
 }
 
 void Application::receiveMemoryWarning()

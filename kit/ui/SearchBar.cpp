@@ -89,6 +89,18 @@ const std::string& SearchBar::placeholder() const { return field_->placeholder()
 
 void SearchBar::setPlaceholder(std::string placeholder) { field_->setPlaceholder(std::move(placeholder)); }
 
+namespace {
+std::optional<Color>& cancelAppearance()
+{
+    static std::optional<Color> color;
+    return color;
+}
+} // namespace
+
+void SearchBar::setAppearanceCancelButtonTintColor(std::optional<Color> color) { cancelAppearance() = color; }
+
+std::optional<Color> SearchBar::appearanceCancelButtonTintColor() { return cancelAppearance(); }
+
 void SearchBar::setShowsCancelButton(bool shows, bool animated)
 {
     (void)animated;
@@ -97,6 +109,8 @@ void SearchBar::setShowsCancelButton(bool shows, bool animated)
         cancelButton_ = Button::buttonWithType(Button::Type::system);
         cancelButton_->setTitle(std::string("取消"), ControlState::normal);
         cancelButton_->titleLabel()->setFont(Font::systemFont(16));
+        if (auto tint = appearanceCancelButtonTintColor())
+            cancelButton_->setTintColor(*tint);
         std::weak_ptr<SearchBar> weak = std::static_pointer_cast<SearchBar>(weak_from_this().lock());
         cancelButton_->addTarget([weak] {
             auto self = weak.lock();

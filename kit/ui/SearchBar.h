@@ -61,6 +61,10 @@ public:
     // The search field (also found among the content view's subviews).
     const std::shared_ptr<TextField>& searchField() const { return field_; }
     const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }
+    // The appearance of bar buttons inside search bars (the cancel button): a tint every search bar
+    // gives its cancel button when it makes it; none leaves the button's own colour.
+    static void setAppearanceCancelButtonTintColor(std::optional<Color> color);
+    static std::optional<Color> appearanceCancelButtonTintColor();
 
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;

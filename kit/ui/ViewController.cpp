@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/base/Log.h"
+#include "kit/ui/AppearanceHook.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBarController.h"
@@ -11,6 +12,18 @@
 #include "kit/ui/Window.h"
 
 namespace kit {
+
+namespace {
+AppearanceHooks& hooksStorage()
+{
+    static AppearanceHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void setAppearanceHooks(AppearanceHooks hooks) { hooksStorage() = std::move(hooks); }
+
+const AppearanceHooks& appearanceHooks() { return hooksStorage(); }
 
 namespace {
 int gPresentationsRunning = 0;
@@ -167,6 +180,8 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
             return;
         loadViewIfNeeded();
         appearance_ = Appearance::appearing;
+        if (const auto& hook = appearanceHooks().willAppear)
+            hook(*this);
         viewWillAppear(animated);
     } else {
         if (appearance_ == Appearance::disappearing || appearance_ == Appearance::disappeared)
@@ -187,6 +202,8 @@ void ViewController::endAppearanceTransition()
     } else if (appearance_ == Appearance::disappearing) {
         appearance_ = Appearance::disappeared;
         viewDidDisappear(appearanceAnimated_);
+        if (const auto& hook = appearanceHooks().didDisappear)
+            hook(*this);
     } else {
         return;
     }

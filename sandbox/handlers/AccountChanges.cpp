@@ -29,7 +29,7 @@ bool isMobileNumber(const std::string& text)
 
 std::string mobileOf(Store& store, int64_t userId)
 {
-    return kit::json::text(member(store, userId), "mobile");
+    return kit::json::text(ownRecord(store, userId), "mobile");
 }
 
 bool mobileTaken(Store& store, const std::string& mobile)

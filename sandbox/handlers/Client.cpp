@@ -12,6 +12,8 @@ void registerClientHandlers(Router& router)
         kit::Json document = context.store.get("client_init");
         if (document.is_null())
             document = kit::Json::object();
+        if (const auto& boot = context.server.options().bootPicture; !boot.empty())
+            document["bootAnimation"] = context.store.baseUrl() + "/storage/samples/" + boot;
         return Reply::ok(std::move(document));
     });
 

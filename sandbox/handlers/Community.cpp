@@ -57,10 +57,18 @@ Reply badRequest(std::string msg)
     return Reply::fail(kStatusBadRequest, std::move(msg));
 }
 
-kit::Json member(Store& store, int64_t userId)
+kit::Json ownRecord(Store& store, int64_t userId)
 {
     kit::Json members = store.get("members");
     return findById(kit::json::list(members, "members"), "userId", userId);
+}
+
+kit::Json member(Store& store, int64_t userId)
+{
+    kit::Json record = ownRecord(store, userId);
+    if (record.is_object())
+        record.erase("mobile");
+    return record;
 }
 
 namespace {
@@ -203,18 +211,29 @@ Page pageInOrder(const kit::Json& items, const Context& context, int defaultLimi
     return p;
 }
 
-kit::Json numberedPage(const kit::Json& items, const Context& context, int defaultLimit)
+std::optional<kit::Json> numberedPage(const kit::Json& items, const Context& context, int defaultLimit)
 {
     int64_t limit = context.intParam("limit", defaultLimit);
     if (limit <= 0)
         limit = defaultLimit;
-    int64_t number = std::max<int64_t>(1, context.intParam("page", 1));
+    limit = std::min(limit, kMaxPageLimit);
+    int64_t number = context.intParam("page", 1);
+    if (number < 1 || number > kMaxPageNumber)
+        return std::nullopt;
     int64_t count = items.is_array() ? static_cast<int64_t>(items.size()) : 0;
     kit::Json list = kit::Json::array();
     for (int64_t i = (number - 1) * limit; i < count && i < number * limit; ++i)
         list.push_back(items[static_cast<size_t>(i)]);
     int64_t pages = count == 0 ? 0 : (count + limit - 1) / limit;
-    return {{"list", std::move(list)}, {"pageCount", pages}, {"page", number}};
+    return kit::Json{{"list", std::move(list)}, {"pageCount", pages}, {"page", number}};
+}
+
+Reply numberedPageReply(const kit::Json& items, const Context& context, int defaultLimit)
+{
+    auto page = numberedPage(items, context, defaultLimit);
+    if (!page)
+        return badRequest("页码不正确");
+    return Reply::ok(std::move(*page));
 }
 
 kit::Json filterText(const kit::Json& items, const char* key, const std::string& words)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ Reply badRequest(std::string msg);
 
 // The id of the member who wrote an item or reply (its "userInfo"), 0 when it names none.
 int64_t authorOf(const kit::Json& item);
-// The member record (ATUsersModel) of a member, or null.
+// A member record (ATUsersModel) as other members see it, or null: without the mobile number.
 kit::Json member(Store& store, int64_t userId);
+// The whole record, mobile number included: for the member's own profile and login answers and
+// the server's own checks only.
+kit::Json ownRecord(Store& store, int64_t userId);
 // The viewer's follow relation to a member: 0 none, 1 following, 2 following each other.
 int followState(Store& store, int64_t viewer, int64_t target);
 bool isBlacklisted(Store& store, int64_t viewer, int64_t target);
@@ -53,8 +57,14 @@ struct Page {
 Page page(const kit::Json& items, const char* idKey, const Context& context, int defaultLimit = 10);
 // One page of `items` in their given order (rankings), with the same cursor convention.
 Page pageInOrder(const kit::Json& items, const Context& context, int defaultLimit = 10);
-// One page by page number ("page" counted from 1, "limit"): {"list", "pageCount", "page"}.
-kit::Json numberedPage(const kit::Json& items, const Context& context, int defaultLimit = 10);
+// One page by page number ("page" counted from 1, "limit" up to kMaxPageLimit):
+// {"list", "pageCount", "page"}. None for a page number that is not one (below 1 or beyond
+// kMaxPageNumber): the handlers answer it as a bad request.
+inline constexpr int64_t kMaxPageNumber = 100000;
+inline constexpr int64_t kMaxPageLimit = 100;
+std::optional<kit::Json> numberedPage(const kit::Json& items, const Context& context, int defaultLimit = 10);
+// The answer of a numbered page: the page, or the bad request for an absurd page number.
+Reply numberedPageReply(const kit::Json& items, const Context& context, int defaultLimit = 10);
 
 // Keeps the items whose text `key` contains `words` (all of them when `words` is empty).
 kit::Json filterText(const kit::Json& items, const char* key, const std::string& words);

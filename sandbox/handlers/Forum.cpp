@@ -135,7 +135,7 @@ void registerForumHandlers(Router& router)
     router.post("/forum/search", Access::signed_, [](Context& c) {
         kit::Json doc = c.store.get("forum");
         kit::Json found = filterText(kit::json::list(doc, "forums"), "title", c.param("keyword"));
-        return Reply::ok(numberedPage(forumViews(found, doc, c.userId), c, 20));
+        return numberedPageReply(forumViews(found, doc, c.userId), c, 20);
     });
     router.post("/forum/add", Access::login, addForum);
     router.post("/forum/checkTitle", Access::login, [](Context& c) {

@@ -277,7 +277,7 @@ void registerGoodsHandlers(Router& router)
             if (brand == 0 || kit::json::integer(g, "goodsBrandId") == brand)
                 found.push_back(g);
         }
-        return Reply::ok(numberedPage(found, c, 20));
+        return numberedPageReply(found, c, 20);
     });
 }
 

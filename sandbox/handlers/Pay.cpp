@@ -68,7 +68,7 @@ void registerPayHandlers(Router& router)
     router.post("/pay/weiXinNotice", Access::login, [](Context& c) {
         if (!c.has("notice"))
             return badRequest("缺少支付通知");
-        return Reply::ok(member(c.store, c.userId), "支付成功");
+        return Reply::ok(ownRecord(c.store, c.userId), "支付成功");
     });
 }
 

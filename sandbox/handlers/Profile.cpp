@@ -47,7 +47,7 @@ kit::Json unionsOf(Store& store, int64_t userId) {
 
 void registerUsersProfile(Router& router) {
     router.get("/users/my", Access::login, [](Context& c) {
-        kit::Json member = community::member(c.store, c.userId);
+        kit::Json member = community::ownRecord(c.store, c.userId);
         if (member.is_null()) return notFound();
         kit::Json data = {{"userInfo", member},
                           {"status", 1},

@@ -10,13 +10,14 @@ void registerSearchHandlers(Router& router)
         kit::Json rows = kit::Json::array();
         for (const auto& m : filterText(kit::json::list(c.store.get("members"), "members"), "userName", c.param("keyword"))) {
             int64_t userId = kit::json::integer(m, "userId");
-            rows.push_back({{"userInfo", m}, {"isFollow", followState(c.store, c.userId, userId)}, {"isSelected", 0}});
+            rows.push_back({{"userInfo", member(c.store, userId)}, {"isFollow", followState(c.store, c.userId, userId)},
+                            {"isSelected", 0}});
         }
-        return Reply::ok(numberedPage(rows, c, 20));
+        return numberedPageReply(rows, c, 20);
     });
     router.post("/search/brands", Access::signed_, [](Context& c) {
         kit::Json brands = kit::json::list(c.store.get("goods"), "brands");
-        return Reply::ok(numberedPage(filterText(brands, "brandName", c.param("keyword")), c, 10));
+        return numberedPageReply(filterText(brands, "brandName", c.param("keyword")), c, 10);
     });
     router.post("/search/authGoods", Access::signed_, [](Context& c) {
         int64_t brand = c.intParam("goodsBrandId");
@@ -25,7 +26,7 @@ void registerSearchHandlers(Router& router)
             if (brand == 0 || kit::json::integer(g, "goodsBrandId") == brand)
                 found.push_back(g);
         }
-        return Reply::ok(numberedPage(found, c, 10));
+        return numberedPageReply(found, c, 10);
     });
 }
 

@@ -342,38 +342,10 @@ kit::Json recommendPage(Store& store, int64_t pageNumber, int64_t shownTrendId, 
 
 void registerTrendHandlers(Router& router)
 {
-    router.get("/trend/list", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
+    // The follow feed ("/trend/list") and the hot page ("/trend/hotCategoryList") are the trend
+    // feed's (TrendFeed.cpp).
     router.get("/trend/hotList", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
 
-    router.get("/trend/hotCategoryList", Access::signed_, [](Context& c) {
-        kit::Json doc = c.store.get("trend");
-        kit::Json feed = feedPage(c.store, c);
-        kit::Json categories = kit::Json::array();
-        kit::Json rows = kit::json::list(doc, "coteries");
-        for (auto category : kit::json::list(doc, "hotCategories")) {
-            kit::Json sample = kit::Json::array();
-            for (size_t i = 0; i < rows.size() && sample.size() < 3; ++i)
-                sample.push_back(rows[i]);
-            category["trends"] = coterieRows(c.store, sample, c.userId);
-            categories.push_back(std::move(category));
-        }
-        kit::Json goods = kit::json::list(c.store.get("goods"), "goods");
-        kit::Json hotGoods = kit::Json::array();
-        for (size_t i = 0; i < goods.size() && i < 4; ++i)
-            hotGoods.push_back(goods[i]);
-        kit::Json clockIn = c.store.get("clockIn");
-        return Reply::ok({{"banners", kit::json::list(doc, "banners")},
-                          {"categoryList", std::move(categories)},
-                          {"list", feed["list"]},
-                          {"topicHot", kit::json::list(doc, "topicHot")},
-                          {"goodsHot", std::move(hotGoods)},
-                          {"lastId", feed["lastId"]},
-                          {"maxId", feed["maxId"]},
-                          {"count", 0},
-                          {"clockIn", kit::json::list(clockIn, "clockIns")},
-                          {"clockTotal", kit::json::list(clockIn, "clockIns").size()},
-                          {"clockNum", 2}});
-    });
 
     router.get("/trend/detail", Access::signed_, [](Context& c) {
         kit::Json trend = findById(trends(c.store), "trendId", c.intParam("trendId"));

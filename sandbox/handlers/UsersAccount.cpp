@@ -9,9 +9,7 @@ namespace sandbox::community {
 
 namespace {
 
-constexpr int kStatusWrongAccount = 1001;
 constexpr int kStatusWrongCode = 1002;
-constexpr int kStatusMobileTaken = 1003;
 constexpr int kStatusLastSignIn = 1006;
 
 bool isMobileNumber(const std::string& text)
@@ -57,23 +55,6 @@ kit::Json memberByMobile(Store& store, const std::string& mobile)
     return nullptr;
 }
 
-Reply tavuLogin(Context& context)
-{
-    for (const auto& account : kit::json::list(context.store.get("members"), "tavuAccounts")) {
-        if (kit::json::text(account, "userName") != context.param("userName") ||
-            kit::json::text(account, "password") != context.param("password"))
-            continue;
-        int64_t userId = kit::json::integer(account, "userId");
-        if (userId == 0) {
-            kit::Json info = {{"userName", context.param("userName")}};
-            return Reply::ok(socialAnswer(context.store, info, 3, "tavu-" + context.param("userName"), ""));
-        }
-        std::string token = context.store.createSession(userId);
-        return Reply::ok(socialAnswer(context.store, member(context.store, userId), 2, "", token), "登录成功");
-    }
-    return Reply::fail(kStatusWrongAccount, "账号或密码错误");
-}
-
 Reply authorize(Context& context)
 {
     std::string type = context.param("type");
@@ -88,35 +69,11 @@ Reply authorize(Context& context)
         int64_t userId = kit::json::integer(account, "userId");
         if (userId != 0) {
             std::string token = context.store.createSession(userId);
-            return Reply::ok(socialAnswer(context.store, member(context.store, userId), 1, "", token), "登录成功");
+            return Reply::ok(socialAnswer(context.store, ownRecord(context.store, userId), 1, "", token), "登录成功");
         }
     }
     kit::Json info = {{"userName", "新鞋友"}, {"icon", context.store.baseUrl() + "/storage/samples/sample10.jpg"}, {"sex", 1}};
     return Reply::ok(socialAnswer(context.store, info, 3, type + "-" + openId, ""));
-}
-
-Reply mobileRegister(Context& context)
-{
-    std::string mobile = context.param("mobile");
-    if (!isMobileNumber(mobile))
-        return badRequest("手机号格式不正确");
-    if (!codeMatches(context))
-        return Reply::fail(kStatusWrongCode, "验证码错误");
-    if (!memberByMobile(context.store, mobile).is_null())
-        return Reply::fail(kStatusMobileTaken, "该手机号已注册");
-    if (context.param("userName").empty() || context.param("password").empty())
-        return badRequest("昵称和密码不能为空");
-    kit::Json info;
-    context.store.update("members", [&](kit::Json& d) {
-        int64_t userId = nextId(d["members"], "userId");
-        info = {{"userId", userId}, {"userName", context.param("userName")}, {"icon", context.param("icon")},
-                {"sex", context.intParam("sex")}, {"idiograph", ""}, {"banned", 0}, {"formatTime", nowText()},
-                {"mobile", mobile}, {"vip", 0}, {"code", "KIV" + std::to_string(userId)}, {"group", kit::Json::array()},
-                {"amount", 0}, {"amountSign", ""}};
-        d["members"].push_back(info);
-    });
-    std::string token = context.store.createSession(kit::json::integer(info, "userId"));
-    return Reply::ok(socialAnswer(context.store, info, 1, "", token), "注册成功");
 }
 
 Reply bind(Context& context)
@@ -132,60 +89,19 @@ Reply bind(Context& context)
     return Reply::ok(socialAnswer(context.store, info, 1, context.param("socialId"), token), "绑定成功");
 }
 
-Reply sendCode(Context& context)
-{
-    if (!isMobileNumber(context.param("mobile")))
-        return badRequest("手机号格式不正确");
-    context.store.resetCodeTries(context.param("mobile"));
-    return Reply::ok("", "验证码已发送");
-}
-
-Reply checkCode(Context& context, const char* done)
-{
-    if (!isMobileNumber(context.param("mobile")))
-        return badRequest("手机号格式不正确");
-    if (!codeMatches(context))
-        return Reply::fail(kStatusWrongCode, "验证码错误");
-    return Reply::ok("", done);
-}
-
 } // namespace
 
+// The account's login, registration, code and change routes are UsersLogin.cpp's and
+// AccountChanges.cpp's; these are the social ones.
 void registerAccountHandlers(Router& router)
 {
-    router.post("/users/tavuLogin", Access::signed_, tavuLogin);
     router.post("/users/authorize", Access::signed_, authorize);
-    router.post("/users/mobileRegister", Access::signed_, mobileRegister);
     router.post("/users/bind", Access::signed_, bind);
-    router.post("/users/getRegisterMobileCode", Access::signed_, sendCode);
-    router.post("/users/getRetrieveMobileCode", Access::signed_, sendCode);
     router.post("/users/getUnionMobileCode", Access::signed_, [](Context& c) {
         if (!isMobileNumber(c.param("mobile")))
             return badRequest("手机号格式不正确");
         c.store.resetCodeTries(c.param("mobile"));
         return Reply::ok({{"status", memberByMobile(c.store, c.param("mobile")).is_null() ? 0 : 1}}, "验证码已发送");
-    });
-    router.post("/users/verifyMobileCode", Access::signed_, [](Context& c) { return checkCode(c, "验证成功"); });
-    router.post("/users/retrievePassword", Access::signed_, [](Context& c) {
-        if (c.param("password").empty())
-            return badRequest("密码不能为空");
-        return checkCode(c, "密码已重置");
-    });
-    router.post("/users/changePassword", Access::login, [](Context& c) {
-        if (c.param("password").empty() || c.param("oldPassword").empty())
-            return badRequest("密码不能为空");
-        if (c.param("password") != c.param("confirmPassword"))
-            return badRequest("两次输入的密码不一致");
-        return Reply::ok("", "密码已修改");
-    });
-    router.post("/users/changeMobile", Access::login, [](Context& c) {
-        Reply checked = checkCode(c, "手机号已更换");
-        if (kit::json::integer(checked.envelope, "status") != 200)
-            return checked;
-        if (!memberByMobile(c.store, c.param("mobile")).is_null())
-            return Reply::fail(kStatusMobileTaken, "该手机号已注册");
-        changeById(c.store, "members", "members", "userId", c.userId, [&](kit::Json& m) { m["mobile"] = c.param("mobile"); });
-        return checked;
     });
 }
 
@@ -218,7 +134,7 @@ void registerUnionHandlers(Router& router)
         int64_t unionId = c.intParam("unionId");
         // The last way to sign in stays: without a mobile number one bound account is kept.
         kit::Json bound = kit::json::list(kit::json::dictionary(c.store.get("members"), "unions"), std::to_string(c.userId));
-        if (kit::json::text(member(c.store, c.userId), "mobile").empty() && bound.size() <= 1)
+        if (kit::json::text(ownRecord(c.store, c.userId), "mobile").empty() && bound.size() <= 1)
             return Reply::fail(kStatusLastSignIn, "未绑定其它登录方式前，无法换绑或解绑。");
         bool found = false;
         kit::Json list;

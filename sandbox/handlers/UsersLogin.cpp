@@ -62,7 +62,7 @@ bool passwordMatches(Store& store, const std::string& mobile, const std::string&
 
 kit::Json profileOf(Store& store, int64_t userId)
 {
-    kit::Json info = member(store, userId);
+    kit::Json info = ownRecord(store, userId);
     if (!info.is_null())
         return info;
     for (const auto& a : kit::json::list(store.get("users"), "accounts")) {

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "kit/graphics/Image.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
@@ -125,6 +128,37 @@ TEST(VexorConstants, ScreenFlagsAndOrientation)
     EXPECT_EQ(kScreenSize().width, size.width);
     setDeviceOrientation(1);
     EXPECT_EQ(currentScreenSize().width, size.width);
+}
+
+// Turning to landscape turns the interface: the window and its root screen take the landscape size
+// (the full-screen live room's layout), and back.
+TEST(VexorConstants, OrientationTurnsTheWindowsRoot)
+{
+    kit::Size size = kScreenSize();
+    auto window = kit::Window::create(kit::Screen::mainScreen().bounds());
+    auto root = kit::create<kit::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->view()->setFrame(window->bounds());
+
+    setDeviceOrientation(4);
+    EXPECT_EQ(currentDeviceOrientation(), 4);
+    EXPECT_EQ(window->bounds().size, (kit::Size{size.height, size.width}));
+    EXPECT_EQ(root->view()->bounds().size, (kit::Size{size.height, size.width}));
+    EXPECT_EQ(currentScreenSize(), (kit::Size{size.height, size.width}));
+    setDeviceOrientation(1);
+    EXPECT_EQ(window->bounds().size, size);
+    EXPECT_EQ(root->view()->bounds().size, size);
+    setDeviceOrientation(9); // not an orientation: nothing changes
+    EXPECT_EQ(currentDeviceOrientation(), 1);
+    window->setHidden(true);
+}
+
+// The program has one system version: the platform's, which the constants read (and the fonts).
+TEST(VexorConstants, OneSystemVersionForTheWholeProgram)
+{
+    EXPECT_FLOAT_EQ(kSystemVersion(), stringFloatValue(kit::Device::current().systemVersion()));
+    EXPECT_GE(kSystemVersion(), 8.0f) << "a phone system version, not the desktop's kernel release";
 }
 
 TEST(VexorConstants, FontsAndPlaceholders)

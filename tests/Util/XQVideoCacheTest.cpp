@@ -77,6 +77,19 @@ TEST_F(VideoCacheTest, DownloadsWithProgressThenServesFromDisk)
     EXPECT_FALSE(cache_->loadVideoFromCacheFile(sandbox().baseUrl() + "/video/clip01.mp4?token=xyz"));
 }
 
+// Clearing the caches removes the folder; the next download brings it back and is stored.
+TEST_F(VideoCacheTest, ADownloadAfterTheFolderWentRecreatesIt)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    ASSERT_FALSE(kit::files::exists(folder_));
+    Download done;
+    download(sandbox().baseUrl() + "/video/clip01.mp4", done);
+    ASSERT_TRUE(done.path);
+    EXPECT_EQ(kit::files::fileSize(*done.path), 256 * 1024);
+    EXPECT_EQ(filesInFolder().size(), 1u);
+}
+
 TEST_F(VideoCacheTest, FailedDownloadKeepsTheEarlierFile)
 {
     const std::string url = sandbox().baseUrl() + "/video/clip02.mp4";

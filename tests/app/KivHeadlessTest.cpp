@@ -76,8 +76,8 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
 }
 
 // The default tour of `make run` reaches the tab shell: it logs the sample member in and expects the
-// four tabs; its first picture is the launch view and differs from the tabs, and no screen of the
-// tour shows the placeholder of a missing picture. Afterwards nothing in the home, which now holds
+// four tabs; it pictures the launch effect frame by frame and, at the second start, the launch
+// screen over the boot picture, and no screen of the tour shows the placeholder of a missing picture. Afterwards nothing in the home, which now holds
 // the member's login, number and caches, is open to group or others, although the program ran with
 // the usual umask.
 TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
@@ -94,8 +94,24 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     ASSERT_TRUE(launch);
     ASSERT_TRUE(tabs);
     EXPECT_NE(launch->pngData(), tabs->pngData());
+    // The launch effect's frames follow one another: each shot shows another logo picture.
+    std::vector<std::string> frames;
+    for (const char* shot : {"effect-1", "effect-2", "effect-3", "effect-4"}) {
+        auto frame = kit::Image::fromFile(root + "/shots/" + shot + ".png");
+        ASSERT_TRUE(frame) << shot;
+        frames.push_back(frame->pngData());
+    }
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_NE(frames[i - 1], frames[i]) << "effect-" << i << " and effect-" << i + 1;
+    // The second start's launch screen: the white band at the bottom (its corner pixel white), the
+    // boot picture above it (not white).
+    const int w = launch->pixelWidth(), h = launch->pixelHeight();
+    auto pixel = [&](int x, int y) { return launch->pixels()[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+    EXPECT_EQ(pixel(4, h - 4), 0xFFFFFFFFu);
+    EXPECT_NE(pixel(4, h / 3), 0xFFFFFFFFu);
     // Every picture these screens name exists: no placeholder anywhere.
-    for (const char* shot : {"launch", "guest", "login", "tabs", "discover"})
+    for (const char* shot : {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover",
+                             "launch", "tabs-again"})
         EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
     EXPECT_TRUE(kit::files::exists(root + "/home/Library/Secure/secure.json"));
     EXPECT_EQ(openToOthers(root + "/home"), std::vector<std::string>{});

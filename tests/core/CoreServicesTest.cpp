@@ -4,7 +4,9 @@
 
 #include "api/client/ATInitModel.h"
 #include "api/goods/ATGoodsModel.h"
+#include "api/ATTransport.h"
 #include "api/users/ATMyModel.h"
+#include "core/TQRpcClient.h"
 #include "core/KQUtilFiles.h"
 #include "core/KQUtilJson.h"
 #include "core/KQUtilPictures.h"
@@ -13,9 +15,15 @@
 #include "core/RZSettingModel.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTagImageModel.h"
+#include "core/KQUtilImageProcessing.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Clock.h"
+#include "kit/base/Files.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/store/ObjectCache.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 #include "kit/store/SecureStore.h"
 #include "kit/base/Json.h"
 #include "kit/base/Reflection.h"
@@ -33,7 +41,7 @@ using Utilities = CoreTest;
 ATInitModel sampleConfiguration() {
     auto json = kit::json::parse(R"({"serverUrl":"https://a.example","newsTitle":[{"newsTitleId":3,"newsTitleName":"球鞋"}],
         "appStoreVerify":1,"sellStartTime":201812,"sellEndTime":201501,"iosVersion":"2.10","accuse":[{"accuseId":1,"title":"广告"}],
-        "bootAnimation":"http://x/boot.png","mainType":2,"needForceUpdate":1,"forceUpdateDesc":"请更新\n新版本",
+        "bootAnimation":"http://127.0.0.1:9/boot.png","mainType":2,"needForceUpdate":1,"forceUpdateDesc":"请更新\n新版本",
         "pay":[{"payId":1,"productId":"coin6","money":6,"amount":60,"presented":0,"info":"六元"}],
         "customerUserInfo":{"userId":5,"userName":"客服","group":[{"groupsId":1,"logo":"l"}]},"isGuestFormat":1})");
     return kit::reflect::decode<ATInitModel>(*json);
@@ -180,6 +188,98 @@ TEST_F(Session, EarlierTokenFileMovesIntoTheSecureStore) {
     EXPECT_EQ(KQUserManager::sharedInstance().loginUser()->token, "file-token");
 }
 
+// A store that cannot be written (its folder's place is taken by a file): the token of a login
+// record of the earlier form stays in the record, so the member stays logged in at the next start.
+TEST_F(Session, AFailedMoveOfTheEarlierTokenLosesNothing) {
+    const std::string folder = kit::files::join(kit::files::libraryFolder(), "Secure");
+    ASSERT_TRUE(kit::files::makeFolders(kit::files::libraryFolder()));
+    ASSERT_TRUE(kit::files::writeAtomically(folder, "not a folder"));
+    kit::UserDefaults::standard().setObject({{"userId", 7}, {"userName", "n"}, {"token", "old-token"}}, "KQ_LOGIN_USERINFO");
+    auto user = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->token, "old-token");
+    EXPECT_FALSE(kit::store::SecureStore::shared().get("KQLoginToken"));
+    EXPECT_EQ(kit::UserDefaults::standard().objectForKey("KQ_LOGIN_USERINFO").value("token", ""), "old-token");
+
+    // The store works again: the next start moves the token and the record lets it go.
+    ASSERT_TRUE(kit::files::remove(folder));
+    KQUserManager::resetForTesting();
+    EXPECT_EQ(KQUserManager::sharedInstance().loginUser()->token, "old-token");
+    EXPECT_EQ(kit::store::SecureStore::shared().get("KQLoginToken"), "old-token");
+    EXPECT_FALSE(kit::UserDefaults::standard().objectForKey("KQ_LOGIN_USERINFO").contains("token"));
+}
+
+namespace {
+// Forwards to the request client and counts the answers whose completion has run.
+class CountingTransport final : public ATTransport {
+public:
+    explicit CountingTransport(std::shared_ptr<ATTransport> inner) : inner_(std::move(inner)) {}
+    void send(Method method, const std::string& path, kit::Json params, const std::string& resultClass,
+              Completion completion) override {
+        inner_->send(method, path, std::move(params), resultClass,
+                     [completion, count = answered](kit::Object result, std::optional<kit::Error> error,
+                                                   std::shared_ptr<const kit::Json> json) {
+                         if (completion) completion(std::move(result), std::move(error), std::move(json));
+                         ++*count;
+                     });
+    }
+    std::shared_ptr<int> answered = std::make_shared<int>(0);
+
+private:
+    std::shared_ptr<ATTransport> inner_;
+};
+} // namespace
+
+// A /users/my answer (profile with its coins, counters, trends) belongs to the member who asked:
+// after a logout or a change of member it is not written into the profile cache.
+TEST_F(Session, AProfileAnswerIsStoredOnlyForTheMemberWhoAskedForIt) {
+    auto& store = sandbox().server().store();
+    const std::string tokenA = store.createSession(10001);
+    const std::string tokenB = store.createSession(10002);
+    TQRpcClient::installTransport();
+    auto original = ATTransport::installed();
+    auto counting = std::make_shared<CountingTransport>(original);
+    ATTransport::install(counting);
+    auto& users = KQUserManager::sharedInstance();
+    ATUsersModel a;
+    a.userId = 10001;
+    ATUsersModel b;
+    b.userId = 10002;
+    struct Case {
+        const char* name;
+        std::function<void()> afterAsking;
+        int32_t cachedUserId; // the profile the cache answers afterwards
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"the same member", [] {}, 10001, true},
+        {"logged out", [&] { users.logout(); }, 0, false},
+        {"another member", [&] { users.logout(); users.saveUser(b, tokenB); }, 10002, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        users.logout();
+        users.saveUser(a, tokenA);
+        *counting->answered = 0;
+        users.saveUserInfo();
+        c.afterAsking();
+        ASSERT_TRUE(waitFor([&] { return *counting->answered == 1; }));
+        EXPECT_EQ(users.getMyTotal().has_value(), c.stored);
+        EXPECT_EQ(users.getUserInfo().userId, c.cachedUserId);
+        EXPECT_EQ(users.getUserInfo().userName.empty(), !c.stored);
+    }
+    ATTransport::install(original);
+}
+
+// The toasts kept for tests are bounded: a long-running program does not grow with each one.
+TEST_F(Session, OnlyTheLatestToastsAreKept) {
+    for (int i = 0; i < 200; ++i) KQUtil::showText("提示" + std::to_string(i), nullptr);
+    auto toasts = KQUtil::recentToasts();
+    ASSERT_EQ(toasts.size(), KQUtil::kRecentToastLimit);
+    EXPECT_EQ(toasts.front(), "提示" + std::to_string(200 - KQUtil::kRecentToastLimit));
+    EXPECT_EQ(toasts.back(), "提示199");
+}
+
 // A toast never shows empty: an answer that brought no message shows the generic failure text.
 TEST_F(Session, EmptyToastsShowTheGenericFailureText) {
     for (const std::string text : {"", " ", "\n"})
@@ -201,6 +301,33 @@ TEST_F(Session, ProfileRefreshFromTheSandbox) {
     EXPECT_TRUE(KQUserManager::sharedInstance().getMyTrends().has_value());
 }
 
+// A configuration naming a boot picture that is not on disk downloads it into the image cache under
+// its address, where the next start finds it for the launch screen; a one-character text does not.
+TEST_F(Configuration, TheBootPictureIsDownloadedIntoTheImageCache) {
+    kit::net::ImageLoader::resetShared();
+    const std::string folder = kit::files::join(sandbox().storageFolder(), "samples");
+    ASSERT_TRUE(kit::files::makeFolders(folder));
+    auto picture = KQUtil::createImageWithColor(kit::Color::fromRGB255(200, 40, 40), {8, 8});
+    ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(folder, "boot.png"), picture->pngData()));
+    const std::string url = sandbox().baseUrl() + "/storage/samples/boot.png";
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+
+    auto config = std::make_shared<ATInitModel>();
+    config->bootAnimation = "x";
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), 0u);
+
+    config->bootAnimation = url;
+    ASSERT_FALSE(cache.diskImageExists(url));
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    ASSERT_TRUE(waitFor([&] { return cache.diskImageExists(url); }));
+    EXPECT_EQ(XQDefaultModel::sharedInstance().bootAnimation(), url);
+    // On disk already: no second download.
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), 1u);
+    kit::net::ImageLoader::resetShared();
+}
+
 TEST_F(Configuration, HolderAnswersAndSurvivesARestart) {
     auto& holder = XQDefaultModel::sharedInstance();
     EXPECT_FALSE(holder.iniModel());
@@ -208,7 +335,6 @@ TEST_F(Configuration, HolderAnswersAndSurvivesARestart) {
     EXPECT_EQ(holder.sellStartYear(), 2015);
     EXPECT_EQ(holder.sellEndMonth(), 12);
     holder.setIniModel(std::make_shared<ATInitModel>(sampleConfiguration()));
-    EXPECT_EQ(holder.requestedBootImages(), std::vector<std::string>{"http://x/boot.png"});
     RZAutoCodingWarp::dropMemoryTier();
     XQDefaultModel::resetForTesting();
     auto config = holder.iniModel();
@@ -348,6 +474,45 @@ TEST_F(Monitor, RecordsTextAndQueues) {
     auto reloaded = again.dataCenter()->queue(TQMonitorPointDataCenter::terminate);
     ASSERT_GE(reloaded.size(), 2u);
     EXPECT_FALSE(reloaded.back().contains("action"));
+}
+
+namespace {
+class MonitoredPage final : public kit::ViewController {};
+} // namespace
+
+// Once set up, every screen reports through kit's controller life cycle: 1002 "viewWillAppear"
+// when it is about to appear, 1005 "viewDidDisappear" after it went, under its class name. A second
+// set-up takes the hooks out again.
+TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance) {
+    auto& monitor = TQMonitorPointManager::sharedInstance();
+    monitor.setupAutoMonitor();
+    auto root = kit::create<kit::ViewController>();
+    auto nav = kit::NavigationController::makeWithRootViewController(root);
+    auto window = kit::Window::create();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    kit::RunLoop::main().runUntilIdle();
+    nav->pushViewController(kit::create<MonitoredPage>(), false);
+    kit::RunLoop::main().runUntilIdle();
+    nav->popViewControllerAnimated(false);
+    kit::RunLoop::main().runUntilIdle();
+    kit::dispatch::drainBackground();
+    std::vector<std::string> pages;
+    for (const auto& record : monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate)) {
+        if (record.value("page", "") != "MonitoredPage") continue;
+        pages.push_back(std::to_string(record.value("tag", 0)) + " " + record.value("target", ""));
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"1002 viewWillAppear", "1005 viewDidDisappear"}));
+
+    monitor.setupAutoMonitor(); // swapped back: no more records
+    nav->pushViewController(kit::create<MonitoredPage>(), false);
+    kit::RunLoop::main().runUntilIdle();
+    kit::dispatch::drainBackground();
+    size_t after = 0;
+    for (const auto& record : monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate))
+        after += record.value("page", "") == "MonitoredPage";
+    EXPECT_EQ(after, 2u);
+    window->setHidden(true);
 }
 
 TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave) {

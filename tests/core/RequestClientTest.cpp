@@ -124,7 +124,7 @@ TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
     for (const char* status : {"700", "\"700\""}) {
         SCOPED_TRACE(status);
         std::string body = std::string(R"({"status":)") + status + R"(,"msg":"expired","data":""})";
-        server.router().get("/test/expired", sandbox::Access::open,
+        server.router().replace("GET", "/test/expired", sandbox::Access::open,
                             [body](sandbox::Context&) { return sandbox::Reply::bytes(body, "application/json"); });
         auto delegate = std::make_shared<RecordingDelegate>();
         AppDelegate::setShared(delegate);
@@ -219,7 +219,7 @@ TEST_F(RequestClient, TimeoutRecordsSystemLogAndShowsNoToast) {
 
 TEST_F(RequestClient, FacadeWithoutCompletionStillRunsTheLoginCheck) {
     auto& server = sandbox().server();
-    server.router().get("/users/my", sandbox::Access::open, [](sandbox::Context&) {
+    server.router().replace("GET", "/users/my", sandbox::Access::open, [](sandbox::Context&) {
         return sandbox::Reply::fail(700, "expired");
     });
     KQUserManager::sharedInstance().saveUser(member(9), "tok");

@@ -11,6 +11,7 @@
 #include "kit/media/MediaAsset.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
+#include "sandbox/Router.h"
 #include "sandbox/Server.h"
 #include "api/ATRequestSign.h"
 #include "sandbox/Signature.h"
@@ -212,6 +213,66 @@ TEST_F(SandboxServerTest, LoginGivesATokenAndLoginOnlyPathsRefuseOthersWith700)
     EXPECT_EQ(call("GET", "/users/logout", Json::object())["status"], sandbox::kStatusLoginExpired);
     EXPECT_EQ(call("GET", "/users/logout", {{"loginToken", loginToken}})["status"], 200);
     EXPECT_EQ(call("GET", "/users/logout", {{"loginToken", loginToken}})["status"], sandbox::kStatusLoginExpired);
+}
+
+// Numbered pages take page numbers from 1 to the bound and at most 100 rows; anything else is a bad
+// request, not a computation on an absurd number.
+TEST_F(SandboxServerTest, NumberedPagesRefuseAbsurdPageNumbers)
+{
+    struct Case {
+        Json page;
+        int status;
+    };
+    const std::vector<Case> cases = {{1, 200}, {2, 200}, {0, 1400}, {-3, 1400}, {"9223372036854775807", 1400},
+                                     {100001, 1400}, {100000, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page.dump());
+        Json answer = call("POST", "/search/brands", {{"keyword", ""}, {"page", c.page}});
+        EXPECT_EQ(answer["status"], c.status);
+        if (c.status == 200)
+            EXPECT_TRUE(answer["data"]["list"].is_array());
+    }
+    Json big = call("POST", "/search/brands", {{"keyword", ""}, {"page", 1}, {"limit", 100000}});
+    EXPECT_EQ(big["status"], 200);
+    EXPECT_LE(big["data"]["list"].size(), 100u);
+}
+
+// Other members' records never carry their mobile number; the member's own profile does.
+TEST_F(SandboxServerTest, MemberRecordsShowTheMobileOnlyToTheMemberItself)
+{
+    std::string token = sandbox_->server().store().createSession(10001);
+    Json mine = call("GET", "/users/my", {{"loginToken", token}});
+    ASSERT_EQ(mine["status"], 200);
+    EXPECT_FALSE(mine["data"]["userInfo"].value("mobile", "").empty());
+    Json other = call("GET", "/users/page", {{"userId", 10002}, {"loginToken", token}});
+    ASSERT_EQ(other["status"], 200);
+    EXPECT_FALSE(other["data"]["userInfo"].contains("mobile"));
+    Json found = call("POST", "/search/index", {{"keyword", ""}});
+    ASSERT_EQ(found["status"], 200);
+    ASSERT_FALSE(found["data"]["list"].empty());
+    for (const auto& row : found["data"]["list"])
+        EXPECT_FALSE(row["userInfo"].contains("mobile")) << row.dump();
+}
+
+// One handler per path and method: a second registration stops the program; a test that stands in
+// for a route replaces it explicitly.
+TEST(SandboxRouter, ASecondHandlerForAPathFailsLoudly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sandbox::Router router;
+    router.get("/a", sandbox::Access::open, [](sandbox::Context&) { return sandbox::Reply::ok(); });
+    router.post("/a", sandbox::Access::open, [](sandbox::Context&) { return sandbox::Reply::ok(); });
+    EXPECT_DEATH(router.get("/a", sandbox::Access::open, [](sandbox::Context&) { return sandbox::Reply::ok(); }),
+                 "a second GET handler for /a");
+    EXPECT_DEATH(router.any("/a", sandbox::Access::open, [](sandbox::Context&) { return sandbox::Reply::ok(); }),
+                 "a second \\* handler for /a");
+    router.replace("GET", "/a", sandbox::Access::signed_, [](sandbox::Context&) { return sandbox::Reply::ok(); });
+    ASSERT_TRUE(router.find("GET", "/a"));
+    EXPECT_EQ(router.find("GET", "/a")->access, sandbox::Access::signed_);
+    EXPECT_EQ(router.find("POST", "/a")->access, sandbox::Access::open);
+    // The whole sandbox registers without a second handler anywhere.
+    sandbox::InProcess whole;
+    EXPECT_FALSE(whole.server().router().paths().empty());
 }
 
 TEST_F(SandboxServerTest, StorageRefusesKeysThatAreNotPlainNames)

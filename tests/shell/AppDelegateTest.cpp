@@ -22,6 +22,9 @@
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/SearchBar.h"
+#include "kit/ui/Layer.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/TabBarController.h"
@@ -136,6 +139,57 @@ TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes) {
     EXPECT_EQ(enterMainCount_, 1);
     EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
     EXPECT_TRUE(kit::Application::sharedApplication().isRegisteredForRemoteNotifications());
+}
+
+// What the launch prepares besides the launch view: the version check keeps the whole profile
+// answer (counters and trends too) for the member, the share picture is fetched before the share
+// service is made, the search bars' cancel buttons take the theme colour and the indicator's frames
+// are loaded.
+TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks) {
+    const std::string sharePath = "/storage/samples/share-logo.png";
+    setenv(AppSettings::environmentName("shareLogoUrl").c_str(), (sandbox_->baseUrl() + sharePath).c_str(), 1);
+    AppSettings::reload();
+    login(10001);
+    launch(true);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }, 10));
+    EXPECT_TRUE(KQUserManager::sharedInstance().getMyTrends().has_value());
+    EXPECT_FALSE(KQUserManager::sharedInstance().getUserInfo().userName.empty());
+    EXPECT_TRUE(KQUserManager::sharedInstance().getUsersUnionList().has_value());
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(sharePath).empty(); }, 10));
+    EXPECT_EQ(kit::SearchBar::appearanceCancelButtonTintColor(), std::optional<kit::Color>(kit::Color::fromRGB255(1, 194, 195)));
+    waitForInit();
+    unsetenv(AppSettings::environmentName("shareLogoUrl").c_str());
+    AppSettings::reload();
+}
+
+// The legacy dots: a 10-point red dot over the discover tab (tag 3) and over the me tab (tag 4),
+// shown with NO while their tab is not the selected one, removed by any other call.
+TEST_F(AppDelegateTest, LegacyDotsShowOverTheirTabsOnlyWhileAnotherTabIsSelected) {
+    login(10001);
+    launch(false);
+    auto tabs = delegate_->tabbarController();
+    const double w = kit::Screen::mainScreen().bounds().width() / 4;
+    auto message = delegate_->genRedDot();
+    auto mine = delegate_->genRedDotMy();
+    EXPECT_EQ(delegate_->genRedDot(), message) << "built once";
+    EXPECT_EQ(message->frame(), (kit::Rect{2.5 * w + 8, 8, 10, 10}));
+    EXPECT_EQ(mine->frame(), (kit::Rect{3.5 * w + 8, 8, 10, 10}));
+    EXPECT_EQ(message->tag(), 3);
+    EXPECT_EQ(mine->tag(), 4);
+    EXPECT_EQ(message->backgroundColor(), kit::Color::fromRGB255(255, 68, 85));
+    EXPECT_DOUBLE_EQ(message->layer().cornerRadius(), 5);
+
+    tabs->setSelectedIndex(0);
+    delegate_->messageRedDotHidden(false);
+    delegate_->myRedDotHidden(false);
+    EXPECT_EQ(message->superview(), tabs->tabBar());
+    EXPECT_EQ(mine->superview(), tabs->tabBar());
+    delegate_->messageRedDotHidden(true);
+    EXPECT_EQ(message->superview(), nullptr);
+    tabs->setSelectedIndex(3);
+    delegate_->myRedDotHidden(false);
+    EXPECT_EQ(mine->superview(), nullptr) << "not over the selected tab";
+    waitForInit();
 }
 
 TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsTheTabs) {

@@ -13,6 +13,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
@@ -25,6 +26,7 @@
 #include "Controller/Account/XQModifyPasswordViewController.h"
 #include "Controller/Account/XQModifyProfileControllers.h"
 #include "Controller/Account/XQUserInfoViewController.h"
+#include "ui/XQActionSheetView.h"
 #include "View/Account/XQUserInfoCells.h"
 #include "core/XQNetWorkTool.h"
 #include "core/KQUtilToast.h"
@@ -64,7 +66,7 @@ protected:
     void loginWithProfile(int64_t userId = 10001)
     {
         sandbox(userId);
-        kit::Json m = sandbox::community::member(sandbox_->server().store(), userId);
+        kit::Json m = sandbox::community::ownRecord(sandbox_->server().store(), userId);
         ATUsersModel profile;
         profile.userId = static_cast<int32_t>(userId);
         profile.userName = kit::json::text(m, "userName");
@@ -507,6 +509,24 @@ TEST_F(AccountSecurityTest, AnUnbindTheServerRefusesLeavesTheRowAndTheCache)
     EXPECT_EQ(KQUserManager::sharedInstance().getUsersUnionList()->size(), 2u);
 }
 
+// The unbind question belongs to the row it was asked on: a cell that the table fills with another
+// account before the answer still unbinds the first one.
+TEST_F(AccountSecurityTest, AnUnbindAnswerActsOnTheRowItWasAskedOn)
+{
+    loginWithProfile(10001);
+    cacheUnions({{601, "weixin"}, {777, "weibo"}});
+    open();
+    auto cell = socialRow(0);
+    press(cell);
+    auto alert = cell->alert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    cell->fillModel("weibo", "新浪微博", 777, 777, false); // reused for the Weibo row meanwhile
+    alert->tapButtonAtIndex(1);
+    ASSERT_TRUE(waitForToast());
+    ASSERT_FALSE(sentParams("/union/unbind").empty());
+    EXPECT_EQ(text(sentParams("/union/unbind").back()["unionId"]), "601");
+}
+
 // --- Name, sex and signature editors ----------------------------------------------------------------------------------
 
 TEST_F(AccountScreensTest, NicknameLimitsAreBytesAndCharactersAndTheNameIsSentTrimmed)
@@ -678,6 +698,73 @@ TEST_F(AccountScreensTest, EditorsShowNoMissingPicture)
     }
 }
 
+// A change the server accepts reaches the profile cache even when the member has left the editor
+// before the answer came.
+TEST_F(AccountScreensTest, AnAcceptedChangeReachesTheCacheAfterTheMemberLeft)
+{
+    loginWithProfile();
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<kit::ViewController>()> saveOn; // pushes an editor and saves
+        std::function<bool(const ATUsersModel&)> stored;
+    };
+    const std::vector<Case> cases = {
+        {"nickname",
+         [this] {
+             auto screen = kit::create<XQModifyUserNameController>();
+             push(screen);
+             screen->userNameText()->setText("离开后的名字");
+             screen->save();
+             return std::shared_ptr<kit::ViewController>(screen);
+         },
+         [](const ATUsersModel& p) { return p.userName == "离开后的名字"; }},
+        {"signature",
+         [this] {
+             auto screen = kit::create<XQModifyIdiographController>();
+             push(screen);
+             screen->idiographView()->setText("离开后的简介");
+             screen->save();
+             return std::shared_ptr<kit::ViewController>(screen);
+         },
+         [](const ATUsersModel& p) { return p.idiograph == "离开后的简介"; }},
+        {"sex",
+         [this] {
+             auto screen = kit::create<XQModifySexController>();
+             push(screen);
+             screen->didSelectRowAtIndexPath(*screen->tableView(), kit::IndexPath::forRow(1, 0));
+             return std::shared_ptr<kit::ViewController>(screen);
+         },
+         [](const ATUsersModel& p) { return p.sex == 2; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::weak_ptr<kit::ViewController> editor = c.saveOn();
+        // The member goes back at once; nothing keeps the editor.
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+        ASSERT_TRUE(editor.expired());
+        EXPECT_TRUE(waitFor([&] { return c.stored(KQUserManager::sharedInstance().getUserInfo()); }));
+    }
+}
+
+// While a screen waits on a request, an expired login (which never answers it) ends the session:
+// the progress indicator goes and the screen can be used again.
+TEST_F(AccountScreensTest, AnExpiredLoginClearsTheSignatureEditorsIndicator)
+{
+    loginWithProfile();
+    auto screen = kit::create<XQModifyIdiographController>();
+    push(screen);
+    sandbox_->server().setFault("/users/set", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+    screen->idiographView()->setText("过期前的简介");
+    screen->save();
+    EXPECT_TRUE(kit::ProgressHUD::HUDForView(window_));
+    ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+    // The expiry's own toast ("登录信息已失效，请重新登录") goes after its 1.5 s; the spinner with it.
+    advance(2.0);
+    settle();
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(window_));
+}
+
 // --- Profile screen ----------------------------------------------------------------------------------------------------
 
 TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
@@ -721,6 +808,20 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     auto recorded = events();
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"myDetail", R"({"version_1":"nickname"})"}),
               recorded.end());
+
+    // A tap on the avatar picture itself is not dead: without a photo browser in the program it
+    // opens the photo sheet as the row does.
+    avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(avatar);
+    EXPECT_FALSE(screen->actionSheetView());
+    ASSERT_TRUE(kit::testing::tap(avatar->userIconView()));
+    settle();
+    ASSERT_TRUE(screen->actionSheetView());
+    EXPECT_TRUE(screen->actionSheetView()->isShowing());
+    recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"myDetail", R"({"version_1":"avatar"})"}), recorded.end());
+    screen->actionSheetView()->hideActionSheet();
+    settle();
 }
 
 } // namespace

@@ -9,8 +9,12 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 
+#include "api/client/ATInitModel.h"
+#include "kit/testing/Finder.h"
+#include "ui/XQFirstRegistGuide.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "Controller/Share/XQPublishShareView.h"
 #include "core/KQUtilToast.h"
@@ -28,6 +32,7 @@ protected:
     void TearDown() override
     {
         XQLoginRecommendViewController::clockInTmpArray().clear();
+        XQFirstRegistGuide::close();
         AccountTest::TearDown();
     }
 
@@ -121,6 +126,49 @@ TEST_F(RecommendTest, AFollowRequestThatKeepsFailingStillLetsTheNewMemberLeave)
     settle();
     EXPECT_TRUE(flowDismissed());
     EXPECT_EQ(kit::LocalNotificationCenter::shared()->scheduledLocalNotifications().size(), 1u);
+}
+
+// An expired login never answers the follow request: the session's end takes the indicator away
+// and offers the way out, so the logged-out member is not held under a spinner.
+TEST_F(RecommendTest, AnExpiredLoginEndsTheWaitForTheFollowRequest)
+{
+    sandbox(10001);
+    auto screen = present(recommend({10006}, {}, {}));
+    sandbox_->server().setFault("/users/addFollows", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+    screen->nextStep();
+    EXPECT_TRUE(kit::ProgressHUD::HUDForView(screen->view()));
+    ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+    settle();
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(screen->view()));
+    ASSERT_TRUE(screen->skipButton());
+    // No longer busy: the next tap sends again.
+    sandbox_->server().clearFaults();
+    screen->nextStep();
+    EXPECT_TRUE(waitFor([&] { return sandbox_->requestLog("/users/addFollows").size() == 2; }));
+}
+
+// Out of store review, a finished registration shows the new member's guide over everything, in a
+// window of its own; its close button takes it away. In review no guide shows.
+TEST_F(RecommendTest, ANewMemberOutOfReviewSeesTheGuide)
+{
+    sandbox(10001);
+    auto init = std::make_shared<ATInitModel>();
+    init->appStoreVerify = 1; // not in review
+    XQDefaultModel::sharedInstance().setIniModel(init);
+    auto screen = present(recommend({10006}, {}, {}));
+    screen->nextStep();
+    ASSERT_TRUE(waitFor([] { return XQFirstRegistGuide::window() != nullptr; }));
+    settle();
+    auto guide = XQFirstRegistGuide::window();
+    EXPECT_FALSE(guide->isHidden());
+    EXPECT_GT(guide->windowLevel(), window_->windowLevel());
+    EXPECT_TRUE(kit::testing::screenshot(guide, std::string(ACCOUNT_SHOTS_DIR) + "/first-regist-guide.png"));
+    auto close = kit::testing::findViewByIdentifier("XQFirstRegistGuide.close");
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(kit::testing::tap(close));
+    settle();
+    EXPECT_EQ(XQFirstRegistGuide::window(), nullptr);
+    EXPECT_TRUE(guide->isHidden());
 }
 
 TEST_F(RecommendTest, ReusedCellsShowTheSelectionOfTheirOwnItem)

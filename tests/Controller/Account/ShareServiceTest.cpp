@@ -9,6 +9,7 @@
 #include "core/Vantle.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilToast.h"
+#include "core/KQUtilImageProcessing.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/QQSDK.h"
@@ -221,6 +222,12 @@ TEST_F(ShareServiceTest, WeiboMissingWithTheSheetOpenClosesItAndSendsOnceHalfASe
     EXPECT_TRUE(requestsTo("weibo").empty());
     advance(0.2);
     EXPECT_EQ(requestsTo("weibo").size(), 1u);
+    // The request carries its authorisation: the redirect address registered with Weibo, scope "all".
+    kit::Json weibo = requestsTo("weibo").front();
+    EXPECT_EQ(weibo["authorize"], (kit::Json{{"redirectURI", AppSettings::shared().value("weiboRedirectUri")},
+                                             {"scope", "all"}}));
+    EXPECT_FALSE(AppSettings::shared().value("weiboRedirectUri").empty());
+    EXPECT_EQ(weibo["accessToken"], false);
     advance(2);
     EXPECT_EQ(requestsTo("weibo").size(), 1u);
     // The sheet closes first (recording its cancel), then the Weibo share is recorded.
@@ -288,6 +295,29 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
     runUntilIdle();
     EXPECT_EQ(requestsTo("wechat").size(), 1u);
     EXPECT_EQ(KQUtil::recentToasts().size(), 1u);
+}
+
+// A trend's photos are composed by the core's shared picture: two photos stack on a canvas 1080
+// pixels wide and 2159.9 high (rounded to whole pixels), the logo over the first.
+TEST_F(ShareServiceTest, TrendPhotosBecomeTheCoresSharedPicture)
+{
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    ATTrendModel trend;
+    trend.trendId = 502;
+    trend.images.resize(2);
+    trend.images[0].url = "https://img.kiv-app.com/t/3.jpg";
+    trend.images[1].url = "https://img.kiv-app.com/t/4.jpg";
+    auto& margins = XQMarginManager::sharedInstance();
+    kit::Size full{margins.followTrendsWidth, margins.followTrendsHeight};
+    cache.storeInMemory(picture(0x112233), KQUtil::matchUrl(trend.images[0].url, full, false, false));
+    cache.storeInMemory(picture(0x445566), KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
+    share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
+    ASSERT_TRUE(waitFor([] { return !requestsTo("weibo").empty(); }, 5));
+    auto composed = share_->image();
+    ASSERT_TRUE(composed);
+    auto layout = KQUtil::sharedImageLayout({picture(0x112233), picture(0x445566)});
+    EXPECT_EQ(composed->pixelWidth(), 1080);
+    EXPECT_NEAR(composed->pixelHeight(), layout.canvas.height, 1.0);
 }
 
 TEST_F(ShareServiceTest, APhotoThatNeverAnswersIsGivenUpAfterTheTimeLimit)

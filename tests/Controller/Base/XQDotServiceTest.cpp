@@ -199,8 +199,8 @@ TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots) {
         {"so the next growth lights nothing", notice({{"trendsReplyNum", 9}, {"forumNum", 1}}), expect({"reply"})},
         {"the forum dot lights on its own child", notice({{"trendsReplyNum", 9}, {"forumNum", 2}}), expect({"reply", "tabForum"})},
         {"a notice that is not a dictionary counts as empty", notice(kit::Json::array({1, 2})), expect({"reply", "tabForum"})},
-        {"entries that are not integers are left out",
-         notice({{"trendsReplyNum", "5"}, {"officialNum", 1.5}, {"forumNum", true}}), expect({"reply", "tabForum"})},
+        {"entries that are not integers (nor their decimal text) are left out",
+         notice({{"trendsReplyNum", "五"}, {"officialNum", 1.5}, {"forumNum", true}}), expect({"reply", "tabForum"})},
     };
     for (const auto& step : steps) {
         step.action();
@@ -244,6 +244,24 @@ TEST_F(DotServiceTest, DotsAreRoundRedAndReplacedByLaterRegistrations) {
     s.setUnreadChatMsg(4);
     s.hiddenChatDot("never");
     EXPECT_EQ(s.unreadChatMsg(), 0);
+}
+
+// Counts come as numbers or as decimal text; anything else leaves the dot as it was.
+TEST_F(DotServiceTest, NoticeCountsSentAsTextAreRead) {
+    auto& s = dots();
+    auto dot = s.registerDot("forumNum", 10);
+    struct Case {
+        kit::Json count;
+        bool hidden;
+    };
+    const std::vector<Case> cases = {
+        {"3", false}, {"0", true}, {7, false}, {"12abc", false}, {"", false}, {0, true}, {"-1", true}, {"x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count.dump());
+        s.refreshNotice(std::optional<kit::Json>(kit::Json{{"forumNum", c.count}}));
+        EXPECT_EQ(dot->isHidden(), c.hidden);
+    }
 }
 
 TEST_F(DotServiceTest, UpdateDotsCompareVersionsByComponentAndRememberTheVisitPerVersion) {
@@ -298,7 +316,7 @@ TEST_F(DotServiceTest, LastNoticeIsSavedOnResignActiveAndComparedAtTheNextLaunch
     EXPECT_TRUE(shown(parent));
 
     // A stored entry that is not a map of integers reads as none: nothing lights on it.
-    dots().dataSourceWarp()->modelDict()["lastNoticeDict"] = kit::Object(kit::Json{{"officialNum", "2"}});
+    dots().dataSourceWarp()->modelDict()["lastNoticeDict"] = kit::Object(kit::Json{{"officialNum", "二"}});
     dots().saveLastModel();
     RZAutoCodingWarp::dropMemoryTier();
     XQDotService::resetForTesting();

@@ -1,4 +1,6 @@
 #include "tests/Controller/Login/LoginFixture.h"
+#include "kit/media/Player.h"
+#include "kit/media/PlayerLayer.h"
 
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -40,8 +42,15 @@ TEST_F(QuickLoginTest, LandingBecomesUsableWithoutTheLaunchAnimation)
     ASSERT_TRUE(advanceUntil([&] { return fresh->animationDone(); }, 1.0));
     EXPECT_FALSE(fresh->albumView()->superview());
     advance(0.1);
-    EXPECT_TRUE(fresh->player().attached);
-    EXPECT_TRUE(fresh->player().playing);
+    // The video plays through kit's media engine in the animate view.
+    ASSERT_TRUE(fresh->player().currentItem()) << "the video ships with the program";
+    EXPECT_EQ(fresh->playerLayer()->superlayer().get(), &fresh->animateView()->layer());
+    EXPECT_EQ(fresh->playerLayer()->videoGravity(), kit::VideoGravity::resizeAspectFill);
+    EXPECT_EQ(fresh->player().rate(), 1);
+    ASSERT_TRUE(waitFor([&] { return fresh->player().currentItem()->status() != kit::PlayerItemStatus::unknown; }));
+    EXPECT_EQ(fresh->player().currentItem()->status(), kit::PlayerItemStatus::readyToPlay);
+    advance(0.5);
+    EXPECT_TRUE(fresh->player().currentImage()) << "its frames show";
 
     ASSERT_TRUE(tapView(fresh->phoneButton()));
     settle();
@@ -75,13 +84,13 @@ TEST_F(QuickLoginTest, VideoFollowsTheApplicationState)
     auto landing = top<XQQuickLoginViewController>();
     ASSERT_TRUE(landing);
     ASSERT_TRUE(landing->animationDone());
-    EXPECT_TRUE(landing->player().playing);
+    EXPECT_EQ(landing->player().rate(), 1);
     kit::NotificationCenter::defaultCenter().post(kit::kApplicationWillResignActiveNotification);
     runUntilIdle();
-    EXPECT_FALSE(landing->player().playing);
+    EXPECT_EQ(landing->player().rate(), 0);
     kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidBecomeActiveNotification);
     runUntilIdle();
-    EXPECT_TRUE(landing->player().playing);
+    EXPECT_EQ(landing->player().rate(), 1);
 }
 
 class LoginBoxTest : public LoginFlowTest {

@@ -257,10 +257,16 @@ public:
     }
 
     // Makes the path answer with a refusal of its own.
+    // The server answers `path` with the expired-login status (700), which never reaches the screen.
+    void expireLogin(const std::string& path)
+    {
+        sandbox_->server().setFault(path, sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+    }
+
     void refuse(const std::string& path, int status, const std::string& msg)
     {
-        sandbox_->server().router().post(path, sandbox::Access::signed_,
-                                         [status, msg](sandbox::Context&) { return sandbox::Reply::fail(status, msg); });
+        sandbox_->server().router().replace("POST", path, sandbox::Access::signed_,
+                                            [status, msg](sandbox::Context&) { return sandbox::Reply::fail(status, msg); });
     }
 
     // Every file under the app home whose bytes contain `needle`, except `allowed` (file names).

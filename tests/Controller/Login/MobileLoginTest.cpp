@@ -76,8 +76,8 @@ TEST_F(MobileLoginTest, NumberAndPasswordLogTheGuestIn)
 }
 
 // What the member sees when the login does not go through: the number or the password is
-// refused before sending, the server refuses, or the answer never comes. The form keeps what was
-// typed, nobody is logged in and the progress indicator goes.
+// refused before sending, the server refuses, the answer never comes, or the login expired. The
+// form keeps what was typed, nobody is logged in and the progress indicator goes.
 TEST_F(MobileLoginTest, FailedLoginsKeepTheFormAndSayWhy)
 {
     struct Case {
@@ -96,6 +96,9 @@ TEST_F(MobileLoginTest, FailedLoginsKeepTheFormAndSayWhy)
          [](MobileLoginTest& t) { t.refuse("/users/mobileLogin", 1500, "服务器维护中，请稍后再试"); }, "服务器维护中，请稍后再试",
          nullptr, true},
         {"timeout", "13800138000", "123456", [](MobileLoginTest& t) { t.slowDown("/users/mobileLogin"); }, "", nullptr, true},
+        // The answer never reaches the screen; the session's end still takes the indicator away.
+        {"login expired", "13800138000", "123456", [](MobileLoginTest& t) { t.expireLogin("/users/mobileLogin"); }, "",
+         nullptr, true},
         {"ten digits", "1380013800", "123456", nullptr, "", "mobile", false},
         {"twelve digits", "138001380001", "123456", nullptr, "", "mobile", false},
         {"no password", "13800138000", "", nullptr, "", "password", false},

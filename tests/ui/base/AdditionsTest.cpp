@@ -15,6 +15,7 @@
 #include "kit/ui/View.h"
 #include "ui/ImageTint.h"
 #include "ui/ImageViewGifFlag.h"
+#include "kit/ui/Device.h"
 #include "ui/SystemFonts.h"
 #include "ui/TableViewReload.h"
 #include "ui/ViewAdditions.h"
@@ -170,7 +171,10 @@ TEST_F(AdditionsTest, SystemFontFacesFollowTheSystemVersion)
 {
     SystemFonts::install();
     const std::string before = SystemFonts::systemVersion();
+    // The fonts read the platform's one system version.
+    EXPECT_EQ(before, kit::Device::current().systemVersion());
     SystemFonts::setSystemVersion("8.4");
+    EXPECT_EQ(kit::Device::current().systemVersion(), "8.4");
     EXPECT_EQ(SystemFonts::faceName("8.4", false), "HelveticaNeue-Light");
     EXPECT_EQ(kit::Font::systemFont(14).pointSize(), 14);
     EXPECT_EQ(SystemFonts::faceName("8.4", true), "HelveticaNeue-Medium");

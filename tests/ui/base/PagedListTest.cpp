@@ -319,7 +319,7 @@ TEST_F(PagedListTest, PagesTheTopicListOfTheSandbox)
 {
     auto screen = kit::create<TopicListScreen>();
     screen->registerPageationMethodClass<ATForumListFacade, ATForumListResult>({{"limit", 3}, {"type", 0}});
-    screen->registerPageationMethodClass<std::string>({{"ignored", true}});
+    screen->registerPageationMethodClass<std::string, ATForumListResult>({{"ignored", true}});
     EXPECT_EQ(screen->params().value("limit", 0), 3) << "a class that is not a facade is ignored";
     screen->loadViewIfNeeded();
     screen->requestFirstPage();
@@ -413,6 +413,30 @@ TEST_F(PagedListTest, TableFlavourPiecesAndEmbeddedLists)
     EXPECT_TRUE(embedded->isRootViewController());
     EXPECT_EQ(embedded->navigationItem().leftBarButtonItem(), nullptr);
     EXPECT_FALSE(embedded->gestureRecognizerShouldBegin(*nav->interactivePopGestureRecognizer()));
+}
+
+// A list names the result class of its facade when it registers; without it (or with a class that
+// is no model) the registration does not compile, rather than stopping the program at the first
+// answer.
+template <class... Classes>
+concept Registers = requires(TopicListScreen& s) { s.template registerPageationMethodClass<Classes...>(kit::Json()); };
+static_assert(Registers<ATForumListFacade, ATForumListResult>);
+static_assert(!Registers<ATForumListFacade>);
+static_assert(!Registers<ATForumListFacade, void>);
+static_assert(!Registers<ATForumListFacade, std::string>);
+
+// A list whose table is asked for before its view has loaded makes one table: the one in its view.
+TEST_F(PagedListTest, ATableAskedForBeforeTheViewLoadsIsTheOneShown)
+{
+    auto screen = makeScreen(false);
+    ASSERT_FALSE(screen->isViewLoaded());
+    auto table = screen->tableView();
+    EXPECT_EQ(table->superview(), screen->view());
+    EXPECT_EQ(screen->tableView(), table);
+    size_t tables = 0;
+    for (const auto& child : screen->view()->subviews())
+        tables += std::dynamic_pointer_cast<kit::TableView>(child) ? 1 : 0;
+    EXPECT_EQ(tables, 1u);
 }
 
 // Pulling the list down far enough asks for the first page again; the control settles when the

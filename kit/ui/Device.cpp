@@ -1,0 +1,36 @@
+#include "kit/ui/Device.h"
+
+#include <cstdlib>
+
+#include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+Device::Device()
+{
+    const char* version = std::getenv("KIV_SYSTEM_VERSION");
+    systemVersion_ = version && *version ? version : "9.0";
+}
+
+Device& Device::current()
+{
+    static Device device;
+    return device;
+}
+
+void Device::setOrientation(Orientation orientation)
+{
+    orientation_ = orientation;
+    Size size = Screen::mainScreen().bounds().size;
+    if (isLandscape())
+        size = {size.height, size.width};
+    for (const auto& window : Window::allWindows()) {
+        window->setFrame({0, 0, size.width, size.height});
+        if (auto root = window->rootViewController(); root && root->isViewLoaded())
+            root->view()->setFrame(window->bounds());
+    }
+}
+
+} // namespace kit
