@@ -346,7 +346,6 @@ void registerTrendHandlers(Router& router)
     // feed's (TrendFeed.cpp).
     router.get("/trend/hotList", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
 
-
     router.get("/trend/detail", Access::signed_, [](Context& c) {
         kit::Json trend = findById(trends(c.store), "trendId", c.intParam("trendId"));
         if (trend.is_null())
