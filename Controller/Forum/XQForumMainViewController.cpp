@@ -2,6 +2,7 @@
 
 #include "Util/VexorConstants.h"
 #include "kit/ui/Label.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQForumMainViewController> XQForumMainViewController::init()
 {
@@ -15,7 +16,7 @@ void XQForumMainViewController::viewDidLoad()
     label_ = kit::Label::create();
     label_->setText("XQForumMainViewController");
     label_->setFont(kit::Font::systemFont(15));
-    label_->setTextColor(kLightGrayTextColor);
+    label_->setTextColor(XQTheme::lightGrayText);
     label_->setTextAlignment(kit::TextAlignment::center);
     label_->setFrame({0, 0, view()->bounds().size.width, view()->bounds().size.height});
     label_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);

@@ -6,6 +6,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void XQTrendsBridgePostsViewController::viewDidLoad()
     postLabel_ = kit::Label::create();
     postLabel_->setNumberOfLines(0);
     postLabel_->setFont(kit::Font::systemFont(16));
-    postLabel_->setTextColor(kBlackColor);
+    postLabel_->setTextColor(XQTheme::black);
     postLabel_->setHidden(true);
     view()->addSubview(postLabel_);
     if (item_)

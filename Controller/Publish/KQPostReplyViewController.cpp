@@ -2,11 +2,12 @@
 
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendAddReplyFacade.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextField.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<KQPostReplyViewController> KQPostReplyViewController::initWithThrendsId(int64_t trendId)
 {
@@ -21,13 +22,13 @@ void KQPostReplyViewController::viewDidLoad()
     double w = kit::Screen::mainScreen().bounds().size.width;
     auto bar = view();
     bar->setFrame({0, 0, w, kBarHeight});
-    bar->setBackgroundColor(kLightBackgroundColor);
+    bar->setBackgroundColor(XQTheme::lightBackground);
     auto topLine = kit::View::create({0, 0, w, 0.5});
-    topLine->setBackgroundColor(kLineColor);
+    topLine->setBackgroundColor(XQTheme::line);
     bar->addSubview(topLine);
     textField_ = kit::TextField::create({10, 8, w - 80, kBarHeight - 16});
     textField_->setFont(kit::Font::systemFont(14));
-    textField_->setTextColor(kBlackColor);
+    textField_->setTextColor(XQTheme::black);
     textField_->setBackgroundColor(kit::Color::whiteColor());
     textField_->layer().setCornerRadius(4);
     textField_->setPlaceholder(placeholder_);
@@ -35,7 +36,7 @@ void KQPostReplyViewController::viewDidLoad()
     sendButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     sendButton_->setFrame({w - 65, 8, 55, kBarHeight - 16});
     sendButton_->setTitle("发送", kit::ControlState::normal);
-    sendButton_->setTitleColor(kThemeColor, kit::ControlState::normal);
+    sendButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     sendButton_->titleLabel()->setFont(kit::Font::systemFont(15));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     sendButton_->addTarget([weak] {

@@ -10,6 +10,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::shared_ptr<kit::Label> XQTrendsEnterWindow::descLabel()
     if (!descLabel_) {
         descLabel_ = kit::Label::create();
         descLabel_->setFont(kit::Font::systemFont(13));
-        descLabel_->setTextColor(kGrayTextColor);
+        descLabel_->setTextColor(XQTheme::grayText);
         descLabel_->setTextAlignment(kit::TextAlignment::center);
     }
     return descLabel_;
@@ -70,7 +71,7 @@ void XQTrendsEnterWindow::build()
         button->setFrame({width * static_cast<double>(i), 44, width, 90});
         button->setImage(kit::Image::named(entry.image), kit::ControlState::normal);
         button->setTitle(entry.title, kit::ControlState::normal);
-        button->setTitleColor(kBlackColor, kit::ControlState::normal);
+        button->setTitleColor(XQTheme::black, kit::ControlState::normal);
         button->titleLabel()->setFont(kit::Font::systemFont(14));
         std::string screenName = entry.screen, action = entry.action;
         button->addTarget([weak, screenName, action] { if (auto self = weak.lock()) self->open(screenName, action); },
@@ -80,11 +81,11 @@ void XQTrendsEnterWindow::build()
     auto cancel = kit::Button::buttonWithType(kit::Button::Type::custom);
     cancel->setFrame({0, kSheetHeight - 50, screen.width, 50});
     cancel->setTitle("取消", kit::ControlState::normal);
-    cancel->setTitleColor(kGrayTextColor, kit::ControlState::normal);
+    cancel->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
     cancel->addTarget([weak] { if (auto self = weak.lock()) self->hideWindow(); }, kit::ControlEvents::touchUpInside);
     panel->addSubview(cancel);
     auto line = kit::View::create({0, kSheetHeight - 50, screen.width, 0.5});
-    line->setBackgroundColor(kLineColor);
+    line->setBackgroundColor(XQTheme::line);
     panel->addSubview(line);
 }
 

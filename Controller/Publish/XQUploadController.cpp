@@ -5,7 +5,8 @@
 #include "api/AppSettings.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "api/trend/ATTrendAddFacade.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilFiles.h"
+#include "core/KQUtilText.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
@@ -240,7 +241,7 @@ void XQUploadController::shareThrendsToTarget(int64_t target)
     auto share = XQShareViewController::sharedInstance();
     auto cover = !tagImages_.empty() && tagImages_.front() ? tagImages_.front()->image : nullptr;
     if (!videoPath_.empty())
-        share->shareVideoWithTarget(target, std::to_string(published_->trendId), published_->content, cover);
+        share->shareVideoWithTarget(static_cast<XQShareTarget>(target), std::to_string(published_->trendId), published_->content, cover);
     else
-        share->shareTrendsWithTarget(target, *published_, cover);
+        share->shareTrendsWithTarget(static_cast<XQShareTarget>(target), *published_, cover);
 }

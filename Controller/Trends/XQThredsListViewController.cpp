@@ -9,7 +9,7 @@
 #include "api/trend/ATTrendHotListFacade.h"
 #include "api/trend/ATTrendListFacade.h"
 #include "api/users/ATUsersTrendFacade.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
@@ -628,7 +628,7 @@ std::shared_ptr<kit::ViewController> XQThredsListViewController::previewingConte
         return nullptr;
     auto preview = ScreenRouter::shared().makeOrStandIn("XQTrendsDetailViewController", {{"trendId", trend->trendId}});
     if (auto screen = std::dynamic_pointer_cast<XQViewController>(preview))
-        screen->setNavgationBarStyle(XQViewController::kStyleUntouched);
+        screen->setNavgationBarStyle(XQBarStyle::untouched);
     return preview;
 }
 
@@ -636,7 +636,7 @@ void XQThredsListViewController::previewingContextCommitViewController(kit::View
                                                                        const std::shared_ptr<kit::ViewController>& controller)
 {
     if (auto screen = std::dynamic_pointer_cast<XQViewController>(controller))
-        screen->setNavgationBarStyle(XQViewController::kStyleLight);
+        screen->setNavgationBarStyle(XQBarStyle::light);
     auto top = topViewController();
     auto navigation = top ? top->navigationController() : nullptr;
     if (navigation && controller)

@@ -22,7 +22,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/Window.h"
-#include "ui/XQColors.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ std::shared_ptr<XQThredsListViewController> XQThredsViewController::followListCo
     if (followListController_)
         return followListController_;
     followListController_ = XQThredsListViewController::init();
-    followListController_->setNavgationBarStyle(kStyleUntouched);
+    followListController_->setNavgationBarStyle(XQBarStyle::untouched);
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
     followListController_->setDelegate(
         std::weak_ptr<XQThredsListViewControllerDelegate>(std::shared_ptr<XQThredsListViewControllerDelegate>(self, this)));
@@ -104,7 +104,7 @@ std::shared_ptr<XQTrendsHotCategoryViewController> XQThredsViewController::hotCa
     if (hotCategoryController_)
         return hotCategoryController_;
     hotCategoryController_ = XQTrendsHotCategoryViewController::initWithStyle(kit::TableViewStyle::grouped);
-    hotCategoryController_->setNavgationBarStyle(kStyleUntouched);
+    hotCategoryController_->setNavgationBarStyle(XQBarStyle::untouched);
     hotCategoryController_->setTopViewController(shared_from_this());
     hotCategoryController_->setIsInMainScreen(true);
     return hotCategoryController_;
@@ -115,7 +115,7 @@ std::shared_ptr<XQForumMainViewController> XQThredsViewController::topicListCont
     if (topicListController_)
         return topicListController_;
     topicListController_ = XQForumMainViewController::init();
-    topicListController_->setNavgationBarStyle(kStyleUntouched);
+    topicListController_->setNavgationBarStyle(XQBarStyle::untouched);
     topicListController_->setTopViewController(shared_from_this());
     return topicListController_;
 }
@@ -147,7 +147,7 @@ std::shared_ptr<kit::BarButtonItem> XQThredsViewController::createTopicItem()
     button->setFrame({0, 0, 60, 30});
     button->setTitle("创建话题", kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::systemFont(14));
-    button->setTitleColor(kThemeColor, kit::ControlState::normal);
+    button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     button->setTitleEdgeInsets({0, 0, -3, 0});
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     button->addTarget(
@@ -178,7 +178,7 @@ std::shared_ptr<XQTrendsEnterWindow> XQThredsViewController::enterWidow()
 
 void XQThredsViewController::viewDidLoad()
 {
-    setNavgationBarStyle(kStyleDark);
+    setNavgationBarStyle(XQBarStyle::dark);
     XQViewController::viewDidLoad();
     changeNavBarDarkStyle();
 
@@ -490,12 +490,12 @@ void XQThredsViewController::publishCellPopShareView(XQPublishCell& cell)
     share->showWith(upload->cell(), upload->cell()->frame(), false);
 }
 
-void XQThredsViewController::publishShareViewToTarget(int64_t target, const std::shared_ptr<XQPublishCell>& cell)
+void XQThredsViewController::publishShareViewToTarget(XQShareTarget target, const std::shared_ptr<XQPublishCell>& cell)
 {
     if (!cell)
         return;
     if (auto upload = controllerOf(*cell))
-        upload->shareThrendsToTarget(target);
+        upload->shareThrendsToTarget(static_cast<int64_t>(target));
 }
 
 void XQThredsViewController::publishShareViewHide(const std::shared_ptr<XQPublishCell>& cell)
@@ -532,7 +532,7 @@ void XQThredsViewController::showFirstRegistGuide()
     close->addTarget([weak] { if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock())) s->closeGuideTaped(); },
                      kit::ControlEvents::touchUpInside);
     box->addSubview(close);
-    auto label = fittedLabel("球星贴纸赞不赞", kit::Font::boldSystemFont(18), kBlackColor);
+    auto label = fittedLabel("球星贴纸赞不赞", kit::Font::boldSystemFont(18), XQTheme::black);
     kit::Size size = label->frame().size;
     label->setFrame({(270 - size.width) / 2, 45 + 170 + 20, size.width, size.height});
     box->addSubview(label);
@@ -540,12 +540,12 @@ void XQThredsViewController::showFirstRegistGuide()
     tryButton->setFrame({0, 340 - 47, 270, 47});
     tryButton->setTitle("我要试试", kit::ControlState::normal);
     tryButton->titleLabel()->setFont(kit::Font::boldSystemFont(17));
-    tryButton->setTitleColor(kThemeColor, kit::ControlState::normal);
+    tryButton->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     tryButton->addTarget([weak] { if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock())) s->tryCameraTaped(); },
                          kit::ControlEvents::touchUpInside);
     box->addSubview(tryButton);
     auto line = kit::View::create({0, 340 - 47, 270, 0.5});
-    line->setBackgroundColor(kLineColor);
+    line->setBackgroundColor(XQTheme::line);
     box->addSubview(line);
 
     auto background = guideBackground_;

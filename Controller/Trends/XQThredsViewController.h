@@ -79,7 +79,7 @@ public:
     void refresh(XQPublishCell& cell) override;
     void deleteCell(XQPublishCell& cell) override;
     void publishCellPopShareView(XQPublishCell& cell) override;
-    void publishShareViewToTarget(int64_t target, const std::shared_ptr<XQPublishCell>& cell) override;
+    void publishShareViewToTarget(XQShareTarget target, const std::shared_ptr<XQPublishCell>& cell) override;
     void publishShareViewHide(const std::shared_ptr<XQPublishCell>& cell) override;
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;

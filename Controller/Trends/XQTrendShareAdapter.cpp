@@ -36,26 +36,26 @@ public:
     }
     void shareVoteWithTarget(int64_t target, ImagePtr cover, const std::string& trendsId) override
     {
-        share()->shareVoteWithTarget(target, std::move(cover), trendsId);
+        share()->shareVoteWithTarget(static_cast<XQShareTarget>(target), std::move(cover), trendsId);
     }
     void shareClockWithTarget(int64_t target, int64_t clockId, const std::string& title, const std::string& subContent,
                               const std::string& iconUrl, int64_t userId) override
     {
-        share()->shareClockWithTarget(target, clockId, title, subContent, iconUrl, userId);
+        share()->shareClockWithTarget(static_cast<XQShareTarget>(target), clockId, title, subContent, iconUrl, userId);
     }
     void shareTrendsWithTarget(int64_t target, const std::string& trendsId, const std::string& content,
                                ImagePtr shareImage, ImagePtr coverImage) override
     {
-        share()->shareTrendsWithTarget(target, trendsId, content, std::move(shareImage), std::move(coverImage));
+        share()->shareTrendsWithTarget(static_cast<XQShareTarget>(target), trendsId, content, std::move(shareImage), std::move(coverImage));
     }
     void shareTrendsWithTarget(int64_t target, const ATTrendModel& trend, ImagePtr coverImage) override
     {
-        share()->shareTrendsWithTarget(target, trend, std::move(coverImage));
+        share()->shareTrendsWithTarget(static_cast<XQShareTarget>(target), trend, std::move(coverImage));
     }
     void shareVideoWithTarget(int64_t target, const std::string& videoId, const std::string& content,
                               ImagePtr coverImage) override
     {
-        share()->shareVideoWithTarget(target, videoId, content, std::move(coverImage));
+        share()->shareVideoWithTarget(static_cast<XQShareTarget>(target), videoId, content, std::move(coverImage));
     }
 
 private:

@@ -6,7 +6,8 @@
 #include "Controller/Posts/XQTrendsBridgePostsViewController.h"
 #include "api/posts/ATPostsDelFacade.h"
 #include "api/trend/ATTrendDelFacade.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/NotificationCenter.h"
@@ -84,7 +85,7 @@ std::shared_ptr<kit::ScrollView> XQTrendsDetailRootViewController::mainScrollVie
         mainScrollView_->setShowsHorizontalScrollIndicator(false);
         mainScrollView_->setDirectionalLockEnabled(true);
         mainScrollView_->setScrollsToTop(false);
-        mainScrollView_->setDelegate(std::static_pointer_cast<XQTrendsDetailRootViewController>(shared_from_this()));
+        mainScrollView_->setDelegate(kit::sharedFrom(this));
     }
     return mainScrollView_;
 }
@@ -170,7 +171,7 @@ void XQTrendsDetailRootViewController::layoutWindow()
             spare.pop_back();
         } else {
             page = XQTrendsBridgePostsViewController::init();
-            page->setNavgationBarStyle(kStyleUntouched);
+            page->setNavgationBarStyle(XQBarStyle::untouched);
             addChildViewController(page);
         }
         if (p == window_.shown && showKeyboard_) {
@@ -187,7 +188,7 @@ void XQTrendsDetailRootViewController::layoutWindow()
     double w = pageWidth();
     kit::Rect bounds = mainScrollView()->bounds();
     std::weak_ptr<XQTrendsDetailRootHeaderViewDelegate> self =
-        std::static_pointer_cast<XQTrendsDetailRootViewController>(shared_from_this());
+        kit::sharedFrom(this);
     for (int64_t p = 0; p < window_.pages; ++p) {
         auto& page = placed[static_cast<size_t>(p)];
         page->setEq(p);

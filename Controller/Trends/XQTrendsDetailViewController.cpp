@@ -11,7 +11,8 @@
 #include "api/trend/ATTrendLightFacade.h"
 #include "api/trend/ATTrendMoreRecommendFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
@@ -23,6 +24,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewAnimation.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -469,11 +471,11 @@ std::shared_ptr<kit::View> XQTrendsDetailViewController::viewForHeaderInSection(
     static const char* const titles[] = {"最热评论", "全部评论", "推荐"};
     double w = screenWidth();
     auto header = kit::View::create({0, 0, w, kSectionHeaderHeight});
-    header->setBackgroundColor(kBackgroundColor);
+    header->setBackgroundColor(XQTheme::background);
     auto label = kit::Label::create({15, 0, w - 15, kSectionHeaderHeight});
     label->setFont(kit::Font::systemFont(14));
-    label->setTextColor(kGrayTextColor);
-    label->setBackgroundColor(kBackgroundColor);
+    label->setTextColor(XQTheme::grayText);
+    label->setBackgroundColor(XQTheme::background);
     label->setClipsToBounds(true);
     label->setText(titles[section - kHotSection]);
     header->addSubview(label);

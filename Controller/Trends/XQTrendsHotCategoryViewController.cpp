@@ -21,6 +21,7 @@
 #include "ui/XQClassName.h"
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQWebViewController.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ XQTrendsHotCategoryViewController::XQTrendsHotCategoryViewController(kit::TableV
 void XQTrendsHotCategoryViewController::viewDidLoad()
 {
     setTrendModelArray(dataSource()->modelArray());
-    setNavgationBarStyle(kStyleUntouched);
+    setNavgationBarStyle(XQBarStyle::untouched);
     XQTableViewController::viewDidLoad();
     newestId_.clear();
     registerPageationMethodClass<ATTrendHotCategoryListFacade, ATTrendHotCategoryListResult>(
@@ -346,7 +347,7 @@ std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::headerViewWithTitl
     label->setAutoresizingMask(kit::Autoresizing::flexibleHeight);
     label->setText(title);
     label->setFont(kit::Font::systemFont(13));
-    label->setTextColor(kGrayTextColor);
+    label->setTextColor(XQTheme::grayText);
     header->addSubview(label);
     if (action) {
         auto button = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
@@ -404,7 +405,7 @@ std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::viewForFooterInSec
         hottestFooter_ = kit::View::create({0, 0, w, 10});
         hottestFooter_->setBackgroundColor(kit::Color::whiteColor());
         auto line = kit::View::create({10, 9.5, w - 10, 0.5});
-        line->setBackgroundColor(kLineColor);
+        line->setBackgroundColor(XQTheme::line);
         hottestFooter_->addSubview(line);
     }
     return hottestFooter_;

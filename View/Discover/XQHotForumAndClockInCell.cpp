@@ -4,6 +4,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void XQHotForumAndClockInCell::setup()
     std::weak_ptr<View> weak = weak_from_this();
     auto cellOf = [weak] { return std::static_pointer_cast<XQHotForumAndClockInCell>(weak.lock()); };
     for (size_t i = 0; i < kTopics; ++i) {
-        auto button = lineButton(kBlackColor);
+        auto button = lineButton(XQTheme::black);
         button->addTarget(
             [cellOf, i] {
                 auto cell = cellOf();
@@ -60,7 +61,7 @@ void XQHotForumAndClockInCell::setup()
         topicButtons_.push_back(button);
     }
     for (size_t i = 0; i < kClockIns; ++i) {
-        auto button = lineButton(kThemeColor);
+        auto button = lineButton(XQTheme::theme);
         button->addTarget(
             [cellOf, i] {
                 auto cell = cellOf();
@@ -83,7 +84,7 @@ void XQHotForumAndClockInCell::setup()
         kit::ControlEvents::touchUpInside);
     content->addSubview(moreButton_);
     divider_ = kit::View::create();
-    divider_->setBackgroundColor(kLineColor);
+    divider_->setBackgroundColor(XQTheme::line);
     content->addSubview(divider_);
 }
 

@@ -1,9 +1,11 @@
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQGoodsUpdateNotifierCell> XQGoodsUpdateNotifierCell::initWithStyle(kit::TableViewCellStyle style,
                                                                                     std::string reuseIdentifier)
@@ -24,14 +26,14 @@ void XQGoodsUpdateNotifierCell::setup()
     coverImageView_->layer().setCornerRadius(3);
     titleLabel_ = genLabel();
     titleLabel_->setFont(kit::Font::systemFont(15));
-    titleLabel_->setTextColor(kBlackColor);
+    titleLabel_->setTextColor(XQTheme::black);
     titleLabel_->setText("你关注的物品有更新");
     contentLabel_ = genLittleLabel();
     redDot_ = kit::View::create();
-    redDot_->setBackgroundColor(kRedColor);
+    redDot_->setBackgroundColor(XQTheme::red);
     redDot_->layer().setCornerRadius(4);
     line_ = kit::View::create();
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(XQTheme::line);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{coverImageView_, titleLabel_, contentLabel_,
                                                                               redDot_, line_})
         contentView()->addSubview(view);

@@ -1,10 +1,12 @@
 #include "View/Goods/XQHotGoodsCell.h"
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQHotGoodsCell> XQHotGoodsCell::init()
 {
@@ -24,7 +26,7 @@ std::shared_ptr<kit::View> XQHotGoodsCell::makeSide(int index, std::shared_ptr<k
     cover = genImageView();
     title = genLabel();
     title->setFont(kit::Font::systemFont(13));
-    title->setTextColor(kBlackColor);
+    title->setTextColor(XQTheme::black);
     title->setNumberOfLines(2);
     side->addSubview(cover);
     side->addSubview(title);
@@ -64,6 +66,6 @@ void XQHotGoodsCell::fillModel(const ATGoodsModel& left, const ATGoodsModel& rig
     right_ = right;
     leftTitle_->setText(left.title);
     rightTitle_->setText(right.title);
-    KQUtil::loadImage(leftCover_, KQUtil::matchUrl(left.cover, {44, 44}), KQUtil::createImageWithColor(kLineColor));
-    KQUtil::loadImage(rightCover_, KQUtil::matchUrl(right.cover, {44, 44}), KQUtil::createImageWithColor(kLineColor));
+    KQUtil::loadImage(leftCover_, KQUtil::matchUrl(left.cover, {44, 44}), KQUtil::createImageWithColor(XQTheme::line));
+    KQUtil::loadImage(rightCover_, KQUtil::matchUrl(right.cover, {44, 44}), KQUtil::createImageWithColor(XQTheme::line));
 }

@@ -6,6 +6,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQPublishCell> XQPublishCell::create(double width) { return kit::create<XQPublishCell>(width); }
 
@@ -19,12 +20,12 @@ void XQPublishCell::setup()
     coverView_ = kit::ImageView::create({10, 10, 50, 50});
     coverView_->setContentMode(kit::ContentMode::scaleAspectFill);
     coverView_->setClipsToBounds(true);
-    coverView_->setBackgroundColor(kLineColor);
+    coverView_->setBackgroundColor(XQTheme::line);
     tickView_ = kit::ImageView::createWithImage(kit::Image::named("icon_success"));
     tickView_->setFrame({70, 25, 20, 20});
     stateLabel_ = kit::Label::create({70, 0, w - 170, kHeight});
     stateLabel_->setFont(kit::Font::systemFont(14));
-    stateLabel_->setTextColor(kBlackColor);
+    stateLabel_->setTextColor(XQTheme::black);
     stateLabel_->setNumberOfLines(2);
     std::weak_ptr<View> weak = weak_from_this();
     auto cellOf = [weak] { return std::static_pointer_cast<XQPublishCell>(weak.lock()); };
@@ -37,17 +38,17 @@ void XQPublishCell::setup()
         button->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
         return button;
     };
-    retryButton_ = makeButton("重试", kThemeColor, w - 100, [cellOf] {
+    retryButton_ = makeButton("重试", XQTheme::theme, w - 100, [cellOf] {
         auto cell = cellOf();
         if (auto owner = cell ? cell->delegate_.lock() : nullptr)
             owner->refresh(*cell);
     });
-    deleteButton_ = makeButton("删除", kRedColor, w - 54, [cellOf] {
+    deleteButton_ = makeButton("删除", XQTheme::red, w - 54, [cellOf] {
         auto cell = cellOf();
         if (auto owner = cell ? cell->delegate_.lock() : nullptr)
             owner->deleteCell(*cell);
     });
-    shareButton_ = makeButton("分享", kThemeColor, w - 54, [cellOf] {
+    shareButton_ = makeButton("分享", XQTheme::theme, w - 54, [cellOf] {
         auto cell = cellOf();
         if (!cell)
             return;
@@ -56,7 +57,7 @@ void XQPublishCell::setup()
             owner->publishCellPopShareView(*cell);
     });
     line_ = kit::View::create({0, kHeight - 0.5, w, 0.5});
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(XQTheme::line);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{coverView_, tickView_, stateLabel_, retryButton_,
                                                                               deleteButton_, shareButton_, line_})
         addSubview(view);

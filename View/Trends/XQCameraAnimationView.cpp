@@ -9,6 +9,7 @@
 #include "kit/ui/PopAnimation.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/TimingFunction.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void XQCameraAnimationView::setup()
     cyc1_->setFrame(cycFrame_);
     cyc1_->setPath(circle(6));
     cyc1_->setFillColor(kRingFill);
-    cyc1_->setStrokeColor(kBlackColor);
+    cyc1_->setStrokeColor(XQTheme::black);
     cyc1_->setLineWidth(1);
     cyc1_->setTransform(kit::Transform3D::makeScale(0.8, 0.8, 0.8));
     layer().addSublayer(cyc1_);
@@ -136,7 +137,7 @@ void XQCameraAnimationView::setUpMidArc()
 
 void XQCameraAnimationView::setUpSmallArc()
 {
-    auto arc = addArcLayer(cycFrame_, kBlackColor);
+    auto arc = addArcLayer(cycFrame_, XQTheme::black);
     auto pulse = kit::KeyframeAnimation::make("path");
     for (double r : {0.01, 3.5, 1.5, 6.5, 1.5, 1.5})
         pulse->values.emplace_back(std::make_shared<const kit::Path>(circle(r)));

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -65,11 +66,11 @@ void XQFavUsersCell::setup()
     favListButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     favListButton_->setTitle("0", kit::ControlState::normal);
     favListButton_->titleLabel()->setFont(kit::Font::systemFont(12));
-    favListButton_->setTitleColor(kLightGrayTextColor, kit::ControlState::normal);
+    favListButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
     favListButton_->setUserInteractionEnabled(false);
     arrowImageView_ = kit::ImageView::createWithImage(kit::Image::named("superStarCountArrow"));
     line_ = kit::View::create();
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(XQTheme::line);
     content->addSubview(favListButton_);
     content->addSubview(arrowImageView_);
     content->addSubview(line_);

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
 
 std::shared_ptr<XQSingleImageView> XQSingleImageView::initWithFrame(const kit::Rect& frame)
 {
@@ -23,7 +24,7 @@ const std::map<std::string, std::vector<std::shared_ptr<XQTagLabel>>>& XQSingleI
 {
     if (!tagDict_.empty())
         return tagDict_;
-    auto self = std::static_pointer_cast<XQSingleImageView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     for (int container = 0; container < kContainers; ++container) {
         std::vector<std::shared_ptr<XQTagLabel>> labels;
         for (int i = 0; i < kLabelsPerContainer; ++i) {

@@ -10,7 +10,10 @@
 #include "View/Trends/XQTrendsImageView.h"
 #include "api/users/ATUsersAddFeedbackFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilLayout.h"
+#include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/AttributedString.h"
@@ -23,6 +26,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ constexpr double kFavOutsideHeight = 33;
 
 double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
 
-kit::Color placeholderColor() { return kGrayBackgroundColor; }
+kit::Color placeholderColor() { return XQTheme::line; }
 
 int32_t loginUserId()
 {
@@ -58,7 +62,7 @@ std::shared_ptr<kit::Button> barButton(const char* image)
 {
     auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
     button->setImage(kit::Image::named(image), kit::ControlState::normal);
-    button->setTitleColor(kGrayTextColor, kit::ControlState::normal);
+    button->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::systemFont(12));
     button->setTitleEdgeInsets({0, 6, 0, 0});
     return button;
@@ -148,8 +152,8 @@ kit::AttributedString XQThrendsCell::getReplyContent(const ATTrendReplyModel& re
             body += "@" + member.userName;
         body += reply.content;
     }
-    kit::AttributedString line(reply.userInfo.userName + ": ", styled(kit::Font::boldSystemFont(12), kBlackColor));
-    line.append(kit::AttributedString(body, styled(kit::Font::systemFont(12), kBlackColor)));
+    kit::AttributedString line(reply.userInfo.userName + ": ", styled(kit::Font::boldSystemFont(12), XQTheme::black));
+    line.append(kit::AttributedString(body, styled(kit::Font::systemFont(12), XQTheme::black)));
     return line;
 }
 
@@ -176,10 +180,10 @@ void XQThrendsCell::setup()
     vipImageView_->setHidden(true);
     userNameLabel_ = genLabel();
     userNameLabel_->setFont(kit::Font::systemFont(15));
-    userNameLabel_->setTextColor(kBlackColor);
+    userNameLabel_->setTextColor(XQTheme::black);
     timeLabel_ = genLabel();
-    timeLabel_->setFont(fontLight(12));
-    timeLabel_->setTextColor(kGrayTextColor);
+    timeLabel_->setFont(XQTheme::fontLight(12));
+    timeLabel_->setTextColor(XQTheme::grayText);
     auto clockInTap = [cellOf] {
         return std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
             if (auto cell = cellOf())
@@ -187,12 +191,12 @@ void XQThrendsCell::setup()
         });
     };
     clockInExternalLabel_ = genLabel();
-    clockInExternalLabel_->setFont(fontRegular(12));
-    clockInExternalLabel_->setTextColor(kGrayTextColor);
+    clockInExternalLabel_->setFont(XQTheme::fontRegular(12));
+    clockInExternalLabel_->setTextColor(XQTheme::grayText);
     clockInExternalLabel_->setUserInteractionEnabled(true);
     clockInExternalLabel_->addGestureRecognizer(clockInTap());
     clockInInternalLabel_ = genLabel();
-    clockInInternalLabel_->setTextColor(kThemeColor);
+    clockInInternalLabel_->setTextColor(XQTheme::theme);
     clockInInternalLabel_->setUserInteractionEnabled(true);
     clockInInternalLabel_->addGestureRecognizer(clockInTap());
     deleteButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
@@ -216,23 +220,23 @@ void XQThrendsCell::setup()
     if (type_ == 1) {
         pagerView_ = XQTrendsImageView::init();
         pagerView_->setHidden(true);
-        pagerView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+        pagerView_->setDelegate(kit::sharedFrom(this));
     }
 
     contentLabel_ = kit::AttributedLabel::create();
     contentLabel_->setBackgroundColor(kit::Color::whiteColor());
     contentLabel_->setClipsToBounds(true);
     contentLabel_->setFont(kit::Font::systemFont(kContentFontSize));
-    contentLabel_->setTextColor(kBlackColor);
+    contentLabel_->setTextColor(XQTheme::black);
     contentLabel_->setNumberOfLines(kContentLines);
     contentLabel_->setUserInteractionEnabled(true);
-    contentLabel_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+    contentLabel_->setDelegate(kit::sharedFrom(this));
 
     setupBar();
     goodsGroupView_ = kit::View::create();
     goodsGroupView_->setHidden(true);
     midLine_ = kit::View::create();
-    midLine_->setBackgroundColor(kBackgroundColor);
+    midLine_->setBackgroundColor(XQTheme::background);
     replyContainerView_ = kit::View::create();
     for (auto& label : replyArr_) {
         label = genLabel();
@@ -240,7 +244,7 @@ void XQThrendsCell::setup()
         replyContainerView_->addSubview(label);
     }
     line_ = kit::View::create();
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(XQTheme::line);
 
     std::vector<std::shared_ptr<kit::View>> order = {headerImageView_, vipImageView_, userNameLabel_, timeLabel_,
                                                      clockInExternalLabel_, clockInInternalLabel_, deleteButton_,
@@ -397,14 +401,14 @@ void XQThrendsCell::commenFill(const std::shared_ptr<ATTrendModel>& trend)
         clockInExternalLabel_->setText(clockInExternalText(trend->clockIn));
     if (showInternalClockIn_) {
         std::string text = "坚持 [" + trend->clockIn.title + "] 天";
-        kit::AttributedString line(text, styled(kit::Font::systemFont(14), kLightGrayTextColor));
-        kit::AttributedString number(std::to_string(trend->clockIn.num), styled(fontRegular(16), kBlackColor));
+        kit::AttributedString line(text, styled(kit::Font::systemFont(14), XQTheme::lightGrayText));
+        kit::AttributedString number(std::to_string(trend->clockIn.num), styled(XQTheme::fontRegular(16), XQTheme::black));
         line.insert(number, line.length() - 1);
         clockInInternalLabel_->setAttributedText(line);
     }
 
     hasText_ = !trend->content.empty() || !trend->atUserIds.empty();
-    XQMentionText::make({}, trend->atUserIds, trend->content, kit::Font::systemFont(kContentFontSize), kBlackColor)
+    XQMentionText::make({}, trend->atUserIds, trend->content, kit::Font::systemFont(kContentFontSize), XQTheme::black)
         .applyTo(*contentLabel_);
     contentLabel_->setHidden(!hasText_);
 
@@ -444,7 +448,7 @@ void XQThrendsCell::fillGoods(const ATTrendModel& trend)
         auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
         button->setClipsToBounds(true);
         button->layer().setBorderWidth(0.5);
-        button->layer().setBorderColor(kLineColor);
+        button->layer().setBorderColor(XQTheme::line);
         button->addTarget([weak, index] {
             if (auto cell = std::static_pointer_cast<XQThrendsCell>(weak.lock()))
                 cell->goodsTaped(index);
@@ -491,9 +495,9 @@ void XQThrendsCell::fillVote(const ATTrendModel& trend)
     while (voteLabels_.size() < voteOptions_) {
         auto label = genLabel();
         label->setFont(kit::Font::systemFont(14));
-        label->setTextColor(kBlackColor);
+        label->setTextColor(XQTheme::black);
         label->layer().setBorderWidth(0.5);
-        label->layer().setBorderColor(kThemeColor);
+        label->layer().setBorderColor(XQTheme::theme);
         label->layer().setCornerRadius(4);
         label->setTextAlignment(kit::TextAlignment::center);
         voteLabels_.push_back(label);
@@ -765,7 +769,7 @@ void XQThrendsCell::moreTaped()
     }
     share->setShowReport(true);
     if (type_ == 1) {
-        auto head = KQUtil::roundImage(headerImageView_->image(), {kAvatarSide, kAvatarSide}, kThemeColor);
+        auto head = KQUtil::roundImage(headerImageView_->image(), {kAvatarSide, kAvatarSide}, XQTheme::theme);
         share->setIsTrendDetail(true);
         share->configShareWithTrendsId(trendsId, trend->userInfo.userName, sharedImageArray(), head,
                                        userNameLabel_->text(), coverImage());

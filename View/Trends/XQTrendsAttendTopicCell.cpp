@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -43,8 +45,8 @@ void XQTrendsAttendTopicCell::setup()
     auto cellOf = [weak] { return std::static_pointer_cast<XQTrendsAttendTopicCell>(weak.lock()); };
 
     forumLabel_ = genLabel();
-    forumLabel_->setFont(fontMedium(13));
-    forumLabel_->setTextColor(kThemeColor);
+    forumLabel_->setFont(XQTheme::fontMedium(13));
+    forumLabel_->setTextColor(XQTheme::theme);
     forumLabel_->setUserInteractionEnabled(true);
     forumLabel_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
         auto cell = cellOf();
@@ -57,23 +59,23 @@ void XQTrendsAttendTopicCell::setup()
     headerImageView_->layer().setCornerRadius(kAvatarSide / 2);
     userNameLabel_ = genLabel();
     userNameLabel_->setFont(kit::Font::systemFont(14));
-    userNameLabel_->setTextColor(kBlackColor);
+    userNameLabel_->setTextColor(XQTheme::black);
     timeLabel_ = genLittleLabel();
     contentLabel_ = genLabel();
     contentLabel_->setFont(kit::Font::systemFont(15));
-    contentLabel_->setTextColor(kBlackColor);
+    contentLabel_->setTextColor(XQTheme::black);
     contentLabel_->setNumberOfLines(3);
     pictureView_ = genImageView();
     favButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     favButton_->setImage(kit::Image::named("trends_faved"), kit::ControlState::normal);
     favButton_->setImage(kit::Image::named("trends_faved_sel"), kit::ControlState::selected);
-    favButton_->setTitleColor(kGrayTextColor, kit::ControlState::normal);
+    favButton_->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
     favButton_->titleLabel()->setFont(kit::Font::systemFont(12));
     favButton_->setTitleEdgeInsets({0, 6, 0, 0});
     favButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->favTaped(); }, kit::ControlEvents::touchUpInside);
     commentButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     commentButton_->setImage(kit::Image::named("20_icon_reply"), kit::ControlState::normal);
-    commentButton_->setTitleColor(kGrayTextColor, kit::ControlState::normal);
+    commentButton_->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
     commentButton_->titleLabel()->setFont(kit::Font::systemFont(12));
     commentButton_->setTitleEdgeInsets({0, 6, 0, 0});
     commentButton_->addTarget(
@@ -85,7 +87,7 @@ void XQTrendsAttendTopicCell::setup()
         },
         kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(XQTheme::line);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{forumLabel_, headerImageView_, userNameLabel_,
                                                                               timeLabel_, contentLabel_, pictureView_, favButton_,
                                                                               commentButton_, line_})

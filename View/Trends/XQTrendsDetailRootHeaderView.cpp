@@ -2,7 +2,7 @@
 
 #include "Util/VexorConstants.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -11,6 +11,7 @@
 #include "kit/ui/Label.h"
 #include "ui/XQFollowButtonController.h"
 #include "ui/XQFollowButtonView.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -69,11 +70,11 @@ void XQTrendsDetailRootHeaderView::setup()
     vipImageView_->setHidden(true);
     userNameLabel_ = kit::Label::create();
     userNameLabel_->setFont(kit::Font::systemFont(15));
-    userNameLabel_->setTextColor(kBlackColor);
+    userNameLabel_->setTextColor(XQTheme::black);
     userNameLabel_->setClipsToBounds(true);
     timeLabel_ = kit::Label::create();
     timeLabel_->setFont(kit::Font::systemFont(12));
-    timeLabel_->setTextColor(kLightGrayTextColor);
+    timeLabel_->setTextColor(XQTheme::lightGrayText);
     timeLabel_->setClipsToBounds(true);
     deleteButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     deleteButton_->setImage(kit::Image::named("trends_rubbish"), kit::ControlState::normal);
@@ -88,7 +89,7 @@ void XQTrendsDetailRootHeaderView::setup()
     backHomeButton_->addTarget([selfOf] { if (auto self = selfOf()) self->backToHomeTaped(); },
                                kit::ControlEvents::touchUpInside);
     backHomeLine_ = kit::View::create();
-    backHomeLine_->setBackgroundColor(kLightGrayTextColor);
+    backHomeLine_->setBackgroundColor(XQTheme::lightGrayText);
     backHomeButton_->addSubview(backHomeLine_);
 
     addSubview(followButtonView());
@@ -164,7 +165,7 @@ void XQTrendsDetailRootHeaderView::deleteButtonTaped()
     if (!own && isAmin_ < 1)
         return;
     deleteAlert_ = kit::AlertView::makeWithTitle(std::nullopt, std::string("删除此动态?"),
-                                                 std::static_pointer_cast<XQTrendsDetailRootHeaderView>(shared_from_this()),
+                                                 kit::sharedFrom(this),
                                                  std::string("取消"), {"确定"});
     deleteAlert_->show();
 }

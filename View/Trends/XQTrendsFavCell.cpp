@@ -1,12 +1,14 @@
 #include "View/Trends/XQTrendsFavCell.h"
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQTrendsFavCell> XQTrendsFavCell::initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier)
 {
@@ -32,13 +34,13 @@ void XQTrendsFavCell::setupConstraints()
     headerImageView_ = genImageView();
     userNameLabel_ = genLabel();
     userNameLabel_->setFont(kit::Font::systemFont(15));
-    userNameLabel_->setTextColor(kBlackColor);
+    userNameLabel_->setTextColor(XQTheme::black);
     contentLabel_ = genLabel();
     contentLabel_->setFont(kit::Font::systemFont(14));
-    contentLabel_->setTextColor(kLightGrayTextColor);
+    contentLabel_->setTextColor(XQTheme::lightGrayText);
     coverImageView_ = genImageView();
     line_ = kit::View::create();
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(XQTheme::line);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{headerImageView_, userNameLabel_, contentLabel_,
                                                                               coverImageView_, line_})
         content->addSubview(view);

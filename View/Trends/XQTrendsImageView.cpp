@@ -4,7 +4,8 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/Dispatch.h"
@@ -13,6 +14,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/ViewController.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ XQTrendsImageView::XQTrendsImageView()
 
 std::shared_ptr<XQTrendsImageView> XQTrendsImageView::self()
 {
-    return std::static_pointer_cast<XQTrendsImageView>(shared_from_this());
+    return kit::sharedFrom(this);
 }
 
 void XQTrendsImageView::setup()
@@ -104,7 +106,7 @@ std::shared_ptr<kit::View> XQTrendsImageView::focusView()
         return focusView_;
     focusView_ = kit::View::create({0, imageHeight_ + kThumbnailMargin, thumbnailSide_, thumbnailSide_});
     focusView_->setClipsToBounds(true);
-    focusView_->layer().setBorderColor(kRedColor);
+    focusView_->layer().setBorderColor(XQTheme::red);
     focusView_->layer().setBorderWidth(1.5);
     focusView_->setUserInteractionEnabled(false);
     return focusView_;

@@ -9,7 +9,10 @@
 #include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersAddRestrictionFacade.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilTextStyle.h"
+#include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/Dispatch.h"
@@ -24,6 +27,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "ui/XQEnlargeEdgeButton.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -96,17 +100,17 @@ void XQTrendsReplyCell::setup()
     vipImageView_->setHidden(true);
     userNameLabel_ = genLabel();
     userNameLabel_->setFont(kit::Font::systemFont(12));
-    userNameLabel_->setTextColor(kLightGrayTextColor);
+    userNameLabel_->setTextColor(XQTheme::lightGrayText);
     timeLabel_ = genLabel();
     timeLabel_->setFont(kit::Font::systemFont(11));
-    timeLabel_->setTextColor(kLightGrayTextColor);
+    timeLabel_->setTextColor(XQTheme::lightGrayText);
     contentLabel_ = kit::AttributedLabel::create();
     contentLabel_->setBackgroundColor(kit::Color::whiteColor());
     contentLabel_->setFont(kit::Font::systemFont(14));
-    contentLabel_->setTextColor(kBlackColor);
+    contentLabel_->setTextColor(XQTheme::black);
     contentLabel_->setNumberOfLines(0);
     contentLabel_->setUserInteractionEnabled(true);
-    contentLabel_->setDelegate(std::static_pointer_cast<XQTrendsReplyCell>(shared_from_this()));
+    contentLabel_->setDelegate(kit::sharedFrom(this));
 
     lightButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     lightButton_->setImage(kit::Image::named("trendsReply_dislight"), kit::ControlState::normal);
@@ -114,14 +118,14 @@ void XQTrendsReplyCell::setup()
                             kit::ControlEvents::touchUpInside);
     lightNumLabel_ = genLabel();
     lightNumLabel_->setFont(kit::Font::systemFont(12));
-    lightNumLabel_->setTextColor(kLightGrayTextColor);
+    lightNumLabel_->setTextColor(XQTheme::lightGrayText);
     moreButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
     moreButton_->setImage(kit::Image::named("18_replyMore"), kit::ControlState::normal);
     moreButton_->setEnlargeEdge(20);
     moreButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->replyClickMore(); },
                            kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(XQTheme::line);
     imageContainerView_ = kit::View::create();
 
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
@@ -159,10 +163,10 @@ void XQTrendsReplyCell::fillModelForHeight(const std::shared_ptr<ATTrendReplyMod
     userNameLabel_->setText(reply->userInfo.userName);
     kit::AttributedString lead;
     if (!reply->prefix.empty()) {
-        if (auto parsed = KQUtil::parseAtString(reply->prefix, kBlackColor, kMentionLinkColor))
+        if (auto parsed = KQUtil::parseAtString(reply->prefix, XQTheme::black, kMentionLinkColor))
             lead = *parsed;
     }
-    XQMentionText::make(lead, reply->atUserIds, reply->content, kit::Font::systemFont(14), kBlackColor)
+    XQMentionText::make(lead, reply->atUserIds, reply->content, kit::Font::systemFont(14), XQTheme::black)
         .applyTo(*contentLabel_);
     timeLabel_->setText(reply->formatTime);
     pictureCount_ = std::min<size_t>(reply->images.size(), kMaxPictures);
@@ -185,7 +189,7 @@ void XQTrendsReplyCell::fillImages(const std::vector<ATImageModel>& images)
         auto view = replyImageViewArray_[i];
         imageContainerView_->addSubview(view);
         KQUtil::loadImage(view, KQUtil::matchUrl(images[i].url, {side, side}),
-                          KQUtil::createImageWithColor(kGrayBackgroundColor));
+                          KQUtil::createImageWithColor(XQTheme::line));
     }
     pictureCount_ = n;
 }
@@ -309,7 +313,7 @@ void XQTrendsReplyCell::replyClickMore()
         return;
     XQAnalytics::recordEventValue("trendsDetail", "more");
     actionSheetView_ = kit::create<XQActionSheetView>();
-    actionSheetView_->delegate = std::static_pointer_cast<XQTrendsReplyCell>(shared_from_this());
+    actionSheetView_->delegate = kit::sharedFrom(this);
     actionSheetView_->showDelButton = replyModel_->isDel != 0;
     auto owner = delegate_.lock();
     int32_t authorId = replyModel_->userInfo.userId;
@@ -317,7 +321,7 @@ void XQTrendsReplyCell::replyClickMore()
     actionSheetView_->showRestrictButton = restrict;
     if (restrict)
         actionSheetView_->restrictUserId = authorId;
-    actionSheetView_->configShareWithStyle(0, nullptr);
+    actionSheetView_->configShareWithStyle(static_cast<XQActionSheetStyle>(0), nullptr);
 }
 
 void XQTrendsReplyCell::replyTaped()
@@ -345,7 +349,7 @@ void XQTrendsReplyCell::reportTrendReply()
     XQAnalytics::recordEventValue("trendsDetail", "deleteComment");
     if (!actionSheetView2_) {
         actionSheetView2_ = kit::create<XQActionSheetView>();
-        actionSheetView2_->delegate = std::static_pointer_cast<XQTrendsReplyCell>(shared_from_this());
+        actionSheetView2_->delegate = kit::sharedFrom(this);
     }
     std::weak_ptr<View> weak = weak_from_this();
     kit::dispatch::after(kReportSheetDelay, [weak] {
@@ -354,7 +358,7 @@ void XQTrendsReplyCell::reportTrendReply()
             return;
         cell->actionSheetView2_->trendId = cell->replyModel_->trendId;
         cell->actionSheetView2_->trendReplyId = cell->replyModel_->trendReplyId;
-        cell->actionSheetView2_->configShareWithStyle(3, nullptr);
+        cell->actionSheetView2_->configShareWithStyle(static_cast<XQActionSheetStyle>(3), nullptr);
     });
 }
 

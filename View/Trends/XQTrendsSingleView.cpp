@@ -5,7 +5,9 @@
 
 #include "Util/VexorConstants.h"
 #include "core/KQUserManager.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilLayout.h"
 #include "core/XQCommonService.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -16,6 +18,7 @@
 #include "ui/XQEnlargeEdgeButton.h"
 #include "ui/XQFollowButtonController.h"
 #include "ui/XQFollowButtonView.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -140,7 +143,7 @@ std::shared_ptr<kit::Label> XQTrendsSingleView::favNumLabel()
     if (!favNumLabel_) {
         favNumLabel_ = makeLabel();
         favNumLabel_->setFont(kit::Font::systemFont(12));
-        favNumLabel_->setTextColor(kLightGrayTextColor);
+        favNumLabel_->setTextColor(XQTheme::lightGrayText);
     }
     return favNumLabel_;
 }
@@ -158,7 +161,7 @@ std::shared_ptr<kit::View> XQTrendsSingleView::rightLine()
 {
     if (!rightLine_) {
         rightLine_ = kit::View::create();
-        rightLine_->setBackgroundColor(kLineColor);
+        rightLine_->setBackgroundColor(XQTheme::line);
     }
     return rightLine_;
 }
@@ -167,7 +170,7 @@ std::shared_ptr<kit::View> XQTrendsSingleView::bottomLine()
 {
     if (!bottomLine_) {
         bottomLine_ = kit::View::create();
-        bottomLine_->setBackgroundColor(kLineColor);
+        bottomLine_->setBackgroundColor(XQTheme::line);
     }
     return bottomLine_;
 }

@@ -1,7 +1,8 @@
 #include "View/Trends/XQTrendsTopicListCell.h"
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtil.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilImages.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
@@ -9,6 +10,7 @@
 #include "kit/ui/Previewing.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void XQTrendsTopicListCell::setup()
     XQTableViewCell::setup();
     setupConstraints();
     selectedBackgroundView_ = kit::View::create();
-    selectedBackgroundView_->setBackgroundColor(kBackgroundColor);
+    selectedBackgroundView_->setBackgroundColor(XQTheme::background);
     selectedBackgroundView_->setHidden(true);
     insertSubview(selectedBackgroundView_, 0);
 }
@@ -99,7 +101,7 @@ std::shared_ptr<kit::Label> XQTrendsTopicListCell::introLabel()
 {
     if (!introLabel_) {
         introLabel_ = makeLabel();
-        introLabel_->setTextColor(kGrayTextColor);
+        introLabel_->setTextColor(XQTheme::grayText);
         introLabel_->setFont(kit::Font::systemFont(12));
     }
     return introLabel_;
@@ -110,7 +112,7 @@ std::shared_ptr<kit::Label> XQTrendsTopicListCell::joinNumberLabel()
     if (!joinNumberLabel_) {
         joinNumberLabel_ = makeLabel();
         joinNumberLabel_->setNumberOfLines(1);
-        joinNumberLabel_->setTextColor(kGrayTextColor);
+        joinNumberLabel_->setTextColor(XQTheme::grayText);
         joinNumberLabel_->setFont(kit::Font::systemFont(12));
     }
     return joinNumberLabel_;
@@ -131,7 +133,7 @@ std::shared_ptr<kit::View> XQTrendsTopicListCell::bottomLine()
 {
     if (!bottomLine_) {
         bottomLine_ = kit::View::create();
-        bottomLine_->setBackgroundColor(kDarkLineColor);
+        bottomLine_->setBackgroundColor(XQTheme::darkLine);
     }
     return bottomLine_;
 }

@@ -86,7 +86,8 @@ TEST_F(VideoCacheTest, ADownloadAfterTheFolderWentRecreatesIt)
     Download done;
     download(sandbox().baseUrl() + "/video/clip01.mp4", done);
     ASSERT_TRUE(done.path);
-    EXPECT_EQ(kit::files::fileSize(*done.path), 256 * 1024);
+    const std::string served = kit::files::join(sandbox().server().options().storageFolder, "videos/clip01.mp4");
+    EXPECT_EQ(kit::files::read(*done.path), kit::files::read(served)) << "the whole movie, as served";
     EXPECT_EQ(filesInFolder().size(), 1u);
 }
 

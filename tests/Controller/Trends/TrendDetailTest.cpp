@@ -22,6 +22,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/testing/Screenshot.h"
+#include "core/XQTheme.h"
 
 namespace trends_test {
 namespace {
@@ -295,7 +296,7 @@ TEST_F(TrendDetailTest, MentionsLinkEachMembersOwnSpan)
     a.userName = "阿杰";
     b.userId = 12;
     b.userName = "阿杰"; // the same name twice
-    auto text = XQMentionText::make({}, {a, b}, "@阿杰 你好", kit::Font::systemFont(16), kBlackColor);
+    auto text = XQMentionText::make({}, {a, b}, "@阿杰 你好", kit::Font::systemFont(16), XQTheme::black);
     EXPECT_EQ(text.text.string(), "@阿杰 @阿杰 @阿杰 你好");
     ASSERT_EQ(text.links.size(), 2u);
     EXPECT_EQ(text.links[0].range.location, 0u);
