@@ -22,6 +22,7 @@
 #include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
 #include "kit/services/DeviceIdentifier.h"
+#include "kit/ui/Device.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ std::vector<kit::Json> loadQueue(int type) {
     return queue;
 }
 
-std::string osVersion() {
-    struct utsname name {};
-    if (uname(&name) != 0) return {};
-    return name.release;
-}
+// The system version every part of the program reads (not the kernel's release).
+std::string osVersion() { return kit::Device::current().systemVersion(); }
 
 std::string deviceModel() {
     struct utsname name {};

@@ -22,6 +22,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/store/ObjectCache.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "kit/store/SecureStore.h"
@@ -551,6 +552,8 @@ TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2]["tag"], "kept2");
     EXPECT_EQ(packet["body"]["header"]["sdk_version"], "1.1.4");
+    EXPECT_EQ(packet["body"]["header"]["os_version"], kit::Device::current().systemVersion())
+        << "one system version for the whole program";
     EXPECT_FALSE(packet["body"].contains("apps"));
     auto record = server.lastRequest("/_kelp.app");
     ASSERT_TRUE(record);
