@@ -24,7 +24,6 @@ bool screenSizeIs(double width, double height)
     return size.width == width && size.height == height;
 }
 
-
 } // namespace
 
 kit::Size kScreenSize()
@@ -39,7 +38,10 @@ float kSystemVersion()
     return version;
 }
 
-XQMarginManager& kMarginManager() { return XQMarginManager::sharedInstance(); }
+XQMarginManager& kMarginManager()
+{
+    return XQMarginManager::sharedInstance();
+}
 
 const std::string& kAppVersion()
 {
@@ -104,36 +106,54 @@ std::shared_ptr<kit::Image> kCoverPlaceholderImage()
 kit::Size currentScreenSize()
 {
     kit::Size size = kScreenSize();
-    if (kit::Device::current().isLandscape()) return {size.height, size.width};
+    if (kit::Device::current().isLandscape())
+        return {size.height, size.width};
     return size;
 }
 
 void setDeviceOrientation(int orientation)
 {
-    if (orientation < 1 || orientation > 4) return;
+    if (orientation < 1 || orientation > 4)
+        return;
     kit::Device::current().setOrientation(static_cast<kit::Device::Orientation>(orientation));
 }
 
-int currentDeviceOrientation() { return static_cast<int>(kit::Device::current().orientation()); }
+int currentDeviceOrientation()
+{
+    return static_cast<int>(kit::Device::current().orientation());
+}
 
+std::shared_ptr<KQUser> currentLoginUser()
+{
+    return KQUserManager::sharedInstance().loginUser();
+}
 
-std::shared_ptr<KQUser> currentLoginUser() { return KQUserManager::sharedInstance().loginUser(); }
+bool isLogin()
+{
+    return KQUserManager::sharedInstance().isLogin();
+}
 
-bool isLogin() { return KQUserManager::sharedInstance().isLogin(); }
-
-ATUsersModel currentUserInfo() { return KQUserManager::sharedInstance().getUserInfo(); }
+ATUsersModel currentUserInfo()
+{
+    return KQUserManager::sharedInstance().getUserInfo();
+}
 
 void saveUserInfo(const ATUsersModel& profile)
 {
-    if (profile.userId < 1) return;
+    if (profile.userId < 1)
+        return;
     KQUserManager::sharedInstance().saveUserInfoForModel(profile);
 }
 
 std::shared_ptr<kit::NavigationController> rootNavController()
 {
     auto delegate = AppDelegate::shared();
-    if (!delegate) return nullptr;
+    if (!delegate)
+        return nullptr;
     return delegate->rootNavController();
 }
 
-float stringFloatValue(std::string_view text) { return kit::floatValue(text); }
+float stringFloatValue(std::string_view text)
+{
+    return kit::floatValue(text);
+}

@@ -25,10 +25,8 @@ constexpr uint32_t kButtonTitleColor = 0x00C2C3;
 } // namespace
 
 XQAlertWindow::XQAlertWindow()
-    : titleLabel_(kit::Label::create())
-    , subLabel_(kit::Label::create())
-    , alertView_(kit::View::create())
-    , bgView_(kit::View::create())
+    : titleLabel_(kit::Label::create()), subLabel_(kit::Label::create()), alertView_(kit::View::create()),
+      bgView_(kit::View::create())
 {
     kit::Size screen = kScreenSize();
     window_ = kit::Window::create({0, 0, screen.width, screen.height});
@@ -36,7 +34,8 @@ XQAlertWindow::XQAlertWindow()
 
 XQAlertWindow::~XQAlertWindow()
 {
-    if (window_) window_->setHidden(true);
+    if (window_)
+        window_->setHidden(true);
 }
 
 std::shared_ptr<XQAlertWindow> XQAlertWindow::makeWithTitle(const std::string& title,
@@ -134,7 +133,8 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
 
     std::weak_ptr<XQAlertWindow> weak = weak_from_this();
     leftButton_ = makeButton(leftTitle, [weak] {
-        if (auto alert = weak.lock()) alert->leftButtonTaped();
+        if (auto alert = weak.lock())
+            alert->leftButtonTaped();
     });
     alertView_->addSubview(leftButton_);
     kit::makeConstraints(leftButton_, [&](kit::ConstraintMaker& make) {
@@ -154,7 +154,8 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
         });
 
         rightButton_ = makeButton(rightTitle, [weak] {
-            if (auto alert = weak.lock()) alert->rightButtonTaped();
+            if (auto alert = weak.lock())
+                alert->rightButtonTaped();
         });
         alertView_->addSubview(rightButton_);
         kit::makeConstraints(rightButton_, [&](kit::ConstraintMaker& make) {
@@ -165,7 +166,8 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
     }
 
     bgView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
-        if (auto alert = weak.lock()) alert->hideWindow();
+        if (auto alert = weak.lock())
+            alert->hideWindow();
     }));
     window->layoutIfNeeded();
 }
@@ -180,7 +182,8 @@ void XQAlertWindow::showWindow()
     std::weak_ptr<XQAlertWindow> weak = weak_from_this();
     kit::ViewAnimation::animateWithDuration(kAnimationDuration, [weak] {
         auto alert = weak.lock();
-        if (!alert) return;
+        if (!alert)
+            return;
         alert->bgView_->setAlpha(kShownVeilAlpha);
         alert->alertView_->setAlpha(1);
         alert->alertView_->setTransform(kit::AffineTransform::identity());
@@ -195,7 +198,8 @@ void XQAlertWindow::hideWindow()
         kAnimationDuration,
         [weak] {
             auto alert = weak.lock();
-            if (!alert) return;
+            if (!alert)
+                return;
             alert->bgView_->setAlpha(0);
             alert->alertView_->setAlpha(0);
             alert->alertView_->setTransform(kit::AffineTransform::makeScale(kCardScale, kCardScale));
@@ -203,12 +207,16 @@ void XQAlertWindow::hideWindow()
         [weak, shownAs](bool) {
             auto alert = weak.lock();
             // Shown again while fading out: that showing wins.
-            if (!alert || alert->showCount_ != shownAs) return;
+            if (!alert || alert->showCount_ != shownAs)
+                return;
             alert->window_->setHidden(true);
         });
 }
 
-bool XQAlertWindow::isShowing() const { return !window_->isHidden(); }
+bool XQAlertWindow::isShowing() const
+{
+    return !window_->isHidden();
+}
 
 void XQAlertWindow::leftButtonTaped()
 {
@@ -216,7 +224,8 @@ void XQAlertWindow::leftButtonTaped()
     auto self = shared_from_this();
     hideWindow();
     Action action = leftTaped_;
-    if (action) action();
+    if (action)
+        action();
 }
 
 void XQAlertWindow::rightButtonTaped()
@@ -225,5 +234,6 @@ void XQAlertWindow::rightButtonTaped()
     auto self = shared_from_this();
     hideWindow();
     Action action = rightTaped_;
-    if (action) action();
+    if (action)
+        action();
 }

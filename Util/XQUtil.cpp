@@ -27,7 +27,8 @@ kit::AttributedString XQUtil::genReplyContent(const std::string& authorName, con
         const kit::Color mentionColor = XQTheme::grayText;
         for (const auto& user : atUserIds.value_or(std::vector<ATUsersModel>{})) {
             auto mention = KQUtil::parseAtString("@" + user.userName + " ", mentionColor, mentionColor);
-            if (mention) text.append(*mention);
+            if (mention)
+                text.append(*mention);
         }
         text.append(content);
     }
@@ -43,7 +44,8 @@ std::shared_ptr<kit::Image> XQUtil::videoPreviewImage(const std::string& url)
 {
     // The frame at 0 s, turned upright as the track asks; blocks until it is read.
     auto frame = kit::videoFirstFrame(url);
-    if (!frame) kit::log::warning("videoPreviewImage: no playable video track at the address");
+    if (!frame)
+        kit::log::warning("videoPreviewImage: no playable video track at the address");
     return frame;
 }
 
@@ -60,14 +62,17 @@ kit::EdgeInsets XQUtil::resizableInsets(kit::Size size, double leftScale, double
 std::shared_ptr<kit::Image> XQUtil::resizableImage(const std::string& name, double leftScale, double topScale)
 {
     auto image = kit::Image::namedIfExists(name);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     return image->resizable(resizableInsets(image->size(), leftScale, topScale), kit::ImageResizingMode::stretch);
 }
 
 kit::Size XQUtil::scaleSize(kit::Size size, double maxLength)
 {
-    if (size.width == 0 || size.height == 0) return {maxLength, maxLength};
-    if (size.height < size.width) return {maxLength, maxLength * size.height / size.width};
+    if (size.width == 0 || size.height == 0)
+        return {maxLength, maxLength};
+    if (size.height < size.width)
+        return {maxLength, maxLength * size.height / size.width};
     return {maxLength * size.width / size.height, maxLength};
 }
 

@@ -29,7 +29,8 @@ std::string sha256Hex(std::string_view bytes)
 std::string lowercase(std::string_view text)
 {
     std::string out(text);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -37,20 +38,24 @@ std::string lowercase(std::string_view text)
 bool isCacheableUrl(const std::string& url)
 {
     auto schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos) return false;
+    if (schemeEnd == std::string::npos)
+        return false;
     std::string scheme = lowercase(std::string_view(url).substr(0, schemeEnd));
-    if (scheme != "http" && scheme != "https") return false;
+    if (scheme != "http" && scheme != "https")
+        return false;
     std::string_view rest = std::string_view(url).substr(schemeEnd + 3);
     rest = rest.substr(0, rest.find_first_of("?#"));
     auto pathStart = rest.find('/');
-    if (pathStart == 0 || pathStart == std::string_view::npos) return false; // no host, or no path
+    if (pathStart == 0 || pathStart == std::string_view::npos)
+        return false; // no host, or no path
     std::string_view path = rest.substr(pathStart);
     return path.back() != '/';
 }
 
 std::string withTrailingSlash(std::string folder)
 {
-    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    if (folder.empty() || folder.back() != '/')
+        folder.push_back('/');
     return folder;
 }
 
@@ -64,7 +69,10 @@ XQVideoCache& XQVideoCache::sharedInstance()
     return *instance;
 }
 
-XQVideoCache::XQVideoCache(std::string folder) { setCacheFilePath(std::move(folder)); }
+XQVideoCache::XQVideoCache(std::string folder)
+{
+    setCacheFilePath(std::move(folder));
+}
 
 void XQVideoCache::setCacheFilePath(std::string folder)
 {
@@ -75,22 +83,26 @@ void XQVideoCache::setCacheFilePath(std::string folder)
 
 std::optional<std::string> XQVideoCache::fileNameForUrl(const std::string& url)
 {
-    if (!isCacheableUrl(url)) return std::nullopt;
+    if (!isCacheableUrl(url))
+        return std::nullopt;
     return sha256Hex(url) + ".mp4";
 }
 
 float XQVideoCache::progressFraction(int64_t completed, int64_t total)
 {
-    if (total <= 0) return 0.0f;
+    if (total <= 0)
+        return 0.0f;
     return static_cast<float>(completed) / static_cast<float>(total);
 }
 
 std::optional<std::string> XQVideoCache::loadVideoFromCacheFile(const std::string& url) const
 {
     auto name = fileNameForUrl(url);
-    if (!name) return std::nullopt;
+    if (!name)
+        return std::nullopt;
     std::string path = cacheFilePath_ + *name;
-    if (!kit::files::exists(path) || kit::files::isDirectory(path)) return std::nullopt;
+    if (!kit::files::exists(path) || kit::files::isDirectory(path))
+        return std::nullopt;
     return path;
 }
 
@@ -98,7 +110,8 @@ void XQVideoCache::loadVideoData(const std::string& url, Progress progress, Comp
 {
     auto name = fileNameForUrl(url);
     if (!name) {
-        if (completion) completion(std::nullopt);
+        if (completion)
+            completion(std::nullopt);
         return;
     }
     const std::string target = cacheFilePath_ + *name;
@@ -107,25 +120,27 @@ void XQVideoCache::loadVideoData(const std::string& url, Progress progress, Comp
         kit::log::warning("video cache: cannot create its folder");
     // Each download streams into its own file, so two downloads of one address never write into
     // each other; the finished file then replaces the entry in one rename.
-    const std::string partial = cacheFilePath_ + sha256Hex(url + "#" + std::to_string(++gDownloadCounter)) + ".download";
+    const std::string partial = cacheFilePath_ + sha256Hex(url + "#" + std::to_string(++gDownloadCounter)) +
+                                ".download";
     auto session = kit::net::HttpSession::create();
     auto onProgress = [progress = std::move(progress)](const kit::net::Progress& report) {
-        if (progress) progress(progressFraction(report.completed, report.total));
+        if (progress)
+            progress(progressFraction(report.completed, report.total));
     };
     // The session is kept by its own completion until the download ends.
-    session->download(
-        url, partial, onProgress,
-        [session, target, partial, completion = std::move(completion)](const kit::net::Response& response,
-                                                                          const std::optional<kit::Error>& error) {
-            std::optional<std::string> result;
-            if (error) {
-                kit::log::warning("video download failed: " + error->description);
-            } else if (response.filePath.empty() || !kit::files::move(response.filePath, target)) {
-                kit::log::warning("video download: cannot store the file");
-            } else {
-                result = target;
-            }
-            kit::files::remove(partial);
-            if (completion) completion(result);
-        });
+    session->download(url, partial, onProgress,
+                      [session, target, partial, completion = std::move(completion)](
+                          const kit::net::Response& response, const std::optional<kit::Error>& error) {
+                          std::optional<std::string> result;
+                          if (error) {
+                              kit::log::warning("video download failed: " + error->description);
+                          } else if (response.filePath.empty() || !kit::files::move(response.filePath, target)) {
+                              kit::log::warning("video download: cannot store the file");
+                          } else {
+                              result = target;
+                          }
+                          kit::files::remove(partial);
+                          if (completion)
+                              completion(result);
+                      });
 }

@@ -79,7 +79,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATUsersSetResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATUsersTagsListResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATUsersTrendResult>();
 
-void ATClasses::registerAll() {
+void ATClasses::registerAll()
+{
     ATClockInClasses::registerAll();
     ATForumClasses::registerAll();
     ATGoodsClasses::registerAll();

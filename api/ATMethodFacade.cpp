@@ -3,18 +3,22 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
 
-void ATMethodFacade::requsetWithParams(kit::Json params, Completion completion) {
-    if (!endpoint_) return;
+void ATMethodFacade::requsetWithParams(kit::Json params, Completion completion)
+{
+    if (!endpoint_)
+        return;
     send(endpoint_->method, endpoint_->path, std::move(params), endpoint_->resultClass(), std::move(completion));
 }
 
 void ATMethodFacade::send(Method method, const char* path, kit::Json params, const char* resultClass,
-                          Completion completion) {
+                          Completion completion)
+{
     // The forwarding callback is always handed over, so the client's login check and notice counts
     // run even when the caller gave no completion.
     auto forward = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
                                                         std::shared_ptr<const kit::Json> json) {
-        if (completion) completion(std::move(result), std::move(error), std::move(json));
+        if (completion)
+            completion(std::move(result), std::move(error), std::move(json));
     };
     auto transport = ATTransport::installed();
     if (!transport) {

@@ -29,7 +29,8 @@ template <class Data> struct ATResult : ATBaseResult {
     using RegistryBase = ATBaseResult;
     Data data{};
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("data", data);
         v("status", status);
         v("msg", msg);
@@ -39,17 +40,22 @@ template <class Data> struct ATResult : ATBaseResult {
 // Completion of a typed operation: the decoded result (null on a transport failure), the transport
 // error, and the raw JSON answer (null when there is none). Runs on the main thread; never runs
 // when the answer has status 700.
-template <class R>
-using ATCompletion =
-    std::function<void(std::shared_ptr<R> result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json)>;
+template <class R> using ATCompletion = std::function<void(std::shared_ptr<R> result, std::optional<kit::Error> error,
+                                                           std::shared_ptr<const kit::Json> json)>;
 
 // A result class's registered name (registering it, with its base, on first use).
-template <kit::NamedModel R> const char* resultClassName() { return kit::classNameOf<R>(); }
+template <kit::NamedModel R> const char* resultClassName()
+{
+    return kit::classNameOf<R>();
+}
 
 // A result class's name, registering its whole API group (`Group::registered`) first: what a facade
 // of a group names its result by, so that the group's models are found by name from its first
 // request on.
-template <class Group, kit::NamedModel R> const char* groupResultClassName() { return Group::registered(R::className); }
+template <class Group, kit::NamedModel R> const char* groupResultClassName()
+{
+    return Group::registered(R::className);
+}
 
 class ATMethodFacade {
 public:
@@ -78,14 +84,17 @@ protected:
     explicit ATMethodFacade(Endpoint endpoint) : endpoint_(endpoint) {}
 
     // Stores an object argument under its name; an absent one leaves the key out.
-    template <class T> static void setObject(kit::Json& params, const char* key, const std::optional<T>& value) {
-        if (value) params[key] = *value;
+    template <class T> static void setObject(kit::Json& params, const char* key, const std::optional<T>& value)
+    {
+        if (value)
+            params[key] = *value;
     }
 
     // The typed operation behind every facade: sends `params` through requsetWithParams and hands the
     // answer, read as R, to `completion`. Reading the decoded instance as R is a registry cast, so no
     // field walk of R is compiled here (they are compiled once, in the group's *Classes.cpp).
-    template <class R> void call(kit::Json params, ATCompletion<R> completion) {
+    template <class R> void call(kit::Json params, ATCompletion<R> completion)
+    {
         requsetWithParams(std::move(params), typed<R>(std::move(completion)));
     }
 
@@ -94,10 +103,12 @@ protected:
     static void send(Method method, const char* path, kit::Json params, const char* resultClass, Completion completion);
 
 private:
-    template <class R> static Completion typed(ATCompletion<R> completion) {
+    template <class R> static Completion typed(ATCompletion<R> completion)
+    {
         return [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
                                                     std::shared_ptr<const kit::Json> json) {
-            if (completion) completion(result.as<R>(), std::move(error), std::move(json));
+            if (completion)
+                completion(result.as<R>(), std::move(error), std::move(json));
         };
     }
 

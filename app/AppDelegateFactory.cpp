@@ -2,4 +2,7 @@
 
 #include "shell/KivAppDelegate.h"
 
-std::shared_ptr<kit::ApplicationDelegate> makeKivAppDelegate() { return makeAppDelegate(); }
+std::shared_ptr<kit::ApplicationDelegate> makeKivAppDelegate()
+{
+    return makeAppDelegate();
+}

@@ -54,8 +54,8 @@ bool DesktopWindow::open(const std::string& title, int pointWidth, int pointHeig
     impl_->windowWidth = std::max(1, static_cast<int>(pointWidth * zoom));
     impl_->windowHeight = std::max(1, static_cast<int>(pointHeight * zoom));
 
-    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     impl_->windowWidth, impl_->windowHeight, SDL_WINDOW_ALLOW_HIGHDPI);
+    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl_->windowWidth,
+                                     impl_->windowHeight, SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl_->window) {
         error = SDL_GetError();
         return false;
@@ -119,8 +119,14 @@ void DesktopWindow::quit()
     }
 }
 
-double DesktopWindow::toPointsX(int x) const { return x * impl_->pointWidth / impl_->windowWidth; }
-double DesktopWindow::toPointsY(int y) const { return y * impl_->pointHeight / impl_->windowHeight; }
+double DesktopWindow::toPointsX(int x) const
+{
+    return x * impl_->pointWidth / impl_->windowWidth;
+}
+double DesktopWindow::toPointsY(int y) const
+{
+    return y * impl_->pointHeight / impl_->windowHeight;
+}
 
 void DesktopWindow::handle(const void* raw)
 {
@@ -180,7 +186,8 @@ void DesktopWindow::handle(const void* raw)
             break;
         switch (event.key.keysym.sym) {
         case SDLK_BACKSPACE: onKey(Key::Backspace); break;
-        case SDLK_RETURN: case SDLK_KP_ENTER: onKey(Key::Return); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: onKey(Key::Return); break;
         case SDLK_TAB: onKey(Key::Tab); break;
         case SDLK_ESCAPE: onKey(Key::Escape); break;
         case SDLK_LEFT: onKey(Key::Left); break;
@@ -192,8 +199,7 @@ void DesktopWindow::handle(const void* raw)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -237,8 +237,8 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
         frame.whole = damage.whole;
         for (const auto& r : damage.rects) {
             const int x0 = static_cast<int>(std::floor(r.minX())), y0 = static_cast<int>(std::floor(r.minY()));
-            frame.changed.push_back({x0, y0, static_cast<int>(std::ceil(r.maxX())) - x0,
-                                     static_cast<int>(std::ceil(r.maxY())) - y0});
+            frame.changed.push_back(
+                {x0, y0, static_cast<int>(std::ceil(r.maxX())) - x0, static_cast<int>(std::ceil(r.maxY())) - y0});
         }
         return frame;
     };

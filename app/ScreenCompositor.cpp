@@ -57,8 +57,7 @@ void blendOver(const kit::RenderSurface& src, kit::RenderSurface& dst, int dx, i
 
 ScreenCompositor::ScreenCompositor()
     : screen_(kit::Screen::mainScreen().bounds().size), layer_(kit::Screen::mainScreen().bounds().size)
-{
-}
+{}
 
 bool ScreenCompositor::needsCompose() const
 {
@@ -96,7 +95,8 @@ const kit::RenderSurface& ScreenCompositor::compose()
         const bool fillsScreen = origin.x == 0 && origin.y == 0;
         if (first && fillsScreen) {
             layer_.render(*window, kit::Color::blackColor());
-            std::memcpy(const_cast<uint8_t*>(screen_.data()), layer_.data(), size_t(screen_.stride()) * screen_.pixelHeight());
+            std::memcpy(const_cast<uint8_t*>(screen_.data()), layer_.data(),
+                        size_t(screen_.stride()) * screen_.pixelHeight());
         } else {
             if (first)
                 std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());

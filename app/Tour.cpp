@@ -139,13 +139,15 @@ std::optional<std::vector<TourStep>> parseTour(const std::string& script, std::s
         } else if (verb == "waitfor") {
             step.kind = TourStep::Kind::WaitFor;
             step.seconds = 10;
-            if ((args != 1 && args != 2) || !quoted[1] || (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds <= 0)))
+            if ((args != 1 && args != 2) || !quoted[1] ||
+                (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds <= 0)))
                 return fail("waitfor takes one quoted text and a number of seconds");
             step.text = words[1];
         } else if (verb == "fault") {
             step.kind = TourStep::Kind::Fault;
             step.seconds = -1;
-            if ((args != 1 && args != 2) || quoted[1] || (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds < 0)))
+            if ((args != 1 && args != 2) || quoted[1] ||
+                (args == 2 && (!parseNumber(words[2], step.seconds) || step.seconds < 0)))
                 return fail("fault takes KIND[:PATH] and a number of seconds");
             step.text = words[1];
         } else if (verb == "relaunch") {

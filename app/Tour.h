@@ -25,10 +25,10 @@ struct TourStep {
 
     Kind kind = Kind::Wait;
     Target target = Target::None;
-    std::string text;        // the text, identifier or shot name
-    double x = 0, y = 0;     // a point, or a drag's start
-    double x2 = 0, y2 = 0;   // a drag's end
-    double seconds = 0;      // wait and drag duration, waitfor limit, fault delay (-1: the kind's)
+    std::string text;      // the text, identifier or shot name
+    double x = 0, y = 0;   // a point, or a drag's start
+    double x2 = 0, y2 = 0; // a drag's end
+    double seconds = 0;    // wait and drag duration, waitfor limit, fault delay (-1: the kind's)
     int line = 0;
 };
 

@@ -36,8 +36,7 @@ TourRunner::TourRunner(ScreenCompositor& compositor, std::string shotsFolder, Fa
                        Relauncher relauncher)
     : compositor_(compositor), shotsFolder_(std::move(shotsFolder)), faultSwitch_(std::move(faultSwitch)),
       relauncher_(std::move(relauncher))
-{
-}
+{}
 
 void TourRunner::wait(double seconds)
 {
@@ -68,9 +67,7 @@ bool TourRunner::runStep(const TourStep& step)
     using Kind = TourStep::Kind;
     auto window = kit::Window::keyWindow();
     switch (step.kind) {
-    case Kind::Wait:
-        wait(step.seconds);
-        return true;
+    case Kind::Wait: wait(step.seconds); return true;
     case Kind::Tap:
     case Kind::LongPress: {
         if (step.target == TourStep::Target::Point) {

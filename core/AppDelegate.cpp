@@ -28,18 +28,22 @@ std::unique_ptr<XQDeviceToken> gToken;
 
 // --- XQDeviceToken -----------------------------------------------------------------------------
 
-XQDeviceToken& XQDeviceToken::sharedInstance() {
+XQDeviceToken& XQDeviceToken::sharedInstance()
+{
     std::lock_guard lock(gTokenMutex);
-    if (!gToken) gToken = std::make_unique<XQDeviceToken>();
+    if (!gToken)
+        gToken = std::make_unique<XQDeviceToken>();
     return *gToken;
 }
 
-void XQDeviceToken::resetForTesting() {
+void XQDeviceToken::resetForTesting()
+{
     std::lock_guard lock(gTokenMutex);
     gToken.reset();
 }
 
-void XQDeviceToken::setToken(std::string token) {
+void XQDeviceToken::setToken(std::string token)
+{
     token_ = std::move(token);
     kit::Json params = kit::Json::object();
     params["iosPushToken"] = token_;
@@ -49,15 +53,21 @@ void XQDeviceToken::setToken(std::string token) {
 
 // --- Shared delegate ---------------------------------------------------------------------------
 
-std::shared_ptr<AppDelegate> AppDelegate::shared() {
+std::shared_ptr<AppDelegate> AppDelegate::shared()
+{
     std::lock_guard lock(gDelegateMutex);
-    if (!gShared) gShared = std::make_shared<StandbyAppDelegate>();
+    if (!gShared)
+        gShared = std::make_shared<StandbyAppDelegate>();
     return gShared;
 }
 
-void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
+void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate)
+{
     std::lock_guard lock(gDelegateMutex);
     gShared = std::move(delegate);
 }
 
-void AppDelegate::setupPush(kit::Application& app) { app.registerForRemoteNotifications(); }
+void AppDelegate::setupPush(kit::Application& app)
+{
+    app.registerForRemoteNotifications();
+}

@@ -21,13 +21,15 @@ public:
 
     // A model of class T filled from `value` (anything but an object leaves the defaults).
     template <kit::reflect::Model T> T decode(const kit::Json& value) const { return kit::reflect::decode<T>(value); }
-    template <kit::reflect::Model T> std::shared_ptr<T> decodeShared(const kit::Json& value) const {
+    template <kit::reflect::Model T> std::shared_ptr<T> decodeShared(const kit::Json& value) const
+    {
         auto model = std::make_shared<T>();
         kit::reflect::decodeModel(*model, value);
         return model;
     }
     // A list of T from a JSON list (anything else gives an empty list).
-    template <class T> std::vector<T> decodeArray(const kit::Json& value) const {
+    template <class T> std::vector<T> decodeArray(const kit::Json& value) const
+    {
         std::vector<T> list;
         kit::reflect::decodeValue(list, &value);
         return list;

@@ -7,17 +7,24 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Json.h"
 
-std::string KQUtil::requestSignText(const kit::Json& params, std::string_view salt) {
+std::string KQUtil::requestSignText(const kit::Json& params, std::string_view salt)
+{
     return ATRequestSign::signText(params, salt);
 }
 
-std::string KQUtil::requestSignWithSalt(const kit::Json& params, std::string_view salt) {
+std::string KQUtil::requestSignWithSalt(const kit::Json& params, std::string_view salt)
+{
     return ATRequestSign::signWithSalt(params, salt);
 }
 
-std::string KQUtil::getRequestCodeSign(const kit::Json& params) { return ATRequestSign::sign(params); }
+std::string KQUtil::getRequestCodeSign(const kit::Json& params)
+{
+    return ATRequestSign::sign(params);
+}
 
-std::optional<std::string> KQUtil::stringFromMD5(std::string_view text) {
-    if (text.empty()) return std::nullopt;
+std::optional<std::string> KQUtil::stringFromMD5(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
     return kit::md5Hex(text);
 }

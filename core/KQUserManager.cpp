@@ -22,44 +22,60 @@ constexpr const char* kUnionListKey = "ATUsersUnionListKey";
 constexpr const char* kTokenKey = "KQLoginToken";
 
 // Where earlier versions kept the token, in a file of its own.
-std::string oldTokenPath() { return kit::files::join(kit::files::home(), "Library/Preferences/KQLoginToken.secure"); }
+std::string oldTokenPath()
+{
+    return kit::files::join(kit::files::home(), "Library/Preferences/KQLoginToken.secure");
+}
 
-std::string textOf(const kit::Json& dict, const char* key) {
+std::string textOf(const kit::Json& dict, const char* key)
+{
     auto it = dict.find(key);
-    if (it == dict.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_boolean()) return it->get<bool>() ? "1" : "0";
-    if (it->is_number_unsigned()) return kit::unsignedText(it->get<uint64_t>());
-    if (it->is_number_integer()) return kit::integerText(it->get<int64_t>());
-    if (it->is_number_float()) return kit::doubleText(it->get<double>());
+    if (it == dict.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_boolean())
+        return it->get<bool>() ? "1" : "0";
+    if (it->is_number_unsigned())
+        return kit::unsignedText(it->get<uint64_t>());
+    if (it->is_number_integer())
+        return kit::integerText(it->get<int64_t>());
+    if (it->is_number_float())
+        return kit::doubleText(it->get<double>());
     return {};
 }
 
 } // namespace
 
-KQUserManager& KQUserManager::sharedInstance() {
+KQUserManager& KQUserManager::sharedInstance()
+{
     static KQUserManager instance;
     return instance;
 }
 
-void KQUserManager::resetForTesting() {
+void KQUserManager::resetForTesting()
+{
     auto& shared = sharedInstance();
     std::lock_guard lock(shared.mutex_);
     shared.user_.reset();
 }
 
-std::optional<std::string> KQUserManager::readToken() {
+std::optional<std::string> KQUserManager::readToken()
+{
     auto& store = kit::store::SecureStore::shared();
-    if (auto token = store.get(kTokenKey); token && !token->empty()) return token;
+    if (auto token = store.get(kTokenKey); token && !token->empty())
+        return token;
     // A token of an earlier version moves into the store; its file goes only once the store holds it.
     auto old = kit::files::read(oldTokenPath());
-    if (!old || old->empty()) return std::nullopt;
+    if (!old || old->empty())
+        return std::nullopt;
     if (store.set(kTokenKey, *old))
         kit::files::remove(oldTokenPath());
     return old;
 }
 
-bool KQUserManager::writeToken(const std::string& token) {
+bool KQUserManager::writeToken(const std::string& token)
+{
     if (!kit::store::SecureStore::shared().set(kTokenKey, token)) {
         kit::log::warning("session: could not store the login token");
         return false;
@@ -68,17 +84,21 @@ bool KQUserManager::writeToken(const std::string& token) {
     return true;
 }
 
-void KQUserManager::removeToken() {
+void KQUserManager::removeToken()
+{
     kit::store::SecureStore::shared().remove(kTokenKey);
     kit::files::remove(oldTokenPath());
 }
 
-std::shared_ptr<KQUser> KQUserManager::loginUser() {
+std::shared_ptr<KQUser> KQUserManager::loginUser()
+{
     std::lock_guard lock(mutex_);
-    if (user_) return user_;
+    if (user_)
+        return user_;
     auto& defaults = kit::UserDefaults::standard();
     kit::Json record = defaults.objectForKey(kLoginRecordKey);
-    if (!record.is_object()) return nullptr;
+    if (!record.is_object())
+        return nullptr;
     auto user = std::make_shared<KQUser>();
     user->userId = textOf(record, "userId");
     user->userName = textOf(record, "userName");
@@ -100,7 +120,8 @@ std::shared_ptr<KQUser> KQUserManager::loginUser() {
     return user_;
 }
 
-void KQUserManager::saveUser(const ATUsersModel& profile, const std::string& token) {
+void KQUserManager::saveUser(const ATUsersModel& profile, const std::string& token)
+{
     auto user = std::make_shared<KQUser>();
     user->userId = kit::integerText(profile.userId);
     user->userName = profile.userName;
@@ -119,7 +140,8 @@ void KQUserManager::saveUser(const ATUsersModel& profile, const std::string& tok
     user_ = std::move(user);
 }
 
-void KQUserManager::logout() {
+void KQUserManager::logout()
+{
     {
         std::lock_guard lock(mutex_);
         user_.reset();
@@ -135,54 +157,67 @@ void KQUserManager::logout() {
     kit::NotificationCenter::defaultCenter().post(kNotificationSessionEnded);
 }
 
-void KQUserManager::saveUserInfo() {
+void KQUserManager::saveUserInfo()
+{
     // The answer belongs to the member who asked: after a logout or a change of member it is dropped.
     ATUsersMyFacade().myCompletion([askedFor = loginUserId()](std::shared_ptr<ATUsersMyResult> result,
-                                                              std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-        if (!result || result->status != 200) return;
+                                                              std::optional<kit::Error>,
+                                                              std::shared_ptr<const kit::Json>) {
+        if (!result || result->status != 200)
+            return;
         KQUserManager::sharedInstance().saveMyAnswer(askedFor, result->data, false);
     });
 }
 
-bool KQUserManager::saveMyAnswer(const std::string& askedFor, const ATMyModel& answer, bool withUnionList) {
-    if (askedFor.empty() || askedFor != loginUserId()) return false;
+bool KQUserManager::saveMyAnswer(const std::string& askedFor, const ATMyModel& answer, bool withUnionList)
+{
+    if (askedFor.empty() || askedFor != loginUserId())
+        return false;
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     record->modelDict()[kProfileKey] = kit::Object(answer.userInfo);
     record->modelDict()[kTotalKey] = kit::Object(answer.total);
     record->modelDict()[kTrendsKey] = kit::Object(answer.trends);
-    if (withUnionList) record->modelDict()[kUnionListKey] = kit::Object(answer.unionList);
+    if (withUnionList)
+        record->modelDict()[kUnionListKey] = kit::Object(answer.unionList);
     record->save();
     return true;
 }
 
-std::string KQUserManager::loginUserId() {
+std::string KQUserManager::loginUserId()
+{
     auto user = loginUser();
     return user ? user->userId : std::string();
 }
 
-void KQUserManager::saveATUsersUnionListForModel(const std::vector<ATUnionModel>& unionList) {
+void KQUserManager::saveATUsersUnionListForModel(const std::vector<ATUnionModel>& unionList)
+{
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     record->modelDict()[kUnionListKey] = kit::Object(unionList);
     record->save();
 }
 
-std::optional<std::vector<ATUnionModel>> KQUserManager::getUsersUnionList() {
+std::optional<std::vector<ATUnionModel>> KQUserManager::getUsersUnionList()
+{
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     auto it = record->modelDict().find(kUnionListKey);
-    if (it == record->modelDict().end()) return std::nullopt;
+    if (it == record->modelDict().end())
+        return std::nullopt;
     return it->second.asListOf<ATUnionModel>();
 }
 
-void KQUserManager::saveUserInfoForModel(const ATUsersModel& profile) {
+void KQUserManager::saveUserInfoForModel(const ATUsersModel& profile)
+{
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     record->modelDict()[kProfileKey] = kit::Object(profile);
     record->save();
 }
 
-ATUsersModel KQUserManager::getUserInfo() {
+ATUsersModel KQUserManager::getUserInfo()
+{
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     if (auto it = record->modelDict().find(kProfileKey); it != record->modelDict().end())
-        if (auto profile = it->second.as<ATUsersModel>()) return *profile;
+        if (auto profile = it->second.as<ATUsersModel>())
+            return *profile;
     ATUsersModel model;
     if (auto user = loginUser()) {
         model.userId = kit::intValue(user->userId);
@@ -192,27 +227,34 @@ ATUsersModel KQUserManager::getUserInfo() {
     return model;
 }
 
-std::optional<ATMyTotalModel> KQUserManager::getMyTotal() {
+std::optional<ATMyTotalModel> KQUserManager::getMyTotal()
+{
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     auto it = record->modelDict().find(kTotalKey);
-    if (it == record->modelDict().end()) return std::nullopt;
-    if (auto total = it->second.as<ATMyTotalModel>()) return *total;
+    if (it == record->modelDict().end())
+        return std::nullopt;
+    if (auto total = it->second.as<ATMyTotalModel>())
+        return *total;
     return std::nullopt;
 }
 
-std::optional<kit::Object> KQUserManager::getMyTrends() {
+std::optional<kit::Object> KQUserManager::getMyTrends()
+{
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     auto it = record->modelDict().find(kTrendsKey);
-    if (it == record->modelDict().end() || it->second.isNil()) return std::nullopt;
+    if (it == record->modelDict().end() || it->second.isNil())
+        return std::nullopt;
     return it->second;
 }
 
-std::shared_ptr<KQUser> KQUserManager::user() {
+std::shared_ptr<KQUser> KQUserManager::user()
+{
     std::lock_guard lock(mutex_);
     return user_;
 }
 
-void KQUserManager::setUser(std::shared_ptr<KQUser> user) {
+void KQUserManager::setUser(std::shared_ptr<KQUser> user)
+{
     std::lock_guard lock(mutex_);
     user_ = std::move(user);
 }

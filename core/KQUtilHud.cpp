@@ -38,25 +38,32 @@ struct HudState {
 };
 
 // Kept for the whole process (never destroyed, so its observer outlives no notification centre).
-HudState& hudState() {
+HudState& hudState()
+{
     static auto* state = new HudState();
     return *state;
 }
 
-void hideBusyHuds() {
+void hideBusyHuds()
+{
     auto busy = std::move(hudState().busy);
     hudState().busy.clear();
     for (auto& entry : busy)
-        if (auto hud = entry.hud.lock()) hud->hide(true);
+        if (auto hud = entry.hud.lock())
+            hud->hide(true);
 }
 
-void observeSessionEnd() {
+void observeSessionEnd()
+{
     auto& state = hudState();
-    if (state.sessionObserver) return;
-    state.sessionObserver =
-        kit::NotificationCenter::defaultCenter().addObserver(kNotificationSessionEnded, [](const kit::Notification&) {
-            if (kit::isMainThread()) hideBusyHuds();
-            else kit::dispatch::main([] { hideBusyHuds(); });
+    if (state.sessionObserver)
+        return;
+    state.sessionObserver = kit::NotificationCenter::defaultCenter().addObserver(
+        kNotificationSessionEnded, [](const kit::Notification&) {
+            if (kit::isMainThread())
+                hideBusyHuds();
+            else
+                kit::dispatch::main([] { hideBusyHuds(); });
         });
 }
 
@@ -64,8 +71,10 @@ void observeSessionEnd() {
 
 // --- Progress indicators --------------------------------------------------------------------------
 
-void KQUtil::showHud(const std::shared_ptr<kit::View>& view) {
-    if (!view) return;
+void KQUtil::showHud(const std::shared_ptr<kit::View>& view)
+{
+    if (!view)
+        return;
     observeSessionEnd();
     auto hud = kit::ProgressHUD::showHUDAddedTo(view, true);
     auto& busy = hudState().busy;
@@ -74,58 +83,81 @@ void KQUtil::showHud(const std::shared_ptr<kit::View>& view) {
 }
 
 // Hides the spinners showHud put over the view (not a toast shown over it since).
-void KQUtil::hideHud(const std::shared_ptr<kit::View>& view) {
-    if (!view) return;
+void KQUtil::hideHud(const std::shared_ptr<kit::View>& view)
+{
+    if (!view)
+        return;
     auto& busy = hudState().busy;
     bool found = false;
     for (auto& entry : busy) {
-        if (entry.view.lock() != view) continue;
+        if (entry.view.lock() != view)
+            continue;
         found = true;
-        if (auto hud = entry.hud.lock()) hud->hide(true);
+        if (auto hud = entry.hud.lock())
+            hud->hide(true);
     }
     std::erase_if(busy, [&view](const BusyHud& entry) {
         auto shown = entry.view.lock();
         return !shown || shown == view || entry.hud.expired();
     });
-    if (!found) kit::ProgressHUD::hideHUDForView(view, true);
+    if (!found)
+        kit::ProgressHUD::hideHUDForView(view, true);
 }
 
-void KQUtil::setNewHud(ViewAction show, ViewAction hide) {
+void KQUtil::setNewHud(ViewAction show, ViewAction hide)
+{
     hudState().showNewHud = std::move(show);
     hudState().hideNewHud = std::move(hide);
 }
 
-void KQUtil::showNewHud(const std::shared_ptr<kit::View>& view) {
-    if (auto& show = hudState().showNewHud) show(view);
+void KQUtil::showNewHud(const std::shared_ptr<kit::View>& view)
+{
+    if (auto& show = hudState().showNewHud)
+        show(view);
 }
 
-void KQUtil::hideNewHud(const std::shared_ptr<kit::View>& view) {
-    if (auto& hide = hudState().hideNewHud) hide(view);
+void KQUtil::hideNewHud(const std::shared_ptr<kit::View>& view)
+{
+    if (auto& hide = hudState().hideNewHud)
+        hide(view);
 }
 
 // --- Bubble guide ---------------------------------------------------------------------------------
 
-std::shared_ptr<kit::Image> KQUtil::getResizeGuideBgImageWithName(std::string_view name) {
+std::shared_ptr<kit::Image> KQUtil::getResizeGuideBgImageWithName(std::string_view name)
+{
     auto image = kit::Image::namedIfExists(name);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     auto size = image->size();
     return image->resizable({size.height * 0.5, size.width * 0.1, size.height * 0.5, size.width * 0.9},
                             kit::ImageResizingMode::stretch);
 }
 
-void KQUtil::finishGuide(kit::GestureRecognizer& recognizer) {
+void KQUtil::finishGuide(kit::GestureRecognizer& recognizer)
+{
     auto mask = recognizer.view();
-    if (!mask) return;
+    if (!mask)
+        return;
     std::weak_ptr<kit::View> weakMask = mask;
     kit::ViewAnimation::animateWithDuration(
-        0.5, [weakMask] { if (auto m = weakMask.lock()) m->setAlpha(0.01); },
-        [weakMask](bool) { if (auto m = weakMask.lock()) m->removeFromSuperview(); });
+        0.5,
+        [weakMask] {
+            if (auto m = weakMask.lock())
+                m->setAlpha(0.01);
+        },
+        [weakMask](bool) {
+            if (auto m = weakMask.lock())
+                m->removeFromSuperview();
+        });
 }
 
 void KQUtil::displayBubbleGuideWithTitle(const std::string& title, kit::Size size, bool pointToTop, float yOffset,
-                                         float leftDistance, float arrowLeftPercent) {
+                                         float leftDistance, float arrowLeftPercent)
+{
     auto window = kit::Window::keyWindow();
-    if (!window) return;
+    if (!window)
+        return;
     auto screen = kit::Screen::mainScreen().bounds();
     auto mask = kit::create<kit::View>(kit::Rect{0, 0, screen.width(), screen.height()});
     mask->setBackgroundColor(kit::Color::clearColor());
@@ -163,27 +195,45 @@ void KQUtil::displayBubbleGuideWithTitle(const std::string& title, kit::Size siz
     std::weak_ptr<kit::View> weakMask = mask;
     std::weak_ptr<kit::View> weakBubble = bubble;
     kit::ViewAnimation::animateWithDuration(
-        0.5, [weakBubble] { if (auto b = weakBubble.lock()) b->setAlpha(1); },
+        0.5,
+        [weakBubble] {
+            if (auto b = weakBubble.lock())
+                b->setAlpha(1);
+        },
         [weakMask](bool) {
             kit::dispatch::after(4.0, [weakMask] {
                 auto m = weakMask.lock();
-                if (!m || m->alpha() <= 0.1) return;
+                if (!m || m->alpha() <= 0.1)
+                    return;
                 kit::ViewAnimation::animateWithDuration(
-                    0.5, [weakMask] { if (auto v = weakMask.lock()) v->setAlpha(0); },
-                    [weakMask](bool) { if (auto v = weakMask.lock()) v->removeFromSuperview(); });
+                    0.5,
+                    [weakMask] {
+                        if (auto v = weakMask.lock())
+                            v->setAlpha(0);
+                    },
+                    [weakMask](bool) {
+                        if (auto v = weakMask.lock())
+                            v->removeFromSuperview();
+                    });
             });
         });
 }
 
 // --- Presenting -----------------------------------------------------------------------------------
 
-void KQUtil::setNavigationWrapper(NavigationWrapper wrapper) { hudState().wrapper = std::move(wrapper); }
+void KQUtil::setNavigationWrapper(NavigationWrapper wrapper)
+{
+    hudState().wrapper = std::move(wrapper);
+}
 
 void KQUtil::presentControlelr(const std::shared_ptr<kit::ViewController>& controller,
-                               const std::shared_ptr<kit::ViewController>& targetController) {
-    if (!controller || !targetController) return;
+                               const std::shared_ptr<kit::ViewController>& targetController)
+{
+    if (!controller || !targetController)
+        return;
     auto& wrapper = hudState().wrapper;
-    std::shared_ptr<kit::ViewController> nav =
-        wrapper ? wrapper(controller) : kit::NavigationController::makeWithRootViewController(controller);
+    std::shared_ptr<kit::ViewController> nav = wrapper
+                                                   ? wrapper(controller)
+                                                   : kit::NavigationController::makeWithRootViewController(controller);
     targetController->presentViewController(nav, true);
 }

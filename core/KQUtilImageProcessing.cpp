@@ -26,15 +26,20 @@ constexpr const char* kShareLogo = "17_share_logo";
 constexpr const char* kAlbumName = "Kiv";
 constexpr double kSharedWidth = 1080;
 
-double screenScale() { return kit::Screen::mainScreen().scale(); }
+double screenScale()
+{
+    return kit::Screen::mainScreen().scale();
+}
 
 // The crop of one tagged picture, in bitmap pixels of a picture shown at the screen's scale.
-kit::Rect tagCropRect(const kit::Image& image, size_t modelCount) {
+kit::Rect tagCropRect(const kit::Image& image, size_t modelCount)
+{
     double s = screenScale();
     double w = image.size().width * s;
     double h = image.size().height * s;
     if (modelCount >= 2 && w != h) {
-        if (h > w) return {0, (h - w) / 2, w, w};
+        if (h > w)
+            return {0, (h - w) / 2, w, w};
         return {(w - h) / 2, 0, h, h};
     }
     return {3 * s, 3 * s, w - 6 * s, h - 6 * s};
@@ -51,7 +56,8 @@ const SharedRow kRowOfOne{{0}, 1080, 1080.9};
 const SharedRow kRowOfTwo{{0, 540.45}, 539.6, 540.45};
 const SharedRow kRowOfThree{{0, 360.3, 720.6}, 359.4, 360.3};
 
-std::vector<SharedRow> sharedRows(size_t count) {
+std::vector<SharedRow> sharedRows(size_t count)
+{
     switch (count) {
     case 2: return {kRowOfOne};
     case 3: return {kRowOfTwo};
@@ -66,27 +72,35 @@ std::vector<SharedRow> sharedRows(size_t count) {
 
 // --- Snapshots -------------------------------------------------------------------------------------
 
-KQUtil::ImagePtr KQUtil::capture(const std::shared_ptr<kit::View>& view) {
-    if (!view) return nullptr;
+KQUtil::ImagePtr KQUtil::capture(const std::shared_ptr<kit::View>& view)
+{
+    if (!view)
+        return nullptr;
     return kit::snapshotView(*view, view->isOpaque(), 0);
 }
 
-KQUtil::ImagePtr KQUtil::blurImage(const std::shared_ptr<kit::View>& view) {
+KQUtil::ImagePtr KQUtil::blurImage(const std::shared_ptr<kit::View>& view)
+{
     return blurImage(view, kit::Color::fromWhite(0.6, 0.5));
 }
 
-KQUtil::ImagePtr KQUtil::blurImage(const std::shared_ptr<kit::View>& view, const kit::Color& tintColor) {
+KQUtil::ImagePtr KQUtil::blurImage(const std::shared_ptr<kit::View>& view, const kit::Color& tintColor)
+{
     auto snapshot = capture(view);
-    if (!snapshot) return nullptr;
+    if (!snapshot)
+        return nullptr;
     return snapshot->applyBlur(10, tintColor, 1.0, nullptr);
 }
 
 // --- Orientation, scaling, rounding, colour, merging, cropping ---------------------------------------
 
-KQUtil::ImagePtr KQUtil::fixOrientation(const ImagePtr& image) {
-    if (!image || image->orientation() == kit::ImageOrientation::up) return image;
+KQUtil::ImagePtr KQUtil::fixOrientation(const ImagePtr& image)
+{
+    if (!image || image->orientation() == kit::ImageOrientation::up)
+        return image;
     auto up = image->upright();
-    if (!up) return nullptr;
+    if (!up)
+        return nullptr;
     kit::Size size = image->size();
     kit::Size target{std::trunc(size.width), std::trunc(size.height)};
     // The bitmap is redrawn at one pixel per point of the picture's size.
@@ -95,15 +109,19 @@ KQUtil::ImagePtr KQUtil::fixOrientation(const ImagePtr& image) {
     return up->resized(target, 1);
 }
 
-KQUtil::ImagePtr KQUtil::scaleImage(const ImagePtr& image, kit::Size toSize) {
-    if (!image) return nullptr;
+KQUtil::ImagePtr KQUtil::scaleImage(const ImagePtr& image, kit::Size toSize)
+{
+    if (!image)
+        return nullptr;
     kit::ImageContext context(toSize, true, image->scale());
     context.canvas().drawImage(*image, {0, 0, toSize.width, toSize.height});
     return context.takeImage();
 }
 
-KQUtil::ImagePtr KQUtil::roundImage(const ImagePtr& image, kit::Size size, const kit::Color&) {
-    if (!image) return nullptr;
+KQUtil::ImagePtr KQUtil::roundImage(const ImagePtr& image, kit::Size size, const kit::Color&)
+{
+    if (!image)
+        return nullptr;
     double radius = (image->scale() == 1 || image->scale() == 3) ? 3 : 1.5;
     kit::ImageContext context(size, false, 0);
     auto& canvas = context.canvas();
@@ -114,51 +132,66 @@ KQUtil::ImagePtr KQUtil::roundImage(const ImagePtr& image, kit::Size size, const
     return context.takeImage();
 }
 
-KQUtil::ImagePtr KQUtil::roundImage(const ImagePtr& image, kit::Size size) {
+KQUtil::ImagePtr KQUtil::roundImage(const ImagePtr& image, kit::Size size)
+{
     return roundImage(image, size, kit::Color::whiteColor());
 }
 
-KQUtil::ImagePtr KQUtil::createImageWithColor(const kit::Color& color, kit::Size size) {
+KQUtil::ImagePtr KQUtil::createImageWithColor(const kit::Color& color, kit::Size size)
+{
     kit::ImageContext context(size, false, 1);
     context.canvas().fillRect({0, 0, size.width, size.height}, color);
     return context.takeImage();
 }
 
-KQUtil::ImagePtr KQUtil::mergeImage(const ImagePtr& image, const ImagePtr& backgroundImg) {
-    if (!backgroundImg) return nullptr;
+KQUtil::ImagePtr KQUtil::mergeImage(const ImagePtr& image, const ImagePtr& backgroundImg)
+{
+    if (!backgroundImg)
+        return nullptr;
     kit::Size size = backgroundImg->size();
     kit::Rect rect{0, 0, size.width, size.height};
     kit::ImageContext context(size, true, 0);
     context.canvas().drawImage(*backgroundImg, rect);
-    if (image) context.canvas().drawImage(*image, rect);
+    if (image)
+        context.canvas().drawImage(*image, rect);
     return context.takeImage();
 }
 
-KQUtil::ImagePtr KQUtil::cropImage(const ImagePtr& image, const kit::Rect& frame) {
-    if (!image) return nullptr;
+KQUtil::ImagePtr KQUtil::cropImage(const ImagePtr& image, const kit::Rect& frame)
+{
+    if (!image)
+        return nullptr;
     // The bitmap as stored is what is cut, as the platform cuts its bitmap.
     return image->cropped(frame);
 }
 
 // --- Tagged pictures -------------------------------------------------------------------------------
 
-std::vector<KQUtil::ImagePtr> KQUtil::genTagImagesWithTrendModel(const ATTrendModel&, kit::Size) { return {}; }
+std::vector<KQUtil::ImagePtr> KQUtil::genTagImagesWithTrendModel(const ATTrendModel&, kit::Size)
+{
+    return {};
+}
 
 std::vector<KQUtil::ImagePtr> KQUtil::genTagImagesWithImageModels(const std::vector<ATImageModel>& imageModels,
-                                                                  const std::vector<ImagePtr>& images, kit::Size) {
+                                                                  const std::vector<ImagePtr>& images, kit::Size)
+{
     std::vector<ImagePtr> crops;
     for (size_t i = 0; i < imageModels.size(); ++i) {
-        if (i >= images.size() || !images[i]) continue;
-        if (auto crop = cropImage(images[i], tagCropRect(*images[i], imageModels.size()))) crops.push_back(crop);
+        if (i >= images.size() || !images[i])
+            continue;
+        if (auto crop = cropImage(images[i], tagCropRect(*images[i], imageModels.size())))
+            crops.push_back(crop);
     }
     return crops;
 }
 
 std::vector<KQUtil::ImagePtr> KQUtil::genTagImagesWithTagImageModels(
-    const std::vector<std::shared_ptr<XQTagImageModel>>& tagImageModels, kit::Size) {
+    const std::vector<std::shared_ptr<XQTagImageModel>>& tagImageModels, kit::Size)
+{
     std::vector<ImagePtr> crops;
     for (const auto& model : tagImageModels) {
-        if (!model || !model->image) continue;
+        if (!model || !model->image)
+            continue;
         if (auto crop = cropImage(model->image, tagCropRect(*model->image, tagImageModels.size())))
             crops.push_back(crop);
     }
@@ -167,9 +200,11 @@ std::vector<KQUtil::ImagePtr> KQUtil::genTagImagesWithTagImageModels(
 
 // --- The shared picture ----------------------------------------------------------------------------
 
-KQUtil::SharedImageLayout KQUtil::sharedImageLayout(const std::vector<ImagePtr>& tagImages) {
+KQUtil::SharedImageLayout KQUtil::sharedImageLayout(const std::vector<ImagePtr>& tagImages)
+{
     SharedImageLayout layout;
-    if (tagImages.empty()) return layout;
+    if (tagImages.empty())
+        return layout;
     double firstHeight = kSharedWidth;
     if (tagImages.size() == 1) {
         kit::Size size = tagImages.front() ? tagImages.front()->size() : kit::Size{};
@@ -178,7 +213,8 @@ KQUtil::SharedImageLayout KQUtil::sharedImageLayout(const std::vector<ImagePtr>&
     layout.rects.push_back({0, 0, kSharedWidth, firstHeight});
     double y = firstHeight + 0.9;
     for (const auto& row : sharedRows(tagImages.size())) {
-        for (double x : row.xs) layout.rects.push_back({x, y, row.side, row.side});
+        for (double x : row.xs)
+            layout.rects.push_back({x, y, row.side, row.side});
         y += row.step;
     }
     layout.canvas = {kSharedWidth, y - 1.9};
@@ -186,52 +222,67 @@ KQUtil::SharedImageLayout KQUtil::sharedImageLayout(const std::vector<ImagePtr>&
 }
 
 KQUtil::ImagePtr KQUtil::genSharedImageWithTagImages(const std::vector<ImagePtr>& tagImages, const ImagePtr&,
-                                                     const std::string&) {
+                                                     const std::string&)
+{
     auto layout = sharedImageLayout(tagImages);
-    if (layout.rects.empty() || layout.canvas.height <= 0) return nullptr;
+    if (layout.rects.empty() || layout.canvas.height <= 0)
+        return nullptr;
     kit::ImageContext context(layout.canvas, false, 1);
     auto& canvas = context.canvas();
     canvas.setAntialias(true);
     canvas.fillRect({0, 0, layout.canvas.width, layout.canvas.height}, kit::Color::blackColor());
     for (size_t i = 0; i < layout.rects.size(); ++i)
-        if (tagImages[i]) canvas.drawImage(*tagImages[i], layout.rects[i]);
+        if (tagImages[i])
+            canvas.drawImage(*tagImages[i], layout.rects[i]);
     canvas.drawImage(*kit::Image::named(kShareLogo), kSharedLogoRect);
     return context.takeImage();
 }
 
 // --- Watermark and album ---------------------------------------------------------------------------
 
-KQUtil::ImagePtr KQUtil::printWatermarkOnImage(const ImagePtr& image, kit::Size toSize, const kit::Rect& withLocation) {
-    if (!image) return nullptr;
+KQUtil::ImagePtr KQUtil::printWatermarkOnImage(const ImagePtr& image, kit::Size toSize, const kit::Rect& withLocation)
+{
+    if (!image)
+        return nullptr;
     kit::ImageContext context(toSize, false, 0);
     context.canvas().drawImage(*image, {0, 0, toSize.width, toSize.height});
     context.canvas().drawImage(*kit::Image::named(kShareLogo), withLocation);
     return context.takeImage();
 }
 
-KQUtil::ImagePtr KQUtil::printWatermarkOnImage(const ImagePtr& image, const kit::Rect& withLocation) {
-    if (!image) return nullptr;
+KQUtil::ImagePtr KQUtil::printWatermarkOnImage(const ImagePtr& image, const kit::Rect& withLocation)
+{
+    if (!image)
+        return nullptr;
     return printWatermarkOnImage(image, image->size(), withLocation);
 }
 
-kit::Rect KQUtil::watermarkLocation(kit::Size imageSize) {
+kit::Rect KQUtil::watermarkLocation(kit::Size imageSize)
+{
     double screenWidth = kit::Screen::mainScreen().bounds().size.width;
     double k = screenWidth > 0 ? imageSize.width / screenWidth : 1;
     return {imageSize.width - 12 * k - 26 * k, 12 * k, 26 * k, 26 * k};
 }
 
-KQUtil::ImagePtr KQUtil::printWatermarkOnImage(const ImagePtr& image) {
-    if (!image) return nullptr;
+KQUtil::ImagePtr KQUtil::printWatermarkOnImage(const ImagePtr& image)
+{
+    if (!image)
+        return nullptr;
     return printWatermarkOnImage(image, watermarkLocation(image->size()));
 }
 
-void KQUtil::saveImageToLocal(const ImagePtr& image, bool needHint) {
+void KQUtil::saveImageToLocal(const ImagePtr& image, bool needHint)
+{
     auto marked = printWatermarkOnImage(image);
     kit::PhotoAlbum::saveImage(marked, kAlbumName,
                                [needHint](std::optional<std::string>, std::optional<kit::PhotoAlbumError> error) {
-                                   if (!needHint) return;
+                                   if (!needHint)
+                                       return;
                                    showText(error ? "保存失败" : "保存成功", kit::Window::keyWindow());
                                });
 }
 
-KQUtil::ImagePtr KQUtil::videoPreViewImage(const std::string& url) { return kit::videoFirstFrame(url); }
+KQUtil::ImagePtr KQUtil::videoPreViewImage(const std::string& url)
+{
+    return kit::videoFirstFrame(url);
+}

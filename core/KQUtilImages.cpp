@@ -28,19 +28,27 @@ namespace {
 
 // Points to pixels of the main screen, truncated toward zero. Sizes come from answers, so a size
 // past the range of int is held at its limit.
-int pixels(double points) { return kit::clampedInteger<int>(points * kit::Screen::mainScreen().scale()); }
+int pixels(double points)
+{
+    return kit::clampedInteger<int>(points * kit::Screen::mainScreen().scale());
+}
 
-std::string number(int value) { return kit::integerText(static_cast<int64_t>(value)); }
+std::string number(int value)
+{
+    return kit::integerText(static_cast<int64_t>(value));
+}
 
 // Everything that may stand in an address stays; "|", spaces, quotes and non-ASCII are escaped.
 constexpr std::string_view kAddressAllowed = "!#$&'()*+,-./:;=?@[]_~";
 
-std::string videoFrameSuffix(const std::string& url, kit::Size size) {
+std::string videoFrameSuffix(const std::string& url, kit::Size size)
+{
     return url + "?vframe/jpg/offset/0|imageView/1/w/" + number(pixels(size.width)) + "/h/" +
            number(pixels(size.height));
 }
 
-kit::ContentMode contentModeForCode(int code) {
+kit::ContentMode contentModeForCode(int code)
+{
     switch (code) {
     case 1: return kit::ContentMode::scaleAspectFit;
     case 2: return kit::ContentMode::scaleAspectFill;
@@ -48,7 +56,8 @@ kit::ContentMode contentModeForCode(int code) {
     }
 }
 
-std::string sixDecimals(double value) {
+std::string sixDecimals(double value)
+{
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%f", value);
     return buffer;
@@ -56,9 +65,13 @@ std::string sixDecimals(double value) {
 
 } // namespace
 
-std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize) { return matchUrl(url, toSize, true, false); }
+std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize)
+{
+    return matchUrl(url, toSize, true, false);
+}
 
-std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize, bool didCrop, bool mogr2DidCrop) {
+std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize, bool didCrop, bool mogr2DidCrop)
+{
     // Storage addresses come over http and https alike; a cropped https address must get the
     // thumbnail suffix too, or the resize suffix would start a second query.
     static const auto cropPattern = kit::Regex::compile(
@@ -70,18 +83,21 @@ std::string KQUtil::matchUrl(const std::string& url, kit::Size toSize, bool didC
     return url + (didCrop ? "?imageView/1/w/" : "?imageView/2/w/") + w + "/h/" + h;
 }
 
-std::string KQUtil::videoPreviewUrl(const std::string& url, kit::Size toSize) {
+std::string KQUtil::videoPreviewUrl(const std::string& url, kit::Size toSize)
+{
     return kit::percentEscape(videoFrameSuffix(url, toSize), kAddressAllowed);
 }
 
-std::string KQUtil::videoCoverUrl(const std::string& url, kit::Size toSize) {
+std::string KQUtil::videoCoverUrl(const std::string& url, kit::Size toSize)
+{
     std::string watermark = AppSettings::shared().value("videoWatermarkUrl");
     std::string text = videoFrameSuffix(url, toSize) + "|watermark/1/image/" + kit::base64Encode(watermark) +
                        "/gravity/Center/dx/0/dy/0/ws/.343";
     return kit::percentEscape(text, kAddressAllowed);
 }
 
-std::string KQUtil::replyImageFileNameWithImage(const kit::Image& image, uint64_t dataSize) {
+std::string KQUtil::replyImageFileNameWithImage(const kit::Image& image, uint64_t dataSize)
+{
     auto user = KQUserManager::sharedInstance().loginUser();
     std::string userId = user ? user->userId : std::string("(null)");
     auto size = image.size();
@@ -90,36 +106,44 @@ std::string KQUtil::replyImageFileNameWithImage(const kit::Image& image, uint64_
     return userId + kit::unsignedText(dataSize) + genUniqueId() + "w" + number(w) + "h" + number(h) + ".png";
 }
 
-std::string KQUtil::groupsIconUrlText(const ATUsersModel& user, float width) {
-    if (user.group.empty()) return {};
+std::string KQUtil::groupsIconUrlText(const ATUsersModel& user, float width)
+{
+    if (user.group.empty())
+        return {};
     int w = kit::clampedInteger<int>(width);
     int px = pixels(width);
     return user.group.front().logo + number(w) + "_" + number(px) + "_" + number(px) + ".png";
 }
 
-void KQUtil::groupsIconUrl(const ATUsersModel& user, float width, const std::shared_ptr<kit::ImageView>& imageView) {
-    if (!imageView || user.group.empty()) return;
+void KQUtil::groupsIconUrl(const ATUsersModel& user, float width, const std::shared_ptr<kit::ImageView>& imageView)
+{
+    if (!imageView || user.group.empty())
+        return;
     std::string url = groupsIconUrlText(user, width);
     setImageViewUrl(*imageView, url);
     std::weak_ptr<kit::ImageView> weakView = imageView;
-    kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::none, nullptr,
-        [weakView, url](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&, kit::net::ImageCacheType,
-                        bool, const std::string&) {
-            auto view = weakView.lock();
-            if (!view || !image || imageViewUrl(*view) != url) return;
-            view->setImage(image);
-        });
+    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::none, nullptr,
+                                              [weakView, url](std::shared_ptr<kit::Image> image,
+                                                              const std::optional<kit::Error>&,
+                                                              kit::net::ImageCacheType, bool, const std::string&) {
+                                                  auto view = weakView.lock();
+                                                  if (!view || !image || imageViewUrl(*view) != url)
+                                                      return;
+                                                  view->setImage(image);
+                                              });
 }
 
-std::string KQUtil::processedImageKey(const std::string& url, const ImageLoadOptions& options) {
+std::string KQUtil::processedImageKey(const std::string& url, const ImageLoadOptions& options)
+{
     return url + "_" + sixDecimals(static_cast<float>(options.scaleSize.width)) + "_" +
            sixDecimals(static_cast<float>(options.scaleSize.height)) + "_" + (options.round ? "1" : "0") + "_" +
            (options.opque ? "1" : "0") + "_" + sixDecimals(options.color.red);
 }
 
-void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url) {
-    if (!imageView) return;
+void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url)
+{
+    if (!imageView)
+        return;
     ImageLoadOptions options;
     options.defaultImage = createImageWithColor(XQTheme::line);
     options.scaleSize = imageView->frame().size;
@@ -127,8 +151,10 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
 }
 
 void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
-                       std::shared_ptr<kit::Image> defaultImage) {
-    if (!imageView) return;
+                       std::shared_ptr<kit::Image> defaultImage)
+{
+    if (!imageView)
+        return;
     ImageLoadOptions options;
     options.defaultImage = std::move(defaultImage);
     options.scaleSize = imageView->frame().size;
@@ -136,7 +162,8 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
 }
 
 void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
-                       std::shared_ptr<kit::Image> defaultImage, kit::Size scaleSize) {
+                       std::shared_ptr<kit::Image> defaultImage, kit::Size scaleSize)
+{
     ImageLoadOptions options;
     options.defaultImage = std::move(defaultImage);
     options.scaleSize = scaleSize;
@@ -145,10 +172,13 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
 }
 
 void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
-                       const ImageLoadOptions& options) {
-    if (!imageView) return;
+                       const ImageLoadOptions& options)
+{
+    if (!imageView)
+        return;
     kit::ContentMode original = imageView->contentMode();
-    if (options.defaultImage) imageView->setImage(options.defaultImage);
+    if (options.defaultImage)
+        imageView->setImage(options.defaultImage);
     imageView->setContentMode(contentModeForCode(options.placeHolderContentMode));
     std::string key = processedImageKey(url, options);
     setImageViewUrl(*imageView, key);
@@ -159,9 +189,11 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
     cache->queryCache(key, [weakView, key, url, original, options, cache](std::shared_ptr<kit::Image> cached,
                                                                           kit::net::ImageCacheType) {
         auto view = weakView.lock();
-        if (!view) return;
+        if (!view)
+            return;
         if (cached) {
-            if (imageViewUrl(*view) != key) return;
+            if (imageViewUrl(*view) != key)
+                return;
             view->setContentMode(original);
             view->setImage(cached);
             return;
@@ -169,23 +201,27 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
         kit::net::ImageLoader::shared().loadImage(
             url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::cacheMemoryOnly, nullptr,
             [weakView, key, original, options, cache](std::shared_ptr<kit::Image> image,
-                                                      const std::optional<kit::Error>& error,
-                                                      kit::net::ImageCacheType, bool, const std::string&) {
+                                                      const std::optional<kit::Error>& error, kit::net::ImageCacheType,
+                                                      bool, const std::string&) {
                 auto view = weakView.lock();
-                if (!view || error || !image || imageViewUrl(*view) != key) return;
+                if (!view || error || !image || imageViewUrl(*view) != key)
+                    return;
                 view->setContentMode(original);
                 kit::dispatch::async([weakView, key, options, cache, image] {
                     auto picture = options.round ? roundImage(image, options.color) : image;
                     std::string data = picture ? picture->jpegData(0.5) : std::string();
-                    if (!data.empty()) cache->store(kit::Image::decode(data, picture->scale()), data, key, true);
+                    if (!data.empty())
+                        cache->store(kit::Image::decode(data, picture->scale()), data, key, true);
                     kit::dispatch::main([weakView, picture] {
                         auto view = weakView.lock();
-                        if (!view || !picture) return;
+                        if (!view || !picture)
+                            return;
                         view->setAlpha(0);
                         view->setImage(picture);
                         kit::ViewAnimation::animateWithDuration(0.5, 0, kit::ViewAnimationOptions::allowUserInteraction,
                                                                 [weakView] {
-                                                                    if (auto v = weakView.lock()) v->setAlpha(1);
+                                                                    if (auto v = weakView.lock())
+                                                                        v->setAlpha(1);
                                                                 });
                     });
                 });
@@ -193,20 +229,26 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
     });
 }
 
-std::shared_ptr<kit::Image> KQUtil::createImageWithColor(const kit::Color& color) {
+std::shared_ptr<kit::Image> KQUtil::createImageWithColor(const kit::Color& color)
+{
     return kit::Image::withColor(color, {1, 1}, 1);
 }
 
-std::shared_ptr<kit::Image> KQUtil::roundImage(const std::shared_ptr<kit::Image>& image, const kit::Color&) {
-    if (!image) return nullptr;
+std::shared_ptr<kit::Image> KQUtil::roundImage(const std::shared_ptr<kit::Image>& image, const kit::Color&)
+{
+    if (!image)
+        return nullptr;
     return image->withRoundedCorners(2);
 }
 
 // --- Picture lists --------------------------------------------------------------------------------
 
-std::optional<std::string> KQUtil::getImages(const std::vector<kit::Object>& list, int64_t index) {
-    if (index < 0 || static_cast<uint64_t>(index) >= list.size()) return std::nullopt;
+std::optional<std::string> KQUtil::getImages(const std::vector<kit::Object>& list, int64_t index)
+{
+    if (index < 0 || static_cast<uint64_t>(index) >= list.size())
+        return std::nullopt;
     auto image = list[static_cast<size_t>(index)].as<ATImageModel>();
-    if (!image) return std::nullopt;
+    if (!image)
+        return std::nullopt;
     return image->url;
 }

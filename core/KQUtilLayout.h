@@ -41,7 +41,7 @@ void shake(const std::shared_ptr<kit::View>& view);
 // The standard bounce: scales 1.5, 0.8 and 1.0, each over 0.15 s.
 void animateScala(const std::shared_ptr<kit::View>& view);
 // Three scale steps after the delay, each over the duration; the transform is replaced.
-void animateScala(const std::shared_ptr<kit::View>& view, float oneValue, float twoValue, float threeValue,
-                  float delay, float duration);
+void animateScala(const std::shared_ptr<kit::View>& view, float oneValue, float twoValue, float threeValue, float delay,
+                  float duration);
 
 } // namespace KQUtil

@@ -17,118 +17,175 @@
 #include "kit/ui/Window.h"
 #include "kit/base/Json.h"
 
-std::string KQUtil::getMd5_32Bit_String(std::string_view text) {
+std::string KQUtil::getMd5_32Bit_String(std::string_view text)
+{
     auto zero = text.find('\0');
     return kit::md5Hex(zero == std::string_view::npos ? text : text.substr(0, zero));
 }
 
-std::string KQUtil::genUniqueId() { return kit::uppercased(getMd5_32Bit_String(kit::uuidString())); }
+std::string KQUtil::genUniqueId()
+{
+    return kit::uppercased(getMd5_32Bit_String(kit::uuidString()));
+}
 
-std::string KQUtil::getTimeSince1970() {
+std::string KQUtil::getTimeSince1970()
+{
     return kit::integerText(static_cast<int64_t>(kit::Clock::now() * 1000.0));
 }
 
-std::optional<kit::Json> KQUtil::getElementForKey(std::string_view key, const kit::Json& dict) {
-    if (!dict.is_object()) return std::nullopt;
+std::optional<kit::Json> KQUtil::getElementForKey(std::string_view key, const kit::Json& dict)
+{
+    if (!dict.is_object())
+        return std::nullopt;
     auto it = dict.find(key);
-    if (it == dict.end() || it->is_null()) return std::nullopt;
-    if (it->is_string() && it->get_ref<const std::string&>().empty()) return std::nullopt;
+    if (it == dict.end() || it->is_null())
+        return std::nullopt;
+    if (it->is_string() && it->get_ref<const std::string&>().empty())
+        return std::nullopt;
     return *it;
 }
 
-std::string KQUtil::getStringElementForKey(std::string_view key, const kit::Json& dict) {
-    if (!dict.is_object()) return {};
+std::string KQUtil::getStringElementForKey(std::string_view key, const kit::Json& dict)
+{
+    if (!dict.is_object())
+        return {};
     auto it = dict.find(key);
-    if (it == dict.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_boolean()) return it->get<bool>() ? "1" : "0";
-    if (it->is_number_unsigned()) return kit::unsignedText(it->get<uint64_t>());
-    if (it->is_number_integer()) return kit::integerText(it->get<int64_t>());
-    if (it->is_number_float()) return kit::doubleText(it->get<double>());
+    if (it == dict.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_boolean())
+        return it->get<bool>() ? "1" : "0";
+    if (it->is_number_unsigned())
+        return kit::unsignedText(it->get<uint64_t>());
+    if (it->is_number_integer())
+        return kit::integerText(it->get<int64_t>());
+    if (it->is_number_float())
+        return kit::doubleText(it->get<double>());
     return {};
 }
 
-int32_t KQUtil::getIntElementForKey(std::string_view key, const kit::Json& dict) {
-    if (!dict.is_object()) return 0;
+int32_t KQUtil::getIntElementForKey(std::string_view key, const kit::Json& dict)
+{
+    if (!dict.is_object())
+        return 0;
     auto it = dict.find(key);
-    if (it == dict.end()) return 0;
-    if (it->is_string()) return kit::intValue(it->get_ref<const std::string&>());
-    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-    if (it->is_number_unsigned()) return static_cast<int32_t>(it->get<uint64_t>());
-    if (it->is_number_integer()) return static_cast<int32_t>(it->get<int64_t>());
-    if (it->is_number_float()) return kit::clampedInteger<int32_t>(it->get<double>());
+    if (it == dict.end())
+        return 0;
+    if (it->is_string())
+        return kit::intValue(it->get_ref<const std::string&>());
+    if (it->is_boolean())
+        return it->get<bool>() ? 1 : 0;
+    if (it->is_number_unsigned())
+        return static_cast<int32_t>(it->get<uint64_t>());
+    if (it->is_number_integer())
+        return static_cast<int32_t>(it->get<int64_t>());
+    if (it->is_number_float())
+        return kit::clampedInteger<int32_t>(it->get<double>());
     return 0;
 }
 
-bool KQUtil::getBoolForKey(std::string_view key, const kit::Json& dict) {
-    if (!dict.is_object()) return false;
+bool KQUtil::getBoolForKey(std::string_view key, const kit::Json& dict)
+{
+    if (!dict.is_object())
+        return false;
     auto it = dict.find(key);
-    if (it == dict.end()) return false;
-    if (it->is_string()) return kit::intValue(it->get_ref<const std::string&>()) != 0;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0.0;
+    if (it == dict.end())
+        return false;
+    if (it->is_string())
+        return kit::intValue(it->get_ref<const std::string&>()) != 0;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number())
+        return it->get<double>() != 0.0;
     return true; // any other present value, null included
 }
 
-std::optional<std::string> KQUtil::parseJsonStr(const std::optional<kit::Json>& object) {
-    if (!object) return std::nullopt;
+std::optional<std::string> KQUtil::parseJsonStr(const std::optional<kit::Json>& object)
+{
+    if (!object)
+        return std::nullopt;
     return kit::json::compact(*object);
 }
 
-std::optional<kit::Json> KQUtil::parseStringToJson(std::string_view text) { return kit::json::parse(text); }
+std::optional<kit::Json> KQUtil::parseStringToJson(std::string_view text)
+{
+    return kit::json::parse(text);
+}
 
 std::optional<std::string> KQUtil::replaceString(std::string_view text, std::string_view reg,
-                                                 std::string_view replacementTemplate) {
+                                                 std::string_view replacementTemplate)
+{
     auto regex = kit::Regex::compile(reg, kit::Regex::caseInsensitive);
-    if (!regex) return std::nullopt;
+    if (!regex)
+        return std::nullopt;
     return regex->replaceAll(text, replacementTemplate);
 }
 
-std::optional<std::vector<kit::RegexMatch>> KQUtil::matchString(std::string_view text, std::string_view reg) {
-    if (text.empty()) return std::nullopt;
+std::optional<std::vector<kit::RegexMatch>> KQUtil::matchString(std::string_view text, std::string_view reg)
+{
+    if (text.empty())
+        return std::nullopt;
     auto regex = kit::Regex::compile(reg, kit::Regex::dotAll);
-    if (!regex) return std::nullopt;
+    if (!regex)
+        return std::nullopt;
     return regex->allMatchesWithinLimit(text);
 }
 
-bool KQUtil::isValidateEmail(std::string_view text) {
+bool KQUtil::isValidateEmail(std::string_view text)
+{
     static const auto regex = kit::Regex::compile("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}");
     return regex && regex->fullMatch(text);
 }
 
-bool KQUtil::isValidateMobile(std::string_view text) { return kit::utf16Length(text) == 11; }
+bool KQUtil::isValidateMobile(std::string_view text)
+{
+    return kit::utf16Length(text) == 11;
+}
 
-bool KQUtil::stringContainsEmoji(std::string_view text) {
+bool KQUtil::stringContainsEmoji(std::string_view text)
+{
     for (const auto& sequence : kit::composedCharacters(text)) {
         std::u16string units = kit::toUtf16(sequence);
-        if (units.empty()) continue;
+        if (units.empty())
+            continue;
         char16_t h = units[0];
         if (h >= 0xD800 && h <= 0xDBFF) {
-            if (units.size() < 2) continue;
+            if (units.size() < 2)
+                continue;
             char16_t l = units[1];
             uint32_t cp = ((h - 0xD800) * 0x400) + (l - 0xDC00) + 0x10000;
-            if (cp >= 0x1D000 && cp <= 0x1F77F) return true;
+            if (cp >= 0x1D000 && cp <= 0x1F77F)
+                return true;
             continue;
         }
         if (units.size() > 1) {
-            if (units[1] == 0x20E3) return true;
+            if (units[1] == 0x20E3)
+                return true;
             continue;
         }
         if ((h >= 0x2100 && h <= 0x27FF) || (h >= 0x2B05 && h <= 0x2B07) || (h >= 0x2934 && h <= 0x2935) ||
             (h >= 0x3297 && h <= 0x3299))
             return true;
         switch (h) {
-        case 0x00A9: case 0x00AE: case 0x303D: case 0x3030: case 0x2B55: case 0x2B1C: case 0x2B1B: case 0x2B50:
-            return true;
-        default:
-            break;
+        case 0x00A9:
+        case 0x00AE:
+        case 0x303D:
+        case 0x3030:
+        case 0x2B55:
+        case 0x2B1C:
+        case 0x2B1B:
+        case 0x2B50: return true;
+        default: break;
         }
     }
     return false;
 }
 
-std::optional<std::string> KQUtil::chineseStringTransformPinyin(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
+std::optional<std::string> KQUtil::chineseStringTransformPinyin(const std::optional<std::string>& text)
+{
+    if (!text)
+        return std::nullopt;
     return kit::uppercased(kit::hanToLatin(*text));
 }
 
@@ -136,8 +193,10 @@ namespace {
 std::mutex gToastMutex;
 std::vector<std::string> gToasts;
 
-void showToastHud(const std::string& text, std::shared_ptr<kit::View> view) {
-    if (!view) view = kit::Window::keyWindow();
+void showToastHud(const std::string& text, std::shared_ptr<kit::View> view)
+{
+    if (!view)
+        view = kit::Window::keyWindow();
     if (!view) {
         kit::log::info("toast without a window: " + text);
         return;
@@ -153,12 +212,14 @@ void showToastHud(const std::string& text, std::shared_ptr<kit::View> view) {
 // Off the main thread the toast moves to the main run loop. A toast never shows empty: a text
 // without anything visible (an answer that brought no message) shows the request client's
 // generic failure text.
-void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>& view) {
+void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>& view)
+{
     const bool blank = given.find_first_not_of(" \t\r\n") == std::string::npos;
     const std::string text = blank ? std::string(TQRpcClient::kGenericFailureText) : given;
     {
         std::lock_guard lock(gToastMutex);
-        if (gToasts.size() >= kRecentToastLimit) gToasts.erase(gToasts.begin());
+        if (gToasts.size() >= kRecentToastLimit)
+            gToasts.erase(gToasts.begin());
         gToasts.push_back(text);
     }
     if (!kit::isMainThread()) {
@@ -168,12 +229,14 @@ void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>
     showToastHud(text, view);
 }
 
-std::vector<std::string> KQUtil::recentToasts() {
+std::vector<std::string> KQUtil::recentToasts()
+{
     std::lock_guard lock(gToastMutex);
     return gToasts;
 }
 
-void KQUtil::clearRecentToasts() {
+void KQUtil::clearRecentToasts()
+{
     std::lock_guard lock(gToastMutex);
     gToasts.clear();
 }

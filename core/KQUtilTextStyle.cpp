@@ -9,7 +9,8 @@
 
 namespace {
 
-kit::TextAttributes colored(const kit::Color& color) {
+kit::TextAttributes colored(const kit::Color& color)
+{
     kit::TextAttributes attributes;
     attributes.foregroundColor = color;
     return attributes;
@@ -19,13 +20,14 @@ kit::TextAttributes colored(const kit::Color& color) {
 struct Anchor {
     size_t begin = 0;
     size_t end = 0;
-    bool isColor = false; // a colour anchor; otherwise a link anchor
+    bool isColor = false;   // a colour anchor; otherwise a link anchor
     std::string_view value; // the colour, or the link address
     std::string_view body;
 };
 
 // The first position at or after `from` where `what` starts, or npos.
-size_t findFrom(std::string_view text, std::string_view what, size_t from) {
+size_t findFrom(std::string_view text, std::string_view what, size_t from)
+{
     return from > text.size() ? std::string_view::npos : text.find(what, from);
 }
 
@@ -33,43 +35,56 @@ size_t findFrom(std::string_view text, std::string_view what, size_t from) {
 // that lets the rest follow. Because every part is the first occurrence of a fixed text after the
 // part before it, the shortest choice is also the only one that can succeed: when it fails, every
 // later start fails too.
-std::optional<Anchor> colorAnchorAt(std::string_view text, size_t at) {
+std::optional<Anchor> colorAnchorAt(std::string_view text, size_t at)
+{
     size_t key = findFrom(text, R"(color=")", at + 2);
-    if (key == std::string_view::npos) return std::nullopt;
+    if (key == std::string_view::npos)
+        return std::nullopt;
     size_t valueStart = key + 7;
     size_t quote = findFrom(text, "\"", valueStart);
-    if (quote == std::string_view::npos) return std::nullopt;
+    if (quote == std::string_view::npos)
+        return std::nullopt;
     size_t close = findFrom(text, ">", quote + 1);
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos)
+        return std::nullopt;
     size_t end = findFrom(text, "</a>", close + 1);
-    if (end == std::string_view::npos) return std::nullopt;
-    return Anchor{at, end + 4, true, text.substr(valueStart, quote - valueStart), text.substr(close + 1, end - close - 1)};
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return Anchor{at, end + 4, true, text.substr(valueStart, quote - valueStart),
+                  text.substr(close + 1, end - close - 1)};
 }
 
 // A link anchor at `at`: `<a` ... `href="` address `">` body `</a>`, by the same shortest rule.
-std::optional<Anchor> linkAnchorAt(std::string_view text, size_t at) {
+std::optional<Anchor> linkAnchorAt(std::string_view text, size_t at)
+{
     size_t key = findFrom(text, R"(href=")", at + 2);
-    if (key == std::string_view::npos) return std::nullopt;
+    if (key == std::string_view::npos)
+        return std::nullopt;
     size_t valueStart = key + 6;
     size_t close = findFrom(text, "\">", valueStart);
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos)
+        return std::nullopt;
     size_t end = findFrom(text, "</a>", close + 2);
-    if (end == std::string_view::npos) return std::nullopt;
-    return Anchor{at, end + 4, false, text.substr(valueStart, close - valueStart), text.substr(close + 2, end - close - 2)};
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return Anchor{at, end + 4, false, text.substr(valueStart, close - valueStart),
+                  text.substr(close + 2, end - close - 2)};
 }
 
 // The anchors of the markup, left to right, each starting after the one before ends; a colour
 // anchor wins over a link anchor at the same start. One pass: the searches of an anchor that is
 // found stay within it, and a kind whose search fails once is not looked for again (it would fail
 // at every later start), so the time is linear in the text whatever it holds.
-std::vector<Anchor> anchorsOf(std::string_view text) {
+std::vector<Anchor> anchorsOf(std::string_view text)
+{
     std::vector<Anchor> anchors;
     bool colorPossible = true;
     bool linkPossible = true;
     size_t cursor = 0;
     while (colorPossible || linkPossible) {
         size_t at = findFrom(text, "<a", cursor);
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos)
+            break;
         std::optional<Anchor> anchor;
         if (colorPossible) {
             anchor = colorAnchorAt(text, at);
@@ -92,7 +107,8 @@ std::vector<Anchor> anchorsOf(std::string_view text) {
 } // namespace
 
 std::optional<kit::AttributedString> KQUtil::parseAtString(std::string_view text, const kit::Color& standColor,
-                                                           const kit::Color& highlightColor) {
+                                                           const kit::Color& highlightColor)
+{
     return parseAtString(text, standColor, highlightColor, true);
 }
 
@@ -100,13 +116,16 @@ std::optional<kit::AttributedString> KQUtil::parseAtString(std::string_view text
 // link anchors <a ... href="address">words</a>. Text that is not UTF-8 reads with U+FFFD in place of
 // each bad sequence, as everywhere else.
 std::optional<kit::AttributedString> KQUtil::parseAtString(std::string_view input, const kit::Color& standColor,
-                                                           const kit::Color& highlightColor, bool useConfigColor) {
-    if (input.empty()) return std::nullopt;
+                                                           const kit::Color& highlightColor, bool useConfigColor)
+{
+    if (input.empty())
+        return std::nullopt;
     const std::string text = kit::toUtf8(kit::toUtf16(input));
     kit::AttributedString result;
     size_t cursor = 0;
     auto appendPlain = [&](size_t from, size_t to) {
-        if (to > from) result.append(text.substr(from, to - from), colored(standColor));
+        if (to > from)
+            result.append(text.substr(from, to - from), colored(standColor));
     };
     for (const Anchor& anchor : anchorsOf(text)) {
         appendPlain(cursor, anchor.begin);
@@ -121,17 +140,21 @@ std::optional<kit::AttributedString> KQUtil::parseAtString(std::string_view inpu
     return result;
 }
 
-kit::Size KQUtil::calFontSize(const std::optional<kit::Font>& font, std::string_view content) {
-    if (!font) return {0, 0};
+kit::Size KQUtil::calFontSize(const std::optional<kit::Font>& font, std::string_view content)
+{
+    if (!font)
+        return {0, 0};
     kit::TextAttributes attributes;
     attributes.font = *font;
     return kit::AttributedString(std::string(content), attributes).size();
 }
 
-kit::Size KQUtil::calFontSizeWithName(std::string_view fontName, double fontSize, std::string_view content) {
+kit::Size KQUtil::calFontSizeWithName(std::string_view fontName, double fontSize, std::string_view content)
+{
     return calFontSize(kit::Font::named(fontName, fontSize), content);
 }
 
-kit::TextAttributes KQUtil::attributedDictWithFont(const kit::Font& font, const kit::Color& color) {
+kit::TextAttributes KQUtil::attributedDictWithFont(const kit::Font& font, const kit::Color& color)
+{
     return kit::TextAttributes::make(font, color);
 }

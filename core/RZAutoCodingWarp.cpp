@@ -18,89 +18,123 @@ uint64_t gHomeGeneration = 0;
 
 // The memory tier belongs to one home; a new home (tests, --home) starts it afresh. Caller holds
 // gCodingMutex.
-void checkHome() {
+void checkHome()
+{
     uint64_t generation = kit::files::homeGeneration();
-    if (generation == gHomeGeneration) return;
+    if (generation == gHomeGeneration)
+        return;
     gHomeGeneration = generation;
     gMemory.clear();
 }
 
-kit::store::ObjectCache& objectCache() { return kit::store::ObjectCache::shared(); }
+kit::store::ObjectCache& objectCache()
+{
+    return kit::store::ObjectCache::shared();
+}
 
 // Where records were kept before the object cache held them: one file per record, named by the
 // digest of its name.
-std::string legacyRecordPath(const std::string& name) {
+std::string legacyRecordPath(const std::string& name)
+{
     return kit::files::join(RZAutoCodingWarp::cacheDirectory(), kit::md5Hex(name) + ".warp");
 }
 
 // The stored archive of a record. A record still in its old file is moved into the object cache
 // on its first read. Caller holds gCodingMutex.
-std::optional<std::string> storedArchive(const std::string& name) {
-    if (auto data = objectCache().dataForKey(name)) return data;
+std::optional<std::string> storedArchive(const std::string& name)
+{
+    if (auto data = objectCache().dataForKey(name))
+        return data;
     std::string path = legacyRecordPath(name);
     auto bytes = kit::files::read(path);
-    if (!bytes) return std::nullopt;
-    if (objectCache().setData(name, *bytes)) kit::files::remove(path);
+    if (!bytes)
+        return std::nullopt;
+    if (objectCache().setData(name, *bytes))
+        kit::files::remove(path);
     return bytes;
 }
 
-kit::Json archiveList(const std::vector<kit::Object>& list) {
+kit::Json archiveList(const std::vector<kit::Object>& list)
+{
     kit::Json out = kit::Json::array();
-    for (const auto& element : list) out.push_back(element.archive());
+    for (const auto& element : list)
+        out.push_back(element.archive());
     return out;
 }
 
-std::vector<kit::Object> unarchiveList(const kit::Json& archived) {
+std::vector<kit::Object> unarchiveList(const kit::Json& archived)
+{
     std::vector<kit::Object> list;
-    if (!archived.is_array()) return list;
-    for (const auto& element : archived) list.push_back(kit::Object::unarchive(element));
+    if (!archived.is_array())
+        return list;
+    for (const auto& element : archived)
+        list.push_back(kit::Object::unarchive(element));
     return list;
 }
 
 } // namespace
 
-XQCache& XQCache::sharedInstance() {
+XQCache& XQCache::sharedInstance()
+{
     static XQCache instance;
     return instance;
 }
 
-std::string XQCache::cacheDirectory() { return RZAutoCodingWarp::cacheDirectory(); }
+std::string XQCache::cacheDirectory()
+{
+    return RZAutoCodingWarp::cacheDirectory();
+}
 
-std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::initWithSpecialName(std::string name) {
+std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::initWithSpecialName(std::string name)
+{
     return std::shared_ptr<RZAutoCodingWarp>(new RZAutoCodingWarp(std::move(name)));
 }
 
-std::string RZAutoCodingWarp::documentsDirectory() { return kit::files::documentsFolder(); }
+std::string RZAutoCodingWarp::documentsDirectory()
+{
+    return kit::files::documentsFolder();
+}
 
-std::string RZAutoCodingWarp::cacheDirectory() { return kit::files::join(documentsDirectory(), "cache/warp"); }
+std::string RZAutoCodingWarp::cacheDirectory()
+{
+    return kit::files::join(documentsDirectory(), "cache/warp");
+}
 
-kit::Json RZAutoCodingWarp::archive() const {
+kit::Json RZAutoCodingWarp::archive() const
+{
     kit::Json dict = kit::Json::object();
-    for (const auto& [key, value] : modelDict_) dict[key] = value.archive();
+    for (const auto& [key, value] : modelDict_)
+        dict[key] = value.archive();
     return kit::Json{{"specialFileName", specialFileName_},
                      {"modelArray", archiveList(modelArray_)},
                      {"modelSubArray", archiveList(modelSubArray_)},
                      {"modelDict", std::move(dict)}};
 }
 
-std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::unarchive(const kit::Json& archived, const std::string& name) {
+std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::unarchive(const kit::Json& archived, const std::string& name)
+{
     auto record = initWithSpecialName(name);
-    if (!archived.is_object()) return record;
+    if (!archived.is_object())
+        return record;
     if (auto it = archived.find("specialFileName"); it != archived.end() && it->is_string())
         record->specialFileName_ = it->get<std::string>();
-    if (auto it = archived.find("modelArray"); it != archived.end()) record->modelArray_ = unarchiveList(*it);
-    if (auto it = archived.find("modelSubArray"); it != archived.end()) record->modelSubArray_ = unarchiveList(*it);
+    if (auto it = archived.find("modelArray"); it != archived.end())
+        record->modelArray_ = unarchiveList(*it);
+    if (auto it = archived.find("modelSubArray"); it != archived.end())
+        record->modelSubArray_ = unarchiveList(*it);
     if (auto it = archived.find("modelDict"); it != archived.end() && it->is_object())
         for (auto entry = it->begin(); entry != it->end(); ++entry)
             record->modelDict_[entry.key()] = kit::Object::unarchive(entry.value());
     return record;
 }
 
-std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::readFromFileName(const std::string& name) {
+std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::readFromFileName(const std::string& name)
+{
     double start = kit::Clock::monotonic();
     std::lock_guard lock(gCodingMutex);
     checkHome();
-    if (auto it = gMemory.find(name); it != gMemory.end()) return it->second;
+    if (auto it = gMemory.find(name); it != gMemory.end())
+        return it->second;
     std::shared_ptr<RZAutoCodingWarp> record;
     if (auto bytes = storedArchive(name)) {
         auto json = kit::json::parse(*bytes);
@@ -110,47 +144,59 @@ std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::readFromFileName(const std::
             kit::log::warning("named cache: damaged record discarded");
         }
     }
-    if (!record) return initWithSpecialName(name); // not kept: reading never stores
+    if (!record)
+        return initWithSpecialName(name); // not kept: reading never stores
     gMemory[name] = record;
     kit::log::debug("read time:" + kit::doubleText(kit::Clock::monotonic() - start));
     return record;
 }
 
-void RZAutoCodingWarp::saveAsFileName(const std::string& name) {
+void RZAutoCodingWarp::saveAsFileName(const std::string& name)
+{
     std::string bytes = kit::json::compact(archive());
     std::lock_guard lock(gCodingMutex);
     checkHome();
     gMemory[name] = shared_from_this();
-    if (!objectCache().setData(name, bytes)) kit::log::warning("named cache: could not write a record");
+    if (!objectCache().setData(name, bytes))
+        kit::log::warning("named cache: could not write a record");
 }
 
-void RZAutoCodingWarp::save() { saveAsFileName(specialFileName_); }
+void RZAutoCodingWarp::save()
+{
+    saveAsFileName(specialFileName_);
+}
 
-void RZAutoCodingWarp::resetModelArray(std::vector<kit::Object> list) {
+void RZAutoCodingWarp::resetModelArray(std::vector<kit::Object> list)
+{
     modelArray_ = std::move(list);
     save();
 }
 
-void RZAutoCodingWarp::resetModelObject(const kit::Object& object) {
-    if (object.isNil()) return;
+void RZAutoCodingWarp::resetModelObject(const kit::Object& object)
+{
+    if (object.isNil())
+        return;
     modelArray_ = {object};
     save();
 }
 
-void RZAutoCodingWarp::removeAll() {
+void RZAutoCodingWarp::removeAll()
+{
     modelArray_.clear();
     modelDict_.clear();
     modelSubArray_.clear();
 }
 
-void RZAutoCodingWarp::clearAllCache() {
+void RZAutoCodingWarp::clearAllCache()
+{
     std::lock_guard lock(gCodingMutex);
     gMemory.clear();
     objectCache().removeAllObjects();
     kit::files::remove(cacheDirectory()); // a missing or stubborn folder is no error
 }
 
-void RZAutoCodingWarp::dropMemoryTier() {
+void RZAutoCodingWarp::dropMemoryTier()
+{
     std::lock_guard lock(gCodingMutex);
     gMemory.clear();
 }

@@ -29,44 +29,64 @@ namespace {
 constexpr const char* kQueueFiles[4] = {"terminate.log", "event.log", "detectapps.log", "error.log"};
 constexpr double kUploadTimeout = 30.0;
 
-std::string logsFolder() { return kit::files::join(kit::files::documentsFolder(), "logs"); }
+std::string logsFolder()
+{
+    return kit::files::join(kit::files::documentsFolder(), "logs");
+}
 
-std::string queuePath(int type) { return kit::files::join(logsFolder(), kQueueFiles[type]); }
+std::string queuePath(int type)
+{
+    return kit::files::join(logsFolder(), kQueueFiles[type]);
+}
 
-std::vector<kit::Json> loadQueue(int type) {
+std::vector<kit::Json> loadQueue(int type)
+{
     std::vector<kit::Json> queue;
     auto bytes = kit::files::read(queuePath(type));
-    if (!bytes) return queue;
+    if (!bytes)
+        return queue;
     auto json = kit::json::parse(*bytes);
-    if (!json || !json->is_array()) return queue;
+    if (!json || !json->is_array())
+        return queue;
     for (auto& record : *json)
-        if (record.is_object()) queue.push_back(record);
+        if (record.is_object())
+            queue.push_back(record);
     return queue;
 }
 
 // The system version every part of the program reads (not the kernel's release).
-std::string osVersion() { return kit::Device::current().systemVersion(); }
+std::string osVersion()
+{
+    return kit::Device::current().systemVersion();
+}
 
-std::string deviceModel() {
+std::string deviceModel()
+{
     struct utsname name {};
-    if (uname(&name) != 0) return {};
+    if (uname(&name) != 0)
+        return {};
     return name.machine;
 }
 
-std::string timeZoneName() {
-    if (const char* tz = std::getenv("TZ"); tz && *tz) return *tz == ':' ? tz + 1 : tz;
+std::string timeZoneName()
+{
+    if (const char* tz = std::getenv("TZ"); tz && *tz)
+        return *tz == ':' ? tz + 1 : tz;
     std::error_code ec;
     auto target = std::filesystem::read_symlink("/etc/localtime", ec);
     if (!ec) {
         std::string path = target.string();
         auto pos = path.find("zoneinfo/");
-        if (pos != std::string::npos) return path.substr(pos + 9);
+        if (pos != std::string::npos)
+            return path.substr(pos + 9);
     }
-    if (auto text = kit::files::read("/etc/timezone")) return kit::trim(*text);
+    if (auto text = kit::files::read("/etc/timezone"))
+        return kit::trim(*text);
     return "UTC";
 }
 
-std::shared_ptr<TQMonitorPointManager>& sharedSlot() {
+std::shared_ptr<TQMonitorPointManager>& sharedSlot()
+{
     static std::shared_ptr<TQMonitorPointManager> slot;
     return slot;
 }
@@ -76,43 +96,69 @@ std::mutex gSharedMutex;
 
 // --- Utils ----------------------------------------------------------------------------------------
 
-std::string TQMonitorPointUtils::getPowerSearchPath() { return kit::files::documentsFolder(); }
+std::string TQMonitorPointUtils::getPowerSearchPath()
+{
+    return kit::files::documentsFolder();
+}
 
-std::string TQMonitorPointUtils::getTimeSince1970() {
+std::string TQMonitorPointUtils::getTimeSince1970()
+{
     return kit::integerText(static_cast<int64_t>(kit::Clock::now() * 1000.0));
 }
 
-std::string TQMonitorPointUtils::getMd5_32Bit_String(const std::string& text) { return kit::md5Hex(text); }
+std::string TQMonitorPointUtils::getMd5_32Bit_String(const std::string& text)
+{
+    return kit::md5Hex(text);
+}
 
-std::string TQMonitorPointUtils::genSessionId() { return kit::uppercased(kit::md5Hex(getTimeSince1970())); }
+std::string TQMonitorPointUtils::genSessionId()
+{
+    return kit::uppercased(kit::md5Hex(getTimeSince1970()));
+}
 
-std::string TQMonitorPointUtils::parseGZip(const std::string& text) { return kit::gzipCompress(text); }
+std::string TQMonitorPointUtils::parseGZip(const std::string& text)
+{
+    return kit::gzipCompress(text);
+}
 
-std::string TQMonitorPointUtils::parseGZipAndBase64(const std::string& text) {
+std::string TQMonitorPointUtils::parseGZipAndBase64(const std::string& text)
+{
     return kit::base64Encode(kit::gzipCompress(text));
 }
 
 // --- Data centre ------------------------------------------------------------------------------------
 
-TQMonitorPointDataCenter::TQMonitorPointDataCenter() {
-    for (int type = 0; type < 4; ++type) queues_[type] = loadQueue(type);
+TQMonitorPointDataCenter::TQMonitorPointDataCenter()
+{
+    for (int type = 0; type < 4; ++type)
+        queues_[type] = loadQueue(type);
 }
 
-std::vector<kit::Json>& TQMonitorPointDataCenter::queueRef(int type) { return queues_[type]; }
-const std::vector<kit::Json>& TQMonitorPointDataCenter::queueRef(int type) const { return queues_[type]; }
-
-std::vector<kit::Json> TQMonitorPointDataCenter::queue(int type) const {
-    std::lock_guard lock(mutex_);
-    if (type < 0 || type > 3) return {};
+std::vector<kit::Json>& TQMonitorPointDataCenter::queueRef(int type)
+{
+    return queues_[type];
+}
+const std::vector<kit::Json>& TQMonitorPointDataCenter::queueRef(int type) const
+{
     return queues_[type];
 }
 
-bool TQMonitorPointDataCenter::isPostLogs() const {
+std::vector<kit::Json> TQMonitorPointDataCenter::queue(int type) const
+{
+    std::lock_guard lock(mutex_);
+    if (type < 0 || type > 3)
+        return {};
+    return queues_[type];
+}
+
+bool TQMonitorPointDataCenter::isPostLogs() const
+{
     std::lock_guard lock(mutex_);
     return isPostLogs_;
 }
 
-void TQMonitorPointDataCenter::insertLog(kit::Json record, int type) {
+void TQMonitorPointDataCenter::insertLog(kit::Json record, int type)
+{
     {
         std::lock_guard lock(pendingMutex_);
         pending_.emplace_back(std::move(record), type);
@@ -136,44 +182,55 @@ void TQMonitorPointDataCenter::insertLog(kit::Json record, int type) {
     });
 }
 
-void TQMonitorPointDataCenter::insertLogNow(kit::Json record, int type) {
+void TQMonitorPointDataCenter::insertLogNow(kit::Json record, int type)
+{
     std::lock_guard lock(mutex_);
-    if (type >= 0 && type <= 3) queues_[type].push_back(std::move(record));
+    if (type >= 0 && type <= 3)
+        queues_[type].push_back(std::move(record));
     saveLogsLocked();
     checkLogs();
 }
 
-void TQMonitorPointDataCenter::saveLogs() {
+void TQMonitorPointDataCenter::saveLogs()
+{
     std::lock_guard lock(mutex_);
     saveLogsLocked();
 }
 
-void TQMonitorPointDataCenter::saveLogsLocked() {
+void TQMonitorPointDataCenter::saveLogsLocked()
+{
     kit::files::makeFolders(logsFolder());
     for (int type = 0; type < 4; ++type) {
         kit::Json list = kit::Json::array();
-        for (const auto& record : queues_[type]) list.push_back(record);
+        for (const auto& record : queues_[type])
+            list.push_back(record);
         if (!kit::files::writeAtomically(queuePath(type), kit::json::compact(list)))
             kit::log::warning("monitor: could not write a queue file");
     }
 }
 
-size_t TQMonitorPointDataCenter::logsNumber() const {
+size_t TQMonitorPointDataCenter::logsNumber() const
+{
     std::lock_guard lock(mutex_);
     return queues_[event].size() + queues_[terminate].size() + queues_[error].size();
 }
 
-void TQMonitorPointDataCenter::checkLogs() {
+void TQMonitorPointDataCenter::checkLogs()
+{
     size_t count = queues_[event].size() + queues_[terminate].size() + queues_[error].size();
-    if (count < static_cast<size_t>(uploadLength) || isPostLogs_) return;
+    if (count < static_cast<size_t>(uploadLength) || isPostLogs_)
+        return;
     send(packetPostData());
 }
 
-kit::Json TQMonitorPointDataCenter::packetHeader() const {
+kit::Json TQMonitorPointDataCenter::packetHeader() const
+{
     auto& manager = TQMonitorPointManager::sharedInstance();
     kit::Json header = kit::Json::object();
-    if (!manager.appKey().empty()) header["app_key"] = manager.appKey();
-    if (!manager.appChannel().empty()) header["app_channel"] = manager.appChannel();
+    if (!manager.appKey().empty())
+        header["app_key"] = manager.appKey();
+    if (!manager.appChannel().empty())
+        header["app_channel"] = manager.appChannel();
     header["os"] = "Linux";
     header["app_version"] = AppSettings::shared().appVersion();
     header["device_id"] = kit::DeviceIdentifier::identifier();
@@ -193,34 +250,41 @@ kit::Json TQMonitorPointDataCenter::packetHeader() const {
     return header;
 }
 
-kit::Json TQMonitorPointDataCenter::packet() const {
+kit::Json TQMonitorPointDataCenter::packet() const
+{
     kit::Json body = kit::Json::object();
     body["header"] = packetHeader();
     auto list = [this](int type) {
         kit::Json out = kit::Json::array();
-        for (const auto& record : queues_[type]) out.push_back(record);
+        for (const auto& record : queues_[type])
+            out.push_back(record);
         return out;
     };
     body["event"] = list(event);
     body["terminate"] = list(terminate);
     body["error"] = list(error);
-    if (!queues_[apps].empty()) body["apps"] = list(apps);
+    if (!queues_[apps].empty())
+        body["apps"] = list(apps);
     return kit::Json{{"body", std::move(body)}};
 }
 
-TQMonitorPointDataCenter::Packet TQMonitorPointDataCenter::packetPostData() {
+TQMonitorPointDataCenter::Packet TQMonitorPointDataCenter::packetPostData()
+{
     Packet p;
-    for (int type = 0; type < 4; ++type) p.end[type] = removed_[type] + queues_[type].size();
+    for (int type = 0; type < 4; ++type)
+        p.end[type] = removed_[type] + queues_[type].size();
     p.body = TQMonitorPointUtils::parseGZipAndBase64(kit::json::compact(packet()));
     return p;
 }
 
-std::string TQMonitorPointDataCenter::packetLogDetail() const {
+std::string TQMonitorPointDataCenter::packetLogDetail() const
+{
     std::lock_guard lock(mutex_);
     return kit::json::pretty(packet());
 }
 
-void TQMonitorPointDataCenter::uploadLogs() {
+void TQMonitorPointDataCenter::uploadLogs()
+{
     auto self = shared_from_this();
     kit::dispatch::async([self] {
         Packet p;
@@ -232,7 +296,8 @@ void TQMonitorPointDataCenter::uploadLogs() {
     });
 }
 
-std::string TQMonitorPointDataCenter::urlTemplate() {
+std::string TQMonitorPointDataCenter::urlTemplate()
+{
     std::string path = kit::files::join(kit::files::documentsFolder(), "configLogUrl.plist");
     std::string builtIn = AppSettings::shared().monitorLogUrl();
     auto bytes = kit::files::read(path);
@@ -242,11 +307,13 @@ std::string TQMonitorPointDataCenter::urlTemplate() {
         return builtIn;
     }
     auto it = stored->find("URL");
-    if (it == stored->end() || !it->is_string()) return builtIn;
+    if (it == stored->end() || !it->is_string())
+        return builtIn;
     return it->get<std::string>();
 }
 
-void TQMonitorPointDataCenter::send(Packet packet) {
+void TQMonitorPointDataCenter::send(Packet packet)
+{
     {
         std::lock_guard lock(mutex_);
         isPostLogs_ = true;
@@ -274,7 +341,8 @@ void TQMonitorPointDataCenter::send(Packet packet) {
     kit::dispatch::main(std::move(start));
 }
 
-void TQMonitorPointDataCenter::postDataDidFinish(const Packet& packet) {
+void TQMonitorPointDataCenter::postDataDidFinish(const Packet& packet)
+{
     std::lock_guard lock(mutex_);
     if (--inFlight_ <= 0) {
         inFlight_ = 0;
@@ -291,7 +359,8 @@ void TQMonitorPointDataCenter::postDataDidFinish(const Packet& packet) {
     saveLogsLocked();
 }
 
-void TQMonitorPointDataCenter::postDataFailWithError() {
+void TQMonitorPointDataCenter::postDataFailWithError()
+{
     std::lock_guard lock(mutex_);
     if (--inFlight_ <= 0) {
         inFlight_ = 0;
@@ -302,12 +371,12 @@ void TQMonitorPointDataCenter::postDataFailWithError() {
 // --- Manager ---------------------------------------------------------------------------------------
 
 TQMonitorPointManager::TQMonitorPointManager()
-    : dataCenter_(std::make_shared<TQMonitorPointDataCenter>()),
-      appKey_(AppSettings::shared().monitorAppKey()),
-      appChannel_(AppSettings::shared().monitorAppChannel()),
-      sessionId_(TQMonitorPointUtils::genSessionId()) {}
+    : dataCenter_(std::make_shared<TQMonitorPointDataCenter>()), appKey_(AppSettings::shared().monitorAppKey()),
+      appChannel_(AppSettings::shared().monitorAppChannel()), sessionId_(TQMonitorPointUtils::genSessionId())
+{}
 
-TQMonitorPointManager& TQMonitorPointManager::sharedInstance() {
+TQMonitorPointManager& TQMonitorPointManager::sharedInstance()
+{
     std::lock_guard lock(gSharedMutex);
     auto& slot = sharedSlot();
     if (!slot) {
@@ -317,22 +386,27 @@ TQMonitorPointManager& TQMonitorPointManager::sharedInstance() {
     return *slot;
 }
 
-void TQMonitorPointManager::resetForTesting() {
+void TQMonitorPointManager::resetForTesting()
+{
     std::lock_guard lock(gSharedMutex);
     // The old manager is kept alive: background work may still hold its data centre.
     static std::vector<std::shared_ptr<TQMonitorPointManager>> retired;
-    if (sharedSlot()) retired.push_back(sharedSlot());
+    if (sharedSlot())
+        retired.push_back(sharedSlot());
     sharedSlot().reset();
     kit::setAppearanceHooks({}); // a new process installs its own
 }
 
-kit::Json TQMonitorPointManager::baseRecord() const {
+kit::Json TQMonitorPointManager::baseRecord() const
+{
     return kit::Json{{"session_id", sessionId_}, {"time", TQMonitorPointUtils::getTimeSince1970()}};
 }
 
-void TQMonitorPointManager::logWhenFirstTime() {
+void TQMonitorPointManager::logWhenFirstTime()
+{
     std::string folder = kit::files::join(kit::files::documentsFolder(), "tqmonitorsdk");
-    if (!kit::files::makeFolders(folder)) kit::log::warning("monitor: could not create its folder");
+    if (!kit::files::makeFolders(folder))
+        kit::log::warning("monitor: could not create its folder");
     std::string marker = kit::files::join(folder, "cache.data");
     auto bytes = kit::files::read(marker);
     auto json = bytes ? kit::json::parse(*bytes) : std::nullopt;
@@ -349,21 +423,24 @@ void TQMonitorPointManager::logWhenFirstTime() {
 
 namespace {
 // The screen's class name as the platform gives it ("XQLoginViewController", "NavigationController").
-std::string pageName(const kit::ViewController& screen) {
+std::string pageName(const kit::ViewController& screen)
+{
     int status = 0;
     const char* mangled = typeid(screen).name();
     char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string result = status == 0 && name ? name : mangled;
     std::free(name);
     // The class's own name, without the namespaces around it.
-    if (auto colons = result.rfind("::"); colons != std::string::npos) result = result.substr(colons + 2);
+    if (auto colons = result.rfind("::"); colons != std::string::npos)
+        result = result.substr(colons + 2);
     return result;
 }
 } // namespace
 
 // The page hooks go into kit's controller life cycle, so every screen of the process (containers
 // included) reports under its class name; a second call takes them out again.
-void TQMonitorPointManager::setupAutoMonitor() {
+void TQMonitorPointManager::setupAutoMonitor()
+{
     bool installed = false;
     {
         std::lock_guard lock(hooksMutex_);
@@ -380,60 +457,83 @@ void TQMonitorPointManager::setupAutoMonitor() {
     });
 }
 
-bool TQMonitorPointManager::autoMonitorInstalled() const {
+bool TQMonitorPointManager::autoMonitorInstalled() const
+{
     std::lock_guard lock(hooksMutex_);
     return hooksInstalled_;
 }
 
-void TQMonitorPointManager::monitor_viewWillAppear(const std::string& pageClassName) {
-    if (!autoMonitorInstalled()) return;
+void TQMonitorPointManager::monitor_viewWillAppear(const std::string& pageClassName)
+{
+    if (!autoMonitorInstalled())
+        return;
     addTerminateLogsWithType(1002, {{pageClassName, "page"}, {"viewWillAppear", "target"}});
 }
 
-void TQMonitorPointManager::monitor_viewDidDisappear(const std::string& pageClassName) {
-    if (!autoMonitorInstalled()) return;
+void TQMonitorPointManager::monitor_viewDidDisappear(const std::string& pageClassName)
+{
+    if (!autoMonitorInstalled())
+        return;
     addTerminateLogsWithType(1005, {{pageClassName, "page"}, {"viewDidDisappear", "target"}});
 }
 
-void TQMonitorPointManager::uploadLogData() { dataCenter_->uploadLogs(); }
+void TQMonitorPointManager::uploadLogData()
+{
+    dataCenter_->uploadLogs();
+}
 
-kit::Json TQMonitorPointManager::parseParams(const Pairs& logs) const {
+kit::Json TQMonitorPointManager::parseParams(const Pairs& logs) const
+{
     kit::Json record = baseRecord();
     for (const auto& [value, key] : logs) {
-        if (!value) break; // the list ends at the first absent value
-        if (!key) continue;
+        if (!value)
+            break; // the list ends at the first absent value
+        if (!key)
+            continue;
         record[*key] = *value;
     }
     return record;
 }
 
-void TQMonitorPointManager::addEventLogsWithType(const std::string& tag, const kit::Json& attributes) {
+void TQMonitorPointManager::addEventLogsWithType(const std::string& tag, const kit::Json& attributes)
+{
     kit::Json record = baseRecord();
     record["tag"] = tag;
-    if (attributes.is_object() && !attributes.empty()) record["body"] = attributes;
+    if (attributes.is_object() && !attributes.empty())
+        record["body"] = attributes;
     dataCenter_->insertLog(std::move(record), TQMonitorPointDataCenter::event);
 }
 
-void TQMonitorPointManager::addTerminateLogsWithType(int tag, const Pairs& logs) {
+void TQMonitorPointManager::addTerminateLogsWithType(int tag, const Pairs& logs)
+{
     kit::Json record = parseParams(logs);
     record["tag"] = tag;
     dataCenter_->insertLog(std::move(record), TQMonitorPointDataCenter::terminate);
 }
 
-void TQMonitorPointManager::addEventLogsWithTypeLogs(const std::string& tag, const Pairs& logs) {
+void TQMonitorPointManager::addEventLogsWithTypeLogs(const std::string& tag, const Pairs& logs)
+{
     kit::Json record = baseRecord();
     record["tag"] = tag;
     kit::Json body = parseParams(logs);
     body.erase("session_id");
     body.erase("time");
-    if (!body.empty()) record["body"] = std::move(body);
+    if (!body.empty())
+        record["body"] = std::move(body);
     dataCenter_->insertLog(std::move(record), TQMonitorPointDataCenter::event);
 }
 
-void TQMonitorPointManager::addErrorLogs(const Pairs& logs) {
+void TQMonitorPointManager::addErrorLogs(const Pairs& logs)
+{
     dataCenter_->insertLog(parseParams(logs), TQMonitorPointDataCenter::error);
 }
 
-size_t TQMonitorPointManager::logsNumber() const { return dataCenter_->logsNumber(); }
+size_t TQMonitorPointManager::logsNumber() const
+{
+    return dataCenter_->logsNumber();
+}
 
-std::string TQMonitorPointManager::packetLogDetail() const { return dataCenter_->packetLogDetail(); }
+std::string TQMonitorPointManager::packetLogDetail() const
+{
+    return dataCenter_->packetLogDetail();
+}

@@ -66,10 +66,10 @@ private:
 
     std::vector<kit::Json>& queueRef(int type);
     const std::vector<kit::Json>& queueRef(int type) const;
-    kit::Json packet() const;           // caller holds mutex_
-    Packet packetPostData();            // caller holds mutex_
-    void checkLogs();                   // caller holds mutex_
-    void saveLogsLocked();              // caller holds mutex_
+    kit::Json packet() const; // caller holds mutex_
+    Packet packetPostData();  // caller holds mutex_
+    void checkLogs();         // caller holds mutex_
+    void saveLogsLocked();    // caller holds mutex_
     void send(Packet packet);
     void postDataDidFinish(const Packet& packet);
     void postDataFailWithError();

@@ -34,8 +34,7 @@ public:
     size_t listenerCount(const std::string& type) const;
     size_t pendingCallbackCount() const { return callbacks_.size(); }
 
-    void send(const std::string& type, const kit::Json& payload, kit::WebView* webView,
-              ReplyHandler perform = nullptr);
+    void send(const std::string& type, const kit::Json& payload, kit::WebView* webView, ReplyHandler perform = nullptr);
 
     // Whether the web view may load `url`: every "vantle" address is refused (and dispatched when
     // the page showing it is trusted), every other address is allowed.

@@ -13,33 +13,38 @@ namespace {
 
 // A refusal shows the server's message. After a transport failure there is no result: the client
 // already showed its own toast or recorded the timeout, so no second, empty toast is shown.
-template <class R> ATCompletion<R> reportRefusal(std::shared_ptr<kit::View> view) {
+template <class R> ATCompletion<R> reportRefusal(std::shared_ptr<kit::View> view)
+{
     return [view = std::move(view)](std::shared_ptr<R> result, std::optional<kit::Error>,
                                     std::shared_ptr<const kit::Json>) {
-        if (result && result->status != 200) KQUtil::showText(result->msg, view);
+        if (result && result->status != 200)
+            KQUtil::showText(result->msg, view);
     };
 }
 
 // The same toast, then the outcome for a screen that rolls its optimistic change back.
-template <class R>
-ATCompletion<R> reportOutcome(std::shared_ptr<kit::View> view, std::function<void(bool)> answered) {
-    return [view = std::move(view), answered = std::move(answered)](std::shared_ptr<R> result,
-                                                                    std::optional<kit::Error>,
-                                                                    std::shared_ptr<const kit::Json>) {
+template <class R> ATCompletion<R> reportOutcome(std::shared_ptr<kit::View> view, std::function<void(bool)> answered)
+{
+    return [view = std::move(view), answered = std::move(answered)](
+               std::shared_ptr<R> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
         bool accepted = result && result->status == 200;
-        if (result && !accepted) KQUtil::showText(result->msg, view);
-        if (answered) answered(accepted);
+        if (result && !accepted)
+            KQUtil::showText(result->msg, view);
+        if (answered)
+            answered(accepted);
     };
 }
 
 } // namespace
 
-XQCommonService& XQCommonService::sharedInstance() {
+XQCommonService& XQCommonService::sharedInstance()
+{
     static XQCommonService instance;
     return instance;
 }
 
-void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view) {
+void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view)
+{
     if (trend.isFav != 0)
         ATTrendAddFavFacade().addFavtrendId(trend.trendId, reportRefusal<ATTrendAddFavResult>(std::move(view)));
     else
@@ -47,7 +52,8 @@ void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> 
 }
 
 void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view,
-                          std::function<void(bool accepted)> answered) {
+                          std::function<void(bool accepted)> answered)
+{
     if (trend.isFav != 0)
         ATTrendAddFavFacade().addFavtrendId(trend.trendId,
                                             reportOutcome<ATTrendAddFavResult>(std::move(view), std::move(answered)));
@@ -56,7 +62,8 @@ void XQCommonService::fav(const ATTrendModel& trend, std::shared_ptr<kit::View> 
                                             reportOutcome<ATTrendDelFavResult>(std::move(view), std::move(answered)));
 }
 
-void XQCommonService::favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view) {
+void XQCommonService::favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view)
+{
     if (post.isFav != 0)
         ATPostsFavFacade().favpostsId(post.postsId, reportRefusal<ATPostsFavResult>(std::move(view)));
     else

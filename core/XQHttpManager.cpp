@@ -2,12 +2,14 @@
 
 #include "kit/net/HttpSession.h"
 
-XQHttpManager& XQHttpManager::sharedInstance() {
+XQHttpManager& XQHttpManager::sharedInstance()
+{
     static XQHttpManager instance;
     return instance;
 }
 
-std::shared_ptr<kit::net::HttpSession> XQHttpManager::manager() {
+std::shared_ptr<kit::net::HttpSession> XQHttpManager::manager()
+{
     std::lock_guard lock(mutex_);
     if (!manager_) {
         kit::net::HttpSession::Configuration configuration;
@@ -17,7 +19,8 @@ std::shared_ptr<kit::net::HttpSession> XQHttpManager::manager() {
     return manager_;
 }
 
-void XQHttpManager::setManager(std::shared_ptr<kit::net::HttpSession> manager) {
+void XQHttpManager::setManager(std::shared_ptr<kit::net::HttpSession> manager)
+{
     std::lock_guard lock(mutex_);
     manager_ = std::move(manager);
 }

@@ -27,15 +27,20 @@ int32_t XQNetWorkTool::currentStatus() const
     return static_cast<int32_t>(reachability_->currentReachabilityStatus());
 }
 
-bool XQNetWorkTool::needHint() const { return currentStatus() == kReachableViaWWAN && !isHint_; }
+bool XQNetWorkTool::needHint() const
+{
+    return currentStatus() == kReachableViaWWAN && !isHint_;
+}
 
 void XQNetWorkTool::reachabilityChanged(const kit::Notification&)
 {
-    if (currentStatus() == kReachableViaWWAN) isHint_ = false;
+    if (currentStatus() == kReachableViaWWAN)
+        isHint_ = false;
 }
 
 void XQNetWorkTool::setCurrentStatus(int32_t status)
 {
-    if (status < kNotReachable || status > kReachableViaWWAN) status = kNotReachable;
+    if (status < kNotReachable || status > kReachableViaWWAN)
+        status = kNotReachable;
     kit::Reachability::setStatusOverride(static_cast<kit::NetworkStatus>(status));
 }

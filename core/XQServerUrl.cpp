@@ -8,22 +8,26 @@ namespace {
 constexpr const char* kEnvironmentUrlKey = "environmentUrl";
 }
 
-XQServerUrl& XQServerUrl::sharedInstance() {
+XQServerUrl& XQServerUrl::sharedInstance()
+{
     static XQServerUrl instance;
     return instance;
 }
 
-void XQServerUrl::resetForTesting() {
+void XQServerUrl::resetForTesting()
+{
     auto& shared = sharedInstance();
     std::lock_guard lock(shared.mutex_);
     shared.environmentUrl_.reset();
     shared.environmentId_ = 0;
 }
 
-std::string XQServerUrl::serverUrl() {
+std::string XQServerUrl::serverUrl()
+{
     {
         std::lock_guard lock(mutex_);
-        if (environmentUrl_) return *environmentUrl_;
+        if (environmentUrl_)
+            return *environmentUrl_;
     }
     auto stored = kit::UserDefaults::standard().stringForKey(kEnvironmentUrlKey);
     if (stored && !stored->empty()) {
@@ -36,27 +40,32 @@ std::string XQServerUrl::serverUrl() {
     return AppSettings::shared().serverUrl();
 }
 
-std::optional<std::string> XQServerUrl::environmentUrl() const {
+std::optional<std::string> XQServerUrl::environmentUrl() const
+{
     std::lock_guard lock(mutex_);
     return environmentUrl_;
 }
 
-void XQServerUrl::setEnvironmentUrl(std::optional<std::string> url) {
+void XQServerUrl::setEnvironmentUrl(std::optional<std::string> url)
+{
     std::lock_guard lock(mutex_);
     environmentUrl_ = std::move(url);
 }
 
-int32_t XQServerUrl::environmentId() const {
+int32_t XQServerUrl::environmentId() const
+{
     std::lock_guard lock(mutex_);
     return environmentId_;
 }
 
-void XQServerUrl::setEnvironmentId(int32_t environmentId) {
+void XQServerUrl::setEnvironmentId(int32_t environmentId)
+{
     std::lock_guard lock(mutex_);
     environmentId_ = environmentId;
 }
 
-void XQServerUrl::updateEnvironmentUrl(const std::string& url) {
+void XQServerUrl::updateEnvironmentUrl(const std::string& url)
+{
     kit::UserDefaults::standard().setString(url, kEnvironmentUrlKey);
     kit::UserDefaults::standard().synchronize();
 }

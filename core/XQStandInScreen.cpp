@@ -4,7 +4,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
-void XQStandInScreen::viewDidLoad() {
+void XQStandInScreen::viewDidLoad()
+{
     kit::ViewController::viewDidLoad();
     auto root = view();
     root->setBackgroundColor(kit::Color::whiteColor());

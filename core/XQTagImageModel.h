@@ -19,7 +19,7 @@ struct XQTagImageModel {
         bool isZero() const { return x == 0 && y == 0 && width == 0 && height == 0; }
     };
 
-    std::shared_ptr<kit::Image> image;     // the edited picture; none once only its address is known
+    std::shared_ptr<kit::Image> image;   // the edited picture; none once only its address is known
     std::optional<std::string> imageUrl; // the uploaded picture's address; none before the upload
     std::vector<ATTagModel> tagModelArray;
     Area selectedArea; // the crop chosen in the editor; zero when not cropped

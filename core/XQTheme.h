@@ -58,9 +58,18 @@ inline constexpr kit::Color veil = kit::Color::fromRGBA(0, 0, 0, 0.5);
 // --- Faces ----------------------------------------------------------------------------------------
 
 // The PingFang SC faces of a size; the system font of the size when a face is not available.
-inline kit::Font fontRegular(double size) { return kit::Font::named("PingFangSC-Regular", size); }
-inline kit::Font fontMedium(double size) { return kit::Font::named("PingFangSC-Medium", size); }
-inline kit::Font fontLight(double size) { return kit::Font::named("PingFangSC-Light", size); }
+inline kit::Font fontRegular(double size)
+{
+    return kit::Font::named("PingFangSC-Regular", size);
+}
+inline kit::Font fontMedium(double size)
+{
+    return kit::Font::named("PingFangSC-Medium", size);
+}
+inline kit::Font fontLight(double size)
+{
+    return kit::Font::named("PingFangSC-Light", size);
+}
 
 // --- Metrics (points) -----------------------------------------------------------------------------
 

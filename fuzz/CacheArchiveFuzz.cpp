@@ -22,7 +22,13 @@ struct FuzzTag {
     std::string tagName;
     double x = 0;
     float y = 0;
-    template <class V> void fields(V& v) { v("intid", intid); v("tagName", tagName); v("x", x); v("y", y); }
+    template <class V> void fields(V& v)
+    {
+        v("intid", intid);
+        v("tagName", tagName);
+        v("x", x);
+        v("y", y);
+    }
 };
 
 struct FuzzRecord {
@@ -41,24 +47,39 @@ struct FuzzRecord {
     std::map<std::string, int32_t> counts;
     std::optional<std::string> note;
     std::optional<std::vector<int64_t>> ids;
-    template <class V> void fields(V& v) {
-        v("small", small); v("port", port); v("userId", userId); v("count", count); v("flag", flag);
-        v("text", text); v("raw", raw); v("tag", tag); v("shared", shared); v("tags", tags);
-        v("names", names); v("counts", counts); v("note", note); v("ids", ids);
+    template <class V> void fields(V& v)
+    {
+        v("small", small);
+        v("port", port);
+        v("userId", userId);
+        v("count", count);
+        v("flag", flag);
+        v("text", text);
+        v("raw", raw);
+        v("tag", tag);
+        v("shared", shared);
+        v("tags", tags);
+        v("names", names);
+        v("counts", counts);
+        v("note", note);
+        v("ids", ids);
     }
 };
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     kit::registerClass<FuzzTag>();
     kit::registerClass<FuzzRecord>();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     auto archived = kit::json::parse(fuzz::textOf(data, size));
-    if (!archived) return 0;
+    if (!archived)
+        return 0;
     kit::Object object = kit::Object::unarchive(*archived);
     kit::Json written = object.archive();
     fuzz::require(kit::Object::unarchive(written).archive() == written, "a cache record reads back whole");

@@ -11,14 +11,16 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kPatterns = {
-    "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "HH:mm", "MM月dd日", "yyyy年MM月dd日", "MM-dd HH:mm", "yyyy.MM.dd", "EEEE"};
+constexpr std::array<std::string_view, 8> kPatterns = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",  "HH:mm",      "MM月dd日",
+                                                       "yyyy年MM月dd日",      "MM-dd HH:mm", "yyyy.MM.dd", "EEEE"};
 constexpr std::array<std::string_view, 3> kZones = {"UTC", "Asia/Shanghai", "America/New_York"};
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
     std::string_view pattern = kPatterns[data[0] % kPatterns.size()];
     std::string_view zone = kZones[data[1] % kZones.size()];
     std::string_view text = fuzz::textOf(data + 2, size - 2);
@@ -27,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string written = kit::date::format(*date, pattern, zone);
         auto again = kit::date::parse(written, pattern, zone);
         fuzz::require(again.has_value(), "a written date reads back");
-        fuzz::require(kit::date::format(*again, pattern, zone) == written, "a written date reads back to the same text");
+        fuzz::require(kit::date::format(*again, pattern, zone) == written,
+                      "a written date reads back to the same text");
     }
 
     if (text.size() >= sizeof(double)) {

@@ -9,21 +9,25 @@
 
 namespace {
 
-template <class T> void decodeAndRoundTrip(const kit::Json& json) {
+template <class T> void decodeAndRoundTrip(const kit::Json& json)
+{
     auto model = DTJsonDecoder::decoder().decode<T>(json);
     auto back = kit::reflect::unarchive<T>(kit::reflect::archive(model));
     fuzz::require(kit::reflect::equal(back, model), "the archive of a decoded model reads back whole");
     // The archive as the cache stores it, as text.
     auto stored = kit::json::parse(kit::json::compact(kit::reflect::archive(model)));
     fuzz::require(stored.has_value(), "the archive text reads back");
-    fuzz::require(kit::reflect::equal(kit::reflect::unarchive<T>(*stored), model), "the archive text keeps every field");
+    fuzz::require(kit::reflect::equal(kit::reflect::unarchive<T>(*stored), model),
+                  "the archive text keeps every field");
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     auto json = kit::json::parse(fuzz::textOf(data, size));
-    if (!json) return 0;
+    if (!json)
+        return 0;
     decodeAndRoundTrip<ATInitModel>(*json);
     decodeAndRoundTrip<ATUsersModel>(*json);
     decodeAndRoundTrip<ATMyModel>(*json);

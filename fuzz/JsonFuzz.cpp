@@ -3,9 +3,11 @@
 #include "fuzz/FuzzSupport.h"
 #include "kit/base/Json.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     auto value = kit::json::parse(fuzz::textOf(data, size));
-    if (!value) return 0;
+    if (!value)
+        return 0;
     std::string compact = kit::json::compact(*value);
     auto again = kit::json::parse(compact);
     fuzz::require(again.has_value(), "the compact form reads back");

@@ -20,11 +20,13 @@ constexpr std::string_view kDefiningPattern =
 constexpr size_t kReferenceLimit = 512; // bytes; the reference backtracks, so it gets short texts only
 
 // The markup read by its defining pattern; nothing when the regex ran out of steps.
-std::optional<kit::AttributedString> reference(std::string_view text, const kit::Color& stand, const kit::Color& highlight,
-                                               bool useConfigColor) {
+std::optional<kit::AttributedString> reference(std::string_view text, const kit::Color& stand,
+                                               const kit::Color& highlight, bool useConfigColor)
+{
     static const auto pattern = kit::Regex::compile(kDefiningPattern, kit::Regex::dotAll);
     auto matches = pattern->allMatchesWithinLimit(text);
-    if (!matches) return std::nullopt;
+    if (!matches)
+        return std::nullopt;
     auto colored = [](const kit::Color& color) {
         kit::TextAttributes attributes;
         attributes.foregroundColor = color;
@@ -38,26 +40,33 @@ std::optional<kit::AttributedString> reference(std::string_view text, const kit:
             result.append(kit::utf16Substring(text, cursor, whole.location - cursor), colored(stand));
         if (match.took(1) && match.took(2) && !match.text(2).empty())
             result.append(match.text(2), colored(useConfigColor ? KQUtil::colorWithHexString(match.text(1)) : stand));
-        if (match.took(3) && match.took(4) && !match.text(4).empty()) result.append(match.text(4), colored(highlight));
+        if (match.took(3) && match.took(4) && !match.text(4).empty())
+            result.append(match.text(4), colored(highlight));
         cursor = whole.end();
     }
     size_t length = kit::utf16Length(text);
-    if (cursor < length) result.append(kit::utf16Substring(text, cursor, length - cursor), colored(stand));
+    if (cursor < length)
+        result.append(kit::utf16Substring(text, cursor, length - cursor), colored(stand));
     return result;
 }
 
-bool sameRuns(const kit::AttributedString& a, const kit::AttributedString& b) {
-    if (a.string() != b.string() || a.runs().size() != b.runs().size()) return false;
+bool sameRuns(const kit::AttributedString& a, const kit::AttributedString& b)
+{
+    if (a.string() != b.string() || a.runs().size() != b.runs().size())
+        return false;
     for (size_t i = 0; i < a.runs().size(); ++i) {
-        if (a.runs()[i].range != b.runs()[i].range) return false;
-        if (a.runs()[i].attributes.foregroundColor != b.runs()[i].attributes.foregroundColor) return false;
+        if (a.runs()[i].range != b.runs()[i].range)
+            return false;
+        if (a.runs()[i].attributes.foregroundColor != b.runs()[i].attributes.foregroundColor)
+            return false;
     }
     return true;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::string_view text = fuzz::textOf(data, size);
     const kit::Color stand = kit::Color::fromRGB255(1, 2, 3);
     const kit::Color highlight = kit::Color::fromRGB255(4, 5, 6);
@@ -65,10 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parsed = KQUtil::parseAtString(text, stand, highlight, useConfigColor);
     fuzz::require(parsed.has_value() == !text.empty(), "every text but the empty one reads");
     (void)KQUtil::colorWithHexString(text);
-    if (!parsed || size > kReferenceLimit) return 0;
+    if (!parsed || size > kReferenceLimit)
+        return 0;
     // The markup reads bytes that are not UTF-8 as U+FFFD throughout; the pattern is applied to the
     // same reading.
     auto expected = reference(kit::toUtf8(kit::toUtf16(text)), stand, highlight, useConfigColor);
-    if (expected) fuzz::require(sameRuns(*parsed, *expected), "the markup reads as its defining pattern does");
+    if (expected)
+        fuzz::require(sameRuns(*parsed, *expected), "the markup reads as its defining pattern does");
     return 0;
 }

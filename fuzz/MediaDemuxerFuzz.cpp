@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     kit::media::MediaReader::Options options;
     kit::Error error;
-    auto reader = kit::media::MediaReader::openMemory(
-        std::string_view(reinterpret_cast<const char*>(data), size), options, &error);
+    auto reader = kit::media::MediaReader::openMemory(std::string_view(reinterpret_cast<const char*>(data), size),
+                                                      options, &error);
     if (!reader)
         return 0;
     kit::media::FramePtr frame = kit::media::makeFrame();

@@ -14,9 +14,11 @@
 #include "kit/base/Json.h"
 #include "kit/graphics/Geometry.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     auto json = kit::json::parse(fuzz::textOf(data, size));
-    if (!json) return 0;
+    if (!json)
+        return 0;
     auto images = DTJsonDecoder::decoder().decodeArray<ATImageModel>(*json);
     std::vector<std::shared_ptr<XQTagImageModel>> tagged;
     for (const auto& image : images) {

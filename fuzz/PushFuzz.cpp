@@ -21,7 +21,8 @@ struct Shell {
     std::shared_ptr<kit::Window> window;
 };
 
-Shell& shell() {
+Shell& shell()
+{
     static Shell* shell = [] {
         (void)fuzz::scratchFolder();
         kit::RunLoop::main().reset();
@@ -42,12 +43,14 @@ Shell& shell() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     auto& [delegate, window] = shell();
     auto text = fuzz::textOf(data, size);
     (void)delegate->handleOpenURL(kit::Application::sharedApplication(), std::string(text));
     auto payload = kit::json::parse(text);
-    if (!payload || !payload->is_object()) return 0;
+    if (!payload || !payload->is_object())
+        return 0;
     delegate->pushWithInfoDict(*payload);
     kit::RunLoop::main().advance(0.5);
     auto screens = delegate->rootNavController()->viewControllers();

@@ -16,14 +16,16 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
-std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& path) {
+std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& path)
+{
     std::vector<std::filesystem::path> inputs;
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error)) {
         inputs.push_back(path);
     } else if (std::filesystem::is_directory(path, error)) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path, error))
-            if (entry.is_regular_file()) inputs.push_back(entry.path());
+            if (entry.is_regular_file())
+                inputs.push_back(entry.path());
         std::sort(inputs.begin(), inputs.end());
     }
     return inputs;
@@ -31,8 +33,10 @@ std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+int main(int argc, char** argv)
+{
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         for (const auto& input : inputsOf(argv[i])) {

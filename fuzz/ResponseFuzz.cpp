@@ -12,7 +12,8 @@
 
 namespace {
 
-const std::vector<std::string>& classNames() {
+const std::vector<std::string>& classNames()
+{
     static const std::vector<std::string> names = [] {
         ATClasses::registerAll();
         return kit::ClassRegistry::shared().names();
@@ -22,8 +23,10 @@ const std::vector<std::string>& classNames() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
     const auto& names = classNames();
     const std::string& className = names[data[0] % names.size()];
 
@@ -32,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.headers = {{"Content-Type", "application/json; charset=utf-8"}};
     response.body.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     auto [json, error] = kit::net::readJsonResponse(response);
-    if (!json) return 0;
+    if (!json)
+        return 0;
 
     kit::Object decoded = DTJsonDecoder::decoder().decodeWithClassName(className, *json);
     fuzz::require(decoded.isModel(), "every registered class decodes");

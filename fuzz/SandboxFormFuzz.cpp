@@ -9,11 +9,13 @@
 #include "kit/base/Json.h"
 #include "sandbox/Server.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     httplib::Params pairs;
     httplib::detail::parse_query_text(std::string(fuzz::textOf(data, size)), pairs);
     kit::Json params = kit::Json::object();
-    for (const auto& [key, value] : pairs) sandbox::addFormPair(params, key, value);
+    for (const auto& [key, value] : pairs)
+        sandbox::addFormPair(params, key, value);
     fuzz::require(params.is_object(), "form parameters are a dictionary");
     auto again = kit::json::parse(kit::json::compact(params));
     fuzz::require(again.has_value(), "form parameters stay within the JSON reader's depth");

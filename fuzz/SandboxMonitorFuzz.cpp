@@ -5,7 +5,8 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     sandbox::ServerOptions options;
     options.samplePictures = false;
     sandbox::Server server(options);

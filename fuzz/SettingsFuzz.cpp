@@ -5,11 +5,13 @@
 #include "kit/base/Files.h"
 #include "sandbox/Settings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = kit::files::join(fuzz::scratchFolder(), "settings.json");
     fuzz::writeFile(path, fuzz::textOf(data, size));
     AppSettings settings = AppSettings::fromFile(path);
-    for (const char* key : {"serverUrl", "appToken", "signSalt", "appVersion", "weChatAppId"}) (void)settings.value(key);
+    for (const char* key : {"serverUrl", "appToken", "signSalt", "appVersion", "weChatAppId"})
+        (void)settings.value(key);
 
     sandbox::ServerOptions options;
     bool complete = sandbox::loadSettings(options, path);

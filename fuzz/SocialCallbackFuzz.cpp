@@ -5,7 +5,8 @@
 #include "kit/services/SocialLoginService.h"
 #include "kit/services/SocialSDK.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string url(fuzz::textOf(data, size));
     (void)kit::SocialSDK::schemeOf(url);
     kit::Json fields = kit::SocialSDK::queryFields(url);

@@ -10,11 +10,13 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> kKeys = {"a", "LAST_LOGINID", "KQWEBSOCKETPORT", "RZDarkMode", "KQWebSocketIp", "data"};
+constexpr std::array<const char*, 6> kKeys = {"a",          "LAST_LOGINID",  "KQWEBSOCKETPORT",
+                                              "RZDarkMode", "KQWebSocketIp", "data"};
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = kit::files::join(fuzz::scratchFolder(), "defaults.json");
     kit::files::remove(path + ".damaged");
     fuzz::writeFile(path, fuzz::textOf(data, size));

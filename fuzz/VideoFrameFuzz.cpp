@@ -9,18 +9,22 @@
 #include "kit/graphics/Image.h"
 #include "kit/graphics/VideoFrame.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     ::setenv("AV_LOG_FORCE_NOCOLOR", "1", 1);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     int fd = ::memfd_create("kiv-fuzz-video", MFD_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     size_t written = 0;
     while (written < size) {
         ssize_t n = ::write(fd, data + written, size - written);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         written += static_cast<size_t>(n);
     }
     auto frame = kit::videoFirstFrame("/proc/self/fd/" + std::to_string(fd));

@@ -18,19 +18,23 @@ protected:
     void evaluate(kit::WebView*, const std::string& script) override { scripts.push_back(script); }
 };
 
-bool scriptKeepsPageText(const std::string& script) {
-    if (script.find('<') != std::string::npos || script.find('\n') != std::string::npos) return false;
+bool scriptKeepsPageText(const std::string& script)
+{
+    if (script.find('<') != std::string::npos || script.find('\n') != std::string::npos)
+        return false;
     return script.find("\xE2\x80\xA8") == std::string::npos && script.find("\xE2\x80\xA9") == std::string::npos;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     Vantle::setTrustedHostCheck([](const std::string& host) { return host == "trusted.example"; });
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string url(fuzz::textOf(data, size));
     RecordingBridge bridge;
     int replies = 0;
@@ -46,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool loads = bridge.webViewFromPageHost(nullptr, url, "trusted.example");
     bool untrustedLoads = bridge.webViewFromPageHost(nullptr, url, "other.example");
     fuzz::require(loads == untrustedLoads, "the page's host never changes whether an address loads");
-    if (url.rfind("vantle:", 0) == 0) fuzz::require(!loads, "a bridge address never loads");
+    if (url.rfind("vantle:", 0) == 0)
+        fuzz::require(!loads, "a bridge address never loads");
     fuzz::require(replies <= 1, "a callback of the page answers its message at most once");
     for (const auto& script : bridge.scripts)
         fuzz::require(scriptKeepsPageText(script), "page text stays inside its script literal");

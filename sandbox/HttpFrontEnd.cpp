@@ -31,7 +31,8 @@ thread_local RequestBodyState* currentBody = nullptr;
 
 SteadyClock::time_point after(double seconds)
 {
-    return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    return SteadyClock::now() +
+           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
 }
 
 // A pool that keeps `base` threads and starts more, up to `max`, while jobs wait for a free one.
@@ -104,8 +105,7 @@ class Connection final : public httplib::Stream {
 public:
     Connection(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listener)
         : sock_(sock), limits_(limits), listener_(listener)
-    {
-    }
+    {}
 
     // Waits up to `seconds` for the first byte of a request; false when none comes, the peer
     // closed or the server stops.
@@ -120,13 +120,15 @@ public:
     void beginRequest(SteadyClock::time_point start)
     {
         start_ = start;
-        deadline_ = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(limits_.headerSeconds));
+        deadline_ = start + std::chrono::duration_cast<SteadyClock::duration>(
+                                std::chrono::duration<double>(limits_.headerSeconds));
     }
 
     // The headers are in; the rest of the request is due by `requestSeconds` after its start.
     void headersRead()
     {
-        deadline_ = start_ + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(limits_.requestSeconds));
+        deadline_ = start_ + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(limits_.requestSeconds));
     }
 
     bool is_readable() const override
@@ -193,7 +195,9 @@ private:
             auto now = SteadyClock::now();
             if (now >= until)
                 return false;
-            auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(until - now) + std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(kStopCheck));
+            auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(until - now) +
+                                      std::chrono::milliseconds(1),
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(kStopCheck));
             pollfd entry{sock_, events, 0};
             int ready = ::poll(&entry, 1, static_cast<int>(slice.count()));
             if (ready < 0 && errno == EINTR)

@@ -12,7 +12,8 @@ namespace {
 
 std::string makeTemporaryFolder()
 {
-    std::string pattern = kit::files::join(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp", "kiv-sandbox-XXXXXX");
+    std::string pattern = kit::files::join(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp",
+                                           "kiv-sandbox-XXXXXX");
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a folder for the sandbox");
     return pattern;
@@ -25,7 +26,8 @@ InProcess::InProcess() : InProcess(Options{}) {}
 InProcess::InProcess(Options options)
 {
     ServerOptions serverOptions;
-    serverOptions.dataFolder = options.dataFolder.empty() ? std::string(KIV_SOURCE_DIR) + "/sandbox/data" : options.dataFolder;
+    serverOptions.dataFolder = options.dataFolder.empty() ? std::string(KIV_SOURCE_DIR) + "/sandbox/data"
+                                                          : options.dataFolder;
     serverOptions.storageFolder = makeTemporaryFolder();
     serverOptions.samplePictures = options.samplePictures;
     serverOptions.keepAliveSeconds = 0; // no idle wait: stopping the server stays quick

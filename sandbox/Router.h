@@ -44,7 +44,7 @@ struct Context {
 // A handler's answer: the envelope {"status","msg","data"} with optional "notice", or a raw body.
 struct Reply {
     int httpStatus = 200;
-    kit::Json envelope;           // used when `raw` is not set
+    kit::Json envelope; // used when `raw` is not set
     std::optional<std::string> raw;
     std::string contentType = "application/json; charset=utf-8";
 
@@ -60,9 +60,9 @@ struct Reply {
 
 // Who may call a path.
 enum class Access {
-    open,   // no common parameters or signature (file serving, uploads, the monitor collector)
+    open,    // no common parameters or signature (file serving, uploads, the monitor collector)
     signed_, // common parameters and a valid signature
-    login,  // signed, and "loginToken" must name a live session (else status 700)
+    login,   // signed, and "loginToken" must name a live session (else status 700)
 };
 
 using Handler = std::function<Reply(Context&)>;

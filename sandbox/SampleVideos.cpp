@@ -10,15 +10,17 @@
 
 namespace sandbox {
 
-std::vector<std::string> sampleVideoNames() { return {"sample.mp4", "vod9001.mp4", "vod9002.mp4", "vod9003.mp4"}; }
+std::vector<std::string> sampleVideoNames()
+{
+    return {"sample.mp4", "vod9001.mp4", "vod9002.mp4", "vod9003.mp4"};
+}
 
 bool isSampleVideoName(const std::string& name)
 {
     if (name.empty() || name.size() > 120 || name[0] == '.' || !name.ends_with(".mp4"))
         return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-' || c == '.';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
 }
 
 std::string makeSampleVideo(const std::string& folder, const std::string& name)

@@ -19,7 +19,8 @@ namespace {
 
 std::string lowercase(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -178,7 +179,9 @@ ReadBody readBody(const httplib::Request& request, const httplib::ContentReader&
         });
     }
     if (!ok)
-        read.outcome = over ? ReadBody::Outcome::tooLarge : tooMany ? ReadBody::Outcome::tooManyPairs : ReadBody::Outcome::incomplete;
+        read.outcome = over      ? ReadBody::Outcome::tooLarge
+                       : tooMany ? ReadBody::Outcome::tooManyPairs
+                                 : ReadBody::Outcome::incomplete;
     return read;
 }
 
@@ -194,17 +197,22 @@ std::string kilobytes(size_t bytes)
 
 } // namespace
 
-Server::Server(Options options) : options_(std::move(options)), store_(std::make_unique<Store>(options_.dataFolder)), impl_(std::make_unique<Impl>())
+Server::Server(Options options)
+    : options_(std::move(options)), store_(std::make_unique<Store>(options_.dataFolder)),
+      impl_(std::make_unique<Impl>())
 {
     impl_->sign = [salt = options_.signingSalt](const kit::Json& params) { return requestSign(params, salt); };
     registerAllHandlers(router_);
 
-    impl_->http = std::make_unique<HttpFrontEnd>(options_.limits, options_.keepAliveSeconds, [this](const std::string& method, const std::string& path) -> size_t {
-        if (method != "POST")
-            return 0;
-        const Router::Route* route = router_.find(method, path);
-        return route && route->bodyLimit == BodyLimit::upload ? options_.limits.uploadBytes : options_.limits.formBytes;
-    });
+    impl_->http = std::make_unique<HttpFrontEnd>(options_.limits, options_.keepAliveSeconds,
+                                                 [this](const std::string& method, const std::string& path) -> size_t {
+                                                     if (method != "POST")
+                                                         return 0;
+                                                     const Router::Route* route = router_.find(method, path);
+                                                     return route && route->bodyLimit == BodyLimit::upload
+                                                                ? options_.limits.uploadBytes
+                                                                : options_.limits.formBytes;
+                                                 });
 
     auto contextFor = [this](const httplib::Request& request) {
         Context context{.store = *store_, .server = *this};
@@ -220,21 +228,27 @@ Server::Server(Options options) : options_(std::move(options)), store_(std::make
         Context context = contextFor(request);
         const RequestBodyState* state = HttpFrontEnd::current();
         if (state && state->refused) {
-            answer(Fault{}, Reply::fail(kStatusBodyTooLarge, "请求体过大：此方法不接受请求体").withHttpStatus(413), response);
+            answer(Fault{}, Reply::fail(kStatusBodyTooLarge, "请求体过大：此方法不接受请求体").withHttpStatus(413),
+                   response);
             return;
         }
         serve(context, response);
     };
-    auto withBody = [this, contextFor](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+    auto withBody = [this, contextFor](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& reader) {
         Context context = contextFor(request);
         const ServerLimits& limits = options_.limits;
         ReadBody read = readBody(request, reader, limits);
         RequestBodyState* state = HttpFrontEnd::current();
         if (read.outcome != ReadBody::Outcome::ok && state)
             state->closeAfter = true; // what was not read stays behind on the connection
-        size_t pairs = isForm(request) ? size_t(std::count(read.body.begin(), read.body.end(), '&')) + 1 : read.parts.size();
-        if (read.outcome == ReadBody::Outcome::tooManyPairs || (read.outcome == ReadBody::Outcome::ok && pairs > limits.formPairs)) {
-            Reply reply = Reply::fail(kStatusTooManyPairs, "请求参数过多：最多 " + std::to_string(limits.formPairs) + " 个").withHttpStatus(400);
+        size_t pairs = isForm(request) ? size_t(std::count(read.body.begin(), read.body.end(), '&')) + 1
+                                       : read.parts.size();
+        if (read.outcome == ReadBody::Outcome::tooManyPairs ||
+            (read.outcome == ReadBody::Outcome::ok && pairs > limits.formPairs)) {
+            Reply reply = Reply::fail(kStatusTooManyPairs,
+                                      "请求参数过多：最多 " + std::to_string(limits.formPairs) + " 个")
+                              .withHttpStatus(400);
             record(context, reply);
             answer(Fault{}, reply, response);
             return;
@@ -262,7 +276,8 @@ Server::Server(Options options) : options_(std::move(options)), store_(std::make
             if (part.filename.empty())
                 addFormPair(context.params, part.name, part.content);
             else
-                context.files.push_back(UploadedFile{part.name, part.filename, part.content_type, std::move(part.content)});
+                context.files.push_back(
+                    UploadedFile{part.name, part.filename, part.content_type, std::move(part.content)});
         }
         if (read.parts.empty())
             context.body = std::move(read.body);
@@ -272,9 +287,8 @@ Server::Server(Options options) : options_(std::move(options)), store_(std::make
     impl_->http->Options(".*", withoutBody);
     impl_->http->Post(".*", withBody);
     // These read no body: the connection layer refuses any they announce.
-    auto noBody = [withoutBody](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader&) {
-        withoutBody(request, response);
-    };
+    auto noBody = [withoutBody](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader&) { withoutBody(request, response); };
     impl_->http->Put(".*", noBody);
     impl_->http->Patch(".*", noBody);
     impl_->http->Delete(".*", noBody);
@@ -300,16 +314,17 @@ bool Server::start()
         generateSamplePictures(kit::files::join(options_.storageFolder, "samples"));
         // A movie asked for before this thread made it is made by the request (one writer at a time).
         // A stop ends it after the movie in hand.
-        impl_->sampleVideos = std::thread([impl = impl_.get(), folder = kit::files::join(options_.storageFolder, "samples")] {
-            for (const auto& name : sampleVideoNames()) {
-                {
-                    std::lock_guard lock(impl->waitMutex);
-                    if (impl->stopping)
-                        return;
+        impl_->sampleVideos = std::thread(
+            [impl = impl_.get(), folder = kit::files::join(options_.storageFolder, "samples")] {
+                for (const auto& name : sampleVideoNames()) {
+                    {
+                        std::lock_guard lock(impl->waitMutex);
+                        if (impl->stopping)
+                            return;
+                    }
+                    makeSampleVideo(folder, name);
                 }
-                makeSampleVideo(folder, name);
-            }
-        });
+            });
     }
     impl_->thread = std::thread([this] { impl_->http->listen_after_bind(); });
     // stop() only reaches a server that has entered its accept loop.
@@ -587,9 +602,7 @@ void Server::answer(const Fault& fault, const Reply& reply, httplib::Response& r
     const std::string type = reply.contentType;
     response.status = reply.httpStatus;
     switch (fault.kind) {
-    case Fault::Kind::none:
-        response.set_content(body, type);
-        return;
+    case Fault::Kind::none: response.set_content(body, type); return;
     case Fault::Kind::http500:
         response.status = 500;
         response.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
@@ -600,14 +613,16 @@ void Server::answer(const Fault& fault, const Reply& reply, httplib::Response& r
         return;
     case Fault::Kind::loginExpired:
         response.status = 200;
-        response.set_content(Reply::fail(kStatusLoginExpired, "登录信息已失效，请重新登录").body(), "application/json; charset=utf-8");
+        response.set_content(Reply::fail(kStatusLoginExpired, "登录信息已失效，请重新登录").body(),
+                             "application/json; charset=utf-8");
         return;
     case Fault::Kind::emptyBody:
         response.status = 200;
         response.set_content("", "application/json; charset=utf-8");
         return;
     case Fault::Kind::malformedJson:
-        response.set_content("{\"status\":200,\"msg\":\"成功\",\"data\":{\"list\":[1,2,", "application/json; charset=utf-8");
+        response.set_content("{\"status\":200,\"msg\":\"成功\",\"data\":{\"list\":[1,2,",
+                             "application/json; charset=utf-8");
         return;
     case Fault::Kind::drop:
         response.set_content_provider(body.size(), type, [](size_t, size_t, httplib::DataSink&) { return false; });
@@ -621,13 +636,14 @@ void Server::answer(const Fault& fault, const Reply& reply, httplib::Response& r
         });
         return;
     case Fault::Kind::trickle:
-        response.set_content_provider(body.size(), type, [body, fault, impl = impl_.get()](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset != 0 && !impl->pause(fault.trickleInterval))
-                return false;
-            size_t count = std::min(std::max<size_t>(fault.tricklePiece, 1), body.size() - offset);
-            sink.write(body.data() + offset, count);
-            return true;
-        });
+        response.set_content_provider(
+            body.size(), type, [body, fault, impl = impl_.get()](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset != 0 && !impl->pause(fault.trickleInterval))
+                    return false;
+                size_t count = std::min(std::max<size_t>(fault.tricklePiece, 1), body.size() - offset);
+                sink.write(body.data() + offset, count);
+                return true;
+            });
         return;
     }
 }
@@ -641,10 +657,11 @@ std::optional<FaultSpec> parseFaultSpec(const std::string& text, double delay, s
 {
     using Kind = Fault::Kind;
     static const std::map<std::string, Kind> kinds = {
-        {"500", Kind::http500},         {"404", Kind::http404},    {"700", Kind::loginExpired},
-        {"malformed", Kind::malformedJson}, {"empty", Kind::emptyBody}, {"drop", Kind::drop},
-        {"truncated", Kind::truncated}, {"slow", Kind::none},      {"trickle", Kind::trickle},
-        {"none", Kind::none},
+        {"500", Kind::http500},         {"404", Kind::http404},
+        {"700", Kind::loginExpired},    {"malformed", Kind::malformedJson},
+        {"empty", Kind::emptyBody},     {"drop", Kind::drop},
+        {"truncated", Kind::truncated}, {"slow", Kind::none},
+        {"trickle", Kind::trickle},     {"none", Kind::none},
     };
     // Beyond the client's 10 s request time-out, so that a slow answer never arrives in time.
     constexpr double kSlowDelay = 12;

@@ -14,7 +14,7 @@
 namespace httplib {
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 namespace sandbox {
 
@@ -44,7 +44,7 @@ struct Fault {
         emptyBody,     // HTTP 200 with a JSON content type and no body at all
     };
     Kind kind = Kind::none;
-    double delay = 0;            // seconds before the answer starts
+    double delay = 0;              // seconds before the answer starts
     double trickleInterval = 0.02; // seconds between trickled pieces
     size_t tricklePiece = 16;      // bytes per trickled piece
 };
@@ -85,20 +85,20 @@ struct RequestRecord {
 // How much the server takes in and keeps, so that no client can make it grow without bound or
 // hold all of its threads.
 struct ServerLimits {
-    size_t formBytes = size_t{1} << 20;    // a request body of an ordinary route (forms, the collector)
-    size_t uploadBytes = size_t{32} << 20; // a request body of an upload route
-    size_t formPairs = 2000;               // form pairs (or multipart parts) of one request
-    double headerSeconds = 5;    // a request's line and headers arrive within this, from its first wait
-    double requestSeconds = 120; // the whole request, body included, arrives within this
-    double readSeconds = 5;      // one read of the socket waits at most this
-    double writeSeconds = 5;     // one write of the socket waits at most this
-    size_t keepAliveRequests = 100; // requests on one connection
-    size_t workers = 8;          // threads kept for connections
-    size_t maxWorkers = 64;      // threads at most; more connections wait for a free one
-    size_t logRequests = 500;         // request records kept (the oldest go first)
-    size_t logBytes = size_t{16} << 20; // bytes of kept request records at most
-    size_t logBodyBytes = 4096;       // bytes of a body kept in its record
-    size_t logTextBytes = 16384;      // bytes of one parameter text kept in its record
+    size_t formBytes = size_t{1} << 20;          // a request body of an ordinary route (forms, the collector)
+    size_t uploadBytes = size_t{32} << 20;       // a request body of an upload route
+    size_t formPairs = 2000;                     // form pairs (or multipart parts) of one request
+    double headerSeconds = 5;                    // a request's line and headers arrive within this, from its first wait
+    double requestSeconds = 120;                 // the whole request, body included, arrives within this
+    double readSeconds = 5;                      // one read of the socket waits at most this
+    double writeSeconds = 5;                     // one write of the socket waits at most this
+    size_t keepAliveRequests = 100;              // requests on one connection
+    size_t workers = 8;                          // threads kept for connections
+    size_t maxWorkers = 64;                      // threads at most; more connections wait for a free one
+    size_t logRequests = 500;                    // request records kept (the oldest go first)
+    size_t logBytes = size_t{16} << 20;          // bytes of kept request records at most
+    size_t logBodyBytes = 4096;                  // bytes of a body kept in its record
+    size_t logTextBytes = 16384;                 // bytes of one parameter text kept in its record
     size_t monitorPacketBytes = size_t{1} << 20; // a collector packet's JSON text, decompressed
     size_t monitorBytes = size_t{4} << 20;       // JSON text of the kept collector packets at most
 };
@@ -114,7 +114,7 @@ struct ServerOptions {
     // A sample picture ("sample03.jpg") named as the configuration's boot picture, so the launch
     // screen over it shows from the next start; empty: the sample configuration's own value.
     std::string bootPicture;
-    int keepAliveSeconds = 5;   // how long an idle kept-alive connection waits (also delays stop())
+    int keepAliveSeconds = 5; // how long an idle kept-alive connection waits (also delays stop())
     ServerLimits limits;
 };
 

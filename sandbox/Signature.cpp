@@ -15,7 +15,8 @@ std::optional<kit::Json> numberFromText(const std::string& text)
     if (text.empty() || text.size() > 18)
         return std::nullopt;
     size_t start = text[0] == '-' ? 1 : 0;
-    if (start == text.size() || !std::all_of(text.begin() + start, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (start == text.size() ||
+        !std::all_of(text.begin() + start, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     if (text.size() - start > 1 && text[start] == '0')
         return std::nullopt;

@@ -60,13 +60,19 @@ namespace {
 // isLogin() is the module function of Util/VexorConstants.h: whether a member is logged in.
 
 // A push payload value read as an unsigned integer: a number, or decimal text; absent is 0.
-uint64_t payloadInteger(const kit::Json& payload, const char* key) {
-    if (!payload.is_object()) return 0;
+uint64_t payloadInteger(const kit::Json& payload, const char* key)
+{
+    if (!payload.is_object())
+        return 0;
     auto it = payload.find(key);
-    if (it == payload.end()) return 0;
-    if (it->is_number_unsigned()) return it->get<uint64_t>();
-    if (it->is_number_integer()) return static_cast<uint64_t>(it->get<int64_t>());
-    if (it->is_number_float()) return static_cast<uint64_t>(kit::clampedInteger<int64_t>(it->get<double>()));
+    if (it == payload.end())
+        return 0;
+    if (it->is_number_unsigned())
+        return it->get<uint64_t>();
+    if (it->is_number_integer())
+        return static_cast<uint64_t>(it->get<int64_t>());
+    if (it->is_number_float())
+        return static_cast<uint64_t>(kit::clampedInteger<int64_t>(it->get<double>()));
     if (it->is_string()) {
         auto text = it->get<std::string>();
         try {
@@ -75,7 +81,8 @@ uint64_t payloadInteger(const kit::Json& payload, const char* key) {
             return 0;
         }
     }
-    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    if (it->is_boolean())
+        return it->get<bool>() ? 1 : 0;
     return 0;
 }
 
@@ -91,10 +98,13 @@ const TabSpec kTabs[4] = {{"动态", "tab_trends", "tab_trends_sel"},
 const char* const kTabAnalytics[4] = {"trend", "message", "infomation", "my"};
 const kit::Color kTabTint = XQTheme::red;
 
-template <class T> std::shared_ptr<T> rootOfTab(const std::shared_ptr<XQTabBarViewController>& tabs, size_t index) {
-    if (!tabs || index >= tabs->viewControllers().size()) return nullptr;
+template <class T> std::shared_ptr<T> rootOfTab(const std::shared_ptr<XQTabBarViewController>& tabs, size_t index)
+{
+    if (!tabs || index >= tabs->viewControllers().size())
+        return nullptr;
     auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs->viewControllers()[index]);
-    if (!nav || nav->viewControllers().empty()) return nullptr;
+    if (!nav || nav->viewControllers().empty())
+        return nullptr;
     return std::dynamic_pointer_cast<T>(nav->viewControllers().front());
 }
 
@@ -104,7 +114,8 @@ template <class T> std::shared_ptr<T> rootOfTab(const std::shared_ptr<XQTabBarVi
 
 KivAppDelegate::~KivAppDelegate() = default;
 
-std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate() {
+std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate()
+{
     auto delegate = std::make_shared<KivAppDelegate>();
     AppDelegate::setShared(delegate);
     return delegate;
@@ -112,7 +123,8 @@ std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate() {
 
 // --- Launch ------------------------------------------------------------------------------------
 
-bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const kit::LaunchOptions& options) {
+bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const kit::LaunchOptions& options)
+{
     // The request client, the features' screens and hooks wired up before anything sends or opens.
     registerFeatures();
     // Every model and result class known by name before the first cached record or answer is decoded.
@@ -123,10 +135,13 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     thisVersionFirstLoad_ = clearCacheWhenNewVersion();
 
     window_ = kit::Window::create(kit::Screen::mainScreen().bounds());
-    if (thisVersionFirstLoad_) window_->setRootViewController(kit::create<kit::ViewController>());
-    else window_->setRootViewController(rootNavController());
+    if (thisVersionFirstLoad_)
+        window_->setRootViewController(kit::create<kit::ViewController>());
+    else
+        window_->setRootViewController(rootNavController());
     window_->makeKeyAndVisible();
-    if (!thisVersionFirstLoad_ && !isLogin()) showGuestView(true, false);
+    if (!thisVersionFirstLoad_ && !isLogin())
+        showGuestView(true, false);
 
     auto bootKey = XQDefaultModel::sharedInstance().bootAnimation();
     auto& imageCache = kit::net::ImageLoader::shared().imageCache();
@@ -145,7 +160,8 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
         window_->addSubview(effectView);
         std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
         kit::dispatch::after(bootAnimationTime_, [weakSelf] {
-            if (auto self = weakSelf.lock()) self->hiddenLaunchEffect();
+            if (auto self = weakSelf.lock())
+                self->hiddenLaunchEffect();
         });
     }
 
@@ -156,28 +172,37 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
 
     imageCache.setTotalCostLimit(10'000'000);
     // The cancel button of search bars: black before system 9.0, else the theme colour.
-    kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor() : XQTheme::theme);
+    kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor()
+                                                                               : XQTheme::theme);
     preLoadIndicator();
     app.setApplicationIconBadgeNumber(0);
 
     std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
     auto& center = kit::NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(kit::kApplicationWillResignActiveNotification, [weakSelf](const kit::Notification&) {
-        if (auto self = weakSelf.lock()) self->appWillResignActive();
-    }));
-    observers_.push_back(center.addObserver(kit::kApplicationDidBecomeActiveNotification, [weakSelf](const kit::Notification&) {
-        if (auto self = weakSelf.lock()) self->appDidBecomeActive();
-    }));
+    observers_.push_back(
+        center.addObserver(kit::kApplicationWillResignActiveNotification, [weakSelf](const kit::Notification&) {
+            if (auto self = weakSelf.lock())
+                self->appWillResignActive();
+        }));
+    observers_.push_back(
+        center.addObserver(kit::kApplicationDidBecomeActiveNotification, [weakSelf](const kit::Notification&) {
+            if (auto self = weakSelf.lock())
+                self->appDidBecomeActive();
+        }));
 
-    if (options.remoteNotification) didReceiveRemoteNotification(app, *options.remoteNotification);
-    if (options.localNotification) didReceiveLocalNotification(app, *options.localNotification);
+    if (options.remoteNotification)
+        didReceiveRemoteNotification(app, *options.remoteNotification);
+    if (options.localNotification)
+        didReceiveLocalNotification(app, *options.localNotification);
     return true;
 }
 
-bool KivAppDelegate::clearCacheWhenNewVersion() {
+bool KivAppDelegate::clearCacheWhenNewVersion()
+{
     auto version = AppSettings::shared().appVersion();
     auto& defaults = kit::UserDefaults::standard();
-    if (defaults.stringForKey("lastLoadVersion") == version) return false;
+    if (defaults.stringForKey("lastLoadVersion") == version)
+        return false;
     defaults.setString(version, "lastLoadVersion");
     defaults.synchronize();
     RZAutoCodingWarp::clearAllCache();
@@ -185,30 +210,35 @@ bool KivAppDelegate::clearCacheWhenNewVersion() {
     std::make_shared<ATUsersMyFacade>()->myCompletion(
         [askedFor = KQUserManager::sharedInstance().loginUserId()](
             std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!result || result->status != 200) return;
+            if (!result || result->status != 200)
+                return;
             KQUserManager::sharedInstance().saveMyAnswer(askedFor, result->data, true);
         });
     return true;
 }
 
-std::shared_ptr<XQEffectViewController> KivAppDelegate::effectController() {
-    if (!effectController_) effectController_ = kit::create<XQEffectViewController>();
+std::shared_ptr<XQEffectViewController> KivAppDelegate::effectController()
+{
+    if (!effectController_)
+        effectController_ = kit::create<XQEffectViewController>();
     return effectController_;
 }
 
 // --- Configuration request ---------------------------------------------------------------------
 
-void KivAppDelegate::preLoadIndicator() {
-    for (int i = 1; i <= 25; ++i) (void)kit::Image::named(std::to_string(i));
+void KivAppDelegate::preLoadIndicator()
+{
+    for (int i = 1; i <= 25; ++i)
+        (void)kit::Image::named(std::to_string(i));
 }
 
-void KivAppDelegate::requestInit() {
+void KivAppDelegate::requestInit()
+{
     requestInit_ = true;
     // The share picture comes into the image cache; the share service is made once it has.
     if (auto url = AppSettings::shared().value("shareLogoUrl"); !url.empty()) {
-        kit::net::ImageLoader::shared().prefetchURLs({url}, nullptr, [](size_t, size_t) {
-            (void)XQShareViewController::sharedInstance();
-        });
+        kit::net::ImageLoader::shared().prefetchURLs(
+            {url}, nullptr, [](size_t, size_t) { (void)XQShareViewController::sharedInstance(); });
     }
     kit::dispatch::async([] { KQUtil::deleteImageCacheSevenDayFiles(); });
     attemptInit(0);
@@ -216,7 +246,8 @@ void KivAppDelegate::requestInit() {
 
 // Up to three attempts, one after the other at once, each on a session of its own with a 10 s
 // timeout; this road skips the request client's answer handling.
-void KivAppDelegate::attemptInit(int attempt) {
+void KivAppDelegate::attemptInit(int attempt)
+{
     kit::net::SessionConfiguration configuration;
     configuration.timeoutInterval = 10;
     auto session = kit::net::HttpSession::create(configuration);
@@ -226,47 +257,59 @@ void KivAppDelegate::attemptInit(int attempt) {
                  [weakSelf, attempt, session](const std::optional<kit::Json>& json, const std::optional<kit::Error>&,
                                               const kit::net::Response&) {
                      auto self = weakSelf.lock();
-                     if (!self) return;
+                     if (!self)
+                         return;
                      auto result = DTJsonDecoder::decoder().decodeShared<ATClientInitResult>(
                          json && json->is_object() ? *json : kit::Json::object());
                      bool ok = result && result->status == 200;
                      if (ok) {
-                         XQDefaultModel::sharedInstance().setIniModel(std::make_shared<const ATInitModel>(result->data));
+                         XQDefaultModel::sharedInstance().setIniModel(
+                             std::make_shared<const ATInitModel>(result->data));
                          kit::NotificationCenter::defaultCenter().post(kNotificationInitFinished);
                      } else if (attempt == 2) {
                          KQUtil::showText("初始数据获取异常", self->window_);
                          XQAnalytics::recordEventValue("initFailed", "natvie_log");
                      }
-                     if (ok || attempt == 2) self->finishRequestInit();
-                     else self->attemptInit(attempt + 1);
+                     if (ok || attempt == 2)
+                         self->finishRequestInit();
+                     else
+                         self->attemptInit(attempt + 1);
                  });
 }
 
-void KivAppDelegate::finishRequestInit() {
+void KivAppDelegate::finishRequestInit()
+{
     requestInit_ = false;
-    if (!bootFromImage_ && kit::Clock::now() - startupTime_ > bootAnimationTime_) hiddenLaunchEffect();
+    if (!bootFromImage_ && kit::Clock::now() - startupTime_ > bootAnimationTime_)
+        hiddenLaunchEffect();
 }
 
 // --- Launch view -------------------------------------------------------------------------------
 
-void KivAppDelegate::hiddenLaunchEffect() {
-    if (requestInit_) return;
+void KivAppDelegate::hiddenLaunchEffect()
+{
+    if (requestInit_)
+        return;
     if (!bootFromImage_) {
-        if (!effectController_) return;
+        if (!effectController_)
+            return;
         std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
         hideLaunchView(effectController_->view(), [weakSelf] {
             auto self = weakSelf.lock();
-            if (!self || !self->effectController_) return;
+            if (!self || !self->effectController_)
+                return;
             self->effectController_->stopAnimation();
             self->effectController_.reset();
         });
         return;
     }
-    if (!launchController_) return;
+    if (!launchController_)
+        return;
     std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
     hideLaunchView(launchController_->view(), [weakSelf] {
         auto self = weakSelf.lock();
-        if (!self || !self->launchController_) return;
+        if (!self || !self->launchController_)
+            return;
         self->launchController_->stopCountdown();
         self->launchController_.reset();
     });
@@ -274,8 +317,10 @@ void KivAppDelegate::hiddenLaunchEffect() {
 
 // A second request while the hide animation runs is refused: the completion, the push
 // registration and the notification run once per launch.
-void KivAppDelegate::hideLaunchView(const std::shared_ptr<kit::View>& view, std::function<void()> completion) {
-    if (!view || hiding_) return;
+void KivAppDelegate::hideLaunchView(const std::shared_ptr<kit::View>& view, std::function<void()> completion)
+{
+    if (!view || hiding_)
+        return;
     hiding_ = true;
     std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();
     std::weak_ptr<kit::View> weakView = view;
@@ -288,27 +333,35 @@ void KivAppDelegate::hideLaunchView(const std::shared_ptr<kit::View>& view, std:
             }
         },
         [weakSelf, weakView, completion](bool) {
-            if (auto v = weakView.lock()) v->removeFromSuperview();
-            if (completion) completion();
+            if (auto v = weakView.lock())
+                v->removeFromSuperview();
+            if (completion)
+                completion();
             auto self = weakSelf.lock();
-            if (!self) return;
+            if (!self)
+                return;
             self->launchViewShown_ = false;
             self->hiding_ = false;
-            if (isLogin()) kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage);
-            if (XQDefaultModel::sharedInstance().isGuestFormat()) self->quickLoginViewController()->showMarvelousAnimation();
+            if (isLogin())
+                kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage);
+            if (XQDefaultModel::sharedInstance().isGuestFormat())
+                self->quickLoginViewController()->showMarvelousAnimation();
         });
     if (thisVersionFirstLoad_) {
         window_->setRootViewController(rootNavController());
         window_->bringSubviewToFront(view);
-        if (!isLogin()) showGuestView(true, false);
+        if (!isLogin())
+            showGuestView(true, false);
     }
-    if (isLogin()) setupPush(kit::Application::sharedApplication());
+    if (isLogin())
+        setupPush(kit::Application::sharedApplication());
     KQUtil::forceUpdateIfNeed(rootNavController());
 }
 
 // --- Life cycle callbacks ----------------------------------------------------------------------
 
-void KivAppDelegate::applicationDidBecomeActive(kit::Application&) {
+void KivAppDelegate::applicationDidBecomeActive(kit::Application&)
+{
     if (infoDict_.is_object()) {
         auto payload = std::move(infoDict_);
         infoDict_ = kit::Json();
@@ -316,30 +369,39 @@ void KivAppDelegate::applicationDidBecomeActive(kit::Application&) {
     }
 }
 
-void KivAppDelegate::applicationDidReceiveMemoryWarning(kit::Application&) {
+void KivAppDelegate::applicationDidReceiveMemoryWarning(kit::Application&)
+{
     kit::net::ImageLoader::shared().imageCache().clearMemory();
 }
 
-bool KivAppDelegate::handleOpenURL(kit::Application&, const std::string& url) {
+bool KivAppDelegate::handleOpenURL(kit::Application&, const std::string& url)
+{
     return kit::SocialLoginService::shared()->handleOpenURL(url);
 }
 
-void KivAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const std::string& deviceToken) {
+void KivAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const std::string& deviceToken)
+{
     XQDeviceToken::sharedInstance().setToken(kit::lowercased(deviceToken));
     registerBackendDeviceToken(deviceToken);
 }
 
-void KivAppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Json& userInfo) {
+void KivAppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Json& userInfo)
+{
     processRemoteNotification(userInfo);
 }
 
-void KivAppDelegate::didReceiveLocalNotification(kit::Application&, const kit::LocalNotification& notification) {
+void KivAppDelegate::didReceiveLocalNotification(kit::Application&, const kit::LocalNotification& notification)
+{
     processRemoteNotification(notification.userInfo);
 }
 
-void KivAppDelegate::appWillResignActive() { TQMonitorPointManager::sharedInstance().uploadLogData(); }
+void KivAppDelegate::appWillResignActive()
+{
+    TQMonitorPointManager::sharedInstance().uploadLogData();
+}
 
-void KivAppDelegate::appDidBecomeActive() {
+void KivAppDelegate::appDidBecomeActive()
+{
     kit::Application::sharedApplication().setApplicationIconBadgeNumber(0);
     if (!isNotrefFirstLoad_) {
         isNotrefFirstLoad_ = true;
@@ -347,7 +409,8 @@ void KivAppDelegate::appDidBecomeActive() {
     }
     std::make_shared<ATClientInitFacade>()->initCompletion(
         [](std::shared_ptr<ATClientInitResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!result || result->status != 200) return;
+            if (!result || result->status != 200)
+                return;
             XQDefaultModel::sharedInstance().setIniModel(std::make_shared<const ATInitModel>(result->data));
             kit::NotificationCenter::defaultCenter().post(kNotificationInitFinished);
         });
@@ -355,18 +418,25 @@ void KivAppDelegate::appDidBecomeActive() {
 
 // --- Root navigation and tabs ------------------------------------------------------------------
 
-std::shared_ptr<kit::NavigationController> KivAppDelegate::rootNavController() { return rootNavViewController(); }
+std::shared_ptr<kit::NavigationController> KivAppDelegate::rootNavController()
+{
+    return rootNavViewController();
+}
 
-std::shared_ptr<XQRootNavViewController> KivAppDelegate::rootNavViewController() {
+std::shared_ptr<XQRootNavViewController> KivAppDelegate::rootNavViewController()
+{
     if (!rootNavController_) {
-        rootNavController_ = kit::NavigationController::makeWithRootViewController<XQRootNavViewController>(tabbarController());
+        rootNavController_ = kit::NavigationController::makeWithRootViewController<XQRootNavViewController>(
+            tabbarController());
         rootNavController_->setNavigationBarHidden(true);
     }
     return rootNavController_;
 }
 
-std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController() {
-    if (tabbarController_) return tabbarController_;
+std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
+{
+    if (tabbarController_)
+        return tabbarController_;
     auto tabs = kit::create<XQTabBarViewController>();
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
@@ -391,23 +461,29 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController() {
     return tabbarController_;
 }
 
-std::shared_ptr<XQThredsViewController> KivAppDelegate::trendsController() {
+std::shared_ptr<XQThredsViewController> KivAppDelegate::trendsController()
+{
     return rootOfTab<XQThredsViewController>(tabbarController(), 0);
 }
-std::shared_ptr<XQDiscoverViewController> KivAppDelegate::msgRootController() {
+std::shared_ptr<XQDiscoverViewController> KivAppDelegate::msgRootController()
+{
     return rootOfTab<XQDiscoverViewController>(tabbarController(), 1);
 }
-std::shared_ptr<XQMineViewController> KivAppDelegate::mineViewController() {
+std::shared_ptr<XQMineViewController> KivAppDelegate::mineViewController()
+{
     return rootOfTab<XQMineViewController>(tabbarController(), 3);
 }
 
-void KivAppDelegate::selectTabIndex(int64_t index) {
-    if (index < 0) return;
+void KivAppDelegate::selectTabIndex(int64_t index)
+{
+    if (index < 0)
+        return;
     tabbarController()->setSelectedIndex(static_cast<size_t>(index));
 }
 
 // The red dots over the discover and me tabs; the red-dot service decides when they show.
-void KivAppDelegate::registerTabDots(XQTabBarViewController& tabs) {
+void KivAppDelegate::registerTabDots(XQTabBarViewController& tabs)
+{
     double w = kit::Screen::mainScreen().bounds().width() / 4;
     auto& dots = XQDotService::sharedInstance();
     auto place = [&tabs](const std::shared_ptr<kit::View>& dot, kit::Point origin) {
@@ -421,21 +497,26 @@ void KivAppDelegate::registerTabDots(XQTabBarViewController& tabs) {
     place(dots.registerParentDot({"forumNum"}, 10), {3.5 * w + 8, 8});
 }
 
-void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::ViewController&) {
+void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::ViewController&)
+{
     auto i = tabs.selectedIndex();
     auto& dots = XQDotService::sharedInstance();
-    if (i == 1) dots.hiddenParentDot(dotKeys_);
+    if (i == 1)
+        dots.hiddenParentDot(dotKeys_);
     if (i == 3) {
         dots.hiddenUpdateVersion("root_tab");
         dots.hiddenParentDot({"forumNum"});
     }
-    if (i < 4) XQAnalytics::recordEvent("tabBar", kit::Json{{"version_1", kTabAnalytics[i]}});
+    if (i < 4)
+        XQAnalytics::recordEvent("tabBar", kit::Json{{"version_1", kTabAnalytics[i]}});
     dots.focusParentDot(dotKeys_, i == 1);
     if (i == selectedIndex_ && (i == 0 || i == 2)) {
         auto nav = std::dynamic_pointer_cast<kit::NavigationController>(tabs.selectedViewController());
         auto top = nav ? nav->topViewController() : nullptr;
-        if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top)) trends->refreshData();
-        if (auto news = std::dynamic_pointer_cast<XQNewsRootViewController>(top)) news->refreshData();
+        if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top))
+            trends->refreshData();
+        if (auto news = std::dynamic_pointer_cast<XQNewsRootViewController>(top))
+            news->refreshData();
     }
     kit::ViewAnimation::setAnimationsEnabled(true);
     selectedIndex_ = static_cast<uint32_t>(i);
@@ -443,64 +524,83 @@ void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::V
 
 // --- Guest screens and login -------------------------------------------------------------------
 
-std::shared_ptr<XQQuickLoginViewController> KivAppDelegate::quickLoginViewController() {
-    if (!quickLoginViewController_) quickLoginViewController_ = kit::create<XQQuickLoginViewController>();
+std::shared_ptr<XQQuickLoginViewController> KivAppDelegate::quickLoginViewController()
+{
+    if (!quickLoginViewController_)
+        quickLoginViewController_ = kit::create<XQQuickLoginViewController>();
     return quickLoginViewController_;
 }
 
-std::shared_ptr<XQGuestViewController> KivAppDelegate::guestViewController() {
-    if (!guestViewController_) guestViewController_ = kit::create<XQGuestViewController>();
+std::shared_ptr<XQGuestViewController> KivAppDelegate::guestViewController()
+{
+    if (!guestViewController_)
+        guestViewController_ = kit::create<XQGuestViewController>();
     return guestViewController_;
 }
 
-std::shared_ptr<XQGuestNavController> KivAppDelegate::guestNavController() {
-    if (guestNavController_) return guestNavController_;
+std::shared_ptr<XQGuestNavController> KivAppDelegate::guestNavController()
+{
+    if (guestNavController_)
+        return guestNavController_;
     if (XQDefaultModel::sharedInstance().isGuestFormat()) {
-        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(quickLoginViewController());
+        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(
+            quickLoginViewController());
         XQAnalytics::recordEventVersion2Value("login", "loginPageA");
     } else {
-        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(guestViewController());
+        guestNavController_ = kit::NavigationController::makeWithRootViewController<XQGuestNavController>(
+            guestViewController());
         XQAnalytics::recordEventVersion2Value("login", "loginPageB");
     }
     return guestNavController_;
 }
 
-void KivAppDelegate::showGuestView(bool animated, bool atLogin) {
+void KivAppDelegate::showGuestView(bool animated, bool atLogin)
+{
     auto root = rootNavController();
     auto visible = root->visibleViewController();
-    if (visible && std::dynamic_pointer_cast<XQGuestNavController>(visible->navigationController())) return;
-    if (std::dynamic_pointer_cast<XQGuestNavController>(root->presentedViewController())) return;
+    if (visible && std::dynamic_pointer_cast<XQGuestNavController>(visible->navigationController()))
+        return;
+    if (std::dynamic_pointer_cast<XQGuestNavController>(root->presentedViewController()))
+        return;
     guestNavController_.reset();
     auto guest = guestNavController();
     root->presentViewController(guest, animated);
-    if (atLogin) guest->pushViewController(kit::create<XQLoginViewController>(), false);
+    if (atLogin)
+        guest->pushViewController(kit::create<XQLoginViewController>(), false);
 }
 
-void KivAppDelegate::loginSeccess() {
+void KivAppDelegate::loginSeccess()
+{
     KQUserManager::sharedInstance().saveUserInfo();
     tabbarController_.reset();
     auto root = rootNavController();
     auto screens = root->viewControllers();
-    if (screens.empty()) screens.push_back(tabbarController());
-    else screens[0] = tabbarController();
+    if (screens.empty())
+        screens.push_back(tabbarController());
+    else
+        screens[0] = tabbarController();
     root->setViewControllers(screens, false);
     kit::dispatch::after(0.5, [] { kit::NotificationCenter::defaultCenter().post(kNotificationEnterMainPage); });
     setupPush(kit::Application::sharedApplication());
     openChatClient();
 }
 
-void KivAppDelegate::openChatClient() {
+void KivAppDelegate::openChatClient()
+{
     auto user = KQUserManager::sharedInstance().loginUser();
-    if (!user) return;
+    if (!user)
+        return;
     auto& chat = XQChatManager::sharedInstance();
-    if (user->userId != chat.defaultClient().clientId) chat.resetDefaultClient();
+    if (user->userId != chat.defaultClient().clientId)
+        chat.resetDefaultClient();
     chat.openLink();
 }
 
 // --- Legacy dots ---------------------------------------------------------------------------------
 
 namespace {
-std::shared_ptr<kit::View> makeLegacyDot(double x, int tag) {
+std::shared_ptr<kit::View> makeLegacyDot(double x, int tag)
+{
     auto dot = kit::View::create({x, 8, 10, 10});
     dot->setBackgroundColor(kTabTint);
     dot->layer().setCornerRadius(5);
@@ -510,45 +610,63 @@ std::shared_ptr<kit::View> makeLegacyDot(double x, int tag) {
 }
 
 void showDotOnTab(const std::shared_ptr<kit::View>& dot, bool hidden, size_t tab,
-                  const std::shared_ptr<XQTabBarViewController>& tabs) {
-    if (!hidden && tabs->selectedIndex() != tab) tabs->tabBar()->addSubview(dot);
-    else dot->removeFromSuperview();
+                  const std::shared_ptr<XQTabBarViewController>& tabs)
+{
+    if (!hidden && tabs->selectedIndex() != tab)
+        tabs->tabBar()->addSubview(dot);
+    else
+        dot->removeFromSuperview();
 }
 } // namespace
 
-std::shared_ptr<kit::View> KivAppDelegate::genRedDot() {
-    if (!redDotView_) redDotView_ = makeLegacyDot(2.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 3);
+std::shared_ptr<kit::View> KivAppDelegate::genRedDot()
+{
+    if (!redDotView_)
+        redDotView_ = makeLegacyDot(2.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 3);
     return redDotView_;
 }
 
-std::shared_ptr<kit::View> KivAppDelegate::genRedDotMy() {
-    if (!redDotMyView_) redDotMyView_ = makeLegacyDot(3.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 4);
+std::shared_ptr<kit::View> KivAppDelegate::genRedDotMy()
+{
+    if (!redDotMyView_)
+        redDotMyView_ = makeLegacyDot(3.5 * kit::Screen::mainScreen().bounds().width() / 4 + 8, 4);
     return redDotMyView_;
 }
 
-void KivAppDelegate::messageRedDotHidden(bool hidden) { showDotOnTab(genRedDot(), hidden, 1, tabbarController()); }
+void KivAppDelegate::messageRedDotHidden(bool hidden)
+{
+    showDotOnTab(genRedDot(), hidden, 1, tabbarController());
+}
 
-void KivAppDelegate::myRedDotHidden(bool hidden) { showDotOnTab(genRedDotMy(), hidden, 3, tabbarController()); }
+void KivAppDelegate::myRedDotHidden(bool hidden)
+{
+    showDotOnTab(genRedDotMy(), hidden, 3, tabbarController());
+}
 
 // --- Push routing ------------------------------------------------------------------------------
 
-void KivAppDelegate::processRemoteNotification(const kit::Json& payload) {
-    if (!isLogin()) return;
+void KivAppDelegate::processRemoteNotification(const kit::Json& payload)
+{
+    if (!isLogin())
+        return;
     if (kit::Application::sharedApplication().applicationState() == kit::Application::State::inactive) {
         infoDict_ = payload.is_object() ? payload : kit::Json::object();
         return;
     }
-    if (auto discover = msgRootController()) discover->requestMessage();
+    if (auto discover = msgRootController())
+        discover->requestMessage();
 }
 
-void KivAppDelegate::showMessageCenter(int page) {
+void KivAppDelegate::showMessageCenter(int page)
+{
     auto center = kit::create<XQMessageViewController>();
     center->selectPage(page);
     center->isSweepBackDisabled = true;
     rootNavController()->pushViewController(center, true);
 }
 
-void KivAppDelegate::pushWithInfoDict(const kit::Json& payload) {
+void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
+{
     auto pt = payloadInteger(payload, "pt");
     auto root = rootNavController();
     root->setNavigationBarHidden(true);

@@ -46,7 +46,8 @@ public:
     void applicationDidBecomeActive(kit::Application& app) override;
     void applicationDidReceiveMemoryWarning(kit::Application& app) override;
     bool handleOpenURL(kit::Application& app, const std::string& url) override;
-    void didRegisterForRemoteNotificationsWithDeviceToken(kit::Application& app, const std::string& deviceToken) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(kit::Application& app,
+                                                          const std::string& deviceToken) override;
     void didReceiveRemoteNotification(kit::Application& app, const kit::Json& userInfo) override;
     void didReceiveLocalNotification(kit::Application& app, const kit::LocalNotification& notification) override;
 
@@ -74,7 +75,10 @@ public:
     // The same controller with its own type.
     std::shared_ptr<XQRootNavViewController> rootNavViewController();
     std::shared_ptr<XQTabBarViewController> tabbarController();
-    void setTabbarController(std::shared_ptr<XQTabBarViewController> controller) { tabbarController_ = std::move(controller); }
+    void setTabbarController(std::shared_ptr<XQTabBarViewController> controller)
+    {
+        tabbarController_ = std::move(controller);
+    }
     std::shared_ptr<XQThredsViewController> trendsController();
     std::shared_ptr<XQDiscoverViewController> msgRootController();
     std::shared_ptr<XQMineViewController> mineViewController();

@@ -13,22 +13,28 @@
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 } // namespace
 
-void KivAppDelegate::setupSocialShare() {
+void KivAppDelegate::setupSocialShare()
+{
     const auto& settings = AppSettings::shared();
     kit::WeChatSDK::shared().registerApp(settings.value("weChatAppId"));
     kit::WeiboSDK::shared().registerApp(settings.value("weiboAppKey"));
 }
 
-void KivAppDelegate::setupSocialAndAnalytics() {
+void KivAppDelegate::setupSocialAndAnalytics()
+{
     const auto& settings = AppSettings::shared();
     auto social = kit::SocialLoginService::shared();
     std::string shareUrl = settings.value("shareWebHost");
@@ -45,29 +51,35 @@ void KivAppDelegate::setupSocialAndAnalytics() {
     analytics.setAppVersion(settings.appVersion());
 }
 
-void KivAppDelegate::setupBackendWithLaunchOptions(const kit::LaunchOptions& options) {
+void KivAppDelegate::setupBackendWithLaunchOptions(const kit::LaunchOptions& options)
+{
     const auto& settings = AppSettings::shared();
     auto& backend = kit::BackendService::shared();
     backend.setAllowCrashReport(true);
     backend.setApplicationId(settings.value("backendAppId"), settings.value("backendClientKey"));
     backend.trackAppOpenedWithLaunchOptions(options);
-    if (KQUserManager::sharedInstance().isLogin()) openChatClient();
+    if (KQUserManager::sharedInstance().isLogin())
+        openChatClient();
 }
 
-void KivAppDelegate::registerBackendDeviceToken(const std::string& deviceToken) {
+void KivAppDelegate::registerBackendDeviceToken(const std::string& deviceToken)
+{
     // The token arrives as text; the backend takes its raw bytes. Anything but hexadecimal pairs
     // is not a token.
-    if (deviceToken.empty() || deviceToken.size() % 2 != 0) return;
+    if (deviceToken.empty() || deviceToken.size() % 2 != 0)
+        return;
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < deviceToken.size(); i += 2) {
         int high = hexValue(deviceToken[i]), low = hexValue(deviceToken[i + 1]);
-        if (high < 0 || low < 0) return;
+        if (high < 0 || low < 0)
+            return;
         bytes.push_back(static_cast<uint8_t>(high * 16 + low));
     }
     kit::BackendService::shared().setDeviceToken(bytes);
 }
 
-void KivAppDelegate::setupHostedServices(const kit::LaunchOptions& options) {
+void KivAppDelegate::setupHostedServices(const kit::LaunchOptions& options)
+{
     setupSocialShare();
     setupSocialAndAnalytics();
     setupBackendWithLaunchOptions(options);

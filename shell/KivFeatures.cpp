@@ -11,7 +11,8 @@
 #include "ui/XQIndicator.h"
 #include "ui/XQNavigationController.h"
 
-void registerFeatures() {
+void registerFeatures()
+{
     TQRpcClient::installTransport();
     XQDotService::listenToRequestClient();
     XQShareViewController::registerWebShare();
@@ -21,7 +22,8 @@ void registerFeatures() {
     // navigation controller.
     KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },
                       [](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->hideInView(view); });
-    KQUtil::setNavigationWrapper([](const std::shared_ptr<kit::ViewController>& root) -> std::shared_ptr<kit::ViewController> {
-        return XQNavigationController::makeWithRoot(root);
-    });
+    KQUtil::setNavigationWrapper(
+        [](const std::shared_ptr<kit::ViewController>& root) -> std::shared_ptr<kit::ViewController> {
+            return XQNavigationController::makeWithRoot(root);
+        });
 }

@@ -20,36 +20,47 @@ constexpr kit::Size kSloganSize{246, 15};
 
 } // namespace
 
-const std::vector<double>& XQEffectViewController::keyTimes() {
+const std::vector<double>& XQEffectViewController::keyTimes()
+{
     static const std::vector<double> times{0, 0.15, 0.175, 0.225, 0.25, 0.4, 0.425, 0.45, 0.55, 0.575, 1.0};
     return times;
 }
 
-const std::vector<const char*>& XQEffectViewController::frameNames() {
+const std::vector<const char*>& XQEffectViewController::frameNames()
+{
     static const std::vector<const char*> names{"applogo1", "applogo2", "applogo1", "applogo2", "applogo1",
                                                 "applogo2", "applogo1", "applogo3", "applogo4", "applogo1"};
     return names;
 }
 
-double XQEffectViewController::logoTopForPixelSize(kit::Size pixels) {
-    if (pixels == kit::Size{640, 960}) return 60;
-    if (pixels == kit::Size{750, 1334}) return 120;
-    if (pixels == kit::Size{1242, 2208}) return 137;
+double XQEffectViewController::logoTopForPixelSize(kit::Size pixels)
+{
+    if (pixels == kit::Size{640, 960})
+        return 60;
+    if (pixels == kit::Size{750, 1334})
+        return 120;
+    if (pixels == kit::Size{1242, 2208})
+        return 137;
     return 90;
 }
 
-std::vector<std::shared_ptr<kit::Image>> XQEffectViewController::imagesArray() const {
+std::vector<std::shared_ptr<kit::Image>> XQEffectViewController::imagesArray() const
+{
     std::vector<std::shared_ptr<kit::Image>> frames;
-    for (const char* name : frameNames()) frames.push_back(kit::Image::named(name));
+    for (const char* name : frameNames())
+        frames.push_back(kit::Image::named(name));
     return frames;
 }
 
-std::shared_ptr<kit::ImageView> XQEffectViewController::imageView() {
-    if (!imageView_) imageView_ = kit::ImageView::create({100, 100, kLogoSize.width, kLogoSize.height});
+std::shared_ptr<kit::ImageView> XQEffectViewController::imageView()
+{
+    if (!imageView_)
+        imageView_ = kit::ImageView::create({100, 100, kLogoSize.width, kLogoSize.height});
     return imageView_;
 }
 
-std::shared_ptr<kit::ImageView> XQEffectViewController::sloganImageView() {
+std::shared_ptr<kit::ImageView> XQEffectViewController::sloganImageView()
+{
     if (!sloganImageView_) {
         sloganImageView_ = kit::ImageView::createWithImage(kit::Image::named("slogan"));
         sloganImageView_->setAlpha(0.01);
@@ -57,7 +68,8 @@ std::shared_ptr<kit::ImageView> XQEffectViewController::sloganImageView() {
     return sloganImageView_;
 }
 
-void XQEffectViewController::viewDidLoad() {
+void XQEffectViewController::viewDidLoad()
+{
     kit::ViewController::viewDidLoad();
     auto root = view();
     root->setBackgroundColor(XQTheme::black);
@@ -68,8 +80,8 @@ void XQEffectViewController::viewDidLoad() {
 
     // The slogan centred, fading in; the logo centred across at the screen's offset from the top.
     auto bounds = root->bounds();
-    slogan->setFrame({bounds.midX() - kSloganSize.width / 2, bounds.midY() - kSloganSize.height / 2,
-                      kSloganSize.width, kSloganSize.height});
+    slogan->setFrame({bounds.midX() - kSloganSize.width / 2, bounds.midY() - kSloganSize.height / 2, kSloganSize.width,
+                      kSloganSize.height});
     // The fade goes on the slogan's layer itself: the view is not in a window yet while it loads.
     auto fade = kit::BasicAnimation::make("opacity");
     fade->fromValue = 0.01;
@@ -80,14 +92,15 @@ void XQEffectViewController::viewDidLoad() {
     kit::addAnimation(slogan->layer(), fade, "opacity");
     const auto& screen = kit::Screen::mainScreen();
     kit::Size pixels{screen.bounds().width() * screen.scale(), screen.bounds().height() * screen.scale()};
-    logo->setFrame({bounds.midX() - kLogoSize.width / 2, logoTopForPixelSize(pixels), kLogoSize.width,
-                    kLogoSize.height});
+    logo->setFrame(
+        {bounds.midX() - kLogoSize.width / 2, logoTopForPixelSize(pixels), kLogoSize.width, kLogoSize.height});
 
     // The flicker: ten frames at their key times, once, then held on the last.
     auto flicker = kit::KeyframeAnimation::make("contents");
     flicker->calculationMode = kit::KeyframeAnimation::CalculationMode::discrete;
     flicker->keyTimes = keyTimes();
-    for (auto& frame : imagesArray()) flicker->values.emplace_back(frame);
+    for (auto& frame : imagesArray())
+        flicker->values.emplace_back(frame);
     flicker->repeatCount = 1;
     flicker->duration = kLogoDuration;
     flicker->removedOnCompletion = false;
@@ -97,12 +110,14 @@ void XQEffectViewController::viewDidLoad() {
     setupSound();
     std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
     kit::dispatch::after(kSoundDelay, [weakSelf] {
-        if (auto self = std::static_pointer_cast<XQEffectViewController>(weakSelf.lock())) self->playSound();
+        if (auto self = std::static_pointer_cast<XQEffectViewController>(weakSelf.lock()))
+            self->playSound();
     });
 }
 
 // The ambient category, a player over the shipped "sound.wav", volume 0.3.
-void XQEffectViewController::setupSound() {
+void XQEffectViewController::setupSound()
+{
     kit::media::AudioSession::sharedInstance().setCategory(kit::media::AudioSession::Category::ambient);
     auto path = kit::bundledResource("sounds/sound.wav");
     if (!path) {
@@ -114,11 +129,15 @@ void XQEffectViewController::setupSound() {
     player_->replaceCurrentItemWithPlayerItem(kit::PlayerItem::playerItemWithURL(*path));
 }
 
-void XQEffectViewController::playSound() {
-    if (player_ && !stopped_) player_->play();
+void XQEffectViewController::playSound()
+{
+    if (player_ && !stopped_)
+        player_->play();
 }
 
-void XQEffectViewController::stopAnimation() {
+void XQEffectViewController::stopAnimation()
+{
     stopped_ = true;
-    if (imageView_) kit::removeAllAnimations(imageView_->layer());
+    if (imageView_)
+        kit::removeAllAnimations(imageView_->layer());
 }

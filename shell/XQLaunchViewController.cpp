@@ -28,15 +28,22 @@ constexpr double kTouchEnlargement = 20;
 
 XQLaunchViewController::XQLaunchViewController() = default;
 
-XQLaunchViewController::~XQLaunchViewController() { stopCountdown(); }
+XQLaunchViewController::~XQLaunchViewController()
+{
+    stopCountdown();
+}
 
-XQLaunchViewController::Metrics XQLaunchViewController::metricsForScreen(kit::Size screen) {
-    if (screen == kit::Size{414, 736}) return {{60, 33}, 140, 15, 9, 25};
-    if (screen == kit::Size{375, 667}) return {{45, 25}, 127, 12, 5, 28};
+XQLaunchViewController::Metrics XQLaunchViewController::metricsForScreen(kit::Size screen)
+{
+    if (screen == kit::Size{414, 736})
+        return {{60, 33}, 140, 15, 9, 25};
+    if (screen == kit::Size{375, 667})
+        return {{45, 25}, 127, 12, 5, 28};
     return {{45, 25}, 115, 12, 5, 22};
 }
 
-std::shared_ptr<kit::ImageView> XQLaunchViewController::imageView() {
+std::shared_ptr<kit::ImageView> XQLaunchViewController::imageView()
+{
     if (!imageView_) {
         imageView_ = kit::create<kit::ImageView>();
         imageView_->setBackgroundColor(colorFromHex(0xD8D8D8));
@@ -45,7 +52,8 @@ std::shared_ptr<kit::ImageView> XQLaunchViewController::imageView() {
     return imageView_;
 }
 
-std::shared_ptr<XQEnlargeEdgeButton> XQLaunchViewController::skipButton() {
+std::shared_ptr<XQEnlargeEdgeButton> XQLaunchViewController::skipButton()
+{
     if (!skipButton_) {
         skipButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
         skipButton_->setBackgroundColor(kit::Color::fromWhite(0, 0.6));
@@ -57,14 +65,16 @@ std::shared_ptr<XQEnlargeEdgeButton> XQLaunchViewController::skipButton() {
         std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
         skipButton_->addTarget(
             [weakSelf] {
-                if (auto self = std::static_pointer_cast<XQLaunchViewController>(weakSelf.lock())) self->launchDisappear();
+                if (auto self = std::static_pointer_cast<XQLaunchViewController>(weakSelf.lock()))
+                    self->launchDisappear();
             },
             kit::ControlEvents::touchUpInside);
     }
     return skipButton_;
 }
 
-std::shared_ptr<kit::Label> XQLaunchViewController::clockLabel() {
+std::shared_ptr<kit::Label> XQLaunchViewController::clockLabel()
+{
     if (!clockLabel_) {
         clockLabel_ = kit::Label::create();
         clockLabel_->setTextColor(XQTheme::theme);
@@ -73,7 +83,8 @@ std::shared_ptr<kit::Label> XQLaunchViewController::clockLabel() {
     return clockLabel_;
 }
 
-std::shared_ptr<kit::View> XQLaunchViewController::bottomView() {
+std::shared_ptr<kit::View> XQLaunchViewController::bottomView()
+{
     if (!bottomView_) {
         bottomView_ = kit::View::create();
         bottomView_->setBackgroundColor(kit::Color::whiteColor());
@@ -81,17 +92,22 @@ std::shared_ptr<kit::View> XQLaunchViewController::bottomView() {
     return bottomView_;
 }
 
-std::shared_ptr<kit::ImageView> XQLaunchViewController::logoView() {
-    if (!logoView_) logoView_ = kit::ImageView::createWithImage(kit::Image::namedIfExists("22_launch_logo"));
+std::shared_ptr<kit::ImageView> XQLaunchViewController::logoView()
+{
+    if (!logoView_)
+        logoView_ = kit::ImageView::createWithImage(kit::Image::namedIfExists("22_launch_logo"));
     return logoView_;
 }
 
-std::shared_ptr<kit::ImageView> XQLaunchViewController::sloganView() {
-    if (!sloganView_) sloganView_ = kit::ImageView::createWithImage(kit::Image::namedIfExists("22_launch_slogan"));
+std::shared_ptr<kit::ImageView> XQLaunchViewController::sloganView()
+{
+    if (!sloganView_)
+        sloganView_ = kit::ImageView::createWithImage(kit::Image::namedIfExists("22_launch_slogan"));
     return sloganView_;
 }
 
-void XQLaunchViewController::viewDidLoad() {
+void XQLaunchViewController::viewDidLoad()
+{
     kit::ViewController::viewDidLoad();
     metrics_ = metricsForScreen(kit::Screen::mainScreen().bounds().size);
     auto root = view();
@@ -112,15 +128,18 @@ void XQLaunchViewController::viewDidLoad() {
     skip->addSubview(label);
 
     auto key = XQDefaultModel::sharedInstance().bootAnimation();
-    if (!key.empty()) picture->setImage(kit::net::ImageLoader::shared().imageCache().imageFromDisk(key));
+    if (!key.empty())
+        picture->setImage(kit::net::ImageLoader::shared().imageCache().imageFromDisk(key));
     viewDidLayoutSubviews();
 }
 
 // Places the views as the constraints of the design do: the picture on the band's top, the band at
 // the bottom, the button 40 below the top and 20 in from the right with the number inside its right
 // edge, the logo under the band's top and the slogan over its bottom, both centred.
-void XQLaunchViewController::viewDidLayoutSubviews() {
-    if (!isViewLoaded() || !bottomView_) return;
+void XQLaunchViewController::viewDidLayoutSubviews()
+{
+    if (!isViewLoaded() || !bottomView_)
+        return;
     auto bounds = view()->bounds();
     const double width = bounds.width();
     const double screenWidth = kit::Screen::mainScreen().bounds().width();
@@ -143,20 +162,25 @@ void XQLaunchViewController::viewDidLayoutSubviews() {
     place(sloganView_, metrics_.bandHeight - metrics_.bandInset - sloganSize.height);
 }
 
-void XQLaunchViewController::viewDidAppear(bool animated) {
+void XQLaunchViewController::viewDidAppear(bool animated)
+{
     kit::ViewController::viewDidAppear(animated);
     startCountdown();
 }
 
-void XQLaunchViewController::startCountdown() {
-    if (timer_) return;
+void XQLaunchViewController::startCountdown()
+{
+    if (timer_)
+        return;
     std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
     timer_ = kit::Timer::scheduled(1.0, true, [weakSelf](kit::Timer&) {
-        if (auto self = std::static_pointer_cast<XQLaunchViewController>(weakSelf.lock())) self->updateCountdown();
+        if (auto self = std::static_pointer_cast<XQLaunchViewController>(weakSelf.lock()))
+            self->updateCountdown();
     });
 }
 
-void XQLaunchViewController::updateCountdown() {
+void XQLaunchViewController::updateCountdown()
+{
     if (countdown_ <= 0) {
         launchDisappear();
         return;
@@ -166,11 +190,15 @@ void XQLaunchViewController::updateCountdown() {
     viewDidLayoutSubviews();
 }
 
-void XQLaunchViewController::launchDisappear() {
-    if (auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared())) delegate->hiddenLaunchEffect();
+void XQLaunchViewController::launchDisappear()
+{
+    if (auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared()))
+        delegate->hiddenLaunchEffect();
 }
 
-void XQLaunchViewController::stopCountdown() {
-    if (timer_) timer_->invalidate();
+void XQLaunchViewController::stopCountdown()
+{
+    if (timer_)
+        timer_->invalidate();
     timer_.reset();
 }

@@ -8,29 +8,40 @@ namespace {
 std::mutex gChatMutex;
 std::unique_ptr<XQChatManager> gChat;
 
-std::string loggedInUserId() {
+std::string loggedInUserId()
+{
     auto user = KQUserManager::sharedInstance().loginUser();
     return user ? user->userId : std::string();
 }
 } // namespace
 
-XQChatManager::XQChatManager() { client_.clientId = loggedInUserId(); }
+XQChatManager::XQChatManager()
+{
+    client_.clientId = loggedInUserId();
+}
 
-XQChatManager& XQChatManager::sharedInstance() {
+XQChatManager& XQChatManager::sharedInstance()
+{
     std::lock_guard lock(gChatMutex);
-    if (!gChat) gChat.reset(new XQChatManager());
+    if (!gChat)
+        gChat.reset(new XQChatManager());
     return *gChat;
 }
 
-void XQChatManager::resetForTesting() {
+void XQChatManager::resetForTesting()
+{
     std::lock_guard lock(gChatMutex);
     gChat.reset();
 }
 
-void XQChatManager::resetDefaultClient() {
+void XQChatManager::resetDefaultClient()
+{
     client_ = Client{loggedInUserId()};
     linkOpen_ = false;
     ++resetCount;
 }
 
-void XQChatManager::openLink() { linkOpen_ = true; }
+void XQChatManager::openLink()
+{
+    linkOpen_ = true;
+}

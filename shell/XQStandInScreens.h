@@ -11,7 +11,6 @@
 // open, each with the operations those call. Each one is a titled blank screen until its own
 // folder brings the real class (which then replaces the one here).
 
-
 class XQDiscoverViewController : public XQStandInScreen {
 public:
     void requestMessage() { ++requestMessageCount; }
@@ -36,7 +35,6 @@ protected:
     XQMineViewController() : XQStandInScreen("我") {}
 };
 
-
 // The message centre on one of its three pages (0 notices, 1 replies, 2 private chats).
 class XQMessageViewController : public XQStandInScreen {
 public:
@@ -56,7 +54,8 @@ public:
 protected:
     friend class kit::Creation;
     explicit XQPersonalForumViewController(ATUsersModel user)
-        : XQStandInScreen("XQPersonalForumViewController"), userModel(std::move(user)) {}
+        : XQStandInScreen("XQPersonalForumViewController"), userModel(std::move(user))
+    {}
 };
 class XQClockInMainViewController : public XQStandInScreen {
 public:

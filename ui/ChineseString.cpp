@@ -15,17 +15,20 @@ constexpr char16_t kLastHan = 0x9FA5;
 constexpr std::u16string_view kSpecialCharacters =
     u",.？、 ~￥#&<>《》()[]{}【】^@/￡¤|§¨「」『』￠￢￣~@#&*（）——+|《》$_€";
 
-bool isSpecial(char16_t unit) {
+bool isSpecial(char16_t unit)
+{
     return kSpecialCharacters.find(unit) != std::u16string_view::npos;
 }
 
-bool isAsciiLetter(char16_t unit) {
+bool isAsciiLetter(char16_t unit)
+{
     return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
 }
 
 // The platform's capitalised form: the first letter of each word upper case, the rest lower case;
 // words are separated by white space.
-std::string capitalized(std::string_view text) {
+std::string capitalized(std::string_view text)
+{
     std::u16string units = kit::toUtf16(text);
     std::string out;
     bool wordStart = true;
@@ -44,7 +47,8 @@ std::string capitalized(std::string_view text) {
     return out;
 }
 
-std::string keyOf(const std::string& cleaned) {
+std::string keyOf(const std::string& cleaned)
+{
     std::u16string units = kit::toUtf16(cleaned);
     if (units.empty())
         return {};
@@ -59,7 +63,8 @@ std::string keyOf(const std::string& cleaned) {
 
 // Characters the transliteration leaves alone: the one-character units of measure, read as the
 // two syllables they stand for (兙 十克, 瓧 十瓦 and so on).
-char supplementInitial(char16_t unit) {
+char supplementInitial(char16_t unit)
+{
     switch (unit) {
     case u'兙': return 'S';
     case u'兡': return 'B';
@@ -75,7 +80,8 @@ char supplementInitial(char16_t unit) {
 
 } // namespace
 
-char ChineseString::initialOfUnit(char16_t unit) {
+char ChineseString::initialOfUnit(char16_t unit)
+{
     if (unit < kFirstHan || unit > kLastHan)
         return '#';
     // Filled on demand from the transliteration (a whole table would cost tens of thousands of
@@ -94,13 +100,15 @@ char ChineseString::initialOfUnit(char16_t unit) {
     return letter;
 }
 
-std::string ChineseString::RemoveSpecialCharacter(std::string_view text) {
+std::string ChineseString::RemoveSpecialCharacter(std::string_view text)
+{
     std::u16string units = kit::toUtf16(text);
     std::erase_if(units, isSpecial);
     return kit::toUtf8(units);
 }
 
-std::vector<ChineseString> ChineseString::ReturnSortChineseArrar(const std::vector<std::string>& strings) {
+std::vector<ChineseString> ChineseString::ReturnSortChineseArrar(const std::vector<std::string>& strings)
+{
     std::vector<ChineseString> entries;
     entries.reserve(strings.size());
     for (const auto& text : strings) {
@@ -117,20 +125,23 @@ std::vector<ChineseString> ChineseString::ReturnSortChineseArrar(const std::vect
     return entries;
 }
 
-std::string ChineseString::indexTitle(const ChineseString& entry) {
+std::string ChineseString::indexTitle(const ChineseString& entry)
+{
     if (entry.pinYin.empty())
         return "#";
     return kit::utf16Prefix(entry.pinYin, 1);
 }
 
-std::vector<std::string> ChineseString::SortArray(const std::vector<std::string>& strings) {
+std::vector<std::string> ChineseString::SortArray(const std::vector<std::string>& strings)
+{
     std::vector<std::string> names;
     for (auto& entry : ReturnSortChineseArrar(strings))
         names.push_back(std::move(entry.string));
     return names;
 }
 
-std::vector<std::string> ChineseString::IndexArray(const std::vector<std::string>& strings) {
+std::vector<std::string> ChineseString::IndexArray(const std::vector<std::string>& strings)
+{
     std::vector<std::string> titles;
     for (const auto& entry : ReturnSortChineseArrar(strings)) {
         std::string title = indexTitle(entry);
@@ -140,7 +151,8 @@ std::vector<std::string> ChineseString::IndexArray(const std::vector<std::string
     return titles;
 }
 
-std::vector<std::vector<std::string>> ChineseString::LetterSortArray(const std::vector<std::string>& strings) {
+std::vector<std::vector<std::string>> ChineseString::LetterSortArray(const std::vector<std::string>& strings)
+{
     std::vector<std::vector<std::string>> groups;
     std::string current;
     for (auto& entry : ReturnSortChineseArrar(strings)) {

@@ -36,7 +36,10 @@ std::shared_ptr<NumberJump> NumberJump::create(const std::shared_ptr<kit::TextLa
 
 NumberJump::NumberJump(const std::shared_ptr<kit::TextLayer>& layer) : layer_(layer) {}
 
-NumberJump::~NumberJump() { cancelPending(); }
+NumberJump::~NumberJump()
+{
+    cancelPending();
+}
 
 void NumberJump::jumpNumberWithDuration(double duration, int64_t fromNumber, int64_t toNumber)
 {

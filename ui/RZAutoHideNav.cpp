@@ -35,7 +35,10 @@ void setY(kit::View& view, double y)
     view.setFrame(frame);
 }
 
-double screenHeight() { return kit::Screen::mainScreen().bounds().height(); }
+double screenHeight()
+{
+    return kit::Screen::mainScreen().bounds().height();
+}
 
 // Past the end of the content (the bounce below the last row).
 bool pastTheEnd(kit::ScrollView& scroll)
@@ -62,10 +65,7 @@ RZAutoHideNav& RZAutoHideNav::of(const std::shared_ptr<kit::ViewController>& scr
     return *entry.values;
 }
 
-RZAutoHideNav::RZAutoHideNav(std::weak_ptr<kit::ViewController> screen)
-    : screen_(std::move(screen))
-{
-}
+RZAutoHideNav::RZAutoHideNav(std::weak_ptr<kit::ViewController> screen) : screen_(std::move(screen)) {}
 
 std::shared_ptr<kit::View> RZAutoHideNav::statusBarBackgroundView()
 {
@@ -98,9 +98,11 @@ void RZAutoHideNav::removeStrip()
         statusBarBackgroundView_->removeFromSuperview();
 }
 
-void RZAutoHideNav::animateBar(const std::shared_ptr<kit::View>& bar, double y, double duration, std::function<void()> done)
+void RZAutoHideNav::animateBar(const std::shared_ptr<kit::View>& bar, double y, double duration,
+                               std::function<void()> done)
 {
-    kit::ViewAnimation::animateWithDuration(duration, [bar, y] { setY(*bar, y); },
+    kit::ViewAnimation::animateWithDuration(
+        duration, [bar, y] { setY(*bar, y); },
         [done = std::move(done)](bool) {
             if (done)
                 done();

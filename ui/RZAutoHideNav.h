@@ -47,7 +47,8 @@ private:
     std::shared_ptr<kit::View> navigationBar() const;
     void addStrip();
     void removeStrip();
-    void animateBar(const std::shared_ptr<kit::View>& bar, double y, double duration, std::function<void()> done = nullptr);
+    void animateBar(const std::shared_ptr<kit::View>& bar, double y, double duration,
+                    std::function<void()> done = nullptr);
 
     std::weak_ptr<kit::ViewController> screen_;
     float lastOffsetY_ = 0;

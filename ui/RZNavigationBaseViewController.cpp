@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr uint32_t kPortraitAndLandscapeLeft =
-    kit::InterfaceOrientationMask::portrait | kit::InterfaceOrientationMask::landscapeLeft;
+constexpr uint32_t kPortraitAndLandscapeLeft = kit::InterfaceOrientationMask::portrait |
+                                               kit::InterfaceOrientationMask::landscapeLeft;
 
 } // namespace
 
@@ -18,7 +18,8 @@ void RZNavigationBaseViewController::viewDidLoad()
     view()->setBackgroundColor(kit::Color::whiteColor());
 }
 
-void RZNavigationBaseViewController::pushViewController(const std::shared_ptr<kit::ViewController>& controller, bool animated)
+void RZNavigationBaseViewController::pushViewController(const std::shared_ptr<kit::ViewController>& controller,
+                                                        bool animated)
 {
     interactivePopGestureRecognizer()->setEnabled(false);
     kit::NavigationController::pushViewController(controller, animated);
@@ -38,7 +39,8 @@ bool RZNavigationBaseViewController::shouldAutorotate() const
     return visible ? visible->shouldAutorotate() : true;
 }
 
-std::shared_ptr<kit::ImageView> RZNavigationBaseViewController::findHairlineImageViewUnder(const std::shared_ptr<kit::View>& view)
+std::shared_ptr<kit::ImageView> RZNavigationBaseViewController::findHairlineImageViewUnder(
+    const std::shared_ptr<kit::View>& view)
 {
     if (!view)
         return nullptr;

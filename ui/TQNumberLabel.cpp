@@ -49,7 +49,10 @@ void TQNumberLabel::jumpNumberWithDurationAddNumber(double duration, int64_t add
     jump_->jumpNumberWithDurationAddNumber(duration, addNumber);
 }
 
-void TQNumberLabel::cancelJump() { jump_->cancelJump(); }
+void TQNumberLabel::cancelJump()
+{
+    jump_->cancelJump();
+}
 
 void TQNumberLabel::layoutSubviews()
 {

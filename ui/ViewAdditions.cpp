@@ -8,7 +8,10 @@
 
 namespace ViewAdditions {
 
-kit::Color borderColor(const kit::View& view) { return view.layer().borderColor(); }
+kit::Color borderColor(const kit::View& view)
+{
+    return view.layer().borderColor();
+}
 
 void setBorderColor(kit::View& view, const kit::Color& color)
 {
@@ -51,7 +54,8 @@ void setHiddenAnimated(const std::shared_ptr<kit::View>& view, bool hidden, doub
     if (!view)
         return;
     std::weak_ptr<kit::View> weak = view;
-    kit::ViewAnimation::animateWithDuration(duration, delay, kit::ViewAnimationOptions::none,
+    kit::ViewAnimation::animateWithDuration(
+        duration, delay, kit::ViewAnimationOptions::none,
         [view, hidden] {
             view->setAlpha(0);
             if (!hidden) {

@@ -4,16 +4,46 @@
 
 namespace ViewFrame {
 
-double left(const kit::View& view) { return view.frame().origin.x; }
-double top(const kit::View& view) { return view.frame().origin.y; }
-double right(const kit::View& view) { return view.frame().origin.x + view.frame().size.width; }
-double bottom(const kit::View& view) { return view.frame().origin.y + view.frame().size.height; }
-double centerX(const kit::View& view) { return view.center().x; }
-double centerY(const kit::View& view) { return view.center().y; }
-double width(const kit::View& view) { return view.frame().size.width; }
-double height(const kit::View& view) { return view.frame().size.height; }
-kit::Point origin(const kit::View& view) { return view.frame().origin; }
-kit::Size size(const kit::View& view) { return view.frame().size; }
+double left(const kit::View& view)
+{
+    return view.frame().origin.x;
+}
+double top(const kit::View& view)
+{
+    return view.frame().origin.y;
+}
+double right(const kit::View& view)
+{
+    return view.frame().origin.x + view.frame().size.width;
+}
+double bottom(const kit::View& view)
+{
+    return view.frame().origin.y + view.frame().size.height;
+}
+double centerX(const kit::View& view)
+{
+    return view.center().x;
+}
+double centerY(const kit::View& view)
+{
+    return view.center().y;
+}
+double width(const kit::View& view)
+{
+    return view.frame().size.width;
+}
+double height(const kit::View& view)
+{
+    return view.frame().size.height;
+}
+kit::Point origin(const kit::View& view)
+{
+    return view.frame().origin;
+}
+kit::Size size(const kit::View& view)
+{
+    return view.frame().size;
+}
 
 void setLeft(kit::View& view, double x)
 {
@@ -43,8 +73,14 @@ void setBottom(kit::View& view, double bottom)
     view.setFrame(frame);
 }
 
-void setCenterX(kit::View& view, double x) { view.setCenter({x, view.center().y}); }
-void setCenterY(kit::View& view, double y) { view.setCenter({view.center().x, y}); }
+void setCenterX(kit::View& view, double x)
+{
+    view.setCenter({x, view.center().y});
+}
+void setCenterY(kit::View& view, double y)
+{
+    view.setCenter({view.center().x, y});
+}
 
 void setWidth(kit::View& view, double width)
 {

@@ -75,7 +75,7 @@ struct StyleRow {
     Style style;
     Layout layout;
     std::shared_ptr<kit::Button> (XQActionSheetView::*singleRow)() = nullptr; // Layout::singleRow
-    double slide = 0; // 0: the distance the layout sets
+    double slide = 0;                                                         // 0: the distance the layout sets
     PageEvent cancel = {}, album = {}, camera = {};
     std::optional<Report> (*report)(const XQActionSheetView&) = nullptr;
 };
@@ -109,7 +109,9 @@ const StyleRow kStyles[] = {
      .camera = {PageEvent::eventValue, "goodsDetail", "camera"}},
     {.style = Style::reportPost,
      .layout = Layout::reportList,
-     .report = [](const XQActionSheetView& s) -> std::optional<Report> { return Report{0, 3, "", s.postsId}; }},
+     .report = [](const XQActionSheetView& s) -> std::optional<Report> {
+         return Report{0, 3, "", s.postsId};
+     }},
     {.style = Style::reportPostReply,
      .layout = Layout::reportList,
      .report = [](const XQActionSheetView& s) -> std::optional<Report> {
@@ -130,7 +132,8 @@ const StyleRow kStyles[] = {
 };
 
 // The row of a style; null for a number no style has (such a sheet shows only "取消").
-const StyleRow* styleRow(Style style) {
+const StyleRow* styleRow(Style style)
+{
     for (const auto& row : kStyles) {
         if (row.style == style)
             return &row;
@@ -138,33 +141,30 @@ const StyleRow* styleRow(Style style) {
     return nullptr;
 }
 
-void record(const PageEvent& event) {
+void record(const PageEvent& event)
+{
     switch (event.shape) {
-    case PageEvent::none:
-        return;
-    case PageEvent::eventValue:
-        XQAnalytics::recordEventValue(event.name, event.value);
-        return;
-    case PageEvent::version1:
-        XQAnalytics::recordEvent(event.name, kit::Json{{"version_1", event.value}});
-        return;
-    case PageEvent::version2:
-        XQAnalytics::recordEventVersion2Value(event.name, event.value);
-        return;
+    case PageEvent::none: return;
+    case PageEvent::eventValue: XQAnalytics::recordEventValue(event.name, event.value); return;
+    case PageEvent::version1: XQAnalytics::recordEvent(event.name, kit::Json{{"version_1", event.value}}); return;
+    case PageEvent::version2: XQAnalytics::recordEventVersion2Value(event.name, event.value); return;
     }
 }
 
-double screenWidth() {
+double screenWidth()
+{
     return kit::Screen::mainScreen().bounds().size.width;
 }
 
-std::vector<ATAccuseModel> reportReasons() {
+std::vector<ATAccuseModel> reportReasons()
+{
     auto model = XQDefaultModel::sharedInstance().iniModel();
     return model ? model->accuse : std::vector<ATAccuseModel>{};
 }
 
 // Where a toast goes once the sheet is away: the topmost visible window that is not `sheet`.
-std::shared_ptr<kit::View> toastHost(const std::shared_ptr<kit::Window>& sheet) {
+std::shared_ptr<kit::View> toastHost(const std::shared_ptr<kit::Window>& sheet)
+{
     auto windows = kit::Window::visibleWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (*it != sheet)
@@ -175,7 +175,8 @@ std::shared_ptr<kit::View> toastHost(const std::shared_ptr<kit::Window>& sheet) 
 
 // The goods page is told apart by its class (the goods folder depends on this one, not the
 // other way round).
-bool isGoodsDetailPage(const kit::ViewController& controller) {
+bool isGoodsDetailPage(const kit::ViewController& controller)
+{
     std::string name = XQClassName(typeid(controller));
     size_t scope = name.rfind("::");
     if (scope != std::string::npos)
@@ -186,7 +187,8 @@ bool isGoodsDetailPage(const kit::ViewController& controller) {
 // What the member sees when a request of the sheet did not go through: the server's reason when
 // it answered, the timeout when nothing came back (the request client shows every other
 // transport error itself).
-void showRefusal(const std::string* msg, const std::optional<kit::Error>& error, const std::shared_ptr<kit::View>& host) {
+void showRefusal(const std::string* msg, const std::optional<kit::Error>& error, const std::shared_ptr<kit::View>& host)
+{
     if (msg) {
         KQUtil::showText(*msg, host);
         return;
@@ -199,18 +201,21 @@ void showRefusal(const std::string* msg, const std::optional<kit::Error>& error,
 
 XQActionSheetView::XQActionSheetView() = default;
 
-XQActionSheetView::~XQActionSheetView() {
+XQActionSheetView::~XQActionSheetView()
+{
     if (shareWindow_)
         shareWindow_->setHidden(true);
 }
 
-std::shared_ptr<XQActionSheetView> XQActionSheetView::self() {
+std::shared_ptr<XQActionSheetView> XQActionSheetView::self()
+{
     return kit::sharedFrom(this);
 }
 
 // --- Views ------------------------------------------------------------------------------------------
 
-std::shared_ptr<kit::Window> XQActionSheetView::shareWindow() {
+std::shared_ptr<kit::Window> XQActionSheetView::shareWindow()
+{
     if (!shareWindow_) {
         shareWindow_ = kit::Window::create(kit::Screen::mainScreen().bounds());
         shareWindow_->setBackgroundColor(kit::Color::clearColor());
@@ -218,7 +223,8 @@ std::shared_ptr<kit::Window> XQActionSheetView::shareWindow() {
     return shareWindow_;
 }
 
-std::shared_ptr<kit::View> XQActionSheetView::backgroundView() {
+std::shared_ptr<kit::View> XQActionSheetView::backgroundView()
+{
     if (!backgroundView_) {
         backgroundView_ = kit::View::create();
         backgroundView_->setBackgroundColor(XQTheme::veil);
@@ -226,13 +232,15 @@ std::shared_ptr<kit::View> XQActionSheetView::backgroundView() {
     return backgroundView_;
 }
 
-std::shared_ptr<kit::BlurView> XQActionSheetView::bgView() {
+std::shared_ptr<kit::BlurView> XQActionSheetView::bgView()
+{
     if (!bgView_)
         bgView_ = kit::BlurView::create();
     return bgView_;
 }
 
-std::shared_ptr<kit::Button> XQActionSheetView::genButton(const std::string& title) {
+std::shared_ptr<kit::Button> XQActionSheetView::genButton(const std::string& title)
+{
     auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
     button->setTitle(title, kit::ControlState::normal);
     button->titleLabel()->setFont(kit::Font::systemFont(17));
@@ -242,7 +250,8 @@ std::shared_ptr<kit::Button> XQActionSheetView::genButton(const std::string& tit
 }
 
 std::shared_ptr<kit::Button> XQActionSheetView::namedRow(std::shared_ptr<kit::Button>& slot, const char* title,
-                                                         void (XQActionSheetView::*action)()) {
+                                                         void (XQActionSheetView::*action)())
+{
     if (slot)
         return slot;
     slot = genButton(title);
@@ -256,7 +265,8 @@ std::shared_ptr<kit::Button> XQActionSheetView::namedRow(std::shared_ptr<kit::Bu
 }
 
 std::shared_ptr<kit::Button> XQActionSheetView::listRow(const std::string& title, int64_t tag,
-                                                        void (XQActionSheetView::*action)(const kit::Button&)) {
+                                                        void (XQActionSheetView::*action)(const kit::Button&))
+{
     auto row = genButton(title);
     row->setTag(tag);
     row->addTarget(
@@ -270,38 +280,49 @@ std::shared_ptr<kit::Button> XQActionSheetView::listRow(const std::string& title
     return row;
 }
 
-std::shared_ptr<kit::Button> XQActionSheetView::cancelButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::cancelButton()
+{
     return namedRow(cancelButton_, "取消", &XQActionSheetView::hideActionSheet);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::replyButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::replyButton()
+{
     return namedRow(replyButton_, "回复", &XQActionSheetView::replyButtonTaped);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::replyCopyButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::replyCopyButton()
+{
     return namedRow(replyCopyButton_, "复制", &XQActionSheetView::replyCopy);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::replyDeleteButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::replyDeleteButton()
+{
     return namedRow(replyDeleteButton_, "删除", &XQActionSheetView::replyDelete);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::restrictButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::restrictButton()
+{
     return namedRow(restrictButton_, "加入黑名单", &XQActionSheetView::restrictTaped);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::reportButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::reportButton()
+{
     return namedRow(reportButton_, "举报该评论", &XQActionSheetView::replyReport);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::savePhotoButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::savePhotoButton()
+{
     return namedRow(savePhotoButton_, "保存图片", &XQActionSheetView::savePhoto);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::photoAlbumButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::photoAlbumButton()
+{
     return namedRow(photoAlbumButton_, "相册", &XQActionSheetView::photoAlbum);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::takeAPictureButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::takeAPictureButton()
+{
     return namedRow(takeAPictureButton_, "拍照", &XQActionSheetView::takeAPicture);
 }
-std::shared_ptr<kit::Button> XQActionSheetView::saveTempVideoButton() {
+std::shared_ptr<kit::Button> XQActionSheetView::saveTempVideoButton()
+{
     return namedRow(saveTempVideoButton_, "临时保存小视频", &XQActionSheetView::saveTempVideTaped);
 }
 
-std::shared_ptr<kit::View> XQActionSheetView::separator(const kit::Color& color) {
+std::shared_ptr<kit::View> XQActionSheetView::separator(const kit::Color& color)
+{
     auto line = kit::View::create();
     line->setBackgroundColor(color);
     return line;
@@ -309,20 +330,24 @@ std::shared_ptr<kit::View> XQActionSheetView::separator(const kit::Color& color)
 
 // --- Building ---------------------------------------------------------------------------------------
 
-void XQActionSheetView::viewDidLoad() {
+void XQActionSheetView::viewDidLoad()
+{
     XQViewController::viewDidLoad();
     buildContents();
 }
 
-void XQActionSheetView::viewWillAppear(bool animated) {
+void XQActionSheetView::viewWillAppear(bool animated)
+{
     XQViewController::viewWillAppear(animated);
 }
 
-void XQActionSheetView::didReceiveMemoryWarning() {
+void XQActionSheetView::didReceiveMemoryWarning()
+{
     XQViewController::didReceiveMemoryWarning();
 }
 
-void XQActionSheetView::buildContents() {
+void XQActionSheetView::buildContents()
+{
     auto window = shareWindow();
     auto veil = backgroundView();
     auto panel = bgView();
@@ -362,7 +387,8 @@ void XQActionSheetView::buildContents() {
     window->layoutIfNeeded();
 }
 
-void XQActionSheetView::buildStyleRows() {
+void XQActionSheetView::buildStyleRows()
+{
     const StyleRow* row = styleRow(style_);
     if (!row)
         return;
@@ -379,21 +405,24 @@ void XQActionSheetView::buildStyleRows() {
         windowHeight_ = row->slide;
 }
 
-void XQActionSheetView::buildReportList() {
+void XQActionSheetView::buildReportList()
+{
     std::vector<std::shared_ptr<kit::Button>> list;
     for (const auto& reason : reportReasons())
         list.push_back(listRow(reason.title, reason.accuseId, &XQActionSheetView::sendReport));
     buildList(list);
 }
 
-void XQActionSheetView::buildBanList() {
+void XQActionSheetView::buildBanList()
+{
     std::vector<std::shared_ptr<kit::Button>> list;
     for (const auto& ban : kBanRows)
         list.push_back(listRow(ban.title, ban.tag, &XQActionSheetView::sendBannedUser));
     buildList(list);
 }
 
-void XQActionSheetView::buildQuestionList() {
+void XQActionSheetView::buildQuestionList()
+{
     std::vector<std::shared_ptr<kit::Button>> list;
     for (const auto& text : resultsQuestionedArray)
         list.push_back(listRow(text, 0, &XQActionSheetView::sendIdentifyResultsQuestioned));
@@ -401,7 +430,8 @@ void XQActionSheetView::buildQuestionList() {
 }
 
 void XQActionSheetView::placeRow(const std::shared_ptr<kit::Button>& row, const std::shared_ptr<kit::View>& below,
-                                 double gap) {
+                                 double gap)
+{
     shareWindow()->addSubview(row);
     double width = screenWidth();
     kit::makeConstraints(row, [&](kit::ConstraintMaker& make) {
@@ -412,7 +442,8 @@ void XQActionSheetView::placeRow(const std::shared_ptr<kit::Button>& row, const 
 }
 
 void XQActionSheetView::placeSeparator(const std::shared_ptr<kit::View>& line, const std::shared_ptr<kit::View>& row,
-                                       double bottomOffset) {
+                                       double bottomOffset)
+{
     shareWindow()->addSubview(line);
     double width = screenWidth();
     kit::makeConstraints(line, [&](kit::ConstraintMaker& make) {
@@ -422,14 +453,16 @@ void XQActionSheetView::placeSeparator(const std::shared_ptr<kit::View>& line, c
     });
 }
 
-void XQActionSheetView::buildSingleRow(const std::shared_ptr<kit::Button>& row) {
+void XQActionSheetView::buildSingleRow(const std::shared_ptr<kit::Button>& row)
+{
     placeRow(row, cancelButton(), kCancelGap);
     rows_ = {row};
 }
 
 // The reply menu: every row but the highest has a separator on its top edge, and the row above stands on
 // that separator. The report row keeps its place when nobody is logged in, but is hidden.
-void XQActionSheetView::buildReplyMenu() {
+void XQActionSheetView::buildReplyMenu()
+{
     rows_ = {replyButton(), replyCopyButton()};
     if (showDelButton)
         rows_.push_back(replyDeleteButton());
@@ -463,7 +496,8 @@ void XQActionSheetView::buildReplyMenu() {
 
 // The picture sources: the album row above the camera row (when the device has one), 0.5 points apart,
 // with a separator over the album row's lowest half point.
-void XQActionSheetView::buildPictureSource() {
+void XQActionSheetView::buildPictureSource()
+{
     if (!XQTakePhotoViewController::isCameraAvailable()) {
         buildSingleRow(photoAlbumButton());
         return;
@@ -476,7 +510,8 @@ void XQActionSheetView::buildPictureSource() {
     windowHeight_ = 156;
 }
 
-void XQActionSheetView::buildReportAndRestrict() {
+void XQActionSheetView::buildReportAndRestrict()
+{
     reportButton()->setTitle(std::string("举报TA"), kit::ControlState::normal);
     placeRow(restrictButton(), cancelButton(), kCancelGap);
     placeRow(reportButton(), restrictButton(), kLineHeight);
@@ -485,7 +520,8 @@ void XQActionSheetView::buildReportAndRestrict() {
 
 // The list styles: row i (0 the lowest) has its bottom 50 i + 6 points above the cancel row; rows
 // from 1 on get a separator reaching half a point below their bottom edge.
-void XQActionSheetView::buildList(const std::vector<std::shared_ptr<kit::Button>>& rowsFromBottom) {
+void XQActionSheetView::buildList(const std::vector<std::shared_ptr<kit::Button>>& rowsFromBottom)
+{
     for (size_t i = 0; i < rowsFromBottom.size(); ++i) {
         const auto& row = rowsFromBottom[i];
         placeRow(row, cancelButton(), kRowHeight * double(i) + kCancelGap);
@@ -502,7 +538,8 @@ void XQActionSheetView::buildList(const std::vector<std::shared_ptr<kit::Button>
 // --- Showing and hiding -------------------------------------------------------------------------
 
 void XQActionSheetView::configShareWithStyle(XQActionSheetStyle style,
-                                             const std::shared_ptr<kit::ViewController>& topController) {
+                                             const std::shared_ptr<kit::ViewController>& topController)
+{
     style_ = style;
     goodsDetailController.reset();
     userInfoController.reset();
@@ -522,13 +559,15 @@ void XQActionSheetView::configShareWithStyle(XQActionSheetStyle style,
     });
 }
 
-void XQActionSheetView::movePanel(bool shown) {
+void XQActionSheetView::movePanel(bool shown)
+{
     panelBottom_->offset(shown ? 0 : windowHeight_);
     backgroundView()->setAlpha(shown ? 1 : 0.01);
     shareWindow()->layoutIfNeeded();
 }
 
-void XQActionSheetView::hideActionSheet() {
+void XQActionSheetView::hideActionSheet()
+{
     trendId = 0;
     trendReplyId = 0;
     XQAnalytics::recordEvent("previewPhoto", kit::Json{{"version_1", "cancel"}});
@@ -555,48 +594,57 @@ void XQActionSheetView::hideActionSheet() {
 
 // --- Rows handed back to the delegate ---------------------------------------------------------------
 
-void XQActionSheetView::savePhoto() {
+void XQActionSheetView::savePhoto()
+{
     if (auto d = delegate.lock())
         d->savePhoto();
     hideActionSheet();
 }
 
-void XQActionSheetView::replyCopy() {
+void XQActionSheetView::replyCopy()
+{
     hideActionSheet();
     if (auto d = delegate.lock())
         d->copyTrendReply();
 }
 
-void XQActionSheetView::replyReport() {
+void XQActionSheetView::replyReport()
+{
     hideActionSheet();
     if (auto d = delegate.lock())
         d->reportTrendReply();
 }
 
-void XQActionSheetView::replyButtonTaped() {
+void XQActionSheetView::replyButtonTaped()
+{
     hideActionSheet();
     if (auto d = delegate.lock())
         d->replyTaped();
 }
 
-void XQActionSheetView::restrictTaped() {
+void XQActionSheetView::restrictTaped()
+{
     hideActionSheet();
     if (auto d = delegate.lock())
         d->restrictUser(restrictUserId);
 }
 
-void XQActionSheetView::saveTempVideTaped() {
+void XQActionSheetView::saveTempVideTaped()
+{
     if (auto d = delegate.lock())
         d->saveTempVideo();
     hideActionSheet();
 }
 
-void XQActionSheetView::replyDelete() {
+void XQActionSheetView::replyDelete()
+{
     std::weak_ptr<kit::AlertViewDelegate> weak = std::static_pointer_cast<kit::AlertViewDelegate>(self());
-    kit::AlertView::makeWithTitle(std::nullopt, std::string("删除此评论?"), weak, std::string("取消"), {"确定"})->show();
+    kit::AlertView::makeWithTitle(std::nullopt, std::string("删除此评论?"), weak, std::string("取消"), {"确定"})
+        ->show();
 }
 
-void XQActionSheetView::clickedButtonAtIndex(kit::AlertView&, int64_t buttonIndex) {
+void XQActionSheetView::clickedButtonAtIndex(kit::AlertView&, int64_t buttonIndex)
+{
     if (buttonIndex != 1)
         return;
     hideActionSheet();
@@ -606,21 +654,24 @@ void XQActionSheetView::clickedButtonAtIndex(kit::AlertView&, int64_t buttonInde
 
 // --- Album and camera -------------------------------------------------------------------------------
 
-void XQActionSheetView::photoAlbum() {
+void XQActionSheetView::photoAlbum()
+{
     hideActionSheet();
     if (const StyleRow* row = styleRow(style_))
         record(row->album);
     presentPicker(true);
 }
 
-void XQActionSheetView::takeAPicture() {
+void XQActionSheetView::takeAPicture()
+{
     hideActionSheet();
     if (const StyleRow* row = styleRow(style_))
         record(row->camera);
     presentPicker(false);
 }
 
-void XQActionSheetView::presentPicker(bool album) {
+void XQActionSheetView::presentPicker(bool album)
+{
     std::shared_ptr<kit::ViewController> presenter;
     std::shared_ptr<kit::ViewController> screen;
     if (auto info = userInfoController.lock()) {
@@ -647,7 +698,8 @@ void XQActionSheetView::presentPicker(bool album) {
 
 // --- Requests ---------------------------------------------------------------------------------------
 
-void XQActionSheetView::sendReport(const kit::Button& row) {
+void XQActionSheetView::sendReport(const kit::Button& row)
+{
     int32_t accuseId = static_cast<int32_t>(row.tag());
     for (const auto& reason : reportReasons()) {
         if (reason.accuseId == accuseId) {
@@ -683,8 +735,8 @@ namespace {
 
 // The completion of a ban or a question: the notice with the server's text once accepted, the
 // server's reason as a toast when refused.
-template <class R>
-ATCompletion<R> noticeOnAcceptance(std::string notice, std::weak_ptr<kit::Window> window) {
+template <class R> ATCompletion<R> noticeOnAcceptance(std::string notice, std::weak_ptr<kit::Window> window)
+{
     return [notice = std::move(notice), window](std::shared_ptr<R> result, std::optional<kit::Error> error,
                                                 std::shared_ptr<const kit::Json>) {
         if (!result || result->status != 200) {
@@ -697,18 +749,21 @@ ATCompletion<R> noticeOnAcceptance(std::string notice, std::weak_ptr<kit::Window
 
 } // namespace
 
-void XQActionSheetView::sendBannedUser(const kit::Button& row) {
+void XQActionSheetView::sendBannedUser(const kit::Button& row)
+{
     hideActionSheet();
     std::weak_ptr<kit::Window> window = shareWindow();
     if (row.tag() == kAntispamTag) {
-        ATUsersAntispamFacade().antispamuserId(bannedUserId, noticeOnAcceptance<ATUsersAntispamResult>("bannedUserOK", window));
+        ATUsersAntispamFacade().antispamuserId(bannedUserId,
+                                               noticeOnAcceptance<ATUsersAntispamResult>("bannedUserOK", window));
         return;
     }
     ATUsersBannedUserFacade().bannedUserbannedTime(static_cast<int32_t>(row.tag()), bannedUserId,
                                                    noticeOnAcceptance<ATUsersBannedUserResult>("bannedUserOK", window));
 }
 
-void XQActionSheetView::sendIdentifyResultsQuestioned(const kit::Button& row) {
+void XQActionSheetView::sendIdentifyResultsQuestioned(const kit::Button& row)
+{
     hideActionSheet();
     std::string question = row.titleForState(kit::ControlState::normal).value_or("");
     ATIdentifyResultsQuestionedFacade().resultsQuestionedidentifyId(

@@ -19,20 +19,20 @@ class Window;
 // What the sheet shows. The numbers are the system's own (its callers and analytics use them); a new
 // kind of sheet adds a value here and a row to the style table in XQActionSheetView.cpp.
 enum class XQActionSheetStyle : uint64_t {
-    replyMenu = 0,              // 回复, 复制, 删除, 加入黑名单, 举报该评论
-    savePicture = 1,            // 保存图片
-    avatarSource = 2,           // the avatar from the album or the camera
-    reportTrend = 3,            // report a trend or a trend reply
-    reportReviewReply = 4,      // report a review reply
-    goodsPictureSource = 5,     // a goods picture from the album or the camera
-    reportPost = 6,             // report a post
-    reportPostReply = 7,        // report a post reply
-    reportConversation = 8,     // report a private conversation
-    banMember = 9,              // ban a member for a time
+    replyMenu = 0,               // 回复, 复制, 删除, 加入黑名单, 举报该评论
+    savePicture = 1,             // 保存图片
+    avatarSource = 2,            // the avatar from the album or the camera
+    reportTrend = 3,             // report a trend or a trend reply
+    reportReviewReply = 4,       // report a review reply
+    goodsPictureSource = 5,      // a goods picture from the album or the camera
+    reportPost = 6,              // report a post
+    reportPostReply = 7,         // report a post reply
+    reportConversation = 8,      // report a private conversation
+    banMember = 9,               // ban a member for a time
     questionIdentifyResult = 10, // question an identify verdict
-    saveVideoDraft = 11,        // 临时保存小视频
-    blacklist = 12,             // 加入黑名单
-    reportAndBlacklist = 13,    // 举报TA and 加入黑名单 in private chat
+    saveVideoDraft = 11,         // 临时保存小视频
+    blacklist = 12,              // 加入黑名单
+    reportAndBlacklist = 13,     // 举报TA and 加入黑名单 in private chat
 };
 
 // The choices that the sheet hands back; every operation is optional.
@@ -62,21 +62,21 @@ public:
     ~XQActionSheetView() override;
 
     // --- What the styles need; set before showing --------------------------------------------------
-    int32_t trendId = 0;      // reportTrend; back to 0 after every hide
-    int32_t trendReplyId = 0; // reportTrend (0: the trend itself); back to 0 after every hide
-    int32_t scoreId = 0;      // reportReviewReply
-    int32_t scoreReplyId = 0; // reportReviewReply
-    int32_t postsId = 0;      // reportPost, reportPostReply
-    int32_t postsReplyId = 0; // reportPostReply
-    int32_t goodsId = 0;      // goodsPictureSource
-    std::string conversationId; // reportConversation
-    int32_t userId = 0;         // reportConversation: the other member of the conversation
-    int32_t bannedUserId = 0;   // banMember
-    int32_t identifyId = 0;     // questionIdentifyResult
+    int32_t trendId = 0;                             // reportTrend; back to 0 after every hide
+    int32_t trendReplyId = 0;                        // reportTrend (0: the trend itself); back to 0 after every hide
+    int32_t scoreId = 0;                             // reportReviewReply
+    int32_t scoreReplyId = 0;                        // reportReviewReply
+    int32_t postsId = 0;                             // reportPost, reportPostReply
+    int32_t postsReplyId = 0;                        // reportPostReply
+    int32_t goodsId = 0;                             // goodsPictureSource
+    std::string conversationId;                      // reportConversation
+    int32_t userId = 0;                              // reportConversation: the other member of the conversation
+    int32_t bannedUserId = 0;                        // banMember
+    int32_t identifyId = 0;                          // questionIdentifyResult
     std::vector<std::string> resultsQuestionedArray; // questionIdentifyResult, one row each
-    bool showDelButton = false;      // replyMenu
-    bool showRestrictButton = false; // replyMenu
-    int32_t restrictUserId = 0;      // replyMenu, blacklist, reportAndBlacklist
+    bool showDelButton = false;                      // replyMenu
+    bool showRestrictButton = false;                 // replyMenu
+    int32_t restrictUserId = 0;                      // replyMenu, blacklist, reportAndBlacklist
     std::weak_ptr<XQActionSheetViewDelegate> delegate;
 
     // Shows the sheet; `topController` is the screen that presents the album or the camera
@@ -152,7 +152,8 @@ private:
     void buildSingleRow(const std::shared_ptr<kit::Button>& row);
     void buildList(const std::vector<std::shared_ptr<kit::Button>>& rowsFromBottom);
     void placeRow(const std::shared_ptr<kit::Button>& row, const std::shared_ptr<kit::View>& below, double gap);
-    void placeSeparator(const std::shared_ptr<kit::View>& line, const std::shared_ptr<kit::View>& row, double bottomOffset);
+    void placeSeparator(const std::shared_ptr<kit::View>& line, const std::shared_ptr<kit::View>& row,
+                        double bottomOffset);
     void movePanel(bool shown);
     void presentPicker(bool album);
     std::shared_ptr<XQActionSheetView> self();

@@ -4,38 +4,44 @@
 
 namespace {
 
-std::optional<bool>& cameraOverride() {
+std::optional<bool>& cameraOverride()
+{
     static std::optional<bool> value;
     return value;
 }
 
 } // namespace
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerHeaderPhoto() {
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerHeaderPhoto()
+{
     auto picker = kit::create<ZPKImagePickerController>();
     picker->isPickerHeaderPhoto = true;
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initEditGoods(int64_t goodsId) {
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initEditGoods(int64_t goodsId)
+{
     auto picker = kit::create<ZPKImagePickerController>();
     picker->editGoodsId = goodsId;
     return picker;
 }
 
-std::shared_ptr<XQTakePhotoViewController> XQTakePhotoViewController::initWithType(int64_t type) {
+std::shared_ptr<XQTakePhotoViewController> XQTakePhotoViewController::initWithType(int64_t type)
+{
     auto camera = kit::create<XQTakePhotoViewController>();
     camera->type_ = type;
     return camera;
 }
 
-bool XQTakePhotoViewController::isCameraAvailable() {
+bool XQTakePhotoViewController::isCameraAvailable()
+{
     if (cameraOverride())
         return *cameraOverride();
     std::error_code ec;
     return std::filesystem::exists("/dev/video0", ec);
 }
 
-void XQTakePhotoViewController::setCameraAvailableForTesting(std::optional<bool> available) {
+void XQTakePhotoViewController::setCameraAvailableForTesting(std::optional<bool> available)
+{
     cameraOverride() = available;
 }

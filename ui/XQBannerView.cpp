@@ -44,9 +44,9 @@ std::shared_ptr<XQBannerView> XQBannerView::makeWithBannerArray(std::vector<kit:
 }
 
 XQBannerView::XQBannerView(std::vector<kit::Json> bannerArray)
-    : kit::View(kit::Rect{}), bannerCount_(static_cast<int64_t>(bannerArray.size())), bannerArray_(std::move(bannerArray))
-{
-}
+    : kit::View(kit::Rect{}), bannerCount_(static_cast<int64_t>(bannerArray.size())),
+      bannerArray_(std::move(bannerArray))
+{}
 
 XQBannerView::~XQBannerView()
 {
@@ -104,10 +104,11 @@ const std::shared_ptr<kit::ImageView>& XQBannerView::currentImageView()
         return currentImageView_;
     currentImageView_ = makeImageView();
     std::weak_ptr<View> weak = weak_from_this();
-    currentImageView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
-        if (auto self = std::static_pointer_cast<XQBannerView>(weak.lock()))
-            self->tapedCurrentBanner();
-    }));
+    currentImageView_->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+            if (auto self = std::static_pointer_cast<XQBannerView>(weak.lock()))
+                self->tapedCurrentBanner();
+        }));
     return currentImageView_;
 }
 
@@ -190,9 +191,15 @@ void XQBannerView::scrollViewDidScroll(kit::ScrollView& scrollView)
     }
 }
 
-void XQBannerView::scrollViewWillBeginDragging(kit::ScrollView&) { removeBannerTimer(); }
+void XQBannerView::scrollViewWillBeginDragging(kit::ScrollView&)
+{
+    removeBannerTimer();
+}
 
-void XQBannerView::scrollViewDidEndDragging(kit::ScrollView&, bool) { addBannerTimer(); }
+void XQBannerView::scrollViewDidEndDragging(kit::ScrollView&, bool)
+{
+    addBannerTimer();
+}
 
 void XQBannerView::addBannerTimer()
 {
@@ -224,7 +231,8 @@ void XQBannerView::tapedCurrentBanner()
     if (!owner || static_cast<uint64_t>(index_) >= bannerArray_.size())
         return;
     const kit::Json& banner = bannerArray_[static_cast<size_t>(index_)];
-    owner->bannerViewTapedBanner(bannerInteger(banner, "bannerId"), bannerInteger(banner, "key"), bannerText(banner, "val"));
+    owner->bannerViewTapedBanner(bannerInteger(banner, "bannerId"), bannerInteger(banner, "key"),
+                                 bannerText(banner, "val"));
 }
 
 void XQBannerView::didMoveToWindow()

@@ -6,7 +6,10 @@
 #include "kit/ui/Label.h"
 #include "kit/graphics/Geometry.h"
 
-std::shared_ptr<XQButton> XQButton::makeWithStyle(XQButtonStyle style) { return kit::create<XQButton>(style); }
+std::shared_ptr<XQButton> XQButton::makeWithStyle(XQButtonStyle style)
+{
+    return kit::create<XQButton>(style);
+}
 
 XQButton::XQButton(XQButtonStyle style) : kit::Button(kit::Rect{}, kit::Button::Type::custom), style_(style) {}
 

@@ -2,9 +2,15 @@
 
 namespace XQDate {
 
-std::string transToString(kit::Date date, const std::string& format) { return kit::date::format(date, format); }
+std::string transToString(kit::Date date, const std::string& format)
+{
+    return kit::date::format(date, format);
+}
 
-std::string transToStringFormat(double seconds, const std::string& format) { return kit::date::format(seconds, format); }
+std::string transToStringFormat(double seconds, const std::string& format)
+{
+    return kit::date::format(seconds, format);
+}
 
 kit::Date stringToDate(const std::string& text, const std::string& format)
 {
@@ -13,9 +19,15 @@ kit::Date stringToDate(const std::string& text, const std::string& format)
     return kit::date::now();
 }
 
-kit::date::Components calendarComponents(kit::Date date) { return kit::date::components(date); }
+kit::date::Components calendarComponents(kit::Date date)
+{
+    return kit::date::components(date);
+}
 
-bool isToday(kit::Date date) { return kit::date::isSameDay(date, kit::date::now()); }
+bool isToday(kit::Date date)
+{
+    return kit::date::isSameDay(date, kit::date::now());
+}
 
 bool isYesterday(kit::Date date)
 {

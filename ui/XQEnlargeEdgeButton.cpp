@@ -5,12 +5,12 @@ std::shared_ptr<XQEnlargeEdgeButton> XQEnlargeEdgeButton::buttonWithType(Type ty
     return kit::create<XQEnlargeEdgeButton>(kit::Rect{}, type);
 }
 
-XQEnlargeEdgeButton::XQEnlargeEdgeButton(const kit::Rect& frame, Type type)
-    : kit::Button(frame, type)
-{
-}
+XQEnlargeEdgeButton::XQEnlargeEdgeButton(const kit::Rect& frame, Type type) : kit::Button(frame, type) {}
 
-void XQEnlargeEdgeButton::setEnlargeEdge(double size) { setEnlargeEdgeWithTop(size, size, size, size); }
+void XQEnlargeEdgeButton::setEnlargeEdge(double size)
+{
+    setEnlargeEdgeWithTop(size, size, size, size);
+}
 
 void XQEnlargeEdgeButton::setEnlargeEdgeWithTop(double top, double right, double bottom, double left)
 {

@@ -34,8 +34,8 @@ void XQFirstRegistGuide::show()
 
     auto close = kit::Button::buttonWithType(kit::Button::Type::custom);
     close->setImage(kit::Image::named("icon_close"), kit::ControlState::normal);
-    close->setFrame({picture->frame().maxX() - kCloseSide / 2, picture->frame().minY() - kCloseSide - 8, kCloseSide,
-                     kCloseSide});
+    close->setFrame(
+        {picture->frame().maxX() - kCloseSide / 2, picture->frame().minY() - kCloseSide - 8, kCloseSide, kCloseSide});
     close->setAccessibilityIdentifier("XQFirstRegistGuide.close");
     close->addTarget([] { XQFirstRegistGuide::close(); }, kit::ControlEvents::touchUpInside);
     window->addSubview(close);
@@ -52,4 +52,7 @@ void XQFirstRegistGuide::close()
     }
 }
 
-std::shared_ptr<kit::Window> XQFirstRegistGuide::window() { return guideWindow(); }
+std::shared_ptr<kit::Window> XQFirstRegistGuide::window()
+{
+    return guideWindow();
+}

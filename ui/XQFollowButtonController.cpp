@@ -19,15 +19,16 @@
 
 namespace {
 
-std::shared_ptr<kit::View> mainWindow() {
+std::shared_ptr<kit::View> mainWindow()
+{
     return kit::Window::keyWindow();
 }
 
 // A refused or failed change: the server's reason when it answered, the timeout when nothing came
 // back (the request client shows every other transport error itself).
-template <class R>
-void showRefusal(const std::shared_ptr<R>& result, const std::optional<kit::Error>& error,
-                 const std::shared_ptr<kit::View>& host) {
+template <class R> void showRefusal(const std::shared_ptr<R>& result, const std::optional<kit::Error>& error,
+                                    const std::shared_ptr<kit::View>& host)
+{
     if (result)
         KQUtil::showText(result->msg, host);
     else if (error && error->code == kit::net::kURLErrorTimedOut)
@@ -36,11 +37,13 @@ void showRefusal(const std::shared_ptr<R>& result, const std::optional<kit::Erro
 
 } // namespace
 
-std::shared_ptr<XQFollowButtonController> XQFollowButtonController::create() {
+std::shared_ptr<XQFollowButtonController> XQFollowButtonController::create()
+{
     return std::make_shared<XQFollowButtonController>();
 }
 
-std::string XQFollowButtonController::analyticsEventForType(uint64_t type) {
+std::string XQFollowButtonController::analyticsEventForType(uint64_t type)
+{
     switch (type) {
     case 1: return "trendsDetail";
     case 2: return "profile";
@@ -50,7 +53,8 @@ std::string XQFollowButtonController::analyticsEventForType(uint64_t type) {
     }
 }
 
-std::shared_ptr<XQFollowButtonView> XQFollowButtonController::followButtonView() {
+std::shared_ptr<XQFollowButtonView> XQFollowButtonController::followButtonView()
+{
     if (followButtonView_)
         return followButtonView_;
     if (type_ == 5) {
@@ -69,7 +73,8 @@ std::shared_ptr<XQFollowButtonView> XQFollowButtonController::followButtonView()
     return followButtonView_;
 }
 
-void XQFollowButtonController::updateFollow(uint64_t state, int64_t user, const std::shared_ptr<kit::View>& hostView) {
+void XQFollowButtonController::updateFollow(uint64_t state, int64_t user, const std::shared_ptr<kit::View>& hostView)
+{
     isFollow = static_cast<int32_t>(state);
     userId = static_cast<int32_t>(user);
     view = hostView;
@@ -82,7 +87,8 @@ void XQFollowButtonController::updateFollow(uint64_t state, int64_t user, const 
     button->updateFollow(isFollow);
 }
 
-void XQFollowButtonController::followButtonTaped() {
+void XQFollowButtonController::followButtonTaped()
+{
     if (restrictionMode_) {
         liftRestriction();
         return;
@@ -97,13 +103,15 @@ void XQFollowButtonController::followButtonTaped() {
     alert->show();
 }
 
-void XQFollowButtonController::clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex) {
+void XQFollowButtonController::clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex)
+{
     if (alertView.tag() != kUnfollowAlertTag || buttonIndex != 1)
         return;
     unfollow();
 }
 
-void XQFollowButtonController::liftRestriction() {
+void XQFollowButtonController::liftRestriction()
+{
     auto window = mainWindow();
     if (window)
         kit::ProgressHUD::showHUDAddedTo(window, true);
@@ -117,14 +125,15 @@ void XQFollowButtonController::liftRestriction() {
                 return;
             }
             XQAnalytics::recordEventVersion2Value("settingDetail", "cancelLimit");
-            kit::AlertView::makeWithTitle(std::string(""), std::string("取消限制后Ta可以评论\n我所有的动态和话题贴"), {},
-                                          std::string("确定"))
+            kit::AlertView::makeWithTitle(std::string(""), std::string("取消限制后Ta可以评论\n我所有的动态和话题贴"),
+                                          {}, std::string("确定"))
                 ->show();
             kit::NotificationCenter::defaultCenter().post("kNotificationCancelRestriction");
         });
 }
 
-void XQFollowButtonController::follow() {
+void XQFollowButtonController::follow()
+{
     followButtonView()->showActivityIndicatorView();
     std::vector<std::string> userIds{kit::integerText(userId)};
     ATUsersAddFollowsFacade().addFollowsgoodsIds(
@@ -154,11 +163,13 @@ void XQFollowButtonController::follow() {
         });
 }
 
-void XQFollowButtonController::unfollow() {
+void XQFollowButtonController::unfollow()
+{
     followButtonView()->showActivityIndicatorView();
     ATUsersDelUsersFollowsFacade().delUsersFollowsuserId(
-        userId, [weak = weak_from_this(), member = userId](std::shared_ptr<ATUsersDelUsersFollowsResult> result,
-                                                           std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
+        userId,
+        [weak = weak_from_this(), member = userId](std::shared_ptr<ATUsersDelUsersFollowsResult> result,
+                                                   std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -181,14 +192,16 @@ void XQFollowButtonController::unfollow() {
 // The host showed another member while the change was on its way (a reused list cell): the
 // answer belongs to the earlier member, so the state, the button and the delegate stay with the
 // member now shown; an accepted change is still counted.
-void XQFollowButtonController::answeredAfterReuse(bool accepted) {
+void XQFollowButtonController::answeredAfterReuse(bool accepted)
+{
     if (accepted)
         XQAnalytics::recordEvent(analyticsEventForType(type_), kit::Json{{"version_1", "follow"}});
     if (!restrictionMode_)
         followButtonView()->updateFollow(isFollow);
 }
 
-void XQFollowButtonController::changeFollow() {
+void XQFollowButtonController::changeFollow()
+{
     XQAnalytics::recordEvent(analyticsEventForType(type_), kit::Json{{"version_1", "follow"}});
     followButtonView()->updateFollow(isFollow);
     if (auto d = delegate.lock())

@@ -19,7 +19,8 @@ struct StateLook {
     const char* image;
 };
 
-StateLook standardLook(int32_t state) {
+StateLook standardLook(int32_t state)
+{
     if (state == 1)
         return {" 已关注", kFollowedColor, "follow_del"};
     if (state == 2)
@@ -27,7 +28,8 @@ StateLook standardLook(int32_t state) {
     return {" 加关注", kFollowColor, "follow_add"};
 }
 
-StateLook memberPageLook(int32_t state) {
+StateLook memberPageLook(int32_t state)
+{
     if (state == 1)
         return {"已关注", kMemberPageFollowedColor, "22_forum_follow"};
     if (state == 2)
@@ -37,13 +39,15 @@ StateLook memberPageLook(int32_t state) {
 
 } // namespace
 
-std::shared_ptr<XQFollowButtonView> XQFollowButtonView::create() {
+std::shared_ptr<XQFollowButtonView> XQFollowButtonView::create()
+{
     return kit::create<XQFollowButtonView>();
 }
 
 XQFollowButtonView::XQFollowButtonView() = default;
 
-void XQFollowButtonView::setup() {
+void XQFollowButtonView::setup()
+{
     kit::Button::setup();
     titleLabel()->setFont(kit::Font::systemFont(12));
     setClipsToBounds(true);
@@ -52,7 +56,8 @@ void XQFollowButtonView::setup() {
     layer().setBorderColor(kFollowColor);
 }
 
-void XQFollowButtonView::updateFollow(int32_t state) {
+void XQFollowButtonView::updateFollow(int32_t state)
+{
     isFollow = state;
     if (style_ == 1)
         updateMemberPage(state);
@@ -60,7 +65,8 @@ void XQFollowButtonView::updateFollow(int32_t state) {
         updateStandard(state);
 }
 
-void XQFollowButtonView::updateStandard(int32_t state) {
+void XQFollowButtonView::updateStandard(int32_t state)
+{
     StateLook look = standardLook(state);
     setTitle(std::string(look.title), kit::ControlState::normal);
     setTitleColor(look.color, kit::ControlState::normal);
@@ -68,7 +74,8 @@ void XQFollowButtonView::updateStandard(int32_t state) {
     setImage(kit::Image::named(look.image), kit::ControlState::normal);
 }
 
-void XQFollowButtonView::updateMemberPage(int32_t state) {
+void XQFollowButtonView::updateMemberPage(int32_t state)
+{
     StateLook look = memberPageLook(state);
     setTitle(std::string(look.title), kit::ControlState::normal);
     setTitleColor(look.color, kit::ControlState::normal);
@@ -78,7 +85,8 @@ void XQFollowButtonView::updateMemberPage(int32_t state) {
     setTitleEdgeInsets({43, -22, 0, 0});
 }
 
-void XQFollowButtonView::showActivityIndicatorView() {
+void XQFollowButtonView::showActivityIndicatorView()
+{
     if (style_ == 1)
         return;
     setImage(kit::Image::named("follow_kong"), kit::ControlState::normal);
@@ -94,18 +102,21 @@ void XQFollowButtonView::showActivityIndicatorView() {
     activityIndicatorView->startAnimating();
 }
 
-void XQFollowButtonView::hideActivityIndicatorView() {
+void XQFollowButtonView::hideActivityIndicatorView()
+{
     if (activityIndicatorView)
         activityIndicatorView->stopAnimating();
 }
 
-std::shared_ptr<XQSimpleFollowButtonView> XQSimpleFollowButtonView::create() {
+std::shared_ptr<XQSimpleFollowButtonView> XQSimpleFollowButtonView::create()
+{
     return kit::create<XQSimpleFollowButtonView>();
 }
 
 XQSimpleFollowButtonView::XQSimpleFollowButtonView() = default;
 
-void XQSimpleFollowButtonView::setup() {
+void XQSimpleFollowButtonView::setup()
+{
     XQFollowButtonView::setup();
     titleLabel()->setFont(kit::Font::systemFont(12));
     setContentHorizontalAlignment(kit::ContentHorizontalAlignment::right);
@@ -114,7 +125,8 @@ void XQSimpleFollowButtonView::setup() {
     setBackgroundColor(kit::Color::whiteColor());
 }
 
-void XQSimpleFollowButtonView::updateFollow(int32_t state) {
+void XQSimpleFollowButtonView::updateFollow(int32_t state)
+{
     isFollowed = state;
     isFollow = state;
     if (state != 1 && state != 2) {

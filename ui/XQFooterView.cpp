@@ -16,8 +16,7 @@ constexpr int kFrameCount = 25;
 
 } // namespace
 
-XQFooterView::XQFooterView(const kit::Rect& frame)
-    : kit::View(frame)
+XQFooterView::XQFooterView(const kit::Rect& frame) : kit::View(frame)
 {
     const double screenWidth = kit::Screen::mainScreen().bounds().width();
     titleLabel_ = kit::create<kit::Label>(kit::Rect{0, 0, screenWidth, frame.height()});
@@ -27,8 +26,8 @@ XQFooterView::XQFooterView(const kit::Rect& frame)
     titleLabel_->setFont(kit::Font::systemFont(12));
 
     indicator_ = kit::create<kit::ImageView>();
-    indicator_->setFrame({XQLayout::adapterOriginX(kIndicatorDesignX, kIndicatorSide), (frame.height() - kIndicatorSide) / 2,
-        kIndicatorSide, kIndicatorSide});
+    indicator_->setFrame({XQLayout::adapterOriginX(kIndicatorDesignX, kIndicatorSide),
+                          (frame.height() - kIndicatorSide) / 2, kIndicatorSide, kIndicatorSide});
     indicator_->setAnimationImages(animteArray());
 }
 
@@ -48,5 +47,11 @@ std::vector<kit::ImagePtr> XQFooterView::animteArray()
     return frames;
 }
 
-void XQFooterView::startAnimation() { indicator_->startAnimating(); }
-void XQFooterView::stopAnimation() { indicator_->stopAnimating(); }
+void XQFooterView::startAnimation()
+{
+    indicator_->startAnimating();
+}
+void XQFooterView::stopAnimation()
+{
+    indicator_->stopAnimating();
+}

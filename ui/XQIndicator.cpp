@@ -25,8 +25,7 @@ std::shared_ptr<XQIndicator> XQIndicator::sharedInstance()
     return shared;
 }
 
-XQIndicator::XQIndicator(const kit::Rect& frame)
-    : kit::View(frame)
+XQIndicator::XQIndicator(const kit::Rect& frame) : kit::View(frame)
 {
     indicator_ = kit::create<kit::ImageView>(kit::Rect{0, 0, kIndicatorSide, kIndicatorSide});
     indicator_->setAnimationDuration(kFrameCycle);
@@ -39,7 +38,8 @@ const std::vector<kit::ImagePtr>& XQIndicator::animationArray()
 {
     if (animationArray_.empty()) {
         for (int i = 1; i <= kFrameCount; ++i)
-            animationArray_.push_back(kit::Image::named(std::to_string(i))->withRenderingMode(kit::ImageRenderingMode::alwaysTemplate));
+            animationArray_.push_back(
+                kit::Image::named(std::to_string(i))->withRenderingMode(kit::ImageRenderingMode::alwaysTemplate));
     }
     return animationArray_;
 }
@@ -52,7 +52,10 @@ std::vector<kit::ImagePtr> XQIndicator::animationArrayWithColor(const kit::Color
     return tinted;
 }
 
-void XQIndicator::showInView(const std::shared_ptr<kit::View>& view) { showInView(view, XQTheme::lightGrayText); }
+void XQIndicator::showInView(const std::shared_ptr<kit::View>& view)
+{
+    showInView(view, XQTheme::lightGrayText);
+}
 
 void XQIndicator::showInView(const std::shared_ptr<kit::View>& view, const kit::Color& tintColor)
 {
@@ -79,8 +82,8 @@ void XQIndicator::rotate()
     // A new turn replaces the one running (showing again while shown); the replaced turn's end must
     // not start yet another one, or the two would keep replacing each other.
     const uint64_t turn = ++turn_;
-    kit::ViewAnimation::animateWithDuration(kTurnDuration, 0,
-        kit::ViewAnimationOptions::repeat | kit::ViewAnimationOptions::autoreverse,
+    kit::ViewAnimation::animateWithDuration(
+        kTurnDuration, 0, kit::ViewAnimationOptions::repeat | kit::ViewAnimationOptions::autoreverse,
         [spinner] { spinner->setTransform(kit::AffineTransform::makeRotation(std::numbers::pi)); },
         [weak, turn](bool) {
             auto self = std::static_pointer_cast<XQIndicator>(weak.lock());

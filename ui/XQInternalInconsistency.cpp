@@ -2,4 +2,7 @@
 
 #include "kit/base/Fatal.h"
 
-void XQInternalInconsistency(const std::string& reason) { kit::fatal("internal inconsistency: " + reason); }
+void XQInternalInconsistency(const std::string& reason)
+{
+    kit::fatal("internal inconsistency: " + reason);
+}

@@ -9,7 +9,10 @@
 
 namespace {
 
-kit::Size screenSize() { return kit::Screen::mainScreen().bounds().size; }
+kit::Size screenSize()
+{
+    return kit::Screen::mainScreen().bounds().size;
+}
 
 void moveX(kit::View& view, double x)
 {
@@ -20,15 +23,15 @@ void moveX(kit::View& view, double x)
 
 } // namespace
 
-std::shared_ptr<XQMutliViewController> XQMutliViewController::makeWithViewControllers(std::vector<std::shared_ptr<XQViewController>> pages)
+std::shared_ptr<XQMutliViewController> XQMutliViewController::makeWithViewControllers(
+    std::vector<std::shared_ptr<XQViewController>> pages)
 {
     return kit::create<XQMutliViewController>(std::move(pages));
 }
 
 XQMutliViewController::XQMutliViewController(std::vector<std::shared_ptr<XQViewController>> pages)
     : viewControllers_(std::move(pages))
-{
-}
+{}
 
 std::shared_ptr<kit::ScrollView> XQMutliViewController::scrollView()
 {

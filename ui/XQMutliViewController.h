@@ -27,7 +27,8 @@ public:
 class XQMutliViewController : public XQViewController, public kit::ScrollViewDelegate {
 public:
     // The container on those pages (the platform's initWithViewControllers).
-    static std::shared_ptr<XQMutliViewController> makeWithViewControllers(std::vector<std::shared_ptr<XQViewController>> pages);
+    static std::shared_ptr<XQMutliViewController> makeWithViewControllers(
+        std::vector<std::shared_ptr<XQViewController>> pages);
 
     const std::vector<std::shared_ptr<XQViewController>>& viewControllers() const { return viewControllers_; }
     size_t controllerCount() const { return viewControllers_.size(); }

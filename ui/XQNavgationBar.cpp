@@ -15,7 +15,10 @@ constexpr double kContentOffsetY = 10;
 constexpr double kBackButtonLeft = 15;
 constexpr double kTitleSideRoom = 180;
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().width(); }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().width();
+}
 
 } // namespace
 
@@ -24,10 +27,7 @@ std::shared_ptr<XQNavgationBar> XQNavgationBar::create()
     return kit::create<XQNavgationBar>();
 }
 
-XQNavgationBar::XQNavgationBar()
-    : kit::View(kit::Rect{0, 0, screenWidth(), barHeight})
-{
-}
+XQNavgationBar::XQNavgationBar() : kit::View(kit::Rect{0, 0, screenWidth(), barHeight}) {}
 
 void XQNavgationBar::setup()
 {

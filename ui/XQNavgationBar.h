@@ -39,7 +39,6 @@ protected:
     void setup() override;
 
 private:
-
     XQBarStyle barStyle_ = XQBarStyle::light;
     std::shared_ptr<XQEnlargeEdgeButton> backButton_;
     std::shared_ptr<kit::Label> titleLabel_;

@@ -2,7 +2,8 @@
 
 #include "kit/ui/GestureRecognizer.h"
 
-std::shared_ptr<XQNavigationController> XQNavigationController::makeWithRoot(const std::shared_ptr<kit::ViewController>& root)
+std::shared_ptr<XQNavigationController> XQNavigationController::makeWithRoot(
+    const std::shared_ptr<kit::ViewController>& root)
 {
     return kit::NavigationController::makeWithRootViewController<XQNavigationController>(root);
 }

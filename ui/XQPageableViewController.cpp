@@ -26,10 +26,7 @@ constexpr double kFooterHeight = 60;
 // ends.
 class CompletionWatch final {
 public:
-    explicit CompletionWatch(std::function<void()> onDrop)
-        : onDrop_(std::move(onDrop))
-    {
-    }
+    explicit CompletionWatch(std::function<void()> onDrop) : onDrop_(std::move(onDrop)) {}
     ~CompletionWatch()
     {
         if (!ran_ && onDrop_)
@@ -114,7 +111,8 @@ bool XQPageableViewController::isRootViewController()
 std::shared_ptr<XQFooterView> XQPageableViewController::footerView()
 {
     if (!footerView_)
-        footerView_ = kit::create<XQFooterView>(kit::Rect{0, 0, kit::Screen::mainScreen().bounds().width(), kFooterHeight});
+        footerView_ = kit::create<XQFooterView>(
+            kit::Rect{0, 0, kit::Screen::mainScreen().bounds().width(), kFooterHeight});
     return footerView_;
 }
 
@@ -172,7 +170,8 @@ void XQPageableViewController::requestNextPage()
     params_["lastId"] = lastId_;
 
     const uint64_t serial = ++requestSerial_;
-    auto self = std::static_pointer_cast<XQPageableViewController>(std::dynamic_pointer_cast<XQViewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<XQPageableViewController>(
+        std::dynamic_pointer_cast<XQViewController>(shared_from_this()));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto watch = std::make_shared<CompletionWatch>([weak, serial] {
         // The completion may be let go on the network thread: the list hears of it on the main loop.
@@ -182,15 +181,16 @@ void XQPageableViewController::requestNextPage()
         });
     });
     requestFacade_->requsetWithParams(params_,
-        [self, watch, serial](kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json) {
-            (void)error;
-            watch->markRan();
-            self->requestCompleted(serial, result, json);
-        });
+                                      [self, watch, serial](kit::Object result, std::optional<kit::Error> error,
+                                                            std::shared_ptr<const kit::Json> json) {
+                                          (void)error;
+                                          watch->markRan();
+                                          self->requestCompleted(serial, result, json);
+                                      });
 }
 
 void XQPageableViewController::requestCompleted(uint64_t serial, const kit::Object& result,
-    const std::shared_ptr<const kit::Json>& json)
+                                                const std::shared_ptr<const kit::Json>& json)
 {
     if (serial != requestSerial_)
         return; // an answer that a pull replaced
@@ -234,7 +234,8 @@ void XQPageableViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
     if (!scrollView.isDragging())
         return;
-    const double visibleBottom = scrollView.contentOffset().y + scrollView.bounds().height() - scrollView.contentInset().bottom;
+    const double visibleBottom = scrollView.contentOffset().y + scrollView.bounds().height() -
+                                 scrollView.contentInset().bottom;
     if (visibleBottom > scrollView.contentSize().height && !dataSource()->modelArray().empty())
         requestNextPage();
 }
@@ -247,7 +248,19 @@ std::vector<kit::Object> XQPageableViewController::parseResultList(const kit::Ob
     XQInternalInconsistency("subclass must be impl (parseResultList:)");
 }
 
-void XQPageableViewController::setupFooterView() { XQInternalInconsistency("subclass must be impl (setupFooterView)"); }
-void XQPageableViewController::unloadFooterView() { XQInternalInconsistency("subclass must be impl (unloadFooterView)"); }
-void XQPageableViewController::reloadData() { XQInternalInconsistency("subclass must be impl (reloadData)"); }
-void XQPageableViewController::beginRefresh() { XQInternalInconsistency("subclass must be impl (beginRefresh)"); }
+void XQPageableViewController::setupFooterView()
+{
+    XQInternalInconsistency("subclass must be impl (setupFooterView)");
+}
+void XQPageableViewController::unloadFooterView()
+{
+    XQInternalInconsistency("subclass must be impl (unloadFooterView)");
+}
+void XQPageableViewController::reloadData()
+{
+    XQInternalInconsistency("subclass must be impl (reloadData)");
+}
+void XQPageableViewController::beginRefresh()
+{
+    XQInternalInconsistency("subclass must be impl (beginRefresh)");
+}

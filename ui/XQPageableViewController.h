@@ -113,7 +113,10 @@ public:
     std::shared_ptr<XQFooterView> footerView();
     void setFooterView(std::shared_ptr<XQFooterView> footer) { footerView_ = std::move(footer); }
     std::shared_ptr<kit::StoreHouseRefreshControl> storeRefreshControl() const { return storeRefreshControl_; }
-    void setStoreRefreshControl(std::shared_ptr<kit::StoreHouseRefreshControl> control) { storeRefreshControl_ = std::move(control); }
+    void setStoreRefreshControl(std::shared_ptr<kit::StoreHouseRefreshControl> control)
+    {
+        storeRefreshControl_ = std::move(control);
+    }
 
 protected:
     friend class kit::Creation;

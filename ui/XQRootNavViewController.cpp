@@ -17,7 +17,8 @@ void XQRootNavViewController::pushViewController(const std::shared_ptr<kit::View
     setNavigationBarHidden(viewControllers().size() == 1, true);
 }
 
-void XQRootNavViewController::willShowViewController(kit::NavigationController& nav, kit::ViewController& controller, bool animated)
+void XQRootNavViewController::willShowViewController(kit::NavigationController& nav, kit::ViewController& controller,
+                                                     bool animated)
 {
     (void)controller;
     kit::log::debug("willShow viewControllers:" + std::to_string(nav.viewControllers().size()));

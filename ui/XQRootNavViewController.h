@@ -16,7 +16,8 @@ public:
     using RZNavigationBaseViewController::pushViewController;
     void pushViewController(const std::shared_ptr<kit::ViewController>& controller, bool animated) override;
 
-    void willShowViewController(kit::NavigationController& nav, kit::ViewController& controller, bool animated) override;
+    void willShowViewController(kit::NavigationController& nav, kit::ViewController& controller,
+                                bool animated) override;
 
 protected:
     friend class kit::Creation;

@@ -3,7 +3,8 @@
 uint32_t XQTabBarViewController::supportedInterfaceOrientations() const
 {
     auto selected = selectedViewController();
-    return selected ? selected->supportedInterfaceOrientations() : kit::TabBarController::supportedInterfaceOrientations();
+    return selected ? selected->supportedInterfaceOrientations()
+                    : kit::TabBarController::supportedInterfaceOrientations();
 }
 
 bool XQTabBarViewController::shouldAutorotate() const

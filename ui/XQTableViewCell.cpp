@@ -8,8 +8,7 @@
 
 XQTableViewCell::XQTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : kit::TableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 std::shared_ptr<kit::Label> XQTableViewCell::genLabel()
 {

@@ -11,10 +11,7 @@
 
 XQTableViewController::XQTableViewController() = default;
 
-XQTableViewController::XQTableViewController(kit::TableViewStyle style)
-    : tableViewStyle_(style)
-{
-}
+XQTableViewController::XQTableViewController(kit::TableViewStyle style) : tableViewStyle_(style) {}
 
 XQTableViewController::~XQTableViewController() = default;
 
@@ -63,7 +60,8 @@ double XQTableViewController::heightForPrototype(XQTableViewCell& cell, const ki
     auto frame = content->frame();
     frame.size.width = width;
     content->setFrame(frame);
-    return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{width, 0}, kit::layoutPriorityRequired).height;
+    return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{width, 0}, kit::layoutPriorityRequired)
+        .height;
 }
 
 void XQTableViewController::updateHeaderTopInset(float inset)
@@ -83,7 +81,7 @@ std::vector<kit::Object> XQTableViewController::parseResultList(const kit::Objec
 }
 
 std::vector<kit::Object> XQTableViewController::defaultPageRule(const kit::Object& result, const kit::Json* response,
-    std::string& lastId)
+                                                                std::string& lastId)
 {
     const kit::Json* data = nullptr;
     if (response && response->is_object()) {
@@ -119,7 +117,10 @@ void XQTableViewController::unloadFooterView()
     footerView()->stopAnimation();
 }
 
-void XQTableViewController::reloadData() { tableView()->reloadData(); }
+void XQTableViewController::reloadData()
+{
+    tableView()->reloadData();
+}
 
 // --- Table and scrolling ---------------------------------------------------------------------------
 
@@ -131,7 +132,7 @@ int64_t XQTableViewController::numberOfRowsInSection(kit::TableView& table, int6
 }
 
 std::shared_ptr<kit::TableViewCell> XQTableViewController::cellForRowAtIndexPath(kit::TableView& table,
-    const kit::IndexPath& indexPath)
+                                                                                 const kit::IndexPath& indexPath)
 {
     (void)table;
     (void)indexPath;

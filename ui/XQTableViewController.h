@@ -24,7 +24,9 @@ class XQTableViewCell;
 // - the rows are read through the result class named at registration; an answer whose class was
 //   never named stops the program (a screen whose endpoint answers in another shape provides its
 //   own parseResultList).
-class XQTableViewController : public XQPageableViewController, public kit::TableViewDelegate, public kit::TableViewDataSource {
+class XQTableViewController : public XQPageableViewController,
+                              public kit::TableViewDelegate,
+                              public kit::TableViewDataSource {
 public:
     static constexpr double kTopInset = 64;
     static constexpr double kBottomInset = 49;
@@ -37,11 +39,17 @@ public:
     std::shared_ptr<kit::TableView> tableView();
     void setTableView(std::shared_ptr<kit::TableView> table) { tableView_ = std::move(table); }
     std::shared_ptr<kit::ViewController> tableViewController();
-    void setTableViewController(std::shared_ptr<kit::ViewController> controller) { tableViewController_ = std::move(controller); }
+    void setTableViewController(std::shared_ptr<kit::ViewController> controller)
+    {
+        tableViewController_ = std::move(controller);
+    }
 
     // Prototype cells by reuse identifier.
     std::map<std::string, std::shared_ptr<kit::TableViewCell>>& offscreenCells() { return offscreenCells_; }
-    void setOffscreenCells(std::map<std::string, std::shared_ptr<kit::TableViewCell>> cells) { offscreenCells_ = std::move(cells); }
+    void setOffscreenCells(std::map<std::string, std::shared_ptr<kit::TableViewCell>> cells)
+    {
+        offscreenCells_ = std::move(cells);
+    }
     // The prototype kept for the identifier; a new Cell of the default style is made and kept when
     // there is none.
     template <class Cell> std::shared_ptr<Cell> cellForReuseidentifier(const std::string& identifier)
@@ -62,7 +70,8 @@ public:
     // --- The paging core's operations -----------------------------------------------------------------
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
     // The default page rule on a result and its raw answer; moves `lastId` as the rule says.
-    static std::vector<kit::Object> defaultPageRule(const kit::Object& result, const kit::Json* response, std::string& lastId);
+    static std::vector<kit::Object> defaultPageRule(const kit::Object& result, const kit::Json* response,
+                                                    std::string& lastId);
     void setupFooterView() override;
     void unloadFooterView() override;
     void reloadData() override;
@@ -70,7 +79,8 @@ public:
 
     // --- Table and scrolling ------------------------------------------------------------------------
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
+                                                              const kit::IndexPath& indexPath) override;
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;

@@ -4,13 +4,15 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 
-std::shared_ptr<kit::ScrollView> XQTestController::contentScrollView1() {
+std::shared_ptr<kit::ScrollView> XQTestController::contentScrollView1()
+{
     if (!contentScrollView1_)
         contentScrollView1_ = kit::create<kit::ScrollView>(view()->bounds());
     return contentScrollView1_;
 }
 
-void XQTestController::viewDidLoad() {
+void XQTestController::viewDidLoad()
+{
     XQViewController::viewDidLoad();
     auto scrollView = contentScrollView1();
     view()->addSubview(scrollView);
@@ -37,6 +39,7 @@ void XQTestController::viewDidLoad() {
     scrollView->setContentSize({960, kit::Screen::mainScreen().bounds().size.height});
 }
 
-void XQTestController::taped() {
+void XQTestController::taped()
+{
     contentScrollView1()->setContentOffset({320, 0});
 }

@@ -15,7 +15,10 @@ class XQTestController final : public XQViewController {
 public:
     // Made on first read, as large as the screen's view at that moment.
     std::shared_ptr<kit::ScrollView> contentScrollView1();
-    void setContentScrollView1(std::shared_ptr<kit::ScrollView> scrollView) { contentScrollView1_ = std::move(scrollView); }
+    void setContentScrollView1(std::shared_ptr<kit::ScrollView> scrollView)
+    {
+        contentScrollView1_ = std::move(scrollView);
+    }
 
     // The button's action: shows the black panel at the left edge, without animation.
     void taped();

@@ -75,14 +75,14 @@ std::shared_ptr<XQTopicButton> XQTopicButton::makeWithNormalImageURL(const std::
 void XQTopicButton::loadStateImage(const std::string& url, uint32_t state)
 {
     std::weak_ptr<View> weak = weak_from_this();
-    kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::none, nullptr,
-        [weak, state](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&, kit::net::ImageCacheType, bool,
-                      const std::string&) {
-            auto self = std::static_pointer_cast<XQTopicButton>(weak.lock());
-            if (self && image)
-                self->setImage(image, state);
-        });
+    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::none, nullptr,
+                                              [weak, state](std::shared_ptr<kit::Image> image,
+                                                            const std::optional<kit::Error>&, kit::net::ImageCacheType,
+                                                            bool, const std::string&) {
+                                                  auto self = std::static_pointer_cast<XQTopicButton>(weak.lock());
+                                                  if (self && image)
+                                                      self->setImage(image, state);
+                                              });
 }
 
 void XQTopicButton::addCorner()

@@ -15,7 +15,8 @@ class ImageView;
 // lower right. The owner toggles it with topicButtonTap; the chip has no tap action of its own.
 class XQTopicButton final : public kit::Button {
 public:
-    static std::shared_ptr<XQTopicButton> makeWithString(const std::string& title, const std::optional<std::string>& textColor);
+    static std::shared_ptr<XQTopicButton> makeWithString(const std::string& title,
+                                                         const std::optional<std::string>& textColor);
     static std::shared_ptr<XQTopicButton> makeWithNormalImageURL(const std::string& normalImageURL,
                                                                  const std::string& selectedImageURL);
 

@@ -32,9 +32,15 @@ XQViewController::XQViewController()
 
 XQViewController::~XQViewController() = default;
 
-std::string XQViewController::className() const { return XQClassName(typeid(*this)); }
+std::string XQViewController::className() const
+{
+    return XQClassName(typeid(*this));
+}
 
-std::string XQViewController::cacheFileName() { return className(); }
+std::string XQViewController::cacheFileName()
+{
+    return className();
+}
 
 std::shared_ptr<RZAutoCodingWarp> XQViewController::dataSource()
 {
@@ -80,7 +86,10 @@ void XQViewController::tapBackButton()
         nav->popViewControllerAnimated(true);
 }
 
-uint32_t XQViewController::supportedInterfaceOrientations() const { return kit::InterfaceOrientationMask::portrait; }
+uint32_t XQViewController::supportedInterfaceOrientations() const
+{
+    return kit::InterfaceOrientationMask::portrait;
+}
 
 // --- Appearance ------------------------------------------------------------------------------------
 
@@ -98,10 +107,11 @@ void XQViewController::viewDidLoad()
 
     if (!isRootViewController()) {
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        auto back = kit::BarButtonItem::makeWithImage(kit::Image::named("iocn_back"), kit::BarButtonItem::Style::plain, [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQViewController>(weak.lock()))
-                self->tapBackButton();
-        });
+        auto back = kit::BarButtonItem::makeWithImage(
+            kit::Image::named("iocn_back"), kit::BarButtonItem::Style::plain, [weak] {
+                if (auto self = std::dynamic_pointer_cast<XQViewController>(weak.lock()))
+                    self->tapBackButton();
+            });
         back->setTintColor(XQTheme::black);
         navigationItem().setLeftBarButtonItem(back);
     }
@@ -125,7 +135,8 @@ void XQViewController::viewDidAppear(bool animated)
         if (isSweepBackDisabled_) {
             recognizer->setDelegate({});
         } else {
-            std::shared_ptr<kit::GestureRecognizerDelegate> self = std::dynamic_pointer_cast<XQViewController>(shared_from_this());
+            std::shared_ptr<kit::GestureRecognizerDelegate> self = std::dynamic_pointer_cast<XQViewController>(
+                shared_from_this());
             recognizer->setDelegate(self);
         }
     }
@@ -235,7 +246,7 @@ bool XQViewController::gestureRecognizerShouldBegin(kit::GestureRecognizer& reco
 }
 
 bool XQViewController::shouldRecognizeSimultaneouslyWithGestureRecognizer(kit::GestureRecognizer& recognizer,
-    kit::GestureRecognizer& other)
+                                                                          kit::GestureRecognizer& other)
 {
     (void)recognizer;
     (void)other;
@@ -243,7 +254,7 @@ bool XQViewController::shouldRecognizeSimultaneouslyWithGestureRecognizer(kit::G
 }
 
 bool XQViewController::shouldBeRequiredToFailByGestureRecognizer(kit::GestureRecognizer& recognizer,
-    kit::GestureRecognizer& other)
+                                                                 kit::GestureRecognizer& other)
 {
     (void)other;
     return dynamic_cast<kit::ScreenEdgePanGestureRecognizer*>(&recognizer) != nullptr;

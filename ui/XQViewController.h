@@ -69,10 +69,10 @@ public:
     // brought the screen back (a cancelled swipe makes it appear again, which clears the guard).
     bool gestureRecognizerShouldBegin(kit::GestureRecognizer& recognizer) override;
     bool shouldRecognizeSimultaneouslyWithGestureRecognizer(kit::GestureRecognizer& recognizer,
-        kit::GestureRecognizer& other) override;
+                                                            kit::GestureRecognizer& other) override;
     // Other recognizers wait for the edge swipe to fail.
     bool shouldBeRequiredToFailByGestureRecognizer(kit::GestureRecognizer& recognizer,
-        kit::GestureRecognizer& other) override;
+                                                   kit::GestureRecognizer& other) override;
 
     // Tests: whether a swipe-back has begun and the screen has not appeared since.
     bool isPoping() const { return isPoping_; }

@@ -15,13 +15,15 @@ namespace {
 
 constexpr double kTopBarsHeight = 64;
 
-XQWebViewController::ShareH5Handler& shareH5Handler() {
+XQWebViewController::ShareH5Handler& shareH5Handler()
+{
     static XQWebViewController::ShareH5Handler handler;
     return handler;
 }
 
 // A text field of a page's payload; absent when missing, empty or null.
-std::string payloadText(const kit::Json& payload, const char* key) {
+std::string payloadText(const kit::Json& payload, const char* key)
+{
     if (!payload.is_object())
         return {};
     auto it = payload.find(key);
@@ -32,18 +34,24 @@ std::string payloadText(const kit::Json& payload, const char* key) {
 
 } // namespace
 
-void XQWebViewController::setShareH5Handler(ShareH5Handler handler) { shareH5Handler() = std::move(handler); }
+void XQWebViewController::setShareH5Handler(ShareH5Handler handler)
+{
+    shareH5Handler() = std::move(handler);
+}
 
-std::shared_ptr<XQWebViewController> XQWebViewController::makeWithUrl(std::string url, std::string title) {
+std::shared_ptr<XQWebViewController> XQWebViewController::makeWithUrl(std::string url, std::string title)
+{
     return kit::create<XQWebViewController>(std::move(url), std::move(title));
 }
 
 XQWebViewController::XQWebViewController(std::string url, std::string title)
-    : url_(std::move(url)), title_(std::move(title)), bridge_(std::make_unique<Vantle>()) {}
+    : url_(std::move(url)), title_(std::move(title)), bridge_(std::make_unique<Vantle>())
+{}
 
 XQWebViewController::~XQWebViewController() = default;
 
-bool XQWebViewController::isLoadableUrl(const std::string& url) {
+bool XQWebViewController::isLoadableUrl(const std::string& url)
+{
     size_t colon = url.find("://");
     if (colon == std::string::npos)
         return false;
@@ -51,7 +59,8 @@ bool XQWebViewController::isLoadableUrl(const std::string& url) {
     return (scheme == "http" || scheme == "https") && url.size() > colon + 3;
 }
 
-std::shared_ptr<kit::WebView> XQWebViewController::webView() {
+std::shared_ptr<kit::WebView> XQWebViewController::webView()
+{
     if (webView_)
         return webView_;
     kit::Rect frame = view()->bounds();
@@ -62,7 +71,8 @@ std::shared_ptr<kit::WebView> XQWebViewController::webView() {
     return webView_;
 }
 
-void XQWebViewController::viewDidLoad() {
+void XQWebViewController::viewDidLoad()
+{
     XQViewController::viewDidLoad();
     setTitle(title_);
     view()->addSubview(webView());
@@ -76,7 +86,8 @@ void XQWebViewController::viewDidLoad() {
     registerEvents();
 }
 
-void XQWebViewController::registerEvents() {
+void XQWebViewController::registerEvents()
+{
     std::weak_ptr<XQWebViewController> weak = kit::sharedFrom(this);
     bridge_->on("log", [](const kit::Json& payload) { kit::log::info("log:" + kit::json::compact(payload)); });
     bridge_->onAsync("gotoAPPStore", [](kit::WebView*, const kit::Json&, Vantle::Completion) {
@@ -102,21 +113,24 @@ void XQWebViewController::registerEvents() {
 }
 
 bool XQWebViewController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
-                                                     kit::WebViewNavigationType) {
+                                                     kit::WebViewNavigationType)
+{
     // The bridge takes its own addresses (and answers only pages of trusted hosts).
     if (!bridge_->webView(&webView, request.url))
         return false;
     return isLoadableUrl(request.url);
 }
 
-void XQWebViewController::webViewDidFinishLoad(kit::WebView& webView) {
+void XQWebViewController::webViewDidFinishLoad(kit::WebView& webView)
+{
     kit::ProgressHUD::hideHUDForView(view(), true);
     kit::EdgeInsets insets{0, 0, kTopBarsHeight, 0};
     webView.scrollView()->setContentInset(insets);
     webView.scrollView()->setScrollIndicatorInsets(insets);
 }
 
-void XQWebViewController::viewWillAppear(bool animated) {
+void XQWebViewController::viewWillAppear(bool animated)
+{
     XQViewController::viewWillAppear(animated);
     auto navigation = navigationController();
     if (!navigation)
@@ -126,7 +140,8 @@ void XQWebViewController::viewWillAppear(bool animated) {
     navigation->navigationBar()->setTranslucent(true);
 }
 
-void XQWebViewController::viewWillDisappear(bool animated) {
+void XQWebViewController::viewWillDisappear(bool animated)
+{
     XQViewController::viewWillDisappear(animated);
     // A popped screen is already off its navigation controller's stack here, so the bar is found
     // through the controller remembered when the screen appeared.

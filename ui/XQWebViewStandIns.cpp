@@ -1,6 +1,7 @@
 #include "ui/XQWebViewStandIns.h"
 
-void XQIdentifyCheatsController::viewDidLoad() {
+void XQIdentifyCheatsController::viewDidLoad()
+{
     XQViewController::viewDidLoad();
     setTitle("鉴定秘籍");
 }

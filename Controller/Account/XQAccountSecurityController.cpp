@@ -142,7 +142,7 @@ int64_t XQAccountSecurityController::numberOfRowsInSection(kit::TableView&, int6
 }
 
 std::shared_ptr<kit::TableViewCell> XQAccountSecurityController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                      const kit::IndexPath& indexPath)
+                                                                                       const kit::IndexPath& indexPath)
 {
     if (indexPath.section == 0) {
         if (mobileIsHave() && indexPath.row == 0) {

@@ -33,8 +33,7 @@ void XQChangeMobileViewController::viewDidLoad()
     XQViewController::viewDidLoad();
     setTitle("更换绑定手机");
     view()->setBackgroundColor(XQTheme::groupedBackground);
-    std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQChangeMobileViewController> weakSelf = kit::sharedFrom(this);
     auto run = [weakSelf](void (XQChangeMobileViewController::*action)()) {
         return [weakSelf, action] {
             if (auto self = weakSelf.lock())
@@ -73,8 +72,8 @@ void XQChangeMobileViewController::viewDidLoad()
     view()->addSubview(XQAccountForm::makeLine({15, y, width, 0.5}));
     y += 43;
     auto codeRow = XQAccountForm::makeRow({0, y, width, 43},
-                                          XQAccountForm::makeLabel("验证码", kit::Color::blackColor()),
-                                          codeTextField_, width - 115 - 100);
+                                          XQAccountForm::makeLabel("验证码", kit::Color::blackColor()), codeTextField_,
+                                          width - 115 - 100);
     checkCodeButton_ = kit::create<kit::Button>(kit::Rect{width - 15 - 90, 6.5, 90, 30});
     checkCodeButton_->setTitle("发送验证码", kit::ControlState::normal);
     checkCodeButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
@@ -109,13 +108,11 @@ void XQChangeMobileViewController::getCheckCode()
         XQAccountForm::shake(mobileTextField_);
         return;
     }
-    std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQChangeMobileViewController> weakSelf = kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersGetRegisterMobileCodeFacade>();
     facade->getRegisterMobileCodemobile(
-        mobileTextField_->text(),
-        [weakSelf, facade](std::shared_ptr<ATUsersGetRegisterMobileCodeResult> result, std::optional<kit::Error>,
-                           std::shared_ptr<const kit::Json>) {
+        mobileTextField_->text(), [weakSelf, facade](std::shared_ptr<ATUsersGetRegisterMobileCodeResult> result,
+                                                     std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
             auto self = weakSelf.lock();
             if (!self || !result)
                 return;
@@ -134,8 +131,7 @@ void XQChangeMobileViewController::startTimer()
 {
     if (timer_ && timer_->isValid())
         return;
-    std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQChangeMobileViewController> weakSelf = kit::sharedFrom(this);
     timer_ = kit::Timer::scheduled(1.0, true, [weakSelf](kit::Timer&) {
         if (auto self = weakSelf.lock())
             self->updateValue();
@@ -173,37 +169,36 @@ void XQChangeMobileViewController::save()
         KQUtil::showText("新密码需输入6-16位数字或字母", view());
         return;
     }
-    std::weak_ptr<XQChangeMobileViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQChangeMobileViewController> weakSelf = kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersChangeMobileFacade>();
     const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
-    facade->changeMobilecode(
-        static_cast<int32_t>(kit::longLongValue(code)), XQAccountForm::passwordDigest(password), mobile,
-        [weakSelf, facade, askedFor](std::shared_ptr<ATUsersChangeMobileResult> result, std::optional<kit::Error>,
-                                     std::shared_ptr<const kit::Json>) {
-            auto self = weakSelf.lock();
-            if (!result)
-                return;
-            if (result->status != 200) {
-                if (self)
-                    KQUtil::showText(result->msg, self->view());
-                return;
-            }
-            // The number on record changed: the member's profile cache learns it whether or not the
-            // member is still on this screen (the cache of the member who asked, read afresh).
-            auto& users = KQUserManager::sharedInstance();
-            if (!askedFor.empty() && users.loginUserId() == askedFor) {
-                ATUsersModel profile = users.getUserInfo();
-                profile.mobile = result->data;
-                users.saveUserInfoForModel(profile);
-            }
-            if (!self)
-                return;
-            self->userInfo_.mobile = result->data;
-            KQUtil::showText(result->msg, self->view());
-            self->passwordTextField_->setText("");
-            self->mobileTextField_->setText("");
-            self->codeTextField_->setText("");
-            self->reloadData();
-        });
+    facade->changeMobilecode(static_cast<int32_t>(kit::longLongValue(code)), XQAccountForm::passwordDigest(password),
+                             mobile,
+                             [weakSelf, facade, askedFor](std::shared_ptr<ATUsersChangeMobileResult> result,
+                                                          std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                 auto self = weakSelf.lock();
+                                 if (!result)
+                                     return;
+                                 if (result->status != 200) {
+                                     if (self)
+                                         KQUtil::showText(result->msg, self->view());
+                                     return;
+                                 }
+                                 // The number on record changed: the member's profile cache learns it whether or not the
+                                 // member is still on this screen (the cache of the member who asked, read afresh).
+                                 auto& users = KQUserManager::sharedInstance();
+                                 if (!askedFor.empty() && users.loginUserId() == askedFor) {
+                                     ATUsersModel profile = users.getUserInfo();
+                                     profile.mobile = result->data;
+                                     users.saveUserInfoForModel(profile);
+                                 }
+                                 if (!self)
+                                     return;
+                                 self->userInfo_.mobile = result->data;
+                                 KQUtil::showText(result->msg, self->view());
+                                 self->passwordTextField_->setText("");
+                                 self->mobileTextField_->setText("");
+                                 self->codeTextField_->setText("");
+                                 self->reloadData();
+                             });
 }

@@ -37,25 +37,25 @@ std::shared_ptr<XQLoginRecommendViewController> XQLoginRecommendViewController::
 
 XQLoginRecommendViewController::XQLoginRecommendViewController(const ATRecommendMsgModel& recommend)
     : userArr_(recommend.users), goodsArr_(recommend.goods), clockInArr_(recommend.clockIn)
-{
-}
+{}
 
 void XQLoginRecommendViewController::viewDidLoad()
 {
     setNavgationBarStyle(XQBarStyle::dark);
     setIsSweepBackDisabled(true);
     XQViewController::viewDidLoad();
-    std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQLoginRecommendViewController> weakSelf = kit::sharedFrom(this);
 
     nextButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 66, 44});
     nextButton_->setTitle("下一步", kit::ControlState::normal);
     nextButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     nextButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
-    nextButton_->addTarget([weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->nextStep();
-    }, kit::ControlEvents::touchUpInside);
+    nextButton_->addTarget(
+        [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->nextStep();
+        },
+        kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItems(
         {kit::BarButtonItem::fixedSpace(-10), kit::BarButtonItem::makeWithCustomView(nextButton_)});
     // Until the follow request has gone through there is no other way off the screen.
@@ -95,8 +95,10 @@ std::shared_ptr<kit::CollectionView> XQLoginRecommendViewController::collectionV
     collectionView_->setScrollIndicatorInsets({XQTheme::navigationBarHeight, 0, 0, 0});
     collectionView_->setContentOffset({0, -XQTheme::navigationBarHeight}); // the first header below the bar
     collectionView_->setBackgroundColor(kit::Color::whiteColor());
-    collectionView_->registerCell(userCellIdentifier_, [](const std::string& id) { return XQLoginRecomUserCell::create(id); });
-    collectionView_->registerCell(goodsCellIdentifier_, [](const std::string& id) { return XQLoginRecomGoodsCell::create(id); });
+    collectionView_->registerCell(userCellIdentifier_,
+                                  [](const std::string& id) { return XQLoginRecomUserCell::create(id); });
+    collectionView_->registerCell(goodsCellIdentifier_,
+                                  [](const std::string& id) { return XQLoginRecomGoodsCell::create(id); });
     collectionView_->registerCell(clockInCellIdentifier_,
                                   [](const std::string& id) { return XQLoginRecomClockInCell::create(id); });
     collectionView_->registerSupplementaryView(kit::collectionElementKindSectionHeader, headerIdentifier_,
@@ -172,7 +174,7 @@ std::shared_ptr<kit::CollectionReusableView> XQLoginRecommendViewController::vie
 }
 
 std::optional<kit::Size> XQLoginRecommendViewController::sizeForItemAtIndexPath(kit::CollectionView&,
-                                                                                 const kit::IndexPath& indexPath)
+                                                                                const kit::IndexPath& indexPath)
 {
     switch (indexPath.section) {
     case 0: return XQLoginRecomUserCell::cellSize();
@@ -244,17 +246,16 @@ void XQLoginRecommendViewController::nextStep()
         return;
     requesting_ = true;
     KQUtil::showHud(view());
-    std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        kit::sharedFrom(this);
-    sessionEndObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
-        kNotificationSessionEnded, [weakSelf](const kit::Notification&) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            self->requesting_ = false;
-            self->sessionEndObserver_.reset();
-            self->offerSkip();
-        });
+    std::weak_ptr<XQLoginRecommendViewController> weakSelf = kit::sharedFrom(this);
+    sessionEndObserver_ = kit::NotificationCenter::defaultCenter().addObserver(kNotificationSessionEnded,
+                                                                               [weakSelf](const kit::Notification&) {
+                                                                                   auto self = weakSelf.lock();
+                                                                                   if (!self)
+                                                                                       return;
+                                                                                   self->requesting_ = false;
+                                                                                   self->sessionEndObserver_.reset();
+                                                                                   self->offerSkip();
+                                                                               });
     auto facade = std::make_shared<ATUsersAddFollowsFacade>();
     facade->addFollowsgoodsIds(goodsSelected_, usersSelected_,
                                [weakSelf, facade](std::shared_ptr<ATUsersAddFollowsResult> result,
@@ -284,16 +285,17 @@ void XQLoginRecommendViewController::offerSkip()
     // logged in, so "跳过" closes the flow without following anyone.
     if (skipButton_)
         return;
-    std::weak_ptr<XQLoginRecommendViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQLoginRecommendViewController> weakSelf = kit::sharedFrom(this);
     skipButton_ = kit::create<kit::Button>(kit::Rect{0, 0, 50, 44});
     skipButton_->setTitle("跳过", kit::ControlState::normal);
     skipButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
     skipButton_->titleLabel()->setFont(XQTheme::fontRegular(16));
-    skipButton_->addTarget([weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->finishFlow();
-    }, kit::ControlEvents::touchUpInside);
+    skipButton_->addTarget(
+        [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->finishFlow();
+        },
+        kit::ControlEvents::touchUpInside);
     navigationItem().setLeftBarButtonItems({kit::BarButtonItem::makeWithCustomView(skipButton_)});
 }
 
@@ -310,8 +312,8 @@ void XQLoginRecommendViewController::finishFlow()
         XQFirstRegistGuide::show();
         didShowFirstRegistGuide_ = true;
     }
-    XQAnalytics::recordEventVersion2Value("login", XQDefaultModel::sharedInstance().isGuestFormat() ? "registerSuccessA"
-                                                                                                 : "registerSuccessB");
+    XQAnalytics::recordEventVersion2Value(
+        "login", XQDefaultModel::sharedInstance().isGuestFormat() ? "registerSuccessA" : "registerSuccessB");
     if (auto nav = navigationController())
         nav->dismissViewController(true);
     else

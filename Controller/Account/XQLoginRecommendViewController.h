@@ -54,7 +54,8 @@ public:
                                                     const kit::IndexPath& indexPath) override;
     std::optional<kit::Size> referenceSizeForHeaderInSection(kit::CollectionView& collectionView,
                                                              int64_t section) override;
-    std::optional<kit::EdgeInsets> insetForSectionAtIndex(kit::CollectionView& collectionView, int64_t section) override;
+    std::optional<kit::EdgeInsets> insetForSectionAtIndex(kit::CollectionView& collectionView,
+                                                          int64_t section) override;
     std::optional<double> minimumInteritemSpacingForSectionAtIndex(kit::CollectionView& collectionView,
                                                                    int64_t section) override;
     std::optional<double> minimumLineSpacingForSectionAtIndex(kit::CollectionView& collectionView,

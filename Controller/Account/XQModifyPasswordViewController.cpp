@@ -33,14 +33,15 @@ void XQModifyPasswordViewController::viewDidLoad()
     setTitle("修改密码");
     view()->setBackgroundColor(XQTheme::groupedBackground);
     userInfo_ = KQUserManager::sharedInstance().getUserInfo();
-    std::weak_ptr<XQModifyPasswordViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQModifyPasswordViewController> weakSelf = kit::sharedFrom(this);
 
     saveButtom_ = XQAccountForm::makeSaveButton("完成", 40);
-    saveButtom_->addTarget([weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->save();
-    }, kit::ControlEvents::touchUpInside);
+    saveButtom_->addTarget(
+        [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->save();
+        },
+        kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
 
     double width = kScreenSize().width;
@@ -52,10 +53,12 @@ void XQModifyPasswordViewController::viewDidLoad()
     nPasswordText1_ = XQAccountForm::makeField("填写新密码", true);
     nPasswordText2_ = XQAccountForm::makeField("再次填写", true);
     for (const auto& field : {oldPasswordText_, nPasswordText1_, nPasswordText2_}) {
-        field->addTarget([weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->passwordTextDidChange();
-        }, kit::ControlEvents::editingChanged);
+        field->addTarget(
+            [weakSelf] {
+                if (auto self = weakSelf.lock())
+                    self->passwordTextDidChange();
+            },
+            kit::ControlEvents::editingChanged);
     }
 
     double y = label1_->frame().maxY() + 15;
@@ -103,8 +106,7 @@ void XQModifyPasswordViewController::save()
         KQUtil::showText("新密码需输入6-16位数字或字母", view());
         return;
     }
-    std::weak_ptr<XQModifyPasswordViewController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQModifyPasswordViewController> weakSelf = kit::sharedFrom(this);
     auto facade = std::make_shared<ATUsersChangePasswordFacade>();
     facade->changePasswordconfirmPassword(
         XQAccountForm::passwordDigest(confirm), XQAccountForm::passwordDigest(password),

@@ -114,13 +114,14 @@ std::optional<double> XQModifyProfileController::heightForHeaderInSection(kit::T
 
 void XQModifyProfileController::addSaveButton(double width)
 {
-    std::weak_ptr<XQModifyProfileController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQModifyProfileController> weakSelf = kit::sharedFrom(this);
     saveButtom_ = XQAccountForm::makeSaveButton("保存", width);
-    saveButtom_->addTarget([weakSelf] {
-        if (auto s = weakSelf.lock())
-            s->save();
-    }, kit::ControlEvents::touchUpInside);
+    saveButtom_->addTarget(
+        [weakSelf] {
+            if (auto s = weakSelf.lock())
+                s->save();
+        },
+        kit::ControlEvents::touchUpInside);
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(saveButtom_));
 }
 
@@ -140,7 +141,8 @@ void XQModifyProfileController::sendChange(Change change)
     auto facade = std::make_shared<ATUsersSetFacade>();
     facade->setsex(change.sex, std::move(change.userName), std::move(change.idiograph), userInfo_.icon,
                    [facade, weakSelf, window, changed, askedFor](std::shared_ptr<ATUsersSetResult> result,
-                                                                std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                                                 std::optional<kit::Error>,
+                                                                 std::shared_ptr<const kit::Json>) {
                        if (window)
                            KQUtil::hideHud(window);
                        auto self = weakSelf.lock();
@@ -166,25 +168,25 @@ void XQModifyProfileController::sendChange(Change change)
 
 XQModifyUserNameController::XQModifyUserNameController()
     : XQModifyProfileController({.title = "昵称", .rowHeight = XQTheme::formRowHeight})
-{
-}
+{}
 
 void XQModifyUserNameController::setupEditor()
 {
     addSaveButton(36);
-    std::weak_ptr<XQModifyUserNameController> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQModifyUserNameController> weakSelf = kit::sharedFrom(this);
     userNameText_ = kit::create<XQModifyUserNameTextField>();
     userNameText_->setFont(kit::Font::systemFont(16));
     userNameText_->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
-    userNameText_->addTarget([weakSelf] {
-        if (auto s = weakSelf.lock())
-            s->textFieldDidChange();
-    }, kit::ControlEvents::editingChanged);
+    userNameText_->addTarget(
+        [weakSelf] {
+            if (auto s = weakSelf.lock())
+                s->textFieldDidChange();
+        },
+        kit::ControlEvents::editingChanged);
 }
 
 std::shared_ptr<kit::TableViewCell> XQModifyUserNameController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                     const kit::IndexPath&)
+                                                                                      const kit::IndexPath&)
 {
     auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifyUserNameCell");
     if (!cell)
@@ -229,11 +231,10 @@ XQModifySexController::XQModifySexController()
                                  .rows = 2,
                                  .refreshOnAppear = false,
                                  .background = XQTheme::groupedBackground})
-{
-}
+{}
 
 std::shared_ptr<kit::TableViewCell> XQModifySexController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                const kit::IndexPath& indexPath)
+                                                                                 const kit::IndexPath& indexPath)
 {
     auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifySexCell");
     if (!cell)
@@ -251,18 +252,16 @@ void XQModifySexController::didSelectRowAtIndexPath(kit::TableView& tableView, c
     if (sending_)
         return;
     int32_t sex = indexPath.row == 0 ? 1 : 2;
-    sendChange({.sex = sex,
-                .userName = "",
-                .idiograph = userInfo_.idiograph,
-                .apply = [sex](ATUsersModel& profile) { profile.sex = sex; }});
+    sendChange({.sex = sex, .userName = "", .idiograph = userInfo_.idiograph, .apply = [sex](ATUsersModel& profile) {
+                    profile.sex = sex;
+                }});
 }
 
 // --- Signature ------------------------------------------------------------------------------------------------
 
 XQModifyIdiographController::XQModifyIdiographController()
     : XQModifyProfileController({.title = "简介", .rowHeight = 90})
-{
-}
+{}
 
 void XQModifyIdiographController::setupEditor()
 {
@@ -278,7 +277,7 @@ void XQModifyIdiographController::setupEditor()
 }
 
 std::shared_ptr<kit::TableViewCell> XQModifyIdiographController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                      const kit::IndexPath&)
+                                                                                       const kit::IndexPath&)
 {
     auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifyIdiographCell");
     if (!cell)
@@ -302,7 +301,7 @@ std::string XQModifyIdiographController::getRemainNum() const
 }
 
 bool XQModifyIdiographController::shouldChangeTextInRange(kit::TextView& textView, kit::TextRange range,
-                                                         const std::string& text)
+                                                          const std::string& text)
 {
     size_t length = kit::utf16Length(textView.text());
     return length - std::min(range.length, length) + kit::utf16Length(text) <= XQProfileLimits::kSignatureLimit;

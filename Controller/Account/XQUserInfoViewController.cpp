@@ -57,7 +57,7 @@ int64_t XQUserInfoViewController::numberOfRowsInSection(kit::TableView&, int64_t
 }
 
 std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexPath(kit::TableView&,
-                                                                                   const kit::IndexPath& indexPath)
+                                                                                    const kit::IndexPath& indexPath)
 {
     auto self = kit::sharedFrom(this);
     if (indexPath.section == 0) {
@@ -93,7 +93,8 @@ std::shared_ptr<kit::TableViewCell> XQUserInfoViewController::cellForRowAtIndexP
     return cell;
 }
 
-std::optional<double> XQUserInfoViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+std::optional<double> XQUserInfoViewController::heightForRowAtIndexPath(kit::TableView&,
+                                                                        const kit::IndexPath& indexPath)
 {
     if (indexPath.section == 0)
         return 90.0;
@@ -122,9 +123,7 @@ void XQUserInfoViewController::didSelectRowAtIndexPath(kit::TableView& tableView
     auto nav = navigationController();
     auto record = [](const char* value) { XQAnalytics::recordEvent("myDetail", {{"version_1", value}}); };
     switch (indexPath.section) {
-    case 0:
-        openPhotoSheet();
-        return;
+    case 0: openPhotoSheet(); return;
     case 1:
         record(indexPath.row == 0 ? "nickname" : "sex");
         if (nav) {
@@ -164,9 +163,12 @@ void XQUserInfoViewController::showUserIcon()
         openPhotoSheet();
         return;
     }
-    auto browser = router.make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({userInfo_.icon})}, {"sizeFixed", 2},
-                                                   {"displayActionButton", true}, {"displayArrowButton", false},
-                                                   {"displayCounterLabel", true}, {"usePopAnimation", true},
+    auto browser = router.make("VQBPhotoBrowser", {{"photoURLs", kit::Json::array({userInfo_.icon})},
+                                                   {"sizeFixed", 2},
+                                                   {"displayActionButton", true},
+                                                   {"displayArrowButton", false},
+                                                   {"displayCounterLabel", true},
+                                                   {"usePopAnimation", true},
                                                    {"displayDoneButton", false}});
     if (auto nav = navigationController(); nav && browser)
         nav->presentViewController(browser, true);

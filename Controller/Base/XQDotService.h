@@ -69,7 +69,10 @@ public:
     DotMap& commonKeysDotViewDict() { return commonKeysDotViewDict_; }
     void setCommonKeysDotViewDict(DotMap dots) { commonKeysDotViewDict_ = std::move(dots); }
     std::map<std::string, std::vector<std::string>>& keysAndCommKeysDict() { return keysAndCommKeysDict_; }
-    void setKeysAndCommKeysDict(std::map<std::string, std::vector<std::string>> dict) { keysAndCommKeysDict_ = std::move(dict); }
+    void setKeysAndCommKeysDict(std::map<std::string, std::vector<std::string>> dict)
+    {
+        keysAndCommKeysDict_ = std::move(dict);
+    }
     std::map<std::string, bool>& commKeyFocusDict() { return commKeyFocusDict_; }
     void setCommKeyFocusDict(std::map<std::string, bool> dict) { commKeyFocusDict_ = std::move(dict); }
 

@@ -14,7 +14,10 @@ constexpr double kButtonSide = 44;
 constexpr double kEdgeSpace = -10;
 constexpr double kTitleSize = 16;
 
-kit::Color greyText() { return XQTheme::grayText; }
+kit::Color greyText()
+{
+    return XQTheme::grayText;
+}
 
 } // namespace
 
@@ -24,12 +27,10 @@ std::shared_ptr<XQNavItemTool> XQNavItemTool::makeWithTarget(std::weak_ptr<void>
 }
 
 XQNavItemTool::XQNavItemTool(std::weak_ptr<void> target, std::function<void()> action)
-    : navTarget_(std::move(target))
-    , navAction_(std::move(action))
-    , rightButton_(kit::create<kit::Button>(kit::Rect{}, kit::Button::Type::custom))
-    , rightExtendsButton_(kit::create<kit::Button>(kit::Rect{}, kit::Button::Type::custom))
-{
-}
+    : navTarget_(std::move(target)), navAction_(std::move(action)),
+      rightButton_(kit::create<kit::Button>(kit::Rect{}, kit::Button::Type::custom)),
+      rightExtendsButton_(kit::create<kit::Button>(kit::Rect{}, kit::Button::Type::custom))
+{}
 
 std::shared_ptr<kit::Button> XQNavItemTool::leftButton()
 {
@@ -60,24 +61,26 @@ void XQNavItemTool::setUp(kit::Button& button, const std::string& title, const k
 }
 
 std::vector<std::shared_ptr<kit::BarButtonItem>> XQNavItemTool::registorLeftItem(const std::string& title,
-    std::optional<kit::Color> textColor)
+                                                                                 std::optional<kit::Color> textColor)
 {
     auto button = leftButton();
     setUp(*button, title, textColor.value_or(greyText()), true);
     return {kit::BarButtonItem::fixedSpace(kEdgeSpace), kit::BarButtonItem::makeWithCustomView(button)};
 }
 
-std::vector<std::shared_ptr<kit::BarButtonItem>> XQNavItemTool::registorRightItem(const std::string& title, const kit::Color& textColor)
+std::vector<std::shared_ptr<kit::BarButtonItem>> XQNavItemTool::registorRightItem(const std::string& title,
+                                                                                  const kit::Color& textColor)
 {
     setUp(*rightButton_, title, textColor, true);
     return {kit::BarButtonItem::fixedSpace(kEdgeSpace), kit::BarButtonItem::makeWithCustomView(rightButton_)};
 }
 
 std::vector<std::shared_ptr<kit::BarButtonItem>> XQNavItemTool::registorRightItems(const std::string& extendsTitle,
-    const std::string& title, const kit::Color& textColor)
+                                                                                   const std::string& title,
+                                                                                   const kit::Color& textColor)
 {
     setUp(*rightButton_, title, textColor, true);
     setUp(*rightExtendsButton_, extendsTitle, textColor, false);
     return {kit::BarButtonItem::fixedSpace(kEdgeSpace), kit::BarButtonItem::makeWithCustomView(rightButton_),
-        kit::BarButtonItem::makeWithCustomView(rightExtendsButton_)};
+            kit::BarButtonItem::makeWithCustomView(rightExtendsButton_)};
 }

@@ -38,13 +38,15 @@ public:
     const std::shared_ptr<kit::Button>& rightExtendsButton() const { return rightExtendsButton_; }
 
     // [fixed space -10, leftButton]; the colour is the grey text colour (127,127,142) when none.
-    std::vector<std::shared_ptr<kit::BarButtonItem>> registorLeftItem(const std::string& title,
-        std::optional<kit::Color> textColor = std::nullopt);
+    std::vector<std::shared_ptr<kit::BarButtonItem>> registorLeftItem(
+        const std::string& title, std::optional<kit::Color> textColor = std::nullopt);
     // [fixed space -10, rightButton].
-    std::vector<std::shared_ptr<kit::BarButtonItem>> registorRightItem(const std::string& title, const kit::Color& textColor);
+    std::vector<std::shared_ptr<kit::BarButtonItem>> registorRightItem(const std::string& title,
+                                                                       const kit::Color& textColor);
     // [fixed space -10, rightButton titled `title`, rightExtendsButton titled `extendsTitle`].
-    std::vector<std::shared_ptr<kit::BarButtonItem>> registorRightItems(const std::string& extendsTitle, const std::string& title,
-        const kit::Color& textColor);
+    std::vector<std::shared_ptr<kit::BarButtonItem>> registorRightItems(const std::string& extendsTitle,
+                                                                        const std::string& title,
+                                                                        const kit::Color& textColor);
 
 private:
     void setUp(kit::Button& button, const std::string& title, const kit::Color& color, bool withAction);

@@ -57,9 +57,9 @@ std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithMo
     return screen;
 }
 
-std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithMobile(std::optional<std::string> mobile,
-    std::optional<std::string> socialId, std::optional<std::string> checkCode, std::optional<std::string> icon,
-    std::optional<std::string> nickName, int32_t sex, std::optional<std::string> pwd)
+std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithMobile(
+    std::optional<std::string> mobile, std::optional<std::string> socialId, std::optional<std::string> checkCode,
+    std::optional<std::string> icon, std::optional<std::string> nickName, int32_t sex, std::optional<std::string> pwd)
 {
     auto screen = makeWithMobile(std::move(mobile));
     screen->socialId_ = std::move(socialId);
@@ -71,8 +71,9 @@ std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithMo
     return screen;
 }
 
-std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithSocialId(std::optional<std::string> socialId,
-    std::optional<std::string> icon, std::optional<std::string> nickName, int32_t sex)
+std::shared_ptr<XQFinishRegViewController> XQFinishRegViewController::makeWithSocialId(
+    std::optional<std::string> socialId, std::optional<std::string> icon, std::optional<std::string> nickName,
+    int32_t sex)
 {
     return makeWithMobile(std::nullopt, std::move(socialId), std::nullopt, std::move(icon), std::move(nickName), sex,
                           std::nullopt);
@@ -92,10 +93,11 @@ const std::shared_ptr<kit::ImageView>& XQFinishRegViewController::headerImageVie
         headerImageView_->setClipsToBounds(true);
         headerImageView_->setUserInteractionEnabled(true);
         std::weak_ptr<XQFinishRegViewController> weak = self();
-        headerImageView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
-            if (auto s = weak.lock())
-                s->headerImageViewTaped();
-        }));
+        headerImageView_->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+                if (auto s = weak.lock())
+                    s->headerImageViewTaped();
+            }));
     }
     return headerImageView_;
 }
@@ -250,7 +252,8 @@ void XQFinishRegViewController::headerImageViewTaped()
 {
     nickNameTextField()->resignFirstResponder();
     record("avatar");
-    auto sheet = kit::AlertController::alertControllerWithTitle(std::nullopt, std::nullopt, kit::AlertControllerStyle::actionSheet);
+    auto sheet = kit::AlertController::alertControllerWithTitle(std::nullopt, std::nullopt,
+                                                                kit::AlertControllerStyle::actionSheet);
     std::weak_ptr<XQFinishRegViewController> weak = self();
     auto add = [&](const char* title, kit::AlertActionStyle style, int index) {
         sheet->addAction(kit::AlertAction::actionWithTitle(title, style, [weak, index](kit::AlertAction&) {
@@ -321,14 +324,16 @@ void XQFinishRegViewController::finishedRegister()
     auto screen = self();
     ATUsersMobileRegisterFacade().mobileRegistersex(
         sex_, code, socialId_, invitationCodeTextField()->text(), icon_, digest, nickName, mobileNo_,
-        [screen](std::shared_ptr<ATUsersMobileRegisterResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+        [screen](std::shared_ptr<ATUsersMobileRegisterResult> result, std::optional<kit::Error>,
+                 std::shared_ptr<const kit::Json>) {
             if (!acceptedAnswer(*screen, result.get()))
                 return;
             screen->goRecommend_ = true;
             XQLoginSupport::saveLogin(result->data);
             AppDelegate::shared()->loginSeccess();
             if (auto nav = screen->navigationController())
-                nav->pushViewController(XQLoginSupport::makeRecommendations(result->data.loginInfo.recommendList), true);
+                nav->pushViewController(XQLoginSupport::makeRecommendations(result->data.loginInfo.recommendList),
+                                        true);
             RZSettingModel::sharedInstance().setLastLoginID(screen->mobileNo_);
         });
 }

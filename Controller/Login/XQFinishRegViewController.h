@@ -32,10 +32,15 @@ public:
 
     static std::shared_ptr<XQFinishRegViewController> makeWithMobile(std::optional<std::string> mobile);
     static std::shared_ptr<XQFinishRegViewController> makeWithMobile(std::optional<std::string> mobile,
-        std::optional<std::string> socialId, std::optional<std::string> checkCode, std::optional<std::string> icon,
-        std::optional<std::string> nickName, int32_t sex, std::optional<std::string> pwd);
+                                                                     std::optional<std::string> socialId,
+                                                                     std::optional<std::string> checkCode,
+                                                                     std::optional<std::string> icon,
+                                                                     std::optional<std::string> nickName, int32_t sex,
+                                                                     std::optional<std::string> pwd);
     static std::shared_ptr<XQFinishRegViewController> makeWithSocialId(std::optional<std::string> socialId,
-        std::optional<std::string> icon, std::optional<std::string> nickName, int32_t sex);
+                                                                       std::optional<std::string> icon,
+                                                                       std::optional<std::string> nickName,
+                                                                       int32_t sex);
 
     const std::optional<std::string>& mobileNo() const { return mobileNo_; }
     const std::optional<std::string>& socialId() const { return socialId_; }

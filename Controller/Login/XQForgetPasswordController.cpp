@@ -117,9 +117,8 @@ const std::shared_ptr<XQButton>& XQChangePasswordController::finishedButton()
     if (!finishedButton_) {
         finishedButton_ = XQButton::makeWithStyle(XQButtonStyle::filled);
         finishedButton_->setTitle(std::string("完成"), kit::ControlState::normal);
-        onEvent(std::static_pointer_cast<kit::Control>(finishedButton_),
-                kit::sharedFrom(this), &XQChangePasswordController::finishTaped,
-                kit::ControlEvents::touchUpInside);
+        onEvent(std::static_pointer_cast<kit::Control>(finishedButton_), kit::sharedFrom(this),
+                &XQChangePasswordController::finishTaped, kit::ControlEvents::touchUpInside);
     }
     return finishedButton_;
 }
@@ -148,18 +147,19 @@ void XQChangePasswordController::finishTaped()
     KQUtil::showHud(view());
     std::string digest = XQLoginSupport::passwordDigest(passwordTextField()->text());
     auto screen = kit::sharedFrom(this);
-    ATUsersRetrievePasswordFacade().retrievePasswordcode(
-        kit::intValue(checkCodeTextField()->text()), digest, mobileNo_,
-        [screen](std::shared_ptr<ATUsersRetrievePasswordResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!acceptedAnswer(*screen, result.get()))
-                return;
-            KQUtil::showText("修改密码成功", screen->view());
-            std::weak_ptr<XQChangePasswordController> weak = screen;
-            kit::dispatch::after(kCloseDelay, [weak] {
-                if (auto s = weak.lock())
-                    s->popViewController();
-            });
-        });
+    ATUsersRetrievePasswordFacade().retrievePasswordcode(kit::intValue(checkCodeTextField()->text()), digest, mobileNo_,
+                                                         [screen](std::shared_ptr<ATUsersRetrievePasswordResult> result,
+                                                                  std::optional<kit::Error>,
+                                                                  std::shared_ptr<const kit::Json>) {
+                                                             if (!acceptedAnswer(*screen, result.get()))
+                                                                 return;
+                                                             KQUtil::showText("修改密码成功", screen->view());
+                                                             std::weak_ptr<XQChangePasswordController> weak = screen;
+                                                             kit::dispatch::after(kCloseDelay, [weak] {
+                                                                 if (auto s = weak.lock())
+                                                                     s->popViewController();
+                                                             });
+                                                         });
 }
 
 void XQChangePasswordController::popViewController()

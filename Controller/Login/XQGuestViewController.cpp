@@ -38,7 +38,8 @@ void recordInfo(const char* value)
     XQAnalytics::recordEventVersion2Value("infoPage", value);
 }
 
-std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::string& identifier, const std::string& text)
+std::shared_ptr<kit::TableViewCell> textCell(kit::TableView& table, const std::string& identifier,
+                                             const std::string& text)
 {
     auto cell = table.dequeueOrMake<kit::TableViewCell>(identifier, kit::TableViewCellStyle::defaultStyle);
     cell->textLabel()->setText(text);
@@ -178,18 +179,12 @@ int64_t XQGuestViewController::numberOfSectionsInTableView(kit::TableView&)
 int64_t XQGuestViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
 {
     switch (section) {
-    case 1:
-        return hotNewsModel_ ? 1 : 0;
-    case 2:
-        return hotTopicArray_.empty() ? 0 : 1;
-    case 3:
-        return leftHotTrendModel_ && rightHotTrendModel_ ? 1 : 0;
-    case 4:
-        return static_cast<int64_t>(dataSource()->modelArray().size());
-    case 5:
-        return static_cast<int64_t>((trendArray_.size() + 1) / 2);
-    default:
-        return 0;
+    case 1: return hotNewsModel_ ? 1 : 0;
+    case 2: return hotTopicArray_.empty() ? 0 : 1;
+    case 3: return leftHotTrendModel_ && rightHotTrendModel_ ? 1 : 0;
+    case 4: return static_cast<int64_t>(dataSource()->modelArray().size());
+    case 5: return static_cast<int64_t>((trendArray_.size() + 1) / 2);
+    default: return 0;
     }
 }
 
@@ -202,19 +197,18 @@ std::shared_ptr<kit::TableViewCell> XQGuestViewController::trendCell(kit::TableV
     return textCell(table, "XQTrendsTableViewCell", text);
 }
 
-std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)
+std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath(kit::TableView& table,
+                                                                                 const kit::IndexPath& path)
 {
     switch (path.section) {
-    case 1:
-        return textCell(table, "XQNewsTableViewCell", hotNewsModel_->title);
+    case 1: return textCell(table, "XQNewsTableViewCell", hotNewsModel_->title);
     case 2: {
         std::string text;
         for (const auto& topic : hotTopicArray_)
             text += (text.empty() ? "" : " · ") + topic.title;
         return textCell(table, "XQGuestHottestTopicCell", text);
     }
-    case 3:
-        return trendCell(table, *leftHotTrendModel_, &*rightHotTrendModel_);
+    case 3: return trendCell(table, *leftHotTrendModel_, &*rightHotTrendModel_);
     case 4: {
         auto news = dataSource()->modelArray()[static_cast<size_t>(path.row)].as<ATNewsModel>();
         return textCell(table, "XQNewsTableViewCell", news ? news->title : "");
@@ -224,8 +218,7 @@ std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath
         const ATTrendModel* right = first + 1 < trendArray_.size() ? &trendArray_[first + 1] : nullptr;
         return trendCell(table, trendArray_[first], right);
     }
-    default:
-        return textCell(table, "XQGuestEmptyCell", "");
+    default: return textCell(table, "XQGuestEmptyCell", "");
     }
 }
 
@@ -233,15 +226,11 @@ std::optional<double> XQGuestViewController::heightForRowAtIndexPath(kit::TableV
 {
     switch (path.section) {
     case 1:
-    case 4:
-        return 90.0;
-    case 2:
-        return 60.0;
+    case 4: return 90.0;
+    case 2: return 60.0;
     case 3:
-    case 5:
-        return 120.0;
-    default:
-        return 20.0;
+    case 5: return 120.0;
+    default: return 20.0;
     }
 }
 
@@ -272,7 +261,12 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     auto calendar = kit::Button::buttonWithType(kit::Button::Type::custom);
     calendar->setBackgroundImage(kit::Image::named("22_sellCalendar_enter"), kit::ControlState::normal);
     calendar->setFrame({10, 10, w, h});
-    calendar->addTarget([weak] { if (auto s = weak.lock()) s->enterSellCalendar(); }, kit::ControlEvents::touchUpInside);
+    calendar->addTarget(
+        [weak] {
+            if (auto s = weak.lock())
+                s->enterSellCalendar();
+        },
+        kit::ControlEvents::touchUpInside);
     auto count = kit::create<kit::Label>();
     count->setText(std::to_string(sellModel_->count));
     CountLabelPlacement place = countLabelPlacement(sellModel_->count, kit::Screen::mainScreen().pixelSize(), w, h);
@@ -286,7 +280,12 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
     auto identify = kit::Button::buttonWithType(kit::Button::Type::custom);
     identify->setBackgroundImage(kit::Image::named("22_identify_enter"), kit::ControlState::normal);
     identify->setFrame({screenWidth - 10 - w, 10, w, h});
-    identify->addTarget([weak] { if (auto s = weak.lock()) s->enterIndent(); }, kit::ControlEvents::touchUpInside);
+    identify->addTarget(
+        [weak] {
+            if (auto s = weak.lock())
+                s->enterIndent();
+        },
+        kit::ControlEvents::touchUpInside);
     header->addSubview(identify);
     return header;
 }
@@ -317,7 +316,8 @@ void XQGuestViewController::showTrendsDetail(const ATTrendModel& trend)
                (rightHotTrendModel_ && rightHotTrendModel_->trendId == trend.trendId);
     recordInfo(hot ? "trend" : "moreTrend");
     push(ScreenRouter::shared().makeOrStandIn(
-        "XQTrendsDetailViewController", {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&trend)}, {"guest", true}}));
+        "XQTrendsDetailViewController",
+        {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&trend)}, {"guest", true}}));
 }
 
 void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& topic)

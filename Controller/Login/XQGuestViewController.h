@@ -57,7 +57,8 @@ public:
     // --- Table ---
     int64_t numberOfSectionsInTableView(kit::TableView& tableView) override;
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
+                                                              const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
     std::optional<double> heightForFooterInSection(kit::TableView& tableView, int64_t section) override;
@@ -75,7 +76,8 @@ protected:
 private:
     void push(const std::shared_ptr<kit::ViewController>& screen);
     bool hasHeader() const;
-    std::shared_ptr<kit::TableViewCell> trendCell(kit::TableView& tableView, const ATTrendModel& left, const ATTrendModel* right);
+    std::shared_ptr<kit::TableViewCell> trendCell(kit::TableView& tableView, const ATTrendModel& left,
+                                                  const ATTrendModel* right);
 
     bool hiddenNav_ = false;
     std::shared_ptr<kit::View> navBar_;

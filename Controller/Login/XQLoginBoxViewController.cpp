@@ -118,14 +118,14 @@ void XQLoginBoxViewController::setupViews()
     tavuButton_ = icon("login_tavu", &XQLoginBoxViewController::tavuTaped, 305 - 30 - 40);
     sinaButton_ = icon("login_sina", &XQLoginBoxViewController::sinaTaped, 305 - 30 - 40 - 29 - 40);
 
-    for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{
-             loginButton_, registerButton_, socialLabel_, leftLine_, rightLine_, wechatMomentButton_, tencentButton_,
-             sinaButton_, tavuButton_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{loginButton_, registerButton_, socialLabel_,
+                                                                           leftLine_, rightLine_, wechatMomentButton_,
+                                                                           tencentButton_, sinaButton_, tavuButton_})
         loginBox_->addSubview(v);
 
     bool review = XQDefaultModel::sharedInstance().appStoreVerify() > 0;
-    for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{
-             socialLabel_, wechatMomentButton_, tencentButton_, sinaButton_, tavuButton_})
+    for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{socialLabel_, wechatMomentButton_,
+                                                                           tencentButton_, sinaButton_, tavuButton_})
         v->setHidden(review);
 }
 
@@ -208,6 +208,15 @@ void XQLoginBoxViewController::tavuTaped()
     push(kit::create<XQTavuLoginController>());
 }
 
-void XQLoginBoxViewController::wechatMomentTaped() { social("wxsession", "weixin"); }
-void XQLoginBoxViewController::tencentTaped() { social("qq", "qq"); }
-void XQLoginBoxViewController::sinaTaped() { social("sina", "weibo"); }
+void XQLoginBoxViewController::wechatMomentTaped()
+{
+    social("wxsession", "weixin");
+}
+void XQLoginBoxViewController::tencentTaped()
+{
+    social("qq", "qq");
+}
+void XQLoginBoxViewController::sinaTaped()
+{
+    social("sina", "weibo");
+}

@@ -28,9 +28,8 @@ inline constexpr kit::Color kDimTitle = kit::Color::fromRGB255(180, 247, 248);
 // Places the field so that its alignment rectangle (what the forms lay out) is `alignment`.
 void placeField(XQTextField& field, const kit::Rect& alignment);
 // Runs `action` on the screen (held weakly) when the control sends the events.
-template <class Screen>
-void onEvent(const std::shared_ptr<kit::Control>& control, const std::shared_ptr<Screen>& screen, void (Screen::*action)(),
-             uint32_t events);
+template <class Screen> void onEvent(const std::shared_ptr<kit::Control>& control,
+                                     const std::shared_ptr<Screen>& screen, void (Screen::*action)(), uint32_t events);
 // Ends editing when the background of the view is tapped.
 void endEditingOnTap(const std::shared_ptr<kit::View>& view);
 // The tint of the back item of the navigation bar.
@@ -39,9 +38,9 @@ void tintBackItem(kit::ViewController& screen, const kit::Color& color);
 std::shared_ptr<kit::Button> textButton(const std::string& title, const kit::Color& color, double fontSize);
 
 // The forms' main button: filled with the theme colour, `title`, running `action` on a tap.
-template <class Screen>
-std::shared_ptr<XQButton> themeButton(const std::string& title, const std::shared_ptr<Screen>& screen,
-                                      void (Screen::*action)());
+template <class Screen> std::shared_ptr<XQButton> themeButton(const std::string& title,
+                                                              const std::shared_ptr<Screen>& screen,
+                                                              void (Screen::*action)());
 std::shared_ptr<XQButton> themeButton(const std::string& title);
 // The dark forms' back arrow: white "iocn_back" with a tap area 20 points larger on every side,
 // running `action` on a tap.
@@ -50,9 +49,10 @@ std::shared_ptr<XQEnlargeEdgeButton> darkBackButton(const std::shared_ptr<Screen
 std::shared_ptr<XQEnlargeEdgeButton> darkBackButton();
 // A dark form's password field: hidden text, `placeholder`, white text, the theme tint; `keyName`
 // names its analytics page. Its edits run `changed` on the screen.
-template <class Screen>
-std::shared_ptr<XQPasswordTextField> darkPasswordField(const std::string& keyName, const std::string& placeholder,
-                                                       const std::shared_ptr<Screen>& screen, void (Screen::*changed)());
+template <class Screen> std::shared_ptr<XQPasswordTextField> darkPasswordField(const std::string& keyName,
+                                                                               const std::string& placeholder,
+                                                                               const std::shared_ptr<Screen>& screen,
+                                                                               void (Screen::*changed)());
 std::shared_ptr<XQPasswordTextField> darkPasswordField(const std::string& keyName, const std::string& placeholder);
 // The start of a white form's set-up: the title on a white view.
 void beginWhiteForm(kit::ViewController& screen, const std::string& title);
@@ -63,8 +63,7 @@ void appearFullScreenDark(kit::ViewController& screen, bool animated);
 // The start of a form request's completion: the HUD over the form hidden, then whether the server
 // accepted the request (none: the request client already told the member); a refusal shows the
 // server's message over the form.
-template <class Result>
-bool acceptedAnswer(kit::ViewController& screen, const Result* result);
+template <class Result> bool acceptedAnswer(kit::ViewController& screen, const Result* result);
 bool acceptedStatus(kit::ViewController& screen, bool answered, int64_t status, const std::string& msg);
 
 // Adds the dark login forms' views in their order (back arrow, logo, number and password fields,
@@ -83,9 +82,9 @@ std::shared_ptr<XQSocialLoginController> socialLoginRow(const std::string& keyNa
 #include "ui/XQEnlargeEdgeButton.h"
 #include "View/Login/XQPasswordTextField.h"
 
-template <class Screen>
-void XQLoginForms::onEvent(const std::shared_ptr<kit::Control>& control, const std::shared_ptr<Screen>& screen,
-                           void (Screen::*action)(), uint32_t events)
+template <class Screen> void XQLoginForms::onEvent(const std::shared_ptr<kit::Control>& control,
+                                                   const std::shared_ptr<Screen>& screen, void (Screen::*action)(),
+                                                   uint32_t events)
 {
     std::weak_ptr<Screen> weak = screen;
     control->addTarget(
@@ -96,9 +95,9 @@ void XQLoginForms::onEvent(const std::shared_ptr<kit::Control>& control, const s
         events);
 }
 
-template <class Screen>
-std::shared_ptr<XQButton> XQLoginForms::themeButton(const std::string& title, const std::shared_ptr<Screen>& screen,
-                                                    void (Screen::*action)())
+template <class Screen> std::shared_ptr<XQButton> XQLoginForms::themeButton(const std::string& title,
+                                                                            const std::shared_ptr<Screen>& screen,
+                                                                            void (Screen::*action)())
 {
     auto button = themeButton(title);
     onEvent(std::static_pointer_cast<kit::Control>(button), screen, action, kit::ControlEvents::touchUpInside);
@@ -125,8 +124,7 @@ std::shared_ptr<XQPasswordTextField> XQLoginForms::darkPasswordField(const std::
     return field;
 }
 
-template <class Result>
-bool XQLoginForms::acceptedAnswer(kit::ViewController& screen, const Result* result)
+template <class Result> bool XQLoginForms::acceptedAnswer(kit::ViewController& screen, const Result* result)
 {
     return acceptedStatus(screen, result != nullptr, result ? result->status : 0, result ? result->msg : std::string());
 }

@@ -46,12 +46,22 @@ void XQLoginFragmentController::socialLogin(const char* platform, const char* ty
 {
     if (whereFromType_ == 0)
         XQAnalytics::recordEvent("firstPage", kit::Json{{"version_1", attribute}});
-    XQSocialManager::socialLoginWithPlatform(platform, type, std::dynamic_pointer_cast<kit::ViewController>(delegate()));
+    XQSocialManager::socialLoginWithPlatform(platform, type,
+                                             std::dynamic_pointer_cast<kit::ViewController>(delegate()));
 }
 
-void XQLoginFragmentController::weixinloginTaped() { socialLogin("wxsession", "weixin", "wechat"); }
-void XQLoginFragmentController::qqloginTaped() { socialLogin("qq", "qq", "qq"); }
-void XQLoginFragmentController::sinaloginTaped() { socialLogin("sina", "weibo", "weibo"); }
+void XQLoginFragmentController::weixinloginTaped()
+{
+    socialLogin("wxsession", "weixin", "wechat");
+}
+void XQLoginFragmentController::qqloginTaped()
+{
+    socialLogin("qq", "qq", "qq");
+}
+void XQLoginFragmentController::sinaloginTaped()
+{
+    socialLogin("sina", "weibo", "weibo");
+}
 
 const std::shared_ptr<kit::View>& XQLoginFragmentController::loginContainerView()
 {

@@ -62,7 +62,8 @@ const std::shared_ptr<XQMobileTextField>& XQLoginViewController::mobileTextField
 const std::shared_ptr<XQPasswordTextField>& XQLoginViewController::passwordTextField()
 {
     if (!passwordTextField_) {
-        auto field = darkPasswordField("generalLogin", "请输入密码", self(), &XQLoginViewController::textFieldDidChange);
+        auto field = darkPasswordField("generalLogin", "请输入密码", self(),
+                                       &XQLoginViewController::textFieldDidChange);
         field->setBackgroundColor(kit::Color::clearColor());
         passwordTextField_ = field;
     }
@@ -99,8 +100,8 @@ const std::shared_ptr<kit::Button>& XQLoginViewController::forgetPasswordButton(
 {
     if (!forgetPasswordButton_) {
         forgetPasswordButton_ = textButton("忘记密码?", XQTheme::lightGrayText, 12);
-        onEvent(std::static_pointer_cast<kit::Control>(forgetPasswordButton_), self(), &XQLoginViewController::forgetTaped,
-                kit::ControlEvents::touchUpInside);
+        onEvent(std::static_pointer_cast<kit::Control>(forgetPasswordButton_), self(),
+                &XQLoginViewController::forgetTaped, kit::ControlEvents::touchUpInside);
     }
     return forgetPasswordButton_;
 }
@@ -197,7 +198,8 @@ void XQLoginViewController::loginTaped()
     auto screen = self();
     ATUsersMobileLoginFacade().mobileLoginpassword(
         digest, mobileTextField()->text(),
-        [screen](std::shared_ptr<ATUsersMobileLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+        [screen](std::shared_ptr<ATUsersMobileLoginResult> result, std::optional<kit::Error>,
+                 std::shared_ptr<const kit::Json>) {
             if (!acceptedAnswer(*screen, result.get()))
                 return;
             XQLoginSupport::saveLogin(result->data);

@@ -71,7 +71,8 @@ const std::shared_ptr<kit::View>& XQQuickLoginViewController::maskView()
     return maskView_;
 }
 
-std::shared_ptr<kit::Button> XQQuickLoginViewController::iconButton(const char* image, void (XQQuickLoginViewController::*action)())
+std::shared_ptr<kit::Button> XQQuickLoginViewController::iconButton(const char* image,
+                                                                    void (XQQuickLoginViewController::*action)())
 {
     auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
     if (*image) {
@@ -141,17 +142,20 @@ void XQQuickLoginViewController::viewDidLoad()
     XQViewController::viewDidLoad();
     std::weak_ptr<XQQuickLoginViewController> weak = self();
     auto& center = kit::NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(kit::kApplicationWillResignActiveNotification, [weak](const kit::Notification&) {
-        if (auto s = weak.lock())
-            s->pause();
-    }));
-    observers_.push_back(center.addObserver(kit::kApplicationDidBecomeActiveNotification, [weak](const kit::Notification&) {
-        if (auto s = weak.lock())
-            s->play();
-    }));
+    observers_.push_back(
+        center.addObserver(kit::kApplicationWillResignActiveNotification, [weak](const kit::Notification&) {
+            if (auto s = weak.lock())
+                s->pause();
+        }));
+    observers_.push_back(
+        center.addObserver(kit::kApplicationDidBecomeActiveNotification, [weak](const kit::Notification&) {
+            if (auto s = weak.lock())
+                s->play();
+        }));
     view()->setBackgroundColor(kLandingBackground);
-    for (const auto& v : std::initializer_list<std::shared_ptr<kit::View>>{
-             albumView_, maskView(), animateView_, wechatButton(), weiboButton(), tencentButton(), tavuButton(), phoneButton()})
+    for (const auto& v :
+         std::initializer_list<std::shared_ptr<kit::View>>{albumView_, maskView(), animateView_, wechatButton(),
+                                                           weiboButton(), tencentButton(), tavuButton(), phoneButton()})
         view()->addSubview(v);
     layoutViews();
 }

@@ -48,7 +48,8 @@ std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithSoci
     return makeWithSocialModel(model, modeRegister);
 }
 
-std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithSocialModel(const ATSocialModel& model, int32_t mode)
+std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithSocialModel(const ATSocialModel& model,
+                                                                                        int32_t mode)
 {
     auto screen = kit::create<XQRegisterViewController>();
     screen->socialModel_ = model;
@@ -56,7 +57,8 @@ std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithSoci
     return screen;
 }
 
-std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithRegisterMode(int32_t mode, const ATUsersModel& userInfo)
+std::shared_ptr<XQRegisterViewController> XQRegisterViewController::makeWithRegisterMode(int32_t mode,
+                                                                                         const ATUsersModel& userInfo)
 {
     auto screen = kit::create<XQRegisterViewController>();
     screen->mode_ = mode;
@@ -122,8 +124,8 @@ const std::shared_ptr<kit::Button>& XQRegisterViewController::checkCodeButton()
     if (!checkCodeButton_) {
         checkCodeButton_ = textButton("发送验证码", XQTheme::theme, 15);
         checkCodeButton_->setTitleColor(XQTheme::disabledTitle, kit::ControlState::disabled);
-        onEvent(std::static_pointer_cast<kit::Control>(checkCodeButton_), self(), &XQRegisterViewController::getCheckCode,
-                kit::ControlEvents::touchUpInside);
+        onEvent(std::static_pointer_cast<kit::Control>(checkCodeButton_), self(),
+                &XQRegisterViewController::getCheckCode, kit::ControlEvents::touchUpInside);
     }
     return checkCodeButton_;
 }
@@ -131,7 +133,8 @@ const std::shared_ptr<kit::Button>& XQRegisterViewController::checkCodeButton()
 const std::shared_ptr<XQButton>& XQRegisterViewController::nextStepButton()
 {
     if (!nextStepButton_) {
-        nextStepButton_ = themeButton(mode_ == modeBind ? "完成" : "下一步", self(), &XQRegisterViewController::nextButtonTaped);
+        nextStepButton_ = themeButton(mode_ == modeBind ? "完成" : "下一步", self(),
+                                      &XQRegisterViewController::nextButtonTaped);
         nextStepButton_->setHidden(true);
     }
     return nextStepButton_;
@@ -227,8 +230,8 @@ void XQRegisterViewController::getCheckCode()
         return;
     }
     if (passwordTextField()->isHidden()) {
-        for (const std::shared_ptr<kit::View>& v :
-             {std::static_pointer_cast<kit::View>(passwordTextField()), std::static_pointer_cast<kit::View>(nextStepButton())}) {
+        for (const std::shared_ptr<kit::View>& v : {std::static_pointer_cast<kit::View>(passwordTextField()),
+                                                    std::static_pointer_cast<kit::View>(nextStepButton())}) {
             v->setAlpha(0.01);
             v->setHidden(false);
         }
@@ -243,8 +246,8 @@ void XQRegisterViewController::getCheckCode()
     checkCodeTextField()->becomeFirstResponder();
     auto screen = self();
     ATUsersGetRegisterMobileCodeFacade().getRegisterMobileCodemobile(
-        mobileTextField()->text(),
-        [screen](std::shared_ptr<ATUsersGetRegisterMobileCodeResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+        mobileTextField()->text(), [screen](std::shared_ptr<ATUsersGetRegisterMobileCodeResult> result,
+                                            std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
             if (!result)
                 return;
             if (result->status != 200) {
@@ -306,7 +309,8 @@ void XQRegisterViewController::nextButtonTaped()
     auto screen = self();
     ATUsersVerifyMobileCodeFacade().verifyMobileCodecode(
         kit::intValue(checkCodeTextField()->text()), mobileTextField()->text(),
-        [screen](std::shared_ptr<ATUsersVerifyMobileCodeResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+        [screen](std::shared_ptr<ATUsersVerifyMobileCodeResult> result, std::optional<kit::Error>,
+                 std::shared_ptr<const kit::Json>) {
             if (!result)
                 return;
             if (result->status != 200) {
@@ -338,8 +342,9 @@ void XQRegisterViewController::pushCompleteRegController()
         nickName = socialModel_->userInfo.userName;
         sex = socialModel_->userInfo.sex;
     }
-    auto form = XQFinishRegViewController::makeWithMobile(mobileTextField()->text(), socialId, checkCodeTextField()->text(),
-                                                          icon, nickName, sex, passwordTextField()->text());
+    auto form = XQFinishRegViewController::makeWithMobile(mobileTextField()->text(), socialId,
+                                                          checkCodeTextField()->text(), icon, nickName, sex,
+                                                          passwordTextField()->text());
     if (auto nav = navigationController())
         nav->pushViewController(form, true);
 }
@@ -350,7 +355,8 @@ void XQRegisterViewController::save()
     auto screen = self();
     ATUsersChangeMobileFacade().changeMobilecode(
         kit::intValue(checkCodeTextField()->text()), digest, mobileTextField()->text(),
-        [screen](std::shared_ptr<ATUsersChangeMobileResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+        [screen](std::shared_ptr<ATUsersChangeMobileResult> result, std::optional<kit::Error>,
+                 std::shared_ptr<const kit::Json>) {
             if (!result)
                 return;
             if (result->status != 200) {

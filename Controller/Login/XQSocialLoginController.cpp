@@ -19,9 +19,18 @@ void XQSocialLoginController::login(const char* platform, const char* type, cons
     XQSocialManager::socialLoginWithPlatform(platform, type, parentController());
 }
 
-void XQSocialLoginController::weixinLogin() { login("wxsession", "weixin", "wechat"); }
-void XQSocialLoginController::sinaLogin() { login("sina", "weibo", "weibo"); }
-void XQSocialLoginController::qqLogin() { login("qq", "qq", "qq"); }
+void XQSocialLoginController::weixinLogin()
+{
+    login("wxsession", "weixin", "wechat");
+}
+void XQSocialLoginController::sinaLogin()
+{
+    login("sina", "weibo", "weibo");
+}
+void XQSocialLoginController::qqLogin()
+{
+    login("qq", "qq", "qq");
+}
 
 const std::shared_ptr<kit::View>& XQSocialLoginController::containerView()
 {
@@ -53,7 +62,8 @@ const std::shared_ptr<kit::View>& XQSocialLoginController::containerView()
                              {"share_weibo", "share_weibo_gray", &XQSocialLoginController::sinaLogin}};
     for (size_t i = 0; i < 3; ++i) {
         auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
-        button->setImage(kit::Image::named(isDark_ ? entries[i].darkImage : entries[i].image), kit::ControlState::normal);
+        button->setImage(kit::Image::named(isDark_ ? entries[i].darkImage : entries[i].image),
+                         kit::ControlState::normal);
         kit::Size size = button->intrinsicContentSize();
         if (size.width <= 0 || size.height <= 0)
             size = {44, 44};

@@ -66,30 +66,30 @@ void XQSocialManager::socialLoginWithPlatform(const std::string& platform, const
 {
     if (!controller)
         return;
-    authorise(platform, controller, [type, controller](const kit::SocialAccount& account) {
-        processOnServer(account, type, controller);
-    });
+    authorise(platform, controller,
+              [type, controller](const kit::SocialAccount& account) { processOnServer(account, type, controller); });
 }
 
 void XQSocialManager::processOnServer(const kit::SocialAccount& account, const std::string& type,
                                       const std::shared_ptr<kit::ViewController>& controller)
 {
     KQUtil::showHud(viewOf(controller));
-    ATUsersAuthorizeFacade().authorizeexpire(
-        0, account.refreshToken, type, account.accessToken, account.usid,
-        [controller](std::shared_ptr<ATUsersAuthorizeResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            KQUtil::hideHud(viewOf(controller));
-            if (!result)
-                return;
-            if (result->status != 200) {
-                KQUtil::showText(result->msg, viewOf(controller));
-                return;
-            }
-            processAuthResult(*result, controller);
-        });
+    ATUsersAuthorizeFacade().authorizeexpire(0, account.refreshToken, type, account.accessToken, account.usid,
+                                             [controller](std::shared_ptr<ATUsersAuthorizeResult> result,
+                                                          std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                                 KQUtil::hideHud(viewOf(controller));
+                                                 if (!result)
+                                                     return;
+                                                 if (result->status != 200) {
+                                                     KQUtil::showText(result->msg, viewOf(controller));
+                                                     return;
+                                                 }
+                                                 processAuthResult(*result, controller);
+                                             });
 }
 
-void XQSocialManager::processAuthResult(const ATUsersAuthorizeResult& result, const std::shared_ptr<kit::ViewController>& controller)
+void XQSocialManager::processAuthResult(const ATUsersAuthorizeResult& result,
+                                        const std::shared_ptr<kit::ViewController>& controller)
 {
     const ATSocialModel& data = result.data;
     if (data.next == 1) {
@@ -111,18 +111,19 @@ void XQSocialManager::socialLoginWithPlatformFromAccount(const std::string& plat
         return;
     authorise(platform, controller, [type, controller](const kit::SocialAccount& account) {
         KQUtil::showHud(viewOf(controller));
-        ATUnionBindFacade().bindexpire(
-            0, account.refreshToken, type, account.accessToken, account.usid,
-            [controller](std::shared_ptr<ATUnionBindResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-                KQUtil::hideHud(viewOf(controller));
-                if (!result)
-                    return;
-                if (result->status == 200) {
-                    KQUserManager::sharedInstance().saveATUsersUnionListForModel(result->data);
-                    if (auto& changed = unionListDidChange())
-                        changed();
-                }
-                KQUtil::showText(result->msg, viewOf(controller));
-            });
+        ATUnionBindFacade().bindexpire(0, account.refreshToken, type, account.accessToken, account.usid,
+                                       [controller](std::shared_ptr<ATUnionBindResult> result,
+                                                    std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                           KQUtil::hideHud(viewOf(controller));
+                                           if (!result)
+                                               return;
+                                           if (result->status == 200) {
+                                               KQUserManager::sharedInstance().saveATUsersUnionListForModel(
+                                                   result->data);
+                                               if (auto& changed = unionListDidChange())
+                                                   changed();
+                                           }
+                                           KQUtil::showText(result->msg, viewOf(controller));
+                                       });
     });
 }

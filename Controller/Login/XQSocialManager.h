@@ -26,7 +26,8 @@ public:
                                                    const std::shared_ptr<kit::ViewController>& controller);
     static void processOnServer(const kit::SocialAccount& account, const std::string& type,
                                 const std::shared_ptr<kit::ViewController>& controller);
-    static void processAuthResult(const ATUsersAuthorizeResult& result, const std::shared_ptr<kit::ViewController>& controller);
+    static void processAuthResult(const ATUsersAuthorizeResult& result,
+                                  const std::shared_ptr<kit::ViewController>& controller);
 
     // Sets the social login service up from the settings (its key and each platform's ids); runs
     // once, before the first login.

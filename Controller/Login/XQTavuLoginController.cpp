@@ -157,7 +157,8 @@ void XQTavuLoginController::loginTaped()
     auto screen = self();
     ATUsersTavuLoginFacade().tavuLoginpassword(
         passwordTextField()->text(), mobileTextField()->text(),
-        [screen](std::shared_ptr<ATUsersTavuLoginResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+        [screen](std::shared_ptr<ATUsersTavuLoginResult> result, std::optional<kit::Error>,
+                 std::shared_ptr<const kit::Json>) {
             if (!acceptedAnswer(*screen, result.get()))
                 return;
             const ATSocialModel& data = result->data;
@@ -178,6 +179,7 @@ void XQTavuLoginController::loginTaped()
                 return;
             }
             if (nav)
-                nav->pushViewController(XQRegisterViewController::makeWithSocialModel(data, XQRegisterViewController::modeTavu), true);
+                nav->pushViewController(
+                    XQRegisterViewController::makeWithSocialModel(data, XQRegisterViewController::modeTavu), true);
         });
 }

@@ -22,7 +22,8 @@ std::shared_ptr<XQTrendsBridgePostsViewController> XQTrendsBridgePostsViewContro
 std::shared_ptr<XQTrendsDetailRootHeaderView> XQTrendsBridgePostsViewController::headView()
 {
     if (!headView_)
-        headView_ = XQTrendsDetailRootHeaderView::initWithFrame({0, 0, kit::Screen::mainScreen().bounds().size.width, 88});
+        headView_ = XQTrendsDetailRootHeaderView::initWithFrame(
+            {0, 0, kit::Screen::mainScreen().bounds().size.width, 88});
     return headView_;
 }
 
@@ -58,7 +59,8 @@ void XQTrendsBridgePostsViewController::viewDidLayoutSubviews()
             atTop_ = true;
         }
     }
-    postLabel_->setFrame({15, 64 + 15, bounds.size.width - 30, postLabel_->sizeThatFits({bounds.size.width - 30, 0}).height});
+    postLabel_->setFrame(
+        {15, 64 + 15, bounds.size.width - 30, postLabel_->sizeThatFits({bounds.size.width - 30, 0}).height});
 }
 
 void XQTrendsBridgePostsViewController::updateWithTrendsModel(const std::shared_ptr<ATTrendCoterieModel>& item)

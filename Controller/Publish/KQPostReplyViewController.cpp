@@ -39,10 +39,12 @@ void KQPostReplyViewController::viewDidLoad()
     sendButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
     sendButton_->titleLabel()->setFont(kit::Font::systemFont(15));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    sendButton_->addTarget([weak] {
-        if (auto self = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-            self->sendReply();
-    }, kit::ControlEvents::touchUpInside);
+    sendButton_->addTarget(
+        [weak] {
+            if (auto self = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
+                self->sendReply();
+        },
+        kit::ControlEvents::touchUpInside);
     bar->addSubview(sendButton_);
 }
 

@@ -74,15 +74,24 @@ void XQTrendsEnterWindow::build()
         button->setTitleColor(XQTheme::black, kit::ControlState::normal);
         button->titleLabel()->setFont(kit::Font::systemFont(14));
         std::string screenName = entry.screen, action = entry.action;
-        button->addTarget([weak, screenName, action] { if (auto self = weak.lock()) self->open(screenName, action); },
-                          kit::ControlEvents::touchUpInside);
+        button->addTarget(
+            [weak, screenName, action] {
+                if (auto self = weak.lock())
+                    self->open(screenName, action);
+            },
+            kit::ControlEvents::touchUpInside);
         panel->addSubview(button);
     }
     auto cancel = kit::Button::buttonWithType(kit::Button::Type::custom);
     cancel->setFrame({0, kSheetHeight - 50, screen.width, 50});
     cancel->setTitle("取消", kit::ControlState::normal);
     cancel->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
-    cancel->addTarget([weak] { if (auto self = weak.lock()) self->hideWindow(); }, kit::ControlEvents::touchUpInside);
+    cancel->addTarget(
+        [weak] {
+            if (auto self = weak.lock())
+                self->hideWindow();
+        },
+        kit::ControlEvents::touchUpInside);
     panel->addSubview(cancel);
     auto line = kit::View::create({0, kSheetHeight - 50, screen.width, 0.5});
     line->setBackgroundColor(XQTheme::line);
@@ -103,7 +112,10 @@ void XQTrendsEnterWindow::hideWindow()
         background_->removeFromSuperview();
 }
 
-bool XQTrendsEnterWindow::isShowing() const { return background_ && background_->superview(); }
+bool XQTrendsEnterWindow::isShowing() const
+{
+    return background_ && background_->superview();
+}
 
 void XQTrendsEnterWindow::open(const std::string& className, const std::string& action)
 {
@@ -114,8 +126,17 @@ void XQTrendsEnterWindow::open(const std::string& className, const std::string& 
         navigation->pushViewController(ScreenRouter::shared().makeOrStandIn(className), true);
 }
 
-void XQTrendsEnterWindow::cameraTaped() { open("XQCameraViewController", "camera"); }
+void XQTrendsEnterWindow::cameraTaped()
+{
+    open("XQCameraViewController", "camera");
+}
 
-void XQTrendsEnterWindow::albumTaped() { open("XQPhotoAlbumViewController", "album"); }
+void XQTrendsEnterWindow::albumTaped()
+{
+    open("XQPhotoAlbumViewController", "album");
+}
 
-void XQTrendsEnterWindow::videoTaped() { open("XQVideoRecordViewController", "video"); }
+void XQTrendsEnterWindow::videoTaped()
+{
+    open("XQVideoRecordViewController", "video");
+}

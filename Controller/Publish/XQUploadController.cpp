@@ -48,7 +48,8 @@ XQPublishSession& XQPublishSession::sharedInstance()
 
 std::shared_ptr<XQUploadController> XQUploadController::initWithTagImages(
     std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles, std::string content,
-    std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray, std::weak_ptr<XQUploadControllerOwner> owner)
+    std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray,
+    std::weak_ptr<XQUploadControllerOwner> owner)
 {
     auto controller = std::shared_ptr<XQUploadController>(new XQUploadController());
     controller->tagImages_ = std::move(tagImages);
@@ -87,7 +88,10 @@ std::shared_ptr<XQPublishCell> XQUploadController::cell()
     return cell_;
 }
 
-void XQUploadController::fail(const std::string& message) { cell()->showFailed(message); }
+void XQUploadController::fail(const std::string& message)
+{
+    cell()->showFailed(message);
+}
 
 void XQUploadController::publish()
 {
@@ -96,22 +100,22 @@ void XQUploadController::publish()
     cell()->showSending();
     ensureUploadHost();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
-    ATClientQiNiuTokenFacade().qiNiuTokenCompletion(
-        [weak, run](std::shared_ptr<ATClientQiNiuTokenResult> result, std::optional<kit::Error> error,
-                    std::shared_ptr<const kit::Json>) {
-            auto self = weak.lock();
-            if (!self || run != self->run_)
-                return;
-            if (!result) {
-                self->fail(error ? error->description : std::string());
-                return;
-            }
-            if (result->status != 200) {
-                self->fail(result->msg);
-                return;
-            }
-            self->uploadNext(result->data.qiNiuToken, result->data.domain, 0);
-        });
+    ATClientQiNiuTokenFacade().qiNiuTokenCompletion([weak, run](std::shared_ptr<ATClientQiNiuTokenResult> result,
+                                                                std::optional<kit::Error> error,
+                                                                std::shared_ptr<const kit::Json>) {
+        auto self = weak.lock();
+        if (!self || run != self->run_)
+            return;
+        if (!result) {
+            self->fail(error ? error->description : std::string());
+            return;
+        }
+        if (result->status != 200) {
+            self->fail(result->msg);
+            return;
+        }
+        self->uploadNext(result->data.qiNiuToken, result->data.domain, 0);
+    });
 }
 
 void XQUploadController::uploadNext(const std::string& token, const std::string& domain, size_t index)
@@ -151,8 +155,9 @@ void XQUploadController::uploadNext(const std::string& token, const std::string&
     }
     std::weak_ptr<XQUploadController> weak = weak_from_this();
     kit::net::UploadManager::shared().putData(
-        data, key, token, [weak, run, token, domain, index](const kit::net::UploadResponseInfo& info, const std::string& key,
-                                                           const std::optional<kit::Json>&) {
+        data, key, token,
+        [weak, run, token, domain, index](const kit::net::UploadResponseInfo& info, const std::string& key,
+                                          const std::optional<kit::Json>&) {
             auto self = weak.lock();
             if (!self || run != self->run_)
                 return;
@@ -184,27 +189,28 @@ void XQUploadController::sendAdd()
         goods.push_back({{"goodsTitle", item.title}, {"brandName", item.brandName}, {"userPrice", item.userPrice}});
     bool video = !videoPath_.empty();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
-    ATTrendAddFacade().addclockInId(
-        0, static_cast<int32_t>(XQPublishSession::sharedInstance().sessionId), video ? 1 : 0,
-        voteTitles_.empty() ? std::nullopt : std::optional<std::string>(voteTitles_),
-        goodsArray_.empty() ? std::nullopt : std::optional<std::string>(goods.dump()),
-        video ? std::nullopt : std::optional<std::string>(pictures.dump()), content_,
-        video ? std::optional<std::string>(videoUrl_) : std::nullopt, atUsers_,
-        [weak, run](std::shared_ptr<ATTrendAddResult> result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
-            XQPublishSession::sharedInstance().sessionId = 0;
-            auto self = weak.lock();
-            if (!self || run != self->run_)
-                return;
-            if (!result) {
-                self->fail(error ? error->description : std::string());
-                return;
-            }
-            if (result->status != 200) {
-                self->fail(result->msg);
-                return;
-            }
-            self->succeeded(result->data);
-        });
+    ATTrendAddFacade().addclockInId(0, static_cast<int32_t>(XQPublishSession::sharedInstance().sessionId),
+                                    video ? 1 : 0,
+                                    voteTitles_.empty() ? std::nullopt : std::optional<std::string>(voteTitles_),
+                                    goodsArray_.empty() ? std::nullopt : std::optional<std::string>(goods.dump()),
+                                    video ? std::nullopt : std::optional<std::string>(pictures.dump()), content_,
+                                    video ? std::optional<std::string>(videoUrl_) : std::nullopt, atUsers_,
+                                    [weak, run](std::shared_ptr<ATTrendAddResult> result,
+                                                std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
+                                        XQPublishSession::sharedInstance().sessionId = 0;
+                                        auto self = weak.lock();
+                                        if (!self || run != self->run_)
+                                            return;
+                                        if (!result) {
+                                            self->fail(error ? error->description : std::string());
+                                            return;
+                                        }
+                                        if (result->status != 200) {
+                                            self->fail(result->msg);
+                                            return;
+                                        }
+                                        self->succeeded(result->data);
+                                    });
 }
 
 void XQUploadController::succeeded(const ATTrendModel& trend)
@@ -241,7 +247,8 @@ void XQUploadController::shareThrendsToTarget(int64_t target)
     auto share = XQShareViewController::sharedInstance();
     auto cover = !tagImages_.empty() && tagImages_.front() ? tagImages_.front()->image : nullptr;
     if (!videoPath_.empty())
-        share->shareVideoWithTarget(static_cast<XQShareTarget>(target), std::to_string(published_->trendId), published_->content, cover);
+        share->shareVideoWithTarget(static_cast<XQShareTarget>(target), std::to_string(published_->trendId),
+                                    published_->content, cover);
     else
         share->shareTrendsWithTarget(static_cast<XQShareTarget>(target), *published_, cover);
 }

@@ -19,8 +19,8 @@ class XQUploadController;
 class XQUploadControllerOwner {
 public:
     virtual ~XQUploadControllerOwner() = default;
-    virtual void removePublishController(const std::shared_ptr<XQUploadController>& controller, const ATTrendModel& trend,
-                                         bool onlyInsert) = 0;
+    virtual void removePublishController(const std::shared_ptr<XQUploadController>& controller,
+                                         const ATTrendModel& trend, bool onlyInsert) = 0;
 };
 
 // The upload of one trend: an upload token ("/client/qiNiuToken"), each picture (or the video)
@@ -33,11 +33,10 @@ public:
     static constexpr double kInsertDelay = 2;
     static constexpr double kRemoveDelay = 10;
 
-    static std::shared_ptr<XQUploadController> initWithTagImages(std::vector<std::shared_ptr<XQTagImageModel>> tagImages,
-                                                                 std::string voteTitles, std::string content,
-                                                                 std::vector<std::string> atUsers,
-                                                                 std::vector<ATGoodsModel> goodsArray,
-                                                                 std::weak_ptr<XQUploadControllerOwner> owner);
+    static std::shared_ptr<XQUploadController> initWithTagImages(
+        std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles, std::string content,
+        std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray,
+        std::weak_ptr<XQUploadControllerOwner> owner);
     static std::shared_ptr<XQUploadController> initWithVideoUrl(std::string videoPath, std::string content,
                                                                 std::vector<std::string> atUsers,
                                                                 std::vector<ATGoodsModel> goodsArray,

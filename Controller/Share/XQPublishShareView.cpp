@@ -124,7 +124,8 @@ void XQPublishShareView::setup()
     }
 }
 
-void XQPublishShareView::showWith(const std::shared_ptr<XQPublishCell>& cell, const kit::Rect& fromFrame, bool fromTopic)
+void XQPublishShareView::showWith(const std::shared_ptr<XQPublishCell>& cell, const kit::Rect& fromFrame,
+                                  bool fromTopic)
 {
     cell_ = cell;
     fromFrame_ = fromFrame;
@@ -160,9 +161,10 @@ void XQPublishShareView::popAnimation()
     for (const char* key : {"size_smaller", "alpha_smaller"})
         kit::pop::removeAnimation(shareView_->layer(), key);
     shareView_->setFrame({0, y, width, 0});
-    kit::pop::addAnimation(shareView_->layer(),
-                           basic(kit::pop::kLayerBounds, kit::Rect{0, 0, width, 0}, kit::Rect{0, 0, width, kBarHeight}, 0.4, 0),
-                           "size_larger");
+    kit::pop::addAnimation(
+        shareView_->layer(),
+        basic(kit::pop::kLayerBounds, kit::Rect{0, 0, width, 0}, kit::Rect{0, 0, width, kBarHeight}, 0.4, 0),
+        "size_larger");
     kit::pop::addAnimation(shareView_->layer(), basic(kit::pop::kLayerOpacity, 0.0, 1.0, 0.3, 0), "alpha_larger");
 
     const double delays[] = {0.15, 0.2, 0.25, 0.3};
@@ -181,11 +183,12 @@ void XQPublishShareView::popAnimation()
         rotate->springSpeed = 3;
         rotate->beginTime = kit::currentMediaTime() + delays[i];
         kit::pop::addAnimation(layer, rotate, "rotate_larger");
-        kit::pop::addAnimation(layer, basic(kit::pop::kLayerScaleXY, kit::Point{1, 1}, kit::Point{1.5, 1.5}, 0.2, delays[i]),
-                               "scale_larger");
         kit::pop::addAnimation(layer,
-                               basic(kit::pop::kLayerScaleXY, kit::Point{1.5, 1.5}, kit::Point{1, 1}, 0.2, scaleDownDelays[i]),
-                               "scale_smaller");
+                               basic(kit::pop::kLayerScaleXY, kit::Point{1, 1}, kit::Point{1.5, 1.5}, 0.2, delays[i]),
+                               "scale_larger");
+        kit::pop::addAnimation(
+            layer, basic(kit::pop::kLayerScaleXY, kit::Point{1.5, 1.5}, kit::Point{1, 1}, 0.2, scaleDownDelays[i]),
+            "scale_smaller");
         ++i;
     }
 }

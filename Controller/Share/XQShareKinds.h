@@ -40,8 +40,8 @@ struct XQShareViewController::ShareKind {
 // One row per target: its analytics values, the sheet button's operation and how it sends.
 struct XQShareViewController::TargetKind {
     XQShareTarget target;
-    const char* extendValue;  // the "version_2" value of the pages' share events
-    const char* aboutValue;   // the about page's "settingDetail" value
+    const char* extendValue; // the "version_2" value of the pages' share events
+    const char* aboutValue;  // the about page's "settingDetail" value
     void (XQShareViewController::*open)();
     void (XQShareViewController::*send)(XQShareTarget);
 };

@@ -102,7 +102,8 @@ void XQShareViewController::setupShareView()
     sinaButton_ = makeTargetButton("share_weibo", "新浪微博");
     qqButton_ = makeTargetButton("share_qq", "QQ");
     weixinButton_->addTarget(run(&XQShareViewController::shareWeChatSession), kit::ControlEvents::touchUpInside);
-    weixinMomentsButton_->addTarget(run(&XQShareViewController::shareWeChatTimeLine), kit::ControlEvents::touchUpInside);
+    weixinMomentsButton_->addTarget(run(&XQShareViewController::shareWeChatTimeLine),
+                                    kit::ControlEvents::touchUpInside);
     sinaButton_->addTarget(run(&XQShareViewController::shareWeibo), kit::ControlEvents::touchUpInside);
     qqButton_->addTarget(run(&XQShareViewController::shareQQ), kit::ControlEvents::touchUpInside);
     double gap = (width - 200) / 5;

@@ -99,14 +99,13 @@ const XQShareViewController::ShareKind& XQShareViewController::kindOf(XQShareTyp
         {.type = Type::identify,
          .link = [](const S& s) { return webHost() + "/identify/share?identifyId=" + std::to_string(s.identifyId_); },
          .page = [](const S&) { return "identifyDetail"; }},
-        {.type = Type::application,
-         .link = [](const S&) { return webHost() + "/client/barcode"; },
-         .aboutPage = true},
+        {.type = Type::application, .link = [](const S&) { return webHost() + "/client/barcode"; }, .aboutPage = true},
         {.type = Type::inviteCode,
-         .link = [](const S& s) {
-             auto init = XQDefaultModel::sharedInstance().iniModel();
-             return (init ? init->invitateCodeUrl : std::string()) + s.inviteCode_;
-         },
+         .link =
+             [](const S& s) {
+                 auto init = XQDefaultModel::sharedInstance().iniModel();
+                 return (init ? init->invitateCodeUrl : std::string()) + s.inviteCode_;
+             },
          .timelineTitleWithCode = true},
         {.type = Type::vote,
          .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; },
@@ -123,16 +122,18 @@ const XQShareViewController::ShareKind& XQShareViewController::kindOf(XQShareTyp
          .link = [](const S& s) { return webHost() + "/trend/share?trendId=" + s.trendsId_; },
          .reportStyle = XQActionSheetStyle::reportTrend},
         {.type = Type::clockIn,
-         .link = [](const S& s) {
-             return secondHost() + "/clockIn/share?clockInId=" + std::to_string(s.clockInId_) +
-                    "&userId=" + std::to_string(s.userId_);
-         }},
+         .link =
+             [](const S& s) {
+                 return secondHost() + "/clockIn/share?clockInId=" + std::to_string(s.clockInId_) +
+                        "&userId=" + std::to_string(s.userId_);
+             }},
         {.type = Type::liveRoom,
          .link = [](const S& s) { return secondHost() + "/room/share?roomId=" + std::to_string(s.roomId_); }},
         {.type = Type::consultingReport,
-         .link = [](const S& s) {
-             return secondHost() + "/room/solveShare?template=0&solveId=" + std::to_string(s.reportId_);
-         }},
+         .link =
+             [](const S& s) {
+                 return secondHost() + "/room/solveShare?template=0&solveId=" + std::to_string(s.reportId_);
+             }},
         {.type = Type::webPage, .link = [](const S& s) { return s.h5Url_; }},
     };
     for (const auto& kind : kinds) {
@@ -174,10 +175,10 @@ std::shared_ptr<XQShareViewController> XQShareViewController::sharedInstance()
 
 void XQShareViewController::registerWebShare()
 {
-    XQWebViewController::setShareH5Handler([](const std::string& url, const std::string& title,
-                                              const std::string& content, const std::string& imageUrl) {
-        sharedInstance()->configShareWithH5(url, title, content, imageUrl);
-    });
+    XQWebViewController::setShareH5Handler(
+        [](const std::string& url, const std::string& title, const std::string& content, const std::string& imageUrl) {
+            sharedInstance()->configShareWithH5(url, title, content, imageUrl);
+        });
 }
 
 void XQShareViewController::resetForTesting()
@@ -207,14 +208,14 @@ void XQShareViewController::loadLogoImage()
     if (url.empty())
         return;
     std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
-    kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::retryFailed, nullptr,
-        [weakSelf](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, kit::net::ImageCacheType,
-                   bool finished, const std::string&) {
-            auto self = weakSelf.lock();
-            if (self && finished && !error && image)
-                self->logoImage_ = image;
-        });
+    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::retryFailed, nullptr,
+                                              [weakSelf](std::shared_ptr<kit::Image> image,
+                                                         const std::optional<kit::Error>& error,
+                                                         kit::net::ImageCacheType, bool finished, const std::string&) {
+                                                  auto self = weakSelf.lock();
+                                                  if (self && finished && !error && image)
+                                                      self->logoImage_ = image;
+                                              });
 }
 
 // --- The current share ---------------------------------------------------------------------------------
@@ -300,7 +301,8 @@ void XQShareViewController::configShareWithVote(std::shared_ptr<kit::Image> vote
 void XQShareViewController::configShareWithVideoId(const std::string& videoId, const std::string& content,
                                                    std::shared_ptr<kit::Image> coverImage)
 {
-    beginShare(Type::shortVideo, kVideoTitle, content.empty() ? std::string(kDefaultContent) : cutTo50(content), std::move(coverImage));
+    beginShare(Type::shortVideo, kVideoTitle, content.empty() ? std::string(kDefaultContent) : cutTo50(content),
+               std::move(coverImage));
     trendsId_ = videoId;
     showShareView();
 }
@@ -309,8 +311,8 @@ void XQShareViewController::configShareWithClockInId(int64_t clockInId, const st
                                                      const std::string& subContent, const std::string& iconUrl,
                                                      int64_t userId)
 {
-    beginShare(Type::clockIn, "我在坚持[" + title + "]，敢比么？", subContent.empty() ? std::string(kDefaultContent) : subContent,
-               shareLogo());
+    beginShare(Type::clockIn, "我在坚持[" + title + "]，敢比么？",
+               subContent.empty() ? std::string(kDefaultContent) : subContent, shareLogo());
     clockInId_ = clockInId;
     userId_ = userId;
     loadSharePicture(iconUrl);
@@ -470,8 +472,7 @@ void XQShareViewController::shareClockWithTarget(XQShareTarget target, int64_t c
     if (iconUrl.empty()) {
         transToShareByShareTarget(target);
     } else {
-        std::weak_ptr<XQShareViewController> weakSelf =
-            kit::sharedFrom(this);
+        std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
         fetchPicture(iconUrl, [weakSelf, target](std::shared_ptr<kit::Image> image) {
             auto self = weakSelf.lock();
             if (!self || !image)
@@ -483,8 +484,8 @@ void XQShareViewController::shareClockWithTarget(XQShareTarget target, int64_t c
     shareWithTarget(target, "clockIn");
 }
 
-void XQShareViewController::shareTopicWithTarget(XQShareTarget target, const std::string& forumId, const std::string& title,
-                                                 std::shared_ptr<kit::Image> coverImage)
+void XQShareViewController::shareTopicWithTarget(XQShareTarget target, const std::string& forumId,
+                                                 const std::string& title, std::shared_ptr<kit::Image> coverImage)
 {
     shareWithTarget(target, "topicSpread");
     beginShare(Type::topic, title, "", std::move(coverImage));
@@ -492,8 +493,9 @@ void XQShareViewController::shareTopicWithTarget(XQShareTarget target, const std
     transToShareByShareTarget(target);
 }
 
-void XQShareViewController::sharePostsWithTarget(XQShareTarget target, const std::string& postsId, const std::string& title,
-                                                 const std::string& content, std::shared_ptr<kit::Image> coverImage)
+void XQShareViewController::sharePostsWithTarget(XQShareTarget target, const std::string& postsId,
+                                                 const std::string& title, const std::string& content,
+                                                 std::shared_ptr<kit::Image> coverImage)
 {
     beginShare(Type::post, title, cutTo50(content), std::move(coverImage));
     postsId_ = postsId;
@@ -541,8 +543,7 @@ void XQShareViewController::shareWeChatTimeLine()
         return;
     }
     if (trendModel_) {
-        std::weak_ptr<XQShareViewController> weakSelf =
-            kit::sharedFrom(this);
+        std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
         downloadTrendImagesFinish([weakSelf] {
             if (auto self = weakSelf.lock())
                 self->transToShareByShareTarget(Target::weChatTimeline);

@@ -68,7 +68,8 @@ public:
     // --- Direct share operations: keep the content and send it to `target` ----------------------------
     void shareTrendsWithTarget(XQShareTarget target, const std::string& trendsId, const std::string& content,
                                std::shared_ptr<kit::Image> shareImage, std::shared_ptr<kit::Image> coverImage);
-    void shareTrendsWithTarget(XQShareTarget target, const ATTrendModel& trendModel, std::shared_ptr<kit::Image> coverImage);
+    void shareTrendsWithTarget(XQShareTarget target, const ATTrendModel& trendModel,
+                               std::shared_ptr<kit::Image> coverImage);
     void shareVoteWithTarget(XQShareTarget target, std::shared_ptr<kit::Image> coverImage, const std::string& trendsId);
     void shareVideoWithTarget(XQShareTarget target, const std::string& videoId, const std::string& content,
                               std::shared_ptr<kit::Image> coverImage);

@@ -50,28 +50,37 @@ const ATTrendListModel* pageOf(const kit::Object& result)
     return nullptr;
 }
 
-std::shared_ptr<ATTrendCoterieModel> rowOf(const kit::Object& object) { return object.as<ATTrendCoterieModel>(); }
+std::shared_ptr<ATTrendCoterieModel> rowOf(const kit::Object& object)
+{
+    return object.as<ATTrendCoterieModel>();
+}
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 } // namespace
 
-std::shared_ptr<XQThredsListViewController> XQThredsListViewController::init() { return initWithType(0, 0, ""); }
+std::shared_ptr<XQThredsListViewController> XQThredsListViewController::init()
+{
+    return initWithType(0, 0, "");
+}
 
 std::shared_ptr<XQThredsListViewController> XQThredsListViewController::initWithType(int64_t type, int64_t unionId,
-                                                                                    std::string title)
+                                                                                     std::string title)
 {
     return kit::create<XQThredsListViewController>(type, unionId, std::move(title));
 }
 
 XQThredsListViewController::XQThredsListViewController(int64_t type, int64_t unionId, std::string title)
     : type_(type), unionId_(unionId), title_(std::move(title)), startTime_(kit::date::now())
-{
-}
+{}
 
 std::string XQThredsListViewController::cacheFileName()
 {
-    return XQClassName(typeid(*this)) + "_trendsListViewType:" + std::to_string(type_) + "UnionId:" + std::to_string(unionId_);
+    return XQClassName(typeid(*this)) + "_trendsListViewType:" + std::to_string(type_) +
+           "UnionId:" + std::to_string(unionId_);
 }
 
 void XQThredsListViewController::viewDidLoad()
@@ -221,7 +230,10 @@ void XQThredsListViewController::reloadData()
     kit::log::info("reloadE:" + std::to_string(kit::date::now() - startTime_));
 }
 
-void XQThredsListViewController::reportOK() { KQUtil::showText("举报成功", view()); }
+void XQThredsListViewController::reportOK()
+{
+    KQUtil::showText("举报成功", view());
+}
 
 // --- New-content tip and empty view ---------------------------------------------------------------
 
@@ -278,7 +290,8 @@ std::shared_ptr<kit::View> XQThredsListViewController::emptyView()
     label->setTextColor(kit::Color::fromRGB255(199, 199, 215));
     label->sizeToFit();
     kit::Size labelSize = label->frame().size;
-    label->setFrame({(bounds.size.width - labelSize.width) / 2, 249 + size.height + 20, labelSize.width, labelSize.height});
+    label->setFrame(
+        {(bounds.size.width - labelSize.width) / 2, 249 + size.height + 20, labelSize.width, labelSize.height});
     emptyView_->addSubview(label);
     return emptyView_;
 }
@@ -311,7 +324,10 @@ std::shared_ptr<ATTrendCoterieModel> XQThredsListViewController::rowAt(size_t ro
     return row < rows.size() ? rowOf(rows[row]) : nullptr;
 }
 
-bool XQThredsListViewController::isTrendsType(int64_t kind) { return kind == 0 || kind == 2 || kind == 6 || kind == 7; }
+bool XQThredsListViewController::isTrendsType(int64_t kind)
+{
+    return kind == 0 || kind == 2 || kind == 6 || kind == 7;
+}
 
 int64_t XQThredsListViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
 {
@@ -345,7 +361,8 @@ double XQThredsListViewController::heightOfPostRow(const std::shared_ptr<ATTrend
     if (post.height == 0) {
         auto& cell = heightCells_["XQTrendsPostsCellForHeight"];
         if (!cell)
-            cell = XQTrendsAttendTopicCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsPostsCellForHeight");
+            cell = XQTrendsAttendTopicCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                          "XQTrendsPostsCellForHeight");
         auto measuring = std::static_pointer_cast<XQTrendsAttendTopicCell>(cell);
         measuring->fillModelForHeight(row);
         post.height = measuring->cellHeight();
@@ -353,7 +370,8 @@ double XQThredsListViewController::heightOfPostRow(const std::shared_ptr<ATTrend
     return post.height;
 }
 
-std::optional<double> XQThredsListViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+std::optional<double> XQThredsListViewController::heightForRowAtIndexPath(kit::TableView&,
+                                                                          const kit::IndexPath& indexPath)
 {
     auto row = indexPath.section == 1 && indexPath.row >= 0 ? rowAt(static_cast<size_t>(indexPath.row)) : nullptr;
     if (!row)
@@ -368,7 +386,7 @@ std::optional<double> XQThredsListViewController::heightForRowAtIndexPath(kit::T
 }
 
 std::shared_ptr<kit::TableViewCell> XQThredsListViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                     const kit::IndexPath& indexPath)
+                                                                                      const kit::IndexPath& indexPath)
 {
     auto row = indexPath.section == 1 && indexPath.row >= 0 ? rowAt(static_cast<size_t>(indexPath.row)) : nullptr;
     if (!row)
@@ -385,9 +403,11 @@ std::shared_ptr<kit::TableViewCell> XQThredsListViewController::cellForRowAtInde
         return cell;
     }
     if (row->type == kLikeNoticeKind) {
-        auto cell = std::dynamic_pointer_cast<XQTrendsFavCell>(tableView.dequeueReusableCellWithIdentifier(XQTrendsFavCell::kReuseIdentifier));
+        auto cell = std::dynamic_pointer_cast<XQTrendsFavCell>(
+            tableView.dequeueReusableCellWithIdentifier(XQTrendsFavCell::kReuseIdentifier));
         if (!cell)
-            cell = XQTrendsFavCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQTrendsFavCell::kReuseIdentifier);
+            cell = XQTrendsFavCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                  XQTrendsFavCell::kReuseIdentifier);
         cell->fillModel(*row);
         return cell;
     }
@@ -397,7 +417,8 @@ std::shared_ptr<kit::TableViewCell> XQThredsListViewController::cellForRowAtInde
         if (!cell) {
             cell = XQTrendsAttendTopicCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
                                                           XQTrendsAttendTopicCell::kReuseIdentifier);
-            cell->setDelegate(std::weak_ptr<XQTrendsAttendTopicCellDelegate>(std::shared_ptr<XQTrendsAttendTopicCellDelegate>(self, this)));
+            cell->setDelegate(std::weak_ptr<XQTrendsAttendTopicCellDelegate>(
+                std::shared_ptr<XQTrendsAttendTopicCellDelegate>(self, this)));
         }
         cell->fillModel(row);
         return cell;
@@ -414,7 +435,8 @@ std::shared_ptr<kit::TableViewCell> XQThredsListViewController::cellForRowAtInde
     return kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "");
 }
 
-void XQThredsListViewController::didEndDisplayingCell(kit::TableView&, kit::TableViewCell& cell, const kit::IndexPath& indexPath)
+void XQThredsListViewController::didEndDisplayingCell(kit::TableView&, kit::TableViewCell& cell,
+                                                      const kit::IndexPath& indexPath)
 {
     auto row = indexPath.section == 1 && indexPath.row >= 0 ? rowAt(static_cast<size_t>(indexPath.row)) : nullptr;
     if (!row || !isTrendsType(row->type))
@@ -433,7 +455,8 @@ void XQThredsListViewController::didSelectRowAtIndexPath(kit::TableView& tableVi
         return;
     if (row->type == kGoodsNoticeKind) {
         row->goods.unread = 0;
-        if (auto cell = std::dynamic_pointer_cast<XQGoodsUpdateNotifierCell>(tableView.cellForRowAtIndexPath(indexPath)))
+        if (auto cell = std::dynamic_pointer_cast<XQGoodsUpdateNotifierCell>(
+                tableView.cellForRowAtIndexPath(indexPath)))
             cell->dismissRedDot();
         XQAnalytics::recordEventVersion2Value("trendsHome", "followGoods");
         unifiedPush(ScreenRouter::shared().makeOrStandIn("XQFollowedGoodsUpdateViewController"));
@@ -632,8 +655,8 @@ std::shared_ptr<kit::ViewController> XQThredsListViewController::previewingConte
     return preview;
 }
 
-void XQThredsListViewController::previewingContextCommitViewController(kit::ViewControllerPreviewing&,
-                                                                       const std::shared_ptr<kit::ViewController>& controller)
+void XQThredsListViewController::previewingContextCommitViewController(
+    kit::ViewControllerPreviewing&, const std::shared_ptr<kit::ViewController>& controller)
 {
     if (auto screen = std::dynamic_pointer_cast<XQViewController>(controller))
         screen->setNavgationBarStyle(XQBarStyle::light);

@@ -45,7 +45,10 @@ public:
     int64_t type() const { return type_; }
     int64_t unionId() const { return unionId_; }
     const std::shared_ptr<XQTrendCoterieList>& mixedArray() const { return mixedArray_; }
-    std::shared_ptr<XQTrendsDetailRootViewController> trendsDetailRootViewController() const { return trendsDetailRootViewController_; }
+    std::shared_ptr<XQTrendsDetailRootViewController> trendsDetailRootViewController() const
+    {
+        return trendsDetailRootViewController_;
+    }
     bool isInMainScreen() const { return isInMainScreen_; }
     void setIsInMainScreen(bool value);
     bool doingUpdateTip() const { return doingUpdateTip_; }
@@ -76,12 +79,18 @@ public:
     void cellTaped(int64_t index, int64_t trendType, bool showKeyboard);
     void unifiedPush(const std::shared_ptr<kit::ViewController>& screen);
 
-    int64_t numberOfSectionsInTableView(kit::TableView& tableView) override { (void)tableView; return 2; }
+    int64_t numberOfSectionsInTableView(kit::TableView& tableView) override
+    {
+        (void)tableView;
+        return 2;
+    }
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
+                                                              const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
-    void didEndDisplayingCell(kit::TableView& tableView, kit::TableViewCell& cell, const kit::IndexPath& indexPath) override;
+    void didEndDisplayingCell(kit::TableView& tableView, kit::TableViewCell& cell,
+                              const kit::IndexPath& indexPath) override;
 
     // XQThrendsCellDelegate
     void fav(const std::shared_ptr<ATTrendModel>& trend) override;
@@ -99,8 +108,8 @@ public:
     void deleteTrendCoterieType(int64_t type, int64_t unionId) override;
     void scrollToTrend(int64_t index) override;
     // kit::ViewControllerPreviewingDelegate
-    std::shared_ptr<kit::ViewController> previewingContextViewControllerForLocation(kit::ViewControllerPreviewing& context,
-                                                                                    kit::Point location) override;
+    std::shared_ptr<kit::ViewController> previewingContextViewControllerForLocation(
+        kit::ViewControllerPreviewing& context, kit::Point location) override;
     void previewingContextCommitViewController(kit::ViewControllerPreviewing& context,
                                                const std::shared_ptr<kit::ViewController>& controller) override;
 

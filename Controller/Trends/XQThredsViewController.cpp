@@ -29,7 +29,10 @@ namespace {
 constexpr int64_t kPages = 3;
 constexpr double kGuideFade = 0.25;
 
-kit::Size screenSize() { return kit::Screen::mainScreen().bounds().size; }
+kit::Size screenSize()
+{
+    return kit::Screen::mainScreen().bounds().size;
+}
 
 // A label sized to its text.
 std::shared_ptr<kit::Label> fittedLabel(const std::string& text, const kit::Font& font, const kit::Color& colour)
@@ -44,7 +47,10 @@ std::shared_ptr<kit::Label> fittedLabel(const std::string& text, const kit::Font
 
 } // namespace
 
-std::shared_ptr<XQThredsViewController> XQThredsViewController::init() { return kit::create<XQThredsViewController>(); }
+std::shared_ptr<XQThredsViewController> XQThredsViewController::init()
+{
+    return kit::create<XQThredsViewController>();
+}
 
 XQThredsViewController::XQThredsViewController() = default;
 
@@ -58,7 +64,8 @@ std::shared_ptr<VCTitleScrollView> XQThredsViewController::titleScrollView()
         return titleScrollView_;
     titleScrollView_ = VCTitleScrollView::makeWithTArray({"关注", "热门", "话题"}, 0xFB4265);
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
-    titleScrollView_->setTitleDelegate(std::weak_ptr<VCTitleScrollViewDelegate>(std::shared_ptr<VCTitleScrollViewDelegate>(self, this)));
+    titleScrollView_->setTitleDelegate(
+        std::weak_ptr<VCTitleScrollViewDelegate>(std::shared_ptr<VCTitleScrollViewDelegate>(self, this)));
     titleScrollView_->setScrollsToTop(false);
     titleScrollView_->setScrollEnabled(false);
     titleScrollView_->setFrame({0, 0, 200, 44});
@@ -82,7 +89,8 @@ std::shared_ptr<kit::ScrollView> XQThredsViewController::mainScrollView()
     mainScrollView_->setScrollsToTop(false);
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
-    mainScrollView_->setDelegate(std::weak_ptr<kit::ScrollViewDelegate>(std::shared_ptr<kit::ScrollViewDelegate>(self, this)));
+    mainScrollView_->setDelegate(
+        std::weak_ptr<kit::ScrollViewDelegate>(std::shared_ptr<kit::ScrollViewDelegate>(self, this)));
     return mainScrollView_;
 }
 
@@ -93,8 +101,8 @@ std::shared_ptr<XQThredsListViewController> XQThredsViewController::followListCo
     followListController_ = XQThredsListViewController::init();
     followListController_->setNavgationBarStyle(XQBarStyle::untouched);
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
-    followListController_->setDelegate(
-        std::weak_ptr<XQThredsListViewControllerDelegate>(std::shared_ptr<XQThredsListViewControllerDelegate>(self, this)));
+    followListController_->setDelegate(std::weak_ptr<XQThredsListViewControllerDelegate>(
+        std::shared_ptr<XQThredsListViewControllerDelegate>(self, this)));
     followListController_->setTopViewController(self);
     return followListController_;
 }
@@ -241,7 +249,8 @@ void XQThredsViewController::viewDidLoad()
         if (auto self = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
             self->titleDidSelected(2);
     }));
-    observers_.push_back(centre.addObserver("kNotificationEnterMainPage", on(&XQThredsViewController::startCameraAnimation)));
+    observers_.push_back(
+        centre.addObserver("kNotificationEnterMainPage", on(&XQThredsViewController::startCameraAnimation)));
 }
 
 // --- Appearance ----------------------------------------------------------------------------------------
@@ -301,7 +310,10 @@ void XQThredsViewController::titleDidSelected(int64_t index)
     selectedIndex_ = index;
 }
 
-void XQThredsViewController::changeToHot() { titleDidSelected(1); }
+void XQThredsViewController::changeToHot()
+{
+    titleDidSelected(1);
+}
 
 void XQThredsViewController::changeRightItem(bool showCamera)
 {
@@ -392,28 +404,29 @@ void XQThredsViewController::camerButtomShake()
 void XQThredsViewController::addUpload(const std::shared_ptr<XQUploadController>& controller)
 {
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
-    controller->cell()->setDelegate(std::weak_ptr<XQPublishCellDelegate>(std::shared_ptr<XQPublishCellDelegate>(self, this)));
+    controller->cell()->setDelegate(
+        std::weak_ptr<XQPublishCellDelegate>(std::shared_ptr<XQPublishCellDelegate>(self, this)));
     uploadTrendsArray_.push_back(controller);
     refreshPublishTrendsUI();
 }
 
-void XQThredsViewController::publishTrends(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles,
-                                           std::string content, std::vector<ATGoodsModel> goodsArray,
-                                           std::vector<std::string> atUsers)
+void XQThredsViewController::publishTrends(std::vector<std::shared_ptr<XQTagImageModel>> tagImages,
+                                           std::string voteTitles, std::string content,
+                                           std::vector<ATGoodsModel> goodsArray, std::vector<std::string> atUsers)
 {
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
-    addUpload(XQUploadController::initWithTagImages(std::move(tagImages), std::move(voteTitles), std::move(content),
-                                                    std::move(atUsers), std::move(goodsArray),
-                                                    std::weak_ptr<XQUploadControllerOwner>(std::shared_ptr<XQUploadControllerOwner>(self, this))));
+    addUpload(XQUploadController::initWithTagImages(
+        std::move(tagImages), std::move(voteTitles), std::move(content), std::move(atUsers), std::move(goodsArray),
+        std::weak_ptr<XQUploadControllerOwner>(std::shared_ptr<XQUploadControllerOwner>(self, this))));
 }
 
-void XQThredsViewController::publishVideo(std::string videoPath, std::string content, std::vector<ATGoodsModel> goodsArray,
-                                          std::vector<std::string> atUsers)
+void XQThredsViewController::publishVideo(std::string videoPath, std::string content,
+                                          std::vector<ATGoodsModel> goodsArray, std::vector<std::string> atUsers)
 {
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
-    addUpload(XQUploadController::initWithVideoUrl(std::move(videoPath), std::move(content), std::move(atUsers),
-                                                   std::move(goodsArray),
-                                                   std::weak_ptr<XQUploadControllerOwner>(std::shared_ptr<XQUploadControllerOwner>(self, this))));
+    addUpload(XQUploadController::initWithVideoUrl(
+        std::move(videoPath), std::move(content), std::move(atUsers), std::move(goodsArray),
+        std::weak_ptr<XQUploadControllerOwner>(std::shared_ptr<XQUploadControllerOwner>(self, this))));
 }
 
 void XQThredsViewController::refreshPublishTrendsUI()
@@ -486,7 +499,8 @@ void XQThredsViewController::publishCellPopShareView(XQPublishCell& cell)
         return;
     auto share = XQPublishShareView::sharedInstance();
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
-    share->setDelegate(std::weak_ptr<XQPublishShareViewDelegate>(std::shared_ptr<XQPublishShareViewDelegate>(self, this)));
+    share->setDelegate(
+        std::weak_ptr<XQPublishShareViewDelegate>(std::shared_ptr<XQPublishShareViewDelegate>(self, this)));
     share->showWith(upload->cell(), upload->cell()->frame(), false);
 }
 
@@ -529,8 +543,12 @@ void XQThredsViewController::showFirstRegistGuide()
     auto close = kit::Button::buttonWithType(kit::Button::Type::custom);
     close->setFrame({230, 0, 40, 40});
     close->setImage(kit::Image::named("icon_close"), kit::ControlState::normal);
-    close->addTarget([weak] { if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock())) s->closeGuideTaped(); },
-                     kit::ControlEvents::touchUpInside);
+    close->addTarget(
+        [weak] {
+            if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
+                s->closeGuideTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     box->addSubview(close);
     auto label = fittedLabel("球星贴纸赞不赞", kit::Font::boldSystemFont(18), XQTheme::black);
     kit::Size size = label->frame().size;
@@ -541,8 +559,12 @@ void XQThredsViewController::showFirstRegistGuide()
     tryButton->setTitle("我要试试", kit::ControlState::normal);
     tryButton->titleLabel()->setFont(kit::Font::boldSystemFont(17));
     tryButton->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-    tryButton->addTarget([weak] { if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock())) s->tryCameraTaped(); },
-                         kit::ControlEvents::touchUpInside);
+    tryButton->addTarget(
+        [weak] {
+            if (auto s = std::dynamic_pointer_cast<XQThredsViewController>(weak.lock()))
+                s->tryCameraTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     box->addSubview(tryButton);
     auto line = kit::View::create({0, 340 - 47, 270, 0.5});
     line->setBackgroundColor(XQTheme::line);
@@ -575,7 +597,10 @@ void XQThredsViewController::fadeOutGuide(std::function<void()> then)
         });
 }
 
-void XQThredsViewController::closeGuideTaped() { fadeOutGuide(nullptr); }
+void XQThredsViewController::closeGuideTaped()
+{
+    fadeOutGuide(nullptr);
+}
 
 void XQThredsViewController::tryCameraTaped()
 {

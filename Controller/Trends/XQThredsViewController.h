@@ -55,8 +55,8 @@ public:
     std::shared_ptr<kit::View> guideBackground() const { return guideBackground_; }
 
     // --- Operations called from outside -------------------------------------------------------------
-    void publishTrends(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles, std::string content,
-                       std::vector<ATGoodsModel> goodsArray, std::vector<std::string> atUsers);
+    void publishTrends(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles,
+                       std::string content, std::vector<ATGoodsModel> goodsArray, std::vector<std::string> atUsers);
     void publishVideo(std::string videoPath, std::string content, std::vector<ATGoodsModel> goodsArray,
                       std::vector<std::string> atUsers);
     void removePublishController(const std::shared_ptr<XQUploadController>& controller, const ATTrendModel& trend,

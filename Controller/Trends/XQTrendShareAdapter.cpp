@@ -46,7 +46,8 @@ public:
     void shareTrendsWithTarget(int64_t target, const std::string& trendsId, const std::string& content,
                                ImagePtr shareImage, ImagePtr coverImage) override
     {
-        share()->shareTrendsWithTarget(static_cast<XQShareTarget>(target), trendsId, content, std::move(shareImage), std::move(coverImage));
+        share()->shareTrendsWithTarget(static_cast<XQShareTarget>(target), trendsId, content, std::move(shareImage),
+                                       std::move(coverImage));
     }
     void shareTrendsWithTarget(int64_t target, const ATTrendModel& trend, ImagePtr coverImage) override
     {
@@ -64,4 +65,7 @@ private:
 
 } // namespace
 
-void installTrendShareService() { XQTrendShareService::install(std::make_shared<XQTrendShareAdapter>()); }
+void installTrendShareService()
+{
+    XQTrendShareService::install(std::make_shared<XQTrendShareAdapter>());
+}

@@ -30,7 +30,10 @@ XQAnalyticsManager& XQAnalyticsManager::sharedInstance()
     return instance;
 }
 
-void XQAnalyticsManager::resetForTesting() { sharedInstance() = XQAnalyticsManager(); }
+void XQAnalyticsManager::resetForTesting()
+{
+    sharedInstance() = XQAnalyticsManager();
+}
 
 bool XQAnalyticsManager::firstUsingSweepLeft()
 {
@@ -56,10 +59,10 @@ std::shared_ptr<XQTrendsDetailRootViewController> XQTrendsDetailRootViewControll
     return kit::create<XQTrendsDetailRootViewController>(std::move(list), row);
 }
 
-XQTrendsDetailRootViewController::XQTrendsDetailRootViewController(std::shared_ptr<XQTrendCoterieList> list, int64_t row)
+XQTrendsDetailRootViewController::XQTrendsDetailRootViewController(std::shared_ptr<XQTrendCoterieList> list,
+                                                                   int64_t row)
     : list_(list ? std::move(list) : std::make_shared<XQTrendCoterieList>()), row_(row)
-{
-}
+{}
 
 XQTrendsDetailRootViewController::Window XQTrendsDetailRootViewController::windowFor(int64_t count, int64_t row)
 {
@@ -75,7 +78,10 @@ XQTrendsDetailRootViewController::Window XQTrendsDetailRootViewController::windo
     return {row - 1, 3, 1};
 }
 
-double XQTrendsDetailRootViewController::pageWidth() const { return kit::Screen::mainScreen().bounds().size.width; }
+double XQTrendsDetailRootViewController::pageWidth() const
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 std::shared_ptr<kit::ScrollView> XQTrendsDetailRootViewController::mainScrollView()
 {
@@ -187,8 +193,7 @@ void XQTrendsDetailRootViewController::layoutWindow()
     }
     double w = pageWidth();
     kit::Rect bounds = mainScrollView()->bounds();
-    std::weak_ptr<XQTrendsDetailRootHeaderViewDelegate> self =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQTrendsDetailRootHeaderViewDelegate> self = kit::sharedFrom(this);
     for (int64_t p = 0; p < window_.pages; ++p) {
         auto& page = placed[static_cast<size_t>(p)];
         page->setEq(p);
@@ -244,8 +249,8 @@ void XQTrendsDetailRootViewController::settle()
     double w = pageWidth();
     if (w <= 0 || window_.pages == 0)
         return;
-    int64_t position = std::clamp<int64_t>(static_cast<int64_t>(std::lround(mainScrollView()->contentOffset().x / w)), 0,
-                                           window_.pages - 1);
+    int64_t position = std::clamp<int64_t>(static_cast<int64_t>(std::lround(mainScrollView()->contentOffset().x / w)),
+                                           0, window_.pages - 1);
     int64_t moved = position - window_.shown;
     if (moved == 0)
         return;
@@ -279,14 +284,21 @@ void XQTrendsDetailRootViewController::scrollViewDidScroll(kit::ScrollView& scro
     }
 }
 
-void XQTrendsDetailRootViewController::scrollViewDidEndDecelerating(kit::ScrollView&) { settle(); }
+void XQTrendsDetailRootViewController::scrollViewDidEndDecelerating(kit::ScrollView&)
+{
+    settle();
+}
 
-void XQTrendsDetailRootViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&) { settle(); }
+void XQTrendsDetailRootViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&)
+{
+    settle();
+}
 
 void XQTrendsDetailRootViewController::enterMyPage(const ATUsersModel& user)
 {
     if (auto nav = navigationController())
-        nav->pushViewController(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}), true);
+        nav->pushViewController(
+            ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}), true);
 }
 
 void XQTrendsDetailRootViewController::deleteTrendsType(int64_t type, int64_t unionId)
@@ -305,20 +317,18 @@ void XQTrendsDetailRootViewController::deleteTrendsType(int64_t type, int64_t un
         self->pop();
     };
     if (type == kPostItem) {
-        ATPostsDelFacade().delpostsId(static_cast<int32_t>(unionId),
-                                      [done](std::shared_ptr<ATPostsDelResult> result, std::optional<kit::Error> error,
-                                             std::shared_ptr<const kit::Json>) {
-                                          done(result && result->status == 200,
-                                               result ? result->msg : (error ? error->description : ""));
-                                      });
+        ATPostsDelFacade().delpostsId(static_cast<int32_t>(unionId), [done](std::shared_ptr<ATPostsDelResult> result,
+                                                                            std::optional<kit::Error> error,
+                                                                            std::shared_ptr<const kit::Json>) {
+            done(result && result->status == 200, result ? result->msg : (error ? error->description : ""));
+        });
         return;
     }
-    ATTrendDelFacade().deltrendId(static_cast<int32_t>(unionId),
-                                  [done](std::shared_ptr<ATTrendDelResult> result, std::optional<kit::Error> error,
-                                         std::shared_ptr<const kit::Json>) {
-                                      done(result && result->status == 200,
-                                           result ? result->msg : (error ? error->description : ""));
-                                  });
+    ATTrendDelFacade().deltrendId(static_cast<int32_t>(unionId), [done](std::shared_ptr<ATTrendDelResult> result,
+                                                                        std::optional<kit::Error> error,
+                                                                        std::shared_ptr<const kit::Json>) {
+        done(result && result->status == 200, result ? result->msg : (error ? error->description : ""));
+    });
 }
 
 void XQTrendsDetailRootViewController::headerViewDidPopToRoot()

@@ -54,8 +54,8 @@ class XQTrendsDetailRootViewController final : public XQViewController,
                                                public kit::ScrollViewDelegate,
                                                public XQTrendsDetailRootHeaderViewDelegate {
 public:
-    static std::shared_ptr<XQTrendsDetailRootViewController> initWithTrendsModel(std::shared_ptr<XQTrendCoterieList> list,
-                                                                                int64_t row);
+    static std::shared_ptr<XQTrendsDetailRootViewController> initWithTrendsModel(
+        std::shared_ptr<XQTrendCoterieList> list, int64_t row);
 
     // The first item of the window, the number of positions and the shown position.
     struct Window {
@@ -68,7 +68,10 @@ public:
     const std::shared_ptr<XQTrendCoterieList>& trendsModelArray() const { return list_; }
     int64_t row() const { return row_; }
     std::weak_ptr<XQTrendsDetailRootViewControllerDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQTrendsDetailRootViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<XQTrendsDetailRootViewControllerDelegate> delegate)
+    {
+        delegate_ = std::move(delegate);
+    }
     bool showKeyboard() const { return showKeyboard_; }
     void setShowKeyboard(bool value) { showKeyboard_ = value; }
     std::shared_ptr<kit::ScrollView> mainScrollView();

@@ -38,7 +38,10 @@ constexpr double kNoHeight = 0.01;
 constexpr double kLikersHeight = 60;
 constexpr double kLoginBoxHeight = 115;
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 int32_t loginUserId()
 {
@@ -46,7 +49,10 @@ int32_t loginUserId()
     return user ? static_cast<int32_t>(stringFloatValue(user->userId)) : 0;
 }
 
-std::shared_ptr<ATTrendReplyModel> replyOf(const kit::Object& object) { return object.as<ATTrendReplyModel>(); }
+std::shared_ptr<ATTrendReplyModel> replyOf(const kit::Object& object)
+{
+    return object.as<ATTrendReplyModel>();
+}
 
 const char* trendCellIdentifier(const ATTrendModel& trend)
 {
@@ -96,8 +102,7 @@ XQTrendsDetailViewController::XQTrendsDetailViewController(std::shared_ptr<ATTre
                                                            bool guest)
     : XQTableViewController(kit::TableViewStyle::plain), trendsId_(trendId), trendsModel_(std::move(trend)),
       isGuest_(guest)
-{
-}
+{}
 
 std::string XQTrendsDetailViewController::cacheFileName()
 {
@@ -107,13 +112,16 @@ std::string XQTrendsDetailViewController::cacheFileName()
 std::shared_ptr<XQFavUsersCell> XQTrendsDetailViewController::favUsersCell()
 {
     if (!favUsersCell_) {
-        favUsersCell_ = XQFavUsersCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQFavUsersCell::kReuseIdentifier);
+        favUsersCell_ = XQFavUsersCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                      XQFavUsersCell::kReuseIdentifier);
         favUsersCell_->setDelegate(std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this()));
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
-        favUsersCell_->favListButton()->addTarget([weak] {
-            if (auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(weak.lock()))
-                self->enterFavList();
-        }, kit::ControlEvents::touchUpInside);
+        favUsersCell_->favListButton()->addTarget(
+            [weak] {
+                if (auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(weak.lock()))
+                    self->enterFavList();
+            },
+            kit::ControlEvents::touchUpInside);
     }
     return favUsersCell_;
 }
@@ -133,7 +141,8 @@ std::shared_ptr<XQLoginFragmentController> XQTrendsDetailViewController::loginFr
 {
     if (!loginFragmentController_) {
         loginFragmentController_ = kit::create<XQLoginFragmentController>();
-        loginFragmentController_->setDelegate(std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this()));
+        loginFragmentController_->setDelegate(
+            std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this()));
     }
     return loginFragmentController_;
 }
@@ -319,26 +328,24 @@ void XQTrendsDetailViewController::requestRecommendUsers()
 
 // --- Table --------------------------------------------------------------------------------------------
 
-int64_t XQTrendsDetailViewController::numberOfSectionsInTableView(kit::TableView&) { return 5; }
+int64_t XQTrendsDetailViewController::numberOfSectionsInTableView(kit::TableView&)
+{
+    return 5;
+}
 
 int64_t XQTrendsDetailViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
 {
     switch (section) {
-    case kTrendSection:
-        return trendsModel_ ? 1 : 0;
+    case kTrendSection: return trendsModel_ ? 1 : 0;
     case kLikersSection:
         return trendsDetailModel_ && !trendsDetailModel_->favUsersList.empty() && trendsModel_ &&
                        trendsModel_->vote.option.empty()
                    ? 1
                    : 0;
-    case kHotSection:
-        return static_cast<int64_t>(hotReplyList_.size());
-    case kReplySection:
-        return static_cast<int64_t>(dataSource()->modelArray().size());
-    case kRecommendSection:
-        return static_cast<int64_t>(recomUserArry_.size());
-    default:
-        return 0;
+    case kHotSection: return static_cast<int64_t>(hotReplyList_.size());
+    case kReplySection: return static_cast<int64_t>(dataSource()->modelArray().size());
+    case kRecommendSection: return static_cast<int64_t>(recomUserArry_.size());
+    default: return 0;
     }
 }
 
@@ -356,7 +363,7 @@ std::shared_ptr<ATTrendReplyModel> XQTrendsDetailViewController::replyAt(const k
 }
 
 std::shared_ptr<kit::TableViewCell> XQTrendsDetailViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                       const kit::IndexPath& indexPath)
+                                                                                        const kit::IndexPath& indexPath)
 {
     auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this());
     switch (indexPath.section) {
@@ -385,7 +392,8 @@ std::shared_ptr<kit::TableViewCell> XQTrendsDetailViewController::cellForRowAtIn
         auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
             tableView.dequeueReusableCellWithIdentifier(XQTrendsReplyCell::kReuseIdentifier));
         if (!cell) {
-            cell = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQTrendsReplyCell::kReuseIdentifier);
+            cell = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                    XQTrendsReplyCell::kReuseIdentifier);
             cell->setContainerView(view());
             cell->setDelegate(self);
         }
@@ -413,11 +421,13 @@ double XQTrendsDetailViewController::trendHeight()
 {
     if (trendsModel_->height > 0)
         return trendsModel_->height;
-    std::string key = trendsModel_->type == 1 ? "XQThrendsVideoDetailCellForHeight" : "XQTrendsImageDetailCellForHeight";
+    std::string key = trendsModel_->type == 1 ? "XQThrendsVideoDetailCellForHeight"
+                                              : "XQTrendsImageDetailCellForHeight";
     auto& cells = offscreenCells();
     auto measuring = std::dynamic_pointer_cast<XQThrendsCell>(cells[key]);
     if (!measuring) {
-        measuring = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, key, trendsModel_->type == 1 ? 3 : 1);
+        measuring = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, key,
+                                                 trendsModel_->type == 1 ? 3 : 1);
         cells[key] = measuring;
     }
     measuring->fillModelForHeight2(trendsModel_);
@@ -440,18 +450,15 @@ double XQTrendsDetailViewController::replyHeight(const std::shared_ptr<ATTrendRe
     return reply->height;
 }
 
-std::optional<double> XQTrendsDetailViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+std::optional<double> XQTrendsDetailViewController::heightForRowAtIndexPath(kit::TableView&,
+                                                                            const kit::IndexPath& indexPath)
 {
     switch (indexPath.section) {
-    case kTrendSection:
-        return trendHeight();
-    case kLikersSection:
-        return isLogin() ? kLikersHeight : 0;
+    case kTrendSection: return trendHeight();
+    case kLikersSection: return isLogin() ? kLikersHeight : 0;
     case kHotSection:
-    case kReplySection:
-        return replyHeight(replyAt(indexPath));
-    default:
-        return kMarginManager().recommendTrendsHeight;
+    case kReplySection: return replyHeight(replyAt(indexPath));
+    default: return kMarginManager().recommendTrendsHeight;
     }
 }
 
@@ -462,9 +469,13 @@ std::optional<double> XQTrendsDetailViewController::heightForHeaderInSection(kit
     return numberOfRowsInSection(tableView, section) > 0 ? kSectionHeaderHeight : kNoHeight;
 }
 
-std::optional<double> XQTrendsDetailViewController::heightForFooterInSection(kit::TableView&, int64_t) { return kNoHeight; }
+std::optional<double> XQTrendsDetailViewController::heightForFooterInSection(kit::TableView&, int64_t)
+{
+    return kNoHeight;
+}
 
-std::shared_ptr<kit::View> XQTrendsDetailViewController::viewForHeaderInSection(kit::TableView& tableView, int64_t section)
+std::shared_ptr<kit::View> XQTrendsDetailViewController::viewForHeaderInSection(kit::TableView& tableView,
+                                                                                int64_t section)
 {
     if (section < kHotSection || numberOfRowsInSection(tableView, section) == 0)
         return nullptr;
@@ -516,9 +527,8 @@ void XQTrendsDetailViewController::moveHeader(bool up)
     headerUp_ = up;
     auto header = headerView();
     auto composer = replyController()->view();
-    kit::ViewAnimation::animateWithDuration(kHeaderSeconds, [header, up] {
-        KQUtil::changeOriginY(header, up ? -kHeaderShift : 0);
-    });
+    kit::ViewAnimation::animateWithDuration(kHeaderSeconds,
+                                            [header, up] { KQUtil::changeOriginY(header, up ? -kHeaderShift : 0); });
     composer->setHidden(up);
 }
 
@@ -638,7 +648,8 @@ void XQTrendsDetailViewController::deleteReply(const std::shared_ptr<ATTrendRepl
         });
 }
 
-void XQTrendsDetailViewController::trendsReplyCellLighten(XQTrendsReplyCell&, const std::shared_ptr<ATTrendReplyModel>& reply)
+void XQTrendsDetailViewController::trendsReplyCellLighten(XQTrendsReplyCell&,
+                                                          const std::shared_ptr<ATTrendReplyModel>& reply)
 {
     if (!reply)
         return;
@@ -681,7 +692,8 @@ void XQTrendsDetailViewController::replyTrendsFinished(const std::shared_ptr<ATT
     auto table = tableView();
     table->reloadData();
     int64_t last = static_cast<int64_t>(dataSource()->modelArray().size()) - 1;
-    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(last, kReplySection), kit::TableViewScrollPosition::middle, true);
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(last, kReplySection), kit::TableViewScrollPosition::middle,
+                                  true);
 }
 
 void XQTrendsDetailViewController::popUp(bool up)
@@ -701,30 +713,33 @@ void XQTrendsDetailViewController::enterUserPage(const ATUsersModel& user)
 void XQTrendsDetailViewController::enterFavList()
 {
     XQAnalytics::recordEvent("trendsDetail", {{"version_1", "favorList"}});
-    unifiedPushController(ScreenRouter::shared().makeOrStandIn("XQFansListViewController",
-                                                               {{"typeId", 3}, {"userId", trendsId_}}));
+    unifiedPushController(
+        ScreenRouter::shared().makeOrStandIn("XQFansListViewController", {{"typeId", 3}, {"userId", trendsId_}}));
 }
 
-void XQTrendsDetailViewController::deleteTrendsType(int64_t, int64_t) { deleteTrends(); }
+void XQTrendsDetailViewController::deleteTrendsType(int64_t, int64_t)
+{
+    deleteTrends();
+}
 
 void XQTrendsDetailViewController::deleteTrends()
 {
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    ATTrendDelFacade().deltrendId(
-        static_cast<int32_t>(trendsId_),
-        [weak](std::shared_ptr<ATTrendDelResult> result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
-            auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(weak.lock());
-            if (!self)
-                return;
-            if (!result || result->status != 200) {
-                KQUtil::showText(result ? result->msg : (error ? error->description : "删除失败"), self->view());
-                return;
-            }
-            if (auto owner = self->delegate_.lock())
-                owner->deleteSuccessTrends(self->trendsModel_);
-            if (auto nav = self->navigationController())
-                nav->popViewControllerAnimated(true);
-        });
+    ATTrendDelFacade().deltrendId(static_cast<int32_t>(trendsId_), [weak](std::shared_ptr<ATTrendDelResult> result,
+                                                                          std::optional<kit::Error> error,
+                                                                          std::shared_ptr<const kit::Json>) {
+        auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(weak.lock());
+        if (!self)
+            return;
+        if (!result || result->status != 200) {
+            KQUtil::showText(result ? result->msg : (error ? error->description : "删除失败"), self->view());
+            return;
+        }
+        if (auto owner = self->delegate_.lock())
+            owner->deleteSuccessTrends(self->trendsModel_);
+        if (auto nav = self->navigationController())
+            nav->popViewControllerAnimated(true);
+    });
 }
 
 void XQTrendsDetailViewController::headerViewDidPopToRoot()
@@ -734,7 +749,10 @@ void XQTrendsDetailViewController::headerViewDidPopToRoot()
         nav->popToRootViewControllerAnimated(true);
 }
 
-void XQTrendsDetailViewController::showTrendsDetail(int64_t trendId) { unifiedPushController(initWithTrendsId(trendId)); }
+void XQTrendsDetailViewController::showTrendsDetail(int64_t trendId)
+{
+    unifiedPushController(initWithTrendsId(trendId));
+}
 
 void XQTrendsDetailViewController::pushLoginViewController()
 {

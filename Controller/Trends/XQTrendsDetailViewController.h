@@ -95,7 +95,8 @@ public:
     // --- Table ---------------------------------------------------------------------------------------
     int64_t numberOfSectionsInTableView(kit::TableView& tableView) override;
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
+                                                              const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
     std::optional<double> heightForFooterInSection(kit::TableView& tableView, int64_t section) override;

@@ -35,7 +35,10 @@ const char* const kClockInKey = "HotClockInArrayKey";
 const char* const kGoodsKey = "HotGoodsArrayKey";
 const char* const kSimpleCellId = "XQTrendHotCategoryCell";
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 template <class T> std::vector<T> listFrom(std::map<std::string, kit::Object>& dict, const char* key)
 {
@@ -60,19 +63,22 @@ kit::Json bannerDict(const ATBannerModel& banner)
     return dict;
 }
 
-int64_t idValue(const std::string& text) { return std::atoll(text.c_str()); }
+int64_t idValue(const std::string& text)
+{
+    return std::atoll(text.c_str());
+}
 
 } // namespace
 
-std::shared_ptr<XQTrendsHotCategoryViewController> XQTrendsHotCategoryViewController::initWithStyle(kit::TableViewStyle style)
+std::shared_ptr<XQTrendsHotCategoryViewController> XQTrendsHotCategoryViewController::initWithStyle(
+    kit::TableViewStyle style)
 {
     return kit::create<XQTrendsHotCategoryViewController>(style);
 }
 
 XQTrendsHotCategoryViewController::XQTrendsHotCategoryViewController(kit::TableViewStyle style)
     : XQTableViewController(style)
-{
-}
+{}
 
 void XQTrendsHotCategoryViewController::viewDidLoad()
 {
@@ -253,7 +259,8 @@ void XQTrendsHotCategoryViewController::showUpdateTip()
             if (!tip)
                 return;
             kit::ViewAnimation::animateWithDuration(
-                0.5, 4, kit::ViewAnimationOptions::curveLinear, [tip] { tip->setTransform(kit::AffineTransform::identity()); },
+                0.5, 4, kit::ViewAnimationOptions::curveLinear,
+                [tip] { tip->setTransform(kit::AffineTransform::identity()); },
                 [weak](bool) {
                     if (auto self = std::dynamic_pointer_cast<XQTrendsHotCategoryViewController>(weak.lock()))
                         self->doingUpdateTip_ = false;
@@ -268,7 +275,8 @@ std::shared_ptr<XQBannerView> XQTrendsHotCategoryViewController::bannerView()
     if (!bannerView_) {
         bannerView_ = XQBannerView::makeWithBannerArray(bannerDictArray_);
         auto self = std::dynamic_pointer_cast<XQTrendsHotCategoryViewController>(shared_from_this());
-        bannerView_->setDelegate(std::weak_ptr<XQBannerViewDelegate>(std::shared_ptr<XQBannerViewDelegate>(self, this)));
+        bannerView_->setDelegate(
+            std::weak_ptr<XQBannerViewDelegate>(std::shared_ptr<XQBannerViewDelegate>(self, this)));
     }
     return bannerView_;
 }
@@ -286,49 +294,35 @@ std::shared_ptr<XQSimpleStyleCell::CateModels::element_type> XQTrendsHotCategory
 int64_t XQTrendsHotCategoryViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
 {
     switch (section) {
-    case 0:
-        return bannerDictArray_.empty() ? 0 : 1;
-    case 1:
-        return hottestTopicArray_.empty() ? 0 : 1;
-    case 2:
-        return static_cast<int64_t>(hotGoodsArray_.size() / 2);
-    case 3:
-        return categoryListArray_.empty() ? 0 : static_cast<int64_t>(categoryListArray_.front().trends.size() / 3);
-    case 4:
-        return static_cast<int64_t>(dataSource()->modelArray().size() / 3);
-    default:
-        return 0;
+    case 0: return bannerDictArray_.empty() ? 0 : 1;
+    case 1: return hottestTopicArray_.empty() ? 0 : 1;
+    case 2: return static_cast<int64_t>(hotGoodsArray_.size() / 2);
+    case 3: return categoryListArray_.empty() ? 0 : static_cast<int64_t>(categoryListArray_.front().trends.size() / 3);
+    case 4: return static_cast<int64_t>(dataSource()->modelArray().size() / 3);
+    default: return 0;
     }
 }
 
-std::optional<double> XQTrendsHotCategoryViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
+std::optional<double> XQTrendsHotCategoryViewController::heightForRowAtIndexPath(kit::TableView&,
+                                                                                 const kit::IndexPath& path)
 {
     switch (path.section) {
-    case 0:
-        return bannerDictArray_.empty() ? 0.0 : bannerHeight_;
-    case 1:
-        return XQHotForumAndClockInCell::kHeight;
-    case 2:
-        return hotGoodsArray_.empty() ? 0.0 : XQHotGoodsCell::kHeight;
+    case 0: return bannerDictArray_.empty() ? 0.0 : bannerHeight_;
+    case 1: return XQHotForumAndClockInCell::kHeight;
+    case 2: return hotGoodsArray_.empty() ? 0.0 : XQHotGoodsCell::kHeight;
     case 3:
-    case 4:
-        return XQSimpleStyleCell::cellHeight();
-    default:
-        return 0.0;
+    case 4: return XQSimpleStyleCell::cellHeight();
+    default: return 0.0;
     }
 }
 
 std::optional<double> XQTrendsHotCategoryViewController::heightForHeaderInSection(kit::TableView&, int64_t section)
 {
     switch (section) {
-    case 2:
-        return hotGoodsArray_.empty() ? 0.0 : 30.0;
-    case 3:
-        return 40.0;
-    case 4:
-        return 45.0;
-    default:
-        return 0.01;
+    case 2: return hotGoodsArray_.empty() ? 0.0 : 30.0;
+    case 3: return 40.0;
+    case 4: return 45.0;
+    default: return 0.01;
     }
 }
 
@@ -377,13 +371,19 @@ std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::viewForHeaderInSec
         if (hotGoodsArray_.empty())
             return nullptr;
         if (!goodsHeader_)
-            goodsHeader_ = headerViewWithTitle("物品", [self] { if (auto s = self()) s->moreHotGoodsTaped(); });
+            goodsHeader_ = headerViewWithTitle("物品", [self] {
+                if (auto s = self())
+                    s->moreHotGoodsTaped();
+            });
         return goodsHeader_;
     case 3:
         if (categoryListArray_.empty())
             return nullptr;
         if (!hottestHeader_)
-            hottestHeader_ = headerViewWithTitle("最热", [self] { if (auto s = self()) s->moreHotTrendsTaped(); });
+            hottestHeader_ = headerViewWithTitle("最热", [self] {
+                if (auto s = self())
+                    s->moreHotTrendsTaped();
+            });
         return hottestHeader_;
     case 4:
         if (dataSource()->modelArray().empty())
@@ -391,8 +391,7 @@ std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::viewForHeaderInSec
         if (!newestHeader_)
             newestHeader_ = headerViewWithTitle("最新", nullptr);
         return newestHeader_;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -412,7 +411,7 @@ std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::viewForFooterInSec
 }
 
 std::shared_ptr<kit::TableViewCell> XQTrendsHotCategoryViewController::cellForRowAtIndexPath(kit::TableView& table,
-                                                                                            const kit::IndexPath& path)
+                                                                                             const kit::IndexPath& path)
 {
     auto self = std::dynamic_pointer_cast<XQTrendsHotCategoryViewController>(shared_from_this());
     double w = screenWidth();
@@ -436,23 +435,27 @@ std::shared_ptr<kit::TableViewCell> XQTrendsHotCategoryViewController::cellForRo
         if (!cell) {
             cell = XQHotForumAndClockInCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
                                                            XQHotForumAndClockInCell::kReuseIdentifier);
-            cell->setDelegate(std::weak_ptr<XQHotForumAndClockInCellDelegate>(std::shared_ptr<XQHotForumAndClockInCellDelegate>(self, this)));
+            cell->setDelegate(std::weak_ptr<XQHotForumAndClockInCellDelegate>(
+                std::shared_ptr<XQHotForumAndClockInCellDelegate>(self, this)));
         }
         cell->fillData(hotClockInArray_, hottestTopicArray_);
         return cell;
     }
     auto index = static_cast<size_t>(std::max<int64_t>(0, path.row));
     if (path.section == 2 && 2 * index + 1 < hotGoodsArray_.size()) {
-        auto cell = std::dynamic_pointer_cast<XQHotGoodsCell>(table.dequeueReusableCellWithIdentifier(XQHotGoodsCell::kReuseIdentifier));
+        auto cell = std::dynamic_pointer_cast<XQHotGoodsCell>(
+            table.dequeueReusableCellWithIdentifier(XQHotGoodsCell::kReuseIdentifier));
         if (!cell) {
             cell = XQHotGoodsCell::init();
-            cell->setDelegate(std::weak_ptr<XQHotGoodsCellDelegate>(std::shared_ptr<XQHotGoodsCellDelegate>(self, this)));
+            cell->setDelegate(
+                std::weak_ptr<XQHotGoodsCellDelegate>(std::shared_ptr<XQHotGoodsCellDelegate>(self, this)));
         }
         cell->fillModel(hotGoodsArray_[2 * index], hotGoodsArray_[2 * index + 1]);
         return cell;
     }
     if (path.section == 3 || path.section == 4) {
-        auto cell = std::dynamic_pointer_cast<XQSimpleStyleCell>(table.dequeueReusableCellWithIdentifier(kSimpleCellId));
+        auto cell = std::dynamic_pointer_cast<XQSimpleStyleCell>(
+            table.dequeueReusableCellWithIdentifier(kSimpleCellId));
         if (!cell)
             cell = XQSimpleStyleCell::makeWithStyle(kit::TableViewCellStyle::defaultStyle, kSimpleCellId);
         if (path.section == 3 && !categoryListArray_.empty())
@@ -460,7 +463,8 @@ std::shared_ptr<kit::TableViewCell> XQTrendsHotCategoryViewController::cellForRo
                        static_cast<int64_t>(3 * index));
         else
             cell->fill(newestValues(), static_cast<int64_t>(3 * index));
-        cell->setDelegate(std::weak_ptr<XQSimpleStyleCellDelegate>(std::shared_ptr<XQSimpleStyleCellDelegate>(self, this)));
+        cell->setDelegate(
+            std::weak_ptr<XQSimpleStyleCellDelegate>(std::shared_ptr<XQSimpleStyleCellDelegate>(self, this)));
         return cell;
     }
     return kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "");
@@ -505,7 +509,8 @@ void XQTrendsHotCategoryViewController::showNews(int64_t newsId)
 
 void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, int64_t key, const std::string& val)
 {
-    auto it = std::find_if(bannerArray_.begin(), bannerArray_.end(), [&](const ATBannerModel& b) { return b.bannerId == bannerId; });
+    auto it = std::find_if(bannerArray_.begin(), bannerArray_.end(),
+                           [&](const ATBannerModel& b) { return b.bannerId == bannerId; });
     if (it == bannerArray_.end())
         return;
     ATBannerModel banner = *it;
@@ -514,44 +519,25 @@ void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, 
     auto& router = ScreenRouter::shared();
     int64_t id = idValue(val);
     switch (banner.key) {
-    case 1:
-        showTopicDetail(id);
-        break;
-    case 2:
-        showMyPage(id);
-        break;
-    case 3:
-        showTrendsDetailForTrendId(id);
-        break;
-    case 4:
-        showNews(id);
-        break;
+    case 1: showTopicDetail(id); break;
+    case 2: showMyPage(id); break;
+    case 3: showTrendsDetailForTrendId(id); break;
+    case 4: showNews(id); break;
     case 5:
         // Only web addresses open in the in-app browser.
         if (val.rfind("http://", 0) == 0 || val.rfind("https://", 0) == 0)
             push(XQWebViewController::makeWithUrl(val, " "));
         break;
-    case 6:
-        push(router.makeOrStandIn("XQIdentifyHomeController"));
-        break;
-    case 7:
-        push(router.makeOrStandIn("XQPostsWarpViewController", {{"forumId", id}}));
-        break;
-    case 8:
-        push(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", id}}));
-        break;
-    case 9:
-        push(router.makeOrStandIn("XQGoodsDetailFrameViewController", {{"goodsId", id}, {"title", ""}}));
-        break;
-    case 10:
-        push(router.makeOrStandIn("XQClockInMainViewController", {{"clockInId", id}}));
-        break;
+    case 6: push(router.makeOrStandIn("XQIdentifyHomeController")); break;
+    case 7: push(router.makeOrStandIn("XQPostsWarpViewController", {{"forumId", id}})); break;
+    case 8: push(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", id}})); break;
+    case 9: push(router.makeOrStandIn("XQGoodsDetailFrameViewController", {{"goodsId", id}, {"title", ""}})); break;
+    case 10: push(router.makeOrStandIn("XQClockInMainViewController", {{"clockInId", id}})); break;
     case 11:
         push(router.makeOrStandIn("XQLiveRoomTempViewController", {{"roomId", id}}));
         XQAnalytics::recordEventVersion2Value("live", "bannerEnterRoom_" + val);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -559,20 +545,11 @@ void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterForum(const A
 {
     auto& router = ScreenRouter::shared();
     switch (topic.type) {
-    case 0:
-        showTopicDetail(topic.unionId);
-        break;
-    case 1:
-        showTrendsDetailForTrendId(topic.unionId);
-        break;
-    case 2:
-        push(router.makeOrStandIn("XQPostsWarpViewController", {{"forumId", topic.unionId}}));
-        break;
-    case 3:
-        push(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", topic.unionId}}));
-        break;
-    default:
-        break;
+    case 0: showTopicDetail(topic.unionId); break;
+    case 1: showTrendsDetailForTrendId(topic.unionId); break;
+    case 2: push(router.makeOrStandIn("XQPostsWarpViewController", {{"forumId", topic.unionId}})); break;
+    case 3: push(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", topic.unionId}})); break;
+    default: break;
     }
 }
 
@@ -589,7 +566,8 @@ void XQTrendsHotCategoryViewController::hotForumAndClockInCellEnterMoreClockIn()
 void XQTrendsHotCategoryViewController::goodsViewTaped(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventVersion2Value("hotPage", "hotGoods");
-    push(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController", {{"goodsId", goods.goodsId}, {"title", goods.title}}));
+    push(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
+                                              {{"goodsId", goods.goodsId}, {"title", goods.title}}));
 }
 
 void XQTrendsHotCategoryViewController::simpleViewTapedModel(XQSimpleStyleCell& cell, const ATTrendCoterieModel& model)
@@ -615,14 +593,14 @@ void XQTrendsHotCategoryViewController::showTrendsDetail(const ATTrendCoterieMod
         break;
     case 3:
         XQAnalytics::recordEventVersion2Value("hotPage", model.posts.images.empty() ? "hotText" : "hotPost");
-        push(router.makeOrStandIn("XQPostsDetailViewController", {{"postsId", model.posts.postsId}, {"showKeyboard", false}}));
+        push(router.makeOrStandIn("XQPostsDetailViewController",
+                                  {{"postsId", model.posts.postsId}, {"showKeyboard", false}}));
         break;
     case 8:
         push(router.makeOrStandIn("XQLiveRoomTempViewController", {{"roomId", model.room.roomId}}));
         XQAnalytics::recordEventVersion2Value("live", "hotEnterRoom_" + model.room.kol.userInfo.userName);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -687,7 +665,8 @@ void XQTrendsHotCategoryViewController::scrollToTrend(int64_t index)
 {
     auto n = static_cast<int64_t>(dataSource()->modelArray().size());
     if ((n / 3) * 3 > index && index >= 0)
-        tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(index / 3, 4), kit::TableViewScrollPosition::top, false);
+        tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(index / 3, 4), kit::TableViewScrollPosition::top,
+                                            false);
 }
 
 void XQTrendsHotCategoryViewController::deleteTrendCoterieType(int64_t type, int64_t unionId)

@@ -27,11 +27,11 @@ class Button;
 // names (banner routes 1 to 11, topic types 0 to 3, goods, trends, the swipe container over the
 // newest list).
 class XQTrendsHotCategoryViewController final : public XQTableViewController,
-                                               public XQBannerViewDelegate,
-                                               public XQHotForumAndClockInCellDelegate,
-                                               public XQHotGoodsCellDelegate,
-                                               public XQSimpleStyleCellDelegate,
-                                               public XQTrendsDetailRootViewControllerDelegate {
+                                                public XQBannerViewDelegate,
+                                                public XQHotForumAndClockInCellDelegate,
+                                                public XQHotGoodsCellDelegate,
+                                                public XQSimpleStyleCellDelegate,
+                                                public XQTrendsDetailRootViewControllerDelegate {
 public:
     static constexpr double kRefreshInterval = 300;
 
@@ -48,7 +48,10 @@ public:
     const std::vector<ATTrendHotCategoryModel>& categoryListArray() const { return categoryListArray_; }
     const std::vector<ATGoodsModel>& hotGoodsArray() const { return hotGoodsArray_; }
     const std::shared_ptr<XQTrendCoterieList>& trendModelArray() const { return trendModelArray_; }
-    std::shared_ptr<XQTrendsDetailRootViewController> trendsDetailRootViewController() const { return trendsDetailRootViewController_; }
+    std::shared_ptr<XQTrendsDetailRootViewController> trendsDetailRootViewController() const
+    {
+        return trendsDetailRootViewController_;
+    }
     std::shared_ptr<kit::Button> updateTipView();
     std::shared_ptr<XQBannerView> bannerView();
 
@@ -83,9 +86,14 @@ public:
     void scrollToTrend(int64_t index) override;
 
     // --- Table ------------------------------------------------------------------------------------
-    int64_t numberOfSectionsInTableView(kit::TableView& tableView) override { (void)tableView; return 5; }
+    int64_t numberOfSectionsInTableView(kit::TableView& tableView) override
+    {
+        (void)tableView;
+        return 5;
+    }
     int64_t numberOfRowsInSection(kit::TableView& tableView, int64_t section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
+                                                              const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
     std::optional<double> heightForFooterInSection(kit::TableView& tableView, int64_t section) override;

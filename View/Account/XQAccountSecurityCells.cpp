@@ -93,12 +93,13 @@ void XQAccountSecuritySociaCell::fillModel(const std::string& imageName, const s
     rightButton_->setTitleColor(color, kit::ControlState::normal);
     rightButton_->layer().setBorderColor(color);
     if (rightButton_->allControlEvents() == 0) {
-        std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
-            kit::sharedFrom(this);
-        rightButton_->addTarget([weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->rightButtonTaped();
-        }, kit::ControlEvents::touchUpInside);
+        std::weak_ptr<XQAccountSecuritySociaCell> weakSelf = kit::sharedFrom(this);
+        rightButton_->addTarget(
+            [weakSelf] {
+                if (auto self = weakSelf.lock())
+                    self->rightButtonTaped();
+            },
+            kit::ControlEvents::touchUpInside);
     }
     setNeedsLayout();
 }
@@ -144,11 +145,10 @@ void XQAccountSecuritySociaCell::clickedButtonAtIndex(kit::AlertView&, int64_t b
     alertUnionId_ = 0;
     if (buttonIndex != 1 || unionId == 0)
         return;
-    std::weak_ptr<XQAccountSecuritySociaCell> weakSelf =
-        kit::sharedFrom(this);
+    std::weak_ptr<XQAccountSecuritySociaCell> weakSelf = kit::sharedFrom(this);
     auto facade = std::make_shared<ATUnionUnbindFacade>();
     facade->unbindunionId(unionId, [weakSelf, facade](std::shared_ptr<ATUnionUnbindResult> result,
-                                                       std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                                      std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
         auto self = weakSelf.lock();
         if (!result)
             return;

@@ -26,8 +26,7 @@ constexpr kit::Color kClockInBackground = kit::Color::fromHex(0xFAFBFF);
 
 XQLoginRecomCellBase::XQLoginRecomCellBase(std::string reuseIdentifier, int64_t type)
     : kit::CollectionViewCell(std::move(reuseIdentifier)), type_(type)
-{
-}
+{}
 
 void XQLoginRecomCellBase::setup()
 {
@@ -39,12 +38,13 @@ void XQLoginRecomCellBase::setup()
     selectButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
     selectButton_->titleLabel()->setFont(XQTheme::fontRegular(10));
     contentView()->addSubview(selectButton_);
-    std::weak_ptr<XQLoginRecomCellBase> weakSelf =
-        kit::sharedFrom(this);
-    selectButton_->addTarget([weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->selectTaped();
-    }, kit::ControlEvents::touchUpInside);
+    std::weak_ptr<XQLoginRecomCellBase> weakSelf = kit::sharedFrom(this);
+    selectButton_->addTarget(
+        [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->selectTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     selectTaped();
 }
 
@@ -190,7 +190,8 @@ void XQLoginRecomGoodsCell::fillModel(const ATGoodsModel& model)
     KQUtil::loadImage(goodsImageView_, KQUtil::matchUrl(model.cover, {64, 40}), kPlaceholderImage());
     nameLabel_->setText(model.title);
     kit::AttributedString mark;
-    mark.append(std::to_string(model.labelCount), kit::TextAttributes::make(XQTheme::fontMedium(12), XQTheme::grayText));
+    mark.append(std::to_string(model.labelCount),
+                kit::TextAttributes::make(XQTheme::fontMedium(12), XQTheme::grayText));
     mark.append(" 人标识", kit::TextAttributes::make(XQTheme::fontLight(12), XQTheme::lightGrayText));
     markLabel_->setAttributedText(mark);
 }

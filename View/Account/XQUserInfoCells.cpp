@@ -35,13 +35,14 @@ void XQUserInfoIconCell::setup()
 {
     kit::TableViewCell::setup();
     std::weak_ptr<XQUserInfoIconCell> weakSelf = kit::sharedFrom(this);
-    userIconView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (auto delegate = self->delegate_.lock())
-            delegate->showUserIcon();
-    }));
+    userIconView_->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            if (auto delegate = self->delegate_.lock())
+                delegate->showUserIcon();
+        }));
 }
 
 void XQUserInfoIconCell::fillModel(const ATUsersModel& model)

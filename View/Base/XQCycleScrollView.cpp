@@ -10,12 +10,9 @@ std::shared_ptr<XQCycleScrollView> XQCycleScrollView::makeWithFrame(const kit::R
 }
 
 XQCycleScrollView::XQCycleScrollView(const kit::Rect& frame, kit::Size scrollViewSize)
-    : kit::View(frame)
-    , leftMargin_((frame.width() - scrollViewSize.width) * 0.5)
-    , scrollView_(kit::ScrollView::create())
-    , scrollViewSize_(scrollViewSize)
-{
-}
+    : kit::View(frame), leftMargin_((frame.width() - scrollViewSize.width) * 0.5),
+      scrollView_(kit::ScrollView::create()), scrollViewSize_(scrollViewSize)
+{}
 
 void XQCycleScrollView::setup()
 {

@@ -15,24 +15,33 @@
 namespace {
 
 // Takes back a like tap on a model that no card shows any more.
-void undoOnModel(ATTrendModel& model, int32_t appliedIsFav) {
-    if (model.isFav != appliedIsFav) return;
+void undoOnModel(ATTrendModel& model, int32_t appliedIsFav)
+{
+    if (model.isFav != appliedIsFav)
+        return;
     model.fav += appliedIsFav == 1 ? -1 : 1;
     model.isFav = appliedIsFav == 1 ? 0 : 1;
 }
 
 } // namespace
 
-std::shared_ptr<XQLessStyleCell> XQLessStyleCell::makeWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier) {
+std::shared_ptr<XQLessStyleCell> XQLessStyleCell::makeWithStyle(kit::TableViewCellStyle style,
+                                                                std::string reuseIdentifier)
+{
     return kit::create<XQLessStyleCell>(style, std::move(reuseIdentifier));
 }
 
 XQLessStyleCell::XQLessStyleCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
-    : XQTableViewCell(style, std::move(reuseIdentifier)) {}
+    : XQTableViewCell(style, std::move(reuseIdentifier))
+{}
 
-double XQLessStyleCell::cellHeight() { return kScreenSize().width / 2 - 20 + 108; }
+double XQLessStyleCell::cellHeight()
+{
+    return kScreenSize().width / 2 - 20 + 108;
+}
 
-void XQLessStyleCell::setup() {
+void XQLessStyleCell::setup()
+{
     XQTableViewCell::setup();
     setSelectionStyle(kit::TableViewCellSelectionStyle::none);
     leftView_ = XQLessStyleView::makeWithFrame({});
@@ -52,11 +61,13 @@ void XQLessStyleCell::setup() {
     std::weak_ptr<XQLessStyleViewDelegate> asDelegate = std::static_pointer_cast<XQLessStyleViewDelegate>(self);
     for (const auto& card : {leftView_, rightView_}) {
         std::weak_ptr<XQLessStyleView> weakCard = card;
-        card->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakSelf, weakCard](kit::GestureRecognizer&) {
-            auto cell = weakSelf.lock();
-            auto tapped = weakCard.lock();
-            if (cell && tapped) cell->viewTaped(*tapped);
-        }));
+        card->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weakSelf, weakCard](kit::GestureRecognizer&) {
+                auto cell = weakSelf.lock();
+                auto tapped = weakCard.lock();
+                if (cell && tapped)
+                    cell->viewTaped(*tapped);
+            }));
         card->setDelegate(asDelegate);
     }
 
@@ -80,7 +91,9 @@ void XQLessStyleCell::setup() {
     });
 }
 
-void XQLessStyleCell::fill(const std::shared_ptr<ATTrendModel>& leftModel, const std::shared_ptr<ATTrendModel>& rightModel) {
+void XQLessStyleCell::fill(const std::shared_ptr<ATTrendModel>& leftModel,
+                           const std::shared_ptr<ATTrendModel>& rightModel)
+{
     leftModel_ = leftModel;
     rightModel_ = rightModel;
     if (leftModel)
@@ -93,53 +106,71 @@ void XQLessStyleCell::fill(const std::shared_ptr<ATTrendModel>& leftModel, const
         rightView_->clear();
 }
 
-std::shared_ptr<ATTrendModel> XQLessStyleCell::modelOf(const XQLessStyleView& card) const {
+std::shared_ptr<ATTrendModel> XQLessStyleCell::modelOf(const XQLessStyleView& card) const
+{
     return card.tag() == 1 ? rightModel_.lock() : leftModel_.lock();
 }
 
-std::shared_ptr<XQLessStyleView> XQLessStyleCell::cardShowing(const ATTrendModel* model) const {
-    if (!model) return nullptr;
-    if (leftModel_.lock().get() == model && leftView_->model().get() == model) return leftView_;
-    if (rightModel_.lock().get() == model && rightView_->model().get() == model) return rightView_;
+std::shared_ptr<XQLessStyleView> XQLessStyleCell::cardShowing(const ATTrendModel* model) const
+{
+    if (!model)
+        return nullptr;
+    if (leftModel_.lock().get() == model && leftView_->model().get() == model)
+        return leftView_;
+    if (rightModel_.lock().get() == model && rightView_->model().get() == model)
+        return rightView_;
     return nullptr;
 }
 
-void XQLessStyleCell::viewTaped(XQLessStyleView& card) {
+void XQLessStyleCell::viewTaped(XQLessStyleView& card)
+{
     auto model = modelOf(card);
     auto delegate = delegate_.lock();
-    if (model && delegate) delegate->didSelected(model);
+    if (model && delegate)
+        delegate->didSelected(model);
 }
 
-void XQLessStyleCell::favTaped(XQLessStyleView& card) {
+void XQLessStyleCell::favTaped(XQLessStyleView& card)
+{
     auto model = modelOf(card);
     auto delegate = delegate_.lock();
-    if (model && delegate) delegate->favTaped(model);
+    if (model && delegate)
+        delegate->favTaped(model);
 }
 
-void XQLessStyleCell::replyTaped(XQLessStyleView& card) {
+void XQLessStyleCell::replyTaped(XQLessStyleView& card)
+{
     auto model = modelOf(card);
     auto delegate = delegate_.lock();
-    if (model && delegate) delegate->replyTaped(model);
+    if (model && delegate)
+        delegate->replyTaped(model);
 }
 
-void XQLessStyleCell::enterMyPage(XQLessStyleView& card) {
+void XQLessStyleCell::enterMyPage(XQLessStyleView& card)
+{
     auto model = modelOf(card);
     auto delegate = delegate_.lock();
     // A trend without a member opens nothing.
-    if (model && delegate && model->userInfo.userId != 0) delegate->enterMyPage(model->userInfo);
+    if (model && delegate && model->userInfo.userId != 0)
+        delegate->enterMyPage(model->userInfo);
 }
 
-void XQLessStyleCell::sendFav(const std::shared_ptr<ATTrendModel>& model) {
-    if (!model) return;
+void XQLessStyleCell::sendFav(const std::shared_ptr<ATTrendModel>& model)
+{
+    if (!model)
+        return;
     int32_t applied = model->isFav != 0 ? 1 : 0;
     std::weak_ptr<ATTrendModel> weakModel = model;
     std::weak_ptr<XQLessStyleCell> weakSelf = kit::sharedFrom(this);
     auto answered = [weakModel, weakSelf, applied](int32_t status, const std::string& msg, bool hasResult) {
-        if (hasResult && status == 200) return;
+        if (hasResult && status == 200)
+            return;
         auto self = weakSelf.lock();
-        if (hasResult) KQUtil::showText(msg, self);
+        if (hasResult)
+            KQUtil::showText(msg, self);
         auto trend = weakModel.lock();
-        if (!trend) return;
+        if (!trend)
+            return;
         if (auto card = self ? self->cardShowing(trend.get()) : nullptr)
             card->undoFav(applied);
         else
@@ -147,12 +178,14 @@ void XQLessStyleCell::sendFav(const std::shared_ptr<ATTrendModel>& model) {
     };
     if (applied == 1) {
         ATTrendAddFavFacade().addFavtrendId(model->trendId, [answered](std::shared_ptr<ATTrendAddFavResult> result,
-                                                                       std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                                                       std::optional<kit::Error>,
+                                                                       std::shared_ptr<const kit::Json>) {
             answered(result ? result->status : 0, result ? result->msg : std::string(), result != nullptr);
         });
     } else {
         ATTrendDelFavFacade().delFavtrendId(model->trendId, [answered](std::shared_ptr<ATTrendDelFavResult> result,
-                                                                       std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
+                                                                       std::optional<kit::Error>,
+                                                                       std::shared_ptr<const kit::Json>) {
             answered(result ? result->status : 0, result ? result->msg : std::string(), result != nullptr);
         });
     }

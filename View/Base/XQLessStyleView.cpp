@@ -20,22 +20,26 @@
 namespace {
 
 // No picture, and none still on its way for an earlier trend.
-void emptyImage(kit::ImageView& view) {
+void emptyImage(kit::ImageView& view)
+{
     view.setImage(nullptr);
     setImageViewUrl(view, std::nullopt);
 }
 
 } // namespace
 
-std::shared_ptr<XQLessStyleView> XQLessStyleView::makeWithFrame(const kit::Rect& frame) {
+std::shared_ptr<XQLessStyleView> XQLessStyleView::makeWithFrame(const kit::Rect& frame)
+{
     return kit::create<XQLessStyleView>(frame);
 }
 
-XQLessStyleView::XQLessStyleView(const kit::Rect& frame) : kit::View(frame) {
+XQLessStyleView::XQLessStyleView(const kit::Rect& frame) : kit::View(frame)
+{
     conentWidth_ = static_cast<float>(kScreenSize().width / 2 - 20);
 }
 
-void XQLessStyleView::setup() {
+void XQLessStyleView::setup()
+{
     kit::View::setup();
     headerImageView_ = kit::ImageView::create();
     titleLabel_ = kit::Label::create();
@@ -45,26 +49,36 @@ void XQLessStyleView::setup() {
     replyLabel_ = kit::Label::create();
     favButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     favLabel_ = kit::Label::create();
-    for (const std::shared_ptr<kit::View>& view :
-         std::initializer_list<std::shared_ptr<kit::View>>{headerImageView_, titleLabel_, subTitleLabel_, contentImageView_,
-                                                           replyButton_, replyLabel_, favButton_, favLabel_})
+    for (const std::shared_ptr<kit::View>& view : std::initializer_list<std::shared_ptr<kit::View>>{
+             headerImageView_, titleLabel_, subTitleLabel_, contentImageView_, replyButton_, replyLabel_, favButton_,
+             favLabel_})
         addSubview(view);
 
     std::weak_ptr<XQLessStyleView> weakSelf = kit::sharedFrom(this);
     contentImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
     headerImageView_->setBackgroundColor(kit::Color::whiteColor());
     headerImageView_->setUserInteractionEnabled(true);
-    headerImageView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
-        if (auto self = weakSelf.lock()) self->headerTaped();
-    }));
+    headerImageView_->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
+            if (auto self = weakSelf.lock())
+                self->headerTaped();
+        }));
     replyButton_->setBackgroundColor(kit::Color::whiteColor());
     replyButton_->setImage(kit::Image::namedIfExists("231_reply"), kit::ControlState::normal);
     favButton_->setImage(kit::Image::namedIfExists("231_fav_un"), kit::ControlState::normal);
     favButton_->setImage(kit::Image::namedIfExists("231_fav"), kit::ControlState::selected);
-    replyButton_->addTarget([weakSelf] { if (auto self = weakSelf.lock()) self->replyButtonTaped(); },
-                            kit::ControlEvents::touchUpInside);
-    favButton_->addTarget([weakSelf] { if (auto self = weakSelf.lock()) self->favButtonTaped(); },
-                          kit::ControlEvents::touchUpInside);
+    replyButton_->addTarget(
+        [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->replyButtonTaped();
+        },
+        kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(
+        [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->favButtonTaped();
+        },
+        kit::ControlEvents::touchUpInside);
 
     titleLabel_->setFont(XQTheme::fontRegular(15));
     titleLabel_->setTextColor(XQTheme::black);
@@ -80,7 +94,8 @@ void XQLessStyleView::setup() {
     layout();
 }
 
-void XQLessStyleView::layout() {
+void XQLessStyleView::layout()
+{
     auto card = shared_from_this();
     double w = conentWidth_;
     kit::Size header = headerSize_;
@@ -122,11 +137,13 @@ void XQLessStyleView::layout() {
     });
 }
 
-void XQLessStyleView::fill(const std::shared_ptr<ATTrendModel>& model) {
+void XQLessStyleView::fill(const std::shared_ptr<ATTrendModel>& model)
+{
     model_ = model;
     favButton_->setHidden(false);
     replyButton_->setHidden(false);
-    if (!model) return;
+    if (!model)
+        return;
     const auto& user = model->userInfo;
     if (user.icon.empty()) {
         // No member (or no avatar): the avatar stays empty, also when the card showed another one.
@@ -137,8 +154,8 @@ void XQLessStyleView::fill(const std::shared_ptr<ATTrendModel>& model) {
     titleLabel_->setText(user.userName);
     // A clock-in without a title shows no subtitle rather than an empty pair of brackets.
     const auto& clockIn = model->clockIn;
-    subTitleLabel_->setText(clockIn.title.empty() ? std::string()
-                                                  : "坚持[" + clockIn.title + "]" + kit::integerText(clockIn.num) + "天");
+    subTitleLabel_->setText(
+        clockIn.title.empty() ? std::string() : "坚持[" + clockIn.title + "]" + kit::integerText(clockIn.num) + "天");
     double w = conentWidth_;
     if (!model->images.empty())
         KQUtil::loadImage(contentImageView_, KQUtil::matchUrl(model->images.front().url, kit::Size{w, w}));
@@ -147,24 +164,29 @@ void XQLessStyleView::fill(const std::shared_ptr<ATTrendModel>& model) {
     showCounts();
 }
 
-void XQLessStyleView::showCounts() {
+void XQLessStyleView::showCounts()
+{
     auto model = model_.lock();
-    if (!model) return;
+    if (!model)
+        return;
     replyLabel_->setText(kit::integerText(model->reply));
     favLabel_->setText(kit::integerText(model->fav));
     favButton_->setSelected(model->isFav == 1);
 }
 
-void XQLessStyleView::clear() {
+void XQLessStyleView::clear()
+{
     emptyImage(*headerImageView_);
     emptyImage(*contentImageView_);
-    for (const auto& label : {titleLabel_, subTitleLabel_, replyLabel_, favLabel_}) label->setText("");
+    for (const auto& label : {titleLabel_, subTitleLabel_, replyLabel_, favLabel_})
+        label->setText("");
     favButton_->setSelected(false);
     favButton_->setHidden(true);
     replyButton_->setHidden(true);
 }
 
-void XQLessStyleView::favButtonTaped() {
+void XQLessStyleView::favButtonTaped()
+{
     favButton_->setSelected(!favButton_->isSelected());
     KQUtil::animateScala(favButton_);
     if (auto model = model_.lock()) {
@@ -173,20 +195,27 @@ void XQLessStyleView::favButtonTaped() {
         model->isFav = liked ? 1 : 0;
         favLabel_->setText(kit::integerText(model->fav));
     }
-    if (auto delegate = delegate_.lock()) delegate->favTaped(*this);
+    if (auto delegate = delegate_.lock())
+        delegate->favTaped(*this);
 }
 
-void XQLessStyleView::replyButtonTaped() {
-    if (auto delegate = delegate_.lock()) delegate->replyTaped(*this);
+void XQLessStyleView::replyButtonTaped()
+{
+    if (auto delegate = delegate_.lock())
+        delegate->replyTaped(*this);
 }
 
-void XQLessStyleView::headerTaped() {
-    if (auto delegate = delegate_.lock()) delegate->enterMyPage(*this);
+void XQLessStyleView::headerTaped()
+{
+    if (auto delegate = delegate_.lock())
+        delegate->enterMyPage(*this);
 }
 
-void XQLessStyleView::undoFav(int32_t appliedIsFav) {
+void XQLessStyleView::undoFav(int32_t appliedIsFav)
+{
     auto model = model_.lock();
-    if (!model || model->isFav != appliedIsFav) return;
+    if (!model || model->isFav != appliedIsFav)
+        return;
     model->fav += appliedIsFav == 1 ? -1 : 1;
     model->isFav = appliedIsFav == 1 ? 0 : 1;
     showCounts();

@@ -32,7 +32,7 @@ std::string trendPictureUrl(const ATTrendModel& trend, kit::Size size)
 } // namespace
 
 std::shared_ptr<XQSimpleStyleCell> XQSimpleStyleCell::makeWithStyle(kit::TableViewCellStyle style,
-                                                                     std::string reuseIdentifier)
+                                                                    std::string reuseIdentifier)
 {
     return kit::create<XQSimpleStyleCell>(style, std::move(reuseIdentifier));
 }
@@ -49,7 +49,10 @@ void XQSimpleStyleCell::setup()
     setUpSimpleViews();
 }
 
-double XQSimpleStyleCell::widthForScreenWidth(double screenWidth) { return std::floor((screenWidth - 24) / 3); }
+double XQSimpleStyleCell::widthForScreenWidth(double screenWidth)
+{
+    return std::floor((screenWidth - 24) / 3);
+}
 
 double XQSimpleStyleCell::width()
 {
@@ -57,7 +60,10 @@ double XQSimpleStyleCell::width()
     return side;
 }
 
-double XQSimpleStyleCell::cellHeight() { return width() + 2; }
+double XQSimpleStyleCell::cellHeight()
+{
+    return width() + 2;
+}
 
 std::vector<std::shared_ptr<XQSimpleStyleView>> XQSimpleStyleCell::simpleViews()
 {
@@ -76,10 +82,11 @@ void XQSimpleStyleCell::setUpSimpleViews()
     for (int i = 0; i < kPlaces; ++i) {
         auto view = XQSimpleStyleView::create();
         view->setTag(i);
-        view->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
-            if (auto self = std::static_pointer_cast<XQSimpleStyleCell>(weak.lock()))
-                self->simpleViewTaped(recognizer);
-        }));
+        view->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
+                if (auto self = std::static_pointer_cast<XQSimpleStyleCell>(weak.lock()))
+                    self->simpleViewTaped(recognizer);
+            }));
         content->addSubview(view);
         kit::makeConstraints(view, [&](kit::ConstraintMaker& make) {
             make.top().equalTo(content);
@@ -134,9 +141,7 @@ void XQSimpleStyleCell::fillPlace(const std::shared_ptr<XQSimpleStyleView>& view
         view->fillWithTextStyle(posts.forum.title, posts.content, "", position % 2 == 0);
         return;
     }
-    case showMan:
-        view->fillWithLive(resized(activity.room.cover, pictureSize), activity.room.online);
-        return;
+    case showMan: view->fillWithLive(resized(activity.room.cover, pictureSize), activity.room.online); return;
     default:
         // joinTopic, followGoods, quickClockIn and kinds this version does not know.
         view->clear();

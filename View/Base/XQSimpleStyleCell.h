@@ -69,8 +69,8 @@ protected:
 
 private:
     void setUpSimpleViews();
-    void fillPlace(const std::shared_ptr<XQSimpleStyleView>& view, const ATTrendCoterieModel& activity, int64_t position,
-                   kit::Size pictureSize);
+    void fillPlace(const std::shared_ptr<XQSimpleStyleView>& view, const ATTrendCoterieModel& activity,
+                   int64_t position, kit::Size pictureSize);
 
     std::weak_ptr<XQSimpleStyleCellDelegate> delegate_;
     std::vector<std::shared_ptr<XQSimpleStyleView>> simpleViews_;

@@ -18,12 +18,9 @@ std::shared_ptr<XQSimpleStyleView> XQSimpleStyleView::create(const kit::Rect& fr
 }
 
 XQSimpleStyleView::XQSimpleStyleView(const kit::Rect& frame)
-    : kit::View(frame)
-    , textImageView_(XQTextImageView::create())
-    , imageView_(kit::ImageView::createWithImage(kit::Image::named("231_mask")))
-    , titleLabel_(kit::Label::create())
-{
-}
+    : kit::View(frame), textImageView_(XQTextImageView::create()),
+      imageView_(kit::ImageView::createWithImage(kit::Image::named("231_mask"))), titleLabel_(kit::Label::create())
+{}
 
 void XQSimpleStyleView::setup()
 {

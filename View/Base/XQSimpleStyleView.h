@@ -25,7 +25,8 @@ public:
     const std::shared_ptr<kit::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
 
-    void fillWithTextStyle(const std::string& posts, const std::string& postsContent, const std::string& desc, bool darkMode);
+    void fillWithTextStyle(const std::string& posts, const std::string& postsContent, const std::string& desc,
+                           bool darkMode);
     // `url` is used as given (the owner sizes it).
     void fillWithImageStyle(const std::string& url, const std::string& desc);
     void fillWithLive(const std::string& url, int64_t online);
@@ -37,7 +38,6 @@ protected:
     void setup() override;
 
 private:
-
     std::shared_ptr<XQTextImageView> textImageView_;
     std::shared_ptr<kit::ImageView> imageView_;
     std::shared_ptr<kit::Label> titleLabel_;

@@ -12,11 +12,8 @@ std::shared_ptr<XQTextImageView> XQTextImageView::create(const kit::Rect& frame)
 }
 
 XQTextImageView::XQTextImageView(const kit::Rect& frame)
-    : kit::ImageView(frame)
-    , textCover_(kit::View::create())
-    , postsLabel_(kit::Label::create())
-    , contentLabel_(kit::Label::create())
-    , liveTagLabel_(kit::Label::create())
+    : kit::ImageView(frame), textCover_(kit::View::create()), postsLabel_(kit::Label::create()),
+      contentLabel_(kit::Label::create()), liveTagLabel_(kit::Label::create())
 {
     setImage(kPlaceholderImage());
     setContentMode(kit::ContentMode::scaleAspectFill);
@@ -59,9 +56,15 @@ void XQTextImageView::fillPosts(const std::string& posts, const std::string& con
     setNeedsLayout();
 }
 
-void XQTextImageView::hideTextCover() { textCover_->setHidden(true); }
+void XQTextImageView::hideTextCover()
+{
+    textCover_->setHidden(true);
+}
 
-void XQTextImageView::setLiveTagWithHideLiveTag(bool hideLiveTag) { liveTagLabel_->setHidden(hideLiveTag); }
+void XQTextImageView::setLiveTagWithHideLiveTag(bool hideLiveTag)
+{
+    liveTagLabel_->setHidden(hideLiveTag);
+}
 
 void XQTextImageView::layoutSubviews()
 {

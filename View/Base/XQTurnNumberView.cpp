@@ -31,7 +31,10 @@ std::shared_ptr<XQTurnNumberView> XQTurnNumberView::makeWithNum(int64_t num)
     return kit::create<XQTurnNumberView>(num);
 }
 
-XQTurnNumberView::XQTurnNumberView(int64_t num) : kit::View(kit::Rect{}), number_(num) { fontSize_ = measure("0"); }
+XQTurnNumberView::XQTurnNumberView(int64_t num) : kit::View(kit::Rect{}), number_(num)
+{
+    fontSize_ = measure("0");
+}
 
 void XQTurnNumberView::setup()
 {
@@ -107,7 +110,9 @@ XQTurnNumberView::DigitPair XQTurnNumberView::digitPair(size_t index, const std:
 
     if (leftConstraint_)
         leftConstraint_->uninstall();
-    leftConstraint_ = kit::makeConstraints(digit, [&](kit::ConstraintMaker& make) { make.left().equalTo(self); }).front();
+    leftConstraint_ = kit::makeConstraints(digit, [&](kit::ConstraintMaker& make) {
+                          make.left().equalTo(self);
+                      }).front();
     return {digit, incoming};
 }
 

@@ -29,8 +29,7 @@ std::shared_ptr<XQUserAvatorView> XQUserAvatorView::create()
 
 XQUserAvatorView::XQUserAvatorView()
     : kit::View(kit::Rect{}), iconImageView_(kit::ImageView::create()), groupImageView_(kit::ImageView::create())
-{
-}
+{}
 
 void XQUserAvatorView::setup()
 {

@@ -43,7 +43,6 @@ protected:
     void setup() override;
 
 private:
-
     std::weak_ptr<XQUserAvatorViewDelegate> delegate_;
     std::shared_ptr<kit::ImageView> iconImageView_;
     std::shared_ptr<kit::ImageView> groupImageView_;

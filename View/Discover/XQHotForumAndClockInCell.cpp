@@ -30,8 +30,7 @@ std::shared_ptr<XQHotForumAndClockInCell> XQHotForumAndClockInCell::initWithStyl
 
 XQHotForumAndClockInCell::XQHotForumAndClockInCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 void XQHotForumAndClockInCell::setup()
 {
@@ -103,7 +102,8 @@ void XQHotForumAndClockInCell::layoutSubviews()
     divider_->setFrame({half, 12, 0.5, kHeight - 24});
 }
 
-void XQHotForumAndClockInCell::fillData(const std::vector<ATClockInModel>& clockIns, const std::vector<ATTopicHotModel>& topics)
+void XQHotForumAndClockInCell::fillData(const std::vector<ATClockInModel>& clockIns,
+                                        const std::vector<ATTopicHotModel>& topics)
 {
     topics_ = topics;
     clockIns_ = clockIns;

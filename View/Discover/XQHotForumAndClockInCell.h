@@ -27,7 +27,8 @@ public:
     static constexpr const char* kReuseIdentifier = "XQHotForumAndClockInCell";
     static constexpr double kHeight = 110;
 
-    static std::shared_ptr<XQHotForumAndClockInCell> initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier);
+    static std::shared_ptr<XQHotForumAndClockInCell> initWithStyle(kit::TableViewCellStyle style,
+                                                                   std::string reuseIdentifier);
 
     void setDelegate(std::weak_ptr<XQHotForumAndClockInCellDelegate> delegate) { delegate_ = std::move(delegate); }
     void fillData(const std::vector<ATClockInModel>& clockIns, const std::vector<ATTopicHotModel>& topics);

@@ -15,8 +15,7 @@ std::shared_ptr<XQGoodsUpdateNotifierCell> XQGoodsUpdateNotifierCell::initWithSt
 
 XQGoodsUpdateNotifierCell::XQGoodsUpdateNotifierCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 void XQGoodsUpdateNotifierCell::setup()
 {
@@ -34,8 +33,8 @@ void XQGoodsUpdateNotifierCell::setup()
     redDot_->layer().setCornerRadius(4);
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{coverImageView_, titleLabel_, contentLabel_,
-                                                                              redDot_, line_})
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<kit::View>>{coverImageView_, titleLabel_, contentLabel_, redDot_, line_})
         contentView()->addSubview(view);
 }
 
@@ -61,4 +60,7 @@ void XQGoodsUpdateNotifierCell::fillModel(const ATGoodsFollowModel& model)
     KQUtil::loadImage(coverImageView_, KQUtil::matchUrl(model.goods.cover, {48, 48}), options);
 }
 
-void XQGoodsUpdateNotifierCell::dismissRedDot() { redDot_->setHidden(true); }
+void XQGoodsUpdateNotifierCell::dismissRedDot()
+{
+    redDot_->setHidden(true);
+}

@@ -15,8 +15,7 @@ std::shared_ptr<XQHotGoodsCell> XQHotGoodsCell::init()
 
 XQHotGoodsCell::XQHotGoodsCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 std::shared_ptr<kit::View> XQHotGoodsCell::makeSide(int index, std::shared_ptr<kit::ImageView>& cover,
                                                     std::shared_ptr<kit::Label>& title)
@@ -67,5 +66,6 @@ void XQHotGoodsCell::fillModel(const ATGoodsModel& left, const ATGoodsModel& rig
     leftTitle_->setText(left.title);
     rightTitle_->setText(right.title);
     KQUtil::loadImage(leftCover_, KQUtil::matchUrl(left.cover, {44, 44}), KQUtil::createImageWithColor(XQTheme::line));
-    KQUtil::loadImage(rightCover_, KQUtil::matchUrl(right.cover, {44, 44}), KQUtil::createImageWithColor(XQTheme::line));
+    KQUtil::loadImage(rightCover_, KQUtil::matchUrl(right.cover, {44, 44}),
+                      KQUtil::createImageWithColor(XQTheme::line));
 }

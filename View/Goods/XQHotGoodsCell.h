@@ -38,7 +38,8 @@ protected:
     void layoutSubviews() override;
 
 private:
-    std::shared_ptr<kit::View> makeSide(int index, std::shared_ptr<kit::ImageView>& cover, std::shared_ptr<kit::Label>& title);
+    std::shared_ptr<kit::View> makeSide(int index, std::shared_ptr<kit::ImageView>& cover,
+                                        std::shared_ptr<kit::Label>& title);
 
     std::weak_ptr<XQHotGoodsCellDelegate> delegate_;
     ATGoodsModel left_, right_;

@@ -15,7 +15,10 @@ std::shared_ptr<XQPasswordTextField> XQPasswordTextField::make()
     return kit::create<XQPasswordTextField>();
 }
 
-XQPasswordTextField::XQPasswordTextField() { setSecureTextEntry(true); }
+XQPasswordTextField::XQPasswordTextField()
+{
+    setSecureTextEntry(true);
+}
 
 void XQPasswordTextField::setup()
 {

@@ -56,7 +56,8 @@ kit::Rect XQTextField::frameForAlignmentRect(const kit::Rect& alignmentRect) con
 {
     kit::EdgeInsets insets = alignmentRectInsets();
     return {alignmentRect.origin.x - insets.left, alignmentRect.origin.y - insets.top,
-            alignmentRect.size.width + insets.left + insets.right, alignmentRect.size.height + insets.top + insets.bottom};
+            alignmentRect.size.width + insets.left + insets.right,
+            alignmentRect.size.height + insets.top + insets.bottom};
 }
 
 std::shared_ptr<kit::Image> XQTextField::tintImage(const std::shared_ptr<kit::Image>& image, const kit::Color& color)

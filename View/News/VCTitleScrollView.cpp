@@ -20,9 +20,13 @@ constexpr double kFirstTitleDelay = 0.1;
 constexpr double kTapWindow = 0.5;
 constexpr uint32_t kSeparatorColor = 0x646570;
 
-kit::AffineTransform scale(double s) { return kit::AffineTransform::makeScale(s, s); }
+kit::AffineTransform scale(double s)
+{
+    return kit::AffineTransform::makeScale(s, s);
+}
 
-void animateScale(const std::shared_ptr<kit::Button>& button, double s) {
+void animateScale(const std::shared_ptr<kit::Button>& button, double s)
+{
     kit::ViewAnimation::animateWithDuration(kScaleDuration, [button, s] { button->setTransform(scale(s)); });
 }
 
@@ -30,24 +34,30 @@ void animateScale(const std::shared_ptr<kit::Button>& button, double s) {
 
 VCTitleScrollView::VCTitleScrollView(std::vector<std::string> titles, std::optional<uint32_t> colorSelectedValue,
                                      std::optional<double> pieceWidth)
-    : titleArray_(std::move(titles)) {
-    if (colorSelectedValue) colorSelectedValue_ = *colorSelectedValue;
-    if (pieceWidth) pieceWidth_ = *pieceWidth;
+    : titleArray_(std::move(titles))
+{
+    if (colorSelectedValue)
+        colorSelectedValue_ = *colorSelectedValue;
+    if (pieceWidth)
+        pieceWidth_ = *pieceWidth;
 }
 
 std::shared_ptr<VCTitleScrollView> VCTitleScrollView::makeWithTArray(std::vector<std::string> titles,
-                                                                     uint32_t colorSelectedValue) {
+                                                                     uint32_t colorSelectedValue)
+{
     auto bar = kit::create<VCTitleScrollView>(std::move(titles), colorSelectedValue);
     bar->setScrollsToTop(false);
     return bar;
 }
 
 std::shared_ptr<VCTitleScrollView> VCTitleScrollView::makeWithTArray(std::vector<std::string> titles,
-                                                                     uint32_t colorSelectedValue, double pieceWidth) {
+                                                                     uint32_t colorSelectedValue, double pieceWidth)
+{
     return kit::create<VCTitleScrollView>(std::move(titles), colorSelectedValue, pieceWidth);
 }
 
-void VCTitleScrollView::setup() {
+void VCTitleScrollView::setup()
+{
     kit::ScrollView::setup();
     setUserInteractionEnabled(true);
     contentView_ = kit::View::create();
@@ -56,27 +66,38 @@ void VCTitleScrollView::setup() {
     addSubview(contentView_);
 }
 
-double VCTitleScrollView::screenWidth() { return kScreenSize().width; }
+double VCTitleScrollView::screenWidth()
+{
+    return kScreenSize().width;
+}
 
-void VCTitleScrollView::setTitleFont(const kit::Font& font) {
-    for (const auto& button : buttonArray_) button->titleLabel()->setFont(font);
+void VCTitleScrollView::setTitleFont(const kit::Font& font)
+{
+    for (const auto& button : buttonArray_)
+        button->titleLabel()->setFont(font);
     titleFont_ = font;
 }
 
-void VCTitleScrollView::setIsVerticalLineHidden(bool hidden) {
-    if (hidden == isVerticalLineHidden_) return;
+void VCTitleScrollView::setIsVerticalLineHidden(bool hidden)
+{
+    if (hidden == isVerticalLineHidden_)
+        return;
     isVerticalLineHidden_ = hidden;
-    for (const auto& line : verticalLineArray_) line->setHidden(hidden);
+    for (const auto& line : verticalLineArray_)
+        line->setHidden(hidden);
 }
 
-void VCTitleScrollView::initTitles() {
+void VCTitleScrollView::initTitles()
+{
     auto old = contentView_->subviews();
-    for (const auto& view : old) view->removeFromSuperview();
+    for (const auto& view : old)
+        view->removeFromSuperview();
     buttonArray_.clear();
     verticalLineArray_.clear();
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);
-    for (size_t i = 0; i < titleArray_.size(); ++i) addTitle(i, titleArray_[i]);
+    for (size_t i = 0; i < titleArray_.size(); ++i)
+        addTitle(i, titleArray_[i]);
     double width = static_cast<double>(titleArray_.size()) * pieceWidth_;
     contentView_->setFrame({0, 0, width, kBarHeight});
     setContentSize({width, kBarHeight});
@@ -89,7 +110,8 @@ void VCTitleScrollView::initTitles() {
     lastContentOffset_ = kit::Point{0, 0};
 }
 
-void VCTitleScrollView::addTitle(size_t index, const std::string& title) {
+void VCTitleScrollView::addTitle(size_t index, const std::string& title)
+{
     auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
     button->setTitle(title, kit::ControlState::normal);
     button->titleLabel()->setFont(titleFont_);
@@ -103,7 +125,8 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title) {
         kit::dispatch::after(kFirstTitleDelay, [weakSelf, weakButton] {
             auto self = weakSelf.lock();
             auto first = weakButton.lock();
-            if (!self || !first) return;
+            if (!self || !first)
+                return;
             first->setTransform(scale(self->scaleWhenMove_ && self->currentPage_ == 0 ? kSelectedScale : 1.0));
         });
     }
@@ -112,7 +135,8 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title) {
         [weakSelf, weakButton] {
             auto self = weakSelf.lock();
             auto tapped = weakButton.lock();
-            if (self && tapped) self->buttonTaped(tapped);
+            if (self && tapped)
+                self->buttonTaped(tapped);
         },
         kit::ControlEvents::touchUpInside);
     contentView_->addSubview(button);
@@ -128,7 +152,8 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title) {
         else
             make.left().equalTo(content);
     });
-    if (index + 1 == titleArray_.size()) return;
+    if (index + 1 == titleArray_.size())
+        return;
     auto line = kit::View::create();
     line->setBackgroundColor(colorFromHex(kSeparatorColor));
     line->setHidden(true);
@@ -141,17 +166,21 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title) {
     });
 }
 
-void VCTitleScrollView::updateTitles(const std::vector<std::string>& titles) {
+void VCTitleScrollView::updateTitles(const std::vector<std::string>& titles)
+{
     titleArray_ = titles;
     initTitles();
 }
 
-std::shared_ptr<kit::Button> VCTitleScrollView::buttonWithTag(int64_t tag) const {
-    if (tag < 1 || tag > static_cast<int64_t>(buttonArray_.size())) return nullptr;
+std::shared_ptr<kit::Button> VCTitleScrollView::buttonWithTag(int64_t tag) const
+{
+    if (tag < 1 || tag > static_cast<int64_t>(buttonArray_.size()))
+        return nullptr;
     return buttonArray_[static_cast<size_t>(tag - 1)];
 }
 
-uint32_t VCTitleScrollView::precentColor(double percent, uint32_t colorValue, int64_t flag) const {
+uint32_t VCTitleScrollView::precentColor(double percent, uint32_t colorValue, int64_t flag) const
+{
     uint32_t base = flag == 1 ? colorSelectedValue_ : colorNormalValue_;
     uint32_t result = 0;
     for (int shift : {16, 8, 0}) {
@@ -164,87 +193,118 @@ uint32_t VCTitleScrollView::precentColor(double percent, uint32_t colorValue, in
     return result;
 }
 
-void VCTitleScrollView::updateTitleMovePercent(double percent, int64_t nextItem) {
+void VCTitleScrollView::updateTitleMovePercent(double percent, int64_t nextItem)
+{
     auto leaving = buttonWithTag(nextItem);
     auto arriving = buttonWithTag(nextItem + 1);
-    if (arriving) arriving->setTitleColor(colorFromHex(precentColor(percent, colorSelectedValue_, 0)), kit::ControlState::normal);
-    if (leaving) leaving->setTitleColor(colorFromHex(precentColor(percent, colorNormalValue_, 1)), kit::ControlState::selected);
-    if (!scaleWhenMove_) return;
-    if (arriving) arriving->setTransform(scale(1 + percent / 5));
-    if (leaving) leaving->setTransform(scale(1 + (1 - percent) / 5));
+    if (arriving)
+        arriving->setTitleColor(colorFromHex(precentColor(percent, colorSelectedValue_, 0)), kit::ControlState::normal);
+    if (leaving)
+        leaving->setTitleColor(colorFromHex(precentColor(percent, colorNormalValue_, 1)), kit::ControlState::selected);
+    if (!scaleWhenMove_)
+        return;
+    if (arriving)
+        arriving->setTransform(scale(1 + percent / 5));
+    if (leaving)
+        leaving->setTransform(scale(1 + (1 - percent) / 5));
 }
 
-void VCTitleScrollView::updateTitleMovePercentPreItem(double percent, int64_t preItem) {
+void VCTitleScrollView::updateTitleMovePercentPreItem(double percent, int64_t preItem)
+{
     double rest = 1 - percent;
     auto leaving = buttonWithTag(preItem + 2);
     auto arriving = buttonWithTag(preItem + 1);
-    if (leaving) leaving->setTitleColor(colorFromHex(precentColor(rest, colorNormalValue_, 1)), kit::ControlState::selected);
-    if (arriving) arriving->setTitleColor(colorFromHex(precentColor(rest, colorSelectedValue_, 0)), kit::ControlState::normal);
-    if (!scaleWhenMove_) return;
-    if (leaving) leaving->setTransform(scale(1 + percent / 5));
-    if (arriving) arriving->setTransform(scale(1 + rest / 5));
+    if (leaving)
+        leaving->setTitleColor(colorFromHex(precentColor(rest, colorNormalValue_, 1)), kit::ControlState::selected);
+    if (arriving)
+        arriving->setTitleColor(colorFromHex(precentColor(rest, colorSelectedValue_, 0)), kit::ControlState::normal);
+    if (!scaleWhenMove_)
+        return;
+    if (leaving)
+        leaving->setTransform(scale(1 + percent / 5));
+    if (arriving)
+        arriving->setTransform(scale(1 + rest / 5));
 }
 
-void VCTitleScrollView::didScroll(const kit::ScrollView& scrollView) {
-    if (titleSelected_) return;
+void VCTitleScrollView::didScroll(const kit::ScrollView& scrollView)
+{
+    if (titleSelected_)
+        return;
     double W = screenWidth();
-    if (W <= 0) return;
+    if (W <= 0)
+        return;
     double x = scrollView.contentOffset().x;
     double S = scrollView.contentSize().width;
     double n = std::trunc(x / W);
     double p = std::fabs(x - n * W) / W;
-    if (p == 0 || x > S - W || x < 0 || !lastContentOffset_) return;
+    if (p == 0 || x > S - W || x < 0 || !lastContentOffset_)
+        return;
     if (x > lastContentOffset_->x)
         updateTitleMovePercent(p, static_cast<int64_t>(n) + 1);
     else
         updateTitleMovePercentPreItem(p, static_cast<int64_t>(n));
 }
 
-void VCTitleScrollView::didEndDecelerating(const kit::ScrollView& scrollView) {
+void VCTitleScrollView::didEndDecelerating(const kit::ScrollView& scrollView)
+{
     double W = screenWidth();
-    if (W > 0) updateSelectIndex(static_cast<int64_t>(std::trunc(scrollView.contentOffset().x / W)));
+    if (W > 0)
+        updateSelectIndex(static_cast<int64_t>(std::trunc(scrollView.contentOffset().x / W)));
     lastContentOffset_ = scrollView.contentOffset();
     titleSelected_ = false;
 }
 
-void VCTitleScrollView::updateSelectIndex(int64_t index) {
-    if (index < 0 || index >= static_cast<int64_t>(buttonArray_.size())) return;
+void VCTitleScrollView::updateSelectIndex(int64_t index)
+{
+    if (index < 0 || index >= static_cast<int64_t>(buttonArray_.size()))
+        return;
     for (const auto& button : buttonArray_) {
         button->setSelected(false);
-        if (scaleWhenMove_) animateScale(button, 1.0);
+        if (scaleWhenMove_)
+            animateScale(button, 1.0);
         button->setTitleColor(colorFromHex(colorNormalValue_), kit::ControlState::normal);
         button->setTitleColor(colorFromHex(colorSelectedValue_), kit::ControlState::selected);
     }
     auto chosen = buttonArray_[static_cast<size_t>(index)];
     chosen->setSelected(true);
-    if (scaleWhenMove_) animateScale(chosen, kSelectedScale);
+    if (scaleWhenMove_)
+        animateScale(chosen, kSelectedScale);
     adjustScrollViewContentX(chosen);
     currentPage_ = index;
     lastContentOffset_ = kit::Point{static_cast<double>(index) * screenWidth(), 0};
 }
 
-void VCTitleScrollView::adjustScrollViewContentX(const std::shared_ptr<kit::Button>& button) {
-    if (!button) return;
+void VCTitleScrollView::adjustScrollViewContentX(const std::shared_ptr<kit::Button>& button)
+{
+    if (!button)
+        return;
     // The button's place in the strip, whatever scale it is drawn at.
     double w = button->bounds().size.width;
     double x = button->center().x - w / 2;
     double o = contentOffset().x;
     double W = screenWidth();
     double C = contentSize().width;
-    if (x - o > W - 2 * w && o + W < C) setContentOffset({std::min(x + 2 * w - W, C - W), 0}, true);
-    if (x - o < pieceWidth_) setContentOffset({std::max(x - pieceWidth_, 0.0), 0}, true);
+    if (x - o > W - 2 * w && o + W < C)
+        setContentOffset({std::min(x + 2 * w - W, C - W), 0}, true);
+    if (x - o < pieceWidth_)
+        setContentOffset({std::max(x - pieceWidth_, 0.0), 0}, true);
 }
 
-void VCTitleScrollView::buttonTaped(const std::shared_ptr<kit::Button>& button) {
-    if (!button) return;
-    for (const auto& other : buttonArray_) other->setSelected(false);
+void VCTitleScrollView::buttonTaped(const std::shared_ptr<kit::Button>& button)
+{
+    if (!button)
+        return;
+    for (const auto& other : buttonArray_)
+        other->setSelected(false);
     button->setSelected(true);
     adjustScrollViewContentX(button);
     updateSelectIndex(button->tag() - 1);
-    if (auto delegate = titleDelegate_.lock()) delegate->titleDidSelected(button->tag() - 1);
+    if (auto delegate = titleDelegate_.lock())
+        delegate->titleDidSelected(button->tag() - 1);
     titleSelected_ = true;
     std::weak_ptr<VCTitleScrollView> weakSelf = kit::sharedFrom(this);
     kit::dispatch::after(kTapWindow, [weakSelf] {
-        if (auto self = weakSelf.lock()) self->titleSelected_ = false;
+        if (auto self = weakSelf.lock())
+            self->titleSelected_ = false;
     });
 }

@@ -28,10 +28,11 @@ public:
 class VCTitleScrollView final : public kit::ScrollView {
 public:
     // Piece width 70; scroll-to-top on a status-bar tap off.
-    static std::shared_ptr<VCTitleScrollView> makeWithTArray(std::vector<std::string> titles, uint32_t colorSelectedValue);
+    static std::shared_ptr<VCTitleScrollView> makeWithTArray(std::vector<std::string> titles,
+                                                             uint32_t colorSelectedValue);
     // The given piece width; scroll-to-top keeps its default.
-    static std::shared_ptr<VCTitleScrollView> makeWithTArray(std::vector<std::string> titles, uint32_t colorSelectedValue,
-                                                             double pieceWidth);
+    static std::shared_ptr<VCTitleScrollView> makeWithTArray(std::vector<std::string> titles,
+                                                             uint32_t colorSelectedValue, double pieceWidth);
 
     // The titles in display order; an owner that changes them calls initTitles.
     std::vector<std::string>& titleArray() { return titleArray_; }
@@ -80,7 +81,8 @@ public:
 protected:
     friend class kit::Creation;
     // No titles, the default colours and a piece width of 70 unless given.
-    explicit VCTitleScrollView(std::vector<std::string> titles = {}, std::optional<uint32_t> colorSelectedValue = std::nullopt,
+    explicit VCTitleScrollView(std::vector<std::string> titles = {},
+                               std::optional<uint32_t> colorSelectedValue = std::nullopt,
                                std::optional<double> pieceWidth = std::nullopt);
     // Builds the titles.
     void setup() override;

@@ -8,7 +8,10 @@ constexpr const char* kPulseKey = "dotPulse";
 
 } // namespace
 
-std::shared_ptr<XQAnimateDotView> XQAnimateDotView::create() { return kit::create<XQAnimateDotView>(); }
+std::shared_ptr<XQAnimateDotView> XQAnimateDotView::create()
+{
+    return kit::create<XQAnimateDotView>();
+}
 
 XQAnimateDotView::XQAnimateDotView() : kit::View({0, 0, kSide, kSide}) {}
 

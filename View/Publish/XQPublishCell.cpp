@@ -8,7 +8,10 @@
 #include "kit/ui/Label.h"
 #include "core/XQTheme.h"
 
-std::shared_ptr<XQPublishCell> XQPublishCell::create(double width) { return kit::create<XQPublishCell>(width); }
+std::shared_ptr<XQPublishCell> XQPublishCell::create(double width)
+{
+    return kit::create<XQPublishCell>(width);
+}
 
 XQPublishCell::XQPublishCell(double width) : kit::View({0, 0, width, kHeight}) {}
 
@@ -58,8 +61,8 @@ void XQPublishCell::setup()
     });
     line_ = kit::View::create({0, kHeight - 0.5, w, 0.5});
     line_->setBackgroundColor(XQTheme::line);
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{coverView_, tickView_, stateLabel_, retryButton_,
-                                                                              deleteButton_, shareButton_, line_})
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+             coverView_, tickView_, stateLabel_, retryButton_, deleteButton_, shareButton_, line_})
         addSubview(view);
     showSending();
 }
@@ -77,13 +80,25 @@ void XQPublishCell::show(State state, const std::string& text)
     shareButton_->setHidden(state != State::share || XQDefaultModel::sharedInstance().appStoreVerify());
 }
 
-void XQPublishCell::showSending() { show(State::sending, "正在发送.."); }
+void XQPublishCell::showSending()
+{
+    show(State::sending, "正在发送..");
+}
 
-void XQPublishCell::showFailed(const std::string& message) { show(State::failed, message.empty() ? "发送失败" : message); }
+void XQPublishCell::showFailed(const std::string& message)
+{
+    show(State::failed, message.empty() ? "发送失败" : message);
+}
 
-void XQPublishCell::showSent() { show(State::sent, "发送成功"); }
+void XQPublishCell::showSent()
+{
+    show(State::sent, "发送成功");
+}
 
-void XQPublishCell::showShare() { show(State::share, "分享给好友"); }
+void XQPublishCell::showShare()
+{
+    show(State::share, "分享给好友");
+}
 
 void XQPublishCell::hide()
 {
@@ -91,4 +106,7 @@ void XQPublishCell::hide()
         shareButton_->setHidden(XQDefaultModel::sharedInstance().appStoreVerify());
 }
 
-void XQPublishCell::setCover(const std::shared_ptr<kit::Image>& cover) { coverView_->setImage(cover); }
+void XQPublishCell::setCover(const std::shared_ptr<kit::Image>& cover)
+{
+    coverView_->setImage(cover);
+}

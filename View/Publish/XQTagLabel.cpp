@@ -20,7 +20,10 @@ constexpr double kPlainEnd = 7;
 
 } // namespace
 
-std::shared_ptr<XQTagLabel> XQTagLabel::initWithType(int type) { return kit::create<XQTagLabel>(type); }
+std::shared_ptr<XQTagLabel> XQTagLabel::initWithType(int type)
+{
+    return kit::create<XQTagLabel>(type);
+}
 
 XQTagLabel::XQTagLabel(int type) : kit::View({0, 0, 40, kHeight}), type_(type) {}
 
@@ -74,11 +77,20 @@ void XQTagLabel::layoutSubviews()
     dot_->setCenter({dotCentreX, size.height / 2});
 }
 
-void XQTagLabel::startDotAnimation() { dot_->startAnimation(); }
+void XQTagLabel::startDotAnimation()
+{
+    dot_->startAnimation();
+}
 
-void XQTagLabel::stopDotAnimation() { dot_->stopAnimation(); }
+void XQTagLabel::stopDotAnimation()
+{
+    dot_->stopAnimation();
+}
 
-bool XQTagLabel::isDotAnimating() const { return dot_->isAnimating(); }
+bool XQTagLabel::isDotAnimating() const
+{
+    return dot_->isAnimating();
+}
 
 void XQTagLabel::tagTaped()
 {

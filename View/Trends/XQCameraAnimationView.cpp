@@ -61,8 +61,8 @@ std::shared_ptr<kit::ShapeLayer> XQCameraAnimationView::addArcLayer(const kit::R
     return arc;
 }
 
-std::shared_ptr<kit::Animation> XQCameraAnimationView::genAnimation(const kit::Path& from, const kit::Path& to, double beginTime,
-                                                                    double duration) const
+std::shared_ptr<kit::Animation> XQCameraAnimationView::genAnimation(const kit::Path& from, const kit::Path& to,
+                                                                    double beginTime, double duration) const
 {
     auto animation = kit::BasicAnimation::make("path");
     animation->fromValue = std::make_shared<const kit::Path>(from);

@@ -19,19 +19,22 @@ constexpr double kIconStep = 35;
 constexpr double kCountWidth = 65;
 constexpr double kRowHeight = 60;
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 } // namespace
 
-std::shared_ptr<XQFavUsersCell> XQFavUsersCell::initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier)
+std::shared_ptr<XQFavUsersCell> XQFavUsersCell::initWithStyle(kit::TableViewCellStyle style,
+                                                              std::string reuseIdentifier)
 {
     return kit::create<XQFavUsersCell>(style, std::move(reuseIdentifier));
 }
 
 XQFavUsersCell::XQFavUsersCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 size_t XQFavUsersCell::placedIcons(double width)
 {
@@ -54,10 +57,12 @@ void XQFavUsersCell::setup()
         button->layer().setCornerRadius(1.5);
         button->setHidden(true);
         button->setTag(static_cast<int64_t>(i));
-        button->addTarget([weak, i] {
-            if (auto cell = std::static_pointer_cast<XQFavUsersCell>(weak.lock()))
-                cell->userIconTaped(i);
-        }, kit::ControlEvents::touchUpInside);
+        button->addTarget(
+            [weak, i] {
+                if (auto cell = std::static_pointer_cast<XQFavUsersCell>(weak.lock()))
+                    cell->userIconTaped(i);
+            },
+            kit::ControlEvents::touchUpInside);
         userIconArray_[i] = button;
     }
     placed_ = placedIcons(screenWidth());
@@ -120,7 +125,8 @@ void XQFavUsersCell::fillFavUsersList(const std::vector<ATUsersModel>& users, in
                 auto cell = std::static_pointer_cast<XQFavUsersCell>(weak.lock());
                 auto target = weakButton.lock();
                 // A later fill may have given the place to another member.
-                if (!image || !cell || !target || i >= cell->favUsersList_.size() || cell->favUsersList_[i].userId != userId)
+                if (!image || !cell || !target || i >= cell->favUsersList_.size() ||
+                    cell->favUsersList_[i].userId != userId)
                     return;
                 target->setImage(image, kit::ControlState::normal);
             });

@@ -40,9 +40,15 @@ constexpr int kContentLines = 3;
 constexpr size_t kMaxGoods = 6;
 constexpr double kFavOutsideHeight = 33;
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
-kit::Color placeholderColor() { return XQTheme::line; }
+kit::Color placeholderColor()
+{
+    return XQTheme::line;
+}
 
 int32_t loginUserId()
 {
@@ -68,7 +74,10 @@ std::shared_ptr<kit::Button> barButton(const char* image)
     return button;
 }
 
-bool hasVote(const ATTrendModel& trend) { return !trend.vote.option.empty(); }
+bool hasVote(const ATTrendModel& trend)
+{
+    return !trend.vote.option.empty();
+}
 
 } // namespace
 
@@ -80,8 +89,7 @@ std::shared_ptr<XQThrendsCell> XQThrendsCell::initWithStyle(kit::TableViewCellSt
 
 XQThrendsCell::XQThrendsCell(kit::TableViewCellStyle style, std::string reuseIdentifier, uint64_t type)
     : XQTableViewCell(style, std::move(reuseIdentifier)), type_(type)
-{
-}
+{}
 
 double XQThrendsCell::gridHeight(size_t count, double firstWidth, double firstHeight, double width)
 {
@@ -90,22 +98,13 @@ double XQThrendsCell::gridHeight(size_t count, double firstWidth, double firstHe
     double t = (width - 2 * g) / 3;
     double h = 0;
     switch (count) {
-    case 1:
-        h = firstHeight < firstWidth && firstWidth > 0 ? width * firstHeight / firstWidth : width;
-        break;
-    case 2:
-        h = s;
-        break;
-    case 5:
-        h = s + g + t;
-        break;
+    case 1: h = firstHeight < firstWidth && firstWidth > 0 ? width * firstHeight / firstWidth : width; break;
+    case 2: h = s; break;
+    case 5: h = s + g + t; break;
     case 3:
     case 4:
-    case 6:
-        h = width;
-        break;
-    default:
-        return 0;
+    case 6: h = width; break;
+    default: return 0;
     }
     return std::ceil(h);
 }
@@ -134,7 +133,8 @@ double XQThrendsCell::mediaHeight(const ATTrendModel& trend, uint64_t type, doub
 
 std::string XQThrendsCell::clockInExternalText(const ATClockInModel& clockIn)
 {
-    return "坚持 [" + clockIn.title + "] " + std::to_string(clockIn.num) + "天 累计" + std::to_string(clockIn.usersTotal) + "天";
+    return "坚持 [" + clockIn.title + "] " + std::to_string(clockIn.num) + "天 累计" +
+           std::to_string(clockIn.usersTotal) + "天";
 }
 
 std::string XQThrendsCell::clockInInternalText(const ATClockInModel& clockIn)
@@ -172,10 +172,11 @@ void XQThrendsCell::setup()
     headerImageView_->setImage(kit::Image::named("icon_header"));
     headerImageView_->layer().setCornerRadius(kAvatarSide / 2);
     headerImageView_->setUserInteractionEnabled(true);
-    headerImageView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
-        if (auto cell = cellOf())
-            cell->headerImageViewTaped();
-    }));
+    headerImageView_->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
+            if (auto cell = cellOf())
+                cell->headerImageViewTaped();
+        }));
     vipImageView_ = genImageView();
     vipImageView_->setHidden(true);
     userNameLabel_ = genLabel();
@@ -202,8 +203,12 @@ void XQThrendsCell::setup()
     deleteButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     deleteButton_->setImage(kit::Image::named("trends_rubbish"), kit::ControlState::normal);
     deleteButton_->setHidden(true);
-    deleteButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->deleteButtonTaped(); },
-                             kit::ControlEvents::touchUpInside);
+    deleteButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->deleteButtonTaped();
+        },
+        kit::ControlEvents::touchUpInside);
 
     midView_ = genImageView();
     midView_->setUserInteractionEnabled(true);
@@ -246,13 +251,13 @@ void XQThrendsCell::setup()
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
 
-    std::vector<std::shared_ptr<kit::View>> order = {headerImageView_, vipImageView_, userNameLabel_, timeLabel_,
-                                                     clockInExternalLabel_, clockInInternalLabel_, deleteButton_,
-                                                     midView_};
+    std::vector<std::shared_ptr<kit::View>> order = {
+        headerImageView_,      vipImageView_,         userNameLabel_, timeLabel_,
+        clockInExternalLabel_, clockInInternalLabel_, deleteButton_,  midView_};
     if (pagerView_)
         order.push_back(pagerView_);
-    for (const auto& view : {goodsGroupView_, std::shared_ptr<kit::View>(contentLabel_), barView_, midLine_,
-                             replyContainerView_, line_})
+    for (const auto& view :
+         {goodsGroupView_, std::shared_ptr<kit::View>(contentLabel_), barView_, midLine_, replyContainerView_, line_})
         order.push_back(view);
     for (const auto& view : order)
         content->addSubview(view);
@@ -272,23 +277,52 @@ void XQThrendsCell::setupBar()
     barView_->setBackgroundColor(kit::Color::whiteColor());
     favButton_ = barButton("231_fav_un");
     favButton_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);
-    favButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->favTaped(); }, kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->favTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     favOutsideView_ = barButton("231_fav_un");
     favOutsideView_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);
     favOutsideView_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
     favOutsideView_->setBackgroundColor(colorFromHex(0x000000, 0.35));
     favOutsideView_->layer().setCornerRadius(kFavOutsideHeight / 2);
     favOutsideView_->setHidden(true);
-    favOutsideView_->addTarget([cellOf] { if (auto cell = cellOf()) cell->favTaped(); }, kit::ControlEvents::touchUpInside);
+    favOutsideView_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->favTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     commentButton_ = barButton("20_icon_reply");
-    commentButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->commentTaped(); }, kit::ControlEvents::touchUpInside);
+    commentButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->commentTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     wechatMomentButton_ = barButton("share_moment_gray");
-    wechatMomentButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->wechatMomentTaped(); },
-                                   kit::ControlEvents::touchUpInside);
+    wechatMomentButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->wechatMomentTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     weiboButton_ = barButton("share_weibo_gray2");
-    weiboButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->weiboTaped(); }, kit::ControlEvents::touchUpInside);
+    weiboButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->weiboTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     moreButton_ = barButton("share_more_gray");
-    moreButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->moreTaped(); }, kit::ControlEvents::touchUpInside);
+    moreButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->moreTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     for (const auto& button : {favButton_, commentButton_, wechatMomentButton_, weiboButton_, moreButton_})
         barView_->addSubview(button);
 }
@@ -301,9 +335,15 @@ void XQThrendsCell::contentMutilLine(bool value)
 
 // --- Filling ------------------------------------------------------------------------------------------
 
-void XQThrendsCell::fillModelInList(const std::shared_ptr<ATTrendCoterieModel>& row) { fillList(row, true); }
+void XQThrendsCell::fillModelInList(const std::shared_ptr<ATTrendCoterieModel>& row)
+{
+    fillList(row, true);
+}
 
-void XQThrendsCell::fillModelForHeightInList(const std::shared_ptr<ATTrendCoterieModel>& row) { fillList(row, false); }
+void XQThrendsCell::fillModelForHeightInList(const std::shared_ptr<ATTrendCoterieModel>& row)
+{
+    fillList(row, false);
+}
 
 void XQThrendsCell::fillList(const std::shared_ptr<ATTrendCoterieModel>& row, bool pictures)
 {
@@ -402,7 +442,8 @@ void XQThrendsCell::commenFill(const std::shared_ptr<ATTrendModel>& trend)
     if (showInternalClockIn_) {
         std::string text = "坚持 [" + trend->clockIn.title + "] 天";
         kit::AttributedString line(text, styled(kit::Font::systemFont(14), XQTheme::lightGrayText));
-        kit::AttributedString number(std::to_string(trend->clockIn.num), styled(XQTheme::fontRegular(16), XQTheme::black));
+        kit::AttributedString number(std::to_string(trend->clockIn.num),
+                                     styled(XQTheme::fontRegular(16), XQTheme::black));
         line.insert(number, line.length() - 1);
         clockInInternalLabel_->setAttributedText(line);
     }
@@ -439,7 +480,8 @@ void XQThrendsCell::commenFill(const std::shared_ptr<ATTrendModel>& trend)
 
 void XQThrendsCell::fillGoods(const ATTrendModel& trend)
 {
-    goods_.assign(trend.goods.begin(), trend.goods.begin() + static_cast<long>(std::min(trend.goods.size(), kMaxGoods)));
+    goods_.assign(trend.goods.begin(),
+                  trend.goods.begin() + static_cast<long>(std::min(trend.goods.size(), kMaxGoods)));
     goodsCount_ = goods_.size();
     goodsGroupView_->setHidden(goodsCount_ == 0);
     std::weak_ptr<View> weak = weak_from_this();
@@ -449,10 +491,12 @@ void XQThrendsCell::fillGoods(const ATTrendModel& trend)
         button->setClipsToBounds(true);
         button->layer().setBorderWidth(0.5);
         button->layer().setBorderColor(XQTheme::line);
-        button->addTarget([weak, index] {
-            if (auto cell = std::static_pointer_cast<XQThrendsCell>(weak.lock()))
-                cell->goodsTaped(index);
-        }, kit::ControlEvents::touchUpInside);
+        button->addTarget(
+            [weak, index] {
+                if (auto cell = std::static_pointer_cast<XQThrendsCell>(weak.lock()))
+                    cell->goodsTaped(index);
+            },
+            kit::ControlEvents::touchUpInside);
         goodsButtons_.push_back(button);
         goodsGroupView_->addSubview(button);
     }
@@ -460,7 +504,8 @@ void XQThrendsCell::fillGoods(const ATTrendModel& trend)
         goodsButtons_[i]->setHidden(i >= goodsCount_);
         if (i >= goodsCount_)
             continue;
-        goodsButtons_[i]->setImage(KQUtil::createImageWithColor(placeholderColor(), {40, 40}), kit::ControlState::normal);
+        goodsButtons_[i]->setImage(KQUtil::createImageWithColor(placeholderColor(), {40, 40}),
+                                   kit::ControlState::normal);
         std::weak_ptr<kit::Button> target = goodsButtons_[i];
         std::string cover = goods_[i].cover;
         kit::net::ImageLoader::shared().loadImage(
@@ -521,7 +566,8 @@ void XQThrendsCell::showFavState()
         return;
     if (hasVote(*trend)) {
         favButton_->setSelected(true);
-        favButton_->setTitle(trend->vote.count == 0 ? "" : std::to_string(trend->vote.count), kit::ControlState::normal);
+        favButton_->setTitle(trend->vote.count == 0 ? "" : std::to_string(trend->vote.count),
+                             kit::ControlState::normal);
         return;
     }
     std::string count = trend->fav == 0 ? "赞" : std::to_string(trend->fav);
@@ -553,8 +599,9 @@ double XQThrendsCell::layoutRows(bool apply)
             userNameLabel_->setFrame({10 + kAvatarSide + 8, 9, w - 80 - kAvatarSide, 20});
             kit::Size time = timeLabel_->sizeThatFits({w, 16});
             timeLabel_->setFrame({10 + kAvatarSide + 8, 10 + kAvatarSide + 1 - 16, std::ceil(time.width), 16});
-            clockInExternalLabel_->setFrame({10 + kAvatarSide + 8 + std::ceil(time.width) + 10, 10 + kAvatarSide + 1 - 16,
-                                             w - 110 - kAvatarSide - std::ceil(time.width), 16});
+            clockInExternalLabel_->setFrame({10 + kAvatarSide + 8 + std::ceil(time.width) + 10,
+                                             10 + kAvatarSide + 1 - 16, w - 110 - kAvatarSide - std::ceil(time.width),
+                                             16});
             deleteButton_->setFrame({w - 15 - 20, 10 + kAvatarSide / 2 - 10, 20, 20});
         }
         y = 10 + kAvatarSide;
@@ -673,7 +720,10 @@ void XQThrendsCell::clockInTaped()
         owner->enterClockInMainPage(trend->clockIn);
 }
 
-void XQThrendsCell::deleteButtonHidden(bool hidden) { deleteButton_->setHidden(hidden); }
+void XQThrendsCell::deleteButtonHidden(bool hidden)
+{
+    deleteButton_->setHidden(hidden);
+}
 
 void XQThrendsCell::deleteButtonTaped()
 {
@@ -690,7 +740,10 @@ void XQThrendsCell::tagTaped(const ATTagModel& tag)
         owner->enterTagsPage(tag);
 }
 
-void XQThrendsCell::tagsTaped(const ATTagModel& tag) { tagTaped(tag); }
+void XQThrendsCell::tagsTaped(const ATTagModel& tag)
+{
+    tagTaped(tag);
+}
 
 void XQThrendsCell::goodsTaped(size_t index)
 {
@@ -822,17 +875,17 @@ void XQThrendsCell::reportUp()
     std::string content = "userId:" + std::to_string(loginUserId()) + ",trendsId:" + std::to_string(trend->trendId);
     std::weak_ptr<View> weak = weak_from_this();
     // The toast waits for the answer: a refused or failed report is not shown as sent.
-    ATUsersAddFeedbackFacade().addFeedbackcontent(
-        content, [weak](std::shared_ptr<ATUsersAddFeedbackResult> result, std::optional<kit::Error> error,
-                        std::shared_ptr<const kit::Json>) {
-            auto cell = weak.lock();
-            if (!cell)
-                return;
-            if (result && result->status == 200)
-                KQUtil::showText("举报成功", cell);
-            else if (result)
-                KQUtil::showText(result->msg, cell);
-            else if (error)
-                KQUtil::showText(error->description, cell);
-        });
+    ATUsersAddFeedbackFacade().addFeedbackcontent(content, [weak](std::shared_ptr<ATUsersAddFeedbackResult> result,
+                                                                  std::optional<kit::Error> error,
+                                                                  std::shared_ptr<const kit::Json>) {
+        auto cell = weak.lock();
+        if (!cell)
+            return;
+        if (result && result->status == 200)
+            KQUtil::showText("举报成功", cell);
+        else if (result)
+            KQUtil::showText(result->msg, cell);
+        else if (error)
+            KQUtil::showText(error->description, cell);
+    });
 }

@@ -10,6 +10,12 @@ std::shared_ptr<XQTrendShareService>& slot()
 
 } // namespace
 
-std::shared_ptr<XQTrendShareService> XQTrendShareService::shared() { return slot(); }
+std::shared_ptr<XQTrendShareService> XQTrendShareService::shared()
+{
+    return slot();
+}
 
-void XQTrendShareService::install(std::shared_ptr<XQTrendShareService> service) { slot() = std::move(service); }
+void XQTrendShareService::install(std::shared_ptr<XQTrendShareService> service)
+{
+    slot() = std::move(service);
+}

@@ -34,7 +34,8 @@ public:
                                          const std::vector<ImagePtr>& tagImageArray, ImagePtr headImage,
                                          const std::string& userName, ImagePtr coverImage) = 0;
     virtual void configShareWithTrendModel(const ATTrendModel& trend, ImagePtr coverImage) = 0;
-    virtual void configShareWithVideoId(const std::string& videoId, const std::string& content, ImagePtr coverImage) = 0;
+    virtual void configShareWithVideoId(const std::string& videoId, const std::string& content,
+                                        ImagePtr coverImage) = 0;
 
     // Straight to a target, without the panel.
     virtual void shareVoteWithTarget(int64_t target, ImagePtr cover, const std::string& trendsId) = 0;

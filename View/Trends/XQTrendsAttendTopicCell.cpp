@@ -18,10 +18,16 @@ namespace {
 constexpr double kAvatarSide = 30;
 constexpr double kBarHeight = 36;
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 // The square picture's side: two thirds of the text width.
-double pictureSide() { return std::floor((screenWidth() - 20) * 2 / 3); }
+double pictureSide()
+{
+    return std::floor((screenWidth() - 20) * 2 / 3);
+}
 
 } // namespace
 
@@ -33,8 +39,7 @@ std::shared_ptr<XQTrendsAttendTopicCell> XQTrendsAttendTopicCell::initWithStyle(
 
 XQTrendsAttendTopicCell::XQTrendsAttendTopicCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 void XQTrendsAttendTopicCell::setup()
 {
@@ -72,7 +77,12 @@ void XQTrendsAttendTopicCell::setup()
     favButton_->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
     favButton_->titleLabel()->setFont(kit::Font::systemFont(12));
     favButton_->setTitleEdgeInsets({0, 6, 0, 0});
-    favButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->favTaped(); }, kit::ControlEvents::touchUpInside);
+    favButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->favTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     commentButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     commentButton_->setImage(kit::Image::named("20_icon_reply"), kit::ControlState::normal);
     commentButton_->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
@@ -88,15 +98,21 @@ void XQTrendsAttendTopicCell::setup()
         kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{forumLabel_, headerImageView_, userNameLabel_,
-                                                                              timeLabel_, contentLabel_, pictureView_, favButton_,
-                                                                              commentButton_, line_})
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+             forumLabel_, headerImageView_, userNameLabel_, timeLabel_, contentLabel_, pictureView_, favButton_,
+             commentButton_, line_})
         contentView()->addSubview(view);
 }
 
-void XQTrendsAttendTopicCell::fillModel(const std::shared_ptr<ATTrendCoterieModel>& row) { fill(row, true); }
+void XQTrendsAttendTopicCell::fillModel(const std::shared_ptr<ATTrendCoterieModel>& row)
+{
+    fill(row, true);
+}
 
-void XQTrendsAttendTopicCell::fillModelForHeight(const std::shared_ptr<ATTrendCoterieModel>& row) { fill(row, false); }
+void XQTrendsAttendTopicCell::fillModelForHeight(const std::shared_ptr<ATTrendCoterieModel>& row)
+{
+    fill(row, false);
+}
 
 void XQTrendsAttendTopicCell::fill(const std::shared_ptr<ATTrendCoterieModel>& row, bool loadPictures)
 {

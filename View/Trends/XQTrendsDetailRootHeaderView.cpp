@@ -59,10 +59,11 @@ void XQTrendsDetailRootHeaderView::setup()
     headerImageView_->setClipsToBounds(true);
     headerImageView_->setImage(kit::Image::named("icon_header"));
     headerImageView_->setUserInteractionEnabled(true);
-    headerImageView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([selfOf](kit::GestureRecognizer&) {
-        if (auto self = selfOf())
-            self->headerImageViewTaped();
-    }));
+    headerImageView_->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([selfOf](kit::GestureRecognizer&) {
+            if (auto self = selfOf())
+                self->headerImageViewTaped();
+        }));
     vipImageView_ = kit::ImageView::create();
     vipImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
     vipImageView_->setClipsToBounds(true);
@@ -79,15 +80,23 @@ void XQTrendsDetailRootHeaderView::setup()
     deleteButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     deleteButton_->setImage(kit::Image::named("trends_rubbish"), kit::ControlState::normal);
     deleteButton_->setHidden(true);
-    deleteButton_->addTarget([selfOf] { if (auto self = selfOf()) self->deleteButtonTaped(); },
-                             kit::ControlEvents::touchUpInside);
+    deleteButton_->addTarget(
+        [selfOf] {
+            if (auto self = selfOf())
+                self->deleteButtonTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     backHomeButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     backHomeButton_->setTitle("回到首页", kit::ControlState::normal);
     backHomeButton_->titleLabel()->setFont(kit::Font::systemFont(16));
     backHomeButton_->setTitleColor(kit::Color::blackColor(), kit::ControlState::normal);
     backHomeButton_->setTitleEdgeInsets({-2, 0, 0, 0});
-    backHomeButton_->addTarget([selfOf] { if (auto self = selfOf()) self->backToHomeTaped(); },
-                               kit::ControlEvents::touchUpInside);
+    backHomeButton_->addTarget(
+        [selfOf] {
+            if (auto self = selfOf())
+                self->backToHomeTaped();
+        },
+        kit::ControlEvents::touchUpInside);
     backHomeLine_ = kit::View::create();
     backHomeLine_->setBackgroundColor(XQTheme::lightGrayText);
     backHomeButton_->addSubview(backHomeLine_);
@@ -164,8 +173,7 @@ void XQTrendsDetailRootHeaderView::deleteButtonTaped()
     bool own = isLogin() && loginUserId() == userInfo_.userId;
     if (!own && isAmin_ < 1)
         return;
-    deleteAlert_ = kit::AlertView::makeWithTitle(std::nullopt, std::string("删除此动态?"),
-                                                 kit::sharedFrom(this),
+    deleteAlert_ = kit::AlertView::makeWithTitle(std::nullopt, std::string("删除此动态?"), kit::sharedFrom(this),
                                                  std::string("取消"), {"确定"});
     deleteAlert_->show();
 }

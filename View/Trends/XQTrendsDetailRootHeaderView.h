@@ -21,7 +21,11 @@ public:
     virtual ~XQTrendsDetailRootHeaderViewDelegate() = default;
     virtual void enterMyPage(const ATUsersModel& user) = 0;
     // The member confirmed deleting the item of `type` (1 a trend, 3 a post) and id `unionId`.
-    virtual void deleteTrendsType(int64_t type, int64_t unionId) { (void)type; (void)unionId; }
+    virtual void deleteTrendsType(int64_t type, int64_t unionId)
+    {
+        (void)type;
+        (void)unionId;
+    }
     virtual void headerViewDidPopToRoot() {}
 };
 

@@ -10,15 +10,15 @@
 #include "kit/ui/Screen.h"
 #include "core/XQTheme.h"
 
-std::shared_ptr<XQTrendsFavCell> XQTrendsFavCell::initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier)
+std::shared_ptr<XQTrendsFavCell> XQTrendsFavCell::initWithStyle(kit::TableViewCellStyle style,
+                                                                std::string reuseIdentifier)
 {
     return kit::create<XQTrendsFavCell>(style, std::move(reuseIdentifier));
 }
 
 XQTrendsFavCell::XQTrendsFavCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 void XQTrendsFavCell::setup()
 {
@@ -41,8 +41,8 @@ void XQTrendsFavCell::setupConstraints()
     coverImageView_ = genImageView();
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{headerImageView_, userNameLabel_, contentLabel_,
-                                                                              coverImageView_, line_})
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{headerImageView_, userNameLabel_,
+                                                                              contentLabel_, coverImageView_, line_})
         content->addSubview(view);
     auto avatar = headerImageView_;
     kit::makeConstraints(avatar, [&](kit::ConstraintMaker& make) {

@@ -20,11 +20,17 @@ namespace {
 
 constexpr double kThumbnailSlideSeconds = 0.25;
 
-kit::Color placeholderColor() { return kit::Color::fromRGB255(235, 235, 240); }
+kit::Color placeholderColor()
+{
+    return kit::Color::fromRGB255(235, 235, 240);
+}
 
 } // namespace
 
-std::shared_ptr<XQTrendsImageView> XQTrendsImageView::init() { return kit::create<XQTrendsImageView>(); }
+std::shared_ptr<XQTrendsImageView> XQTrendsImageView::init()
+{
+    return kit::create<XQTrendsImageView>();
+}
 
 XQTrendsImageView::XQTrendsImageView()
 {
@@ -52,7 +58,8 @@ std::shared_ptr<kit::ScrollView> XQTrendsImageView::contentScrollView()
     contentScrollView_ = kit::ScrollView::create({0, 0, imageWidth_, imageHeight_});
     contentScrollView_->setContentSize({imageWidth_ * static_cast<double>(urlArray_.size()), imageHeight_});
     auto me = self();
-    contentScrollView_->setDelegate(std::weak_ptr<kit::ScrollViewDelegate>(std::shared_ptr<kit::ScrollViewDelegate>(me, this)));
+    contentScrollView_->setDelegate(
+        std::weak_ptr<kit::ScrollViewDelegate>(std::shared_ptr<kit::ScrollViewDelegate>(me, this)));
     contentScrollView_->setPagingEnabled(true);
     contentScrollView_->setShowsHorizontalScrollIndicator(false);
     contentScrollView_->setShowsVerticalScrollIndicator(false);
@@ -69,7 +76,8 @@ const std::vector<std::shared_ptr<XQSingleImageView>>& XQTrendsImageView::bigIma
     for (int i = 0; i < kMaxPictures; ++i) {
         auto page = XQSingleImageView::initWithFrame({i * imageWidth_, 0, imageWidth_, imageHeight_});
         page->setTag(i);
-        page->setDelegate(std::weak_ptr<XQSingleImageViewDelegate>(std::shared_ptr<XQSingleImageViewDelegate>(me, this)));
+        page->setDelegate(
+            std::weak_ptr<XQSingleImageViewDelegate>(std::shared_ptr<XQSingleImageViewDelegate>(me, this)));
         page->setUserInteractionEnabled(true);
         page->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& gesture) {
             if (auto pager = std::static_pointer_cast<XQTrendsImageView>(weak.lock()))
@@ -91,10 +99,11 @@ const std::vector<std::shared_ptr<kit::ImageView>>& XQTrendsImageView::smallImag
         thumbnail->setClipsToBounds(true);
         thumbnail->setTag(i);
         thumbnail->setUserInteractionEnabled(true);
-        thumbnail->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& gesture) {
-            if (auto pager = std::static_pointer_cast<XQTrendsImageView>(weak.lock()))
-                pager->smallImageTaped(gesture);
-        }));
+        thumbnail->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& gesture) {
+                if (auto pager = std::static_pointer_cast<XQTrendsImageView>(weak.lock()))
+                    pager->smallImageTaped(gesture);
+            }));
         smallImageArray_.push_back(thumbnail);
     }
     return smallImageArray_;
@@ -160,7 +169,8 @@ void XQTrendsImageView::updateImageUrlArray(const std::vector<std::string>& urls
             auto& thumbnail = thumbnails[i];
             thumbnail->setContentMode(kit::ContentMode::scaleAspectFill);
             kit::Size side = thumbnail->frame().size;
-            KQUtil::loadImage(thumbnail, KQUtil::matchUrl(urlArray_[i], side), KQUtil::createImageWithColor(placeholderColor()));
+            KQUtil::loadImage(thumbnail, KQUtil::matchUrl(urlArray_[i], side),
+                              KQUtil::createImageWithColor(placeholderColor()));
             addSubview(thumbnail);
         }
     }
@@ -171,8 +181,8 @@ void XQTrendsImageView::updateImageUrlArray(const std::vector<std::string>& urls
         if (selected >= 0 && static_cast<size_t>(selected) < count) {
             scroll->setContentOffset({static_cast<double>(selected) * imageWidth_, 0});
             kit::Rect f = focus->frame();
-            focus->setFrame({static_cast<double>(selected) * (thumbnailSide_ + kThumbnailMargin), f.origin.y, f.size.width,
-                             f.size.height});
+            focus->setFrame({static_cast<double>(selected) * (thumbnailSide_ + kThumbnailMargin), f.origin.y,
+                             f.size.width, f.size.height});
         }
     }
 }
@@ -237,9 +247,9 @@ void XQTrendsImageView::imagesViewsTaped(kit::GestureRecognizer& gesture)
         for (const auto& image : trend->images)
             images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
     }
-    kit::Json parameters = {{"photoURLs", urls},          {"sizeFixed", true},          {"imageModelArray", images},
+    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
                             {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
-                            {"usePopAnimation", true},    {"displayDoneButton", false}, {"initialPageIndex", index}};
+                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
     auto browser = ScreenRouter::shared().makeOrStandIn("VQBPhotoBrowser", parameters);
     auto navigation = rootNavController();
     auto presenter = navigation ? navigation->visibleViewController() : nullptr;

@@ -31,9 +31,7 @@ public:
 // tag labels, a tap on a picture opening the full-screen photo browser. It reads and writes the
 // trend's `selectedIndex`, so a detail page and its neighbours reopen on the same picture; it holds
 // the trend weakly (the owner's list owns it).
-class XQTrendsImageView final : public kit::View,
-                                public kit::ScrollViewDelegate,
-                                public XQSingleImageViewDelegate {
+class XQTrendsImageView final : public kit::View, public kit::ScrollViewDelegate, public XQSingleImageViewDelegate {
 public:
     static constexpr int kMaxPictures = 6;
     static constexpr double kThumbnailMargin = 5;

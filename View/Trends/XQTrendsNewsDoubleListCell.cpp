@@ -15,8 +15,7 @@ std::shared_ptr<XQTrendsNewsDoubleListCell> XQTrendsNewsDoubleListCell::initWith
 
 XQTrendsNewsDoubleListCell::XQTrendsNewsDoubleListCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 void XQTrendsNewsDoubleListCell::setup()
 {

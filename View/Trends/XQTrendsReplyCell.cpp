@@ -36,10 +36,16 @@ constexpr double kGap = 5;
 // The report sheet shows after the reply sheet has gone.
 constexpr double kReportSheetDelay = 0.25;
 
-double screenWidth() { return kit::Screen::mainScreen().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 // The side of a grid column: the width left of the avatar column and margins, in three.
-double columnSide(double width) { return (width - 77) / 3; }
+double columnSide(double width)
+{
+    return (width - 77) / 3;
+}
 
 int32_t loginUserId()
 {
@@ -57,8 +63,7 @@ std::shared_ptr<XQTrendsReplyCell> XQTrendsReplyCell::initWithStyle(kit::TableVi
 
 XQTrendsReplyCell::XQTrendsReplyCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 double XQTrendsReplyCell::gridHeight(size_t count, double width)
 {
@@ -77,7 +82,10 @@ std::string XQTrendsReplyCell::lightText(int32_t light)
     return light < 1000 ? std::to_string(light) : "999+";
 }
 
-std::shared_ptr<kit::Button> XQTrendsReplyCell::moreButton() const { return moreButton_; }
+std::shared_ptr<kit::Button> XQTrendsReplyCell::moreButton() const
+{
+    return moreButton_;
+}
 
 void XQTrendsReplyCell::setup()
 {
@@ -91,10 +99,11 @@ void XQTrendsReplyCell::setup()
     headerImageView_ = genImageView();
     headerImageView_->setImage(kit::Image::named("icon_header"));
     headerImageView_->setUserInteractionEnabled(true);
-    headerImageView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
-        if (auto cell = cellOf())
-            cell->headerImageViewTaped();
-    }));
+    headerImageView_->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
+            if (auto cell = cellOf())
+                cell->headerImageViewTaped();
+        }));
     vipImageView_ = genImageView();
     vipImageView_->setUserInteractionEnabled(true);
     vipImageView_->setHidden(true);
@@ -114,16 +123,24 @@ void XQTrendsReplyCell::setup()
 
     lightButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     lightButton_->setImage(kit::Image::named("trendsReply_dislight"), kit::ControlState::normal);
-    lightButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->replyClickLighten(); },
-                            kit::ControlEvents::touchUpInside);
+    lightButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->replyClickLighten();
+        },
+        kit::ControlEvents::touchUpInside);
     lightNumLabel_ = genLabel();
     lightNumLabel_->setFont(kit::Font::systemFont(12));
     lightNumLabel_->setTextColor(XQTheme::lightGrayText);
     moreButton_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
     moreButton_->setImage(kit::Image::named("18_replyMore"), kit::ControlState::normal);
     moreButton_->setEnlargeEdge(20);
-    moreButton_->addTarget([cellOf] { if (auto cell = cellOf()) cell->replyClickMore(); },
-                           kit::ControlEvents::touchUpInside);
+    moreButton_->addTarget(
+        [cellOf] {
+            if (auto cell = cellOf())
+                cell->replyClickMore();
+        },
+        kit::ControlEvents::touchUpInside);
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
     imageContainerView_ = kit::View::create();
@@ -228,7 +245,9 @@ double XQTrendsReplyCell::layoutRows(bool apply)
     y += 15 + 5;
     double textWidth = w - 82;
     kit::Size text = contentLabel_->sizeThatFits({textWidth, 0});
-    double textHeight = contentLabel_->attributedText() && !contentLabel_->attributedText()->empty() ? std::ceil(text.height) : 0;
+    double textHeight = contentLabel_->attributedText() && !contentLabel_->attributedText()->empty()
+                            ? std::ceil(text.height)
+                            : 0;
     if (apply)
         contentLabel_->setFrame({nameX - 1, y, textWidth, textHeight});
     y += textHeight + 5;
@@ -266,7 +285,8 @@ double XQTrendsReplyCell::layoutRows(bool apply)
 void XQTrendsReplyCell::setDidLighten(bool lit)
 {
     didLighten_ = lit;
-    lightButton_->setImage(kit::Image::named(lit ? "trendsReply_light" : "trendsReply_dislight"), kit::ControlState::normal);
+    lightButton_->setImage(kit::Image::named(lit ? "trendsReply_light" : "trendsReply_dislight"),
+                           kit::ControlState::normal);
     lightButton_->setUserInteractionEnabled(!lit);
 }
 
@@ -366,7 +386,8 @@ void XQTrendsReplyCell::restrictUser(int32_t userId)
 {
     XQAnalytics::recordEventValue("trendsDetail", "limit");
     alert_ = XQAlertWindow::makeWithTitle(
-        "加入黑名单", std::string("Ta将不能回复我的私信、动态、话题\n在\"我-设置\"可以取消"), "再忍忍Ta", "拉黑Ta", [] {},
+        "加入黑名单", std::string("Ta将不能回复我的私信、动态、话题\n在\"我-设置\"可以取消"), "再忍忍Ta", "拉黑Ta",
+        [] {},
         [userId] {
             ATUsersAddRestrictionFacade().addRestrictionuserId(
                 userId, [](std::shared_ptr<ATUsersAddRestrictionResult> result, std::optional<kit::Error> error,
@@ -407,9 +428,9 @@ void XQTrendsReplyCell::replyImageViewTaped(int64_t index)
     kit::Json images = kit::Json::array();
     for (const auto& image : replyModel_->images)
         images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
-    kit::Json parameters = {{"photoURLs", urls},          {"sizeFixed", true},          {"imageModelArray", images},
+    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
                             {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
-                            {"usePopAnimation", true},    {"displayDoneButton", false}, {"initialPageIndex", index}};
+                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
     auto browser = ScreenRouter::shared().makeOrStandIn("VQBPhotoBrowser", parameters);
     auto navigation = rootNavController();
     auto presenter = navigation ? navigation->visibleViewController() : nullptr;

@@ -62,12 +62,14 @@ std::shared_ptr<XQTrendsSingleView> XQTrendsSingleView::initWithType(int64_t typ
     return kit::create<XQTrendsSingleView>(type);
 }
 
-double XQTrendsSingleView::imageWidthForScreenWidth(double screenWidth) { return std::floor(screenWidth * 0.5 - 20); }
+double XQTrendsSingleView::imageWidthForScreenWidth(double screenWidth)
+{
+    return std::floor(screenWidth * 0.5 - 20);
+}
 
 XQTrendsSingleView::XQTrendsSingleView(int64_t type)
     : type_(type), imageWidth_(imageWidthForScreenWidth(kit::Screen::mainScreen().bounds().size.width))
-{
-}
+{}
 
 void XQTrendsSingleView::setup()
 {
@@ -302,19 +304,19 @@ void XQTrendsSingleView::favTaped()
 
     std::weak_ptr<ATTrendModel> weakModel = model;
     std::weak_ptr<View> weakCard = weak_from_this();
-    XQCommonService::sharedInstance().fav(*model, kit::Window::keyWindow(), [weakModel, weakCard, previousFav,
-                                                                               previousIsFav](bool accepted) {
-        if (accepted)
-            return;
-        auto trend = weakModel.lock();
-        if (!trend)
-            return;
-        trend->fav = previousFav;
-        trend->isFav = previousIsFav;
-        auto card = std::static_pointer_cast<XQTrendsSingleView>(weakCard.lock());
-        if (card && card->trendModel() == trend) {
-            card->favButton()->setSelected(previousIsFav != 0);
-            card->favNumLabel()->setText(previousFav == 0 ? std::string() : std::to_string(previousFav));
-        }
-    });
+    XQCommonService::sharedInstance().fav(
+        *model, kit::Window::keyWindow(), [weakModel, weakCard, previousFav, previousIsFav](bool accepted) {
+            if (accepted)
+                return;
+            auto trend = weakModel.lock();
+            if (!trend)
+                return;
+            trend->fav = previousFav;
+            trend->isFav = previousIsFav;
+            auto card = std::static_pointer_cast<XQTrendsSingleView>(weakCard.lock());
+            if (card && card->trendModel() == trend) {
+                card->favButton()->setSelected(previousIsFav != 0);
+                card->favNumLabel()->setText(previousFav == 0 ? std::string() : std::to_string(previousFav));
+            }
+        });
 }

@@ -44,12 +44,14 @@ std::shared_ptr<XQTrendsTopicListCell> XQTrendsTopicListCell::initWithStyle(kit:
     return kit::create<XQTrendsTopicListCell>(style, std::move(reuseIdentifier));
 }
 
-double XQTrendsTopicListCell::widthForScreenWidth(double screenWidth) { return (screenWidth - 10 - 10 - 6 - 6 - 6) * 0.25; }
+double XQTrendsTopicListCell::widthForScreenWidth(double screenWidth)
+{
+    return (screenWidth - 10 - 10 - 6 - 6 - 6) * 0.25;
+}
 
 XQTrendsTopicListCell::XQTrendsTopicListCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
-{
-}
+{}
 
 void XQTrendsTopicListCell::setup()
 {
@@ -144,8 +146,8 @@ void XQTrendsTopicListCell::setupConstraints()
     auto title = titleLabel();
     auto intro = introLabel();
     auto join = joinNumberLabel();
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{title, intro, join, imageViewAt(1), imageViewAt(2),
-                                                                              imageViewAt(3), imageViewAt(4), bottomLine()})
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+             title, intro, join, imageViewAt(1), imageViewAt(2), imageViewAt(3), imageViewAt(4), bottomLine()})
         content->addSubview(view);
     double screenWidth = kit::Screen::mainScreen().bounds().size.width;
     width_ = widthForScreenWidth(screenWidth);
@@ -165,8 +167,8 @@ void XQTrendsTopicListCell::setupConstraints()
         make.centerX().equalTo(content);
     });
     constraint_ = kit::makeConstraints(join, [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(kit::bottomAnchor(intro)).offset(10);
-    }).front();
+                      make.top().equalTo(kit::bottomAnchor(intro)).offset(10);
+                  }).front();
     std::shared_ptr<kit::View> previous;
     for (int i = 1; i <= 4; ++i) {
         auto picture = imageViewAt(i);
@@ -210,10 +212,11 @@ void XQTrendsTopicListCell::fillModel(const ATTopicsModel& model)
         constraint_->uninstall();
     bool hasIntro = !model.intro.empty();
     introLabel()->setHidden(!hasIntro);
-    auto above = hasIntro ? std::static_pointer_cast<kit::View>(introLabel()) : std::static_pointer_cast<kit::View>(titleLabel());
+    auto above = hasIntro ? std::static_pointer_cast<kit::View>(introLabel())
+                          : std::static_pointer_cast<kit::View>(titleLabel());
     constraint_ = kit::makeConstraints(joinNumberLabel(), [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(kit::bottomAnchor(above)).offset(10);
-    }).front();
+                      make.top().equalTo(kit::bottomAnchor(above)).offset(10);
+                  }).front();
 
     joinNumberLabel()->setText(std::to_string(model.num) + " 参与");
 

@@ -13,7 +13,8 @@ struct ATBannerModel {
     int32_t key = 0;
     std::string val;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("bannerId", bannerId);
         v("title", title);
         v("url", url);

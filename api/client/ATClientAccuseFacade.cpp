@@ -1,9 +1,13 @@
 #include "api/client/ATClientAccuseFacade.h"
 
 ATClientAccuseFacade::ATClientAccuseFacade()
-    : ATMethodFacade({Method::post, "/client/accuse", resultClassName<ATClientAccuseResult>}) {}
+    : ATMethodFacade({Method::post, "/client/accuse", resultClassName<ATClientAccuseResult>})
+{}
 
-void ATClientAccuseFacade::accusereplyId(int32_t replyId, int32_t type, int32_t accuseId, std::optional<std::string> content, std::optional<std::string> unionId, ATCompletion<ATClientAccuseResult> completion) {
+void ATClientAccuseFacade::accusereplyId(int32_t replyId, int32_t type, int32_t accuseId,
+                                         std::optional<std::string> content, std::optional<std::string> unionId,
+                                         ATCompletion<ATClientAccuseResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["replyId"] = replyId;
     params["type"] = type;

@@ -13,5 +13,6 @@ struct ATClientAccuseResult : ATResult<std::string> {
 class ATClientAccuseFacade final : public ATMethodFacade {
 public:
     ATClientAccuseFacade();
-    void accusereplyId(int32_t replyId, int32_t type, int32_t accuseId, std::optional<std::string> content, std::optional<std::string> unionId, ATCompletion<ATClientAccuseResult> completion);
+    void accusereplyId(int32_t replyId, int32_t type, int32_t accuseId, std::optional<std::string> content,
+                       std::optional<std::string> unionId, ATCompletion<ATClientAccuseResult> completion);
 };

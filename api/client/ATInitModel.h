@@ -44,7 +44,8 @@ struct ATInitModel {
     ATUsersModel customerUserInfo;
     int32_t isGuestFormat = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("serverUrl", serverUrl);
         v("newsTitle", newsTitle);
         v("newsTemplateUrl", newsTemplateUrl);

@@ -10,7 +10,8 @@ struct ATNewsTitleModel {
     int32_t newsTitleId = 0;
     std::string newsTitleName;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("newsTitleId", newsTitleId);
         v("newsTitleName", newsTitleName);
     }

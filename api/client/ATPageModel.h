@@ -19,7 +19,8 @@ struct ATPageModel {
     int32_t isFollow = 0; // 0 not following, 1 following, 2 following each other
     int32_t isAdmin = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("userInfo", userInfo);
         v("total", total);
         v("trends", trends);

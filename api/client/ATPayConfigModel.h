@@ -14,7 +14,8 @@ struct ATPayConfigModel {
     int32_t presented = 0;
     std::string info;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("payId", payId);
         v("productId", productId);
         v("money", money);

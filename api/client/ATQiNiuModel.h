@@ -9,7 +9,8 @@ struct ATQiNiuModel {
     std::string qiNiuToken;
     std::string domain;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("qiNiuToken", qiNiuToken);
         v("domain", domain);
     }

@@ -8,7 +8,8 @@ struct ATupdateVersionWordDataModel {
     std::string title;
     std::string summary;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("title", title);
         v("summary", summary);
     }

@@ -9,7 +9,8 @@ struct ATupdateVersionWordModel {
     ATupdateVersionWordDataModel ios;
     ATupdateVersionWordDataModel android;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("ios", ios);
         v("android", android);
     }

@@ -25,7 +25,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATClockInFasterListResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATClockInMyResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATClockInTopResult>();
 
-void ATClockInClasses::registerAll() {
+void ATClockInClasses::registerAll()
+{
     kit::registerClass<ATClockInModel>();
     kit::registerClass<ATClockInUsersModel>();
     kit::registerClass<ATClockInListModel>();
@@ -38,7 +39,8 @@ void ATClockInClasses::registerAll() {
     resultClassName<ATClockInTopResult>();
 }
 
-const char* ATClockInClasses::registered(const char* resultClass) {
+const char* ATClockInClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

@@ -3,11 +3,13 @@
 #include "api/clockIn/ATClockInClasses.h"
 
 ATClockInDetailFacade::ATClockInDetailFacade()
-    : ATMethodFacade({Method::get, "/clockIn/detail", groupResultClassName<ATClockInClasses, ATClockInDetailResult>}) {}
+    : ATMethodFacade({Method::get, "/clockIn/detail", groupResultClassName<ATClockInClasses, ATClockInDetailResult>})
+{}
 
 void ATClockInDetailFacade::detailclockInId(int32_t clockInId, std::optional<kit::Json> limit,
                                             std::optional<std::string> lastId,
-                                            ATCompletion<ATClockInDetailResult> completion) {
+                                            ATCompletion<ATClockInDetailResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["clockInId"] = clockInId;
     setObject(params, "limit", limit);

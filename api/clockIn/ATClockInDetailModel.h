@@ -23,7 +23,8 @@ struct ATClockInDetailModel {
     int32_t isClockIn = 0;
     int32_t isAttend = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("detail", detail);
         v("top", top);
         v("my", my);

@@ -3,12 +3,14 @@
 #include "api/clockIn/ATClockInClasses.h"
 
 ATClockInFasterListFacade::ATClockInFasterListFacade()
-    : ATMethodFacade({Method::get, "/clockIn/fasterList",
-                      groupResultClassName<ATClockInClasses, ATClockInFasterListResult>}) {}
+    : ATMethodFacade(
+          {Method::get, "/clockIn/fasterList", groupResultClassName<ATClockInClasses, ATClockInFasterListResult>})
+{}
 
 void ATClockInFasterListFacade::fasterListclockInId(int32_t clockInId, std::optional<kit::Json> limit,
                                                     std::optional<std::string> lastId,
-                                                    ATCompletion<ATClockInFasterListResult> completion) {
+                                                    ATCompletion<ATClockInFasterListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["clockInId"] = clockInId;
     setObject(params, "limit", limit);

@@ -15,7 +15,6 @@ struct ATClockInFasterListResult : ATResult<ATClockInDetailModel> {
 class ATClockInFasterListFacade final : public ATMethodFacade {
 public:
     ATClockInFasterListFacade();
-    void fasterListclockInId(int32_t clockInId, std::optional<kit::Json> limit,
-                             std::optional<std::string> lastId,
+    void fasterListclockInId(int32_t clockInId, std::optional<kit::Json> limit, std::optional<std::string> lastId,
                              ATCompletion<ATClockInFasterListResult> completion);
 };

@@ -3,10 +3,12 @@
 #include "api/clockIn/ATClockInClasses.h"
 
 ATClockInListFacade::ATClockInListFacade()
-    : ATMethodFacade({Method::get, "/clockIn/list", groupResultClassName<ATClockInClasses, ATClockInListResult>}) {}
+    : ATMethodFacade({Method::get, "/clockIn/list", groupResultClassName<ATClockInClasses, ATClockInListResult>})
+{}
 
 void ATClockInListFacade::listlimit(std::optional<kit::Json> limit, std::optional<std::string> lastId,
-                                    ATCompletion<ATClockInListResult> completion) {
+                                    ATCompletion<ATClockInListResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "limit", limit);
     setObject(params, "lastId", lastId);

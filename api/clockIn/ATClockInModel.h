@@ -21,7 +21,8 @@ struct ATClockInModel {
     std::string hint;
     int32_t currentClockIn = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("clockInId", clockInId);
         v("title", title);
         v("total", total);

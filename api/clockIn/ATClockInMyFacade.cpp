@@ -3,11 +3,12 @@
 #include "api/clockIn/ATClockInClasses.h"
 
 ATClockInMyFacade::ATClockInMyFacade()
-    : ATMethodFacade({Method::get, "/clockIn/my", groupResultClassName<ATClockInClasses, ATClockInMyResult>}) {}
+    : ATMethodFacade({Method::get, "/clockIn/my", groupResultClassName<ATClockInClasses, ATClockInMyResult>})
+{}
 
-void ATClockInMyFacade::myuserId(int32_t userId, std::optional<kit::Json> limit,
-                                 std::optional<std::string> lastId,
-                                 ATCompletion<ATClockInMyResult> completion) {
+void ATClockInMyFacade::myuserId(int32_t userId, std::optional<kit::Json> limit, std::optional<std::string> lastId,
+                                 ATCompletion<ATClockInMyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["userId"] = userId;
     setObject(params, "limit", limit);

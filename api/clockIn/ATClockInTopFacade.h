@@ -15,6 +15,6 @@ struct ATClockInTopResult : ATResult<ATClockInTopModel> {
 class ATClockInTopFacade final : public ATMethodFacade {
 public:
     ATClockInTopFacade();
-    void toptype(int32_t type, int32_t clockInId, std::optional<kit::Json> limit,
-                 std::optional<std::string> lastId, ATCompletion<ATClockInTopResult> completion);
+    void toptype(int32_t type, int32_t clockInId, std::optional<kit::Json> limit, std::optional<std::string> lastId,
+                 ATCompletion<ATClockInTopResult> completion);
 };

@@ -14,7 +14,8 @@ struct ATClockInTopModel {
     ATClockInUsersModel my;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("my", my);
         v("lastId", lastId);

@@ -14,7 +14,8 @@ struct ATClockInUsersModel {
     int32_t num = 0;
     int32_t rank = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("userInfo", userInfo);
         v("total", total);
         v("num", num);

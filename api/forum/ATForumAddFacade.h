@@ -18,6 +18,5 @@ public:
     ATForumAddFacade();
     void addgoods(std::optional<std::string> goods, std::optional<std::string> images,
                   std::optional<std::string> content, std::optional<std::string> title,
-                  std::optional<std::vector<std::string>> atUserIds,
-                  ATCompletion<ATForumAddResult> completion);
+                  std::optional<std::vector<std::string>> atUserIds, ATCompletion<ATForumAddResult> completion);
 };

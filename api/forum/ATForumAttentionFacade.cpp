@@ -3,11 +3,11 @@
 #include "api/forum/ATForumClasses.h"
 
 ATForumAttentionFacade::ATForumAttentionFacade()
-    : ATMethodFacade({Method::post, "/forum/attention",
-                      groupResultClassName<ATForumClasses, ATForumAttentionResult>}) {}
+    : ATMethodFacade({Method::post, "/forum/attention", groupResultClassName<ATForumClasses, ATForumAttentionResult>})
+{}
 
-void ATForumAttentionFacade::attentionforumId(int32_t forumId,
-                                              ATCompletion<ATForumAttentionResult> completion) {
+void ATForumAttentionFacade::attentionforumId(int32_t forumId, ATCompletion<ATForumAttentionResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["forumId"] = forumId;
     call<ATForumAttentionResult>(std::move(params), std::move(completion));

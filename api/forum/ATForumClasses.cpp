@@ -29,7 +29,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATForumRestraintResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATForumAttentionResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATForumDelAttentionResult>();
 
-void ATForumClasses::registerAll() {
+void ATForumClasses::registerAll()
+{
     kit::registerClass<ATForumModel>();
     kit::registerClass<ATForumsActivityModel>();
     kit::registerClass<ATForumListModel>();
@@ -44,7 +45,8 @@ void ATForumClasses::registerAll() {
     resultClassName<ATForumDelAttentionResult>();
 }
 
-const char* ATForumClasses::registered(const char* resultClass) {
+const char* ATForumClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

@@ -16,7 +16,8 @@ struct ATForumListModel {
     std::vector<ATForumModel> hotList;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("recommend", recommend);
         v("hotList", hotList);

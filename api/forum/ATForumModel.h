@@ -26,7 +26,8 @@ struct ATForumModel {
     ATForumsActivityModel activity;
     int32_t isAttention = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("forumId", forumId);
         v("title", title);
         v("cover", cover);

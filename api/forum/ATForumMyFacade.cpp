@@ -3,10 +3,12 @@
 #include "api/forum/ATForumClasses.h"
 
 ATForumMyFacade::ATForumMyFacade()
-    : ATMethodFacade({Method::get, "/forum/my", groupResultClassName<ATForumClasses, ATForumMyResult>}) {}
+    : ATMethodFacade({Method::get, "/forum/my", groupResultClassName<ATForumClasses, ATForumMyResult>})
+{}
 
 void ATForumMyFacade::mylimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
-                              ATCompletion<ATForumMyResult> completion) {
+                              ATCompletion<ATForumMyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["type"] = type;

@@ -3,11 +3,12 @@
 #include "api/forum/ATForumClasses.h"
 
 ATForumSearchFacade::ATForumSearchFacade()
-    : ATMethodFacade({Method::post, "/forum/search", groupResultClassName<ATForumClasses, ATForumSearchResult>}) {}
+    : ATMethodFacade({Method::post, "/forum/search", groupResultClassName<ATForumClasses, ATForumSearchResult>})
+{}
 
-void ATForumSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type,
-                                      std::optional<std::string> keyword,
-                                      ATCompletion<ATForumSearchResult> completion) {
+void ATForumSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
+                                      ATCompletion<ATForumSearchResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["page"] = page;

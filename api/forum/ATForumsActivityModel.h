@@ -11,7 +11,8 @@ struct ATForumsActivityModel {
     std::string desc;
     std::string color;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("title", title);
         v("desc", desc);
         v("color", color);

@@ -3,10 +3,12 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsAddCoverFacade::ATGoodsAddCoverFacade()
-    : ATMethodFacade({Method::post, "/goods/addCover", groupResultClassName<ATGoodsClasses, ATGoodsAddCoverResult>}) {}
+    : ATMethodFacade({Method::post, "/goods/addCover", groupResultClassName<ATGoodsClasses, ATGoodsAddCoverResult>})
+{}
 
 void ATGoodsAddCoverFacade::addCovergoodsId(int32_t goodsId, std::optional<std::string> cover,
-                                            ATCompletion<ATGoodsAddCoverResult> completion) {
+                                            ATCompletion<ATGoodsAddCoverResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["goodsId"] = goodsId;
     setObject(params, "cover", cover);

@@ -17,7 +17,6 @@ class ATGoodsAddReplyFacade final : public ATMethodFacade {
 public:
     ATGoodsAddReplyFacade();
     void addReplyscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
-                              std::optional<std::string> content,
-                              std::optional<std::vector<std::string>> atUserIds,
+                              std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
                               ATCompletion<ATGoodsAddReplyResult> completion);
 };

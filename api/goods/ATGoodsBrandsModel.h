@@ -11,7 +11,8 @@ struct ATGoodsBrandsModel {
     std::string brandName;
     int32_t type = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("goodsBrandId", goodsBrandId);
         v("brandName", brandName);
         v("type", type);

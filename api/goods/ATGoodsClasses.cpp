@@ -59,7 +59,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATGoodsDelReplyResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATGoodsReplyLightResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATGoodsSearchResult>();
 
-void ATGoodsClasses::registerAll() {
+void ATGoodsClasses::registerAll()
+{
     kit::registerClass<ATGoodsModel>();
     kit::registerClass<ATGoodsBrandsModel>();
     kit::registerClass<ATGoodsListModel>();
@@ -89,7 +90,8 @@ void ATGoodsClasses::registerAll() {
     resultClassName<ATGoodsSearchResult>();
 }
 
-const char* ATGoodsClasses::registered(const char* resultClass) {
+const char* ATGoodsClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

@@ -3,11 +3,11 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsDelPossessFacade::ATGoodsDelPossessFacade()
-    : ATMethodFacade({Method::post, "/goods/delPossess",
-                      groupResultClassName<ATGoodsClasses, ATGoodsDelPossessResult>}) {}
+    : ATMethodFacade({Method::post, "/goods/delPossess", groupResultClassName<ATGoodsClasses, ATGoodsDelPossessResult>})
+{}
 
-void ATGoodsDelPossessFacade::delPossessgoodsId(int32_t goodsId,
-                                                ATCompletion<ATGoodsDelPossessResult> completion) {
+void ATGoodsDelPossessFacade::delPossessgoodsId(int32_t goodsId, ATCompletion<ATGoodsDelPossessResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["goodsId"] = goodsId;
     call<ATGoodsDelPossessResult>(std::move(params), std::move(completion));

@@ -3,10 +3,12 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsDelReplyFacade::ATGoodsDelReplyFacade()
-    : ATMethodFacade({Method::post, "/goods/delReply", groupResultClassName<ATGoodsClasses, ATGoodsDelReplyResult>}) {}
+    : ATMethodFacade({Method::post, "/goods/delReply", groupResultClassName<ATGoodsClasses, ATGoodsDelReplyResult>})
+{}
 
 void ATGoodsDelReplyFacade::delReplyscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
-                                                 ATCompletion<ATGoodsDelReplyResult> completion) {
+                                                 ATCompletion<ATGoodsDelReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["scoreReplyId"] = scoreReplyId;
     params["scoreId"] = scoreId;

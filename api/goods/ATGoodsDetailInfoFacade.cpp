@@ -3,11 +3,12 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsDetailInfoFacade::ATGoodsDetailInfoFacade()
-    : ATMethodFacade({Method::get, "/goods/detailInfo",
-                      groupResultClassName<ATGoodsClasses, ATGoodsDetailInfoResult>}) {}
+    : ATMethodFacade({Method::get, "/goods/detailInfo", groupResultClassName<ATGoodsClasses, ATGoodsDetailInfoResult>})
+{}
 
 void ATGoodsDetailInfoFacade::detailInfotype(int32_t type, int32_t goodsId, std::optional<std::string> lastId,
-                                             ATCompletion<ATGoodsDetailInfoResult> completion) {
+                                             ATCompletion<ATGoodsDetailInfoResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["type"] = type;
     params["goodsId"] = goodsId;

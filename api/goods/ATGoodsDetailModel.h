@@ -27,7 +27,8 @@ struct ATGoodsDetailModel {
     int32_t isWant = 0;
     std::vector<ATGoodsLabelListModel> list;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("detail", detail);
         v("trendList", trendList);
         v("postsList", postsList);

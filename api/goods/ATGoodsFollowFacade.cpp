@@ -3,10 +3,12 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsFollowFacade::ATGoodsFollowFacade()
-    : ATMethodFacade({Method::get, "/goods/follow", groupResultClassName<ATGoodsClasses, ATGoodsFollowResult>}) {}
+    : ATMethodFacade({Method::get, "/goods/follow", groupResultClassName<ATGoodsClasses, ATGoodsFollowResult>})
+{}
 
 void ATGoodsFollowFacade::followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
-                                      ATCompletion<ATGoodsFollowResult> completion) {
+                                      ATCompletion<ATGoodsFollowResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["userId"] = userId;

@@ -15,7 +15,8 @@ struct ATGoodsFollowModel {
     int32_t unread = 0;
     ATGoodsModel goods;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("goodsLableId", goodsLableId);
         v("type", type);
         v("content", content);

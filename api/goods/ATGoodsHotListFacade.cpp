@@ -3,10 +3,12 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsHotListFacade::ATGoodsHotListFacade()
-    : ATMethodFacade({Method::get, "/goods/hotList", groupResultClassName<ATGoodsClasses, ATGoodsHotListResult>}) {}
+    : ATMethodFacade({Method::get, "/goods/hotList", groupResultClassName<ATGoodsClasses, ATGoodsHotListResult>})
+{}
 
 void ATGoodsHotListFacade::hotListlimit(int32_t limit, std::optional<std::string> lastId,
-                                        ATCompletion<ATGoodsHotListResult> completion) {
+                                        ATCompletion<ATGoodsHotListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     setObject(params, "lastId", lastId);

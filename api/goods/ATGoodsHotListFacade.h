@@ -15,6 +15,5 @@ struct ATGoodsHotListResult : ATResult<ATGoodsListModel> {
 class ATGoodsHotListFacade final : public ATMethodFacade {
 public:
     ATGoodsHotListFacade();
-    void hotListlimit(int32_t limit, std::optional<std::string> lastId,
-                      ATCompletion<ATGoodsHotListResult> completion);
+    void hotListlimit(int32_t limit, std::optional<std::string> lastId, ATCompletion<ATGoodsHotListResult> completion);
 };

@@ -21,7 +21,8 @@ struct ATGoodsLabelListModel {
     ATIdentifyModel identify;
     ATScoreModel score;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("goodsLabelId", goodsLabelId);
         v("type", type);
         v("news", news);

@@ -16,7 +16,8 @@ struct ATGoodsListModel {
     int32_t possessNum = 0;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("goods", goods);
         v("goodsNum", goodsNum);
         v("wantNum", wantNum);

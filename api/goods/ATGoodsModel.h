@@ -24,7 +24,8 @@ struct ATGoodsModel {
     std::string logo;
     std::string userPrice;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("goodsId", goodsId);
         v("title", title);
         v("desc", desc);

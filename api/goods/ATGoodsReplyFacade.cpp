@@ -3,11 +3,12 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsReplyFacade::ATGoodsReplyFacade()
-    : ATMethodFacade({Method::get, "/goods/reply", groupResultClassName<ATGoodsClasses, ATGoodsReplyResult>}) {}
+    : ATMethodFacade({Method::get, "/goods/reply", groupResultClassName<ATGoodsClasses, ATGoodsReplyResult>})
+{}
 
-void ATGoodsReplyFacade::replylimit(int32_t limit, int32_t goodsId, int32_t scoreId,
-                                    std::optional<std::string> lastId,
-                                    ATCompletion<ATGoodsReplyResult> completion) {
+void ATGoodsReplyFacade::replylimit(int32_t limit, int32_t goodsId, int32_t scoreId, std::optional<std::string> lastId,
+                                    ATCompletion<ATGoodsReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["goodsId"] = goodsId;

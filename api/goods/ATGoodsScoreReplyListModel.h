@@ -16,7 +16,8 @@ struct ATGoodsScoreReplyListModel {
     std::vector<ATGoodsScoreReplyModel> list;
     ATScoreModel detail;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("lastId", lastId);
         v("list", list);
         v("detail", detail);

@@ -22,7 +22,8 @@ struct ATGoodsScoreReplyModel {
     int32_t isDel = 0;
     double height = 0; // row height measured by list screens; the server does not send it
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("miniReplyId", miniReplyId);
         v("scoreId", scoreId);
         v("content", content);

@@ -3,11 +3,12 @@
 #include "api/goods/ATGoodsClasses.h"
 
 ATGoodsSearchFacade::ATGoodsSearchFacade()
-    : ATMethodFacade({Method::post, "/goods/search", groupResultClassName<ATGoodsClasses, ATGoodsSearchResult>}) {}
+    : ATMethodFacade({Method::post, "/goods/search", groupResultClassName<ATGoodsClasses, ATGoodsSearchResult>})
+{}
 
 void ATGoodsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
-                                      std::optional<std::string> title,
-                                      ATCompletion<ATGoodsSearchResult> completion) {
+                                      std::optional<std::string> title, ATCompletion<ATGoodsSearchResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["page"] = page;

@@ -15,6 +15,6 @@ struct ATGoodsSearchResult : ATResult<ATGoodsSearchModel> {
 class ATGoodsSearchFacade final : public ATMethodFacade {
 public:
     ATGoodsSearchFacade();
-    void searchlimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
-                     std::optional<std::string> title, ATCompletion<ATGoodsSearchResult> completion);
+    void searchlimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId, std::optional<std::string> title,
+                     ATCompletion<ATGoodsSearchResult> completion);
 };

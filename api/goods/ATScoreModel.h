@@ -20,7 +20,8 @@ struct ATScoreModel {
     int32_t replyNum = 0;
     int32_t isDel = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("scoreId", scoreId);
         v("goodsId", goodsId);
         v("userInfo", userInfo);

@@ -18,6 +18,5 @@ public:
     ATIdentifyAddFacade();
     void addstatus(int32_t status, std::optional<std::string> goods, std::optional<std::string> title,
                    std::optional<std::string> images, std::optional<std::string> content,
-                   std::optional<std::vector<std::string>> atUserIds,
-                   ATCompletion<ATIdentifyAddResult> completion);
+                   std::optional<std::vector<std::string>> atUserIds, ATCompletion<ATIdentifyAddResult> completion);
 };

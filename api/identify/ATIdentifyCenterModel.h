@@ -16,7 +16,8 @@ struct ATIdentifyCenterModel {
     std::string lastId;
     int32_t isExpert = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("recommend", recommend);
         v("list", list);
         v("lastId", lastId);

@@ -41,7 +41,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATIdentifyRestraintResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATIdentifyResultsQuestionedResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATIdentifyUnlockResult>();
 
-void ATIdentifyClasses::registerAll() {
+void ATIdentifyClasses::registerAll()
+{
     kit::registerClass<ATIdentifyModel>();
     kit::registerClass<ATIdentifyCenterModel>();
     kit::registerClass<ATIdentifyDetailModel>();
@@ -62,7 +63,8 @@ void ATIdentifyClasses::registerAll() {
     resultClassName<ATIdentifyUnlockResult>();
 }
 
-const char* ATIdentifyClasses::registered(const char* resultClass) {
+const char* ATIdentifyClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

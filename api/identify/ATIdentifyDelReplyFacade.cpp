@@ -3,11 +3,13 @@
 #include "api/identify/ATIdentifyClasses.h"
 
 ATIdentifyDelReplyFacade::ATIdentifyDelReplyFacade()
-    : ATMethodFacade({Method::post, "/identify/delReply",
-                      groupResultClassName<ATIdentifyClasses, ATIdentifyDelReplyResult>}) {}
+    : ATMethodFacade(
+          {Method::post, "/identify/delReply", groupResultClassName<ATIdentifyClasses, ATIdentifyDelReplyResult>})
+{}
 
 void ATIdentifyDelReplyFacade::delReplyidentifyReplyId(int32_t identifyReplyId, int32_t identifyId,
-                                                       ATCompletion<ATIdentifyDelReplyResult> completion) {
+                                                       ATCompletion<ATIdentifyDelReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["identifyReplyId"] = identifyReplyId;
     params["identifyId"] = identifyId;

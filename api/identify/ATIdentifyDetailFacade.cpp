@@ -3,11 +3,12 @@
 #include "api/identify/ATIdentifyClasses.h"
 
 ATIdentifyDetailFacade::ATIdentifyDetailFacade()
-    : ATMethodFacade({Method::get, "/identify/detail",
-                      groupResultClassName<ATIdentifyClasses, ATIdentifyDetailResult>}) {}
+    : ATMethodFacade({Method::get, "/identify/detail", groupResultClassName<ATIdentifyClasses, ATIdentifyDetailResult>})
+{}
 
 void ATIdentifyDetailFacade::detaillimit(int32_t limit, int32_t identifyId, std::optional<std::string> lastId,
-                                         ATCompletion<ATIdentifyDetailResult> completion) {
+                                         ATCompletion<ATIdentifyDetailResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["identifyId"] = identifyId;

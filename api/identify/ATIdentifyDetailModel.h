@@ -22,7 +22,8 @@ struct ATIdentifyDetailModel {
     std::vector<std::string> questionList;
     int32_t resetTime = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("detail", detail);
         v("reply", reply);
         v("lastId", lastId);

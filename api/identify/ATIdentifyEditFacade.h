@@ -18,6 +18,5 @@ public:
     ATIdentifyEditFacade();
     void editstatus(int32_t status, int32_t identifyId, std::optional<std::string> title,
                     std::optional<std::string> images, std::optional<std::string> content,
-                    std::optional<std::vector<std::string>> atUserIds,
-                    ATCompletion<ATIdentifyEditResult> completion);
+                    std::optional<std::vector<std::string>> atUserIds, ATCompletion<ATIdentifyEditResult> completion);
 };

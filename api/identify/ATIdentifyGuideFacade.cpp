@@ -3,11 +3,12 @@
 #include "api/identify/ATIdentifyClasses.h"
 
 ATIdentifyGuideFacade::ATIdentifyGuideFacade()
-    : ATMethodFacade({Method::post, "/identify/guide",
-                      groupResultClassName<ATIdentifyClasses, ATIdentifyGuideResult>}) {}
+    : ATMethodFacade({Method::post, "/identify/guide", groupResultClassName<ATIdentifyClasses, ATIdentifyGuideResult>})
+{}
 
 void ATIdentifyGuideFacade::guideisShare(int32_t isShare, int32_t identifyId,
-                                         ATCompletion<ATIdentifyGuideResult> completion) {
+                                         ATCompletion<ATIdentifyGuideResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["isShare"] = isShare;
     params["identifyId"] = identifyId;

@@ -3,11 +3,12 @@
 #include "api/identify/ATIdentifyClasses.h"
 
 ATIdentifyLightFacade::ATIdentifyLightFacade()
-    : ATMethodFacade({Method::post, "/identify/light",
-                      groupResultClassName<ATIdentifyClasses, ATIdentifyLightResult>}) {}
+    : ATMethodFacade({Method::post, "/identify/light", groupResultClassName<ATIdentifyClasses, ATIdentifyLightResult>})
+{}
 
 void ATIdentifyLightFacade::lightidentifyReplyId(int32_t identifyReplyId, int32_t identifyId,
-                                                 ATCompletion<ATIdentifyLightResult> completion) {
+                                                 ATCompletion<ATIdentifyLightResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["identifyReplyId"] = identifyReplyId;
     params["identifyId"] = identifyId;

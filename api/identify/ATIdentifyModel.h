@@ -29,7 +29,8 @@ struct ATIdentifyModel {
     std::vector<ATGoodsModel> goods;
     std::string remindWord;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("identifyId", identifyId);
         v("userInfo", userInfo);
         v("content", content);

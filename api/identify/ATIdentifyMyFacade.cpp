@@ -3,10 +3,12 @@
 #include "api/identify/ATIdentifyClasses.h"
 
 ATIdentifyMyFacade::ATIdentifyMyFacade()
-    : ATMethodFacade({Method::get, "/identify/my", groupResultClassName<ATIdentifyClasses, ATIdentifyMyResult>}) {}
+    : ATMethodFacade({Method::get, "/identify/my", groupResultClassName<ATIdentifyClasses, ATIdentifyMyResult>})
+{}
 
 void ATIdentifyMyFacade::mylimit(int32_t limit, std::optional<std::string> lastId,
-                                 ATCompletion<ATIdentifyMyResult> completion) {
+                                 ATCompletion<ATIdentifyMyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     setObject(params, "lastId", lastId);

@@ -15,6 +15,5 @@ struct ATIdentifyMyResult : ATResult<ATMyIdentifyModel> {
 class ATIdentifyMyFacade final : public ATMethodFacade {
 public:
     ATIdentifyMyFacade();
-    void mylimit(int32_t limit, std::optional<std::string> lastId,
-                 ATCompletion<ATIdentifyMyResult> completion);
+    void mylimit(int32_t limit, std::optional<std::string> lastId, ATCompletion<ATIdentifyMyResult> completion);
 };

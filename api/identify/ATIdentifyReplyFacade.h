@@ -16,9 +16,8 @@ struct ATIdentifyReplyResult : ATResult<ATIdentifyReplyModel> {
 class ATIdentifyReplyFacade final : public ATMethodFacade {
 public:
     ATIdentifyReplyFacade();
-    void replyquestion(int32_t question, int32_t identifyReplyId, int32_t identifyId,
-                       std::optional<std::string> images, std::optional<std::string> content,
-                       std::optional<std::vector<std::string>> report,
+    void replyquestion(int32_t question, int32_t identifyReplyId, int32_t identifyId, std::optional<std::string> images,
+                       std::optional<std::string> content, std::optional<std::vector<std::string>> report,
                        std::optional<std::vector<std::string>> atUserIds,
                        ATCompletion<ATIdentifyReplyResult> completion);
 };

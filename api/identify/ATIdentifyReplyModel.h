@@ -25,7 +25,8 @@ struct ATIdentifyReplyModel {
     std::vector<ATReportDetailModel> report;
     int32_t isDel = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("identifyId", identifyId);
         v("identifyReplyId", identifyReplyId);
         v("userInfo", userInfo);

@@ -3,11 +3,13 @@
 #include "api/identify/ATIdentifyClasses.h"
 
 ATIdentifyResetTimeFacade::ATIdentifyResetTimeFacade()
-    : ATMethodFacade({Method::post, "/identify/resetTime",
-                      groupResultClassName<ATIdentifyClasses, ATIdentifyResetTimeResult>}) {}
+    : ATMethodFacade(
+          {Method::post, "/identify/resetTime", groupResultClassName<ATIdentifyClasses, ATIdentifyResetTimeResult>})
+{}
 
 void ATIdentifyResetTimeFacade::resetTimeidentifyId(int32_t identifyId,
-                                                    ATCompletion<ATIdentifyResetTimeResult> completion) {
+                                                    ATCompletion<ATIdentifyResetTimeResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["identifyId"] = identifyId;
     call<ATIdentifyResetTimeResult>(std::move(params), std::move(completion));

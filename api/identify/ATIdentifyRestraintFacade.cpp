@@ -3,10 +3,12 @@
 #include "api/identify/ATIdentifyClasses.h"
 
 ATIdentifyRestraintFacade::ATIdentifyRestraintFacade()
-    : ATMethodFacade({Method::get, "/identify/restraint",
-                      groupResultClassName<ATIdentifyClasses, ATIdentifyRestraintResult>}) {}
+    : ATMethodFacade(
+          {Method::get, "/identify/restraint", groupResultClassName<ATIdentifyClasses, ATIdentifyRestraintResult>})
+{}
 
-void ATIdentifyRestraintFacade::restraintCompletion(ATCompletion<ATIdentifyRestraintResult> completion) {
+void ATIdentifyRestraintFacade::restraintCompletion(ATCompletion<ATIdentifyRestraintResult> completion)
+{
     kit::Json params = kit::Json::object();
     call<ATIdentifyRestraintResult>(std::move(params), std::move(completion));
 }

@@ -4,11 +4,12 @@
 
 ATIdentifyResultsQuestionedFacade::ATIdentifyResultsQuestionedFacade()
     : ATMethodFacade({Method::post, "/identify/resultsQuestioned",
-                      groupResultClassName<ATIdentifyClasses, ATIdentifyResultsQuestionedResult>}) {}
+                      groupResultClassName<ATIdentifyClasses, ATIdentifyResultsQuestionedResult>})
+{}
 
-void ATIdentifyResultsQuestionedFacade::resultsQuestionedidentifyId(int32_t identifyId,
-                                                                    std::optional<std::string> question,
-                                                                    ATCompletion<ATIdentifyResultsQuestionedResult> completion) {
+void ATIdentifyResultsQuestionedFacade::resultsQuestionedidentifyId(
+    int32_t identifyId, std::optional<std::string> question, ATCompletion<ATIdentifyResultsQuestionedResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["identifyId"] = identifyId;
     setObject(params, "question", question);

@@ -17,7 +17,6 @@ class ATNewsAddReplyFacade final : public ATMethodFacade {
 public:
     ATNewsAddReplyFacade();
     void addReplynewsReplyId(int32_t newsReplyId, int32_t newsId, std::optional<std::string> images,
-                             std::optional<std::string> content,
-                             std::optional<std::vector<std::string>> atUserIds,
+                             std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
                              ATCompletion<ATNewsAddReplyResult> completion);
 };

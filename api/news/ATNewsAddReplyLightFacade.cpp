@@ -3,11 +3,13 @@
 #include "api/news/ATNewsClasses.h"
 
 ATNewsAddReplyLightFacade::ATNewsAddReplyLightFacade()
-    : ATMethodFacade({Method::post, "/news/addReplyLight",
-                      groupResultClassName<ATNewsClasses, ATNewsAddReplyLightResult>}) {}
+    : ATMethodFacade(
+          {Method::post, "/news/addReplyLight", groupResultClassName<ATNewsClasses, ATNewsAddReplyLightResult>})
+{}
 
 void ATNewsAddReplyLightFacade::addReplyLightnewsReplyId(int32_t newsReplyId, int32_t newsId,
-                                                         ATCompletion<ATNewsAddReplyLightResult> completion) {
+                                                         ATCompletion<ATNewsAddReplyLightResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["newsReplyId"] = newsReplyId;
     params["newsId"] = newsId;

@@ -14,7 +14,8 @@ struct ATNewsAndSellModel {
     ATNewsModel news;
     ATSellModel sell;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("type", type);
         v("news", news);
         v("sell", sell);

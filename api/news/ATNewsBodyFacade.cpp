@@ -3,10 +3,12 @@
 #include "api/news/ATNewsClasses.h"
 
 ATNewsBodyFacade::ATNewsBodyFacade()
-    : ATMethodFacade({Method::get, "/news/body", groupResultClassName<ATNewsClasses, ATNewsBodyResult>}) {}
+    : ATMethodFacade({Method::get, "/news/body", groupResultClassName<ATNewsClasses, ATNewsBodyResult>})
+{}
 
-void ATNewsBodyFacade::bodylimit(int32_t limit, int32_t isWifi, int32_t newsId,
-                                 std::optional<std::string> lastId, ATCompletion<ATNewsBodyResult> completion) {
+void ATNewsBodyFacade::bodylimit(int32_t limit, int32_t isWifi, int32_t newsId, std::optional<std::string> lastId,
+                                 ATCompletion<ATNewsBodyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["isWifi"] = isWifi;

@@ -20,7 +20,8 @@ struct ATNewsBodyModel {
     std::vector<ATGoodsLabelListModel> goodsRecommend;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("newsBody", newsBody);
         v("hotReplyList", hotReplyList);
         v("isCollect", isCollect);

@@ -35,7 +35,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATNewsDelReplyResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATNewsSearchResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATNewsCheatsResult>();
 
-void ATNewsClasses::registerAll() {
+void ATNewsClasses::registerAll()
+{
     kit::registerClass<ATNewsModel>();
     kit::registerClass<ATNewsAndSellModel>();
     kit::registerClass<ATNewsListModel>();
@@ -53,7 +54,8 @@ void ATNewsClasses::registerAll() {
     resultClassName<ATNewsCheatsResult>();
 }
 
-const char* ATNewsClasses::registered(const char* resultClass) {
+const char* ATNewsClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

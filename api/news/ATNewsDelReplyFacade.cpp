@@ -3,10 +3,12 @@
 #include "api/news/ATNewsClasses.h"
 
 ATNewsDelReplyFacade::ATNewsDelReplyFacade()
-    : ATMethodFacade({Method::post, "/news/delReply", groupResultClassName<ATNewsClasses, ATNewsDelReplyResult>}) {}
+    : ATMethodFacade({Method::post, "/news/delReply", groupResultClassName<ATNewsClasses, ATNewsDelReplyResult>})
+{}
 
 void ATNewsDelReplyFacade::delReplynewsReplyId(int32_t newsReplyId, int32_t newsId,
-                                               ATCompletion<ATNewsDelReplyResult> completion) {
+                                               ATCompletion<ATNewsDelReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["newsReplyId"] = newsReplyId;
     params["newsId"] = newsId;

@@ -14,6 +14,5 @@ struct ATNewsDelReplyResult : ATResult<std::string> {
 class ATNewsDelReplyFacade final : public ATMethodFacade {
 public:
     ATNewsDelReplyFacade();
-    void delReplynewsReplyId(int32_t newsReplyId, int32_t newsId,
-                             ATCompletion<ATNewsDelReplyResult> completion);
+    void delReplynewsReplyId(int32_t newsReplyId, int32_t newsId, ATCompletion<ATNewsDelReplyResult> completion);
 };

@@ -3,10 +3,12 @@
 #include "api/news/ATNewsClasses.h"
 
 ATNewsListFacade::ATNewsListFacade()
-    : ATMethodFacade({Method::get, "/news/list", groupResultClassName<ATNewsClasses, ATNewsListResult>}) {}
+    : ATMethodFacade({Method::get, "/news/list", groupResultClassName<ATNewsClasses, ATNewsListResult>})
+{}
 
 void ATNewsListFacade::listlimit(int32_t limit, int32_t newsTitleId, std::optional<std::string> lastId,
-                                 ATCompletion<ATNewsListResult> completion) {
+                                 ATCompletion<ATNewsListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["newsTitleId"] = newsTitleId;

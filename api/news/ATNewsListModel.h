@@ -18,7 +18,8 @@ struct ATNewsListModel {
     ATSellCalendarModel sellCalendar;
     ATEntryIdentifyModel identify;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("lastId", lastId);
         v("newsList", newsList);
         v("sellCalendar", sellCalendar);

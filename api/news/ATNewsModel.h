@@ -31,7 +31,8 @@ struct ATNewsModel {
     int32_t isCollect = 0;
     int32_t collectCount = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("newsId", newsId);
         v("title", title);
         v("formatTime", formatTime);

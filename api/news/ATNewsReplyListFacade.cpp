@@ -3,10 +3,12 @@
 #include "api/news/ATNewsClasses.h"
 
 ATNewsReplyListFacade::ATNewsReplyListFacade()
-    : ATMethodFacade({Method::get, "/news/replyList", groupResultClassName<ATNewsClasses, ATNewsReplyListResult>}) {}
+    : ATMethodFacade({Method::get, "/news/replyList", groupResultClassName<ATNewsClasses, ATNewsReplyListResult>})
+{}
 
 void ATNewsReplyListFacade::replyListlimit(int32_t limit, int32_t newsId, std::optional<std::string> lastId,
-                                           ATCompletion<ATNewsReplyListResult> completion) {
+                                           ATCompletion<ATNewsReplyListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["newsId"] = newsId;

@@ -13,7 +13,8 @@ struct ATNewsReplyListModel {
     std::string lastId;
     std::vector<ATNewsReplyModel> newsReplyList;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("lastId", lastId);
         v("newsReplyList", newsReplyList);
     }

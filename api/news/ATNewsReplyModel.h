@@ -22,7 +22,8 @@ struct ATNewsReplyModel {
     std::vector<ATUsersModel> atUserIds;
     int32_t isDel = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("newsReplyId", newsReplyId);
         v("userInfo", userInfo);
         v("formatTime", formatTime);

@@ -14,7 +14,8 @@ struct ATNewsSearchModel {
     int32_t pageCount = 0;
     int32_t page = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("pageCount", pageCount);
         v("page", page);

@@ -31,7 +31,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATNoticeFansResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATNoticeDelTrendsResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATNoticeSetResult>();
 
-void ATNoticeClasses::registerAll() {
+void ATNoticeClasses::registerAll()
+{
     kit::registerClass<ATNoticeListModel>();
     kit::registerClass<ATNoticeOfficialsListModel>();
     kit::registerClass<ATNoticeOfficialsModel>();
@@ -47,7 +48,8 @@ void ATNoticeClasses::registerAll() {
     resultClassName<ATNoticeSetResult>();
 }
 
-const char* ATNoticeClasses::registered(const char* resultClass) {
+const char* ATNoticeClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

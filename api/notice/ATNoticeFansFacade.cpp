@@ -3,10 +3,12 @@
 #include "api/notice/ATNoticeClasses.h"
 
 ATNoticeFansFacade::ATNoticeFansFacade()
-    : ATMethodFacade({Method::get, "/notice/fans", groupResultClassName<ATNoticeClasses, ATNoticeFansResult>}) {}
+    : ATMethodFacade({Method::get, "/notice/fans", groupResultClassName<ATNoticeClasses, ATNoticeFansResult>})
+{}
 
 void ATNoticeFansFacade::fanslimit(int32_t limit, int32_t lastId, int32_t userId,
-                                   ATCompletion<ATNoticeFansResult> completion) {
+                                   ATCompletion<ATNoticeFansResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["lastId"] = lastId;

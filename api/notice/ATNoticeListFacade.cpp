@@ -3,11 +3,12 @@
 #include "api/notice/ATNoticeClasses.h"
 
 ATNoticeListFacade::ATNoticeListFacade()
-    : ATMethodFacade({Method::get, "/notice/list", groupResultClassName<ATNoticeClasses, ATNoticeListResult>}) {}
+    : ATMethodFacade({Method::get, "/notice/list", groupResultClassName<ATNoticeClasses, ATNoticeListResult>})
+{}
 
-void ATNoticeListFacade::listiosPushToken(std::optional<std::string> iosPushToken,
-                                          std::optional<std::string> pushToken,
-                                          ATCompletion<ATNoticeListResult> completion) {
+void ATNoticeListFacade::listiosPushToken(std::optional<std::string> iosPushToken, std::optional<std::string> pushToken,
+                                          ATCompletion<ATNoticeListResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "iosPushToken", iosPushToken);
     setObject(params, "pushToken", pushToken);

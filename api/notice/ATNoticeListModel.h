@@ -24,7 +24,8 @@ struct ATNoticeListModel {
     int32_t clockNum = 0;
     std::vector<ATRoomModel> room;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("officialNum", officialNum);
         v("fansNum", fansNum);
         v("trendsReplyNum", trendsReplyNum);

@@ -19,7 +19,8 @@ struct ATNoticeOfficialsModel {
     ATUsersModel userInfo;
     double height = 0; // row height measured by list screens; the server does not send it
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("officialDetailId", officialDetailId);
         v("content", content);
         v("cover", cover);

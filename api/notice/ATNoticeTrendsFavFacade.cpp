@@ -3,11 +3,12 @@
 #include "api/notice/ATNoticeClasses.h"
 
 ATNoticeTrendsFavFacade::ATNoticeTrendsFavFacade()
-    : ATMethodFacade({Method::get, "/notice/trendsFav",
-                      groupResultClassName<ATNoticeClasses, ATNoticeTrendsFavResult>}) {}
+    : ATMethodFacade({Method::get, "/notice/trendsFav", groupResultClassName<ATNoticeClasses, ATNoticeTrendsFavResult>})
+{}
 
 void ATNoticeTrendsFavFacade::trendsFavlimit(int32_t limit, int32_t lastId,
-                                             ATCompletion<ATNoticeTrendsFavResult> completion) {
+                                             ATCompletion<ATNoticeTrendsFavResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["lastId"] = lastId;

@@ -35,7 +35,8 @@ struct ATNoticeTrendsModel {
     std::vector<ATUsersModel> atUserIds;
     ATReplyLightMsgModel reply;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("noticeTrendsId", noticeTrendsId);
         v("trendsId", trendsId);
         v("trendsReplyId", trendsReplyId);

@@ -3,11 +3,13 @@
 #include "api/notice/ATNoticeClasses.h"
 
 ATNoticeTrendsReplyFacade::ATNoticeTrendsReplyFacade()
-    : ATMethodFacade({Method::get, "/notice/trendsReply",
-                      groupResultClassName<ATNoticeClasses, ATNoticeTrendsReplyResult>}) {}
+    : ATMethodFacade(
+          {Method::get, "/notice/trendsReply", groupResultClassName<ATNoticeClasses, ATNoticeTrendsReplyResult>})
+{}
 
 void ATNoticeTrendsReplyFacade::trendsReplylimit(int32_t limit, int32_t lastId,
-                                                 ATCompletion<ATNoticeTrendsReplyResult> completion) {
+                                                 ATCompletion<ATNoticeTrendsReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["lastId"] = lastId;

@@ -13,7 +13,8 @@ struct ATNoticeTrendsReplyModel {
     std::vector<ATNoticeTrendsModel> list;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("lastId", lastId);
     }

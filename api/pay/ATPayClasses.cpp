@@ -13,14 +13,16 @@ template const kit::ClassInfo* kit::classInfoOf<ATPayGetOrderResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATPayGetOrderWeixinResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATPayWeiXinNoticeResult>();
 
-void ATPayClasses::registerAll() {
+void ATPayClasses::registerAll()
+{
     resultClassName<ATPayReceiptResult>();
     resultClassName<ATPayGetOrderResult>();
     resultClassName<ATPayGetOrderWeixinResult>();
     resultClassName<ATPayWeiXinNoticeResult>();
 }
 
-const char* ATPayClasses::registered(const char* resultClass) {
+const char* ATPayClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

@@ -3,9 +3,11 @@
 #include "api/pay/ATPayClasses.h"
 
 ATPayGetOrderFacade::ATPayGetOrderFacade()
-    : ATMethodFacade({Method::post, "/pay/getOrder", groupResultClassName<ATPayClasses, ATPayGetOrderResult>}) {}
+    : ATMethodFacade({Method::post, "/pay/getOrder", groupResultClassName<ATPayClasses, ATPayGetOrderResult>})
+{}
 
-void ATPayGetOrderFacade::getOrderpayId(int32_t payId, ATCompletion<ATPayGetOrderResult> completion) {
+void ATPayGetOrderFacade::getOrderpayId(int32_t payId, ATCompletion<ATPayGetOrderResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["payId"] = payId;
     call<ATPayGetOrderResult>(std::move(params), std::move(completion));

@@ -3,12 +3,13 @@
 #include "api/posts/ATPostsClasses.h"
 
 ATPostsAddFacade::ATPostsAddFacade()
-    : ATMethodFacade({Method::post, "/posts/add", groupResultClassName<ATPostsClasses, ATPostsAddResult>}) {}
+    : ATMethodFacade({Method::post, "/posts/add", groupResultClassName<ATPostsClasses, ATPostsAddResult>})
+{}
 
-void ATPostsAddFacade::addforumId(int32_t forumId, std::optional<std::string> goods,
-                                  std::optional<std::string> images, std::optional<std::string> content,
-                                  std::optional<std::vector<std::string>> atUserIds,
-                                  ATCompletion<ATPostsAddResult> completion) {
+void ATPostsAddFacade::addforumId(int32_t forumId, std::optional<std::string> goods, std::optional<std::string> images,
+                                  std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
+                                  ATCompletion<ATPostsAddResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["forumId"] = forumId;
     setObject(params, "goods", goods);

@@ -17,7 +17,6 @@ class ATPostsAddReplyFacade final : public ATMethodFacade {
 public:
     ATPostsAddReplyFacade();
     void addReplyreplyId(int32_t replyId, int32_t postsId, std::optional<std::string> images,
-                         std::optional<std::string> content,
-                         std::optional<std::vector<std::string>> atUserIds,
+                         std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
                          ATCompletion<ATPostsAddReplyResult> completion);
 };

@@ -33,7 +33,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATPostsFavResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATPostsDelFavResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATPostsLightResult>();
 
-void ATPostsClasses::registerAll() {
+void ATPostsClasses::registerAll()
+{
     kit::registerClass<ATPostsModel>();
     kit::registerClass<ATPostsReplyModel>();
     kit::registerClass<ATPostsDetailModel>();
@@ -50,7 +51,8 @@ void ATPostsClasses::registerAll() {
     resultClassName<ATPostsLightResult>();
 }
 
-const char* ATPostsClasses::registered(const char* resultClass) {
+const char* ATPostsClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

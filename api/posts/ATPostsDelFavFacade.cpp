@@ -3,9 +3,11 @@
 #include "api/posts/ATPostsClasses.h"
 
 ATPostsDelFavFacade::ATPostsDelFavFacade()
-    : ATMethodFacade({Method::post, "/posts/delFav", groupResultClassName<ATPostsClasses, ATPostsDelFavResult>}) {}
+    : ATMethodFacade({Method::post, "/posts/delFav", groupResultClassName<ATPostsClasses, ATPostsDelFavResult>})
+{}
 
-void ATPostsDelFavFacade::delFavpostsId(int32_t postsId, ATCompletion<ATPostsDelFavResult> completion) {
+void ATPostsDelFavFacade::delFavpostsId(int32_t postsId, ATCompletion<ATPostsDelFavResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["postsId"] = postsId;
     call<ATPostsDelFavResult>(std::move(params), std::move(completion));

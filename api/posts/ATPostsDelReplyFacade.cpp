@@ -3,10 +3,12 @@
 #include "api/posts/ATPostsClasses.h"
 
 ATPostsDelReplyFacade::ATPostsDelReplyFacade()
-    : ATMethodFacade({Method::post, "/posts/delReply", groupResultClassName<ATPostsClasses, ATPostsDelReplyResult>}) {}
+    : ATMethodFacade({Method::post, "/posts/delReply", groupResultClassName<ATPostsClasses, ATPostsDelReplyResult>})
+{}
 
 void ATPostsDelReplyFacade::delReplypostsReplyId(int32_t postsReplyId, int32_t postsId,
-                                                 ATCompletion<ATPostsDelReplyResult> completion) {
+                                                 ATCompletion<ATPostsDelReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["postsReplyId"] = postsReplyId;
     params["postsId"] = postsId;

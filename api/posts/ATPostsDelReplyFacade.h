@@ -14,6 +14,5 @@ struct ATPostsDelReplyResult : ATResult<std::string> {
 class ATPostsDelReplyFacade final : public ATMethodFacade {
 public:
     ATPostsDelReplyFacade();
-    void delReplypostsReplyId(int32_t postsReplyId, int32_t postsId,
-                              ATCompletion<ATPostsDelReplyResult> completion);
+    void delReplypostsReplyId(int32_t postsReplyId, int32_t postsId, ATCompletion<ATPostsDelReplyResult> completion);
 };

@@ -21,7 +21,8 @@ struct ATPostsDetailModel {
     std::vector<ATUsersModel> favUsersList;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("posts", posts);
         v("replyList", replyList);
         v("hotReplyList", hotReplyList);

@@ -3,9 +3,11 @@
 #include "api/posts/ATPostsClasses.h"
 
 ATPostsFavFacade::ATPostsFavFacade()
-    : ATMethodFacade({Method::post, "/posts/fav", groupResultClassName<ATPostsClasses, ATPostsFavResult>}) {}
+    : ATMethodFacade({Method::post, "/posts/fav", groupResultClassName<ATPostsClasses, ATPostsFavResult>})
+{}
 
-void ATPostsFavFacade::favpostsId(int32_t postsId, ATCompletion<ATPostsFavResult> completion) {
+void ATPostsFavFacade::favpostsId(int32_t postsId, ATCompletion<ATPostsFavResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["postsId"] = postsId;
     call<ATPostsFavResult>(std::move(params), std::move(completion));

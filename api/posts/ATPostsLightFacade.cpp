@@ -3,10 +3,12 @@
 #include "api/posts/ATPostsClasses.h"
 
 ATPostsLightFacade::ATPostsLightFacade()
-    : ATMethodFacade({Method::post, "/posts/light", groupResultClassName<ATPostsClasses, ATPostsLightResult>}) {}
+    : ATMethodFacade({Method::post, "/posts/light", groupResultClassName<ATPostsClasses, ATPostsLightResult>})
+{}
 
 void ATPostsLightFacade::lightpostsReplyId(int32_t postsReplyId, int32_t postsId,
-                                           ATCompletion<ATPostsLightResult> completion) {
+                                           ATCompletion<ATPostsLightResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["postsReplyId"] = postsReplyId;
     params["postsId"] = postsId;

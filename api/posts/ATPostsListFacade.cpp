@@ -3,11 +3,12 @@
 #include "api/posts/ATPostsClasses.h"
 
 ATPostsListFacade::ATPostsListFacade()
-    : ATMethodFacade({Method::get, "/posts/list", groupResultClassName<ATPostsClasses, ATPostsListResult>}) {}
+    : ATMethodFacade({Method::get, "/posts/list", groupResultClassName<ATPostsClasses, ATPostsListResult>})
+{}
 
-void ATPostsListFacade::listlimit(int32_t limit, int32_t type, int32_t forumId,
-                                  std::optional<std::string> lastId,
-                                  ATCompletion<ATPostsListResult> completion) {
+void ATPostsListFacade::listlimit(int32_t limit, int32_t type, int32_t forumId, std::optional<std::string> lastId,
+                                  ATCompletion<ATPostsListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["type"] = type;

@@ -16,7 +16,8 @@ struct ATPostsListModel {
     ATForumModel forum;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("forum", forum);
         v("lastId", lastId);

@@ -31,7 +31,8 @@ struct ATPostsModel {
     std::vector<ATGoodsModel> goods;
     int32_t readCount = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("postsId", postsId);
         v("content", content);
         v("images", images);

@@ -25,7 +25,8 @@ struct ATPostsReplyModel {
     int32_t isLight = 0;
     int32_t isDel = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("postsReplyId", postsReplyId);
         v("postsId", postsId);
         v("userInfo", userInfo);

@@ -15,7 +15,8 @@ struct ATGiftModel {
     std::string image;
     int32_t effect = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("giftId", giftId);
         v("name", name);
         v("icon", icon);

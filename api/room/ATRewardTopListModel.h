@@ -13,7 +13,8 @@ struct ATRewardTopListModel {
     std::vector<ATRewardTopModel> list;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("lastId", lastId);
     }

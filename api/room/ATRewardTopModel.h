@@ -13,7 +13,8 @@ struct ATRewardTopModel {
     int32_t amount = 0;
     ATUsersModel userInfo;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("index", index);
         v("amount", amount);
         v("userInfo", userInfo);

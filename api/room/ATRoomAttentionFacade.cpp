@@ -3,9 +3,11 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomAttentionFacade::ATRoomAttentionFacade()
-    : ATMethodFacade({Method::post, "/room/attention", groupResultClassName<ATRoomClasses, ATRoomAttentionResult>}) {}
+    : ATMethodFacade({Method::post, "/room/attention", groupResultClassName<ATRoomClasses, ATRoomAttentionResult>})
+{}
 
-void ATRoomAttentionFacade::attentionroomId(int32_t roomId, ATCompletion<ATRoomAttentionResult> completion) {
+void ATRoomAttentionFacade::attentionroomId(int32_t roomId, ATCompletion<ATRoomAttentionResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["roomId"] = roomId;
     call<ATRoomAttentionResult>(std::move(params), std::move(completion));

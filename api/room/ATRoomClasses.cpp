@@ -49,7 +49,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATRoomSolveListResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATRoomSolveDetailResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATRoomCloseSolveResult>();
 
-void ATRoomClasses::registerAll() {
+void ATRoomClasses::registerAll()
+{
     kit::registerClass<ATRoomDetailModel>();
     kit::registerClass<ATRoomModel>();
     kit::registerClass<ATStreamModel>();
@@ -74,7 +75,8 @@ void ATRoomClasses::registerAll() {
     resultClassName<ATRoomCloseSolveResult>();
 }
 
-const char* ATRoomClasses::registered(const char* resultClass) {
+const char* ATRoomClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

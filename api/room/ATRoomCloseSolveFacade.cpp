@@ -3,10 +3,12 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomCloseSolveFacade::ATRoomCloseSolveFacade()
-    : ATMethodFacade({Method::post, "/room/closeSolve", groupResultClassName<ATRoomClasses, ATRoomCloseSolveResult>}) {}
+    : ATMethodFacade({Method::post, "/room/closeSolve", groupResultClassName<ATRoomClasses, ATRoomCloseSolveResult>})
+{}
 
 void ATRoomCloseSolveFacade::closeSolvesolveId(int32_t solveId, int32_t roomId,
-                                               ATCompletion<ATRoomCloseSolveResult> completion) {
+                                               ATCompletion<ATRoomCloseSolveResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["solveId"] = solveId;
     params["roomId"] = roomId;

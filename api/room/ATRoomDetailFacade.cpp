@@ -3,9 +3,11 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomDetailFacade::ATRoomDetailFacade()
-    : ATMethodFacade({Method::get, "/room/detail", groupResultClassName<ATRoomClasses, ATRoomDetailResult>}) {}
+    : ATMethodFacade({Method::get, "/room/detail", groupResultClassName<ATRoomClasses, ATRoomDetailResult>})
+{}
 
-void ATRoomDetailFacade::detailroomId(int32_t roomId, ATCompletion<ATRoomDetailResult> completion) {
+void ATRoomDetailFacade::detailroomId(int32_t roomId, ATCompletion<ATRoomDetailResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["roomId"] = roomId;
     call<ATRoomDetailResult>(std::move(params), std::move(completion));

@@ -19,7 +19,8 @@ struct ATRoomDetailModel {
     ATGiftModel question;
     std::vector<ATSolveQueueModel> solveQueue;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("room", room);
         v("gift", gift);
         v("rewardGift", rewardGift);

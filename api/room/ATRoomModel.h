@@ -26,7 +26,8 @@ struct ATRoomModel {
     int32_t isAttention = 0;
     std::string about;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("roomId", roomId);
         v("leancloudRoomId", leancloudRoomId);
         v("subject", subject);

@@ -3,11 +3,13 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomRewardAppendFacade::ATRoomRewardAppendFacade()
-    : ATMethodFacade({Method::post, "/room/rewardAppend",
-                      groupResultClassName<ATRoomClasses, ATRoomRewardAppendResult>}) {}
+    : ATMethodFacade(
+          {Method::post, "/room/rewardAppend", groupResultClassName<ATRoomClasses, ATRoomRewardAppendResult>})
+{}
 
 void ATRoomRewardAppendFacade::rewardAppendamount(int32_t amount, int32_t solveQueueId,
-                                                  ATCompletion<ATRoomRewardAppendResult> completion) {
+                                                  ATCompletion<ATRoomRewardAppendResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["amount"] = amount;
     params["solveQueueId"] = solveQueueId;

@@ -15,6 +15,5 @@ struct ATRoomRewardAppendResult : ATResult<ATSolveQueueModel> {
 class ATRoomRewardAppendFacade final : public ATMethodFacade {
 public:
     ATRoomRewardAppendFacade();
-    void rewardAppendamount(int32_t amount, int32_t solveQueueId,
-                            ATCompletion<ATRoomRewardAppendResult> completion);
+    void rewardAppendamount(int32_t amount, int32_t solveQueueId, ATCompletion<ATRoomRewardAppendResult> completion);
 };

@@ -3,10 +3,12 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomRewardFacade::ATRoomRewardFacade()
-    : ATMethodFacade({Method::post, "/room/reward", groupResultClassName<ATRoomClasses, ATRoomRewardResult>}) {}
+    : ATMethodFacade({Method::post, "/room/reward", groupResultClassName<ATRoomClasses, ATRoomRewardResult>})
+{}
 
 void ATRoomRewardFacade::rewardgiftId(int32_t giftId, int32_t solveId, int32_t roomId,
-                                      ATCompletion<ATRoomRewardResult> completion) {
+                                      ATCompletion<ATRoomRewardResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["giftId"] = giftId;
     params["solveId"] = solveId;

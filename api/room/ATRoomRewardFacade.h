@@ -15,6 +15,5 @@ struct ATRoomRewardResult : ATResult<ATUsersModel> {
 class ATRoomRewardFacade final : public ATMethodFacade {
 public:
     ATRoomRewardFacade();
-    void rewardgiftId(int32_t giftId, int32_t solveId, int32_t roomId,
-                      ATCompletion<ATRoomRewardResult> completion);
+    void rewardgiftId(int32_t giftId, int32_t solveId, int32_t roomId, ATCompletion<ATRoomRewardResult> completion);
 };

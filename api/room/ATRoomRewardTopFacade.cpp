@@ -3,11 +3,13 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomRewardTopFacade::ATRoomRewardTopFacade()
-    : ATMethodFacade({Method::get, "/room/rewardTop", groupResultClassName<ATRoomClasses, ATRoomRewardTopResult>}) {}
+    : ATMethodFacade({Method::get, "/room/rewardTop", groupResultClassName<ATRoomClasses, ATRoomRewardTopResult>})
+{}
 
 void ATRoomRewardTopFacade::rewardToptype(int32_t type, int32_t limit, int32_t roomId,
                                           std::optional<std::string> lastId,
-                                          ATCompletion<ATRoomRewardTopResult> completion) {
+                                          ATCompletion<ATRoomRewardTopResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["type"] = type;
     params["limit"] = limit;

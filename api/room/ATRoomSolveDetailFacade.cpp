@@ -3,11 +3,12 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomSolveDetailFacade::ATRoomSolveDetailFacade()
-    : ATMethodFacade({Method::get, "/room/solveDetail",
-                      groupResultClassName<ATRoomClasses, ATRoomSolveDetailResult>}) {}
+    : ATMethodFacade({Method::get, "/room/solveDetail", groupResultClassName<ATRoomClasses, ATRoomSolveDetailResult>})
+{}
 
 void ATRoomSolveDetailFacade::solveDetaillimit(int32_t limit, std::optional<std::string> lastId,
-                                               ATCompletion<ATRoomSolveDetailResult> completion) {
+                                               ATCompletion<ATRoomSolveDetailResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     setObject(params, "lastId", lastId);

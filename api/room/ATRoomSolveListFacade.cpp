@@ -3,10 +3,12 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomSolveListFacade::ATRoomSolveListFacade()
-    : ATMethodFacade({Method::get, "/room/solveList", groupResultClassName<ATRoomClasses, ATRoomSolveListResult>}) {}
+    : ATMethodFacade({Method::get, "/room/solveList", groupResultClassName<ATRoomClasses, ATRoomSolveListResult>})
+{}
 
 void ATRoomSolveListFacade::solveListlimit(int32_t limit, std::optional<std::string> lastId,
-                                           ATCompletion<ATRoomSolveListResult> completion) {
+                                           ATCompletion<ATRoomSolveListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     setObject(params, "lastId", lastId);

@@ -3,11 +3,13 @@
 #include "api/room/ATRoomClasses.h"
 
 ATRoomSolveQueueFacade::ATRoomSolveQueueFacade()
-    : ATMethodFacade({Method::post, "/room/solveQueue", groupResultClassName<ATRoomClasses, ATRoomSolveQueueResult>}) {}
+    : ATMethodFacade({Method::post, "/room/solveQueue", groupResultClassName<ATRoomClasses, ATRoomSolveQueueResult>})
+{}
 
 void ATRoomSolveQueueFacade::solveQueueamount(int32_t amount, int32_t giftId, int32_t roomId,
                                               std::optional<std::string> question,
-                                              ATCompletion<ATRoomSolveQueueResult> completion) {
+                                              ATCompletion<ATRoomSolveQueueResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["amount"] = amount;
     params["giftId"] = giftId;

@@ -15,7 +15,8 @@ struct ATSolveListModel {
     std::string lastId;
     std::vector<ATGiftModel> rewardGift;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("lists", lists);
         v("lastId", lastId);
         v("rewardGift", rewardGift);

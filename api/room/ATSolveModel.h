@@ -19,7 +19,8 @@ struct ATSolveModel {
     int32_t amount = 0;
     std::string formatTime;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("solveId", solveId);
         v("question", question);
         v("userInfo", userInfo);

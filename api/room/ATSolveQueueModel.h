@@ -14,7 +14,8 @@ struct ATSolveQueueModel {
     ATUsersModel userInfo;
     int32_t amount = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("solveQueueId", solveQueueId);
         v("question", question);
         v("userInfo", userInfo);

@@ -13,7 +13,8 @@ struct ATStreamModel {
     std::string streamName;
     std::string streamUrl;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("roomId", roomId);
         v("playUrl", playUrl);
         v("snapshot", snapshot);

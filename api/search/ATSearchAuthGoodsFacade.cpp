@@ -3,12 +3,14 @@
 #include "api/search/ATSearchClasses.h"
 
 ATSearchAuthGoodsFacade::ATSearchAuthGoodsFacade()
-    : ATMethodFacade({Method::post, "/search/authGoods",
-                      groupResultClassName<ATSearchClasses, ATSearchAuthGoodsResult>}) {}
+    : ATMethodFacade(
+          {Method::post, "/search/authGoods", groupResultClassName<ATSearchClasses, ATSearchAuthGoodsResult>})
+{}
 
 void ATSearchAuthGoodsFacade::authGoodslimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
                                              std::optional<std::string> keyword,
-                                             ATCompletion<ATSearchAuthGoodsResult> completion) {
+                                             ATCompletion<ATSearchAuthGoodsResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["page"] = page;

@@ -3,11 +3,12 @@
 #include "api/search/ATSearchClasses.h"
 
 ATSearchBrandsFacade::ATSearchBrandsFacade()
-    : ATMethodFacade({Method::post, "/search/brands", groupResultClassName<ATSearchClasses, ATSearchBrandsResult>}) {}
+    : ATMethodFacade({Method::post, "/search/brands", groupResultClassName<ATSearchClasses, ATSearchBrandsResult>})
+{}
 
-void ATSearchBrandsFacade::brandslimit(int32_t limit, int32_t page, int32_t type,
-                                       std::optional<std::string> keyword,
-                                       ATCompletion<ATSearchBrandsResult> completion) {
+void ATSearchBrandsFacade::brandslimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
+                                       ATCompletion<ATSearchBrandsResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["page"] = page;

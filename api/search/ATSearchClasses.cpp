@@ -13,14 +13,16 @@ template const kit::ClassInfo* kit::classInfoOf<ATSearchIndexResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATSearchBrandsResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATSearchAuthGoodsResult>();
 
-void ATSearchClasses::registerAll() {
+void ATSearchClasses::registerAll()
+{
     kit::registerClass<ATSearchUsersModel>();
     resultClassName<ATSearchIndexResult>();
     resultClassName<ATSearchBrandsResult>();
     resultClassName<ATSearchAuthGoodsResult>();
 }
 
-const char* ATSearchClasses::registered(const char* resultClass) {
+const char* ATSearchClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

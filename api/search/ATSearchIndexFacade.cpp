@@ -3,11 +3,12 @@
 #include "api/search/ATSearchClasses.h"
 
 ATSearchIndexFacade::ATSearchIndexFacade()
-    : ATMethodFacade({Method::post, "/search/index", groupResultClassName<ATSearchClasses, ATSearchIndexResult>}) {}
+    : ATMethodFacade({Method::post, "/search/index", groupResultClassName<ATSearchClasses, ATSearchIndexResult>})
+{}
 
-void ATSearchIndexFacade::indexlimit(int32_t limit, int32_t page, int32_t type,
-                                     std::optional<std::string> keyword,
-                                     ATCompletion<ATSearchIndexResult> completion) {
+void ATSearchIndexFacade::indexlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
+                                     ATCompletion<ATSearchIndexResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["page"] = page;

@@ -3,13 +3,14 @@
 #include "api/sell/ATSellClasses.h"
 
 ATSellAddReplyFacade::ATSellAddReplyFacade()
-    : ATMethodFacade({Method::post, "/sell/addReply", groupResultClassName<ATSellClasses, ATSellAddReplyResult>}) {}
+    : ATMethodFacade({Method::post, "/sell/addReply", groupResultClassName<ATSellClasses, ATSellAddReplyResult>})
+{}
 
-void ATSellAddReplyFacade::addReplysellReplyId(int32_t sellReplyId, int32_t sellId,
-                                               std::optional<std::string> images,
+void ATSellAddReplyFacade::addReplysellReplyId(int32_t sellReplyId, int32_t sellId, std::optional<std::string> images,
                                                std::optional<std::string> content,
                                                std::optional<std::vector<std::string>> atUserIds,
-                                               ATCompletion<ATSellAddReplyResult> completion) {
+                                               ATCompletion<ATSellAddReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["sellReplyId"] = sellReplyId;
     params["sellId"] = sellId;

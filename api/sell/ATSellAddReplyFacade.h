@@ -17,7 +17,6 @@ class ATSellAddReplyFacade final : public ATMethodFacade {
 public:
     ATSellAddReplyFacade();
     void addReplysellReplyId(int32_t sellReplyId, int32_t sellId, std::optional<std::string> images,
-                             std::optional<std::string> content,
-                             std::optional<std::vector<std::string>> atUserIds,
+                             std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
                              ATCompletion<ATSellAddReplyResult> completion);
 };

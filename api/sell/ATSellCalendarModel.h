@@ -12,7 +12,8 @@ struct ATSellCalendarModel {
     std::string image;
     int32_t count = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("title", title);
         v("about", about);
         v("image", image);

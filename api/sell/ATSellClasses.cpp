@@ -33,7 +33,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATSellAddReplyResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATSellDelReplyResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATSellLightResult>();
 
-void ATSellClasses::registerAll() {
+void ATSellClasses::registerAll()
+{
     kit::registerClass<ATSellModel>();
     kit::registerClass<ATSellListModel>();
     kit::registerClass<ATSellDetailModel>();
@@ -50,7 +51,8 @@ void ATSellClasses::registerAll() {
     resultClassName<ATSellLightResult>();
 }
 
-const char* ATSellClasses::registered(const char* resultClass) {
+const char* ATSellClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

@@ -3,10 +3,12 @@
 #include "api/sell/ATSellClasses.h"
 
 ATSellDelReplyFacade::ATSellDelReplyFacade()
-    : ATMethodFacade({Method::post, "/sell/delReply", groupResultClassName<ATSellClasses, ATSellDelReplyResult>}) {}
+    : ATMethodFacade({Method::post, "/sell/delReply", groupResultClassName<ATSellClasses, ATSellDelReplyResult>})
+{}
 
 void ATSellDelReplyFacade::delReplysellReplyId(int32_t sellReplyId, int32_t sellId,
-                                               ATCompletion<ATSellDelReplyResult> completion) {
+                                               ATCompletion<ATSellDelReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["sellReplyId"] = sellReplyId;
     params["sellId"] = sellId;

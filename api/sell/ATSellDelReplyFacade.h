@@ -14,6 +14,5 @@ struct ATSellDelReplyResult : ATResult<std::string> {
 class ATSellDelReplyFacade final : public ATMethodFacade {
 public:
     ATSellDelReplyFacade();
-    void delReplysellReplyId(int32_t sellReplyId, int32_t sellId,
-                             ATCompletion<ATSellDelReplyResult> completion);
+    void delReplysellReplyId(int32_t sellReplyId, int32_t sellId, ATCompletion<ATSellDelReplyResult> completion);
 };

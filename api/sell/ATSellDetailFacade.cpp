@@ -3,10 +3,12 @@
 #include "api/sell/ATSellClasses.h"
 
 ATSellDetailFacade::ATSellDetailFacade()
-    : ATMethodFacade({Method::get, "/sell/detail", groupResultClassName<ATSellClasses, ATSellDetailResult>}) {}
+    : ATMethodFacade({Method::get, "/sell/detail", groupResultClassName<ATSellClasses, ATSellDetailResult>})
+{}
 
 void ATSellDetailFacade::detaillimit(int32_t limit, int32_t sellId, std::optional<std::string> lastId,
-                                     ATCompletion<ATSellDetailResult> completion) {
+                                     ATCompletion<ATSellDetailResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["sellId"] = sellId;

@@ -18,7 +18,8 @@ struct ATSellDetailModel {
     std::string hint;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("sell", sell);
         v("list", list);
         v("isRemind", isRemind);

@@ -3,10 +3,12 @@
 #include "api/sell/ATSellClasses.h"
 
 ATSellLightFacade::ATSellLightFacade()
-    : ATMethodFacade({Method::post, "/sell/light", groupResultClassName<ATSellClasses, ATSellLightResult>}) {}
+    : ATMethodFacade({Method::post, "/sell/light", groupResultClassName<ATSellClasses, ATSellLightResult>})
+{}
 
 void ATSellLightFacade::lightsellReplyId(int32_t sellReplyId, int32_t sellId,
-                                         ATCompletion<ATSellLightResult> completion) {
+                                         ATCompletion<ATSellLightResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["sellReplyId"] = sellReplyId;
     params["sellId"] = sellId;

@@ -3,10 +3,12 @@
 #include "api/sell/ATSellClasses.h"
 
 ATSellListFacade::ATSellListFacade()
-    : ATMethodFacade({Method::get, "/sell/list", groupResultClassName<ATSellClasses, ATSellListResult>}) {}
+    : ATMethodFacade({Method::get, "/sell/list", groupResultClassName<ATSellClasses, ATSellListResult>})
+{}
 
 void ATSellListFacade::listsellTime(std::optional<std::string> sellTime, std::optional<std::string> lastId,
-                                    ATCompletion<ATSellListResult> completion) {
+                                    ATCompletion<ATSellListResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "sellTime", sellTime);
     setObject(params, "lastId", lastId);

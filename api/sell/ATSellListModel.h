@@ -14,7 +14,8 @@ struct ATSellListModel {
     std::vector<ATSellModel> oldList;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("oldList", oldList);
         v("lastId", lastId);

@@ -27,7 +27,8 @@ struct ATSellModel {
     std::string clock1;
     std::string clock2;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("sellId", sellId);
         v("title", title);
         v("image", image);

@@ -3,10 +3,12 @@
 #include "api/sell/ATSellClasses.h"
 
 ATSellReplyFacade::ATSellReplyFacade()
-    : ATMethodFacade({Method::get, "/sell/reply", groupResultClassName<ATSellClasses, ATSellReplyResult>}) {}
+    : ATMethodFacade({Method::get, "/sell/reply", groupResultClassName<ATSellClasses, ATSellReplyResult>})
+{}
 
 void ATSellReplyFacade::replylimit(int32_t limit, int32_t sellId, std::optional<std::string> lastId,
-                                   ATCompletion<ATSellReplyResult> completion) {
+                                   ATCompletion<ATSellReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["sellId"] = sellId;

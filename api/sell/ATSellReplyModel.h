@@ -23,7 +23,8 @@ struct ATSellReplyModel {
     std::vector<ATUsersModel> atUserIds;
     int32_t isDel = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("sellReplyId", sellReplyId);
         v("sellId", sellId);
         v("content", content);

@@ -15,7 +15,8 @@ struct ATOneTagModel {
     int32_t total = 0;
     std::vector<ATImageModel> list;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("tagId", tagId);
         v("tagName", tagName);
         v("total", total);

@@ -15,7 +15,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATTagImagesListResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATTagListResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATTagFillTagResult>();
 
-void ATTagClasses::registerAll() {
+void ATTagClasses::registerAll()
+{
     kit::registerClass<ATTagImageModel>();
     kit::registerClass<ATOneTagModel>();
     resultClassName<ATTagImagesListResult>();
@@ -23,7 +24,8 @@ void ATTagClasses::registerAll() {
     resultClassName<ATTagFillTagResult>();
 }
 
-const char* ATTagClasses::registered(const char* resultClass) {
+const char* ATTagClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

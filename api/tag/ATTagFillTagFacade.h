@@ -15,6 +15,5 @@ struct ATTagFillTagResult : ATResult<std::vector<std::string>> {
 class ATTagFillTagFacade final : public ATMethodFacade {
 public:
     ATTagFillTagFacade();
-    void fillTaglimit(int32_t limit, std::optional<std::string> tagName,
-                      ATCompletion<ATTagFillTagResult> completion);
+    void fillTaglimit(int32_t limit, std::optional<std::string> tagName, ATCompletion<ATTagFillTagResult> completion);
 };

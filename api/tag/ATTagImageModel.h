@@ -16,7 +16,8 @@ struct ATTagImageModel {
     int32_t total = 0;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("tagId", tagId);
         v("tagName", tagName);

@@ -11,7 +11,8 @@ struct ATEntryIdentifyModel {
     std::string image;
     int32_t count = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("title", title);
         v("image", image);
         v("count", count);

@@ -13,7 +13,8 @@ struct ATEntryModel {
     std::string desc;
     std::string color;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("entryId", entryId);
         v("title", title);
         v("icon", icon);

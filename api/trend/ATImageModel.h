@@ -19,7 +19,8 @@ struct ATImageModel {
     std::string byte;
     std::vector<ATTagModel> tagList;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("trendImageId", trendImageId);
         v("trendId", trendId);
         v("url", url);

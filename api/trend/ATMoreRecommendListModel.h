@@ -12,9 +12,7 @@ struct ATMoreRecommendListModel {
 
     std::vector<ATRecommendModel> list;
 
-    template <class Visitor> void fields(Visitor& v) {
-        v("list", list);
-    }
+    template <class Visitor> void fields(Visitor& v) { v("list", list); }
 };
 
 // Element classes of the lists above, completed after this struct so that models listing each

@@ -10,7 +10,8 @@ struct ATReplyLightMsgModel {
     std::string content;
     std::string url;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("content", content);
         v("url", url);
     }

@@ -12,7 +12,8 @@ struct ATStickersModel {
     int32_t stickersSortId = 0;
     int32_t orderBy = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("stickersId", stickersId);
         v("url", url);
         v("stickersSortId", stickersSortId);

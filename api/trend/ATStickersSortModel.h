@@ -17,7 +17,8 @@ struct ATStickersSortModel {
     std::vector<ATStickersModel> list;
     std::string guide;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("stickersSortId", stickersSortId);
         v("title", title);
         v("orderBy", orderBy);

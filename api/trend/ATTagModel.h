@@ -14,7 +14,8 @@ struct ATTagModel {
     double y = 0;
     int32_t direction = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("tagId", tagId);
         v("tagName", tagName);
         v("x", x);

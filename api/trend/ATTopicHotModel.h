@@ -15,7 +15,8 @@ struct ATTopicHotModel {
     int32_t orderBy = 0;
     std::string formatTime;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("topicHotId", topicHotId);
         v("title", title);
         v("url", url);

@@ -16,7 +16,8 @@ struct ATTopicTrendListModel {
     ATTopicsModel topic;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("topic", topic);
         v("lastId", lastId);

@@ -12,7 +12,8 @@ struct ATTopicsActivityModel {
     std::string unionId;
     std::string title;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("typeId", typeId);
         v("unionId", unionId);
         v("title", title);

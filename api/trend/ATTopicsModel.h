@@ -32,7 +32,8 @@ struct ATTopicsModel {
     int32_t num = 0;
     std::string lastTime;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("topicId", topicId);
         v("title", title);
         v("image", image);

@@ -19,6 +19,5 @@ public:
     void addclockInId(int32_t clockInId, int32_t entryId, int32_t type, std::optional<std::string> voteTitles,
                       std::optional<std::string> goods, std::optional<std::string> images,
                       std::optional<std::string> content, std::optional<std::string> videoUrl,
-                      std::optional<std::vector<std::string>> atUserIds,
-                      ATCompletion<ATTrendAddResult> completion);
+                      std::optional<std::vector<std::string>> atUserIds, ATCompletion<ATTrendAddResult> completion);
 };

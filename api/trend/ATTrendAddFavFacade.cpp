@@ -3,9 +3,11 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendAddFavFacade::ATTrendAddFavFacade()
-    : ATMethodFacade({Method::get, "/trend/addFav", groupResultClassName<ATTrendClasses, ATTrendAddFavResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/addFav", groupResultClassName<ATTrendClasses, ATTrendAddFavResult>})
+{}
 
-void ATTrendAddFavFacade::addFavtrendId(int32_t trendId, ATCompletion<ATTrendAddFavResult> completion) {
+void ATTrendAddFavFacade::addFavtrendId(int32_t trendId, ATCompletion<ATTrendAddFavResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["trendId"] = trendId;
     call<ATTrendAddFavResult>(std::move(params), std::move(completion));

@@ -3,13 +3,14 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendAddReplyFacade::ATTrendAddReplyFacade()
-    : ATMethodFacade({Method::post, "/trend/addReply", groupResultClassName<ATTrendClasses, ATTrendAddReplyResult>}) {}
+    : ATMethodFacade({Method::post, "/trend/addReply", groupResultClassName<ATTrendClasses, ATTrendAddReplyResult>})
+{}
 
 void ATTrendAddReplyFacade::addReplytrendReplyId(int32_t trendReplyId, int32_t trendId,
-                                                 std::optional<std::string> images,
-                                                 std::optional<std::string> content,
+                                                 std::optional<std::string> images, std::optional<std::string> content,
                                                  std::optional<std::vector<std::string>> atUserIds,
-                                                 ATCompletion<ATTrendAddReplyResult> completion) {
+                                                 ATCompletion<ATTrendAddReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["trendReplyId"] = trendReplyId;
     params["trendId"] = trendId;

@@ -17,7 +17,6 @@ class ATTrendAddReplyFacade final : public ATMethodFacade {
 public:
     ATTrendAddReplyFacade();
     void addReplytrendReplyId(int32_t trendReplyId, int32_t trendId, std::optional<std::string> images,
-                              std::optional<std::string> content,
-                              std::optional<std::vector<std::string>> atUserIds,
+                              std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
                               ATCompletion<ATTrendAddReplyResult> completion);
 };

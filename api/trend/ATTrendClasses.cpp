@@ -91,7 +91,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATTrendTopicListResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATTrendStickersResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATTrendVoteResult>();
 
-void ATTrendClasses::registerAll() {
+void ATTrendClasses::registerAll()
+{
     kit::registerClass<ATTrendModel>();
     kit::registerClass<ATImageModel>();
     kit::registerClass<ATTagModel>();
@@ -137,7 +138,8 @@ void ATTrendClasses::registerAll() {
     resultClassName<ATTrendVoteResult>();
 }
 
-const char* ATTrendClasses::registered(const char* resultClass) {
+const char* ATTrendClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

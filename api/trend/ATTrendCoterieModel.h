@@ -28,7 +28,8 @@ struct ATTrendCoterieModel {
     ATGoodsFollowModel goods;
     ATRoomModel room;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("coterieId", coterieId);
         v("type", type);
         v("trends", trends);

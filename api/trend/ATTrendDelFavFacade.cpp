@@ -3,9 +3,11 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendDelFavFacade::ATTrendDelFavFacade()
-    : ATMethodFacade({Method::get, "/trend/delFav", groupResultClassName<ATTrendClasses, ATTrendDelFavResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/delFav", groupResultClassName<ATTrendClasses, ATTrendDelFavResult>})
+{}
 
-void ATTrendDelFavFacade::delFavtrendId(int32_t trendId, ATCompletion<ATTrendDelFavResult> completion) {
+void ATTrendDelFavFacade::delFavtrendId(int32_t trendId, ATCompletion<ATTrendDelFavResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["trendId"] = trendId;
     call<ATTrendDelFavResult>(std::move(params), std::move(completion));

@@ -3,10 +3,12 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendDelReplyFacade::ATTrendDelReplyFacade()
-    : ATMethodFacade({Method::get, "/trend/delReply", groupResultClassName<ATTrendClasses, ATTrendDelReplyResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/delReply", groupResultClassName<ATTrendClasses, ATTrendDelReplyResult>})
+{}
 
 void ATTrendDelReplyFacade::delReplytrendReplyId(int32_t trendReplyId, int32_t trendId,
-                                                 ATCompletion<ATTrendDelReplyResult> completion) {
+                                                 ATCompletion<ATTrendDelReplyResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["trendReplyId"] = trendReplyId;
     params["trendId"] = trendId;

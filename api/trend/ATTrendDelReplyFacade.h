@@ -14,6 +14,5 @@ struct ATTrendDelReplyResult : ATResult<std::string> {
 class ATTrendDelReplyFacade final : public ATMethodFacade {
 public:
     ATTrendDelReplyFacade();
-    void delReplytrendReplyId(int32_t trendReplyId, int32_t trendId,
-                              ATCompletion<ATTrendDelReplyResult> completion);
+    void delReplytrendReplyId(int32_t trendReplyId, int32_t trendId, ATCompletion<ATTrendDelReplyResult> completion);
 };

@@ -3,10 +3,12 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendDetailFacade::ATTrendDetailFacade()
-    : ATMethodFacade({Method::get, "/trend/detail", groupResultClassName<ATTrendClasses, ATTrendDetailResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/detail", groupResultClassName<ATTrendClasses, ATTrendDetailResult>})
+{}
 
 void ATTrendDetailFacade::detaillimit(int32_t limit, int32_t trendId, std::optional<std::string> lastId,
-                                      ATCompletion<ATTrendDetailResult> completion) {
+                                      ATCompletion<ATTrendDetailResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["trendId"] = trendId;

@@ -23,7 +23,8 @@ struct ATTrendDetailModel {
     std::vector<ATUsersModel> favUsersList;
     std::vector<ATTopicsModel> topics;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("replyList", replyList);
         v("hotReplyList", hotReplyList);
         v("lastId", lastId);

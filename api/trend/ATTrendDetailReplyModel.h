@@ -15,7 +15,8 @@ struct ATTrendDetailReplyModel {
     ATTrendModel detail;
     std::vector<ATTrendReplyModel> reply;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("detail", detail);
         v("reply", reply);
     }

@@ -3,11 +3,12 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendFavListFacade::ATTrendFavListFacade()
-    : ATMethodFacade({Method::get, "/trend/favList", groupResultClassName<ATTrendClasses, ATTrendFavListResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/favList", groupResultClassName<ATTrendClasses, ATTrendFavListResult>})
+{}
 
-void ATTrendFavListFacade::favListtype(int32_t type, int32_t trendId, int32_t limit,
-                                       std::optional<std::string> lastId,
-                                       ATCompletion<ATTrendFavListResult> completion) {
+void ATTrendFavListFacade::favListtype(int32_t type, int32_t trendId, int32_t limit, std::optional<std::string> lastId,
+                                       ATCompletion<ATTrendFavListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["type"] = type;
     params["trendId"] = trendId;

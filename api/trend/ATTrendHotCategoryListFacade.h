@@ -15,7 +15,6 @@ struct ATTrendHotCategoryListResult : ATResult<ATTrendHotModel> {
 class ATTrendHotCategoryListFacade final : public ATMethodFacade {
 public:
     ATTrendHotCategoryListFacade();
-    void hotCategoryListlimit(int32_t limit, std::optional<std::string> maxId,
-                              std::optional<std::string> lastId,
+    void hotCategoryListlimit(int32_t limit, std::optional<std::string> maxId, std::optional<std::string> lastId,
                               ATCompletion<ATTrendHotCategoryListResult> completion);
 };

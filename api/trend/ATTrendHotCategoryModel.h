@@ -20,7 +20,8 @@ struct ATTrendHotCategoryModel {
     std::string logo;
     std::string color;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("trendHotCategoryId", trendHotCategoryId);
         v("title", title);
         v("orderBy", orderBy);

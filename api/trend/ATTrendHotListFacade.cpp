@@ -3,11 +3,13 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendHotListFacade::ATTrendHotListFacade()
-    : ATMethodFacade({Method::get, "/trend/hotList", groupResultClassName<ATTrendClasses, ATTrendHotListResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/hotList", groupResultClassName<ATTrendClasses, ATTrendHotListResult>})
+{}
 
 void ATTrendHotListFacade::hotListtrendHotCategoryId(int32_t trendHotCategoryId, int32_t limit,
                                                      std::optional<std::string> lastId,
-                                                     ATCompletion<ATTrendHotListResult> completion) {
+                                                     ATCompletion<ATTrendHotListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["trendHotCategoryId"] = trendHotCategoryId;
     params["limit"] = limit;

@@ -15,7 +15,6 @@ struct ATTrendHotListResult : ATResult<ATTrendListModel> {
 class ATTrendHotListFacade final : public ATMethodFacade {
 public:
     ATTrendHotListFacade();
-    void hotListtrendHotCategoryId(int32_t trendHotCategoryId, int32_t limit,
-                                   std::optional<std::string> lastId,
+    void hotListtrendHotCategoryId(int32_t trendHotCategoryId, int32_t limit, std::optional<std::string> lastId,
                                    ATCompletion<ATTrendHotListResult> completion);
 };

@@ -27,7 +27,8 @@ struct ATTrendHotModel {
     int32_t clockTotal = 0;
     int32_t clockNum = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("banners", banners);
         v("categoryList", categoryList);
         v("list", list);

@@ -3,10 +3,12 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendLightFacade::ATTrendLightFacade()
-    : ATMethodFacade({Method::post, "/trend/light", groupResultClassName<ATTrendClasses, ATTrendLightResult>}) {}
+    : ATMethodFacade({Method::post, "/trend/light", groupResultClassName<ATTrendClasses, ATTrendLightResult>})
+{}
 
 void ATTrendLightFacade::lighttrendReplyId(int32_t trendReplyId, int32_t trendId,
-                                           ATCompletion<ATTrendLightResult> completion) {
+                                           ATCompletion<ATTrendLightResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["trendReplyId"] = trendReplyId;
     params["trendId"] = trendId;

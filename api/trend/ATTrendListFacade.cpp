@@ -3,11 +3,12 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendListFacade::ATTrendListFacade()
-    : ATMethodFacade({Method::get, "/trend/list", groupResultClassName<ATTrendClasses, ATTrendListResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/list", groupResultClassName<ATTrendClasses, ATTrendListResult>})
+{}
 
-void ATTrendListFacade::listlimit(int32_t limit, std::optional<std::string> maxId,
-                                  std::optional<std::string> lastId,
-                                  ATCompletion<ATTrendListResult> completion) {
+void ATTrendListFacade::listlimit(int32_t limit, std::optional<std::string> maxId, std::optional<std::string> lastId,
+                                  ATCompletion<ATTrendListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     setObject(params, "maxId", maxId);

@@ -18,7 +18,8 @@ struct ATTrendListModel {
     int32_t count = 0;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("entry", entry);
         v("maxId", maxId);

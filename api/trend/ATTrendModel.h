@@ -43,7 +43,8 @@ struct ATTrendModel {
     ATClockInModel clockIn;
     int32_t readCount = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("trendId", trendId);
         v("type", type);
         v("videoUrl", videoUrl);

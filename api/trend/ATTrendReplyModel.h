@@ -25,7 +25,8 @@ struct ATTrendReplyModel {
     int32_t isLight = 0;
     int32_t isDel = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("trendReplyId", trendReplyId);
         v("trendId", trendId);
         v("userInfo", userInfo);

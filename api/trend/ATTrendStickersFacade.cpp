@@ -3,9 +3,11 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendStickersFacade::ATTrendStickersFacade()
-    : ATMethodFacade({Method::get, "/trend/stickers", groupResultClassName<ATTrendClasses, ATTrendStickersResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/stickers", groupResultClassName<ATTrendClasses, ATTrendStickersResult>})
+{}
 
-void ATTrendStickersFacade::stickersCompletion(ATCompletion<ATTrendStickersResult> completion) {
+void ATTrendStickersFacade::stickersCompletion(ATCompletion<ATTrendStickersResult> completion)
+{
     kit::Json params = kit::Json::object();
     call<ATTrendStickersResult>(std::move(params), std::move(completion));
 }

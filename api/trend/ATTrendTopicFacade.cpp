@@ -3,10 +3,12 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendTopicFacade::ATTrendTopicFacade()
-    : ATMethodFacade({Method::get, "/trend/topic", groupResultClassName<ATTrendClasses, ATTrendTopicResult>}) {}
+    : ATMethodFacade({Method::get, "/trend/topic", groupResultClassName<ATTrendClasses, ATTrendTopicResult>})
+{}
 
 void ATTrendTopicFacade::topictopicId(int32_t topicId, int32_t limit, std::optional<std::string> lastId,
-                                      ATCompletion<ATTrendTopicResult> completion) {
+                                      ATCompletion<ATTrendTopicResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["topicId"] = topicId;
     params["limit"] = limit;

@@ -3,10 +3,12 @@
 #include "api/trend/ATTrendClasses.h"
 
 ATTrendVoteFacade::ATTrendVoteFacade()
-    : ATMethodFacade({Method::post, "/trend/vote", groupResultClassName<ATTrendClasses, ATTrendVoteResult>}) {}
+    : ATMethodFacade({Method::post, "/trend/vote", groupResultClassName<ATTrendClasses, ATTrendVoteResult>})
+{}
 
 void ATTrendVoteFacade::votevoteOptionId(int32_t voteOptionId, int32_t voteId,
-                                         ATCompletion<ATTrendVoteResult> completion) {
+                                         ATCompletion<ATTrendVoteResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["voteOptionId"] = voteOptionId;
     params["voteId"] = voteId;

@@ -15,7 +15,8 @@ struct ATTrendsEntryModel {
     std::string color;
     std::vector<ATEntryModel> entry;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("today", today);
         v("count", count);
         v("color", color);

@@ -17,7 +17,8 @@ struct ATVoteModel {
     std::vector<ATVoteOptionModel> option;
     int32_t elect = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("voteId", voteId);
         v("count", count);
         v("radio", radio);

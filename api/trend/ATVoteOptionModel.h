@@ -12,7 +12,8 @@ struct ATVoteOptionModel {
     int32_t count = 0;
     std::string ratio;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("voteOptionId", voteOptionId);
         v("title", title);
         v("count", count);

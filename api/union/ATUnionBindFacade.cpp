@@ -3,12 +3,13 @@
 #include "api/union/ATUnionClasses.h"
 
 ATUnionBindFacade::ATUnionBindFacade()
-    : ATMethodFacade({Method::post, "/union/bind", groupResultClassName<ATUnionClasses, ATUnionBindResult>}) {}
+    : ATMethodFacade({Method::post, "/union/bind", groupResultClassName<ATUnionClasses, ATUnionBindResult>})
+{}
 
 void ATUnionBindFacade::bindexpire(int32_t expire, std::optional<std::string> refreshToken,
                                    std::optional<std::string> type, std::optional<std::string> accessToken,
-                                   std::optional<std::string> openId,
-                                   ATCompletion<ATUnionBindResult> completion) {
+                                   std::optional<std::string> openId, ATCompletion<ATUnionBindResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["expire"] = expire;
     setObject(params, "refreshToken", refreshToken);

@@ -9,12 +9,14 @@
 template const kit::ClassInfo* kit::classInfoOf<ATUnionBindResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATUnionUnbindResult>();
 
-void ATUnionClasses::registerAll() {
+void ATUnionClasses::registerAll()
+{
     resultClassName<ATUnionBindResult>();
     resultClassName<ATUnionUnbindResult>();
 }
 
-const char* ATUnionClasses::registered(const char* resultClass) {
+const char* ATUnionClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

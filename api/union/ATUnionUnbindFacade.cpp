@@ -3,9 +3,11 @@
 #include "api/union/ATUnionClasses.h"
 
 ATUnionUnbindFacade::ATUnionUnbindFacade()
-    : ATMethodFacade({Method::post, "/union/unbind", groupResultClassName<ATUnionClasses, ATUnionUnbindResult>}) {}
+    : ATMethodFacade({Method::post, "/union/unbind", groupResultClassName<ATUnionClasses, ATUnionUnbindResult>})
+{}
 
-void ATUnionUnbindFacade::unbindunionId(int32_t unionId, ATCompletion<ATUnionUnbindResult> completion) {
+void ATUnionUnbindFacade::unbindunionId(int32_t unionId, ATCompletion<ATUnionUnbindResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["unionId"] = unionId;
     call<ATUnionUnbindResult>(std::move(params), std::move(completion));

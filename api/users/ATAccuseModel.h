@@ -10,7 +10,8 @@ struct ATAccuseModel {
     int32_t accuseId = 0;
     std::string title;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("accuseId", accuseId);
         v("title", title);
     }

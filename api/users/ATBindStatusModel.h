@@ -9,7 +9,5 @@ struct ATBindStatusModel {
 
     int32_t status = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
-        v("status", status);
-    }
+    template <class Visitor> void fields(Visitor& v) { v("status", status); }
 };

@@ -16,7 +16,8 @@ struct ATCollectListModel {
     int32_t postsFavNum = 0;
     int32_t newsFavNum = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("lastId", lastId);
         v("trendsFavNum", trendsFavNum);

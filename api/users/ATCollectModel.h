@@ -17,7 +17,8 @@ struct ATCollectModel {
     ATNewsModel articleInfo;
     double height = 0; // row height measured by list screens; the server does not send it
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("userCollectId", userCollectId);
         v("collectId", collectId);
         v("articleId", articleId);

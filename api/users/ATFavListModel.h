@@ -16,7 +16,8 @@ struct ATFavListModel {
     int32_t newsFavNum = 0;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("trendsFavNum", trendsFavNum);
         v("postsFavNum", postsFavNum);

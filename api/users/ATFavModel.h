@@ -17,7 +17,8 @@ struct ATFavModel {
     int32_t type = 0;
     ATPostsModel posts;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("trendFavId", trendFavId);
         v("formatTime", formatTime);
         v("trendInfo", trendInfo);

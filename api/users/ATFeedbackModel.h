@@ -14,7 +14,8 @@ struct ATFeedbackModel {
     std::string content;
     std::string formatTime;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("feedbackId", feedbackId);
         v("userInfo", userInfo);
         v("content", content);

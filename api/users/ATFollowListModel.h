@@ -13,7 +13,8 @@ struct ATFollowListModel {
     std::vector<ATUsersStatusModel> list;
     std::string lastId; // paging cursor
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("unReadList", unReadList);
         v("list", list);
         v("lastId", lastId);

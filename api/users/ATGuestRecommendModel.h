@@ -19,7 +19,8 @@ struct ATGuestRecommendModel {
     std::vector<ATTopicHotModel> topicHot;
     ATSellCalendarModel sellCalendar;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("newsList", newsList);
         v("trendList", trendList);
         v("topicHot", topicHot);

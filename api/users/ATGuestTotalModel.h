@@ -14,7 +14,8 @@ struct ATGuestTotalModel {
     int32_t postsTotal = 0;
     std::vector<std::string> images;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("newsTotal", newsTotal);
         v("solveTotal", solveTotal);
         v("identifyTotal", identifyTotal);

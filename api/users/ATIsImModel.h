@@ -11,7 +11,8 @@ struct ATIsImModel {
     int32_t isBlacklist = 0;
     int32_t isMobile = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("isFollow", isFollow);
         v("isBlacklist", isBlacklist);
         v("isMobile", isMobile);

@@ -18,7 +18,8 @@ struct ATKolModel {
     double height = 0; // row height measured by list screens; the server does not send it
     int32_t amount = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("kolId", kolId);
         v("userInfo", userInfo);
         v("solveNum", solveNum);

@@ -14,7 +14,8 @@ struct ATLoginModel {
     std::string loginToken;
     ATRecommendMsgModel recommendList;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("socialId", socialId);
         v("loginToken", loginToken);
         v("recommendList", recommendList);

@@ -18,7 +18,8 @@ struct ATMyForumModel {
     std::vector<ATPostsModel> posts;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("createNum", createNum);
         v("joinNum", joinNum);
         v("followNum", followNum);

@@ -14,7 +14,8 @@ struct ATMyIdentifyModel {
     std::vector<ATIdentifyModel> attend;
     std::string lastId;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("identify", identify);
         v("attend", attend);
         v("lastId", lastId);

@@ -16,9 +16,10 @@ struct ATMyModel {
     int32_t status = 0;
     ATMyTotalModel total;
     std::vector<ATUnionModel> unionList; // bound social accounts
-    std::vector<ATTrendModel> trends; // the member's latest trends
+    std::vector<ATTrendModel> trends;    // the member's latest trends
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("userInfo", userInfo);
         v("status", status);
         v("total", total);

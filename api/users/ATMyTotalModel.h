@@ -26,7 +26,8 @@ struct ATMyTotalModel {
     int32_t clockInNum = 0;
     int32_t amount = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("followNum", followNum);
         v("fansNum", fansNum);
         v("trendsNum", trendsNum);

@@ -15,7 +15,8 @@ struct ATRecommendModel {
     ATTrendModel trends1;
     ATTrendModel trends2;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("type", type);
         v("forums", forums);
         v("trends1", trends1);

@@ -16,7 +16,8 @@ struct ATRecommendMsgModel {
     std::vector<ATGoodsModel> goods;
     std::vector<ATClockInModel> clockIn;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("users", users);
         v("goods", goods);
         v("clockIn", clockIn);

@@ -19,7 +19,8 @@ struct ATRecommendUserModel {
     int32_t isFollow = 0;
     int32_t selected = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("mark", mark);
         v("userInfo", userInfo);
         v("images", images);

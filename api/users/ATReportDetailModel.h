@@ -11,7 +11,8 @@ struct ATReportDetailModel {
     std::string title;
     std::string url;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("reportId", reportId);
         v("title", title);
         v("url", url);

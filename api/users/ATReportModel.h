@@ -16,7 +16,8 @@ struct ATReportModel {
     std::vector<ATImageModel> images;
     int32_t identifyId = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("report", report);
         v("invalid", invalid);
         v("images", images);

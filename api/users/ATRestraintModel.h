@@ -15,7 +15,8 @@ struct ATRestraintModel {
     int32_t isAllow = 0;
     std::string remainingTime;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("count", count);
         v("isAllow", isAllow);

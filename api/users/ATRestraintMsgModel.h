@@ -12,7 +12,8 @@ struct ATRestraintMsgModel {
     int32_t type = 0;
     std::string title;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("msg", msg);
         v("isAllow", isAllow);
         v("type", type);

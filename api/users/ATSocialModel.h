@@ -15,7 +15,8 @@ struct ATSocialModel {
     int32_t next = 0;
     ATLoginModel loginInfo;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("userInfo", userInfo);
         v("next", next);
         v("loginInfo", loginInfo);

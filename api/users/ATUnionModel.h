@@ -12,7 +12,8 @@ struct ATUnionModel {
     std::string nickName;
     std::string formatTime;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("unionId", unionId);
         v("type", type);
         v("nickName", nickName);

@@ -125,7 +125,8 @@ template const kit::ClassInfo* kit::classInfoOf<ATUsersAddFeedbackResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATUsersGetFeedbackListResult>();
 template const kit::ClassInfo* kit::classInfoOf<ATUsersReportResult>();
 
-void ATUsersAccountClasses::registerAll() {
+void ATUsersAccountClasses::registerAll()
+{
     kit::registerClass<ATSocialModel>();
     kit::registerClass<ATLoginModel>();
     kit::registerClass<ATRecommendMsgModel>();
@@ -188,7 +189,8 @@ void ATUsersAccountClasses::registerAll() {
     resultClassName<ATUsersReportResult>();
 }
 
-const char* ATUsersAccountClasses::registered(const char* resultClass) {
+const char* ATUsersAccountClasses::registered(const char* resultClass)
+{
     static const bool once = (registerAll(), true);
     (void)once;
     return resultClass;

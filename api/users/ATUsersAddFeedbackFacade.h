@@ -14,6 +14,5 @@ struct ATUsersAddFeedbackResult : ATResult<std::string> {
 class ATUsersAddFeedbackFacade final : public ATMethodFacade {
 public:
     ATUsersAddFeedbackFacade();
-    void addFeedbackcontent(std::optional<std::string> content,
-                            ATCompletion<ATUsersAddFeedbackResult> completion);
+    void addFeedbackcontent(std::optional<std::string> content, ATCompletion<ATUsersAddFeedbackResult> completion);
 };

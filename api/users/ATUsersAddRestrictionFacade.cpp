@@ -4,10 +4,12 @@
 
 ATUsersAddRestrictionFacade::ATUsersAddRestrictionFacade()
     : ATMethodFacade({Method::post, "/users/addRestriction",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersAddRestrictionResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersAddRestrictionResult>})
+{}
 
 void ATUsersAddRestrictionFacade::addRestrictionuserId(int32_t userId,
-                                                       ATCompletion<ATUsersAddRestrictionResult> completion) {
+                                                       ATCompletion<ATUsersAddRestrictionResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["userId"] = userId;
     call<ATUsersAddRestrictionResult>(std::move(params), std::move(completion));

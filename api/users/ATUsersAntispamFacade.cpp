@@ -3,10 +3,12 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersAntispamFacade::ATUsersAntispamFacade()
-    : ATMethodFacade({Method::post, "/users/antispam",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersAntispamResult>}) {}
+    : ATMethodFacade(
+          {Method::post, "/users/antispam", groupResultClassName<ATUsersAccountClasses, ATUsersAntispamResult>})
+{}
 
-void ATUsersAntispamFacade::antispamuserId(int32_t userId, ATCompletion<ATUsersAntispamResult> completion) {
+void ATUsersAntispamFacade::antispamuserId(int32_t userId, ATCompletion<ATUsersAntispamResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["userId"] = userId;
     call<ATUsersAntispamResult>(std::move(params), std::move(completion));

@@ -15,7 +15,7 @@ struct ATUsersAuthorizeResult : ATResult<ATSocialModel> {
 class ATUsersAuthorizeFacade final : public ATMethodFacade {
 public:
     ATUsersAuthorizeFacade();
-    void authorizeexpire(int32_t expire, std::optional<std::string> refreshToken,
-                         std::optional<std::string> type, std::optional<std::string> accessToken,
-                         std::optional<std::string> openId, ATCompletion<ATUsersAuthorizeResult> completion);
+    void authorizeexpire(int32_t expire, std::optional<std::string> refreshToken, std::optional<std::string> type,
+                         std::optional<std::string> accessToken, std::optional<std::string> openId,
+                         ATCompletion<ATUsersAuthorizeResult> completion);
 };

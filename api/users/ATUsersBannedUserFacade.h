@@ -14,6 +14,5 @@ struct ATUsersBannedUserResult : ATResult<std::string> {
 class ATUsersBannedUserFacade final : public ATMethodFacade {
 public:
     ATUsersBannedUserFacade();
-    void bannedUserbannedTime(int32_t bannedTime, int32_t userId,
-                              ATCompletion<ATUsersBannedUserResult> completion);
+    void bannedUserbannedTime(int32_t bannedTime, int32_t userId, ATCompletion<ATUsersBannedUserResult> completion);
 };

@@ -3,11 +3,12 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersBindFacade::ATUsersBindFacade()
-    : ATMethodFacade({Method::post, "/users/bind", groupResultClassName<ATUsersAccountClasses, ATUsersBindResult>}) {}
+    : ATMethodFacade({Method::post, "/users/bind", groupResultClassName<ATUsersAccountClasses, ATUsersBindResult>})
+{}
 
-void ATUsersBindFacade::bindcode(int32_t code, std::optional<std::string> socialId,
-                                 std::optional<std::string> mobile,
-                                 ATCompletion<ATUsersBindResult> completion) {
+void ATUsersBindFacade::bindcode(int32_t code, std::optional<std::string> socialId, std::optional<std::string> mobile,
+                                 ATCompletion<ATUsersBindResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["code"] = code;
     setObject(params, "socialId", socialId);

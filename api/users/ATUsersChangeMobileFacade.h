@@ -14,7 +14,6 @@ struct ATUsersChangeMobileResult : ATResult<std::string> {
 class ATUsersChangeMobileFacade final : public ATMethodFacade {
 public:
     ATUsersChangeMobileFacade();
-    void changeMobilecode(int32_t code, std::optional<std::string> password,
-                          std::optional<std::string> mobile,
+    void changeMobilecode(int32_t code, std::optional<std::string> password, std::optional<std::string> mobile,
                           ATCompletion<ATUsersChangeMobileResult> completion);
 };

@@ -4,12 +4,14 @@
 
 ATUsersChangePasswordFacade::ATUsersChangePasswordFacade()
     : ATMethodFacade({Method::post, "/users/changePassword",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersChangePasswordResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersChangePasswordResult>})
+{}
 
 void ATUsersChangePasswordFacade::changePasswordconfirmPassword(std::optional<std::string> confirmPassword,
                                                                 std::optional<std::string> password,
                                                                 std::optional<std::string> oldPassword,
-                                                                ATCompletion<ATUsersChangePasswordResult> completion) {
+                                                                ATCompletion<ATUsersChangePasswordResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "confirmPassword", confirmPassword);
     setObject(params, "password", password);

@@ -14,8 +14,7 @@ struct ATUsersChangePasswordResult : ATResult<std::string> {
 class ATUsersChangePasswordFacade final : public ATMethodFacade {
 public:
     ATUsersChangePasswordFacade();
-    void changePasswordconfirmPassword(std::optional<std::string> confirmPassword,
-                                       std::optional<std::string> password,
+    void changePasswordconfirmPassword(std::optional<std::string> confirmPassword, std::optional<std::string> password,
                                        std::optional<std::string> oldPassword,
                                        ATCompletion<ATUsersChangePasswordResult> completion);
 };

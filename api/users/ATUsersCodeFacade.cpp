@@ -1,8 +1,10 @@
 #include "api/users/ATUsersCodeFacade.h"
 
 ATUsersCodeFacade::ATUsersCodeFacade()
-    : ATMethodFacade({Method::get, "/users/code", resultClassName<ATUsersCodeResult>}) {}
+    : ATMethodFacade({Method::get, "/users/code", resultClassName<ATUsersCodeResult>})
+{}
 
-void ATUsersCodeFacade::codeCompletion(ATCompletion<ATUsersCodeResult> completion) {
+void ATUsersCodeFacade::codeCompletion(ATCompletion<ATUsersCodeResult> completion)
+{
     call<ATUsersCodeResult>(kit::Json::object(), std::move(completion));
 }

@@ -12,7 +12,8 @@ struct ATUsersCodeModel {
     std::string unionId;
     std::string img;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("describe", describe);
         v("type", type);
         v("unionId", unionId);

@@ -3,11 +3,13 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersDelCollectFacade::ATUsersDelCollectFacade()
-    : ATMethodFacade({Method::post, "/users/delCollect",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersDelCollectResult>}) {}
+    : ATMethodFacade(
+          {Method::post, "/users/delCollect", groupResultClassName<ATUsersAccountClasses, ATUsersDelCollectResult>})
+{}
 
 void ATUsersDelCollectFacade::delCollecttype(int32_t type, int32_t articleId,
-                                             ATCompletion<ATUsersDelCollectResult> completion) {
+                                             ATCompletion<ATUsersDelCollectResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["type"] = type;
     params["articleId"] = articleId;

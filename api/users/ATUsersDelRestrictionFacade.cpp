@@ -4,10 +4,12 @@
 
 ATUsersDelRestrictionFacade::ATUsersDelRestrictionFacade()
     : ATMethodFacade({Method::post, "/users/delRestriction",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersDelRestrictionResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersDelRestrictionResult>})
+{}
 
 void ATUsersDelRestrictionFacade::delRestrictionuserId(int32_t userId,
-                                                       ATCompletion<ATUsersDelRestrictionResult> completion) {
+                                                       ATCompletion<ATUsersDelRestrictionResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["userId"] = userId;
     call<ATUsersDelRestrictionResult>(std::move(params), std::move(completion));

@@ -3,11 +3,12 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersFollowFacade::ATUsersFollowFacade()
-    : ATMethodFacade({Method::get, "/users/follow",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersFollowResult>}) {}
+    : ATMethodFacade({Method::get, "/users/follow", groupResultClassName<ATUsersAccountClasses, ATUsersFollowResult>})
+{}
 
 void ATUsersFollowFacade::followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
-                                      ATCompletion<ATUsersFollowResult> completion) {
+                                      ATCompletion<ATUsersFollowResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["userId"] = userId;

@@ -4,10 +4,12 @@
 
 ATUsersGetFeedbackListFacade::ATUsersGetFeedbackListFacade()
     : ATMethodFacade({Method::post, "/users/getFeedbackList",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersGetFeedbackListResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersGetFeedbackListResult>})
+{}
 
 void ATUsersGetFeedbackListFacade::getFeedbackListlimit(int32_t limit, std::optional<std::string> lastId,
-                                                        ATCompletion<ATUsersGetFeedbackListResult> completion) {
+                                                        ATCompletion<ATUsersGetFeedbackListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     setObject(params, "lastId", lastId);

@@ -4,10 +4,12 @@
 
 ATUsersGetRetrieveMobileCodeFacade::ATUsersGetRetrieveMobileCodeFacade()
     : ATMethodFacade({Method::post, "/users/getRetrieveMobileCode",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersGetRetrieveMobileCodeResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersGetRetrieveMobileCodeResult>})
+{}
 
-void ATUsersGetRetrieveMobileCodeFacade::getRetrieveMobileCodemobile(std::optional<std::string> mobile,
-                                                                     ATCompletion<ATUsersGetRetrieveMobileCodeResult> completion) {
+void ATUsersGetRetrieveMobileCodeFacade::getRetrieveMobileCodemobile(
+    std::optional<std::string> mobile, ATCompletion<ATUsersGetRetrieveMobileCodeResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "mobile", mobile);
     call<ATUsersGetRetrieveMobileCodeResult>(std::move(params), std::move(completion));

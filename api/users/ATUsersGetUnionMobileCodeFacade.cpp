@@ -4,11 +4,13 @@
 
 ATUsersGetUnionMobileCodeFacade::ATUsersGetUnionMobileCodeFacade()
     : ATMethodFacade({Method::post, "/users/getUnionMobileCode",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersGetUnionMobileCodeResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersGetUnionMobileCodeResult>})
+{}
 
-void ATUsersGetUnionMobileCodeFacade::getUnionMobileCodesocialId(std::optional<std::string> socialId,
-                                                                 std::optional<std::string> mobile,
-                                                                 ATCompletion<ATUsersGetUnionMobileCodeResult> completion) {
+void ATUsersGetUnionMobileCodeFacade::getUnionMobileCodesocialId(
+    std::optional<std::string> socialId, std::optional<std::string> mobile,
+    ATCompletion<ATUsersGetUnionMobileCodeResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "socialId", socialId);
     setObject(params, "mobile", mobile);

@@ -12,7 +12,8 @@ struct ATUsersGroupModel {
     std::string logo; // address stem of the badge picture
     int32_t orderBy = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("groupsId", groupsId);
         v("name", name);
         v("logo", logo);

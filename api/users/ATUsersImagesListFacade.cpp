@@ -1,10 +1,12 @@
 #include "api/users/ATUsersImagesListFacade.h"
 
 ATUsersImagesListFacade::ATUsersImagesListFacade()
-    : ATMethodFacade({Method::get, "/users/imagesList", resultClassName<ATUsersImagesListResult>}) {}
+    : ATMethodFacade({Method::get, "/users/imagesList", resultClassName<ATUsersImagesListResult>})
+{}
 
 void ATUsersImagesListFacade::imagesListlimit(int32_t limit, int32_t page, int32_t userId,
-                                              ATCompletion<ATUsersImagesListResult> completion) {
+                                              ATCompletion<ATUsersImagesListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["page"] = page;

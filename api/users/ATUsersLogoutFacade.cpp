@@ -3,11 +3,12 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersLogoutFacade::ATUsersLogoutFacade()
-    : ATMethodFacade({Method::get, "/users/logout",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersLogoutResult>}) {}
+    : ATMethodFacade({Method::get, "/users/logout", groupResultClassName<ATUsersAccountClasses, ATUsersLogoutResult>})
+{}
 
 void ATUsersLogoutFacade::logoutloginToken(std::optional<std::string> loginToken,
-                                           ATCompletion<ATUsersLogoutResult> completion) {
+                                           ATCompletion<ATUsersLogoutResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "loginToken", loginToken);
     call<ATUsersLogoutResult>(std::move(params), std::move(completion));

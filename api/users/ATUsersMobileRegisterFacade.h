@@ -19,6 +19,5 @@ public:
     void mobileRegistersex(int32_t sex, int32_t code, std::optional<std::string> socialId,
                            std::optional<std::string> userCode, std::optional<std::string> icon,
                            std::optional<std::string> password, std::optional<std::string> userName,
-                           std::optional<std::string> mobile,
-                           ATCompletion<ATUsersMobileRegisterResult> completion);
+                           std::optional<std::string> mobile, ATCompletion<ATUsersMobileRegisterResult> completion);
 };

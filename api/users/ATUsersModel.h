@@ -25,7 +25,8 @@ struct ATUsersModel {
     int32_t amount = 0; // coin balance
     std::string amountSign;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("userId", userId);
         v("userName", userName);
         v("icon", icon);

@@ -1,8 +1,8 @@
 #include "api/users/ATUsersMyFacade.h"
 
-ATUsersMyFacade::ATUsersMyFacade()
-    : ATMethodFacade({Method::get, "/users/my", resultClassName<ATUsersMyResult>}) {}
+ATUsersMyFacade::ATUsersMyFacade() : ATMethodFacade({Method::get, "/users/my", resultClassName<ATUsersMyResult>}) {}
 
-void ATUsersMyFacade::myCompletion(ATCompletion<ATUsersMyResult> completion) {
+void ATUsersMyFacade::myCompletion(ATCompletion<ATUsersMyResult> completion)
+{
     call<ATUsersMyResult>(kit::Json::object(), std::move(completion));
 }

@@ -3,11 +3,12 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersMyFavFacade::ATUsersMyFavFacade()
-    : ATMethodFacade({Method::get, "/users/myFav", groupResultClassName<ATUsersAccountClasses, ATUsersMyFavResult>}) {}
+    : ATMethodFacade({Method::get, "/users/myFav", groupResultClassName<ATUsersAccountClasses, ATUsersMyFavResult>})
+{}
 
-void ATUsersMyFavFacade::myFavlimit(int32_t limit, int32_t type, int32_t userId,
-                                    std::optional<std::string> lastId,
-                                    ATCompletion<ATUsersMyFavResult> completion) {
+void ATUsersMyFavFacade::myFavlimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
+                                    ATCompletion<ATUsersMyFavResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     params["type"] = type;

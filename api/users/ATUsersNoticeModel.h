@@ -20,7 +20,8 @@ struct ATUsersNoticeModel {
     double height = 0; // row height measured by list screens; the server does not send it
     int32_t isFollow = 0;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("usersNoticeId", usersNoticeId);
         v("type", type);
         v("unionId", unionId);

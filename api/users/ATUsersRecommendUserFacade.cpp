@@ -4,9 +4,11 @@
 
 ATUsersRecommendUserFacade::ATUsersRecommendUserFacade()
     : ATMethodFacade({Method::get, "/users/recommendUser",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersRecommendUserResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersRecommendUserResult>})
+{}
 
-void ATUsersRecommendUserFacade::recommendUserCompletion(ATCompletion<ATUsersRecommendUserResult> completion) {
+void ATUsersRecommendUserFacade::recommendUserCompletion(ATCompletion<ATUsersRecommendUserResult> completion)
+{
     kit::Json params = kit::Json::object();
     call<ATUsersRecommendUserResult>(std::move(params), std::move(completion));
 }

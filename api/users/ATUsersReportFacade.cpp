@@ -3,11 +3,12 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersReportFacade::ATUsersReportFacade()
-    : ATMethodFacade({Method::post, "/users/report",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersReportResult>}) {}
+    : ATMethodFacade({Method::post, "/users/report", groupResultClassName<ATUsersAccountClasses, ATUsersReportResult>})
+{}
 
 void ATUsersReportFacade::reporttrendReplyId(int32_t trendReplyId, int32_t trendId,
-                                             ATCompletion<ATUsersReportResult> completion) {
+                                             ATCompletion<ATUsersReportResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["trendReplyId"] = trendReplyId;
     params["trendId"] = trendId;

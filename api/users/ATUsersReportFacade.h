@@ -14,6 +14,5 @@ struct ATUsersReportResult : ATResult<std::string> {
 class ATUsersReportFacade final : public ATMethodFacade {
 public:
     ATUsersReportFacade();
-    void reporttrendReplyId(int32_t trendReplyId, int32_t trendId,
-                            ATCompletion<ATUsersReportResult> completion);
+    void reporttrendReplyId(int32_t trendReplyId, int32_t trendId, ATCompletion<ATUsersReportResult> completion);
 };

@@ -3,12 +3,13 @@
 #include "api/users/ATUsersAccountClasses.h"
 
 ATUsersRestrictionFacade::ATUsersRestrictionFacade()
-    : ATMethodFacade({Method::get, "/users/restriction",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersRestrictionResult>}) {}
+    : ATMethodFacade(
+          {Method::get, "/users/restriction", groupResultClassName<ATUsersAccountClasses, ATUsersRestrictionResult>})
+{}
 
-void ATUsersRestrictionFacade::restrictionlimit(std::optional<kit::Json> limit,
-                                                std::optional<std::string> lastId,
-                                                ATCompletion<ATUsersRestrictionResult> completion) {
+void ATUsersRestrictionFacade::restrictionlimit(std::optional<kit::Json> limit, std::optional<std::string> lastId,
+                                                ATCompletion<ATUsersRestrictionResult> completion)
+{
     kit::Json params = kit::Json::object();
     setObject(params, "limit", limit);
     setObject(params, "lastId", lastId);

@@ -4,11 +4,13 @@
 
 ATUsersRetrievePasswordFacade::ATUsersRetrievePasswordFacade()
     : ATMethodFacade({Method::post, "/users/retrievePassword",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersRetrievePasswordResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersRetrievePasswordResult>})
+{}
 
 void ATUsersRetrievePasswordFacade::retrievePasswordcode(int32_t code, std::optional<std::string> password,
                                                          std::optional<std::string> mobile,
-                                                         ATCompletion<ATUsersRetrievePasswordResult> completion) {
+                                                         ATCompletion<ATUsersRetrievePasswordResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["code"] = code;
     setObject(params, "password", password);

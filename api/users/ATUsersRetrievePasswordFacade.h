@@ -14,7 +14,6 @@ struct ATUsersRetrievePasswordResult : ATResult<std::string> {
 class ATUsersRetrievePasswordFacade final : public ATMethodFacade {
 public:
     ATUsersRetrievePasswordFacade();
-    void retrievePasswordcode(int32_t code, std::optional<std::string> password,
-                              std::optional<std::string> mobile,
+    void retrievePasswordcode(int32_t code, std::optional<std::string> password, std::optional<std::string> mobile,
                               ATCompletion<ATUsersRetrievePasswordResult> completion);
 };

@@ -1,10 +1,11 @@
 #include "api/users/ATUsersSetFacade.h"
 
-ATUsersSetFacade::ATUsersSetFacade()
-    : ATMethodFacade({Method::post, "/users/set", resultClassName<ATUsersSetResult>}) {}
+ATUsersSetFacade::ATUsersSetFacade() : ATMethodFacade({Method::post, "/users/set", resultClassName<ATUsersSetResult>})
+{}
 
 void ATUsersSetFacade::setsex(int32_t sex, std::optional<std::string> userName, std::optional<std::string> idiograph,
-                              std::optional<std::string> icon, ATCompletion<ATUsersSetResult> completion) {
+                              std::optional<std::string> icon, ATCompletion<ATUsersSetResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["sex"] = sex;
     setObject(params, "userName", userName);

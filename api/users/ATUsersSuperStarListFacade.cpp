@@ -4,10 +4,12 @@
 
 ATUsersSuperStarListFacade::ATUsersSuperStarListFacade()
     : ATMethodFacade({Method::get, "/users/superStarList",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersSuperStarListResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersSuperStarListResult>})
+{}
 
 void ATUsersSuperStarListFacade::superStarListlimit(int32_t limit, std::optional<std::string> lastId,
-                                                    ATCompletion<ATUsersSuperStarListResult> completion) {
+                                                    ATCompletion<ATUsersSuperStarListResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["limit"] = limit;
     setObject(params, "lastId", lastId);

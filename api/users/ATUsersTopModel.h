@@ -14,7 +14,8 @@ struct ATUsersTopModel {
     std::string logo;
     std::string title;
 
-    template <class Visitor> void fields(Visitor& v) {
+    template <class Visitor> void fields(Visitor& v)
+    {
         v("list", list);
         v("logo", logo);
         v("title", title);

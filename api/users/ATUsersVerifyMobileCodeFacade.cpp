@@ -4,10 +4,12 @@
 
 ATUsersVerifyMobileCodeFacade::ATUsersVerifyMobileCodeFacade()
     : ATMethodFacade({Method::post, "/users/verifyMobileCode",
-                      groupResultClassName<ATUsersAccountClasses, ATUsersVerifyMobileCodeResult>}) {}
+                      groupResultClassName<ATUsersAccountClasses, ATUsersVerifyMobileCodeResult>})
+{}
 
 void ATUsersVerifyMobileCodeFacade::verifyMobileCodecode(int32_t code, std::optional<std::string> mobile,
-                                                         ATCompletion<ATUsersVerifyMobileCodeResult> completion) {
+                                                         ATCompletion<ATUsersVerifyMobileCodeResult> completion)
+{
     kit::Json params = kit::Json::object();
     params["code"] = code;
     setObject(params, "mobile", mobile);

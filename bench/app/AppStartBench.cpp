@@ -31,18 +31,20 @@
 
 namespace {
 
-std::string makeFolder() {
+std::string makeFolder()
+{
     char folder[] = "/tmp/kiv-start-XXXXXX";
     return mkdtemp(folder) ? std::string(folder) : std::string();
 }
 
 // Starts kiv with `arguments` and a home of its own, without a display; the process id, or -1.
-pid_t startKiv(const std::string& home, const std::string& trace, const std::vector<std::string>& arguments) {
+pid_t startKiv(const std::string& home, const std::string& trace, const std::vector<std::string>& arguments)
+{
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view entry(*e);
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || entry.rfind("KIV_HOME=", 0) == 0 ||
-            entry.rfind("KIV_STARTUP_TRACE=", 0) == 0)
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+            entry.rfind("KIV_HOME=", 0) == 0 || entry.rfind("KIV_STARTUP_TRACE=", 0) == 0)
             continue;
         env.emplace_back(entry);
     }
@@ -52,7 +54,8 @@ pid_t startKiv(const std::string& home, const std::string& trace, const std::vec
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto pointers = [](std::vector<std::string>& texts) {
         std::vector<char*> out;
-        for (auto& t : texts) out.push_back(t.data());
+        for (auto& t : texts)
+            out.push_back(t.data());
         out.push_back(nullptr);
         return out;
     };
@@ -68,39 +71,46 @@ pid_t startKiv(const std::string& home, const std::string& trace, const std::vec
     return rc == 0 ? pid : -1;
 }
 
-long long monotonicNanoseconds() {
+long long monotonicNanoseconds()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
 // The phases in the order the program passes them; each lasts from the mark before it.
-const std::vector<std::string>& phases() {
-    static const std::vector<std::string> names{"main", "home", "sandbox", "settings", "fonts",
-                                                "launch", "layout", "render", "picture"};
+const std::vector<std::string>& phases()
+{
+    static const std::vector<std::string> names{"main",   "home",   "sandbox", "settings", "fonts",
+                                                "launch", "layout", "render",  "picture"};
     return names;
 }
 
 // Milliseconds per phase of one run, from its trace (the first mark of each name counts).
-std::map<std::string, double> phaseTimes(const std::string& trace, long long spawned) {
+std::map<std::string, double> phaseTimes(const std::string& trace, long long spawned)
+{
     std::map<std::string, long long> marks;
     std::istringstream lines(kit::files::read(trace).value_or(""));
     std::string name;
     long long at = 0;
-    while (lines >> name >> at) marks.emplace(name, at);
+    while (lines >> name >> at)
+        marks.emplace(name, at);
     std::map<std::string, double> times;
     long long previous = spawned;
     for (const auto& phase : phases()) {
         auto it = marks.find(phase);
-        if (it == marks.end()) continue;
+        if (it == marks.end())
+            continue;
         times[phase] = (it->second - previous) / 1e6;
         previous = it->second;
     }
     return times;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -108,7 +118,8 @@ double median(std::vector<double> values) {
 
 // The clock runs from the spawn until the picture of the first frame is on disk; the program's
 // shutdown (its embedded server lets kept-alive connections run out) is not timed.
-void BM_StartToFirstRootFrame(benchmark::State& state) {
+void BM_StartToFirstRootFrame(benchmark::State& state)
+{
     const std::string root = makeFolder();
     if (root.empty() || !kit::files::writeAtomically(root + "/first.tour", "shot first\n")) {
         state.SkipWithError("cannot prepare a temporary folder");
@@ -141,13 +152,15 @@ void BM_StartToFirstRootFrame(benchmark::State& state) {
         }
         const long long shown = monotonicNanoseconds();
         state.PauseTiming();
-        if (!exited) waitpid(pid, &status, 0);
+        if (!exited)
+            waitpid(pid, &status, 0);
         if (!kit::files::exists(shot) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("kiv ended without writing its first frame");
             break;
         }
         totals.push_back((shown - spawned) / 1e6);
-        for (const auto& [phase, ms] : phaseTimes(trace, spawned)) perPhase[phase].push_back(ms);
+        for (const auto& [phase, ms] : phaseTimes(trace, spawned))
+            perPhase[phase].push_back(ms);
         kit::files::remove(shot);
         kit::files::remove(home);
         state.ResumeTiming();

@@ -8,11 +8,12 @@
 namespace {
 
 // A request dictionary of the usual shape: the caller's parameters, a list, and the common ones.
-kit::Json requestParams() {
+kit::Json requestParams()
+{
     kit::Json p;
     p["content"] = "今天的新鞋到了 👟 https://example.com/p/12345?from=app";
-    p["images"] = kit::Json::array({"https://img.example.com/a/1.jpg", "https://img.example.com/a/2.jpg",
-                                     "https://img.example.com/a/3.jpg"});
+    p["images"] = kit::Json::array(
+        {"https://img.example.com/a/1.jpg", "https://img.example.com/a/2.jpg", "https://img.example.com/a/3.jpg"});
     p["tagIds"] = kit::Json::array({12, 57, 301});
     p["lastId"] = "0";
     p["limit"] = 20;
@@ -26,7 +27,8 @@ kit::Json requestParams() {
     return p;
 }
 
-void BM_CompactJson(benchmark::State& state) {
+void BM_CompactJson(benchmark::State& state)
+{
     const kit::Json params = requestParams();
     size_t bytes = 0;
     for (auto _ : state) {
@@ -38,7 +40,8 @@ void BM_CompactJson(benchmark::State& state) {
 }
 BENCHMARK(BM_CompactJson);
 
-void BM_Md5(benchmark::State& state) {
+void BM_Md5(benchmark::State& state)
+{
     const std::string data(static_cast<size_t>(state.range(0)), 'x');
     for (auto _ : state)
         benchmark::DoNotOptimize(kit::md5Hex(data));

@@ -22,42 +22,53 @@ struct ListAnswer {
     std::vector<ATTrendModel> data;
     int32_t status = 0;
     std::string msg;
-    template <class V> void fields(V& v) {
+    template <class V> void fields(V& v)
+    {
         v("data", data);
         v("status", status);
         v("msg", msg);
     }
 };
 
-const std::string& oneMegabyteAnswer() {
+const std::string& oneMegabyteAnswer()
+{
     static const std::string text = [] {
         kit::Json list = kit::Json::array();
         std::string dump;
         for (int i = 0; dump.size() < 1'000'000; ++i) {
-            list.push_back({{"trendId", i},
-                            {"content", "今天入手的新鞋，配色很正 #球鞋# " + std::to_string(i)},
-                            {"fav", i % 97},
-                            {"reply", "12"},
-                            {"formatTime", "3分钟前"},
-                            {"userInfo", {{"userId", 10000 + i % 50}, {"userName", "鞋柜里的白色高帮"}, {"icon", "http://x/a.jpg"},
-                                          {"group", {{{"groupsId", 1}, {"logo", "http://x/l"}}}}}},
-                            {"images", {{{"url", "http://x/p.jpg"}, {"tagList", {{{"tagName", "Nike"}, {"x", 0.3}, {"y", 0.6}}}}}}}});
-            if (i % 100 == 99) dump = kit::json::compact(list);
+            list.push_back(
+                {{"trendId", i},
+                 {"content", "今天入手的新鞋，配色很正 #球鞋# " + std::to_string(i)},
+                 {"fav", i % 97},
+                 {"reply", "12"},
+                 {"formatTime", "3分钟前"},
+                 {"userInfo",
+                  {{"userId", 10000 + i % 50},
+                   {"userName", "鞋柜里的白色高帮"},
+                   {"icon", "http://x/a.jpg"},
+                   {"group", {{{"groupsId", 1}, {"logo", "http://x/l"}}}}}},
+                 {"images",
+                  {{{"url", "http://x/p.jpg"}, {"tagList", {{{"tagName", "Nike"}, {"x", 0.3}, {"y", 0.6}}}}}}}});
+            if (i % 100 == 99)
+                dump = kit::json::compact(list);
         }
         return kit::json::compact(kit::Json{{"status", 200}, {"msg", ""}, {"data", list}});
     }();
     return text;
 }
 
-void BM_ParseListAnswer(benchmark::State& state) {
+void BM_ParseListAnswer(benchmark::State& state)
+{
     const auto& text = oneMegabyteAnswer();
-    for (auto _ : state) benchmark::DoNotOptimize(kit::json::parse(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kit::json::parse(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseListAnswer)->Unit(benchmark::kMillisecond);
 
 // The parser alone: simdjson's document of the bytes, no values built.
-void BM_BareParserListAnswer(benchmark::State& state) {
+void BM_BareParserListAnswer(benchmark::State& state)
+{
     const auto& text = oneMegabyteAnswer();
     simdjson::dom::parser parser;
     for (auto _ : state) {
@@ -72,7 +83,8 @@ void BM_BareParserListAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParserListAnswer)->Unit(benchmark::kMillisecond);
 
-void BM_ParseAndDecodeListAnswer(benchmark::State& state) {
+void BM_ParseAndDecodeListAnswer(benchmark::State& state)
+{
     const auto& text = oneMegabyteAnswer();
     double bareSeconds = 1e9;
     {
@@ -81,7 +93,8 @@ void BM_ParseAndDecodeListAnswer(benchmark::State& state) {
         for (int i = 0; i < 20; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             (void)parser.parse(text.data(), text.size()).get(root);
-            bareSeconds = std::min(bareSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            bareSeconds = std::min(bareSeconds,
+                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
     }
     double parseSeconds = 0, totalSeconds = 0;
@@ -102,13 +115,16 @@ void BM_ParseAndDecodeListAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndDecodeListAnswer)->Unit(benchmark::kMillisecond);
 
-void BM_SignTwentyParameters(benchmark::State& state) {
+void BM_SignTwentyParameters(benchmark::State& state)
+{
     kit::Json params = kit::Json::object();
-    for (int i = 0; i < 17; ++i) params["key" + std::to_string(i)] = "value/" + std::to_string(i);
+    for (int i = 0; i < 17; ++i)
+        params["key" + std::to_string(i)] = "value/" + std::to_string(i);
     params["ids"] = {"1", "2", "3"};
     params["limit"] = 20;
     params["empty"] = kit::Json::array();
-    for (auto _ : state) benchmark::DoNotOptimize(KQUtil::requestSignWithSalt(params, "d4b89e2a5fd3d463856546bc33731162"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KQUtil::requestSignWithSalt(params, "d4b89e2a5fd3d463856546bc33731162"));
 }
 BENCHMARK(BM_SignTwentyParameters);
 

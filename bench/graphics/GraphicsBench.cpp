@@ -14,8 +14,9 @@ namespace {
 
 std::vector<std::string> sampleTexts()
 {
-    const char* pieces[] = {"今天入手的新鞋", "AJ1 芝加哥配色", "求鉴定，谢谢各位", "发售日历", "Yeezy 350 V2",
-        "球鞋文化", "这双鞋的做工真的很好", "限量 500 双", "周末打卡 #早起", "动态"};
+    const char* pieces[] = {
+        "今天入手的新鞋", "AJ1 芝加哥配色",       "求鉴定，谢谢各位", "发售日历",       "Yeezy 350 V2",
+        "球鞋文化",       "这双鞋的做工真的很好", "限量 500 双",      "周末打卡 #早起", "动态"};
     std::vector<std::string> texts;
     for (int i = 0; i < 1000; ++i) {
         std::string text;
@@ -52,7 +53,7 @@ void BM_DrawImageHeavyFrame(benchmark::State& state)
     for (int i = 0; i < 20; ++i) {
         ImageContext context({120, 120}, true, 2);
         context.canvas().drawLinearGradient({{0, Color::fromHSB(i / 20.0, 0.6, 0.9)}, {1, Color::fromHex(0x15151A)}},
-            {0, 0}, {120, 120});
+                                            {0, 0}, {120, 120});
         photos.push_back(context.takeImage());
     }
     Font name = *Font::fontWithName("PingFangSC-Medium", 15);
@@ -78,7 +79,8 @@ void BM_DrawImageHeavyFrame(benchmark::State& state)
             }
         }
         for (int i = 0; i < 40; ++i) {
-            AttributedString label(texts[static_cast<size_t>(i)], TextAttributes::make(i % 2 ? body : name, Color::fromHex(0x15151A)));
+            AttributedString label(texts[static_cast<size_t>(i)],
+                                   TextAttributes::make(i % 2 ? body : name, Color::fromHex(0x15151A)));
             label.draw(c, {80 + (i % 2) * 150.0, (i / 2) * 33.0, 140, 32}, 1);
         }
         benchmark::DoNotOptimize(frame.takeImage());

@@ -58,8 +58,7 @@ public:
     {
         name->setText("member " + std::to_string(row));
         time->setText(std::to_string(row % 60) + " minutes ago");
-        body->setText(row % 3 ? "Picked these up today, the colourway is even better in person"
-                              : "Short note");
+        body->setText(row % 3 ? "Picked these up today, the colourway is even better in person" : "Short note");
     }
     std::shared_ptr<View> avatar, picture;
     std::shared_ptr<Label> name, time, body;
@@ -88,7 +87,8 @@ void BM_ScrollConstraintTable(benchmark::State& state)
         prototype->fill(row);
         feed->heights.push_back(AutoLayout::systemLayoutSizeFittingSize(*prototype->contentView(), {320, 0},
                                                                         layoutPriorityRequired,
-                                                                        layoutPriorityFittingSizeLevel).height);
+                                                                        layoutPriorityFittingSizeLevel)
+                                    .height);
     }
     auto table = TableView::create({0, 0, 320, 568});
     table->registerCell("feed", [](const std::string& id) { return kit::create<FeedCell>(id); });
@@ -117,7 +117,8 @@ void BM_SolveCellConstraints(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         cell->fill(row++);
-        benchmark::DoNotOptimize(AutoLayout::systemLayoutSizeFittingSize(*cell->contentView(), AutoLayout::compressedSize));
+        benchmark::DoNotOptimize(
+            AutoLayout::systemLayoutSizeFittingSize(*cell->contentView(), AutoLayout::compressedSize));
     }
 }
 BENCHMARK(BM_SolveCellConstraints)->Unit(benchmark::kMicrosecond);
@@ -154,7 +155,8 @@ void BM_AddRemove500Constraints(benchmark::State& state)
         if (i % 2)
             constraints.emplace_back(xs[i], SolverRelation::greaterOrEqual, SolverExpression(xs[i - 1]) + 8.0);
         else
-            constraints.emplace_back(xs[i], SolverRelation::equal, SolverExpression(xs[i - 1]) + 20.0, strength::medium);
+            constraints.emplace_back(xs[i], SolverRelation::equal, SolverExpression(xs[i - 1]) + 20.0,
+                                     strength::medium);
     }
     for (auto _ : state) {
         ConstraintSolver solver;

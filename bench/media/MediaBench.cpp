@@ -48,7 +48,8 @@ const std::string& portraitVideo()
         Error error;
         auto encoder = media::MovieEncoder::create(p, settings, &error);
         for (int i = 0; i < 150; ++i)
-            encoder->addImage(*media::syntheticCameraFrame(720, 1280, i / 30.0, 0), i / 30.0, media::FrameFit::fill, &error);
+            encoder->addImage(*media::syntheticCameraFrame(720, 1280, i / 30.0, 0), i / 30.0, media::FrameFit::fill,
+                              &error);
         encoder->finish(&error);
         return p;
     }();
@@ -85,13 +86,20 @@ void decodeAll(benchmark::State& state, bool toPictures)
         }
     }
     state.counters["frames"] = frames;
-    state.counters["x_realtime"] = benchmark::Counter(duration * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(duration * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
 }
 
-void BM_Decode720x1280OneCore(benchmark::State& state) { decodeAll(state, false); }
+void BM_Decode720x1280OneCore(benchmark::State& state)
+{
+    decodeAll(state, false);
+}
 BENCHMARK(BM_Decode720x1280OneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Decode720x1280ToPicturesOneCore(benchmark::State& state) { decodeAll(state, true); }
+void BM_Decode720x1280ToPicturesOneCore(benchmark::State& state)
+{
+    decodeAll(state, true);
+}
 BENCHMARK(BM_Decode720x1280ToPicturesOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Encode640x640(benchmark::State& state)
@@ -100,7 +108,7 @@ void BM_Encode640x640(benchmark::State& state)
     media::FrameScaler scaler;
     for (int i = 0; i < 30; ++i)
         frames.push_back(scaler.fromImage(*media::syntheticCameraFrame(640, 640, i / 30.0, 1), 640, 640,
-            AV_PIX_FMT_YUV420P, media::FrameFit::fill));
+                                          AV_PIX_FMT_YUV420P, media::FrameFit::fill));
     std::string path = files::join(benchFolder(), "encoded-640.mp4");
     const int total = 150; // five seconds
     for (auto _ : state) {
@@ -124,7 +132,8 @@ void BM_EffectStripOfEight150px(benchmark::State& state)
     ImagePtr thumbnail = squareThumbnailOfFile(bigJpeg(), 150);
     for (auto _ : state) {
         for (const auto& name : ImageEffectsController::effectNames())
-            benchmark::DoNotOptimize(ImageEffectsController::apply(*thumbnail, "Effect=" + name + "|EffectOpacity=100"));
+            benchmark::DoNotOptimize(
+                ImageEffectsController::apply(*thumbnail, "Effect=" + name + "|EffectOpacity=100"));
     }
 }
 BENCHMARK(BM_EffectStripOfEight150px)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -141,7 +150,8 @@ BENCHMARK(BM_LibraryThumbnailOf4032x3024)->Unit(benchmark::kMillisecond)->UseRea
 void BM_VipsthumbnailProgramOf4032x3024(benchmark::State& state)
 {
     std::string out = files::join(benchFolder(), "vipsthumbnail-out.png");
-    std::string command = "vipsthumbnail '" + bigJpeg() + "' -s 150x150 --smartcrop centre -o '" + out + "' >/dev/null 2>&1";
+    std::string command = "vipsthumbnail '" + bigJpeg() + "' -s 150x150 --smartcrop centre -o '" + out +
+                          "' >/dev/null 2>&1";
     if (std::system("command -v vipsthumbnail >/dev/null 2>&1") != 0) {
         state.SkipWithError("vipsthumbnail is not installed");
         return;

@@ -53,7 +53,8 @@ void BM_LoopbackGetRoundTrip(benchmark::State& state)
     const std::string url = sandbox.baseUrl() + "/storage/missing.png";
     for (auto _ : state) {
         bool done = false;
-        session->dataTask(kit::net::Request{.url = url}, [&](const kit::net::Response&, const std::optional<kit::Error>&) { done = true; });
+        session->dataTask(kit::net::Request{.url = url},
+                          [&](const kit::net::Response&, const std::optional<kit::Error>&) { done = true; });
         kit::RunLoop::main().runUntil([&] { return done; }, 10);
     }
 }

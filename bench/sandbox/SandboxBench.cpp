@@ -45,8 +45,12 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        char* argv[] = {const_cast<char*>(KIV_SANDBOX_BINARY), const_cast<char*>("--port"), const_cast<char*>("0"),
-                        const_cast<char*>("--storage"), storage_.data(), nullptr};
+        char* argv[] = {const_cast<char*>(KIV_SANDBOX_BINARY),
+                        const_cast<char*>("--port"),
+                        const_cast<char*>("0"),
+                        const_cast<char*>("--storage"),
+                        storage_.data(),
+                        nullptr};
         if (posix_spawn(&pid_, KIV_SANDBOX_BINARY, &actions, nullptr, argv, environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -156,11 +160,26 @@ void BM_MemoryAfterLargeBodiesAndGzipPackets(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) {
             const std::string length = std::to_string(large);
-            refused += exchange(sandbox.port(), "POST /posts/add HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + length + "\r\n\r\n", large) == 413;
-            refused += exchange(sandbox.port(), "POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " + length + "\r\n\r\n", large) == 413;
+            refused +=
+                exchange(
+                    sandbox.port(),
+                    "POST /posts/add HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                        length + "\r\n\r\n",
+                    large) == 413;
+            refused +=
+                exchange(
+                    sandbox.port(),
+                    "POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                        length + "\r\n\r\n",
+                    large) == 413;
         }
         for (int i = 0; i < 20; ++i)
-            refused += exchange(sandbox.port(), "POST /_kelp.app?et=app_log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/text\r\nContent-Length: " + std::to_string(packet.size()) + "\r\n\r\n", 0, packet) == 400;
+            refused +=
+                exchange(
+                    sandbox.port(),
+                    "POST /_kelp.app?et=app_log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/text\r\nContent-Length: " +
+                        std::to_string(packet.size()) + "\r\n\r\n",
+                    0, packet) == 400;
     }
     const double after = sandbox.residentMegabytes();
     state.counters["packet_KB"] = double(packet.size()) / 1024.0;
@@ -202,6 +221,11 @@ void BM_RequestWithSlowHeaderConnections(benchmark::State& state)
         ::close(fd);
     state.counters["worst_ms"] = worst * 1000;
 }
-BENCHMARK(BM_RequestWithSlowHeaderConnections)->Arg(0)->Arg(16)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequestWithSlowHeaderConnections)
+    ->Arg(0)
+    ->Arg(16)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

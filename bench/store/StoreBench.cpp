@@ -10,13 +10,21 @@ namespace {
 struct Item {
     int32_t itemId = 0;
     std::string title;
-    template <class V> void fields(V& v) { v("itemId", itemId); v("title", title); }
+    template <class V> void fields(V& v)
+    {
+        v("itemId", itemId);
+        v("title", title);
+    }
 };
 
 struct PageRecord {
     std::string specialFileName;
     std::vector<Item> modelArray;
-    template <class V> void fields(V& v) { v("specialFileName", specialFileName); v("modelArray", modelArray); }
+    template <class V> void fields(V& v)
+    {
+        v("specialFileName", specialFileName);
+        v("modelArray", modelArray);
+    }
 };
 
 std::shared_ptr<PageRecord> makeRecord()

@@ -28,9 +28,9 @@ std::shared_ptr<Image> makePicture(int seed, double side)
 {
     // A picture of four times the pixels it is shown at, as downloaded pictures usually are.
     ImageContext context({side, side}, true, 4);
-    context.canvas().drawLinearGradient({{0, Color::fromHSB((seed % 10) / 10.0, 0.6, 0.9)},
-                                         {1, Color::fromHSB(((seed + 3) % 10) / 10.0, 0.7, 0.5)}},
-                                        {0, 0}, {side, side});
+    context.canvas().drawLinearGradient(
+        {{0, Color::fromHSB((seed % 10) / 10.0, 0.6, 0.9)}, {1, Color::fromHSB(((seed + 3) % 10) / 10.0, 0.7, 0.5)}},
+        {0, 0}, {side, side});
     context.canvas().fillEllipse({side / 4, side / 4, side / 2, side / 2}, Color::whiteColor().withAlpha(0.6));
     return context.image();
 }
@@ -71,8 +71,8 @@ public:
         const int row = static_cast<int>(p.row);
         cell->picture->setImage(pictures_[static_cast<size_t>(row) % pictures_.size()]);
         cell->name->setText("球鞋控 " + std::to_string(row));
-        cell->body->setText("今天发售的新款你抢到了吗？配色比图片上还要好看，鞋盒也很有质感。快来晒一晒你的战利品吧 #"
-                            + std::to_string(row));
+        cell->body->setText("今天发售的新款你抢到了吗？配色比图片上还要好看，鞋盒也很有质感。快来晒一晒你的战利品吧 #" +
+                            std::to_string(row));
         return cell;
     }
     std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath&) override { return 100; }

@@ -7,7 +7,8 @@
 
 namespace kit {
 
-std::optional<std::string> bundledResource(std::string_view relative) {
+std::optional<std::string> bundledResource(std::string_view relative)
+{
     if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string_view::npos)
         return std::nullopt;
     std::vector<std::string> folders;
@@ -22,7 +23,8 @@ std::optional<std::string> bundledResource(std::string_view relative) {
     }
     for (const auto& folder : folders) {
         auto path = files::join(folder, relative);
-        if (files::exists(path)) return path;
+        if (files::exists(path))
+            return path;
     }
     return std::nullopt;
 }

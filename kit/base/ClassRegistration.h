@@ -18,9 +18,11 @@
 
 namespace kit {
 
-template <NamedModel T, class... Bases> bool registerClass() {
+template <NamedModel T, class... Bases> bool registerClass()
+{
     auto& registry = ClassRegistry::shared();
-    if (registry.find(std::type_index(typeid(T)))) return true;
+    if (registry.find(std::type_index(typeid(T))))
+        return true;
     ClassInfo info;
     info.name = T::className;
     info.type = typeid(T);
@@ -42,7 +44,8 @@ template <NamedModel T, class... Bases> bool registerClass() {
     return true;
 }
 
-template <NamedModel T> const ClassInfo* classInfoOf() {
+template <NamedModel T> const ClassInfo* classInfoOf()
+{
     // Registry entries live as long as the process, so the pointer is kept.
     static const ClassInfo* const info = (registerClass<T>(), ClassRegistry::shared().find(std::type_index(typeid(T))));
     return info;

@@ -6,11 +6,15 @@
 
 namespace kit {
 
-void* ClassInfo::cast(void* object, std::type_index target) const {
-    if (!object) return nullptr;
-    if (target == type) return object;
+void* ClassInfo::cast(void* object, std::type_index target) const
+{
+    if (!object)
+        return nullptr;
+    if (target == type)
+        return object;
     for (const auto& [base, upcast] : bases)
-        if (base == target) return upcast(object);
+        if (base == target)
+            return upcast(object);
     return nullptr;
 }
 
@@ -26,22 +30,26 @@ struct ClassRegistry::Impl {
 ClassRegistry::ClassRegistry() : impl_(std::make_unique<Impl>()) {}
 ClassRegistry::~ClassRegistry() = default;
 
-ClassRegistry& ClassRegistry::shared() {
+ClassRegistry& ClassRegistry::shared()
+{
     static ClassRegistry* registry = new ClassRegistry(); // lives until exit, used by statics
     return *registry;
 }
 
-void ClassRegistry::add(ClassInfo info) {
+void ClassRegistry::add(ClassInfo info)
+{
     std::lock_guard lock(impl_->mutex);
     auto existing = impl_->byName.find(info.name);
-    if (existing != impl_->byName.end() && existing->second->type == info.type) return;
+    if (existing != impl_->byName.end() && existing->second->type == info.type)
+        return;
     impl_->all.push_back(std::make_unique<ClassInfo>(std::move(info)));
     const ClassInfo* entry = impl_->all.back().get();
     impl_->byName[entry->name] = entry;
     impl_->byType[entry->type] = entry;
 }
 
-const ClassInfo* ClassRegistry::find(std::string_view name) const {
+const ClassInfo* ClassRegistry::find(std::string_view name) const
+{
     // A type-encoding text @"Name" names the class between the quotes.
     if (name.size() >= 3 && name.substr(0, 2) == "@\"" && name.back() == '"')
         name = name.substr(2, name.size() - 3);
@@ -50,16 +58,19 @@ const ClassInfo* ClassRegistry::find(std::string_view name) const {
     return it == impl_->byName.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> ClassRegistry::names() const {
+std::vector<std::string> ClassRegistry::names() const
+{
     std::lock_guard lock(impl_->mutex);
     std::vector<std::string> out;
     out.reserve(impl_->byName.size());
-    for (const auto& [name, info] : impl_->byName) out.push_back(name);
+    for (const auto& [name, info] : impl_->byName)
+        out.push_back(name);
     std::sort(out.begin(), out.end());
     return out;
 }
 
-const ClassInfo* ClassRegistry::find(std::type_index type) const {
+const ClassInfo* ClassRegistry::find(std::type_index type) const
+{
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->byType.find(type);
     return it == impl_->byType.end() ? nullptr : it->second;
@@ -71,47 +82,55 @@ Object::Object(Json value) : kind_(Kind::json), json_(std::move(value)) {}
 
 Object::Object(std::vector<Object> list) : kind_(Kind::list), list_(std::move(list)) {}
 
-Object Object::fromInstance(const ClassInfo* info, std::shared_ptr<void> instance) {
+Object Object::fromInstance(const ClassInfo* info, std::shared_ptr<void> instance)
+{
     Object object;
-    if (!info || !instance) return object;
+    if (!info || !instance)
+        return object;
     object.kind_ = Kind::model;
     object.info_ = info;
     object.model_ = std::move(instance);
     return object;
 }
 
-Json Object::archive() const {
+Json Object::archive() const
+{
     switch (kind_) {
-    case Kind::nil:
-        return Json();
-    case Kind::json:
-        return Json{{"$json", json_}};
+    case Kind::nil: return Json();
+    case Kind::json: return Json{{"$json", json_}};
     case Kind::list: {
         Json items = Json::array();
-        for (const auto& element : list_) items.push_back(element.archive());
+        for (const auto& element : list_)
+            items.push_back(element.archive());
         return Json{{"$list", std::move(items)}};
     }
-    case Kind::model:
-        return Json{{"$class", info_->name}, {"$fields", info_->archive(model_.get())}};
+    case Kind::model: return Json{{"$class", info_->name}, {"$fields", info_->archive(model_.get())}};
     }
     return Json();
 }
 
-Object Object::unarchive(const Json& archived) {
-    if (!archived.is_object()) return Object();
-    if (auto it = archived.find("$json"); it != archived.end()) return Object(*it);
+Object Object::unarchive(const Json& archived)
+{
+    if (!archived.is_object())
+        return Object();
+    if (auto it = archived.find("$json"); it != archived.end())
+        return Object(*it);
     if (auto it = archived.find("$list"); it != archived.end()) {
         std::vector<Object> list;
         if (it->is_array())
-            for (const auto& element : *it) list.push_back(unarchive(element));
+            for (const auto& element : *it)
+                list.push_back(unarchive(element));
         return Object(std::move(list));
     }
     auto name = archived.find("$class");
-    if (name == archived.end() || !name->is_string()) return Object();
+    if (name == archived.end() || !name->is_string())
+        return Object();
     const ClassInfo* info = ClassRegistry::shared().find(name->get_ref<const std::string&>());
-    if (!info) return Object();
+    if (!info)
+        return Object();
     auto instance = info->make();
-    if (auto fields = archived.find("$fields"); fields != archived.end()) info->unarchive(instance.get(), *fields);
+    if (auto fields = archived.find("$fields"); fields != archived.end())
+        info->unarchive(instance.get(), *fields);
     return fromInstance(info, std::move(instance));
 }
 

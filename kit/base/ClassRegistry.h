@@ -32,8 +32,11 @@
 namespace kit {
 
 template <class T>
-concept NamedModel = reflect::Model<T> && requires {
-    { T::className } -> std::convertible_to<const char*>;
+concept NamedModel = reflect::Model<T> && requires
+{
+    {
+        T::className
+        } -> std::convertible_to<const char*>;
 };
 
 // Type-erased operations of one registered class. Instances travel as std::shared_ptr<void>
@@ -86,7 +89,8 @@ template <NamedModel T, class... Bases> bool registerClass();
 template <NamedModel T> const ClassInfo* classInfoOf();
 
 // T's registered name (registering it on first use).
-template <NamedModel T> const char* classNameOf() {
+template <NamedModel T> const char* classNameOf()
+{
     classInfoOf<T>();
     return T::className;
 }
@@ -95,25 +99,29 @@ template <NamedModel T> const char* classNameOf() {
 // raw JSON), an instance of a registered model class, or a list of such values.
 class Object final {
 public:
-    Object() = default;                       // nothing
-    Object(Json value);                        // NOLINT: implicit, like the platform's boxing
-    Object(std::vector<Object> list);          // NOLINT
+    Object() = default;               // nothing
+    Object(Json value);               // NOLINT: implicit, like the platform's boxing
+    Object(std::vector<Object> list); // NOLINT
     Object(const char* text) : Object(Json(text)) {}
     Object(std::string text) : Object(Json(std::move(text))) {}
 
     // A model instance, shared (not copied): readers of a cached record see one instance.
-    template <NamedModel T> Object(std::shared_ptr<T> model) {
-        if (!model) return;
+    template <NamedModel T> Object(std::shared_ptr<T> model)
+    {
+        if (!model)
+            return;
         info_ = classInfoOf<T>();
         model_ = std::static_pointer_cast<void>(std::move(model));
         kind_ = Kind::model;
     }
     template <NamedModel T> Object(const T& model) : Object(std::make_shared<T>(model)) {}
     // A list of models.
-    template <NamedModel T> Object(const std::vector<T>& models) {
+    template <NamedModel T> Object(const std::vector<T>& models)
+    {
         std::vector<Object> list;
         list.reserve(models.size());
-        for (const auto& m : models) list.emplace_back(m);
+        for (const auto& m : models)
+            list.emplace_back(m);
         *this = Object(std::move(list));
     }
 
@@ -123,19 +131,25 @@ public:
     bool isJson() const { return kind_ == Kind::json; }
 
     // The model as T (its own class or a base registered with it), or null.
-    template <class T> std::shared_ptr<T> as() const {
-        if (!model_ || !info_) return nullptr;
+    template <class T> std::shared_ptr<T> as() const
+    {
+        if (!model_ || !info_)
+            return nullptr;
         void* p = info_->cast(model_.get(), std::type_index(typeid(T)));
-        if (!p) return nullptr;
+        if (!p)
+            return nullptr;
         return std::shared_ptr<T>(model_, static_cast<T*>(p));
     }
     // A list of models of class T (elements of other kinds are skipped), or none when this is not
     // a list.
-    template <class T> std::optional<std::vector<T>> asListOf() const {
-        if (kind_ != Kind::list) return std::nullopt;
+    template <class T> std::optional<std::vector<T>> asListOf() const
+    {
+        if (kind_ != Kind::list)
+            return std::nullopt;
         std::vector<T> out;
         for (const auto& element : list_)
-            if (auto m = element.as<T>()) out.push_back(*m);
+            if (auto m = element.as<T>())
+                out.push_back(*m);
         return out;
     }
 

@@ -31,7 +31,10 @@ double Clock::monotonic()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool Clock::isVirtual() { return gVirtual.load(std::memory_order_acquire); }
+bool Clock::isVirtual()
+{
+    return gVirtual.load(std::memory_order_acquire);
+}
 
 void Clock::useVirtual(double start)
 {
@@ -39,10 +42,19 @@ void Clock::useVirtual(double start)
     gVirtual.store(true, std::memory_order_release);
 }
 
-void Clock::useReal() { gVirtual.store(false, std::memory_order_release); }
+void Clock::useReal()
+{
+    gVirtual.store(false, std::memory_order_release);
+}
 
-void Clock::advance(double seconds) { RunLoop::main().advance(seconds); }
+void Clock::advance(double seconds)
+{
+    RunLoop::main().advance(seconds);
+}
 
-void Clock::setVirtualNow(double t) { gVirtualNow.store(t, std::memory_order_release); }
+void Clock::setVirtualNow(double t)
+{
+    gVirtualNow.store(t, std::memory_order_release);
+}
 
 } // namespace kit

@@ -43,7 +43,10 @@ Creation::Scope::Scope(const void* begin, std::size_t size)
     ranges().push_back({b, b + size});
 }
 
-Creation::Scope::~Scope() { ranges().pop_back(); }
+Creation::Scope::~Scope()
+{
+    ranges().pop_back();
+}
 
 bool Creation::isCreating(const void* address)
 {

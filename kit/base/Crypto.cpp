@@ -7,7 +7,8 @@
 
 namespace kit {
 
-std::string md5Hex(std::string_view bytes) {
+std::string md5Hex(std::string_view bytes)
+{
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
@@ -26,7 +27,8 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int base64Value(char c) {
+int base64Value(char c)
+{
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
     if (c >= 'a' && c <= 'z')
@@ -40,11 +42,15 @@ int base64Value(char c) {
     return -1;
 }
 
-bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 } // namespace
 
-std::string base64Encode(std::string_view bytes) {
+std::string base64Encode(std::string_view bytes)
+{
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -72,7 +78,8 @@ std::string base64Encode(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> base64Decode(std::string_view text) {
+std::optional<std::string> base64Decode(std::string_view text)
+{
     std::string out;
     out.reserve(text.size() / 4 * 3 + 3);
     uint32_t accumulator = 0;
@@ -110,7 +117,8 @@ std::optional<std::string> base64Decode(std::string_view text) {
     return out;
 }
 
-std::string gzipCompress(std::string_view bytes) {
+std::string gzipCompress(std::string_view bytes)
+{
     z_stream stream{};
     // 15 window bits + 16 asks zlib for a gzip header and trailer.
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -129,7 +137,8 @@ std::string gzipCompress(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> gzipDecompress(std::string_view bytes, size_t maxOutput) {
+std::optional<std::string> gzipDecompress(std::string_view bytes, size_t maxOutput)
+{
     z_stream stream{};
     // 15 window bits + 32: detect a gzip or zlib header.
     if (inflateInit2(&stream, 15 + 32) != Z_OK)

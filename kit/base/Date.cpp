@@ -15,23 +15,27 @@ namespace kit::date {
 
 namespace {
 
-icu::UnicodeString toIcu(std::string_view text) {
+icu::UnicodeString toIcu(std::string_view text)
+{
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-const icu::Locale& appLocale() {
+const icu::Locale& appLocale()
+{
     static const icu::Locale locale("zh_CN");
     return locale;
 }
 
-std::unique_ptr<icu::TimeZone> makeZone(std::string_view id) {
+std::unique_ptr<icu::TimeZone> makeZone(std::string_view id)
+{
     if (id.empty())
         return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
     return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(toIcu(id)));
 }
 
 // Formatters are costly to build and not thread-safe; keep a few per thread.
-icu::SimpleDateFormat* formatter(std::string_view pattern, std::string_view zone) {
+icu::SimpleDateFormat* formatter(std::string_view pattern, std::string_view zone)
+{
     thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
     std::string key = std::string(pattern) + '\x1f' + std::string(zone);
     if (auto it = cache.find(key); it != cache.end())
@@ -47,7 +51,8 @@ icu::SimpleDateFormat* formatter(std::string_view pattern, std::string_view zone
     return cache.emplace(key, std::move(made)).first->second.get();
 }
 
-std::unique_ptr<icu::Calendar> calendar(std::string_view zone) {
+std::unique_ptr<icu::Calendar> calendar(std::string_view zone)
+{
     UErrorCode status = U_ZERO_ERROR;
     auto cal = std::make_unique<icu::GregorianCalendar>(makeZone(zone).release(), appLocale(), status);
     if (U_FAILURE(status))
@@ -55,25 +60,42 @@ std::unique_ptr<icu::Calendar> calendar(std::string_view zone) {
     return cal;
 }
 
-UDate toUDate(Date date) { return date * 1000.0; }
-Date fromUDate(UDate udate) { return udate / 1000.0; }
+UDate toUDate(Date date)
+{
+    return date * 1000.0;
+}
+Date fromUDate(UDate udate)
+{
+    return udate / 1000.0;
+}
 
 } // namespace
 
-Date now() { return Clock::now(); }
+Date now()
+{
+    return Clock::now();
+}
 
-int64_t millisecondsSince1970(Date date) {
+int64_t millisecondsSince1970(Date date)
+{
     double ms = date * 1000.0;
     if (!(ms > -9.2233720368547758e18 && ms < 9.2233720368547758e18))
         return 0;
     return static_cast<int64_t>(ms);
 }
 
-double secondsSinceReferenceDate(Date date) { return date - kReferenceDateOffset; }
+double secondsSinceReferenceDate(Date date)
+{
+    return date - kReferenceDateOffset;
+}
 
-Date fromReferenceDate(double secondsSince2001) { return secondsSince2001 + kReferenceDateOffset; }
+Date fromReferenceDate(double secondsSince2001)
+{
+    return secondsSince2001 + kReferenceDateOffset;
+}
 
-std::string format(Date date, std::string_view pattern, std::string_view timeZoneId) {
+std::string format(Date date, std::string_view pattern, std::string_view timeZoneId)
+{
     icu::SimpleDateFormat* f = formatter(pattern, timeZoneId);
     if (!f)
         return {};
@@ -84,7 +106,8 @@ std::string format(Date date, std::string_view pattern, std::string_view timeZon
     return text;
 }
 
-std::optional<Date> parse(std::string_view text, std::string_view pattern, std::string_view timeZoneId) {
+std::optional<Date> parse(std::string_view text, std::string_view pattern, std::string_view timeZoneId)
+{
     icu::SimpleDateFormat* f = formatter(pattern, timeZoneId);
     if (!f)
         return std::nullopt;
@@ -96,7 +119,8 @@ std::optional<Date> parse(std::string_view text, std::string_view pattern, std::
     return fromUDate(result);
 }
 
-Components components(Date date, std::string_view timeZoneId) {
+Components components(Date date, std::string_view timeZoneId)
+{
     Components c;
     auto cal = calendar(timeZoneId);
     if (!cal)
@@ -114,7 +138,8 @@ Components components(Date date, std::string_view timeZoneId) {
     return U_SUCCESS(status) ? c : Components{};
 }
 
-std::optional<Date> fromComponents(const Components& fields, std::string_view timeZoneId) {
+std::optional<Date> fromComponents(const Components& fields, std::string_view timeZoneId)
+{
     auto cal = calendar(timeZoneId);
     if (!cal)
         return std::nullopt;
@@ -134,7 +159,8 @@ std::optional<Date> fromComponents(const Components& fields, std::string_view ti
     return fromUDate(result);
 }
 
-Date startOfDay(Date date, std::string_view timeZoneId) {
+Date startOfDay(Date date, std::string_view timeZoneId)
+{
     auto cal = calendar(timeZoneId);
     if (!cal)
         return date;
@@ -148,7 +174,8 @@ Date startOfDay(Date date, std::string_view timeZoneId) {
     return U_SUCCESS(status) ? fromUDate(result) : date;
 }
 
-int64_t daysBetween(Date from, Date to, std::string_view timeZoneId) {
+int64_t daysBetween(Date from, Date to, std::string_view timeZoneId)
+{
     auto cal = calendar(timeZoneId);
     if (!cal)
         return 0;
@@ -158,7 +185,8 @@ int64_t daysBetween(Date from, Date to, std::string_view timeZoneId) {
     return U_SUCCESS(status) ? days : 0;
 }
 
-bool isSameDay(Date a, Date b, std::string_view timeZoneId) {
+bool isSameDay(Date a, Date b, std::string_view timeZoneId)
+{
     return startOfDay(a, timeZoneId) == startOfDay(b, timeZoneId);
 }
 

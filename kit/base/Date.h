@@ -32,9 +32,9 @@ std::optional<Date> parse(std::string_view text, std::string_view pattern, std::
 
 struct Components {
     int year = 0;
-    int month = 0;   // 1-12
-    int day = 0;     // 1-31
-    int hour = 0;    // 0-23
+    int month = 0; // 1-12
+    int day = 0;   // 1-31
+    int hour = 0;  // 0-23
     int minute = 0;
     int second = 0;
     int weekday = 0; // 1 = Sunday ... 7 = Saturday, as the platform counts

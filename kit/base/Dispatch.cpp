@@ -93,16 +93,25 @@ void forget(const void* target, RunLoop::TimerId timer)
 
 } // namespace
 
-void main(Task task) { RunLoop::main().post(std::move(task)); }
+void main(Task task)
+{
+    RunLoop::main().post(std::move(task));
+}
 
 void after(double seconds, Task task)
 {
     RunLoop::main().schedule(Clock::now() + std::max(0.0, seconds), std::move(task));
 }
 
-void async(Task task) { Pool::shared().add(std::move(task)); }
+void async(Task task)
+{
+    Pool::shared().add(std::move(task));
+}
 
-void drainBackground() { Pool::shared().drain(); }
+void drainBackground()
+{
+    Pool::shared().drain();
+}
 
 struct SerialQueue::Impl {
     std::string label;
@@ -152,7 +161,10 @@ void SerialQueue::async(Task task)
     impl_->ready.notify_one();
 }
 
-const std::string& SerialQueue::label() const { return impl_->label; }
+const std::string& SerialQueue::label() const
+{
+    return impl_->label;
+}
 
 void performAfterDelay(const void* target, const std::string& selector, double seconds, Task task)
 {

@@ -19,7 +19,10 @@ void after(double seconds, Task task);
 void async(Task task);
 
 // Runs `task` once per flag, as the platform's dispatch_once.
-inline void once(std::once_flag& flag, const Task& task) { std::call_once(flag, task); }
+inline void once(std::once_flag& flag, const Task& task)
+{
+    std::call_once(flag, task);
+}
 
 // A serial queue of its own: tasks run one after the other on one background thread, in order.
 class SerialQueue final {

@@ -25,7 +25,8 @@ std::atomic<uint64_t> generation{0};
 
 // Test runs (KIV_TEST=1) without KIV_HOME get a private home per process, removed at exit, so that
 // suites running side by side never share or touch a real home.
-std::string testHome() {
+std::string testHome()
+{
     static std::string path;
     if (!path.empty())
         return path;
@@ -40,7 +41,8 @@ std::string testHome() {
     return path;
 }
 
-std::string defaultHome() {
+std::string defaultHome()
+{
     if (const char* env = std::getenv("KIV_HOME"); env && *env)
         return env;
     if (const char* test = std::getenv("KIV_TEST"); test && *test && std::string_view(test) != "0")
@@ -50,24 +52,30 @@ std::string defaultHome() {
     return "/tmp/kiv";
 }
 
-std::string folderUnderHome(std::string_view relative) {
+std::string folderUnderHome(std::string_view relative)
+{
     std::string path = join(home(), relative);
     makeFolders(path);
     return path;
 }
 
-fs::path toPath(const std::string& path) { return fs::path(path); }
+fs::path toPath(const std::string& path)
+{
+    return fs::path(path);
+}
 
 } // namespace
 
-std::string home() {
+std::string home()
+{
     std::lock_guard lock(homeMutex);
     if (currentHome.empty())
         currentHome = defaultHome();
     return currentHome;
 }
 
-void setHome(std::string_view path) {
+void setHome(std::string_view path)
+{
     std::lock_guard lock(homeMutex);
     currentHome = path;
     while (currentHome.size() > 1 && currentHome.back() == '/')
@@ -75,15 +83,34 @@ void setHome(std::string_view path) {
     ++generation;
 }
 
-uint64_t homeGeneration() { return generation.load(); }
+uint64_t homeGeneration()
+{
+    return generation.load();
+}
 
-std::string documentsFolder() { return folderUnderHome("Documents"); }
-std::string libraryFolder() { return folderUnderHome("Library"); }
-std::string cachesFolder() { return folderUnderHome("Library/Caches"); }
-std::string preferencesFolder() { return folderUnderHome("Library/Preferences"); }
-std::string temporaryFolder() { return folderUnderHome("tmp"); }
+std::string documentsFolder()
+{
+    return folderUnderHome("Documents");
+}
+std::string libraryFolder()
+{
+    return folderUnderHome("Library");
+}
+std::string cachesFolder()
+{
+    return folderUnderHome("Library/Caches");
+}
+std::string preferencesFolder()
+{
+    return folderUnderHome("Library/Preferences");
+}
+std::string temporaryFolder()
+{
+    return folderUnderHome("tmp");
+}
 
-std::string join(std::string_view base, std::string_view name) {
+std::string join(std::string_view base, std::string_view name)
+{
     if (base.empty())
         return std::string(name);
     std::string out(base);
@@ -95,17 +122,20 @@ std::string join(std::string_view base, std::string_view name) {
     return out;
 }
 
-bool exists(const std::string& path) {
+bool exists(const std::string& path)
+{
     std::error_code ec;
     return fs::exists(fs::symlink_status(toPath(path), ec)) && !ec;
 }
 
-bool isDirectory(const std::string& path) {
+bool isDirectory(const std::string& path)
+{
     std::error_code ec;
     return fs::is_directory(toPath(path), ec);
 }
 
-bool makeFolders(const std::string& path, unsigned mode) {
+bool makeFolders(const std::string& path, unsigned mode)
+{
     if (path.empty())
         return false;
     if (isDirectory(path))
@@ -123,14 +153,16 @@ bool makeFolders(const std::string& path, unsigned mode) {
     return isDirectory(path);
 }
 
-int64_t fileSize(const std::string& path) {
+int64_t fileSize(const std::string& path)
+{
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         return 0;
     return static_cast<int64_t>(info.st_size);
 }
 
-uint64_t folderSize(const std::string& path) {
+uint64_t folderSize(const std::string& path)
+{
     std::error_code ec;
     if (!fs::is_directory(toPath(path), ec))
         return 0;
@@ -147,14 +179,16 @@ uint64_t folderSize(const std::string& path) {
     return total;
 }
 
-std::optional<double> modificationDate(const std::string& path) {
+std::optional<double> modificationDate(const std::string& path)
+{
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         return std::nullopt;
     return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
 }
 
-bool setModificationDate(const std::string& path, double secondsSince1970) {
+bool setModificationDate(const std::string& path, double secondsSince1970)
+{
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
@@ -166,7 +200,8 @@ bool setModificationDate(const std::string& path, double secondsSince1970) {
     return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::vector<std::string> enumerate(const std::string& folder, Recursion recursion) {
+std::vector<std::string> enumerate(const std::string& folder, Recursion recursion)
+{
     std::vector<std::string> paths;
     std::error_code ec;
     const fs::path root = toPath(folder);
@@ -186,7 +221,8 @@ std::vector<std::string> enumerate(const std::string& folder, Recursion recursio
     return paths;
 }
 
-bool remove(const std::string& path, std::string* error) {
+bool remove(const std::string& path, std::string* error)
+{
     if (!exists(path))
         return true;
     std::error_code ec;
@@ -196,7 +232,8 @@ bool remove(const std::string& path, std::string* error) {
     return !exists(path);
 }
 
-std::optional<std::string> read(const std::string& path) {
+std::optional<std::string> read(const std::string& path)
+{
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -226,7 +263,8 @@ std::optional<std::string> read(const std::string& path) {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes)
+{
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
@@ -246,7 +284,8 @@ constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop
 
 // Creates "<folder>/.<name>.XXXXXX" with the mode from the start (mkstemp would make it 0600 and
 // leave any other mode to a change afterwards).
-int createTemporary(const std::string& folder, const std::string& name, unsigned mode, std::string& path) {
+int createTemporary(const std::string& folder, const std::string& name, unsigned mode, std::string& path)
+{
     static std::atomic<uint64_t> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -266,7 +305,8 @@ int createTemporary(const std::string& folder, const std::string& name, unsigned
 
 } // namespace
 
-bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode)
+{
     fs::path target = toPath(path);
     fs::path folder = target.parent_path();
     if (!folder.empty() && !makeFolders(folder.string()))
@@ -291,7 +331,8 @@ bool writeAtomically(const std::string& path, std::string_view bytes, unsigned m
     return true;
 }
 
-bool isAtomicWriteTemporaryName(std::string_view name) {
+bool isAtomicWriteTemporaryName(std::string_view name)
+{
     // ".<name>.XXXXXX" with a non-empty name.
     if (name.size() < 9 || name.front() != '.' || name[name.size() - 7] != '.')
         return false;
@@ -301,7 +342,8 @@ bool isAtomicWriteTemporaryName(std::string_view name) {
     });
 }
 
-size_t removeStaleTemporaryFiles(const std::string& folder) {
+size_t removeStaleTemporaryFiles(const std::string& folder)
+{
     size_t removed = 0;
     std::error_code ec;
     if (!fs::is_directory(toPath(folder), ec))
@@ -320,7 +362,8 @@ size_t removeStaleTemporaryFiles(const std::string& folder) {
     return removed;
 }
 
-size_t prepareHome() {
+size_t prepareHome()
+{
     std::string root = home();
     if (!makeFolders(root))
         return 0;
@@ -330,7 +373,8 @@ size_t prepareHome() {
     return removeStaleTemporaryFiles(root);
 }
 
-bool move(const std::string& from, const std::string& to) {
+bool move(const std::string& from, const std::string& to)
+{
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;
     if (errno != EXDEV)

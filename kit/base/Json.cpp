@@ -12,7 +12,8 @@ namespace kit::json {
 
 namespace {
 
-void writeString(std::string& out, std::string_view s) {
+void writeString(std::string& out, std::string_view s)
+{
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
@@ -54,7 +55,8 @@ void writeString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void writeCompact(std::string& out, const Json& value) {
+void writeCompact(std::string& out, const Json& value)
+{
     switch (value.type()) {
     case Json::value_t::object: {
         out += '{';
@@ -110,7 +112,8 @@ struct TextScan {
     bool negativeZeroInteger = false;
 };
 
-TextScan scanText(std::string_view text) {
+TextScan scanText(std::string_view text)
+{
     TextScan scan;
     int depth = 0;
     bool inString = false;
@@ -141,7 +144,8 @@ TextScan scanText(std::string_view text) {
     return scan;
 }
 
-const Json* member(const Json& object, std::string_view key) {
+const Json* member(const Json& object, std::string_view key)
+{
     if (!object.is_object())
         return nullptr;
     auto it = object.find(key);
@@ -152,7 +156,8 @@ const Json* member(const Json& object, std::string_view key) {
 
 } // namespace
 
-std::optional<Json> parse(std::string_view text) {
+std::optional<Json> parse(std::string_view text)
+{
     // The platform reader skips a UTF-8 byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -171,18 +176,21 @@ std::optional<Json> parse(std::string_view text) {
     return value;
 }
 
-std::string compact(const Json& value) {
+std::string compact(const Json& value)
+{
     std::string out;
     out.reserve(128);
     writeCompact(out, value);
     return out;
 }
 
-std::string pretty(const Json& value) {
+std::string pretty(const Json& value)
+{
     return value.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string asText(const Json& value, std::string fallback) {
+std::string asText(const Json& value, std::string fallback)
+{
     switch (value.type()) {
     case Json::value_t::string: return value.get<std::string>();
     case Json::value_t::boolean: return value.get<bool>() ? "1" : "0";
@@ -193,7 +201,8 @@ std::string asText(const Json& value, std::string fallback) {
     }
 }
 
-int64_t asInteger(const Json& value, int64_t fallback) {
+int64_t asInteger(const Json& value, int64_t fallback)
+{
     switch (value.type()) {
     case Json::value_t::string: return kit::longLongValue(value.get_ref<const std::string&>());
     case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
@@ -207,7 +216,8 @@ int64_t asInteger(const Json& value, int64_t fallback) {
     }
 }
 
-double asNumber(const Json& value, double fallback) {
+double asNumber(const Json& value, double fallback)
+{
     switch (value.type()) {
     case Json::value_t::string: return kit::doubleValue(value.get_ref<const std::string&>());
     case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
@@ -218,7 +228,8 @@ double asNumber(const Json& value, double fallback) {
     }
 }
 
-bool asBoolean(const Json& value, bool fallback) {
+bool asBoolean(const Json& value, bool fallback)
+{
     switch (value.type()) {
     case Json::value_t::string: return kit::boolValue(value.get_ref<const std::string&>());
     case Json::value_t::boolean: return value.get<bool>();
@@ -229,37 +240,44 @@ bool asBoolean(const Json& value, bool fallback) {
     }
 }
 
-std::string text(const Json& object, std::string_view key, std::string fallback) {
+std::string text(const Json& object, std::string_view key, std::string fallback)
+{
     const Json* v = member(object, key);
     return v ? asText(*v, std::move(fallback)) : fallback;
 }
 
-int64_t integer(const Json& object, std::string_view key, int64_t fallback) {
+int64_t integer(const Json& object, std::string_view key, int64_t fallback)
+{
     const Json* v = member(object, key);
     return v ? asInteger(*v, fallback) : fallback;
 }
 
-double number(const Json& object, std::string_view key, double fallback) {
+double number(const Json& object, std::string_view key, double fallback)
+{
     const Json* v = member(object, key);
     return v ? asNumber(*v, fallback) : fallback;
 }
 
-bool boolean(const Json& object, std::string_view key, bool fallback) {
+bool boolean(const Json& object, std::string_view key, bool fallback)
+{
     const Json* v = member(object, key);
     return v ? asBoolean(*v, fallback) : fallback;
 }
 
-Json list(const Json& object, std::string_view key) {
+Json list(const Json& object, std::string_view key)
+{
     const Json* v = member(object, key);
     return v && v->is_array() ? *v : Json::array();
 }
 
-Json dictionary(const Json& object, std::string_view key) {
+Json dictionary(const Json& object, std::string_view key)
+{
     const Json* v = member(object, key);
     return v && v->is_object() ? *v : Json::object();
 }
 
-const Json* find(const Json& object, std::string_view key) {
+const Json* find(const Json& object, std::string_view key)
+{
     const Json* v = member(object, key);
     return v && !v->is_null() ? v : nullptr;
 }

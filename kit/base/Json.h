@@ -58,36 +58,41 @@ public:
     Json(value_t type);            // NOLINT: an empty value of that type
     Json(bool value);              // NOLINT
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    Json(T value) : Json() { // NOLINT
-        if constexpr (std::is_signed_v<T>) setInteger(static_cast<std::int64_t>(value));
-        else setUnsigned(static_cast<std::uint64_t>(value));
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Json(T value) : Json()
+    { // NOLINT
+        if constexpr (std::is_signed_v<T>)
+            setInteger(static_cast<std::int64_t>(value));
+        else
+            setUnsigned(static_cast<std::uint64_t>(value));
     }
     template <class T>
-        requires std::is_floating_point_v<T>
-    Json(T value) : Json() { // NOLINT
+    requires std::is_floating_point_v<T> Json(T value) : Json()
+    { // NOLINT
         setFloat(static_cast<double>(value));
     }
     // Enumerations are written as their number.
     template <class E>
-        requires(std::is_enum_v<E> && !std::is_same_v<E, value_t>)
-    Json(E value) : Json(static_cast<std::underlying_type_t<E>>(value)) {} // NOLINT
-    Json(const char* text);               // NOLINT
-    Json(const std::string& text);        // NOLINT
-    Json(std::string&& text);             // NOLINT
-    Json(std::string_view text);          // NOLINT
+    requires(std::is_enum_v<E> && !std::is_same_v<E, value_t>) Json(E value)
+        : Json(static_cast<std::underlying_type_t<E>>(value))
+    {}                             // NOLINT
+    Json(const char* text);        // NOLINT
+    Json(const std::string& text); // NOLINT
+    Json(std::string&& text);      // NOLINT
+    Json(std::string_view text);   // NOLINT
     // A list of values; when every element is a two-element list that starts with a text, an
     // object of those key/value pairs instead (the first of a repeated key stays).
     Json(std::initializer_list<Json> init); // NOLINT
     template <class T>
-        requires std::is_constructible_v<Json, const T&>
-    Json(const std::vector<T>& list) : Json(value_t::array) { // NOLINT
-        for (const auto& element : list) push_back(Json(element));
+    requires std::is_constructible_v<Json, const T&> Json(const std::vector<T>& list) : Json(value_t::array)
+    { // NOLINT
+        for (const auto& element : list)
+            push_back(Json(element));
     }
     template <class T>
-        requires std::is_constructible_v<Json, const T&>
-    Json(const std::map<std::string, T>& map) : Json(value_t::object) { // NOLINT
-        for (const auto& [key, element] : map) emplace(key, Json(element));
+    requires std::is_constructible_v<Json, const T&> Json(const std::map<std::string, T>& map) : Json(value_t::object)
+    { // NOLINT
+        for (const auto& [key, element] : map)
+            emplace(key, Json(element));
     }
 
     Json(const Json& other);
@@ -105,11 +110,13 @@ public:
     static Json parse(std::string_view text, std::nullptr_t callback = nullptr, bool allow_exceptions = true,
                       bool ignore_comments = false);
     template <class It>
-        requires std::contiguous_iterator<It>
+    requires std::contiguous_iterator<It>
     static Json parse(It first, It last, std::nullptr_t callback = nullptr, bool allow_exceptions = true,
-                      bool ignore_comments = false) {
+                      bool ignore_comments = false)
+    {
         std::string_view text;
-        if (first != last) text = std::string_view(&*first, static_cast<std::size_t>(last - first));
+        if (first != last)
+            text = std::string_view(&*first, static_cast<std::size_t>(last - first));
         return parse(text, callback, allow_exceptions, ignore_comments);
     }
 
@@ -121,7 +128,8 @@ public:
     bool is_array() const noexcept { return type() == value_t::array; }
     bool is_string() const noexcept { return type() == value_t::string; }
     bool is_boolean() const noexcept { return type() == value_t::boolean; }
-    bool is_number_integer() const noexcept {
+    bool is_number_integer() const noexcept
+    {
         return type() == value_t::number_integer || type() == value_t::number_unsigned;
     }
     bool is_number_unsigned() const noexcept { return type() == value_t::number_unsigned; }
@@ -129,7 +137,10 @@ public:
     bool is_number() const noexcept { return is_number_integer() || is_number_float(); }
     bool is_binary() const noexcept { return type() == value_t::binary; }
     bool is_discarded() const noexcept { return type() == value_t::discarded; }
-    bool is_primitive() const noexcept { return is_null() || is_string() || is_boolean() || is_number() || is_binary(); }
+    bool is_primitive() const noexcept
+    {
+        return is_null() || is_string() || is_boolean() || is_number() || is_binary();
+    }
     bool is_structured() const noexcept { return is_array() || is_object(); }
 
     // --- Reading ----------------------------------------------------------------------------------
@@ -138,19 +149,23 @@ public:
     template <class T> T get() const;
     template <class T> void get_to(T& out) const { out = get<T>(); }
     // The text held; a type error for any other type.
-    template <class T> T get_ref() const {
+    template <class T> T get_ref() const
+    {
         static_assert(std::is_same_v<T, const std::string&>, "get_ref reads texts");
         return stringRef();
     }
-    template <class T> T get_ref() {
+    template <class T> T get_ref()
+    {
         static_assert(std::is_same_v<T, const std::string&> || std::is_same_v<T, std::string&>, "get_ref reads texts");
         return stringRef();
     }
 
     // The value under `key` as T, or `fallback` when the key is missing. A type error when this is
     // not an object, or when the value held is of another type.
-    template <class T> T value(std::string_view key, const T& fallback) const {
-        if (const Json* found = valueLookup(key)) return found->template get<T>();
+    template <class T> T value(std::string_view key, const T& fallback) const
+    {
+        if (const Json* found = valueLookup(key))
+            return found->template get<T>();
         return fallback;
     }
     std::string value(std::string_view key, const char* fallback) const;
@@ -187,15 +202,18 @@ public:
     // On an object, a {key, value} pair adds that key (an existing key stays); otherwise the list
     // made of `init` is appended.
     void push_back(std::initializer_list<Json> init);
-    Json& operator+=(const Json& value) {
+    Json& operator+=(const Json& value)
+    {
         push_back(value);
         return *this;
     }
-    Json& operator+=(Json&& value) {
+    Json& operator+=(Json&& value)
+    {
         push_back(std::move(value));
         return *this;
     }
-    template <class... Args> Json& emplace_back(Args&&... args) {
+    template <class... Args> Json& emplace_back(Args&&... args)
+    {
         push_back(Json(std::forward<Args>(args)...));
         return back();
     }
@@ -276,8 +294,9 @@ public:
     basic_iterator() noexcept;
     // An iterator converts to a const_iterator.
     template <bool C>
-        requires(Const && !C)
-    basic_iterator(const basic_iterator<C>& other) noexcept { // NOLINT
+    requires(Const && !C) basic_iterator(const basic_iterator<C>& other)
+    noexcept
+    { // NOLINT
         assignFrom(other);
     }
     basic_iterator(const basic_iterator& other) noexcept;
@@ -287,13 +306,15 @@ public:
     reference operator*() const;
     pointer operator->() const { return &**this; }
     basic_iterator& operator++();
-    basic_iterator operator++(int) {
+    basic_iterator operator++(int)
+    {
         basic_iterator before = *this;
         ++*this;
         return before;
     }
     basic_iterator& operator--();
-    basic_iterator operator--(int) {
+    basic_iterator operator--(int)
+    {
         basic_iterator before = *this;
         --*this;
         return before;
@@ -330,7 +351,8 @@ public:
     item_iterator(basic_iterator<Const> it, value_t container) noexcept : it_(it), container_(container) {}
     item_iterator& operator*() noexcept { return *this; }
     const item_iterator& operator*() const noexcept { return *this; }
-    item_iterator& operator++() {
+    item_iterator& operator++()
+    {
         ++it_;
         ++index_;
         return *this;
@@ -339,9 +361,12 @@ public:
 
     const std::string& key() const;
     reference_type value() const { return *it_; }
-    template <std::size_t N> decltype(auto) get() const {
-        if constexpr (N == 0) return key();
-        else return value();
+    template <std::size_t N> decltype(auto) get() const
+    {
+        if constexpr (N == 0)
+            return key();
+        else
+            return value();
     }
 
 private:
@@ -354,7 +379,8 @@ private:
 template <bool Const> class Json::items_range {
 public:
     items_range(basic_iterator<Const> first, basic_iterator<Const> last, value_t container) noexcept
-        : first_(first), last_(last), container_(container) {}
+        : first_(first), last_(last), container_(container)
+    {}
     item_iterator<Const> begin() const noexcept { return {first_, container_}; }
     item_iterator<Const> end() const noexcept { return {last_, container_}; }
 
@@ -363,10 +389,17 @@ private:
     value_t container_;
 };
 
-inline Json::items_range<false> Json::items() noexcept { return {begin(), end(), type()}; }
-inline Json::items_range<true> Json::items() const noexcept { return {begin(), end(), type()}; }
+inline Json::items_range<false> Json::items() noexcept
+{
+    return {begin(), end(), type()};
+}
+inline Json::items_range<true> Json::items() const noexcept
+{
+    return {begin(), end(), type()};
+}
 #ifndef __clang__
-template <class T> T Json::get() const {
+template <class T> T Json::get() const
+{
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, Json>) {
         return *this;
@@ -374,12 +407,14 @@ template <class T> T Json::get() const {
         requireArrayForGet();
         U out;
         out.reserve(size());
-        for (const auto& element : *this) out.push_back(element.template get<typename U::value_type>());
+        for (const auto& element : *this)
+            out.push_back(element.template get<typename U::value_type>());
         return out;
     } else if constexpr (IsStringMap<U>::value) {
         requireObjectForGet();
         U out;
-        for (const auto& [key, element] : items()) out.emplace(key, element.template get<typename U::mapped_type>());
+        for (const auto& [key, element] : items())
+            out.emplace(key, element.template get<typename U::mapped_type>());
         return out;
     } else {
         return getScalar<U>();
@@ -426,8 +461,8 @@ bool asBoolean(const Json& value, bool fallback = false);
 } // namespace json
 } // namespace kit
 
-template <bool Const>
-struct std::tuple_size<kit::Json::item_iterator<Const>> : std::integral_constant<std::size_t, 2> {};
+template <bool Const> struct std::tuple_size<kit::Json::item_iterator<Const>> : std::integral_constant<std::size_t, 2> {
+};
 template <std::size_t N, bool Const> struct std::tuple_element<N, kit::Json::item_iterator<Const>> {
     using type = decltype(std::declval<const kit::Json::item_iterator<Const>&>().template get<N>());
 };
@@ -438,7 +473,8 @@ template <std::size_t N, bool Const> struct std::tuple_element<N, kit::Json::ite
 // FIXME: one definition here for both compilers, with the next change that rebuilds everything.
 namespace kit {
 
-template <class T> T Json::get() const {
+template <class T> T Json::get() const
+{
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, Json>) {
         return *this;
@@ -446,12 +482,14 @@ template <class T> T Json::get() const {
         requireArrayForGet();
         U out;
         out.reserve(size());
-        for (const auto& element : *this) out.push_back(element.template get<typename U::value_type>());
+        for (const auto& element : *this)
+            out.push_back(element.template get<typename U::value_type>());
         return out;
     } else if constexpr (IsStringMap<U>::value) {
         requireObjectForGet();
         U out;
-        for (const auto& [key, element] : items()) out.emplace(key, element.template get<typename U::mapped_type>());
+        for (const auto& [key, element] : items())
+            out.emplace(key, element.template get<typename U::mapped_type>());
         return out;
     } else {
         return getScalar<U>();

@@ -48,21 +48,11 @@ bool convert(dom::element element, NativeJson& out)
             out = value;
         return true;
     }
-    case dom::element_type::UINT64:
-        out = element.get_uint64().value_unsafe();
-        return true;
-    case dom::element_type::DOUBLE:
-        out = element.get_double().value_unsafe();
-        return true;
-    case dom::element_type::STRING:
-        out = std::string(element.get_string().value_unsafe());
-        return true;
-    case dom::element_type::BOOL:
-        out = element.get_bool().value_unsafe();
-        return true;
-    case dom::element_type::NULL_VALUE:
-        out = nullptr;
-        return true;
+    case dom::element_type::UINT64: out = element.get_uint64().value_unsafe(); return true;
+    case dom::element_type::DOUBLE: out = element.get_double().value_unsafe(); return true;
+    case dom::element_type::STRING: out = std::string(element.get_string().value_unsafe()); return true;
+    case dom::element_type::BOOL: out = element.get_bool().value_unsafe(); return true;
+    case dom::element_type::NULL_VALUE: out = nullptr; return true;
     }
     return false;
 }

@@ -19,12 +19,14 @@ namespace {
 
 constexpr long kMaxFileBytes = 2 * 1024 * 1024; // beyond this the file moves to kiv.log.1
 
-bool isTestRun() {
+bool isTestRun()
+{
     const char* test = std::getenv("KIV_TEST");
     return test && *test && std::string_view(test) != "0";
 }
 
-Level initialLevel() {
+Level initialLevel()
+{
     if (const char* env = std::getenv("KIV_LOG_LEVEL")) {
         std::string_view v(env);
         if (v == "debug")
@@ -47,12 +49,14 @@ struct State {
     uint64_t fileGeneration = ~uint64_t{0};
 };
 
-State& state() {
+State& state()
+{
     static State* s = new State; // never destroyed: logging may run during static destruction
     return *s;
 }
 
-const char* tag(Level level) {
+const char* tag(Level level)
+{
     switch (level) {
     case Level::debug: return "D";
     case Level::info: return "I";
@@ -62,7 +66,8 @@ const char* tag(Level level) {
     return "?";
 }
 
-std::string timestamp() {
+std::string timestamp()
+{
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
@@ -74,10 +79,14 @@ std::string timestamp() {
     return buffer;
 }
 
-std::string logFolder() { return files::join(files::home(), "Library/Caches/logs"); }
+std::string logFolder()
+{
+    return files::join(files::home(), "Library/Caches/logs");
+}
 
 // Opens (or reopens after a change of home) the log file; caller holds the mutex.
-FILE* openFile(State& s) {
+FILE* openFile(State& s)
+{
     uint64_t generation = files::homeGeneration();
     if (s.file && s.fileGeneration == generation)
         return s.file;
@@ -101,26 +110,36 @@ FILE* openFile(State& s) {
 
 } // namespace
 
-void setLevel(Level level) {
+void setLevel(Level level)
+{
     std::lock_guard lock(state().mutex);
     state().level = level;
 }
 
-Level level() {
+Level level()
+{
     std::lock_guard lock(state().mutex);
     return state().level;
 }
 
-bool enabled(Level l) { return l >= level(); }
+bool enabled(Level l)
+{
+    return l >= level();
+}
 
-void setFileLogging(bool on) {
+void setFileLogging(bool on)
+{
     std::lock_guard lock(state().mutex);
     state().fileLogging = on;
 }
 
-std::string filePath() { return files::join(logFolder(), "kiv.log"); }
+std::string filePath()
+{
+    return files::join(logFolder(), "kiv.log");
+}
 
-void write(Level l, std::string_view message) {
+void write(Level l, std::string_view message)
+{
     State& s = state();
     std::lock_guard lock(s.mutex);
     if (l < s.level)
@@ -140,7 +159,8 @@ void write(Level l, std::string_view message) {
     }
 }
 
-bool isSensitiveKey(std::string_view key) {
+bool isSensitiveKey(std::string_view key)
+{
     std::string k = lowercased(key);
     for (std::string_view word : {"token", "password", "passwd", "pwd", "secret", "signature"})
         if (k.find(word) != std::string::npos)
@@ -151,7 +171,8 @@ bool isSensitiveKey(std::string_view key) {
     return false;
 }
 
-Json redact(const Json& value) {
+Json redact(const Json& value)
+{
     if (value.is_array()) {
         Json out = Json::array();
         for (const auto& item : value)
@@ -166,7 +187,8 @@ Json redact(const Json& value) {
     return out;
 }
 
-std::string redactQuery(std::string_view query) {
+std::string redactQuery(std::string_view query)
+{
     std::vector<std::string> pairs = split(query, "&");
     for (auto& pair : pairs) {
         size_t equals = pair.find('=');
@@ -178,12 +200,14 @@ std::string redactQuery(std::string_view query) {
     return join(pairs, "&");
 }
 
-std::string redactUrl(std::string_view url) {
+std::string redactUrl(std::string_view url)
+{
     size_t question = url.find('?');
     if (question == std::string_view::npos)
         return std::string(url);
     size_t hash = url.find('#', question);
-    std::string query(url.substr(question + 1, hash == std::string_view::npos ? std::string_view::npos : hash - question - 1));
+    std::string query(
+        url.substr(question + 1, hash == std::string_view::npos ? std::string_view::npos : hash - question - 1));
     std::string out(url.substr(0, question + 1));
     out += redactQuery(query);
     if (hash != std::string_view::npos)

@@ -15,10 +15,22 @@ namespace kit::log {
 enum class Level { debug, info, warning, error };
 
 void write(Level level, std::string_view message);
-inline void debug(std::string_view message) { write(Level::debug, message); }
-inline void info(std::string_view message) { write(Level::info, message); }
-inline void warning(std::string_view message) { write(Level::warning, message); }
-inline void error(std::string_view message) { write(Level::error, message); }
+inline void debug(std::string_view message)
+{
+    write(Level::debug, message);
+}
+inline void info(std::string_view message)
+{
+    write(Level::info, message);
+}
+inline void warning(std::string_view message)
+{
+    write(Level::warning, message);
+}
+inline void error(std::string_view message)
+{
+    write(Level::error, message);
+}
 
 // Messages below the level are dropped. The default is debug; with KIV_TEST=1 in the environment
 // it is warning, and KIV_LOG_LEVEL (debug, info, warning, error) overrides both.

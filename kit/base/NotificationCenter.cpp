@@ -71,7 +71,8 @@ void NotificationCenter::remove(uint64_t id)
 {
     std::shared_ptr<Observer> dropped; // destroyed outside the lock
     std::lock_guard lock(impl_->mutex);
-    auto it = std::find_if(impl_->entries.begin(), impl_->entries.end(), [&](const Impl::Entry& e) { return e.id == id; });
+    auto it = std::find_if(impl_->entries.begin(), impl_->entries.end(),
+                           [&](const Impl::Entry& e) { return e.id == id; });
     if (it == impl_->entries.end())
         return;
     dropped = std::move(it->observer);
@@ -96,7 +97,10 @@ ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept
     return *this;
 }
 
-ObserverToken::~ObserverToken() { reset(); }
+ObserverToken::~ObserverToken()
+{
+    reset();
+}
 
 void ObserverToken::reset()
 {

@@ -45,8 +45,7 @@ public:
     static NotificationCenter& defaultCenter();
 
     // Observes `name` (every name when empty) from any sender, or only from `sender` when given.
-    [[nodiscard]] ObserverToken addObserver(const std::string& name, Observer observer,
-                                            const void* sender = nullptr);
+    [[nodiscard]] ObserverToken addObserver(const std::string& name, Observer observer, const void* sender = nullptr);
 
     void post(const Notification& notification);
     void post(const std::string& name, std::shared_ptr<void> object = nullptr, Json userInfo = {});

@@ -11,15 +11,18 @@ namespace kit {
 // out of the kind's range is undefined behaviour. Every conversion of an outside double to an
 // integer goes through here.
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-constexpr T clampedInteger(double value) {
-    if (value != value) return 0; // not-a-number
+requires(!std::same_as<T, bool>) constexpr T clampedInteger(double value)
+{
+    if (value != value)
+        return 0; // not-a-number
     // Both limits are zero or exact powers of two as doubles, so the comparisons are exact: every
     // double strictly between them truncates to a value of T.
     constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
     constexpr double beyond = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
-    if (value <= lowest) return std::numeric_limits<T>::min();
-    if (value >= beyond) return std::numeric_limits<T>::max();
+    if (value <= lowest)
+        return std::numeric_limits<T>::min();
+    if (value >= beyond)
+        return std::numeric_limits<T>::max();
     return static_cast<T>(value);
 }
 

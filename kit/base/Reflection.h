@@ -53,7 +53,10 @@ struct ProbeVisitor {
 
 // A type that lists its fields.
 template <class T>
-concept Model = std::is_class_v<T> && requires(T& t, detail::ProbeVisitor& v) { t.fields(v); };
+concept Model = std::is_class_v<T> && requires(T& t, detail::ProbeVisitor& v)
+{
+    t.fields(v);
+};
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
@@ -68,7 +71,8 @@ template <class T>
 concept Integer = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 
 // The JSON key that a field reads.
-inline std::string_view jsonKey(const char* fieldName) {
+inline std::string_view jsonKey(const char* fieldName)
+{
     std::string_view name(fieldName);
     return name == "intid" ? std::string_view("id") : name;
 }
@@ -131,13 +135,15 @@ struct DecodeVisitor {
     const Json* object; // always an object
 
     // Out of line, so that a model's field list stays a short list of calls (cheap to compile).
-    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field) {
+    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field)
+    {
         decodeValue(field, findDecodeField(*object, name));
     }
 };
 
 // Kept out of line: one body per model class, called from every place that holds one.
-template <Model T> [[gnu::noinline]] void decodeModel(T& model, const Json& value) {
+template <Model T> [[gnu::noinline]] void decodeModel(T& model, const Json& value)
+{
     DecodeVisitor visitor{isObject(value) ? &value : &emptyObject()};
     model.fields(visitor);
 }
@@ -145,7 +151,8 @@ template <Model T> [[gnu::noinline]] void decodeModel(T& model, const Json& valu
 // An element of a list or dictionary: decoded "by class" rather than as a property. A text element
 // is the text itself or the empty text; a nested list decodes empty (a list of lists carries no
 // element class); models are filled from whatever the element is.
-template <class T> void decodeElementInto(T& value, const Json& x) {
+template <class T> void decodeElementInto(T& value, const Json& x)
+{
     if constexpr (std::is_same_v<T, std::string>) {
         decodeStringElement(value, x);
     } else if constexpr (IsVector<T>::value || IsMap<T>::value) {
@@ -168,7 +175,8 @@ template <class T> void decodeElementInto(T& value, const Json& x) {
 //   std::shared_ptr<model>: always a new filled model.
 //   std::vector / std::map: missing, null or the wrong kind gives an empty container.
 //   std::optional<T>: missing or null gives none; anything else is decoded as T.
-template <class T> void decodeValue(T& field, const Json* x) {
+template <class T> void decodeValue(T& field, const Json* x)
+{
     if constexpr (std::is_same_v<T, bool>) {
         decodeBool(field, x);
     } else if constexpr (Integer<T>) {
@@ -176,17 +184,20 @@ template <class T> void decodeValue(T& field, const Json* x) {
         if constexpr (std::is_signed_v<T>) {
             int64_t v = 0;
             decodeSigned(v, changed, x, static_cast<int>(sizeof(T) * 8));
-            if (changed) field = static_cast<T>(v);
+            if (changed)
+                field = static_cast<T>(v);
         } else {
             uint64_t v = 0;
             decodeUnsigned(v, changed, x, static_cast<int>(sizeof(T) * 8));
-            if (changed) field = static_cast<T>(v);
+            if (changed)
+                field = static_cast<T>(v);
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         bool changed = false;
         double v = 0;
         decodeDouble(v, changed, x);
-        if (changed) field = static_cast<T>(v);
+        if (changed)
+            field = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         decodeString(field, x);
     } else if constexpr (std::is_same_v<T, Json>) {
@@ -208,11 +219,13 @@ template <class T> void decodeValue(T& field, const Json* x) {
     } else if constexpr (IsVector<T>::value) {
         // Sized once and filled in place: no reallocation code for (large) model elements.
         T list(arraySize(x));
-        for (size_t i = 0; i < list.size(); ++i) decodeElementInto(list[i], arrayAt(*x, i));
+        for (size_t i = 0; i < list.size(); ++i)
+            decodeElementInto(list[i], arrayAt(*x, i));
         field.swap(list);
     } else if constexpr (IsMap<T>::value) {
         field.clear();
-        for (const auto& [key, value] : objectEntries(x)) decodeElementInto(field[key], *value);
+        for (const auto& [key, value] : objectEntries(x))
+            decodeElementInto(field[key], *value);
     } else if constexpr (Model<T>) {
         // Decoding always fills fresh instances, so the nested model starts at its defaults.
         decodeModel(field, x ? *x : emptyObject());
@@ -222,7 +235,8 @@ template <class T> void decodeValue(T& field, const Json* x) {
 }
 
 // A new model of class T decoded from `value`.
-template <Model T> T decode(const Json& value) {
+template <Model T> T decode(const Json& value)
+{
     T model{};
     decodeModel(model, value);
     return model;
@@ -237,9 +251,11 @@ template <class T> void unarchiveValue(T& field, const Json& x);
 
 struct ArchiveVisitor {
     Json* object;
-    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field) {
+    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field)
+    {
         if constexpr (IsOptional<F>::value) {
-            if (!field) return; // absent key = none
+            if (!field)
+                return; // absent key = none
         }
         objectSet(*object, name, archiveValue(field));
     }
@@ -247,10 +263,12 @@ struct ArchiveVisitor {
 
 struct UnarchiveVisitor {
     const Json* object;
-    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field) {
+    template <class F> [[gnu::noinline]] void operator()(const char* name, F& field)
+    {
         const Json* x = findField(*object, name);
         if (!x) {
-            if constexpr (IsOptional<F>::value) field.reset();
+            if constexpr (IsOptional<F>::value)
+                field.reset();
             return;
         }
         unarchiveValue(field, *x);
@@ -258,31 +276,38 @@ struct UnarchiveVisitor {
 };
 
 // The archive of a model: an object of its fields under their own names (not the JSON keys).
-template <Model T> [[gnu::noinline]] Json archive(const T& model) {
+template <Model T> [[gnu::noinline]] Json archive(const T& model)
+{
     Json object = newObject();
     ArchiveVisitor visitor{&object};
     const_cast<T&>(model).fields(visitor);
     return object;
 }
 
-template <Model T> [[gnu::noinline]] void unarchiveModel(T& model, const Json& archived) {
-    if (!isObject(archived)) return;
+template <Model T> [[gnu::noinline]] void unarchiveModel(T& model, const Json& archived)
+{
+    if (!isObject(archived))
+        return;
     UnarchiveVisitor visitor{&archived};
     model.fields(visitor);
 }
 
-template <Model T> T unarchive(const Json& archived) {
+template <Model T> T unarchive(const Json& archived)
+{
     T model{};
     unarchiveModel(model, archived);
     return model;
 }
 
-template <class T> Json archiveValue(const T& field) {
+template <class T> Json archiveValue(const T& field)
+{
     if constexpr (std::is_same_v<T, bool>) {
         return archiveBool(field);
     } else if constexpr (Integer<T>) {
-        if constexpr (std::is_signed_v<T>) return archiveSigned(static_cast<int64_t>(field));
-        else return archiveUnsigned(static_cast<uint64_t>(field));
+        if constexpr (std::is_signed_v<T>)
+            return archiveSigned(static_cast<int64_t>(field));
+        else
+            return archiveUnsigned(static_cast<uint64_t>(field));
     } else if constexpr (std::is_floating_point_v<T>) {
         return archiveDouble(static_cast<double>(field));
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -295,11 +320,13 @@ template <class T> Json archiveValue(const T& field) {
         return field ? archive(*field) : Json();
     } else if constexpr (IsVector<T>::value) {
         Json list = newArray();
-        for (const auto& element : field) arrayAppend(list, archiveValue(element));
+        for (const auto& element : field)
+            arrayAppend(list, archiveValue(element));
         return list;
     } else if constexpr (IsMap<T>::value) {
         Json object = newObject();
-        for (const auto& [key, element] : field) objectSet(object, key, archiveValue(element));
+        for (const auto& [key, element] : field)
+            objectSet(object, key, archiveValue(element));
         return object;
     } else if constexpr (Model<T>) {
         return archive(field);
@@ -310,16 +337,19 @@ template <class T> Json archiveValue(const T& field) {
 
 // Reads a value written by archiveValue. A value of the wrong kind (a damaged or older archive)
 // leaves the field at its default.
-template <class T> void unarchiveValue(T& field, const Json& x) {
+template <class T> void unarchiveValue(T& field, const Json& x)
+{
     if constexpr (std::is_same_v<T, bool>) {
         unarchiveBool(field, x);
     } else if constexpr (Integer<T>) {
         if constexpr (std::is_signed_v<T>) {
             int64_t v = 0;
-            if (unarchiveSigned(v, x)) field = static_cast<T>(v);
+            if (unarchiveSigned(v, x))
+                field = static_cast<T>(v);
         } else {
             uint64_t v = 0;
-            if (unarchiveUnsigned(v, x)) field = static_cast<T>(v);
+            if (unarchiveUnsigned(v, x))
+                field = static_cast<T>(v);
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         field = static_cast<T>(unarchiveDouble(x));
@@ -345,11 +375,13 @@ template <class T> void unarchiveValue(T& field, const Json& x) {
         field = std::move(model);
     } else if constexpr (IsVector<T>::value) {
         T list(arraySize(&x));
-        for (size_t i = 0; i < list.size(); ++i) unarchiveValue(list[i], arrayAt(x, i));
+        for (size_t i = 0; i < list.size(); ++i)
+            unarchiveValue(list[i], arrayAt(x, i));
         field.swap(list);
     } else if constexpr (IsMap<T>::value) {
         field.clear();
-        for (const auto& [key, element] : objectEntries(&x)) unarchiveValue(field[key], *element);
+        for (const auto& [key, element] : objectEntries(&x))
+            unarchiveValue(field[key], *element);
     } else if constexpr (Model<T>) {
         unarchiveModel(field, x); // unarchiving, too, fills fresh instances
     } else {
@@ -358,9 +390,15 @@ template <class T> void unarchiveValue(T& field, const Json& x) {
 }
 
 // Field-by-field equality through the archive form (tests and debugging).
-template <Model T> bool equal(const T& a, const T& b) { return archive(a) == archive(b); }
+template <Model T> bool equal(const T& a, const T& b)
+{
+    return archive(a) == archive(b);
+}
 
 // An indented description of a model's fields, for logs and the debugger.
-template <Model T> std::string describe(const T& model) { return kit::json::pretty(archive(model)); }
+template <Model T> std::string describe(const T& model)
+{
+    return kit::json::pretty(archive(model));
+}
 
 } // namespace kit::reflect

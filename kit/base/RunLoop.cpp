@@ -254,7 +254,10 @@ void RunLoop::wakeUp()
     impl_->wake.notify_all();
 }
 
-double RunLoop::secondsUntilNextTimer() const { return impl_->nextFireAt() - Clock::now(); }
+double RunLoop::secondsUntilNextTimer() const
+{
+    return impl_->nextFireAt() - Clock::now();
+}
 
 bool RunLoop::hasPendingTasks() const
 {
@@ -262,7 +265,10 @@ bool RunLoop::hasPendingTasks() const
     return !impl_->posted.empty();
 }
 
-bool RunLoop::isMainThread() const { return std::this_thread::get_id() == impl_->mainThread; }
+bool RunLoop::isMainThread() const
+{
+    return std::this_thread::get_id() == impl_->mainThread;
+}
 
 void RunLoop::reset()
 {

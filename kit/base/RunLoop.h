@@ -69,6 +69,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-inline bool isMainThread() { return RunLoop::main().isMainThread(); }
+inline bool isMainThread()
+{
+    return RunLoop::main().isMainThread();
+}
 
 } // namespace kit

@@ -35,7 +35,10 @@ Trace& trace()
 
 } // namespace
 
-bool isTracing() { return trace().file != nullptr; }
+bool isTracing()
+{
+    return trace().file != nullptr;
+}
 
 void mark(std::string_view phase)
 {

@@ -24,7 +24,8 @@ namespace kit {
 namespace {
 
 // Decodes the code point at `i` and advances `i`; invalid sequences give U+FFFD.
-char32_t nextCodePoint(std::string_view text, size_t& i) {
+char32_t nextCodePoint(std::string_view text, size_t& i)
+{
     UChar32 c = 0;
     int32_t pos = static_cast<int32_t>(i);
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -33,22 +34,31 @@ char32_t nextCodePoint(std::string_view text, size_t& i) {
     return static_cast<char32_t>(c);
 }
 
-size_t unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
+size_t unitsOf(char32_t c)
+{
+    return c >= 0x10000 ? 2 : 1;
+}
 
-icu::UnicodeString toIcu(std::string_view text) {
+icu::UnicodeString toIcu(std::string_view text)
+{
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-std::string fromIcu(const icu::UnicodeString& text) {
+std::string fromIcu(const icu::UnicodeString& text)
+{
     std::string out;
     text.toUTF8String(out);
     return out;
 }
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Byte offset of the first character that is not white space or a line break.
-size_t skipLeadingSpace(std::string_view text) {
+size_t skipLeadingSpace(std::string_view text)
+{
     size_t i = 0;
     while (i < text.size()) {
         size_t next = i;
@@ -60,7 +70,8 @@ size_t skipLeadingSpace(std::string_view text) {
 }
 
 // Reads sign and digits at the start (after white space), saturating at the given bounds.
-int64_t leadingInteger(std::string_view text, int64_t low, int64_t high) {
+int64_t leadingInteger(std::string_view text, int64_t low, int64_t high)
+{
     size_t i = skipLeadingSpace(text);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -93,7 +104,8 @@ int64_t leadingInteger(std::string_view text, int64_t low, int64_t high) {
 
 // The decimal number at the start of the text (after white space) as a plain ASCII text that
 // strtod accepts, or empty when there is none.
-std::string leadingDecimal(std::string_view text) {
+std::string leadingDecimal(std::string_view text)
+{
     size_t i = skipLeadingSpace(text);
     std::string out;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -126,7 +138,8 @@ std::string leadingDecimal(std::string_view text) {
 }
 
 // strtod in the "C" locale whatever the process locale is (GTK sets the user's).
-locale_t cLocale() {
+locale_t cLocale()
+{
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
@@ -135,14 +148,16 @@ locale_t cLocale() {
 
 // --- UTF-8 / UTF-16 ---------------------------------------------------------------------------
 
-size_t utf16Length(std::string_view text) {
+size_t utf16Length(std::string_view text)
+{
     size_t units = 0;
     for (size_t i = 0; i < text.size();)
         units += unitsOf(nextCodePoint(text, i));
     return units;
 }
 
-size_t utf8Offset(std::string_view text, size_t index) {
+size_t utf8Offset(std::string_view text, size_t index)
+{
     size_t units = 0;
     size_t i = 0;
     while (i < text.size()) {
@@ -156,7 +171,8 @@ size_t utf8Offset(std::string_view text, size_t index) {
     return text.size();
 }
 
-size_t utf16Index(std::string_view text, size_t offset) {
+size_t utf16Index(std::string_view text, size_t offset)
+{
     size_t units = 0;
     size_t i = 0;
     while (i < text.size()) {
@@ -170,7 +186,8 @@ size_t utf16Index(std::string_view text, size_t offset) {
     return units;
 }
 
-std::string utf16Substring(std::string_view text, size_t location, size_t length) {
+std::string utf16Substring(std::string_view text, size_t location, size_t length)
+{
     size_t end = length > SIZE_MAX - location ? SIZE_MAX : location + length;
     size_t from = utf8Offset(text, location);
     size_t to = utf8Offset(text, end);
@@ -179,21 +196,25 @@ std::string utf16Substring(std::string_view text, size_t location, size_t length
     return std::string(text.substr(from, to - from));
 }
 
-std::string utf16Substring(std::string_view text, TextRange range) {
+std::string utf16Substring(std::string_view text, TextRange range)
+{
     if (!range.found())
         return {};
     return utf16Substring(text, range.location, range.length);
 }
 
-std::string utf16Prefix(std::string_view text, size_t count) {
+std::string utf16Prefix(std::string_view text, size_t count)
+{
     return std::string(text.substr(0, utf8Offset(text, count)));
 }
 
-std::string utf16Suffix(std::string_view text, size_t index) {
+std::string utf16Suffix(std::string_view text, size_t index)
+{
     return std::string(text.substr(utf8Offset(text, index)));
 }
 
-std::u16string toUtf16(std::string_view text) {
+std::u16string toUtf16(std::string_view text)
+{
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
@@ -208,19 +229,22 @@ std::u16string toUtf16(std::string_view text) {
     return out;
 }
 
-std::string toUtf8(std::u16string_view text) {
+std::string toUtf8(std::u16string_view text)
+{
     icu::UnicodeString s(false, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
     return fromIcu(s);
 }
 
-std::vector<TextRange> composedCharacterRanges(std::string_view text) {
+std::vector<TextRange> composedCharacterRanges(std::string_view text)
+{
     std::vector<TextRange> ranges;
     if (text.empty())
         return ranges;
     // Creating a break iterator loads rules; keep one per thread.
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(it) : nullptr;
     }();
     icu::UnicodeString s = toIcu(text);
@@ -236,17 +260,20 @@ std::vector<TextRange> composedCharacterRanges(std::string_view text) {
     return ranges;
 }
 
-std::vector<std::string> composedCharacters(std::string_view text) {
+std::vector<std::string> composedCharacters(std::string_view text)
+{
     std::vector<std::string> pieces;
     icu::UnicodeString s = toIcu(text);
     for (TextRange r : composedCharacterRanges(text))
-        pieces.push_back(fromIcu(icu::UnicodeString(s, static_cast<int32_t>(r.location), static_cast<int32_t>(r.length))));
+        pieces.push_back(
+            fromIcu(icu::UnicodeString(s, static_cast<int32_t>(r.location), static_cast<int32_t>(r.length))));
     return pieces;
 }
 
 // --- Trimming, case, splitting -----------------------------------------------------------------
 
-bool isWhitespaceOrNewline(char32_t c) {
+bool isWhitespaceOrNewline(char32_t c)
+{
     if (c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85)
         return true;
     if (c < 0x80)
@@ -255,7 +282,8 @@ bool isWhitespaceOrNewline(char32_t c) {
     return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
-std::string trim(std::string_view text) {
+std::string trim(std::string_view text)
+{
     size_t begin = skipLeadingSpace(text);
     size_t end = begin;
     for (size_t i = begin; i < text.size();) {
@@ -266,19 +294,22 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string uppercased(std::string_view text) {
+std::string uppercased(std::string_view text)
+{
     icu::UnicodeString s = toIcu(text);
     s.toUpper(icu::Locale::getRoot());
     return fromIcu(s);
 }
 
-std::string lowercased(std::string_view text) {
+std::string lowercased(std::string_view text)
+{
     icu::UnicodeString s = toIcu(text);
     s.toLower(icu::Locale::getRoot());
     return fromIcu(s);
 }
 
-std::vector<std::string> split(std::string_view text, std::string_view separator) {
+std::vector<std::string> split(std::string_view text, std::string_view separator)
+{
     std::vector<std::string> pieces;
     if (separator.empty()) {
         pieces.emplace_back(text);
@@ -293,7 +324,8 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     return pieces;
 }
 
-std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
+std::string join(const std::vector<std::string>& pieces, std::string_view separator)
+{
     std::string out;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0)
@@ -303,7 +335,8 @@ std::string join(const std::vector<std::string>& pieces, std::string_view separa
     return out;
 }
 
-std::string replaceOccurrences(std::string_view text, std::string_view target, std::string_view replacement) {
+std::string replaceOccurrences(std::string_view text, std::string_view target, std::string_view replacement)
+{
     if (target.empty())
         return std::string(text);
     std::string out;
@@ -319,29 +352,39 @@ std::string replaceOccurrences(std::string_view text, std::string_view target, s
 
 // --- Leading-number readings ---------------------------------------------------------------------
 
-int32_t intValue(std::string_view text) {
+int32_t intValue(std::string_view text)
+{
     return static_cast<int32_t>(leadingInteger(text, INT32_MIN, INT32_MAX));
 }
 
-int64_t integerValue(std::string_view text) { return leadingInteger(text, INT64_MIN, INT64_MAX); }
+int64_t integerValue(std::string_view text)
+{
+    return leadingInteger(text, INT64_MIN, INT64_MAX);
+}
 
-int64_t longLongValue(std::string_view text) { return leadingInteger(text, INT64_MIN, INT64_MAX); }
+int64_t longLongValue(std::string_view text)
+{
+    return leadingInteger(text, INT64_MIN, INT64_MAX);
+}
 
-double doubleValue(std::string_view text) {
+double doubleValue(std::string_view text)
+{
     std::string number = leadingDecimal(text);
     if (number.empty())
         return 0;
     return strtod_l(number.c_str(), nullptr, cLocale());
 }
 
-float floatValue(std::string_view text) {
+float floatValue(std::string_view text)
+{
     std::string number = leadingDecimal(text);
     if (number.empty())
         return 0;
     return strtof_l(number.c_str(), nullptr, cLocale());
 }
 
-bool boolValue(std::string_view text) {
+bool boolValue(std::string_view text)
+{
     size_t i = skipLeadingSpace(text);
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
@@ -355,11 +398,18 @@ bool boolValue(std::string_view text) {
 
 // --- Numbers to text --------------------------------------------------------------------------
 
-std::string integerText(int64_t value) { return std::to_string(value); }
+std::string integerText(int64_t value)
+{
+    return std::to_string(value);
+}
 
-std::string unsignedText(uint64_t value) { return std::to_string(value); }
+std::string unsignedText(uint64_t value)
+{
+    return std::to_string(value);
+}
 
-std::string doubleText(double value) {
+std::string doubleText(double value)
+{
     if (std::isnan(value))
         return "nan";
     if (std::isinf(value))
@@ -417,7 +467,8 @@ std::string doubleText(double value) {
 
 // --- Percent escaping -------------------------------------------------------------------------
 
-std::string percentEscape(std::string_view text, std::string_view allowed) {
+std::string percentEscape(std::string_view text, std::string_view allowed)
+{
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
@@ -434,7 +485,8 @@ std::string percentEscape(std::string_view text, std::string_view allowed) {
     return out;
 }
 
-std::optional<std::string> percentUnescape(std::string_view text) {
+std::optional<std::string> percentUnescape(std::string_view text)
+{
     auto hexValue = [](char c) -> int {
         if (c >= '0' && c <= '9')
             return c - '0';
@@ -476,7 +528,8 @@ struct Regex::Compiled {
     std::unique_ptr<icu::RegexPattern> pattern;
 };
 
-std::optional<Regex> Regex::compile(std::string_view pattern, unsigned options) {
+std::optional<Regex> Regex::compile(std::string_view pattern, unsigned options)
+{
     uint32_t flags = 0;
     if (options & caseInsensitive)
         flags |= UREGEX_CASE_INSENSITIVE;
@@ -495,7 +548,8 @@ std::optional<Regex> Regex::compile(std::string_view pattern, unsigned options) 
 
 namespace {
 
-RegexMatch matchAt(const icu::RegexMatcher& matcher, const icu::UnicodeString& input) {
+RegexMatch matchAt(const icu::RegexMatcher& matcher, const icu::UnicodeString& input)
+{
     RegexMatch match;
     int32_t groups = matcher.groupCount();
     for (int32_t g = 0; g <= groups; ++g) {
@@ -522,7 +576,8 @@ struct StepBudget {
 
     void beginSearch() { start = seen; }
 
-    static UBool check(const void* context, int32_t steps) {
+    static UBool check(const void* context, int32_t steps)
+    {
         auto* budget = static_cast<StepBudget*>(const_cast<void*>(context));
         budget->seen = steps;
         return steps - budget->start <= Regex::kSearchStepLimit;
@@ -534,7 +589,8 @@ struct BoundedMatcher {
     std::unique_ptr<icu::RegexMatcher> matcher;
     StepBudget budget;
 
-    BoundedMatcher(const icu::RegexPattern& pattern, const icu::UnicodeString& input) {
+    BoundedMatcher(const icu::RegexPattern& pattern, const icu::UnicodeString& input)
+    {
         UErrorCode status = U_ZERO_ERROR;
         matcher.reset(pattern.matcher(input, status));
         if (U_FAILURE(status)) {
@@ -549,7 +605,8 @@ struct BoundedMatcher {
     explicit operator bool() const { return matcher != nullptr; }
 
     // The next match; false at the end, and for a search that ran out of steps (`exhausted` set).
-    bool find(bool& exhausted) {
+    bool find(bool& exhausted)
+    {
         budget.beginSearch();
         UErrorCode status = U_ZERO_ERROR;
         bool found = matcher->find(status);
@@ -558,11 +615,15 @@ struct BoundedMatcher {
     }
 };
 
-void warnExhausted() { log::warning("regex: a search ran past its step limit and was stopped"); }
+void warnExhausted()
+{
+    log::warning("regex: a search ran past its step limit and was stopped");
+}
 
 } // namespace
 
-bool Regex::fullMatch(std::string_view text) const {
+bool Regex::fullMatch(std::string_view text) const
+{
     icu::UnicodeString input = toIcu(text);
     BoundedMatcher bounded(*compiled_->pattern, input);
     if (!bounded)
@@ -574,9 +635,13 @@ bool Regex::fullMatch(std::string_view text) const {
     return U_SUCCESS(status) && matched;
 }
 
-bool Regex::search(std::string_view text) const { return firstMatch(text).has_value(); }
+bool Regex::search(std::string_view text) const
+{
+    return firstMatch(text).has_value();
+}
 
-std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
+std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const
+{
     icu::UnicodeString input = toIcu(text);
     BoundedMatcher bounded(*compiled_->pattern, input);
     bool exhausted = false;
@@ -588,7 +653,8 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
     return matchAt(*bounded.matcher, input);
 }
 
-std::optional<std::vector<RegexMatch>> Regex::allMatchesWithinLimit(std::string_view text) const {
+std::optional<std::vector<RegexMatch>> Regex::allMatchesWithinLimit(std::string_view text) const
+{
     std::vector<RegexMatch> matches;
     icu::UnicodeString input = toIcu(text);
     BoundedMatcher bounded(*compiled_->pattern, input);
@@ -605,11 +671,13 @@ std::optional<std::vector<RegexMatch>> Regex::allMatchesWithinLimit(std::string_
     return matches;
 }
 
-std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
+std::vector<RegexMatch> Regex::allMatches(std::string_view text) const
+{
     return allMatchesWithinLimit(text).value_or(std::vector<RegexMatch>{});
 }
 
-std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate) const {
+std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate) const
+{
     icu::UnicodeString input = toIcu(text);
     BoundedMatcher bounded(*compiled_->pattern, input);
     if (!bounded)
@@ -633,7 +701,8 @@ std::string Regex::replaceAll(std::string_view text, std::string_view replacemen
 
 // --- Transliteration and ids --------------------------------------------------------------------
 
-std::string hanToLatin(std::string_view text) {
+std::string hanToLatin(std::string_view text)
+{
     // Creating the transform compiles its rules (tens of milliseconds); keep one per thread, since a
     // transliterator must not be used by two threads at once.
     thread_local std::unique_ptr<icu::Transliterator> transform = [] {
@@ -649,7 +718,8 @@ std::string hanToLatin(std::string_view text) {
     return fromIcu(s);
 }
 
-std::string uuidString() {
+std::string uuidString()
+{
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) {
         // The system's random source never fails in practice; fall back to the C library's.

@@ -101,7 +101,8 @@ std::string integerText(int64_t value);
 std::string unsignedText(uint64_t value);
 std::string doubleText(double value);
 
-template <class T> std::string numberText(T value) {
+template <class T> std::string numberText(T value)
+{
     static_assert(std::is_arithmetic_v<T>, "numberText takes a number");
     if constexpr (std::is_same_v<T, bool>)
         return value ? "1" : "0";
@@ -145,7 +146,7 @@ public:
     enum Options : unsigned {
         none = 0,
         caseInsensitive = 1u << 0,
-        dotAll = 1u << 1,          // "." also matches line breaks
+        dotAll = 1u << 1,            // "." also matches line breaks
         anchorsMatchLines = 1u << 2, // "^" and "$" match at every line
     };
 

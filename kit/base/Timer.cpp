@@ -8,7 +8,10 @@ namespace kit {
 namespace {
 
 // The platform treats a non-positive interval as a tenth of a millisecond.
-double sanitizedInterval(double interval) { return interval > 0 ? interval : 0.0001; }
+double sanitizedInterval(double interval)
+{
+    return interval > 0 ? interval : 0.0001;
+}
 
 } // namespace
 
@@ -23,8 +26,7 @@ std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback 
 
 Timer::Timer(double interval, bool repeats, Callback callback)
     : interval_(sanitizedInterval(interval)), repeats_(repeats), callback_(std::move(callback))
-{
-}
+{}
 
 Timer::~Timer()
 {

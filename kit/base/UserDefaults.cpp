@@ -11,16 +11,21 @@ namespace {
 // Bytes have no JSON spelling; they are kept as {"$data": "<base64>"}.
 constexpr const char* kDataTag = "$data";
 
-std::string standardPath() { return files::join(files::home(), "Library/Preferences/defaults.json"); }
+std::string standardPath()
+{
+    return files::join(files::home(), "Library/Preferences/defaults.json");
+}
 
 } // namespace
 
-UserDefaults& UserDefaults::standard() {
+UserDefaults& UserDefaults::standard()
+{
     static UserDefaults* defaults = new UserDefaults(std::string()); // lives for the whole program
     return *defaults;
 }
 
-void UserDefaults::resetStandard() {
+void UserDefaults::resetStandard()
+{
     UserDefaults& d = standard();
     std::lock_guard lock(d.mutex_);
     d.loaded_ = false;
@@ -30,11 +35,13 @@ void UserDefaults::resetStandard() {
 
 UserDefaults::UserDefaults(std::string path) : fixedPath_(std::move(path)) {}
 
-std::string UserDefaults::path() {
+std::string UserDefaults::path()
+{
     return fixedPath_.empty() ? standardPath() : fixedPath_;
 }
 
-void UserDefaults::loadIfNeeded() {
+void UserDefaults::loadIfNeeded()
+{
     std::string current = path();
     if (loaded_ && current == loadedPath_ && (!fixedPath_.empty() || loadedGeneration_ == files::homeGeneration()))
         return;
@@ -58,7 +65,8 @@ void UserDefaults::loadIfNeeded() {
                  (moved ? "moved to " + aside : std::string("could not be moved aside")) + ", starting empty");
 }
 
-bool UserDefaults::save() {
+bool UserDefaults::save()
+{
     if (!dirty_)
         return true;
     if (!files::writeAtomically(loadedPath_, json::pretty(values_))) {
@@ -69,13 +77,15 @@ bool UserDefaults::save() {
     return true;
 }
 
-const Json* UserDefaults::lookup(std::string_view key) {
+const Json* UserDefaults::lookup(std::string_view key)
+{
     loadIfNeeded();
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &*it;
 }
 
-void UserDefaults::store(std::string_view key, Json value) {
+void UserDefaults::store(std::string_view key, Json value)
+{
     std::lock_guard lock(mutex_);
     loadIfNeeded();
     if (value.is_null()) {
@@ -93,25 +103,29 @@ void UserDefaults::store(std::string_view key, Json value) {
     save();
 }
 
-bool UserDefaults::boolForKey(std::string_view key) {
+bool UserDefaults::boolForKey(std::string_view key)
+{
     std::lock_guard lock(mutex_);
     const Json* v = lookup(key);
     return v ? json::asBoolean(*v) : false;
 }
 
-int64_t UserDefaults::integerForKey(std::string_view key) {
+int64_t UserDefaults::integerForKey(std::string_view key)
+{
     std::lock_guard lock(mutex_);
     const Json* v = lookup(key);
     return v ? json::asInteger(*v) : 0;
 }
 
-double UserDefaults::doubleForKey(std::string_view key) {
+double UserDefaults::doubleForKey(std::string_view key)
+{
     std::lock_guard lock(mutex_);
     const Json* v = lookup(key);
     return v ? json::asNumber(*v) : 0;
 }
 
-std::optional<std::string> UserDefaults::stringForKey(std::string_view key) {
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key)
+{
     std::lock_guard lock(mutex_);
     const Json* v = lookup(key);
     if (!v || !(v->is_string() || v->is_number() || v->is_boolean()))
@@ -119,7 +133,8 @@ std::optional<std::string> UserDefaults::stringForKey(std::string_view key) {
     return json::asText(*v);
 }
 
-std::optional<std::string> UserDefaults::dataForKey(std::string_view key) {
+std::optional<std::string> UserDefaults::dataForKey(std::string_view key)
+{
     std::lock_guard lock(mutex_);
     const Json* v = lookup(key);
     if (!v)
@@ -132,30 +147,52 @@ std::optional<std::string> UserDefaults::dataForKey(std::string_view key) {
     return base64Decode(encoded->get<std::string>());
 }
 
-Json UserDefaults::objectForKey(std::string_view key) {
+Json UserDefaults::objectForKey(std::string_view key)
+{
     std::lock_guard lock(mutex_);
     const Json* v = lookup(key);
     return v ? *v : Json();
 }
 
-bool UserDefaults::hasKey(std::string_view key) {
+bool UserDefaults::hasKey(std::string_view key)
+{
     std::lock_guard lock(mutex_);
     return lookup(key) != nullptr;
 }
 
-void UserDefaults::setBool(bool value, std::string_view key) { store(key, Json(value)); }
-void UserDefaults::setInteger(int64_t value, std::string_view key) { store(key, Json(value)); }
-void UserDefaults::setDouble(double value, std::string_view key) { store(key, Json(value)); }
-void UserDefaults::setString(std::string_view value, std::string_view key) { store(key, Json(std::string(value))); }
+void UserDefaults::setBool(bool value, std::string_view key)
+{
+    store(key, Json(value));
+}
+void UserDefaults::setInteger(int64_t value, std::string_view key)
+{
+    store(key, Json(value));
+}
+void UserDefaults::setDouble(double value, std::string_view key)
+{
+    store(key, Json(value));
+}
+void UserDefaults::setString(std::string_view value, std::string_view key)
+{
+    store(key, Json(std::string(value)));
+}
 
-void UserDefaults::setData(std::string_view bytes, std::string_view key) {
+void UserDefaults::setData(std::string_view bytes, std::string_view key)
+{
     store(key, Json{{kDataTag, base64Encode(bytes)}});
 }
 
-void UserDefaults::setObject(const Json& value, std::string_view key) { store(key, value); }
-void UserDefaults::removeObjectForKey(std::string_view key) { store(key, Json()); }
+void UserDefaults::setObject(const Json& value, std::string_view key)
+{
+    store(key, value);
+}
+void UserDefaults::removeObjectForKey(std::string_view key)
+{
+    store(key, Json());
+}
 
-bool UserDefaults::synchronize() {
+bool UserDefaults::synchronize()
+{
     std::lock_guard lock(mutex_);
     loadIfNeeded();
     return save();

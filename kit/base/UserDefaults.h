@@ -55,7 +55,7 @@ public:
 private:
     void loadIfNeeded(); // caller holds mutex_
     void store(std::string_view key, Json value);
-    bool save(); // caller holds mutex_
+    bool save();                              // caller holds mutex_
     const Json* lookup(std::string_view key); // caller holds mutex_
 
     std::mutex mutex_;

@@ -42,8 +42,7 @@ void TextAttributes::merge(const TextAttributes& o)
 // --- Editing ---------------------------------------------------------------------------------------
 
 AttributedString::AttributedString(std::string text, TextAttributes attributes)
-    : text_(std::move(text))
-    , length_(utf16Length(text_))
+    : text_(std::move(text)), length_(utf16Length(text_))
 {
     if (length_ > 0)
         runs_.push_back({{0, length_}, std::move(attributes)});
@@ -121,7 +120,10 @@ void AttributedString::insert(const AttributedString& other, size_t index)
     coalesce();
 }
 
-void AttributedString::append(const AttributedString& other) { insert(other, length_); }
+void AttributedString::append(const AttributedString& other)
+{
+    insert(other, length_);
+}
 
 void AttributedString::append(std::string_view text, const TextAttributes& attributes)
 {
@@ -230,14 +232,21 @@ int pangoUnits(double points)
 }
 
 // A maximum length as the layout takes it: 0 for none (unbounded, zero, negative or not finite).
-double boundedLength(double v) { return v > 0 && v < 1e6 ? v : 0; }
+double boundedLength(double v)
+{
+    return v > 0 && v < 1e6 ? v : 0;
+}
 
-guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+guint16 channel16(double v)
+{
+    return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+}
 
 void addColor(PangoAttrList* list, const Color& c, guint start, guint end, bool background)
 {
-    PangoAttribute* color = background ? pango_attr_background_new(channel16(c.red), channel16(c.green), channel16(c.blue))
-                                       : pango_attr_foreground_new(channel16(c.red), channel16(c.green), channel16(c.blue));
+    PangoAttribute* color = background
+                                ? pango_attr_background_new(channel16(c.red), channel16(c.green), channel16(c.blue))
+                                : pango_attr_foreground_new(channel16(c.red), channel16(c.green), channel16(c.blue));
     color->start_index = start;
     color->end_index = end;
     pango_attr_list_insert(list, color);
@@ -275,13 +284,13 @@ ParagraphStyle paragraphStyleOf(const AttributedString& text)
 
 bool isTruncating(LineBreakMode mode)
 {
-    return mode == LineBreakMode::byTruncatingHead || mode == LineBreakMode::byTruncatingMiddle
-        || mode == LineBreakMode::byTruncatingTail;
+    return mode == LineBreakMode::byTruncatingHead || mode == LineBreakMode::byTruncatingMiddle ||
+           mode == LineBreakMode::byTruncatingTail;
 }
 
 struct LayoutRequest {
-    double width = 0; // <= 0: unbounded (one line per paragraph)
-    int maxLines = 0; // 0: any
+    double width = 0;     // <= 0: unbounded (one line per paragraph)
+    int maxLines = 0;     // 0: any
     double maxHeight = 0; // 0: any
     bool forceSingleLine = false;
 };
@@ -290,8 +299,8 @@ struct LayoutRequest {
 struct Laidout {
     GObjectPtr<PangoLayout> layout;
     int visibleLines = 0;
-    double width = 0;  // the widest visible line, in points
-    double height = 0; // from the top of the first to the bottom of the last visible line
+    double width = 0;   // the widest visible line, in points
+    double height = 0;  // from the top of the first to the bottom of the last visible line
     double xOffset = 0; // the head indent
     std::string text;   // the text as laid out (valid UTF-8, same UTF-16 indexes as the original)
 };
@@ -336,7 +345,9 @@ PangoAttrList* pangoAttributes(const AttributedString& text, const std::string& 
             insertAttr(list, pango_attr_underline_new(underlineOf(*a.underlineStyle)), start, end);
             if (a.underlineColor) {
                 const Color& c = *a.underlineColor;
-                insertAttr(list, pango_attr_underline_color_new(channel16(c.red), channel16(c.green), channel16(c.blue)), start, end);
+                insertAttr(list,
+                           pango_attr_underline_color_new(channel16(c.red), channel16(c.green), channel16(c.blue)),
+                           start, end);
             }
         }
         if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::none)
@@ -352,7 +363,8 @@ PangoAttrList* pangoAttributes(const AttributedString& text, const std::string& 
     else if (style.maximumLineHeight > 0 && style.maximumLineHeight < firstLineHeight)
         fixedLineHeight = style.maximumLineHeight;
     if (fixedLineHeight > 0)
-        insertAttr(list, pango_attr_line_height_new_absolute(pangoUnits(fixedLineHeight)), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+        insertAttr(list, pango_attr_line_height_new_absolute(pangoUnits(fixedLineHeight)), 0,
+                   PANGO_ATTR_INDEX_TO_TEXT_END);
     return list;
 }
 
@@ -377,12 +389,13 @@ void configureParagraph(PangoLayout* layout, const ParagraphStyle& style, const 
     if (wraps || truncates)
         pango_layout_set_width(layout, pangoUnits(std::max(1.0, request.width - style.headIndent)));
     if (wraps)
-        pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR
+                                                                                           : PANGO_WRAP_WORD_CHAR);
     if (!truncates)
         return;
-    PangoEllipsizeMode mode = style.lineBreakMode == LineBreakMode::byTruncatingHead ? PANGO_ELLIPSIZE_START
-        : style.lineBreakMode == LineBreakMode::byTruncatingMiddle                  ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                    : PANGO_ELLIPSIZE_END;
+    PangoEllipsizeMode mode = style.lineBreakMode == LineBreakMode::byTruncatingHead     ? PANGO_ELLIPSIZE_START
+                              : style.lineBreakMode == LineBreakMode::byTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                         : PANGO_ELLIPSIZE_END;
     pango_layout_set_ellipsize(layout, mode);
     if (!wraps || request.maxLines == 1)
         pango_layout_set_height(layout, -1);
@@ -547,8 +560,8 @@ std::optional<size_t> AttributedString::characterIndexAt(Point point, double wid
     if (point.y < 0 || point.y > laid.height || point.x < laid.xOffset)
         return std::nullopt;
     int byteIndex = 0, trailing = 0;
-    bool inside = pango_layout_xy_to_index(laid.layout.get(), pangoUnits(point.x - laid.xOffset),
-        pangoUnits(point.y), &byteIndex, &trailing);
+    bool inside = pango_layout_xy_to_index(laid.layout.get(), pangoUnits(point.x - laid.xOffset), pangoUnits(point.y),
+                                           &byteIndex, &trailing);
     if (!inside)
         return std::nullopt;
     return utf16Index(laid.text, static_cast<size_t>(byteIndex));

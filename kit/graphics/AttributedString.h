@@ -165,7 +165,10 @@ private:
 };
 
 // A size with each side rounded up to a whole point, as the platform's views round text sizes.
-inline Size ceilSize(Size s) { return {std::ceil(s.width), std::ceil(s.height)}; }
+inline Size ceilSize(Size s)
+{
+    return {std::ceil(s.width), std::ceil(s.height)};
+}
 
 // Plain-text helpers: the size of a text in a font (and colour-free), wrapped at maxWidth (0:
 // unbounded), before rounding.

@@ -20,7 +20,7 @@ cairo_surface_t* createSurface(const Image& image)
     // Cairo only reads a source surface; the image's pixels stay unchanged.
     auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels()));
     return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(),
-        image.pixelWidth() * 4);
+                                               image.pixelWidth() * 4);
 }
 
 void boxBlur(unsigned char* data, int width, int height, int pixelStep, int stride, int box)
@@ -100,13 +100,16 @@ cairo_operator_t operatorOf(BlendMode mode)
     return CAIRO_OPERATOR_OVER;
 }
 
-void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+void setColor(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
 
 void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops)
 {
     for (const GradientStop& s : stops)
         cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0), s.color.red, s.color.green,
-            s.color.blue, s.color.alpha);
+                                          s.color.blue, s.color.alpha);
 }
 
 // Bilinear sampling is fast and exact enough unless a picture shrinks to less than half its
@@ -130,12 +133,12 @@ cairo_matrix_t toCairo(const AffineTransform& t)
 
 } // namespace
 
-Canvas::Canvas(void* cairoContext)
-    : cr_(cairo_reference(static_cast<cairo_t*>(cairoContext)))
-{
-}
+Canvas::Canvas(void* cairoContext) : cr_(cairo_reference(static_cast<cairo_t*>(cairoContext))) {}
 
-Canvas::~Canvas() { cairo_destroy(cr_); }
+Canvas::~Canvas()
+{
+    cairo_destroy(cr_);
+}
 
 // --- State -------------------------------------------------------------------------------------------
 
@@ -153,9 +156,18 @@ void Canvas::restore()
     states_.pop_back();
 }
 
-void Canvas::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
-void Canvas::scale(double sx, double sy) { cairo_scale(cr_, sx, sy); }
-void Canvas::rotate(double angle) { cairo_rotate(cr_, angle); }
+void Canvas::translate(double dx, double dy)
+{
+    cairo_translate(cr_, dx, dy);
+}
+void Canvas::scale(double sx, double sy)
+{
+    cairo_scale(cr_, sx, sy);
+}
+void Canvas::rotate(double angle)
+{
+    cairo_rotate(cr_, angle);
+}
 
 void Canvas::concat(const AffineTransform& t)
 {
@@ -185,10 +197,22 @@ Rect Canvas::clipBoundingBox() const
     return {x1, y1, x2 - x1, y2 - y1};
 }
 
-void Canvas::setAlpha(double alpha) { state().alpha = std::clamp(alpha, 0.0, 1.0); }
-double Canvas::alpha() const { return state().alpha; }
-void Canvas::setBlendMode(BlendMode mode) { state().mode = mode; }
-BlendMode Canvas::blendMode() const { return state().mode; }
+void Canvas::setAlpha(double alpha)
+{
+    state().alpha = std::clamp(alpha, 0.0, 1.0);
+}
+double Canvas::alpha() const
+{
+    return state().alpha;
+}
+void Canvas::setBlendMode(BlendMode mode)
+{
+    state().mode = mode;
+}
+BlendMode Canvas::blendMode() const
+{
+    return state().mode;
+}
 
 void Canvas::setShadow(const Shadow& shadow)
 {
@@ -196,9 +220,15 @@ void Canvas::setShadow(const Shadow& shadow)
     state().hasShadow = !shadow.color.isClear();
 }
 
-void Canvas::clearShadow() { state().hasShadow = false; }
+void Canvas::clearShadow()
+{
+    state().hasShadow = false;
+}
 
-void Canvas::setAntialias(bool on) { cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
+void Canvas::setAntialias(bool on)
+{
+    cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
 
 // Runs `draw` (which draws at full alpha with the OVER operator or sets its own sources) so that
 // the canvas alpha, blend mode and shadow apply to what it draws as one piece.
@@ -264,7 +294,8 @@ void Canvas::drawShadowOf(void* groupPattern)
     cairo_paint(mc);
     cairo_destroy(mc);
     cairo_surface_flush(mask);
-    graphics_detail::boxBlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask), sigma);
+    graphics_detail::boxBlurAlpha(cairo_image_surface_get_data(mask), width, height,
+                                  cairo_image_surface_get_stride(mask), sigma);
     cairo_surface_mark_dirty(mask);
 
     cairo_save(cr_);
@@ -292,7 +323,8 @@ void Canvas::applyPath(const Path& path)
         case Path::Kind::moveTo: cairo_move_to(cr_, e.points[0].x, e.points[0].y); break;
         case Path::Kind::lineTo: cairo_line_to(cr_, e.points[0].x, e.points[0].y); break;
         case Path::Kind::cubicTo:
-            cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+            cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                           e.points[2].y);
             break;
         case Path::Kind::close: cairo_close_path(cr_); break;
         }
@@ -331,12 +363,12 @@ void Canvas::strokePath(const Path& path, const Color& color, const StrokeStyle&
         applyPath(path);
         setColor(cr_, color);
         cairo_set_line_width(cr_, style.width);
-        cairo_set_line_cap(cr_, style.cap == LineCap::round ? CAIRO_LINE_CAP_ROUND
-                : style.cap == LineCap::square                ? CAIRO_LINE_CAP_SQUARE
-                                                              : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr_, style.join == LineJoin::round ? CAIRO_LINE_JOIN_ROUND
-                : style.join == LineJoin::bevel                 ? CAIRO_LINE_JOIN_BEVEL
-                                                                : CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr_, style.cap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                                : style.cap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                               : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr_, style.join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                                 : style.join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                 : CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr_, style.miterLimit);
         bool dashed = std::any_of(style.dash.begin(), style.dash.end(), [](double d) { return d > 0; });
         if (dashed)
@@ -348,7 +380,10 @@ void Canvas::strokePath(const Path& path, const Color& color, const StrokeStyle&
     });
 }
 
-void Canvas::fillRect(const Rect& rect, const Color& color) { fillPath(Path::rect(rect), color); }
+void Canvas::fillRect(const Rect& rect, const Color& color)
+{
+    fillPath(Path::rect(rect), color);
+}
 
 void Canvas::strokeRect(const Rect& rect, const Color& color, double width)
 {
@@ -357,7 +392,10 @@ void Canvas::strokeRect(const Rect& rect, const Color& color, double width)
     strokePath(Path::rect(rect), color, style);
 }
 
-void Canvas::fillEllipse(const Rect& rect, const Color& color) { fillPath(Path::ovalInRect(rect), color); }
+void Canvas::fillEllipse(const Rect& rect, const Color& color)
+{
+    fillPath(Path::ovalInRect(rect), color);
+}
 
 void Canvas::clearRect(const Rect& rect)
 {
@@ -394,12 +432,12 @@ void Canvas::drawLinearGradient(const std::vector<GradientStop>& stops, Point st
 }
 
 void Canvas::drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius,
-    Point endCenter, double endRadius, unsigned options)
+                                Point endCenter, double endRadius, unsigned options)
 {
     if (stops.empty())
         return;
-    cairo_pattern_t* pattern
-        = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x,
+                                                           endCenter.y, endRadius);
     addStops(pattern, stops);
     cairo_pattern_set_extend(pattern, options ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     drawWithShadow([&] {
@@ -409,7 +447,8 @@ void Canvas::drawRadialGradient(const std::vector<GradientStop>& stops, Point st
     cairo_pattern_destroy(pattern);
 }
 
-void Canvas::fillPathWithLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start, Point end)
+void Canvas::fillPathWithLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start,
+                                        Point end)
 {
     save();
     clip(path, path.fillRule);
@@ -439,7 +478,7 @@ void Canvas::paintImage(const Image& image, const Rect& rect, double alpha)
     }
     cairo_surface_t* surface = createSurface(image);
     cairo_filter_t filter = filterFor(cr_, std::max(image.pixelWidth(), image.pixelHeight()),
-        std::max(std::fabs(rect.width()), std::fabs(rect.height())));
+                                      std::max(std::fabs(rect.width()), std::fabs(rect.height())));
     cairo_save(cr_);
     cairo_translate(cr_, rect.x(), rect.y());
     cairo_scale(cr_, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
@@ -499,10 +538,12 @@ void Canvas::paintNinePatch(const Image& image, const Rect& rect, double alpha)
         double src, srcLength, dst, dstLength;
         bool middle;
     };
-    const Cut columns[3] = {{0, sl, rect.x(), dl, false}, {smx, smw, rect.x() + dl, dmw, true},
-        {pw - sr, sr, rect.x() + dl + dmw, dr, false}};
-    const Cut rows[3] = {{0, st, rect.y(), dt, false}, {smy, smh, rect.y() + dt, dmh, true},
-        {ph - sb, sb, rect.y() + dt + dmh, db, false}};
+    const Cut columns[3] = {{0, sl, rect.x(), dl, false},
+                            {smx, smw, rect.x() + dl, dmw, true},
+                            {pw - sr, sr, rect.x() + dl + dmw, dr, false}};
+    const Cut rows[3] = {{0, st, rect.y(), dt, false},
+                         {smy, smh, rect.y() + dt, dmh, true},
+                         {ph - sb, sb, rect.y() + dt + dmh, db, false}};
     bool tile = image.resizingMode() == ImageResizingMode::tile;
 
     cairo_surface_t* surface = createSurface(image);
@@ -512,7 +553,8 @@ void Canvas::paintNinePatch(const Image& image, const Rect& rect, double alpha)
         for (const Cut& column : columns) {
             if (row.srcLength <= 0 || column.srcLength <= 0 || row.dstLength <= 0 || column.dstLength <= 0)
                 continue;
-            cairo_surface_t* piece = cairo_surface_create_for_rectangle(surface, column.src, row.src, column.srcLength, row.srcLength);
+            cairo_surface_t* piece = cairo_surface_create_for_rectangle(surface, column.src, row.src, column.srcLength,
+                                                                        row.srcLength);
             cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
             bool tilesHere = tile && (row.middle || column.middle) && row.srcLength > 1 && column.srcLength > 1;
             cairo_matrix_t m;
@@ -530,7 +572,7 @@ void Canvas::paintNinePatch(const Image& image, const Rect& rect, double alpha)
             }
             cairo_pattern_set_matrix(pattern, &m);
             cairo_pattern_set_filter(pattern, filterFor(cr_, std::max(column.srcLength, row.srcLength),
-                std::max(column.dstLength, row.dstLength)));
+                                                        std::max(column.dstLength, row.dstLength)));
             cairo_set_source(cr_, pattern);
             cairo_new_path(cr_);
             cairo_rectangle(cr_, column.dst, row.dst, column.dstLength, row.dstLength);
@@ -561,7 +603,10 @@ void Canvas::drawImage(const Image& image, const Rect& rect, BlendMode mode, dou
     state().mode = saved;
 }
 
-void Canvas::drawImage(const Image& image, Point origin) { drawImage(image, {origin, image.size()}); }
+void Canvas::drawImage(const Image& image, Point origin)
+{
+    drawImage(image, {origin, image.size()});
+}
 
 void Canvas::drawImageTinted(const Image& image, const Rect& rect, const Color& tint)
 {
@@ -610,12 +655,13 @@ void ImageContext::setDefaultScale(double scale)
         gDefaultScale = scale;
 }
 
-double ImageContext::defaultScale() { return gDefaultScale; }
+double ImageContext::defaultScale()
+{
+    return gDefaultScale;
+}
 
 ImageContext::ImageContext(Size size, bool opaque, double scale)
-    : size_(size)
-    , scale_(scale > 0 ? scale : defaultScale())
-    , opaque_(opaque)
+    : size_(size), scale_(scale > 0 ? scale : defaultScale()), opaque_(opaque)
 {
     double pw = std::ceil(size.width * scale_ - 1e-9), ph = std::ceil(size.height * scale_ - 1e-9);
     // A context too large to hold (or of no size) draws nowhere and yields no picture.
@@ -623,15 +669,15 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
         pixelWidth_ = static_cast<int>(pw);
         pixelHeight_ = static_cast<int>(ph);
     } else if (!(pw < 1 || ph < 1) || !std::isfinite(pw) || !std::isfinite(ph)) {
-        graphics_detail::logLine("refused an image context of " + std::to_string(size.width) + " x "
-            + std::to_string(size.height) + " points");
+        graphics_detail::logLine("refused an image context of " + std::to_string(size.width) + " x " +
+                                 std::to_string(size.height) + " points");
     }
     int width = std::max(1, pixelWidth_), height = std::max(1, pixelHeight_);
     // The pixels live in our own buffer (an ARGB32 row is exactly width words), so that the
     // finished picture can take them without a copy. An opaque context starts black.
     buffer_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), opaque_ ? 0xff000000u : 0u);
-    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer_.data()), CAIRO_FORMAT_ARGB32,
-        width, height, width * 4);
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer_.data()),
+                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface_);
     cairo_scale(cr, scale_, scale_);
     canvas_ = std::make_unique<Canvas>(cr);

@@ -125,7 +125,7 @@ public:
     enum GradientOptions : unsigned { drawsBeforeStart = 1, drawsAfterEnd = 2 };
     void drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end, unsigned options = 0);
     void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius,
-        Point endCenter, double endRadius, unsigned options = 0);
+                            Point endCenter, double endRadius, unsigned options = 0);
     void fillPathWithLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start, Point end);
 
     // --- Text and pictures -------------------------------------------------------------------------

@@ -19,7 +19,10 @@ int hexDigit(char c)
     return -1;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 } // namespace
 
@@ -46,12 +49,9 @@ std::optional<Color> Color::fromHexString(std::string_view text, double alpha)
         uint32_t r = (value >> 8) & 0xf, g = (value >> 4) & 0xf, b = value & 0xf;
         return fromRGB255(r * 17, g * 17, b * 17, alpha);
     }
-    case 6:
-        return fromHex(value, alpha);
-    case 8:
-        return fromHexRGBA(value);
-    default:
-        return std::nullopt;
+    case 6: return fromHex(value, alpha);
+    case 8: return fromHexRGBA(value);
+    default: return std::nullopt;
     }
 }
 
@@ -115,8 +115,8 @@ std::string Color::hexString() const
 
 bool Color::isClose(const Color& o, double tolerance) const
 {
-    return std::fabs(red - o.red) <= tolerance && std::fabs(green - o.green) <= tolerance
-        && std::fabs(blue - o.blue) <= tolerance && std::fabs(alpha - o.alpha) <= tolerance;
+    return std::fabs(red - o.red) <= tolerance && std::fabs(green - o.green) <= tolerance &&
+           std::fabs(blue - o.blue) <= tolerance && std::fabs(alpha - o.alpha) <= tolerance;
 }
 
 } // namespace kit

@@ -19,8 +19,7 @@ struct Color {
     // Components are clamped to 0..1.
     constexpr Color(double r, double g, double b, double a = 1.0)
         : red(clamp(r)), green(clamp(g)), blue(clamp(b)), alpha(clamp(a))
-    {
-    }
+    {}
 
     static constexpr Color fromRGBA(double r, double g, double b, double a = 1.0) { return {r, g, b, a}; }
     // Components given as 0..255, as the app's RGB helpers take them.
@@ -70,7 +69,7 @@ struct Color {
     constexpr Color interpolated(const Color& other, double t) const
     {
         return {red + (other.red - red) * t, green + (other.green - green) * t, blue + (other.blue - blue) * t,
-            alpha + (other.alpha - alpha) * t};
+                alpha + (other.alpha - alpha) * t};
     }
 
     // 8-bit channels, rounded.

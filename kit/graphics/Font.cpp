@@ -157,10 +157,7 @@ Font::SystemFontProvider& systemProvider()
 
 } // namespace
 
-Font::Font()
-    : Font(systemFont(17))
-{
-}
+Font::Font() : Font(systemFont(17)) {}
 
 Font Font::systemFont(double size, Weight weight)
 {
@@ -264,7 +261,10 @@ Font Font::named(std::string_view name, double size)
     return systemFont(size);
 }
 
-bool Font::isKnownFontName(std::string_view name) { return findFace(name) != nullptr; }
+bool Font::isKnownFontName(std::string_view name)
+{
+    return findFace(name) != nullptr;
+}
 
 std::vector<std::string> Font::knownFontNames()
 {
@@ -369,12 +369,30 @@ std::vector<std::string> Font::resolvedFamilies(std::string_view text) const
     return families;
 }
 
-double Font::ascender() const { return unitMetrics().ascender * size_; }
-double Font::descender() const { return unitMetrics().descender * size_; }
-double Font::leading() const { return unitMetrics().leading * size_; }
-double Font::lineHeight() const { return ascender() - descender() + leading(); }
-double Font::capHeight() const { return unitMetrics().capHeight * size_; }
-double Font::xHeight() const { return unitMetrics().xHeight * size_; }
+double Font::ascender() const
+{
+    return unitMetrics().ascender * size_;
+}
+double Font::descender() const
+{
+    return unitMetrics().descender * size_;
+}
+double Font::leading() const
+{
+    return unitMetrics().leading * size_;
+}
+double Font::lineHeight() const
+{
+    return ascender() - descender() + leading();
+}
+double Font::capHeight() const
+{
+    return unitMetrics().capHeight * size_;
+}
+double Font::xHeight() const
+{
+    return unitMetrics().xHeight * size_;
+}
 
 namespace graphics_detail {
 
@@ -422,7 +440,10 @@ FontDescriptionPtr fontDescription(const Font& font)
     return FontDescriptionPtr(d);
 }
 
-void logLine(const std::string& message) { log::warning("graphics: " + message); }
+void logLine(const std::string& message)
+{
+    log::warning("graphics: " + message);
+}
 
 } // namespace graphics_detail
 

@@ -92,8 +92,8 @@ public:
 
     bool operator==(const Font& o) const
     {
-        return name_ == o.name_ && size_ == o.size_ && weight_ == o.weight_ && italic_ == o.italic_
-            && installedFamilies_ == o.installedFamilies_;
+        return name_ == o.name_ && size_ == o.size_ && weight_ == o.weight_ && italic_ == o.italic_ &&
+               installedFamilies_ == o.installedFamilies_;
     }
 
 private:

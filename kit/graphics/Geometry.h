@@ -141,8 +141,7 @@ struct Rect {
     // as there.
     constexpr Rect inset(const EdgeInsets& e) const
     {
-        return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right,
-            size.height - e.top - e.bottom};
+        return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right, size.height - e.top - e.bottom};
     }
 
     Rect unionWith(const Rect& other) const
@@ -233,16 +232,13 @@ struct AffineTransform {
     // this first, then `t`.
     constexpr AffineTransform concat(const AffineTransform& t) const
     {
-        return {a * t.a + b * t.c, a * t.b + b * t.d, c * t.a + d * t.c, c * t.b + d * t.d,
-            tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+        return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+                c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
     // The platform's CGAffineTransformScale/Rotate/Translate: the new operation is applied before
     // this transform.
     constexpr AffineTransform scaled(double sx, double sy) const { return makeScale(sx, sy).concat(*this); }
-    constexpr AffineTransform translated(double dx, double dy) const
-    {
-        return makeTranslation(dx, dy).concat(*this);
-    }
+    constexpr AffineTransform translated(double dx, double dy) const { return makeTranslation(dx, dy).concat(*this); }
     AffineTransform rotated(double angle) const { return makeRotation(angle).concat(*this); }
 
     constexpr double determinant() const { return a * d - b * c; }
@@ -272,7 +268,7 @@ struct AffineTransform {
             return r;
         Rect s = r.standardized();
         Point p[4] = {apply(Point{s.minX(), s.minY()}), apply(Point{s.maxX(), s.minY()}),
-            apply(Point{s.minX(), s.maxY()}), apply(Point{s.maxX(), s.maxY()})};
+                      apply(Point{s.minX(), s.maxY()}), apply(Point{s.maxX(), s.maxY()})};
         double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
         for (const Point& q : p) {
             x0 = std::min(x0, q.x);
@@ -341,8 +337,8 @@ struct Transform3D {
     bool isIdentity() const { return *this == identity(); }
     constexpr bool isAffine() const
     {
-        return m13 == 0 && m14 == 0 && m23 == 0 && m24 == 0 && m31 == 0 && m32 == 0 && m33 == 1 && m34 == 0
-            && m43 == 0 && m44 == 1;
+        return m13 == 0 && m14 == 0 && m23 == 0 && m24 == 0 && m31 == 0 && m32 == 0 && m33 == 1 && m34 == 0 &&
+               m43 == 0 && m44 == 1;
     }
     // The 2-D part (z and perspective dropped).
     constexpr AffineTransform affine() const { return {m11, m12, m21, m22, m41, m42}; }
@@ -351,8 +347,10 @@ struct Transform3D {
     constexpr Transform3D concat(const Transform3D& o) const
     {
         const double A[4][4] = {{m11, m12, m13, m14}, {m21, m22, m23, m24}, {m31, m32, m33, m34}, {m41, m42, m43, m44}};
-        const double B[4][4] = {{o.m11, o.m12, o.m13, o.m14}, {o.m21, o.m22, o.m23, o.m24},
-            {o.m31, o.m32, o.m33, o.m34}, {o.m41, o.m42, o.m43, o.m44}};
+        const double B[4][4] = {{o.m11, o.m12, o.m13, o.m14},
+                                {o.m21, o.m22, o.m23, o.m24},
+                                {o.m31, o.m32, o.m33, o.m34},
+                                {o.m41, o.m42, o.m43, o.m44}};
         double C[4][4] = {};
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)

@@ -27,7 +27,8 @@ bool faceIsInstalled()
 {
     graphics_detail::GObjectPtr<PangoLayout> layout(pango_layout_new(graphics_detail::measuringContext()));
     PangoFontDescription* description = pango_font_description_from_string(IconFont::kFamily);
-    PangoFont* font = pango_font_map_load_font(pango_cairo_font_map_get_default(), graphics_detail::measuringContext(), description);
+    PangoFont* font = pango_font_map_load_font(pango_cairo_font_map_get_default(), graphics_detail::measuringContext(),
+                                               description);
     pango_font_description_free(description);
     if (!font)
         return false;
@@ -58,7 +59,8 @@ const Glyphs& glyphs()
         }
         table.faceInstalled = faceIsInstalled();
         if (table.codepoints.empty() || !table.faceInstalled)
-            graphics_detail::logLine(std::string("the icon font \"") + IconFont::kFamily + "\" is not installed; icons show placeholders");
+            graphics_detail::logLine(std::string("the icon font \"") + IconFont::kFamily +
+                                     "\" is not installed; icons show placeholders");
     });
     return table;
 }
@@ -101,7 +103,10 @@ bool IconFont::isAvailable()
     return g.faceInstalled && !g.codepoints.empty();
 }
 
-std::string IconFont::codepointListPath() { return kCodepointList; }
+std::string IconFont::codepointListPath()
+{
+    return kCodepointList;
+}
 
 bool IconFont::draw(Canvas& canvas, std::string_view name, const Rect& rect, double pointSize, const Color& color)
 {
@@ -129,7 +134,7 @@ bool IconFont::draw(Canvas& canvas, std::string_view name, const Rect& rect, dou
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * canvas.alpha());
     cairo_move_to(cr, centre.x - width / 2 - static_cast<double>(logical.x) / PANGO_SCALE,
-        centre.y - height / 2 - static_cast<double>(logical.y) / PANGO_SCALE);
+                  centre.y - height / 2 - static_cast<double>(logical.y) / PANGO_SCALE);
     pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
     return true;

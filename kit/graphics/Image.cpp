@@ -51,10 +51,19 @@ namespace {
 // The most pixels a decoded picture (all frames together) may hold: 64 M pixels, 256 MB.
 constexpr double kMaxDecodedPixels = 64.0 * 1024 * 1024;
 
-constexpr uint32_t pack(unsigned a, unsigned r, unsigned g, unsigned b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+constexpr uint32_t pack(unsigned a, unsigned r, unsigned g, unsigned b)
+{
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
 
-unsigned premultiply(unsigned c, unsigned a) { return (c * a + 127) / 255; }
-unsigned unpremultiply(unsigned c, unsigned a) { return a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a); }
+unsigned premultiply(unsigned c, unsigned a)
+{
+    return (c * a + 127) / 255;
+}
+unsigned unpremultiply(unsigned c, unsigned a)
+{
+    return a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a);
+}
 
 // Straight RGBA bytes (as libvips hands them) to premultiplied ARGB32 words.
 std::vector<uint32_t> fromRGBA(const unsigned char* rgba, size_t count)
@@ -107,20 +116,16 @@ std::vector<uint32_t> decodedPixels(vips::VImage image)
 // --- Making ----------------------------------------------------------------------------------------
 
 Image::Image(int width, int height, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale)
-    : width_(width)
-    , height_(height)
-    , scale_(scale > 0 ? scale : 1)
-    , pixels_(std::move(pixels))
-{
-}
+    : width_(width), height_(height), scale_(scale > 0 ? scale : 1), pixels_(std::move(pixels))
+{}
 
 ImagePtr Image::fromPixels(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, double scale)
 {
-    if (pixelWidth <= 0 || pixelHeight <= 0
-        || pixels.size() != static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight))
+    if (pixelWidth <= 0 || pixelHeight <= 0 ||
+        pixels.size() != static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight))
         return nullptr;
     return std::make_shared<Image>(pixelWidth, pixelHeight,
-        std::make_shared<const std::vector<uint32_t>>(std::move(pixels)), scale);
+                                   std::make_shared<const std::vector<uint32_t>>(std::move(pixels)), scale);
 }
 
 ImagePtr Image::blank(int pixelWidth, int pixelHeight, double scale)
@@ -128,7 +133,8 @@ ImagePtr Image::blank(int pixelWidth, int pixelHeight, double scale)
     if (pixelWidth <= 0 || pixelHeight <= 0)
         return nullptr;
     return fromPixels(pixelWidth, pixelHeight,
-        std::vector<uint32_t>(static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight), 0), scale);
+                      std::vector<uint32_t>(static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight), 0),
+                      scale);
 }
 
 ImagePtr Image::withColor(const Color& color, Size size, double scale)
@@ -159,7 +165,8 @@ ImagePtr Image::decode(std::string_view data, double scale)
         vips::VImage image = vips::VImage::new_from_buffer(data.data(), data.size(), "", options);
         // Refuse pictures whose pixels would not fit in memory (a small file can claim a huge size).
         if (static_cast<double>(image.width()) * image.height() > kMaxDecodedPixels) {
-            logLine("refused a picture of " + std::to_string(image.width()) + " x " + std::to_string(image.height()) + " pixels");
+            logLine("refused a picture of " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
+                    " pixels");
             return nullptr;
         }
         if (jpeg)
@@ -184,7 +191,7 @@ ImagePtr Image::decode(std::string_view data, double scale)
         std::vector<double> frameDelays;
         for (int i = 0; i < frameCount; ++i) {
             std::vector<uint32_t> frame(all.begin() + static_cast<std::ptrdiff_t>(framePixels * i),
-                all.begin() + static_cast<std::ptrdiff_t>(framePixels * (i + 1)));
+                                        all.begin() + static_cast<std::ptrdiff_t>(framePixels * (i + 1)));
             frames.push_back(fromPixels(width, pageHeight, std::move(frame), scale));
             double delay = i < static_cast<int>(delays.size()) ? delays[static_cast<size_t>(i)] / 1000.0 : 0.1;
             // Very short delays play at 0.1 s, as the platform's decoder does.
@@ -258,13 +265,14 @@ AssetRegistry& registry()
 
 bool isSafeAssetName(std::string_view name)
 {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos
-        || name.find('\0') != std::string_view::npos)
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
         return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
-        std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part = name.substr(start,
+                                            end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part == ".." || part == ".")
             return false;
         if (end == std::string_view::npos)
@@ -306,7 +314,10 @@ std::vector<std::string> graphics_detail::assetFolders()
 
 namespace {
 
-bool fileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+bool fileExists(const std::string& path)
+{
+    return access(path.c_str(), R_OK) == 0;
+}
 
 // The first file that holds the named picture.
 std::optional<std::string> findAsset(std::string_view name)
@@ -334,7 +345,8 @@ std::optional<std::string> findAsset(std::string_view name)
         if (suffixes.front() != s)
             suffixes.emplace_back(s);
     }
-    std::vector<std::string> extensions = extension.empty() ? std::vector<std::string>{".png", ".jpg"} : std::vector<std::string>{extension};
+    std::vector<std::string> extensions = extension.empty() ? std::vector<std::string>{".png", ".jpg"}
+                                                            : std::vector<std::string>{extension};
     for (const std::string& folder : graphics_detail::assetFolders()) {
         for (const std::string& suffix : suffixes) {
             for (const std::string& ext : extensions) {
@@ -480,7 +492,8 @@ Color Image::pixelColor(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return Color::clearColor();
-    return Color::fromPremultipliedARGB32((*pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
+    return Color::fromPremultipliedARGB32(
+        (*pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
 }
 
 bool Image::hasAlpha() const
@@ -532,7 +545,8 @@ std::string Image::jpegData(double quality) const
         return {};
     try {
         auto rgba = toRGBA(*this);
-        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4, VIPS_FORMAT_UCHAR);
+        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4,
+                                                           VIPS_FORMAT_UCHAR);
         image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{0, 0, 0}));
         int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
@@ -559,7 +573,8 @@ std::string Image::pngData() const
         return {};
     try {
         auto rgba = toRGBA(*this);
-        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4, VIPS_FORMAT_UCHAR);
+        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4,
+                                                           VIPS_FORMAT_UCHAR);
         image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         VipsBlob* blob = image.pngsave_buffer(vips::VImage::option()->set("compression", 6));
         size_t length = 0;
@@ -627,8 +642,8 @@ ImagePtr Image::resized(Size size, double scale) const
 
 ImagePtr Image::cropped(const Rect& pixelRect) const
 {
-    if (!std::isfinite(pixelRect.x()) || !std::isfinite(pixelRect.y()) || !std::isfinite(pixelRect.width())
-        || !std::isfinite(pixelRect.height()))
+    if (!std::isfinite(pixelRect.x()) || !std::isfinite(pixelRect.y()) || !std::isfinite(pixelRect.width()) ||
+        !std::isfinite(pixelRect.height()))
         return nullptr;
     Rect r = pixelRect.standardized().integral().intersection({0, 0, double(width_), double(height_)});
     if (r.isNull() || r.isEmpty())
@@ -637,7 +652,8 @@ ImagePtr Image::cropped(const Rect& pixelRect) const
     int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
     std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int row = 0; row < h; ++row) {
-        const uint32_t* src = pixels_->data() + static_cast<size_t>(y + row) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+        const uint32_t* src = pixels_->data() + static_cast<size_t>(y + row) * static_cast<size_t>(width_) +
+                              static_cast<size_t>(x);
         std::copy(src, src + w, out.begin() + static_cast<std::ptrdiff_t>(row) * w);
     }
     return fromPixels(w, h, std::move(out), 1);
@@ -658,8 +674,8 @@ ImagePtr Image::rotated(int degreesClockwise) const
         for (int x = 0; x < width_; ++x) {
             int tx = quarter == 1 ? height_ - 1 - y : y;
             int ty = quarter == 1 ? x : width_ - 1 - x;
-            out[static_cast<size_t>(ty) * static_cast<size_t>(w) + static_cast<size_t>(tx)]
-                = (*pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+            out[static_cast<size_t>(ty) * static_cast<size_t>(w) + static_cast<size_t>(tx)] =
+                (*pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
         }
     }
     return fromPixels(w, h, std::move(out), scale_);
@@ -672,8 +688,8 @@ ImagePtr Image::flipped(bool horizontally, bool vertically) const
         int sy = vertically ? height_ - 1 - y : y;
         for (int x = 0; x < width_; ++x) {
             int sx = horizontally ? width_ - 1 - x : x;
-            out[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]
-                = (*pixels_)[static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx)];
+            out[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+                (*pixels_)[static_cast<size_t>(sy) * static_cast<size_t>(width_) + static_cast<size_t>(sx)];
         }
     }
     return fromPixels(width_, height_, std::move(out), scale_);
@@ -697,7 +713,8 @@ ImagePtr Image::tinted(const Color& color) const
     return context.takeImage();
 }
 
-ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double saturationDeltaFactor, const Image* maskImage) const
+ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double saturationDeltaFactor,
+                          const Image* maskImage) const
 {
     if (width_ <= 0 || height_ <= 0)
         return nullptr;
@@ -724,7 +741,9 @@ ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double 
             for (uint32_t& p : pixels) {
                 double a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
                 double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-                auto channel = [&](double c) { return static_cast<unsigned>(std::clamp(luma + k * (c - luma), 0.0, a) + 0.5); };
+                auto channel = [&](double c) {
+                    return static_cast<unsigned>(std::clamp(luma + k * (c - luma), 0.0, a) + 0.5);
+                };
                 p = pack(static_cast<unsigned>(a), channel(r), channel(g), channel(b));
             }
         }
@@ -751,9 +770,18 @@ ImagePtr Image::applyBlur(double radius, std::optional<Color> tintColor, double 
     return context.takeImage();
 }
 
-ImagePtr Image::applyLightEffect() const { return applyBlur(30, Color::fromWhite(1.0, 0.3), 1.8); }
-ImagePtr Image::applyExtraLightEffect() const { return applyBlur(20, Color::fromWhite(0.97, 0.82), 1.8); }
-ImagePtr Image::applyDarkEffect() const { return applyBlur(20, Color::fromWhite(0.11, 0.73), 1.8); }
+ImagePtr Image::applyLightEffect() const
+{
+    return applyBlur(30, Color::fromWhite(1.0, 0.3), 1.8);
+}
+ImagePtr Image::applyExtraLightEffect() const
+{
+    return applyBlur(20, Color::fromWhite(0.97, 0.82), 1.8);
+}
+ImagePtr Image::applyDarkEffect() const
+{
+    return applyBlur(20, Color::fromWhite(0.11, 0.73), 1.8);
+}
 
 ImagePtr Image::applyTintEffect(const Color& tint) const
 {

@@ -128,7 +128,7 @@ public:
     // The platform's image-effects blur: blur radius in points, then saturation (1: unchanged), then
     // the tint colour drawn over; the mask limits the blurred area (the original shows elsewhere).
     ImagePtr applyBlur(double radius, std::optional<Color> tintColor, double saturationDeltaFactor,
-        const Image* maskImage = nullptr) const;
+                       const Image* maskImage = nullptr) const;
     ImagePtr applyLightEffect() const;
     ImagePtr applyExtraLightEffect() const;
     ImagePtr applyDarkEffect() const;

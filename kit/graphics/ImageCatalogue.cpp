@@ -238,9 +238,15 @@ const ImageCatalogue::Recipe* ImageCatalogue::find(std::string_view name) const
     return it == recipes_.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> ImageCatalogue::names() const { return order_; }
+std::vector<std::string> ImageCatalogue::names() const
+{
+    return order_;
+}
 
-bool ImageCatalogue::isKnownKind(std::string_view kind) { return kinds().count(kind) > 0; }
+bool ImageCatalogue::isKnownKind(std::string_view kind)
+{
+    return kinds().count(kind) > 0;
+}
 
 std::vector<std::string> ImageCatalogue::problems(const std::vector<std::string>& folders) const
 {
@@ -287,8 +293,10 @@ void drawBackground(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
     Rect inset = ring ? box.insetBy(ringWidth / 2, ringWidth / 2) : box;
     bool dashed = shape == "dashed";
     Path path = shape == "square" ? Path::rect(inset)
-        : shape == "round" || dashed ? Path::roundedRect(inset, r.number("radius", dashed ? 2 : std::min(size.width, size.height) * 0.22))
-                                     : Path::ovalInRect(inset);
+                : shape == "round" || dashed
+                    ? Path::roundedRect(inset,
+                                        r.number("radius", dashed ? 2 : std::min(size.width, size.height) * 0.22))
+                    : Path::ovalInRect(inset);
     if (bg)
         c.fillPath(path, *bg);
     if (ring) {
@@ -326,7 +334,7 @@ bool drawIcon(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
 
 // Text in a Pango face; `colors` gives one colour per character (the last repeats).
 void showText(cairo_t* cr, const std::string& text, const std::string& font, int weight, double fontSize,
-    const std::vector<Color>& colors, Point centre, bool measureOnly, Size* measured)
+              const std::vector<Color>& colors, Point centre, bool measureOnly, Size* measured)
 {
     graphics_detail::GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
     graphics_detail::configureContext(pango_layout_get_context(layout.get()));
@@ -345,8 +353,9 @@ void showText(cairo_t* cr, const std::string& text, const std::string& font, int
         unsigned char lead = static_cast<unsigned char>(text[index]);
         length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         const Color& col = colors[std::min(character, colors.size() - 1)];
-        PangoAttribute* fg = pango_attr_foreground_new(static_cast<guint16>(col.red * 65535), static_cast<guint16>(col.green * 65535),
-            static_cast<guint16>(col.blue * 65535));
+        PangoAttribute* fg = pango_attr_foreground_new(static_cast<guint16>(col.red * 65535),
+                                                       static_cast<guint16>(col.green * 65535),
+                                                       static_cast<guint16>(col.blue * 65535));
         fg->start_index = static_cast<guint>(index);
         fg->end_index = static_cast<guint>(index + length);
         pango_attr_list_insert(attributes, fg);
@@ -394,7 +403,8 @@ bool drawText(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
     Size measured;
     showText(cr, r.argument, font, weight, fontSize, colors, {}, true, &measured);
     // A text wider or taller than the room given to it shrinks to fit.
-    double fit = std::min({1.0, size.width * room / std::max(measured.width, 0.01), size.height * room / std::max(measured.height, 0.01)});
+    double fit = std::min({1.0, size.width * room / std::max(measured.width, 0.01),
+                           size.height * room / std::max(measured.height, 0.01)});
     fontSize *= fit;
     Point centre{size.width / 2 + r.number("dx", 0), size.height / 2 + r.number("dy", 0)};
     auto ghost = split(r.option("ghost"), ':');
@@ -697,20 +707,13 @@ bool drawJersey(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
 const std::map<std::string, Draw, std::less<>>& kinds()
 {
     static const std::map<std::string, Draw, std::less<>> table = {
-        {"icon", drawIcon},
-        {"text", drawText},
-        {"bubble", drawBubble},
-        {"tag", drawTag},
-        {"rect", drawRect},
-        {"gradient", drawGradient},
-        {"circle", drawCircle},
-        {"hexagon", drawHexagon},
-        {"tick", drawTick},
-        {"qr", drawCode},
-        {"triangle", drawTriangle},
-        {"sneaker", drawSneaker},
-        {"jersey", drawJersey},
-        {"empty", [](Canvas&, const ImageCatalogue::Recipe&, Size) { return true; }},
+        {"icon", drawIcon},         {"text", drawText},
+        {"bubble", drawBubble},     {"tag", drawTag},
+        {"rect", drawRect},         {"gradient", drawGradient},
+        {"circle", drawCircle},     {"hexagon", drawHexagon},
+        {"tick", drawTick},         {"qr", drawCode},
+        {"triangle", drawTriangle}, {"sneaker", drawSneaker},
+        {"jersey", drawJersey},     {"empty", [](Canvas&, const ImageCatalogue::Recipe&, Size) { return true; }},
     };
     return table;
 }

@@ -26,7 +26,10 @@ Path Path::rect(const Rect& r)
     return p;
 }
 
-Path Path::roundedRect(const Rect& r, double radius) { return roundedRect(r, CornerRadii::all(radius)); }
+Path Path::roundedRect(const Rect& r, double radius)
+{
+    return roundedRect(r, CornerRadii::all(radius));
+}
 
 Path Path::roundedRect(const Rect& r, const CornerRadii& radii)
 {
@@ -345,11 +348,11 @@ bool Path::operator==(const Path& o) const
     for (size_t i = 0; i < elements_.size(); ++i) {
         const Element& a = elements_[i];
         const Element& b = o.elements_[i];
-        if (a.kind != b.kind || !(a.points[0] == b.points[0]) || !(a.points[1] == b.points[1]) || !(a.points[2] == b.points[2]))
+        if (a.kind != b.kind || !(a.points[0] == b.points[0]) || !(a.points[1] == b.points[1]) ||
+            !(a.points[2] == b.points[2]))
             return false;
     }
     return true;
 }
 
 } // namespace kit
-

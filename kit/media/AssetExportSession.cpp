@@ -21,7 +21,10 @@ namespace {
 
 constexpr int kMediumMaxSide = 640;
 
-int evenRound(double v) { return std::max(2, int(std::lround(v / 2)) * 2); }
+int evenRound(double v)
+{
+    return std::max(2, int(std::lround(v / 2)) * 2);
+}
 
 } // namespace
 
@@ -30,16 +33,15 @@ struct AssetExportSession::Job {
     std::atomic<float> progress{0};
 };
 
-std::shared_ptr<AssetExportSession> AssetExportSession::create(std::shared_ptr<MediaAsset> asset, std::string presetName)
+std::shared_ptr<AssetExportSession> AssetExportSession::create(std::shared_ptr<MediaAsset> asset,
+                                                               std::string presetName)
 {
     return std::make_shared<AssetExportSession>(std::move(asset), std::move(presetName));
 }
 
 AssetExportSession::AssetExportSession(std::shared_ptr<MediaAsset> asset, std::string preset)
-    : asset_(std::move(asset))
-    , preset_(std::move(preset))
-{
-}
+    : asset_(std::move(asset)), preset_(std::move(preset))
+{}
 
 AssetExportSession::~AssetExportSession()
 {
@@ -47,7 +49,10 @@ AssetExportSession::~AssetExportSession()
         job_->control->cancel();
 }
 
-float AssetExportSession::progress() const { return job_ ? job_->progress.load() : 0.f; }
+float AssetExportSession::progress() const
+{
+    return job_ ? job_->progress.load() : 0.f;
+}
 
 void AssetExportSession::cancelExport()
 {

@@ -27,7 +27,7 @@ public:
     // The medium preset fits the picture within 640 x 640 pixels (H.264 at constant quality 26, AAC
     // 64 kbit/s); the highest keeps the size (quality 20).
     static std::shared_ptr<AssetExportSession> create(std::shared_ptr<MediaAsset> asset,
-        std::string presetName = kAssetExportPresetMediumQuality);
+                                                      std::string presetName = kAssetExportPresetMediumQuality);
 
     std::string outputPath;
     // "mp4" or "mov".

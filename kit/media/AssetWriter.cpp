@@ -126,7 +126,10 @@ void AssetWriter::startSessionAtSourceTime(double seconds)
         sessionStart_ = seconds;
 }
 
-void AssetWriter::endSessionAtSourceTime(double seconds) { sessionEnd_ = seconds; }
+void AssetWriter::endSessionAtSourceTime(double seconds)
+{
+    sessionEnd_ = seconds;
+}
 
 bool AssetWriter::append(AssetWriterInput& input, const SampleBuffer& sample)
 {
@@ -159,7 +162,8 @@ bool AssetWriter::append(AssetWriterInput& input, const SampleBuffer& sample)
         bool ok = true;
         if (sample.type == MediaType::video) {
             if (sample.image)
-                ok = shared->encoder->addImage(*sample.image, time, fill ? media::FrameFit::aspectFill : media::FrameFit::aspectFit, &error);
+                ok = shared->encoder->addImage(*sample.image, time,
+                                               fill ? media::FrameFit::aspectFill : media::FrameFit::aspectFit, &error);
         } else if (sample.sampleRate == 44100 && sample.channels >= 1) {
             std::vector<float> stereo;
             const float* data = sample.samples.data();

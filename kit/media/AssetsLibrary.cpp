@@ -26,8 +26,8 @@ namespace kit {
 // The library's reader fills assets, representations and groups through this.
 struct AssetsLibraryAccess {
     static AssetPtr makeAsset(const std::string& path, const std::string& relativePath, const std::string& name,
-        AssetType type, Size dimensions, ImageOrientation orientation, int64_t byteSize, double date, double duration,
-        const std::string& url)
+                              AssetType type, Size dimensions, ImageOrientation orientation, int64_t byteSize,
+                              double date, double duration, const std::string& url)
     {
         auto representation = std::make_shared<AssetRepresentation>();
         representation->path_ = path;
@@ -47,7 +47,7 @@ struct AssetsLibraryAccess {
     }
 
     static AssetsGroupPtr makeGroup(const std::string& name, AssetsGroupType type, std::vector<AssetPtr> assets,
-        const std::string& id)
+                                    const std::string& id)
     {
         auto group = std::make_shared<AssetsGroup>();
         group->name_ = name;
@@ -140,7 +140,8 @@ std::string assetURLFor(const std::string& relativePath)
     for (char& c : ext)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::string id = md5Hex(relativePath);
-    id = id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" + id.substr(16, 4) + "-" + id.substr(20, 12);
+    id = id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" + id.substr(16, 4) + "-" +
+         id.substr(20, 12);
     for (char& c : id)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return "assets-library://asset/asset." + ext + "?id=" + id + "&ext=" + ext;
@@ -246,9 +247,10 @@ std::string folderSignature()
     std::string root = AssetsLibrary::libraryFolder();
     for (const auto& album : albumFolders()) {
         std::string folder = files::join(root, album);
-        struct stat st{};
+        struct stat st {};
         if (::stat(folder.c_str(), &st) == 0)
-            signature += album + ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
+            signature += album + ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
+                         ";";
     }
     return signature;
 }
@@ -309,7 +311,7 @@ Snapshot readSnapshot()
             if (type == AssetType::unknown)
                 continue;
             std::string path = files::join(folder, name);
-            struct stat st{};
+            struct stat st {};
             if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
                 continue;
             double mtime = double(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
@@ -317,7 +319,8 @@ Snapshot readSnapshot()
             if (!facts.readable)
                 continue;
             auto asset = AssetsLibraryAccess::makeAsset(path, album + "/" + name, name, type, facts.dimensions,
-                facts.orientation, int64_t(st.st_size), mtime, facts.duration, assetURLFor(album + "/" + name));
+                                                        facts.orientation, int64_t(st.st_size), mtime, facts.duration,
+                                                        assetURLFor(album + "/" + name));
             list.push_back(asset);
             snapshot.all.push_back(asset);
         }
@@ -329,7 +332,10 @@ Snapshot readSnapshot()
 
 } // namespace
 
-ImagePtr squareThumbnailOfFile(const std::string& path, int side) { return vipsThumbnail(path, side, side, true); }
+ImagePtr squareThumbnailOfFile(const std::string& path, int side)
+{
+    return vipsThumbnail(path, side, side, true);
+}
 
 ImagePtr fittedThumbnailOfFile(const std::string& path, int width, int height)
 {
@@ -358,7 +364,7 @@ ImagePtr AssetRepresentation::fullResolutionImage() const
         return nullptr;
     try {
         vips::VImage image = vips::VImage::new_from_file(path_.c_str(),
-            vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+                                                         vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
         if (double(image.width()) * image.height() > 64.0 * 1024 * 1024)
             return nullptr;
         if (image.get_typeof("page-height") != 0 && image.get_int("page-height") < image.height())
@@ -372,8 +378,8 @@ ImagePtr AssetRepresentation::fullResolutionImage() const
 
 ImagePtr AssetRepresentation::fullScreenImage() const
 {
-    bool turned = orientation_ == ImageOrientation::left || orientation_ == ImageOrientation::right
-        || orientation_ == ImageOrientation::leftMirrored || orientation_ == ImageOrientation::rightMirrored;
+    bool turned = orientation_ == ImageOrientation::left || orientation_ == ImageOrientation::right ||
+                  orientation_ == ImageOrientation::leftMirrored || orientation_ == ImageOrientation::rightMirrored;
     double w = turned ? dimensions_.height : dimensions_.width;
     double h = turned ? dimensions_.width : dimensions_.height;
     int boxW = w >= h ? 1920 : 1080;
@@ -400,8 +406,8 @@ ImagePtr Asset::aspectRatioThumbnail() const
     std::lock_guard lock(cacheMutex_);
     if (!aspectThumbnail_) {
         aspectThumbnail_ = type_ == AssetType::video
-            ? fitWithin(firstFrameOf(path()), kAspectThumbnailBox, kAspectThumbnailBox)
-            : vipsThumbnail(path(), kAspectThumbnailBox, kAspectThumbnailBox, false);
+                               ? fitWithin(firstFrameOf(path()), kAspectThumbnailBox, kAspectThumbnailBox)
+                               : vipsThumbnail(path(), kAspectThumbnailBox, kAspectThumbnailBox, false);
     }
     return aspectThumbnail_;
 }
@@ -462,7 +468,10 @@ std::shared_ptr<AssetsLibrary> AssetsLibrary::create()
     return library;
 }
 
-AssetsLibrary::AssetsLibrary() : watcher_(std::make_unique<Watcher>()) { watcher_->signature = folderSignature(); }
+AssetsLibrary::AssetsLibrary() : watcher_(std::make_unique<Watcher>())
+{
+    watcher_->signature = folderSignature();
+}
 
 AssetsLibrary::~AssetsLibrary()
 {
@@ -470,9 +479,15 @@ AssetsLibrary::~AssetsLibrary()
         watcher_->timer->invalidate();
 }
 
-AuthorizationStatus AssetsLibrary::authorizationStatus() { return authorization().load(); }
+AuthorizationStatus AssetsLibrary::authorizationStatus()
+{
+    return authorization().load();
+}
 
-void AssetsLibrary::setAuthorizationStatus(AuthorizationStatus status) { authorization().store(status); }
+void AssetsLibrary::setAuthorizationStatus(AuthorizationStatus status)
+{
+    authorization().store(status);
+}
 
 bool AssetsLibrary::seedsSampleLibrary()
 {
@@ -483,11 +498,20 @@ bool AssetsLibrary::seedsSampleLibrary()
     return !(test && *test && std::string_view(test) != "0");
 }
 
-void AssetsLibrary::setSeedsSampleLibrary(bool seeds) { seedSetting().store(seeds ? 1 : 0); }
+void AssetsLibrary::setSeedsSampleLibrary(bool seeds)
+{
+    seedSetting().store(seeds ? 1 : 0);
+}
 
-std::string AssetsLibrary::libraryFolder() { return files::join(files::home(), "Pictures"); }
+std::string AssetsLibrary::libraryFolder()
+{
+    return files::join(files::home(), "Pictures");
+}
 
-std::string AssetsLibrary::cameraRollFolder() { return files::join(libraryFolder(), kCameraRollName); }
+std::string AssetsLibrary::cameraRollFolder()
+{
+    return files::join(libraryFolder(), kCameraRollName);
+}
 
 void AssetsLibrary::checkForChanges()
 {
@@ -536,7 +560,7 @@ void AssetsLibrary::enumerateGroupsWithTypes(uint32_t types, GroupBlock groupBlo
 }
 
 void AssetsLibrary::assetForURL(const std::string& url, std::function<void(const AssetPtr&)> result,
-    FailureBlock failure)
+                                FailureBlock failure)
 {
     if (auto denied = accessError()) {
         if (failure)
@@ -555,7 +579,7 @@ void AssetsLibrary::assetForURL(const std::string& url, std::function<void(const
 }
 
 void AssetsLibrary::writeImageToSavedPhotosAlbum(ImagePtr image, ImageOrientation orientation,
-    WriteCompletion completion)
+                                                 WriteCompletion completion)
 {
     std::weak_ptr<AssetsLibrary> weak = weak_from_this();
     auto finish = [weak, completion](std::string url, std::optional<Error> error) {
@@ -577,13 +601,15 @@ void AssetsLibrary::writeImageToSavedPhotosAlbum(ImagePtr image, ImageOrientatio
         std::string path = files::join(folder, name);
         std::string temp = files::join(folder, "." + name + ".part");
         // The bitmap as stored (orientation up) with the orientation kept as EXIF.
-        auto stored = image->orientation() == ImageOrientation::up ? image : image->withOrientation(ImageOrientation::up);
-        bool ok = files::makeFolders(folder)
-            && media::writeJpegWithOrientation(*stored, temp, media::exifFromOrientation(orientation))
-            && files::setModificationDate(temp, date) && files::move(temp, path);
+        auto stored = image->orientation() == ImageOrientation::up ? image
+                                                                   : image->withOrientation(ImageOrientation::up);
+        bool ok = files::makeFolders(folder) &&
+                  media::writeJpegWithOrientation(*stored, temp, media::exifFromOrientation(orientation)) &&
+                  files::setModificationDate(temp, date) && files::move(temp, path);
         if (!ok) {
             files::remove(temp);
-            return finish("", Error{kAssetsLibraryErrorDomain, kAssetsLibraryWriteFailedError, "The picture cannot be saved"});
+            return finish(
+                "", Error{kAssetsLibraryErrorDomain, kAssetsLibraryWriteFailedError, "The picture cannot be saved"});
         }
         finish(assetURLFor(std::string(kCameraRollName) + "/" + name), std::nullopt);
     });
@@ -615,18 +641,20 @@ void AssetsLibrary::writeVideoAtPathToSavedPhotosAlbum(const std::string& path, 
     dispatch::async([source, date, finish] {
         auto probe = media::probeMedia(source);
         if (typeOfFile(source) != AssetType::video || !probe.ok || !probe.info.hasVideo)
-            return finish("", Error{kAssetsLibraryErrorDomain, kAssetsLibraryWriteInvalidDataError, "Not a playable video"});
+            return finish(
+                "", Error{kAssetsLibraryErrorDomain, kAssetsLibraryWriteInvalidDataError, "Not a playable video"});
         std::string folder = cameraRollFolder();
         std::string ext = lowerExtension(source);
         std::string name = "VID_" + uuidString().substr(0, 8) + "." + ext;
         std::string target = files::join(folder, name);
         std::string temp = files::join(folder, "." + name + ".part");
         auto bytes = files::read(source);
-        bool ok = bytes && files::makeFolders(folder) && files::writeAtomically(temp, *bytes)
-            && files::setModificationDate(temp, date) && files::move(temp, target);
+        bool ok = bytes && files::makeFolders(folder) && files::writeAtomically(temp, *bytes) &&
+                  files::setModificationDate(temp, date) && files::move(temp, target);
         if (!ok) {
             files::remove(temp);
-            return finish("", Error{kAssetsLibraryErrorDomain, kAssetsLibraryWriteFailedError, "The video cannot be saved"});
+            return finish(
+                "", Error{kAssetsLibraryErrorDomain, kAssetsLibraryWriteFailedError, "The video cannot be saved"});
         }
         finish(assetURLFor(std::string(kCameraRollName) + "/" + name), std::nullopt);
     });

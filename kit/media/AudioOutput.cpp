@@ -74,9 +74,15 @@ double AudioOutput::queuedSeconds() const
     return double(SDL_GetQueuedAudioSize(device_)) / (kSampleRate * kChannels * sizeof(int16_t));
 }
 
-void AudioOutput::setPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+void AudioOutput::setPaused(bool paused)
+{
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
 
-void AudioOutput::clear() { SDL_ClearQueuedAudio(device_); }
+void AudioOutput::clear()
+{
+    SDL_ClearQueuedAudio(device_);
+}
 
 std::unique_ptr<AudioInput> AudioInput::open()
 {
@@ -108,6 +114,9 @@ int AudioInput::read(float* interleaved, int samples)
     return int(bytes / (kChannels * sizeof(float)));
 }
 
-void AudioInput::clear() { SDL_ClearQueuedAudio(device_); }
+void AudioInput::clear()
+{
+    SDL_ClearQueuedAudio(device_);
+}
 
 } // namespace kit::media

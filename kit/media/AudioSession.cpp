@@ -2,7 +2,8 @@
 
 namespace kit::media {
 
-AudioSession& AudioSession::sharedInstance() {
+AudioSession& AudioSession::sharedInstance()
+{
     static AudioSession session;
     return session;
 }

@@ -49,7 +49,10 @@ std::atomic<bool>& cameraAvailable()
 
 } // namespace
 
-std::shared_ptr<CameraController> CameraController::create() { return std::make_shared<CameraController>(); }
+std::shared_ptr<CameraController> CameraController::create()
+{
+    return std::make_shared<CameraController>();
+}
 
 CameraController::CameraController() = default;
 
@@ -59,10 +62,22 @@ CameraController::~CameraController()
         RunLoop::main().cancel(tickTimer_);
 }
 
-bool CameraController::isCameraAvailable() { return cameraAvailable().load(); }
-void CameraController::setCameraAvailable(bool available) { cameraAvailable().store(available); }
-AuthorizationStatus CameraController::authorizationStatus() { return cameraAuthorization().load(); }
-void CameraController::setAuthorizationStatus(AuthorizationStatus status) { cameraAuthorization().store(status); }
+bool CameraController::isCameraAvailable()
+{
+    return cameraAvailable().load();
+}
+void CameraController::setCameraAvailable(bool available)
+{
+    cameraAvailable().store(available);
+}
+AuthorizationStatus CameraController::authorizationStatus()
+{
+    return cameraAuthorization().load();
+}
+void CameraController::setAuthorizationStatus(AuthorizationStatus status)
+{
+    cameraAuthorization().store(status);
+}
 
 std::shared_ptr<View> CameraController::view()
 {
@@ -77,8 +92,8 @@ std::shared_ptr<View> CameraController::view()
 
 void CameraController::startRunning()
 {
-    if (running_ || !isCameraAvailable() || authorizationStatus() == AuthorizationStatus::denied
-        || authorizationStatus() == AuthorizationStatus::restricted)
+    if (running_ || !isCameraAvailable() || authorizationStatus() == AuthorizationStatus::denied ||
+        authorizationStatus() == AuthorizationStatus::restricted)
         return;
     running_ = true;
     const char* video = std::getenv("KIV_CAMERA_VIDEO");

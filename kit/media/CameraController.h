@@ -21,8 +21,8 @@ class CameraController;
 enum class CameraFlashMode { off = 0, on = 1, automatic = 2 };
 
 struct CapturedImage {
-    ImagePtr fullImage;    // pixels as the sensor stores them, with their orientation
-    ImagePtr previewImage; // upright, screen-sized
+    ImagePtr fullImage;       // pixels as the sensor stores them, with their orientation
+    ImagePtr previewImage;    // upright, screen-sized
     ImagePtr normalizedImage; // upright full picture; set in the second report
 };
 

@@ -6,13 +6,12 @@
 
 namespace kit {
 
-std::shared_ptr<FilterSwipeView> FilterSwipeView::create(const Rect& frame) { return kit::create<FilterSwipeView>(frame); }
-
-FilterSwipeView::FilterSwipeView(const Rect& frame)
-    : View(frame)
-    , playerLayer_(PlayerLayer::create())
+std::shared_ptr<FilterSwipeView> FilterSwipeView::create(const Rect& frame)
 {
+    return kit::create<FilterSwipeView>(frame);
 }
+
+FilterSwipeView::FilterSwipeView(const Rect& frame) : View(frame), playerLayer_(PlayerLayer::create()) {}
 
 void FilterSwipeView::setup()
 {

@@ -20,7 +20,10 @@ struct Area {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-int even(int v) { return v & ~1; }
+int even(int v)
+{
+    return v & ~1;
+}
 
 // Where the source's part lands in the destination for each way of fitting.
 void placement(int srcW, int srcH, int dstW, int dstH, FrameFit fit, Area& src, Area& dst)
@@ -102,7 +105,10 @@ FramePtr blankFrame(int width, int height, AVPixelFormat format)
 
 } // namespace
 
-FrameScaler::~FrameScaler() { sws_freeContext(context_); }
+FrameScaler::~FrameScaler()
+{
+    sws_freeContext(context_);
+}
 
 ImagePtr FrameScaler::toImage(const AVFrame* frame, int rotation, int64_t maxPixels)
 {
@@ -115,7 +121,7 @@ ImagePtr FrameScaler::toImage(const AVFrame* frame, int rotation, int64_t maxPix
         h = std::max(2, even(int(h * f)));
     }
     context_ = sws_getCachedContext(context_, frame->width, frame->height, AVPixelFormat(frame->format), w, h,
-        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                    AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!context_)
         return nullptr;
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
@@ -164,7 +170,7 @@ FramePtr FrameScaler::convert(const AVFrame* frame, int width, int height, AVPix
     if (!out)
         return nullptr;
     context_ = sws_getCachedContext(context_, src.width, src.height, AVPixelFormat(frame->format), dst.width,
-        dst.height, format, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                                    dst.height, format, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!context_)
         return nullptr;
     uint8_t* srcPlanes[4];
@@ -178,13 +184,13 @@ FramePtr FrameScaler::convert(const AVFrame* frame, int width, int height, AVPix
 // --- Sound ---------------------------------------------------------------------------------------------
 
 AudioResampler::AudioResampler(int outRate, int outChannels, AVSampleFormat outFormat)
-    : outRate_(outRate)
-    , outChannels_(outChannels)
-    , outFormat_(outFormat)
-{
-}
+    : outRate_(outRate), outChannels_(outChannels), outFormat_(outFormat)
+{}
 
-AudioResampler::~AudioResampler() { swr_free(&context_); }
+AudioResampler::~AudioResampler()
+{
+    swr_free(&context_);
+}
 
 std::vector<uint8_t> AudioResampler::convert(const AVFrame* frame, int* samples)
 {
@@ -204,7 +210,7 @@ std::vector<uint8_t> AudioResampler::convert(const AVFrame* frame, int* samples)
         else
             av_channel_layout_copy(&inLayout, &frame->ch_layout);
         int made = swr_alloc_set_opts2(&context_, &outLayout, outFormat_, outRate_, &inLayout,
-            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+                                       AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&inLayout);
         av_channel_layout_uninit(&outLayout);
         if (made < 0 || swr_init(context_) < 0) {
@@ -229,7 +235,7 @@ std::vector<uint8_t> AudioResampler::convert(const AVFrame* frame, int* samples)
         planes[0] = out.data();
     }
     int converted = swr_convert(context_, planes, capacity, const_cast<const uint8_t**>(frame->extended_data),
-        frame->nb_samples);
+                                frame->nb_samples);
     if (converted <= 0)
         return {};
     if (planar) {
@@ -237,7 +243,7 @@ std::vector<uint8_t> AudioResampler::convert(const AVFrame* frame, int* samples)
         std::vector<uint8_t> packed(static_cast<size_t>(converted) * outChannels_ * bytesPerSample);
         for (int c = 0; c < outChannels_; ++c)
             std::memcpy(packed.data() + static_cast<size_t>(c) * converted * bytesPerSample, planes[c],
-                static_cast<size_t>(converted) * bytesPerSample);
+                        static_cast<size_t>(converted) * bytesPerSample);
         out.swap(packed);
     } else {
         out.resize(static_cast<size_t>(converted) * outChannels_ * bytesPerSample);

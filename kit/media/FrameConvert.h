@@ -23,7 +23,10 @@ struct FrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
+inline FramePtr makeFrame()
+{
+    return FramePtr(av_frame_alloc());
+}
 
 // How a picture fills a frame of another shape.
 enum class FrameFit { fill, aspectFit, aspectFill };

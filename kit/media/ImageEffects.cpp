@@ -15,7 +15,10 @@ namespace {
 
 using vips::VImage;
 
-bool startVips() { return media::ensureVips(); }
+bool startVips()
+{
+    return media::ensureVips();
+}
 
 // Colour steps on RGB in float, 0 to 255.
 VImage linear(const VImage& rgb, std::vector<double> gains, std::vector<double> offsets)
@@ -66,33 +69,41 @@ using Effect = std::function<VImage(const VImage&)>;
 const std::vector<std::pair<std::string, Effect>>& catalogue()
 {
     static const std::vector<std::pair<std::string, Effect>> effects = {
-        {"C360_HDR_Soft", [](const VImage& rgb) {
+        {"C360_HDR_Soft",
+         [](const VImage& rgb) {
              // Local contrast lifted against a wide blur, shadows opened, colours a little richer.
              VImage base = rgb.gaussblur(std::max(1.0, blurSigma(rgb, 0.02)));
              VImage detailed = rgb + (rgb - base) * 0.9;
              return saturate(linear(detailed, {0.9, 0.9, 0.9}, {18, 18, 18}), 1.15);
          }},
-        {"C360_Skin_Greenish", [](const VImage& rgb) {
+        {"C360_Skin_Greenish",
+         [](const VImage& rgb) {
              return soften(linear(rgb, {0.93, 1.05, 0.95}, {6, 16, 4}), blurSigma(rgb, 0.004), 0.3);
          }},
-        {"C360_Skin_DepthClean", [](const VImage& rgb) {
+        {"C360_Skin_DepthClean",
+         [](const VImage& rgb) {
              VImage smooth = soften(rgb, blurSigma(rgb, 0.006), 0.45);
              return saturate(linear(smooth, {1.05, 1.04, 1.06}, {16, 14, 18}), 0.85);
          }},
-        {"C360_LightColor_NatureFresh", [](const VImage& rgb) {
+        {"C360_LightColor_NatureFresh",
+         [](const VImage& rgb) {
              return saturate(linear(rgb, {0.90, 1.0, 1.08}, {4, 14, 26}), 0.9);
          }},
-        {"C360_LightColor_SweetRed", [](const VImage& rgb) {
+        {"C360_LightColor_SweetRed",
+         [](const VImage& rgb) {
              return linear(rgb, {1.06, 0.92, 0.98}, {26, 2, 16});
          }},
-        {"C360_LightColor_NatureWarm", [](const VImage& rgb) {
+        {"C360_LightColor_NatureWarm",
+         [](const VImage& rgb) {
              return saturate(linear(rgb, {1.08, 1.0, 0.84}, {18, 8, -6}), 1.05);
          }},
-        {"C360_LOMO_Recall", [](const VImage& rgb) {
+        {"C360_LOMO_Recall",
+         [](const VImage& rgb) {
              VImage aged = linear(sepia(rgb, 0.75), {0.82, 0.82, 0.82}, {30, 24, 18});
              return vignette(aged, 0.45);
          }},
-        {"C360_LOMO_Leaf", [](const VImage& rgb) {
+        {"C360_LOMO_Leaf",
+         [](const VImage& rgb) {
              VImage autumn = saturate(linear(rgb, {1.2, 0.96, 0.68}, {12, -6, -12}), 1.35);
              return vignette(autumn, 0.55);
          }},

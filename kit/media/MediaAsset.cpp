@@ -56,16 +56,66 @@ void MediaAsset::load()
     audioCodec_ = info.audioCodec;
 }
 
-bool MediaAsset::isPlayable() { load(); std::lock_guard lock(mutex_); return playable_; }
-double MediaAsset::duration() { load(); std::lock_guard lock(mutex_); return duration_; }
-bool MediaAsset::isLive() { load(); std::lock_guard lock(mutex_); return live_; }
-bool MediaAsset::hasVideo() { load(); std::lock_guard lock(mutex_); return hasVideo_; }
-bool MediaAsset::hasAudio() { load(); std::lock_guard lock(mutex_); return hasAudio_; }
-Size MediaAsset::naturalSize() { load(); std::lock_guard lock(mutex_); return naturalSize_; }
-double MediaAsset::nominalFrameRate() { load(); std::lock_guard lock(mutex_); return frameRate_; }
-std::string MediaAsset::videoCodec() { load(); std::lock_guard lock(mutex_); return videoCodec_; }
-std::string MediaAsset::audioCodec() { load(); std::lock_guard lock(mutex_); return audioCodec_; }
-std::optional<Error> MediaAsset::loadError() { load(); std::lock_guard lock(mutex_); return error_; }
+bool MediaAsset::isPlayable()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return playable_;
+}
+double MediaAsset::duration()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return duration_;
+}
+bool MediaAsset::isLive()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return live_;
+}
+bool MediaAsset::hasVideo()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return hasVideo_;
+}
+bool MediaAsset::hasAudio()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return hasAudio_;
+}
+Size MediaAsset::naturalSize()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return naturalSize_;
+}
+double MediaAsset::nominalFrameRate()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return frameRate_;
+}
+std::string MediaAsset::videoCodec()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return videoCodec_;
+}
+std::string MediaAsset::audioCodec()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return audioCodec_;
+}
+std::optional<Error> MediaAsset::loadError()
+{
+    load();
+    std::lock_guard lock(mutex_);
+    return error_;
+}
 
 void MediaAsset::loadAsynchronously(std::function<void()> completion)
 {

@@ -14,11 +14,7 @@ std::shared_ptr<MediaPlayerView> MediaPlayerView::create(const Rect& frame)
     return kit::create<MediaPlayerView>(frame);
 }
 
-MediaPlayerView::MediaPlayerView(const Rect& frame)
-    : View(frame)
-    , playerLayer_(PlayerLayer::create())
-{
-}
+MediaPlayerView::MediaPlayerView(const Rect& frame) : View(frame), playerLayer_(PlayerLayer::create()) {}
 
 void MediaPlayerView::setup()
 {
@@ -28,7 +24,10 @@ void MediaPlayerView::setup()
     playerLayer_->setFrame(bounds());
 }
 
-void MediaPlayerView::layoutSubviews() { playerLayer_->setFrame(bounds()); }
+void MediaPlayerView::layoutSubviews()
+{
+    playerLayer_->setFrame(bounds());
+}
 
 // --- Player -----------------------------------------------------------------------------------------------
 
@@ -43,13 +42,13 @@ std::shared_ptr<MediaPlayer> MediaPlayer::create(const std::string& url, const M
 }
 
 MediaPlayer::MediaPlayer(std::string url, MediaPlayerOptions options)
-    : url_(std::move(url))
-    , options_(options)
-    , tokens_(std::make_unique<Tokens>())
-{
-}
+    : url_(std::move(url)), options_(options), tokens_(std::make_unique<Tokens>())
+{}
 
-MediaPlayer::~MediaPlayer() { shutdown(); }
+MediaPlayer::~MediaPlayer()
+{
+    shutdown();
+}
 
 std::shared_ptr<View> MediaPlayer::view()
 {
@@ -68,7 +67,7 @@ void MediaPlayer::setScalingMode(MediaScalingMode mode)
     if (!view_)
         return;
     VideoGravity gravity = mode == MediaScalingMode::aspectFill ? VideoGravity::resizeAspectFill
-        : mode == MediaScalingMode::fill                        ? VideoGravity::resize
+                           : mode == MediaScalingMode::fill     ? VideoGravity::resize
                                                                 : VideoGravity::resizeAspect;
     view_->playerLayer()->setVideoGravity(gravity);
 }
@@ -99,14 +98,16 @@ void MediaPlayer::observe()
         NotificationCenter::defaultCenter().post(kMediaPlayerFirstVideoFrameRenderedNotification, self);
     });
     const void* item = player_->currentItem().get();
-    tokens_->end = NotificationCenter::defaultCenter().addObserver(kPlayerItemDidPlayToEndTimeNotification,
+    tokens_->end = NotificationCenter::defaultCenter().addObserver(
+        kPlayerItemDidPlayToEndTimeNotification,
         [weak](const Notification&) {
             if (auto self = weak.lock())
                 NotificationCenter::defaultCenter().post(kMediaPlayerPlaybackDidFinishNotification, self,
-                    Json{{"reason", 0}});
+                                                         Json{{"reason", 0}});
         },
         item);
-    tokens_->failed = NotificationCenter::defaultCenter().addObserver(kPlayerItemStatusNotification,
+    tokens_->failed = NotificationCenter::defaultCenter().addObserver(
+        kPlayerItemStatusNotification,
         [weak](const Notification& n) {
             auto self = weak.lock();
             if (!self || !self->player_ || json::integer(n.userInfo, "new") != int(PlayerItemStatus::failed))
@@ -123,7 +124,10 @@ void MediaPlayer::observe()
         item);
 }
 
-void MediaPlayer::prepareToPlay() { ensurePlayer(); }
+void MediaPlayer::prepareToPlay()
+{
+    ensurePlayer();
+}
 
 bool MediaPlayer::isPreparedToPlay() const
 {
@@ -173,14 +177,20 @@ void MediaPlayer::shutdown()
     }
 }
 
-bool MediaPlayer::isPlaying() const { return player_ && player_->rate() > 0; }
+bool MediaPlayer::isPlaying() const
+{
+    return player_ && player_->rate() > 0;
+}
 
 double MediaPlayer::duration() const
 {
     return player_ && player_->currentItem() ? player_->currentItem()->duration() : 0;
 }
 
-double MediaPlayer::currentPlaybackTime() const { return player_ ? player_->currentTime() : 0; }
+double MediaPlayer::currentPlaybackTime() const
+{
+    return player_ ? player_->currentTime() : 0;
+}
 
 void MediaPlayer::setCurrentPlaybackTime(double seconds)
 {

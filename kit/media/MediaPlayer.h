@@ -53,8 +53,8 @@ private:
 
 class MediaPlayer final : public std::enable_shared_from_this<MediaPlayer> {
 public:
-    static std::shared_ptr<MediaPlayer> create(const std::string& url,
-        const MediaPlayerOptions& options = MediaPlayerOptions::defaultOptions());
+    static std::shared_ptr<MediaPlayer> create(
+        const std::string& url, const MediaPlayerOptions& options = MediaPlayerOptions::defaultOptions());
     MediaPlayer(std::string url, MediaPlayerOptions options);
     ~MediaPlayer();
 

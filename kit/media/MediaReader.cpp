@@ -30,9 +30,15 @@ constexpr const char* kFileFormats = "mov,mp4,m4a,3gp,3g2,mj2,mpegts,matroska,we
 constexpr const char* kNetworkFormats =
     "mov,mp4,m4a,3gp,3g2,mj2,mpegts,hls,matroska,webm,flv,avi,mp3,aac,wav,ogg,mpeg,h264";
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
-bool isNetworkAddress(const std::string& url) { return startsWith(url, "http://") || startsWith(url, "https://"); }
+bool isNetworkAddress(const std::string& url)
+{
+    return startsWith(url, "http://") || startsWith(url, "https://");
+}
 
 int interruptCallback(void* opaque)
 {
@@ -44,8 +50,8 @@ int displayRotation(const AVStream* stream)
 {
     const uint8_t* matrix = nullptr;
 #if LIBAVCODEC_VERSION_MAJOR >= 60
-    const AVPacketSideData* side = av_packet_side_data_get(stream->codecpar->coded_side_data,
-        stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    const AVPacketSideData* side = av_packet_side_data_get(
+        stream->codecpar->coded_side_data, stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
     if (side)
         matrix = side->data;
 #else
@@ -104,7 +110,10 @@ struct MemoryInput {
 
 // --- ReadControl ------------------------------------------------------------------------------------
 
-void ReadControl::touch() { lastProgress.store(Clock::monotonic()); }
+void ReadControl::touch()
+{
+    lastProgress.store(Clock::monotonic());
+}
 
 bool ReadControl::shouldInterrupt()
 {
@@ -220,7 +229,7 @@ bool MediaReader::openSegment(size_t index, Error* error)
         constexpr int kBufferSize = 32 * 1024;
         auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
         segment->io = avio_alloc_context(buffer, kBufferSize, 0, &segment->memory, MemoryInput::read, nullptr,
-            MemoryInput::seek);
+                                         MemoryInput::seek);
         if (!segment->io) {
             av_free(buffer);
             *error = mediaError(kMediaErrorUnknown, "out of memory");
@@ -291,8 +300,8 @@ bool MediaReader::openSegment(size_t index, Error* error)
     }
     // Packets of streams we do not decode are dropped by the demuxer itself.
     for (unsigned i = 0; i < format->nb_streams; ++i) {
-        bool used = (int(i) == segment->videoIndex && options_.decodeVideo)
-            || (int(i) == segment->audioIndex && options_.decodeAudio);
+        bool used = (int(i) == segment->videoIndex && options_.decodeVideo) ||
+                    (int(i) == segment->audioIndex && options_.decodeAudio);
         format->streams[i]->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     segment->packet = av_packet_alloc();
@@ -305,8 +314,8 @@ bool MediaReader::openSegment(size_t index, Error* error)
     info.formatName = format->iformat && format->iformat->name ? format->iformat->name : "";
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         info.duration = static_cast<double>(format->duration) / AV_TIME_BASE;
-    bool liveFormat = info.formatName == "hls" || (info.formatName == "mpegts" && !fromMemory_
-        && isNetworkAddress(urls_[index]));
+    bool liveFormat = info.formatName == "hls" ||
+                      (info.formatName == "mpegts" && !fromMemory_ && isNetworkAddress(urls_[index]));
     info.live = info.duration <= 0 || (liveFormat && !(format->pb && format->pb->seekable));
     if (segment->videoIndex >= 0) {
         AVStream* stream = format->streams[segment->videoIndex];
@@ -335,7 +344,7 @@ bool MediaReader::openSegment(size_t index, Error* error)
     }
     // One timeline for both streams: both count from the earlier of their starts.
     double start = std::min(segment->videoIndex >= 0 ? segment->videoStart : 1e18,
-        segment->audioIndex >= 0 ? segment->audioStart : 1e18);
+                            segment->audioIndex >= 0 ? segment->audioStart : 1e18);
     segment->videoStart = segment->audioStart = start;
     segment->duration = info.duration;
     if (!haveInfo_) {
@@ -353,7 +362,7 @@ std::unique_ptr<MediaReader> MediaReader::open(const std::string& url, const Opt
 }
 
 std::unique_ptr<MediaReader> MediaReader::openSegments(const std::vector<std::string>& urls, const Options& options,
-    Error* error)
+                                                       Error* error)
 {
     configureFFmpegLogging();
     Error local;
@@ -532,8 +541,8 @@ bool MediaReader::seek(double seconds, Error* error)
     int stream = s.videoIndex >= 0 ? s.videoIndex : s.audioIndex;
     AVRational base = stream == s.videoIndex ? s.videoBase : s.audioBase;
     int64_t target = static_cast<int64_t>((within + s.videoStart) / av_q2d(base));
-    if (av_seek_frame(s.format, stream, target, AVSEEK_FLAG_BACKWARD) < 0
-        && av_seek_frame(s.format, stream, target, 0) < 0) {
+    if (av_seek_frame(s.format, stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(s.format, stream, target, 0) < 0) {
         *out = mediaError(kMediaErrorFailedToLoadMedia, "cannot seek in the media");
         return false;
     }

@@ -40,7 +40,7 @@ struct StreamInfo {
     bool live = false;
     bool hasVideo = false;
     bool hasAudio = false;
-    int width = 0;    // decoded picture size, before rotation
+    int width = 0; // decoded picture size, before rotation
     int height = 0;
     int rotation = 0; // degrees clockwise that the picture is turned for display
     double frameRate = 0;
@@ -62,7 +62,7 @@ public:
     struct Options {
         bool decodeVideo = true;
         bool decodeAudio = true;
-        int videoThreads = 2; // decoder threads for video (0: as many as FFmpeg likes)
+        int videoThreads = 2;                 // decoder threads for video (0: as many as FFmpeg likes)
         std::shared_ptr<ReadControl> control; // made when absent
     };
 
@@ -71,7 +71,7 @@ public:
     static std::unique_ptr<MediaReader> open(const std::string& url, const Options& options, Error* error);
     // Opens files played one after the other; their durations add up to one timeline.
     static std::unique_ptr<MediaReader> openSegments(const std::vector<std::string>& urls, const Options& options,
-        Error* error);
+                                                     Error* error);
     // Opens bytes held in memory (tests and fuzzing): the same demuxers and checks as a file.
     static std::unique_ptr<MediaReader> openMemory(std::string_view bytes, const Options& options, Error* error);
     ~MediaReader();

@@ -41,8 +41,7 @@ Error encodeError(const std::string& what, int code)
 
 } // namespace
 
-std::unique_ptr<MovieEncoder> MovieEncoder::create(const std::string& path, const MovieSettings& settings,
-    Error* error)
+std::unique_ptr<MovieEncoder> MovieEncoder::create(const std::string& path, const MovieSettings& settings, Error* error)
 {
     configureFFmpegLogging();
     Error local;
@@ -57,8 +56,8 @@ bool MovieEncoder::open(const std::string& path, const MovieSettings& requested,
     settings_ = requested;
     settings_.width &= ~1;
     settings_.height &= ~1;
-    if (path.empty() || (settings_.hasVideo && (settings_.width < 2 || settings_.height < 2))
-        || (!settings_.hasVideo && !settings_.hasAudio)) {
+    if (path.empty() || (settings_.hasVideo && (settings_.width < 2 || settings_.height < 2)) ||
+        (!settings_.hasVideo && !settings_.hasAudio)) {
         *error = mediaError(kMediaErrorInvalidArgument, "invalid movie settings");
         return false;
     }
@@ -294,7 +293,8 @@ bool MovieEncoder::addAudio(const float* interleaved, int samples, double second
             at = nextAudioPts_; // never overlap what was written
         nextAudioPts_ = at;
     }
-    std::vector<std::vector<float>> planes(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(samples)));
+    std::vector<std::vector<float>> planes(static_cast<size_t>(channels),
+                                           std::vector<float>(static_cast<size_t>(samples)));
     for (int i = 0; i < samples; ++i)
         for (int c = 0; c < channels; ++c)
             planes[c][i] = interleaved[static_cast<size_t>(i) * channels + c];

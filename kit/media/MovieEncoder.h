@@ -21,11 +21,11 @@ struct MovieSettings {
     // FFmpeg's muxer: "mov" (QuickTime) or "mp4".
     std::string container = "mov";
     bool hasVideo = true;
-    int width = 640;  // even numbers; odd ones are rounded down
+    int width = 640; // even numbers; odd ones are rounded down
     int height = 640;
-    double frameRate = 30;    // a hint for rate control; frames keep their own times
-    int crf = 23;             // H.264 constant quality (lower is better)
-    int maxVideoBitRate = 0;  // bit/s; 0: no cap
+    double frameRate = 30;   // a hint for rate control; frames keep their own times
+    int crf = 23;            // H.264 constant quality (lower is better)
+    int maxVideoBitRate = 0; // bit/s; 0: no cap
     std::string preset = "veryfast";
     int keyFrameInterval = 30;
     bool hasAudio = true;
@@ -41,8 +41,7 @@ struct MovieSettings {
 // Not thread-safe: one thread at a time.
 class MovieEncoder final {
 public:
-    static std::unique_ptr<MovieEncoder> create(const std::string& path, const MovieSettings& settings,
-        Error* error);
+    static std::unique_ptr<MovieEncoder> create(const std::string& path, const MovieSettings& settings, Error* error);
     ~MovieEncoder(); // cancels an unfinished file
 
     const MovieSettings& settings() const { return settings_; }

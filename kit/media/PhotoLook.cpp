@@ -98,8 +98,8 @@ std::string PhotoLook::filterGraph() const
         for (int in = 0; in < 3; ++in)
             m[out][in] = (lum[in] * (1 - s) + (in == out ? s : 0)) * row->gains[static_cast<size_t>(out)];
     std::snprintf(mixer, sizeof mixer,
-        "colorchannelmixer=rr=%.4f:rg=%.4f:rb=%.4f:gr=%.4f:gg=%.4f:gb=%.4f:br=%.4f:bg=%.4f:bb=%.4f",
-        m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
+                  "colorchannelmixer=rr=%.4f:rg=%.4f:rb=%.4f:gr=%.4f:gg=%.4f:gb=%.4f:br=%.4f:bg=%.4f:bb=%.4f", m[0][0],
+                  m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
     return std::string(mixer) + ",curves=all='" + row->curve + "'";
 }
 
@@ -137,14 +137,15 @@ ImagePtr PhotoLook::apply(const Image& image) const
         return nullptr;
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(out->data[0] + static_cast<ptrdiff_t>(y) * out->linesize[0]);
+        const auto* row = reinterpret_cast<const uint32_t*>(out->data[0] +
+                                                            static_cast<ptrdiff_t>(y) * out->linesize[0]);
         for (int x = 0; x < w; ++x) {
             unsigned a = px[static_cast<size_t>(y) * w + x] >> 24;
             uint32_t p = row[x];
             auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
-            pixels[static_cast<size_t>(y) * w + x] = a == 255
-                ? (p | 0xff000000u)
-                : (a << 24) | (pre((p >> 16) & 0xff) << 16) | (pre((p >> 8) & 0xff) << 8) | pre(p & 0xff);
+            pixels[static_cast<size_t>(y) * w + x] = a == 255 ? (p | 0xff000000u)
+                                                              : (a << 24) | (pre((p >> 16) & 0xff) << 16) |
+                                                                    (pre((p >> 8) & 0xff) << 8) | pre(p & 0xff);
         }
     }
     auto result = Image::fromPixels(w, h, std::move(pixels), image.scale());
@@ -157,7 +158,10 @@ ImagePtr PhotoLook::apply(const Image& image) const
 
 namespace media {
 
-LookFilter::~LookFilter() { reset(); }
+LookFilter::~LookFilter()
+{
+    reset();
+}
 
 void LookFilter::reset()
 {
@@ -176,7 +180,7 @@ bool LookFilter::build(const AVFrame* frame, const PhotoLook& look, AVPixelForma
     graph_->nb_threads = 1;
     char args[256];
     std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/600:pixel_aspect=1/1", frame->width,
-        frame->height, frame->format);
+                  frame->height, frame->format);
     if (avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", args, nullptr, graph_) < 0)
         return false;
     if (avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_) < 0)
@@ -210,8 +214,8 @@ FramePtr LookFilter::apply(const AVFrame* frame, const PhotoLook& look, AVPixelF
 {
     if (look.isEmpty() || !frame)
         return nullptr;
-    if (!graph_ || !(look_ == look) || width_ != frame->width || height_ != frame->height || format_ != frame->format
-        || outFormat_ != outFormat) {
+    if (!graph_ || !(look_ == look) || width_ != frame->width || height_ != frame->height || format_ != frame->format ||
+        outFormat_ != outFormat) {
         if (!build(frame, look, outFormat)) {
             reset();
             return nullptr;

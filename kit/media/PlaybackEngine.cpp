@@ -25,14 +25,14 @@ constexpr double kMaxQueuedSound = 1.0;
 
 } // namespace
 
-int PlaybackEngine::runningCount() { return gRunning.load(); }
+int PlaybackEngine::runningCount()
+{
+    return gRunning.load();
+}
 
 PlaybackEngine::PlaybackEngine(Options options, Events events)
-    : options_(std::move(options))
-    , events_(std::move(events))
-    , control_(std::make_shared<ReadControl>())
-    , look_(options_.look)
-    , alive_(std::make_shared<bool>(true))
+    : options_(std::move(options)), events_(std::move(events)), control_(std::make_shared<ReadControl>()),
+      look_(options_.look), alive_(std::make_shared<bool>(true))
 {
     control_->stallTimeout.store(options_.stallTimeout);
     if (options_.playSound)
@@ -77,14 +77,20 @@ void PlaybackEngine::run()
     auto reader = MediaReader::openSegments(options_.urls, readerOptions, &error);
     if (!reader) {
         if (!control_->cancelled.load())
-            post([events = events_, error] { if (events.failed) events.failed(error); });
+            post([events = events_, error] {
+                if (events.failed)
+                    events.failed(error);
+            });
         std::lock_guard lock(mutex_);
         stopped_ = true;
         changed_.notify_all();
         return;
     }
     StreamInfo info = reader->info();
-    post([events = events_, info] { if (events.ready) events.ready(info); });
+    post([events = events_, info] {
+        if (events.ready)
+            events.ready(info);
+    });
 
     double frameDuration = info.frameRate > 0 ? 1.0 / info.frameRate : 1.0 / 30;
     FrameScaler scaler;
@@ -127,7 +133,8 @@ void PlaybackEngine::run()
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] {
-                return control_->cancelled.load() || seekPending_ || (!ended_ && queue_.size() < options_.maxQueuedFrames);
+                return control_->cancelled.load() || seekPending_ ||
+                       (!ended_ && queue_.size() < options_.maxQueuedFrames);
             });
             if (control_->cancelled.load())
                 break;
@@ -190,7 +197,10 @@ void PlaybackEngine::run()
         }
         // An error: a cancelled read just ends; anything else is reported once.
         if (!control_->cancelled.load())
-            post([events = events_, error] { if (events.failed) events.failed(error); });
+            post([events = events_, error] {
+                if (events.failed)
+                    events.failed(error);
+            });
         break;
     }
     std::lock_guard lock(mutex_);

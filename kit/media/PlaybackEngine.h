@@ -25,8 +25,8 @@ class AudioOutput;
 struct DecodedFrame {
     double time = 0; // seconds on the item's timeline
     ImagePtr image;
-    ImagePtr raw;    // without a look
-    PhotoLook look;  // the look already applied to `image`
+    ImagePtr raw;   // without a look
+    PhotoLook look; // the look already applied to `image`
 };
 
 class PlaybackEngine final {
@@ -96,11 +96,11 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<DecodedFrame> queue_;
-    uint64_t generation_ = 0;    // counts seeks; frames of an older generation are dropped
+    uint64_t generation_ = 0; // counts seeks; frames of an older generation are dropped
     bool seekPending_ = false;
     double seekTarget_ = 0;
-    bool ended_ = false;         // the decoder reached the end of the current generation
-    bool stopped_ = false;       // failed or cancelled: no more frames will come
+    bool ended_ = false;   // the decoder reached the end of the current generation
+    bool stopped_ = false; // failed or cancelled: no more frames will come
     bool playing_ = false;
     PhotoLook look_;
     std::shared_ptr<bool> alive_; // cleared on destruction so posted events are dropped

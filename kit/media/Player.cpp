@@ -39,7 +39,10 @@ std::shared_ptr<PlayerItem> PlayerItem::playerItemWithAsset(std::shared_ptr<Medi
 
 Player::Player() = default;
 
-std::shared_ptr<Player> Player::create() { return std::make_shared<Player>(); }
+std::shared_ptr<Player> Player::create()
+{
+    return std::make_shared<Player>();
+}
 
 std::shared_ptr<Player> Player::playerWithURL(const std::string& url)
 {

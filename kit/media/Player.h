@@ -34,7 +34,7 @@ class PlayerLayer;
 namespace media {
 class PlaybackEngine;
 struct StreamInfo;
-}
+} // namespace media
 
 inline constexpr const char* kPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
 inline constexpr const char* kPlayerItemFailedToPlayToEndTimeNotification =

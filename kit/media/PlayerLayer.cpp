@@ -5,7 +5,10 @@
 
 namespace kit {
 
-std::shared_ptr<PlayerLayer> PlayerLayer::create() { return kit::create<PlayerLayer>(); }
+std::shared_ptr<PlayerLayer> PlayerLayer::create()
+{
+    return kit::create<PlayerLayer>();
+}
 
 std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(std::shared_ptr<Player> player)
 {
@@ -14,14 +17,12 @@ std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(std::shared_ptr<
     return layer;
 }
 
-PlayerLayer::PlayerLayer() { setBackgroundColor(Color::blackColor()); }
-
-PlayerLayer::PlayerLayer(const PlayerLayer& other)
-    : Layer(other)
-    , frame_(other.frame_)
-    , gravity_(other.gravity_)
+PlayerLayer::PlayerLayer()
 {
+    setBackgroundColor(Color::blackColor());
 }
+
+PlayerLayer::PlayerLayer(const PlayerLayer& other) : Layer(other), frame_(other.frame_), gravity_(other.gravity_) {}
 
 PlayerLayer::~PlayerLayer()
 {
@@ -71,9 +72,9 @@ Rect PlayerLayer::videoRect() const
 {
     if (!frame_)
         return {};
-    ContentsGravity g = gravity_ == VideoGravity::resize ? ContentsGravity::resize
-        : gravity_ == VideoGravity::resizeAspectFill       ? ContentsGravity::resizeAspectFill
-                                                           : ContentsGravity::resizeAspect;
+    ContentsGravity g = gravity_ == VideoGravity::resize             ? ContentsGravity::resize
+                        : gravity_ == VideoGravity::resizeAspectFill ? ContentsGravity::resizeAspectFill
+                                                                     : ContentsGravity::resizeAspect;
     return rectForGravity(g, frame_->size(), bounds());
 }
 

@@ -48,9 +48,15 @@ std::shared_ptr<RecordSessionSegment> RecordSessionSegment::segmentWithURL(const
     return std::make_shared<RecordSessionSegment>(url, probe.info.duration);
 }
 
-ImagePtr RecordSessionSegment::thumbnail() const { return MediaAsset::assetWithURL(url_)->copyImageAtTime(0); }
+ImagePtr RecordSessionSegment::thumbnail() const
+{
+    return MediaAsset::assetWithURL(url_)->copyImageAtTime(0);
+}
 
-std::shared_ptr<RecordSession> RecordSession::create() { return std::make_shared<RecordSession>(); }
+std::shared_ptr<RecordSession> RecordSession::create()
+{
+    return std::make_shared<RecordSession>();
+}
 
 RecordSession::RecordSession() : identifier_(uuidString()) {}
 
@@ -187,7 +193,8 @@ void Recorder::setPreviewView(const std::shared_ptr<View>& view)
         old->layer().setContents(nullptr);
     preview_ = view;
     if (view) {
-        view->layer().setContentsGravity(aspectFill ? ContentsGravity::resizeAspectFill : ContentsGravity::resizeAspect);
+        view->layer().setContentsGravity(aspectFill ? ContentsGravity::resizeAspectFill
+                                                    : ContentsGravity::resizeAspect);
         view->layer().setMasksToBounds(true);
     }
 }
@@ -230,8 +237,8 @@ void Recorder::record()
     if (microphone_)
         microphone_->clear(); // a segment's sound starts with its first picture
     segment_ = std::make_shared<Segment>();
-    segment_->path = files::join(session_->segmentsDirectory(),
-        "segment-" + std::to_string(++segmentSerial_) + "-" + uuidString().substr(0, 8) + ".mp4");
+    segment_->path = files::join(session_->segmentsDirectory(), "segment-" + std::to_string(++segmentSerial_) + "-" +
+                                                                    uuidString().substr(0, 8) + ".mp4");
     media::MovieSettings settings;
     settings.container = "mp4";
     settings.width = int(videoSize.width);
@@ -267,7 +274,8 @@ void Recorder::tick()
             microphone_->read(samples.data(), count);
         } else {
             for (int i = 0; i < count; ++i)
-                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = float(0.1 * std::sin(2 * M_PI * 440 * (first + i) / kSampleRate));
+                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = float(
+                    0.1 * std::sin(2 * M_PI * 440 * (first + i) / kSampleRate));
         }
         bool fill = aspectFill;
         auto segment = segment_;
@@ -276,8 +284,9 @@ void Recorder::tick()
             if (!segment->encoder || segment->error)
                 return;
             Error error;
-            if (!segment->encoder->addImage(*frame, time, fill ? media::FrameFit::aspectFill : media::FrameFit::aspectFit, &error)
-                || !segment->encoder->addAudio(samples.data(), count, time, &error))
+            if (!segment->encoder->addImage(*frame, time,
+                                            fill ? media::FrameFit::aspectFill : media::FrameFit::aspectFit, &error) ||
+                !segment->encoder->addAudio(samples.data(), count, time, &error))
                 segment->error = error;
         });
         if (auto d = delegate.lock())

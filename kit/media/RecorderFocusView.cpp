@@ -11,10 +11,10 @@ namespace kit {
 
 namespace {
 
-constexpr double kFrameSide = 80;   // points
-constexpr double kShrink = 0.25;    // seconds from the larger frame into place
-constexpr double kHold = 1.0;       // seconds the frame stays
-constexpr double kFade = 0.25;      // seconds of the fade
+constexpr double kFrameSide = 80; // points
+constexpr double kShrink = 0.25;  // seconds from the larger frame into place
+constexpr double kHold = 1.0;     // seconds the frame stays
+constexpr double kFade = 0.25;    // seconds of the fade
 
 } // namespace
 
@@ -23,10 +23,7 @@ std::shared_ptr<RecorderFocusView> RecorderFocusView::create(const Rect& frame)
     return kit::create<RecorderFocusView>(frame);
 }
 
-RecorderFocusView::RecorderFocusView(const Rect& frame)
-    : View(frame)
-{
-}
+RecorderFocusView::RecorderFocusView(const Rect& frame) : View(frame) {}
 
 void RecorderFocusView::setup()
 {
@@ -53,7 +50,8 @@ void RecorderFocusView::focusAtPoint(Point point)
     if (size.width <= 0 || size.height <= 0)
         return;
     if (auto recorder = recorder_.lock())
-        recorder->focusPointOfInterest = {std::clamp(point.x / size.width, 0.0, 1.0), std::clamp(point.y / size.height, 0.0, 1.0)};
+        recorder->focusPointOfInterest = {std::clamp(point.x / size.width, 0.0, 1.0),
+                                          std::clamp(point.y / size.height, 0.0, 1.0)};
 
     uint64_t serial = ++serial_;
     focusFrame_->setHidden(false);
@@ -61,12 +59,14 @@ void RecorderFocusView::focusAtPoint(Point point)
     focusFrame_->setCenter(point);
     focusFrame_->setTransform(AffineTransform::makeScale(1.4, 1.4));
     std::weak_ptr<RecorderFocusView> weak = std::static_pointer_cast<RecorderFocusView>(shared_from_this());
-    ViewAnimation::animateWithDuration(kShrink, [frame = focusFrame_] { frame->setTransform(AffineTransform()); },
+    ViewAnimation::animateWithDuration(
+        kShrink, [frame = focusFrame_] { frame->setTransform(AffineTransform()); },
         [weak, serial](bool) {
             auto self = weak.lock();
             if (!self || self->serial_ != serial)
                 return;
-            ViewAnimation::animateWithDuration(kFade, kHold, 0, [frame = self->focusFrame_] { frame->setAlpha(0); },
+            ViewAnimation::animateWithDuration(
+                kFade, kHold, 0, [frame = self->focusFrame_] { frame->setAlpha(0); },
                 [weak, serial](bool) {
                     auto self = weak.lock();
                     if (self && self->serial_ == serial)

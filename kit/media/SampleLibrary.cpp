@@ -30,10 +30,19 @@ constexpr double kFirstDate = 1672531200;
 
 using Rng = std::mt19937;
 
-double uniform(Rng& rng, double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
-int pick(Rng& rng, int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+double uniform(Rng& rng, double a, double b)
+{
+    return std::uniform_real_distribution<double>(a, b)(rng);
+}
+int pick(Rng& rng, int n)
+{
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+}
 
-Color hsb(double h, double s, double b) { return Color::fromHSB(std::fmod(h + 1, 1.0), s, b); }
+Color hsb(double h, double s, double b)
+{
+    return Color::fromHSB(std::fmod(h + 1, 1.0), s, b);
+}
 
 // --- Drawing ---------------------------------------------------------------------------------------------
 
@@ -118,7 +127,7 @@ void drawSneaker(Canvas& c, double x, double y, double w, const Colorway& cw, Rn
     }
     // Collar.
     c.strokePath(Path::ovalInRect({x + w * 0.12, y + h * 0.1, w * 0.22, h * 0.12}), Color(0, 0, 0, 0.5),
-        {std::max(1.0, w * 0.008)});
+                 {std::max(1.0, w * 0.008)});
 }
 
 void drawBackdrop(Canvas& c, double w, double h, Rng& rng)
@@ -142,7 +151,7 @@ void sceneSneaker(Canvas& c, double w, double h, Rng& rng, int n)
     drawSneaker(c, (w - sw) / 2, h * 0.72 - sw * 0.45, sw, cw, rng);
     static const char* names[] = {"RUNNER", "COURT", "TRAIL", "HIGH TOP", "RETRO", "KNIT"};
     drawLabel(c, std::string(names[n % 6]) + " " + std::to_string(10 + n), w * 0.06, h * 0.06, h * 0.06,
-        Color(0, 0, 0, 0.7));
+              Color(0, 0, 0, 0.7));
     drawLabel(c, "限量 · 新品", w * 0.06, h * 0.14, h * 0.045, Color(0, 0, 0, 0.55));
 }
 
@@ -166,10 +175,10 @@ void sceneStreet(Canvas& c, double w, double h, Rng& rng, int n)
     bool night = n % 3 == 2;
     double hue = uniform(rng, 0.5, 0.7);
     c.drawLinearGradient({{0, night ? Color(0.05, 0.05, 0.15) : hsb(hue, 0.5, 0.95)},
-                             {1, night ? Color(0.25, 0.15, 0.3) : hsb(hue + 0.4, 0.3, 1)}},
-        {0, 0}, {0, h * 0.6});
+                          {1, night ? Color(0.25, 0.15, 0.3) : hsb(hue + 0.4, 0.3, 1)}},
+                         {0, 0}, {0, h * 0.6});
     c.fillEllipse({w * uniform(rng, 0.1, 0.8), h * 0.08, h * 0.12, h * 0.12},
-        night ? Color(0.95, 0.95, 0.85) : Color(1, 0.85, 0.4));
+                  night ? Color(0.95, 0.95, 0.85) : Color(1, 0.85, 0.4));
     // Buildings with lit windows.
     double horizon = h * 0.6;
     double x = 0;
@@ -181,7 +190,7 @@ void sceneStreet(Canvas& c, double w, double h, Rng& rng, int n)
         for (double wy = horizon - bh + h * 0.02; wy < horizon - h * 0.04; wy += h * 0.045)
             for (double wx = x + bw * 0.1; wx < x + bw * 0.85; wx += bw * 0.22)
                 c.fillRect({wx, wy, bw * 0.12, h * 0.025},
-                    night && pick(rng, 3) ? Color(1, 0.85, 0.45) : Color(0.75, 0.85, 0.95, 0.8));
+                           night && pick(rng, 3) ? Color(1, 0.85, 0.45) : Color(0.75, 0.85, 0.95, 0.8));
         x += bw + w * 0.005;
     }
     // Road in perspective with a crossing.
@@ -200,7 +209,7 @@ void sceneStreet(Canvas& c, double w, double h, Rng& rng, int n)
         double lx = w * (0.15 + i * 0.35);
         c.fillRect({lx, horizon - h * 0.25, w * 0.006, h * 0.3}, Color(0.15, 0.15, 0.15));
         c.fillEllipse({lx - h * 0.015, horizon - h * 0.27, h * 0.04, h * 0.03},
-            night ? Color(1, 0.95, 0.6) : Color(0.8, 0.8, 0.75));
+                      night ? Color(1, 0.95, 0.6) : Color(0.8, 0.8, 0.75));
     }
     static const char* signs[] = {"潮流街 TREND ST.", "球鞋集市", "SNEAKER MARKET", "街头 · 夜", "OPEN 10:00-22:00"};
     drawLabel(c, signs[n % 5], w * 0.04, horizon - h * 0.5, h * 0.05, night ? Color(1, 0.4, 0.6) : Color(1, 1, 1));
@@ -279,13 +288,16 @@ const std::vector<PictureSpec>& pictureSpecs()
         Scene rollScenes[] = {sceneSneaker, sceneStreet, sceneTexture, sceneShapes, sceneShelf};
         int rollSizes[][2] = {{1440, 1080}, {1080, 1440}, {1080, 1080}, {1280, 720}, {960, 1280}};
         for (int i = 0; i < 17; ++i)
-            out.push_back({roll, rollSizes[i % 5][0], rollSizes[i % 5][1], rollScenes[i % 5], i % 4 == 3 ? "png" : "jpg"});
+            out.push_back(
+                {roll, rollSizes[i % 5][0], rollSizes[i % 5][1], rollScenes[i % 5], i % 4 == 3 ? "png" : "jpg"});
         out.push_back({"Sneakers", 1080, 1080, sceneSneaker, "jpg"});
         for (int i = 0; i < 11; ++i)
-            out.push_back({"Sneakers", i % 2 ? 1080 : 1440, i % 2 ? 1440 : 1080, i % 3 == 2 ? sceneShelf : sceneSneaker, "jpg"});
+            out.push_back(
+                {"Sneakers", i % 2 ? 1080 : 1440, i % 2 ? 1440 : 1080, i % 3 == 2 ? sceneShelf : sceneSneaker, "jpg"});
         out.push_back({"Streets", 4000, 1000, sceneStreet, "jpg"});
         for (int i = 0; i < 9; ++i)
-            out.push_back({"Streets", i % 2 ? 1080 : 1600, i % 2 ? 1620 : 1200, i % 4 == 3 ? sceneTexture : sceneStreet, "jpg"});
+            out.push_back(
+                {"Streets", i % 2 ? 1080 : 1600, i % 2 ? 1620 : 1200, i % 4 == 3 ? sceneTexture : sceneStreet, "jpg"});
         return out;
     }();
     return specs;
@@ -394,7 +406,7 @@ bool writeVideo(const VideoSpec& spec, const std::string& path, unsigned variant
             sceneStreet(c, spec.width, spec.height, sceneRng, 1);
             double carX = std::fmod(t * spec.width * 0.5, spec.width * 1.4) - spec.width * 0.3;
             c.fillPath(Path::roundedRect({carX, spec.height * 0.7, spec.width * 0.3, spec.height * 0.06}, 12),
-                Color(0.85, 0.15, 0.2));
+                       Color(0.85, 0.15, 0.2));
         }
         if (!encoder->addImage(*context.takeImage(), t, FrameFit::fill, &error))
             return false;
@@ -529,7 +541,8 @@ bool installSampleLibrary(const std::string& picturesFolder)
             cached = files::exists(files::join(cache, ".complete"));
             if (!cached) {
                 std::string building = cache + ".building-" + uuidString().substr(0, 8);
-                cached = generateSampleLibrary(building) && (files::remove(cache), ::rename(building.c_str(), cache.c_str()) == 0);
+                cached = generateSampleLibrary(building) &&
+                         (files::remove(cache), ::rename(building.c_str(), cache.c_str()) == 0);
                 if (!cached)
                     files::remove(building);
             }

@@ -13,9 +13,9 @@
 namespace kit::media {
 
 struct SampleItem {
-    std::string album;    // folder under Pictures/
+    std::string album; // folder under Pictures/
     std::string fileName;
-    double date = 0;      // seconds since 1970, written as the file's modification time
+    double date = 0; // seconds since 1970, written as the file's modification time
 };
 
 // The album folders of the samples: the camera roll's own folder first.

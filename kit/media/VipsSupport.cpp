@@ -26,7 +26,8 @@ ImagePtr imageFromVips(vips::VImage image)
         if (image.bands() == 1)
             image = image.bandjoin({image, image});
         if (image.bands() == 2)
-            image = image.extract_band(0).bandjoin({image.extract_band(0), image.extract_band(0), image.extract_band(1)});
+            image = image.extract_band(0).bandjoin(
+                {image.extract_band(0), image.extract_band(0), image.extract_band(1)});
         if (image.bands() == 3)
             image = image.bandjoin_const({255});
         else if (image.bands() > 4)

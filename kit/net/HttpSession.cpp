@@ -25,7 +25,8 @@ using SteadyClock = std::chrono::steady_clock;
 std::string lowercase(std::string_view text)
 {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -34,7 +35,8 @@ std::string trimmed(std::string_view text)
     size_t begin = 0, end = text.size();
     while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
         ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
+    while (end > begin &&
+           (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
         --end;
     return std::string(text.substr(begin, end - begin));
 }
@@ -47,34 +49,24 @@ Error urlError(int64_t code, std::string description)
 Error errorForCurlCode(CURLcode code)
 {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return urlError(kURLErrorTimedOut, "请求超时。");
+    case CURLE_OPERATION_TIMEDOUT: return urlError(kURLErrorTimedOut, "请求超时。");
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return urlError(kURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。");
-    case CURLE_COULDNT_CONNECT:
-        return urlError(kURLErrorCannotConnectToHost, "未能连接到服务器。");
+    case CURLE_COULDNT_RESOLVE_PROXY: return urlError(kURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。");
+    case CURLE_COULDNT_CONNECT: return urlError(kURLErrorCannotConnectToHost, "未能连接到服务器。");
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-        return urlError(kURLErrorNetworkConnectionLost, "网络连接已中断。");
-    case CURLE_URL_MALFORMAT:
-        return urlError(kURLErrorBadURL, "URL 无效。");
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return urlError(kURLErrorUnsupportedURL, "不支持的 URL。");
+    case CURLE_GOT_NOTHING: return urlError(kURLErrorNetworkConnectionLost, "网络连接已中断。");
+    case CURLE_URL_MALFORMAT: return urlError(kURLErrorBadURL, "URL 无效。");
+    case CURLE_UNSUPPORTED_PROTOCOL: return urlError(kURLErrorUnsupportedURL, "不支持的 URL。");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        return urlError(kURLErrorServerCertificateUntrusted, "此服务器的证书无效。");
+    case CURLE_SSL_ISSUER_ERROR: return urlError(kURLErrorServerCertificateUntrusted, "此服务器的证书无效。");
     case CURLE_SSL_CONNECT_ERROR:
         return urlError(kURLErrorSecureConnectionFailed, "发生了 SSL 错误，无法建立与该服务器的安全连接。");
-    case CURLE_BAD_CONTENT_ENCODING:
-        return urlError(kURLErrorCannotDecodeContentData, "无法解码原始数据。");
-    case CURLE_WRITE_ERROR:
-        return urlError(kURLErrorCannotWriteToFile, "无法写入文件。");
-    default:
-        return urlError(kURLErrorUnknown, std::string("未知错误：") + curl_easy_strerror(code));
+    case CURLE_BAD_CONTENT_ENCODING: return urlError(kURLErrorCannotDecodeContentData, "无法解码原始数据。");
+    case CURLE_WRITE_ERROR: return urlError(kURLErrorCannotWriteToFile, "无法写入文件。");
+    default: return urlError(kURLErrorUnknown, std::string("未知错误：") + curl_easy_strerror(code));
     }
 }
 
@@ -355,7 +347,8 @@ private:
         std::vector<CURL*> victims;
         for (const auto& [easy, state] : running_) {
             bool byTask = std::find(cancels.begin(), cancels.end(), state->id) != cancels.end();
-            bool bySession = std::find(sessionCancels.begin(), sessionCancels.end(), state->sessionId) != sessionCancels.end();
+            bool bySession = std::find(sessionCancels.begin(), sessionCancels.end(), state->sessionId) !=
+                             sessionCancels.end();
             if (byTask || bySession)
                 victims.push_back(easy);
         }
@@ -486,9 +479,8 @@ private:
         release(*state);
         if (!state->completion)
             return;
-        post([completion = std::move(state->completion), response = std::move(state->response), error = std::move(error)] {
-            completion(response, error);
-        });
+        post([completion = std::move(state->completion), response = std::move(state->response),
+              error = std::move(error)] { completion(response, error); });
     }
 
     CURLM* multi_ = nullptr;
@@ -565,8 +557,7 @@ std::shared_ptr<HttpSession> HttpSession::create(Configuration configuration)
 
 HttpSession::HttpSession(Configuration configuration)
     : configuration_(std::move(configuration)), sessionId_(++lastSessionId)
-{
-}
+{}
 
 HttpSession::~HttpSession() = default;
 

@@ -117,7 +117,8 @@ public:
 
     // A multipart POST of the text fields and the files, with upload progress; JSON answer.
     std::shared_ptr<Task> upload(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
-                                 std::vector<FormFile> files, ProgressHandler uploadProgress, JsonCompletion completion);
+                                 std::vector<FormFile> files, ProgressHandler uploadProgress,
+                                 JsonCompletion completion);
 
     // A GET whose raw body goes to memory (empty `destinationPath`) or to a file, with download
     // progress. Any status outside 200-299 is an error.

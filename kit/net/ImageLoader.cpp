@@ -138,7 +138,8 @@ void ImageLoader::loadImage(const std::string& url, unsigned options, ProgressHa
     }
     if (!(options & retryFailed) && isFailedURL(url)) {
         if (completion)
-            completion(nullptr, Error{kURLErrorDomain, kURLErrorBadURL, "此前下载失败的地址。"}, ImageCacheType::none, true, url);
+            completion(nullptr, Error{kURLErrorDomain, kURLErrorBadURL, "此前下载失败的地址。"}, ImageCacheType::none,
+                       true, url);
         return;
     }
     if (!(options & refreshCached)) {
@@ -182,7 +183,8 @@ void ImageLoader::prefetchURLs(const std::vector<std::string>& urls, std::functi
     }
     for (const auto& url : urls) {
         loadImage(url, retryFailed, {},
-                  [counts, progress, completion](std::shared_ptr<Image>, const std::optional<Error>& error, ImageCacheType, bool, const std::string&) {
+                  [counts, progress, completion](std::shared_ptr<Image>, const std::optional<Error>& error,
+                                                 ImageCacheType, bool, const std::string&) {
                       ++counts->finished;
                       if (error)
                           ++counts->skipped;

@@ -48,8 +48,7 @@ public:
 
     // Loads every URL (skipping none); `progress` gets (finished, total) after each, and
     // `completion` (finished, skipped) once all have ended; skipped counts the failures.
-    void prefetchURLs(const std::vector<std::string>& urls,
-                      std::function<void(size_t finished, size_t total)> progress,
+    void prefetchURLs(const std::vector<std::string>& urls, std::function<void(size_t finished, size_t total)> progress,
                       std::function<void(size_t finished, size_t skipped)> completion);
 
     void cancelAll();

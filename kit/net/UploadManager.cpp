@@ -24,8 +24,7 @@ std::string hostOf(const std::string& url)
 UploadManager::UploadManager(Configuration configuration)
     : configuration_(std::move(configuration)),
       session_(HttpSession::create(SessionConfiguration{.timeoutInterval = configuration_.timeoutInterval}))
-{
-}
+{}
 
 UploadManager& UploadManager::shared()
 {
@@ -38,7 +37,8 @@ void UploadManager::putData(const std::string& data, const std::string& key, con
 {
     if (configuration_.uploadHost.empty() || token.empty()) {
         UploadResponseInfo info;
-        info.error = Error{kUploadErrorDomain, -4, configuration_.uploadHost.empty() ? "未设置上传地址" : "上传凭证为空"};
+        info.error = Error{kUploadErrorDomain, -4,
+                           configuration_.uploadHost.empty() ? "未设置上传地址" : "上传凭证为空"};
         RunLoop::main().post([completion, info, key] {
             if (completion)
                 completion(info, key, std::nullopt);
@@ -54,25 +54,26 @@ void UploadManager::putData(const std::string& data, const std::string& key, con
     if (option.progress) {
         progress = [report = option.progress, key](const Progress& value) { report(key, value.fractionCompleted()); };
     }
-    session_->upload(configuration_.uploadHost, fields, {FormFile{"file", key, option.mimeType, data}}, std::move(progress),
-                     [completion, key, host, started](const std::optional<Json>& json, const std::optional<Error>& error,
-                                                      const Response& response) {
-                         UploadResponseInfo info;
-                         info.host = host;
-                         info.duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                         info.statusCode = response.statusCode > 0 ? static_cast<int>(response.statusCode) : -1;
-                         info.error = error;
-                         std::optional<Json> answer = json;
-                         if (!answer && response.statusCode > 0) {
-                             std::optional<Json> parsed = json::parse(response.body);
-                             if (parsed && parsed->is_object())
-                                 answer = std::move(parsed);
-                         }
-                         if (info.statusCode != 200 && answer && answer->contains("error") && (*answer)["error"].is_string())
-                             info.error = Error{kUploadErrorDomain, info.statusCode, (*answer)["error"].get<std::string>()};
-                         if (completion)
-                             completion(info, key, answer);
-                     });
+    session_->upload(
+        configuration_.uploadHost, fields, {FormFile{"file", key, option.mimeType, data}}, std::move(progress),
+        [completion, key, host, started](const std::optional<Json>& json, const std::optional<Error>& error,
+                                         const Response& response) {
+            UploadResponseInfo info;
+            info.host = host;
+            info.duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            info.statusCode = response.statusCode > 0 ? static_cast<int>(response.statusCode) : -1;
+            info.error = error;
+            std::optional<Json> answer = json;
+            if (!answer && response.statusCode > 0) {
+                std::optional<Json> parsed = json::parse(response.body);
+                if (parsed && parsed->is_object())
+                    answer = std::move(parsed);
+            }
+            if (info.statusCode != 200 && answer && answer->contains("error") && (*answer)["error"].is_string())
+                info.error = Error{kUploadErrorDomain, info.statusCode, (*answer)["error"].get<std::string>()};
+            if (completion)
+                completion(info, key, answer);
+        });
 }
 
 } // namespace kit::net

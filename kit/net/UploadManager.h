@@ -38,8 +38,8 @@ struct UploadOption {
 // (requests are bounded by the timeout, so a lost answer cannot hang a caller).
 class UploadManager final {
 public:
-    using Completion =
-        std::function<void(const UploadResponseInfo& info, const std::string& key, const std::optional<Json>& response)>;
+    using Completion = std::function<void(const UploadResponseInfo& info, const std::string& key,
+                                          const std::optional<Json>& response)>;
 
     struct Configuration {
         std::string uploadHost;      // the full upload URL

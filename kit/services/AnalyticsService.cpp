@@ -32,11 +32,7 @@ void AnalyticsService::resetSharedForTesting()
     sharedSlot().reset();
 }
 
-AnalyticsService::AnalyticsService(std::string folder)
-    : folder_(std::move(folder))
-    , session_(uuidString())
-{
-}
+AnalyticsService::AnalyticsService(std::string folder) : folder_(std::move(folder)), session_(uuidString()) {}
 
 void AnalyticsService::startWithConfigure(const AnalyticsConfig& config)
 {
@@ -117,7 +113,10 @@ void AnalyticsService::record(Json item)
     write(std::move(item));
 }
 
-std::string AnalyticsService::eventsPath() const { return files::join(folder_, "analytics/events.jsonl"); }
+std::string AnalyticsService::eventsPath() const
+{
+    return files::join(folder_, "analytics/events.jsonl");
+}
 
 void AnalyticsService::write(Json record)
 {

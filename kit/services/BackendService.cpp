@@ -32,10 +32,7 @@ void BackendService::resetSharedForTesting()
     sharedSlot().reset();
 }
 
-BackendService::BackendService(std::string folder)
-    : folder_(std::move(folder))
-{
-}
+BackendService::BackendService(std::string folder) : folder_(std::move(folder)) {}
 
 void BackendService::setApplicationId(const std::string& applicationId, const std::string& clientKey)
 {
@@ -97,7 +94,13 @@ std::string BackendService::deviceTokenText() const
     return deviceToken_;
 }
 
-std::string BackendService::appOpensPath() const { return files::join(folder_, "backend/app-opens.jsonl"); }
-std::string BackendService::installationPath() const { return files::join(folder_, "backend/installation.json"); }
+std::string BackendService::appOpensPath() const
+{
+    return files::join(folder_, "backend/app-opens.jsonl");
+}
+std::string BackendService::installationPath() const
+{
+    return files::join(folder_, "backend/installation.json");
+}
 
 } // namespace kit

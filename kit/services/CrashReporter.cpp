@@ -35,10 +35,7 @@ void CrashReporter::resetSharedForTesting()
     sharedSlot().reset();
 }
 
-CrashReporter::CrashReporter(std::string folder)
-    : folder_(std::move(folder))
-{
-}
+CrashReporter::CrashReporter(std::string folder) : folder_(std::move(folder)) {}
 
 void CrashReporter::startWithAppKey(const std::string& appKey, const std::vector<std::string>& components)
 {
@@ -93,7 +90,13 @@ std::vector<std::string> CrashReporter::reports() const
     return paths;
 }
 
-std::string CrashReporter::setupPath() const { return files::join(folder_, "crash-reporter.json"); }
-std::string CrashReporter::reportsFolder() const { return files::join(folder_, "crash-reports"); }
+std::string CrashReporter::setupPath() const
+{
+    return files::join(folder_, "crash-reporter.json");
+}
+std::string CrashReporter::reportsFolder() const
+{
+    return files::join(folder_, "crash-reports");
+}
 
 } // namespace kit

@@ -15,8 +15,7 @@ constexpr const char* kFileName = "device-identifier";
 
 bool isUuidText(const std::string& text)
 {
-    static const auto pattern =
-        Regex::compile("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    static const auto pattern = Regex::compile("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
     return pattern && pattern->fullMatch(text);
 }
 
@@ -25,7 +24,10 @@ std::map<std::string, std::string> gKnown; // answers per folder: the request cl
 
 } // namespace
 
-std::string DeviceIdentifier::identifier() { return identifierInFolder(services::defaultFolder()); }
+std::string DeviceIdentifier::identifier()
+{
+    return identifierInFolder(services::defaultFolder());
+}
 
 std::string DeviceIdentifier::identifierInFolder(const std::string& folder)
 {

@@ -64,8 +64,10 @@ std::optional<double> parseUtc(const std::string& text)
 {
     std::tm utc{};
     char zone = 0;
-    if (text.size() != 16 || std::sscanf(text.c_str(), "%4d%2d%2dT%2d%2d%2d%c", &utc.tm_year, &utc.tm_mon, &utc.tm_mday,
-                                         &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &zone) != 7 || zone != 'Z')
+    if (text.size() != 16 ||
+        std::sscanf(text.c_str(), "%4d%2d%2dT%2d%2d%2d%c", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                    &utc.tm_min, &utc.tm_sec, &zone) != 7 ||
+        zone != 'Z')
         return std::nullopt;
     utc.tm_year -= 1900;
     utc.tm_mon -= 1;
@@ -198,19 +200,22 @@ std::vector<std::string> unfoldedLines(const std::string& text)
 
 } // namespace
 
-std::shared_ptr<EventStore> EventStore::create() { return create(services::defaultFolder()); }
+std::shared_ptr<EventStore> EventStore::create()
+{
+    return create(services::defaultFolder());
+}
 
 std::shared_ptr<EventStore> EventStore::create(std::string folder)
 {
     return std::make_shared<EventStore>(std::move(folder));
 }
 
-EventStore::EventStore(std::string folder)
-    : folder_(files::join(folder, "calendar"))
-{
-}
+EventStore::EventStore(std::string folder) : folder_(files::join(folder, "calendar")) {}
 
-void EventStore::setAccessGranted(std::optional<bool> granted) { gAccessGranted = granted; }
+void EventStore::setAccessGranted(std::optional<bool> granted)
+{
+    gAccessGranted = granted;
+}
 
 CalendarAuthorizationStatus EventStore::authorizationStatus()
 {
@@ -226,7 +231,10 @@ void EventStore::requestAccessToEvents(AccessCompletion completion)
     });
 }
 
-Calendar EventStore::defaultCalendarForNewEvents() const { return {kDefaultCalendarId, "Calendar"}; }
+Calendar EventStore::defaultCalendarForNewEvents() const
+{
+    return {kDefaultCalendarId, "Calendar"};
+}
 
 std::string EventStore::pathFor(const std::string& identifier) const
 {
@@ -292,7 +300,8 @@ std::vector<CalendarEvent> EventStore::eventsMatching(double start, double end) 
         if (event && event->startDate && event->endDate && *event->startDate <= end && *event->endDate >= start)
             events.push_back(std::move(*event));
     }
-    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return *a.startDate < *b.startDate; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return *a.startDate < *b.startDate; });
     return events;
 }
 

@@ -93,12 +93,12 @@ std::shared_ptr<IMClient> IMClient::create(std::string clientId)
     return std::make_shared<IMClient>(std::move(clientId));
 }
 
-IMClient::IMClient(std::string clientId)
-    : clientId_(std::move(clientId))
-{
-}
+IMClient::IMClient(std::string clientId) : clientId_(std::move(clientId)) {}
 
-IMClient::~IMClient() { IMService::shared().detach(this); }
+IMClient::~IMClient()
+{
+    IMService::shared().detach(this);
+}
 
 void IMClient::openWithCallback(Callback callback)
 {

@@ -14,10 +14,10 @@ class IMClient;
 
 // The connection state of a client of the hosted IM service.
 enum class IMClientStatus {
-    none,     // created, never opened
+    none, // created, never opened
     opening,
     opened,
-    paused,   // the connection dropped; the client resumes by itself when the service is back
+    paused, // the connection dropped; the client resumes by itself when the service is back
     resuming,
     closing,
     closed,

@@ -21,8 +21,8 @@ inline constexpr const char* kLocalNotificationDefaultSoundName = "default";
 // when it schedules the notification and names it from then on (cancel, lookup, persistence).
 struct LocalNotification {
     std::string identifier;
-    double fireDate = 0;    // seconds since 1970
-    std::string timeZone;   // the zone the fire date was chosen in (a daily repeat keeps its local time)
+    double fireDate = 0;  // seconds since 1970
+    std::string timeZone; // the zone the fire date was chosen in (a daily repeat keeps its local time)
     CalendarUnit repeatInterval = CalendarUnit::none;
     std::string alertBody;
     std::string soundName;

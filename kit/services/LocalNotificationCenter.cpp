@@ -30,7 +30,10 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared()
     return slot;
 }
 
-void LocalNotificationCenter::resetSharedForTesting() { sharedSlot().reset(); }
+void LocalNotificationCenter::resetSharedForTesting()
+{
+    sharedSlot().reset();
+}
 
 std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::create(std::string folder)
 {
@@ -40,10 +43,7 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::create(std::st
     return center;
 }
 
-LocalNotificationCenter::LocalNotificationCenter(std::string folder)
-    : path_(files::join(folder, kFileName))
-{
-}
+LocalNotificationCenter::LocalNotificationCenter(std::string folder) : path_(files::join(folder, kFileName)) {}
 
 LocalNotificationCenter::~LocalNotificationCenter()
 {
@@ -70,9 +70,8 @@ std::string LocalNotificationCenter::scheduleLocalNotification(LocalNotification
         return {}; // a notification that can never fire is not kept
     if (notification.identifier.empty())
         notification.identifier = uuidString();
-    std::erase_if(entries_, [&](const Entry& entry) {
-        return entry.notification.identifier == notification.identifier;
-    });
+    std::erase_if(entries_,
+                  [&](const Entry& entry) { return entry.notification.identifier == notification.identifier; });
     const std::string identifier = notification.identifier;
     const double first = notification.fireDate;
     entries_.push_back({std::move(notification), first});
@@ -93,9 +92,8 @@ void LocalNotificationCenter::presentLocalNotificationNow(LocalNotification noti
 void LocalNotificationCenter::cancelLocalNotification(const LocalNotification& notification)
 {
     const auto before = entries_.size();
-    std::erase_if(entries_, [&](const Entry& entry) {
-        return entry.notification.identifier == notification.identifier;
-    });
+    std::erase_if(entries_,
+                  [&](const Entry& entry) { return entry.notification.identifier == notification.identifier; });
     if (entries_.size() == before)
         return;
     save();
@@ -166,9 +164,8 @@ void LocalNotificationCenter::arm()
     }
     if (entries_.empty())
         return;
-    const auto earliest = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.nextFire < b.nextFire;
-    });
+    const auto earliest = std::min_element(entries_.begin(), entries_.end(),
+                                           [](const Entry& a, const Entry& b) { return a.nextFire < b.nextFire; });
     std::weak_ptr<LocalNotificationCenter> weak = weak_from_this();
     timer_ = RunLoop::main().schedule(earliest->nextFire, [weak] {
         if (auto self = weak.lock())

@@ -50,7 +50,8 @@ std::optional<PaymentTransaction> transactionFromRecord(const Json& record)
     transaction.transactionState = static_cast<PaymentTransactionState>(state);
     transaction.transactionDate = json::number(record, "date");
     if (record.contains("errorCode"))
-        transaction.error = Error{kStoreErrorDomain, json::integer(record, "errorCode"), json::text(record, "errorDescription")};
+        transaction.error = Error{kStoreErrorDomain, json::integer(record, "errorCode"),
+                                  json::text(record, "errorDescription")};
     return transaction;
 }
 
@@ -64,7 +65,10 @@ std::shared_ptr<PaymentQueue> PaymentQueue::defaultQueue()
     return slot;
 }
 
-void PaymentQueue::resetDefaultQueueForTesting() { defaultSlot().reset(); }
+void PaymentQueue::resetDefaultQueueForTesting()
+{
+    defaultSlot().reset();
+}
 
 std::shared_ptr<PaymentQueue> PaymentQueue::create(std::string folder)
 {
@@ -74,10 +78,8 @@ std::shared_ptr<PaymentQueue> PaymentQueue::create(std::string folder)
 }
 
 PaymentQueue::PaymentQueue(std::string folder)
-    : servicesFolder_(std::move(folder))
-    , folder_(files::join(servicesFolder_, "store"))
-{
-}
+    : servicesFolder_(std::move(folder)), folder_(files::join(servicesFolder_, "store"))
+{}
 
 std::vector<Product> PaymentQueue::products() const
 {
@@ -101,7 +103,10 @@ std::vector<Product> PaymentQueue::products() const
     return list;
 }
 
-void PaymentQueue::setProducts(std::vector<Product> products) { products_ = std::move(products); }
+void PaymentQueue::setProducts(std::vector<Product> products)
+{
+    products_ = std::move(products);
+}
 
 void PaymentQueue::addTransactionObserver(const std::shared_ptr<PaymentTransactionObserver>& observer)
 {
@@ -200,7 +205,10 @@ void PaymentQueue::finishTransaction(const PaymentTransaction& transaction)
     writeReceipt();
 }
 
-std::string PaymentQueue::appStoreReceiptURL() const { return files::join(folder_, "receipt"); }
+std::string PaymentQueue::appStoreReceiptURL() const
+{
+    return files::join(folder_, "receipt");
+}
 
 void PaymentQueue::load()
 {

@@ -46,7 +46,8 @@ struct PaymentTransaction {
 class PaymentTransactionObserver {
 public:
     virtual ~PaymentTransactionObserver() = default;
-    virtual void paymentQueueUpdatedTransactions(PaymentQueue& queue, const std::vector<PaymentTransaction>& transactions)
+    virtual void paymentQueueUpdatedTransactions(PaymentQueue& queue,
+                                                 const std::vector<PaymentTransaction>& transactions)
     {
         (void)queue;
         (void)transactions;

@@ -9,10 +9,7 @@ std::shared_ptr<ProductsRequest> ProductsRequest::makeWithProductIdentifiers(std
     return std::make_shared<ProductsRequest>(std::move(identifiers));
 }
 
-ProductsRequest::ProductsRequest(std::set<std::string> identifiers)
-    : identifiers_(std::move(identifiers))
-{
-}
+ProductsRequest::ProductsRequest(std::set<std::string> identifiers) : identifiers_(std::move(identifiers)) {}
 
 void ProductsRequest::start()
 {

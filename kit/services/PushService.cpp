@@ -68,7 +68,10 @@ std::shared_ptr<PushService> PushService::shared()
     return slot;
 }
 
-void PushService::resetSharedForTesting() { sharedSlot().reset(); }
+void PushService::resetSharedForTesting()
+{
+    sharedSlot().reset();
+}
 
 std::shared_ptr<PushService> PushService::create(std::string folder)
 {
@@ -76,12 +79,13 @@ std::shared_ptr<PushService> PushService::create(std::string folder)
 }
 
 PushService::PushService(std::string folder)
-    : folder_(std::move(folder))
-    , dropFolder_(files::join(folder_, kDropFolderName))
-{
-}
+    : folder_(std::move(folder)), dropFolder_(files::join(folder_, kDropFolderName))
+{}
 
-PushService::~PushService() { stopWatchingDropFolder(); }
+PushService::~PushService()
+{
+    stopWatchingDropFolder();
+}
 
 void PushService::setDelegate(std::weak_ptr<PushNotificationDelegate> delegate)
 {
@@ -95,7 +99,10 @@ void PushService::setDelegate(std::weak_ptr<PushNotificationDelegate> delegate)
     });
 }
 
-void PushService::registerUserNotificationSettings(unsigned types) { settings_ = types; }
+void PushService::registerUserNotificationSettings(unsigned types)
+{
+    settings_ = types;
+}
 
 void PushService::registerForRemoteNotifications()
 {
@@ -111,7 +118,10 @@ void PushService::registerForRemoteNotifications()
     });
 }
 
-void PushService::unregisterForRemoteNotifications() { registered_ = false; }
+void PushService::unregisterForRemoteNotifications()
+{
+    registered_ = false;
+}
 
 std::vector<uint8_t> PushService::deviceToken()
 {
@@ -194,7 +204,10 @@ std::optional<Json> PushService::payloadFromArgument(std::string_view argument, 
     return parsePayload(argument, error);
 }
 
-void PushService::setDropFolder(std::string folder) { dropFolder_ = std::move(folder); }
+void PushService::setDropFolder(std::string folder)
+{
+    dropFolder_ = std::move(folder);
+}
 
 std::vector<std::string> PushService::waitingFiles() const
 {

@@ -22,10 +22,7 @@ public:
     {
         (void)deviceToken;
     }
-    virtual void didFailToRegisterForRemoteNotificationsWithError(const std::string& description)
-    {
-        (void)description;
-    }
+    virtual void didFailToRegisterForRemoteNotificationsWithError(const std::string& description) { (void)description; }
     virtual void didReceiveRemoteNotification(const Json& payload) { (void)payload; }
 };
 

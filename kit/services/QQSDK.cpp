@@ -21,12 +21,12 @@ QQSDK& QQSDK::shared()
     return *slot;
 }
 
-void QQSDK::resetSharedForTesting() { sharedSlot().reset(); }
-
-QQSDK::QQSDK(std::string folder)
-    : SocialSDK("qq", std::move(folder))
+void QQSDK::resetSharedForTesting()
 {
+    sharedSlot().reset();
 }
+
+QQSDK::QQSDK(std::string folder) : SocialSDK("qq", std::move(folder)) {}
 
 bool QQSDK::sendReq(const ShareMessage& message)
 {

@@ -118,7 +118,10 @@ void Reachability::stopNotifier()
     });
 }
 
-bool Reachability::isNotifying() const { return timer_ != nullptr; }
+bool Reachability::isNotifying() const
+{
+    return timer_ != nullptr;
+}
 
 void Reachability::check()
 {
@@ -140,6 +143,9 @@ void Reachability::setStatusOverride(std::optional<NetworkStatus> status)
     }
 }
 
-std::optional<NetworkStatus> Reachability::statusOverride() { return gOverride; }
+std::optional<NetworkStatus> Reachability::statusOverride()
+{
+    return gOverride;
+}
 
 } // namespace kit

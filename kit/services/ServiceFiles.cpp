@@ -9,7 +9,10 @@
 
 namespace kit::services {
 
-std::string defaultFolder() { return files::join(files::libraryFolder(), "Services"); }
+std::string defaultFolder()
+{
+    return files::join(files::libraryFolder(), "Services");
+}
 
 bool appendJsonLine(const std::string& path, const Json& record)
 {

@@ -11,20 +11,14 @@ namespace kit {
 const char* shareContentKindName(ShareContentKind kind)
 {
     switch (kind) {
-    case ShareContentKind::text:
-        return "text";
-    case ShareContentKind::image:
-        return "image";
-    case ShareContentKind::webpage:
-        return "webpage";
+    case ShareContentKind::text: return "text";
+    case ShareContentKind::image: return "image";
+    case ShareContentKind::webpage: return "webpage";
     }
     return "text";
 }
 
-ShareOutbox::ShareOutbox(std::string folder)
-    : folder_(std::move(folder))
-{
-}
+ShareOutbox::ShareOutbox(std::string folder) : folder_(std::move(folder)) {}
 
 Json ShareOutbox::picture(const std::string& id, const char* role, const std::string& bytes)
 {
@@ -38,8 +32,7 @@ Json ShareOutbox::picture(const std::string& id, const char* role, const std::st
     return item;
 }
 
-Json ShareOutbox::record(const std::string& sdk, const std::string& target, const ShareMessage& message,
-                         bool delivered)
+Json ShareOutbox::record(const std::string& sdk, const std::string& target, const ShareMessage& message, bool delivered)
 {
     std::lock_guard lock(mutex_);
     const std::string id = uuidString();
@@ -65,9 +58,18 @@ Json ShareOutbox::record(const std::string& sdk, const std::string& target, cons
     return entry;
 }
 
-std::vector<Json> ShareOutbox::requests() const { return services::readJsonLines(path()); }
+std::vector<Json> ShareOutbox::requests() const
+{
+    return services::readJsonLines(path());
+}
 
-std::string ShareOutbox::path() const { return files::join(folder_, "share-outbox.jsonl"); }
-std::string ShareOutbox::picturesFolder() const { return files::join(folder_, "share-outbox"); }
+std::string ShareOutbox::path() const
+{
+    return files::join(folder_, "share-outbox.jsonl");
+}
+std::string ShareOutbox::picturesFolder() const
+{
+    return files::join(folder_, "share-outbox");
+}
 
 } // namespace kit

@@ -33,19 +33,22 @@ std::shared_ptr<SocialLoginService> SocialLoginService::shared()
     return slot;
 }
 
-void SocialLoginService::resetSharedForTesting() { sharedSlot().reset(); }
+void SocialLoginService::resetSharedForTesting()
+{
+    sharedSlot().reset();
+}
 
 std::shared_ptr<SocialLoginService> SocialLoginService::create(std::string folder)
 {
     return std::make_shared<SocialLoginService>(std::move(folder));
 }
 
-SocialLoginService::SocialLoginService(std::string folder)
-    : folder_(std::move(folder))
-{
-}
+SocialLoginService::SocialLoginService(std::string folder) : folder_(std::move(folder)) {}
 
-void SocialLoginService::setAppKey(const std::string& appKey) { appKey_ = appKey; }
+void SocialLoginService::setAppKey(const std::string& appKey)
+{
+    appKey_ = appKey;
+}
 
 void SocialLoginService::setQQWithAppId(const std::string& appId, const std::string& appKey, const std::string& url)
 {
@@ -78,7 +81,10 @@ bool SocialLoginService::isPlatformConfigured(const std::string& platformName) c
     return false;
 }
 
-void SocialLoginService::setIdentityProvider(IdentityProvider provider) { provider_ = std::move(provider); }
+void SocialLoginService::setIdentityProvider(IdentityProvider provider)
+{
+    provider_ = std::move(provider);
+}
 
 void SocialLoginService::loginWithPlatform(const std::string& platformName, LoginCompletion completion)
 {
@@ -141,7 +147,10 @@ std::optional<SocialAccount> SocialLoginService::authorizedAccount(const std::st
     return std::nullopt;
 }
 
-void SocialLoginService::removeAuthorizedAccount(const std::string& platformName) { accounts_.erase(platformName); }
+void SocialLoginService::removeAuthorizedAccount(const std::string& platformName)
+{
+    accounts_.erase(platformName);
+}
 
 std::string SocialLoginService::platformForScheme(const std::string& scheme) const
 {

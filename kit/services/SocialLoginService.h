@@ -11,7 +11,7 @@ namespace kit {
 // An account that a social platform has authorised for the app.
 struct SocialAccount {
     std::string platformName;
-    std::string usid;         // the member's id on the platform
+    std::string usid; // the member's id on the platform
     std::string accessToken;
     std::string refreshToken;
     std::string userName;

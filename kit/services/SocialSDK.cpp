@@ -22,11 +22,8 @@ bool listedAsMissing(const std::string& name)
 } // namespace
 
 SocialSDK::SocialSDK(std::string name, std::string folder)
-    : name_(std::move(name))
-    , installed_(!listedAsMissing(name_))
-    , outbox_(std::move(folder))
-{
-}
+    : name_(std::move(name)), installed_(!listedAsMissing(name_)), outbox_(std::move(folder))
+{}
 
 bool SocialSDK::registerApp(const std::string& appId)
 {

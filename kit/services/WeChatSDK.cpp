@@ -21,12 +21,12 @@ WeChatSDK& WeChatSDK::shared()
     return *slot;
 }
 
-void WeChatSDK::resetSharedForTesting() { sharedSlot().reset(); }
-
-WeChatSDK::WeChatSDK(std::string folder)
-    : SocialSDK("wechat", std::move(folder))
+void WeChatSDK::resetSharedForTesting()
 {
+    sharedSlot().reset();
 }
+
+WeChatSDK::WeChatSDK(std::string folder) : SocialSDK("wechat", std::move(folder)) {}
 
 bool WeChatSDK::sendReq(const ShareMessage& message, WeChatScene scene)
 {

@@ -21,12 +21,12 @@ WeiboSDK& WeiboSDK::shared()
     return *slot;
 }
 
-void WeiboSDK::resetSharedForTesting() { sharedSlot().reset(); }
-
-WeiboSDK::WeiboSDK(std::string folder)
-    : SocialSDK("weibo", std::move(folder))
+void WeiboSDK::resetSharedForTesting()
 {
+    sharedSlot().reset();
 }
+
+WeiboSDK::WeiboSDK(std::string folder) : SocialSDK("weibo", std::move(folder)) {}
 
 bool WeiboSDK::sendRequest(const ShareMessage& message)
 {

@@ -101,7 +101,8 @@ bool ObjectCache::open()
     files::makeFolders(folder_);
     for (int attempt = 0; attempt < 2; ++attempt) {
         createPrivately(path_);
-        int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        int code = sqlite3_open_v2(path_.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (code == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 2000);
             code = sqlite3_exec(db_,
@@ -139,7 +140,8 @@ void ObjectCache::recoverDamaged(const char* reason)
     files::remove(path_ + "-shm");
     log::warning("object cache: damaged database (" + std::string(reason ? reason : "unknown") + ") moved to " + aside);
     createPrivately(path_);
-    int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                               nullptr);
     if (code != SQLITE_OK ||
         sqlite3_exec(db_,
                      "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"

@@ -37,7 +37,8 @@ bool visibleInTree(const View& v)
     return true;
 }
 
-void walk(const std::shared_ptr<View>& v, const std::function<bool(const View&)>& match, std::vector<std::shared_ptr<View>>& out)
+void walk(const std::shared_ptr<View>& v, const std::function<bool(const View&)>& match,
+          std::vector<std::shared_ptr<View>>& out)
 {
     if (match(*v))
         out.push_back(v);
@@ -84,7 +85,8 @@ void describe(const View& v, int depth, std::string& out)
 
 } // namespace
 
-std::vector<std::shared_ptr<View>> findViews(const std::shared_ptr<View>& root, const std::function<bool(const View&)>& match)
+std::vector<std::shared_ptr<View>> findViews(const std::shared_ptr<View>& root,
+                                             const std::function<bool(const View&)>& match)
 {
     std::vector<std::shared_ptr<View>> out;
     if (root)

@@ -21,7 +21,7 @@ std::shared_ptr<kit::View> findViewByText(const std::shared_ptr<kit::View>& root
 std::shared_ptr<kit::View> findViewByIdentifier(const std::string& identifier);
 std::shared_ptr<kit::View> findViewByIdentifier(const std::shared_ptr<kit::View>& root, const std::string& identifier);
 std::vector<std::shared_ptr<kit::View>> findViews(const std::shared_ptr<kit::View>& root,
-    const std::function<bool(const kit::View&)>& match);
+                                                  const std::function<bool(const kit::View&)>& match);
 template <class T> std::vector<std::shared_ptr<T>> findViewsOfClass(const std::shared_ptr<kit::View>& root)
 {
     std::vector<std::shared_ptr<T>> out;

@@ -17,7 +17,10 @@ void VirtualClockTest::TearDown()
     Clock::useReal();
 }
 
-void VirtualClockTest::advance(double seconds) { RunLoop::main().advance(seconds); }
+void VirtualClockTest::advance(double seconds)
+{
+    RunLoop::main().advance(seconds);
+}
 
 void VirtualClockTest::runUntilIdle()
 {

@@ -4,8 +4,11 @@
 
 namespace kit {
 
-std::shared_ptr<ActionSheet> ActionSheet::makeWithTitle(std::optional<std::string> title, std::weak_ptr<ActionSheetDelegate> delegate,
-    std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
+std::shared_ptr<ActionSheet> ActionSheet::makeWithTitle(std::optional<std::string> title,
+                                                        std::weak_ptr<ActionSheetDelegate> delegate,
+                                                        std::optional<std::string> cancelButtonTitle,
+                                                        std::optional<std::string> destructiveButtonTitle,
+                                                        std::vector<std::string> otherButtonTitles)
 {
     auto sheet = kit::create<ActionSheet>();
     sheet->title_ = std::move(title);
@@ -42,9 +45,9 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view)
     controller_ = AlertController::alertControllerWithTitle(title_, std::nullopt, AlertControllerStyle::actionSheet);
     std::weak_ptr<ActionSheet> weak = std::static_pointer_cast<ActionSheet>(weak_from_this().lock());
     for (int64_t i = 0; i < numberOfButtons(); ++i) {
-        auto style = i == cancelButtonIndex_ ? AlertActionStyle::cancel
-            : i == destructiveButtonIndex_   ? AlertActionStyle::destructive
-                                             : AlertActionStyle::defaultStyle;
+        auto style = i == cancelButtonIndex_        ? AlertActionStyle::cancel
+                     : i == destructiveButtonIndex_ ? AlertActionStyle::destructive
+                                                    : AlertActionStyle::defaultStyle;
         controller_->addAction(AlertAction::actionWithTitle(buttonTitles_[size_t(i)], style, [weak, i](AlertAction&) {
             if (auto self = weak.lock())
                 self->finished(i, true);

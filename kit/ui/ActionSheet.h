@@ -18,18 +18,32 @@ class AlertController;
 class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;
-    virtual void clickedButtonAtIndex(ActionSheet& sheet, int64_t buttonIndex) { (void)sheet; (void)buttonIndex; }
-    virtual void willDismissWithButtonIndex(ActionSheet& sheet, int64_t buttonIndex) { (void)sheet; (void)buttonIndex; }
-    virtual void didDismissWithButtonIndex(ActionSheet& sheet, int64_t buttonIndex) { (void)sheet; (void)buttonIndex; }
+    virtual void clickedButtonAtIndex(ActionSheet& sheet, int64_t buttonIndex)
+    {
+        (void)sheet;
+        (void)buttonIndex;
+    }
+    virtual void willDismissWithButtonIndex(ActionSheet& sheet, int64_t buttonIndex)
+    {
+        (void)sheet;
+        (void)buttonIndex;
+    }
+    virtual void didDismissWithButtonIndex(ActionSheet& sheet, int64_t buttonIndex)
+    {
+        (void)sheet;
+        (void)buttonIndex;
+    }
 };
 
 // The legacy action sheet. Button indices: the destructive button first when there is one, then the
 // others in order, the cancel button last. Shown in a window of its own at the alert level.
 class ActionSheet : public View {
 public:
-    static std::shared_ptr<ActionSheet> makeWithTitle(std::optional<std::string> title, std::weak_ptr<ActionSheetDelegate> delegate,
-        std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
-        std::vector<std::string> otherButtonTitles = {});
+    static std::shared_ptr<ActionSheet> makeWithTitle(std::optional<std::string> title,
+                                                      std::weak_ptr<ActionSheetDelegate> delegate,
+                                                      std::optional<std::string> cancelButtonTitle,
+                                                      std::optional<std::string> destructiveButtonTitle,
+                                                      std::vector<std::string> otherButtonTitles = {});
     ~ActionSheet() override;
 
     const std::optional<std::string>& title() const { return title_; }

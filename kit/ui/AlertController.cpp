@@ -65,12 +65,14 @@ std::shared_ptr<AlertAction> AlertAction::actionWithTitle(std::string title, Ale
 }
 
 std::shared_ptr<AlertController> AlertController::alertControllerWithTitle(std::optional<std::string> title,
-    std::optional<std::string> message, AlertControllerStyle preferredStyle)
+                                                                           std::optional<std::string> message,
+                                                                           AlertControllerStyle preferredStyle)
 {
     return kit::create<AlertController>(std::move(title), std::move(message), preferredStyle);
 }
 
-AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertControllerStyle style)
+AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message,
+                                 AlertControllerStyle style)
     : title_(std::move(title)), message_(std::move(message)), style_(style)
 {
     modalPresentationStyle = ModalPresentationStyle::overFullScreen;
@@ -137,10 +139,12 @@ void AlertController::loadView()
         button->titleLabel()->setFont(bold ? Font::boldSystemFont(size) : Font::systemFont(size));
         button->setEnabled(action->isEnabled());
         button->setTag(int64_t(i));
-        button->addTarget([weak, i] {
-            if (auto self = weak.lock())
-                self->tapActionAtIndex(i);
-        }, ControlEvents::touchUpInside);
+        button->addTarget(
+            [weak, i] {
+                if (auto self = weak.lock())
+                    self->tapActionAtIndex(i);
+            },
+            ControlEvents::touchUpInside);
         buttons_.push_back(button);
     }
     setView(root);

@@ -21,7 +21,8 @@ enum class AlertControllerStyle { actionSheet = 0, alert = 1 };
 class AlertAction final {
 public:
     using Handler = std::function<void(AlertAction& action)>;
-    static std::shared_ptr<AlertAction> actionWithTitle(std::string title, AlertActionStyle style, Handler handler = nullptr);
+    static std::shared_ptr<AlertAction> actionWithTitle(std::string title, AlertActionStyle style,
+                                                        Handler handler = nullptr);
 
     const std::string& title() const { return title_; }
     AlertActionStyle style() const { return style_; }
@@ -30,7 +31,8 @@ public:
     const Handler& handler() const { return handler_; }
 
     AlertAction(std::string title, AlertActionStyle style, Handler handler)
-        : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
+        : title_(std::move(title)), style_(style), handler_(std::move(handler))
+    {}
 
 private:
     std::string title_;
@@ -46,7 +48,8 @@ private:
 class AlertController : public ViewController {
 public:
     static std::shared_ptr<AlertController> alertControllerWithTitle(std::optional<std::string> title,
-        std::optional<std::string> message, AlertControllerStyle preferredStyle);
+                                                                     std::optional<std::string> message,
+                                                                     AlertControllerStyle preferredStyle);
     ~AlertController() override;
 
     const std::optional<std::string>& alertTitle() const { return title_; }

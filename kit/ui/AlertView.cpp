@@ -18,8 +18,11 @@ std::vector<std::shared_ptr<AlertView>>& shownAlerts()
 
 } // namespace
 
-std::shared_ptr<AlertView> AlertView::makeWithTitle(std::optional<std::string> title, std::optional<std::string> message,
-    std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
+std::shared_ptr<AlertView> AlertView::makeWithTitle(std::optional<std::string> title,
+                                                    std::optional<std::string> message,
+                                                    std::weak_ptr<AlertViewDelegate> delegate,
+                                                    std::optional<std::string> cancelButtonTitle,
+                                                    std::vector<std::string> otherButtonTitles)
 {
     auto alert = kit::create<AlertView>();
     alert->title_ = std::move(title);
@@ -95,8 +98,10 @@ void AlertView::buildController()
     }
     int fields = style_ == AlertViewStyle::loginAndPasswordInput ? 2 : style_ == AlertViewStyle::defaultStyle ? 0 : 1;
     for (int f = 0; f < fields; ++f) {
-        bool secure = style_ == AlertViewStyle::secureTextInput || (style_ == AlertViewStyle::loginAndPasswordInput && f == 1);
-        controller_->addTextFieldWithConfigurationHandler([secure](TextField& field) { field.setSecureTextEntry(secure); });
+        bool secure = style_ == AlertViewStyle::secureTextInput ||
+                      (style_ == AlertViewStyle::loginAndPasswordInput && f == 1);
+        controller_->addTextFieldWithConfigurationHandler(
+            [secure](TextField& field) { field.setSecureTextEntry(secure); });
     }
 }
 

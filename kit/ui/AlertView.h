@@ -20,11 +20,23 @@ class TextField;
 class AlertViewDelegate {
 public:
     virtual ~AlertViewDelegate() = default;
-    virtual void clickedButtonAtIndex(AlertView& alertView, int64_t buttonIndex) { (void)alertView; (void)buttonIndex; }
+    virtual void clickedButtonAtIndex(AlertView& alertView, int64_t buttonIndex)
+    {
+        (void)alertView;
+        (void)buttonIndex;
+    }
     virtual void willPresentAlertView(AlertView& alertView) { (void)alertView; }
     virtual void didPresentAlertView(AlertView& alertView) { (void)alertView; }
-    virtual void willDismissWithButtonIndex(AlertView& alertView, int64_t buttonIndex) { (void)alertView; (void)buttonIndex; }
-    virtual void didDismissWithButtonIndex(AlertView& alertView, int64_t buttonIndex) { (void)alertView; (void)buttonIndex; }
+    virtual void willDismissWithButtonIndex(AlertView& alertView, int64_t buttonIndex)
+    {
+        (void)alertView;
+        (void)buttonIndex;
+    }
+    virtual void didDismissWithButtonIndex(AlertView& alertView, int64_t buttonIndex)
+    {
+        (void)alertView;
+        (void)buttonIndex;
+    }
 };
 
 enum class AlertViewStyle { defaultStyle, secureTextInput, plainTextInput, loginAndPasswordInput };
@@ -33,9 +45,11 @@ enum class AlertViewStyle { defaultStyle, secureTextInput, plainTextInput, login
 // and kept alive while it shows.
 class AlertView : public View {
 public:
-    static std::shared_ptr<AlertView> makeWithTitle(std::optional<std::string> title, std::optional<std::string> message,
-        std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
-        std::vector<std::string> otherButtonTitles = {});
+    static std::shared_ptr<AlertView> makeWithTitle(std::optional<std::string> title,
+                                                    std::optional<std::string> message,
+                                                    std::weak_ptr<AlertViewDelegate> delegate,
+                                                    std::optional<std::string> cancelButtonTitle,
+                                                    std::vector<std::string> otherButtonTitles = {});
     ~AlertView() override;
 
     const std::optional<std::string>& title() const { return title_; }

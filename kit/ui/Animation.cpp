@@ -95,7 +95,10 @@ std::shared_ptr<BasicAnimation> BasicAnimation::make(std::string keyPath)
 }
 
 namespace {
-bool has(const AnimationValue& v) { return !std::holds_alternative<std::monostate>(v); }
+bool has(const AnimationValue& v)
+{
+    return !std::holds_alternative<std::monostate>(v);
+}
 } // namespace
 
 AnimationValue BasicAnimation::valueAtFraction(double fraction, const AnimationValue& layerValue) const
@@ -153,8 +156,8 @@ std::vector<double> KeyframeAnimation::effectiveKeyTimes() const
 {
     const size_t n = values.size();
     const bool discrete = calculationMode == CalculationMode::discrete;
-    if (!keyTimes.empty() && calculationMode != CalculationMode::paced
-        && calculationMode != CalculationMode::cubicPaced)
+    if (!keyTimes.empty() && calculationMode != CalculationMode::paced &&
+        calculationMode != CalculationMode::cubicPaced)
         return keyTimes;
     std::vector<double> times;
     if (discrete) {
@@ -176,10 +179,11 @@ AnimationValue scaled(const AnimationValue& v, double s)
 
 // Hermite interpolation between p1 and p2 with tangents m1, m2 (per unit of u).
 AnimationValue hermite(const AnimationValue& p1, const AnimationValue& p2, const AnimationValue& m1,
-    const AnimationValue& m2, double u)
+                       const AnimationValue& m2, double u)
 {
-    const bool vectorLike = std::holds_alternative<double>(p1) || std::holds_alternative<Point>(p1)
-        || std::holds_alternative<Size>(p1) || std::holds_alternative<Rect>(p1) || std::holds_alternative<Color>(p1);
+    const bool vectorLike = std::holds_alternative<double>(p1) || std::holds_alternative<Point>(p1) ||
+                            std::holds_alternative<Size>(p1) || std::holds_alternative<Rect>(p1) ||
+                            std::holds_alternative<Color>(p1);
     if (!vectorLike)
         return interpolate(p1, p2, u);
     double u2 = u * u, u3 = u2 * u;
@@ -249,7 +253,10 @@ void KeyframeAnimation::apply(double parentTime, const Layer& model, Layer& pres
 
 // --- Groups and transitions -------------------------------------------------------------------------
 
-std::shared_ptr<AnimationGroup> AnimationGroup::make() { return std::make_shared<AnimationGroup>(); }
+std::shared_ptr<AnimationGroup> AnimationGroup::make()
+{
+    return std::make_shared<AnimationGroup>();
+}
 
 std::shared_ptr<Animation> AnimationGroup::copy() const
 {

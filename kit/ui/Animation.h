@@ -20,7 +20,7 @@ class Image;
 
 // A value an animation moves between: everything a layer key path holds, plus contents images.
 using AnimationValue = std::variant<std::monostate, double, Point, Size, Rect, Color, Transform3D,
-    std::shared_ptr<const Path>, std::shared_ptr<Image>>;
+                                    std::shared_ptr<const Path>, std::shared_ptr<Image>>;
 
 AnimationValue toAnimationValue(const LayerValue& value);
 // Interpolation between two values of one kind (t may leave 0..1, as springs overshoot). Values

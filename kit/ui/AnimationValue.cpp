@@ -32,7 +32,10 @@ Transform3D compose(const Decomposed& d)
         .concat(Transform3D::makeTranslation(d.tx, d.ty, d.tz));
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
 
 } // namespace
 
@@ -58,12 +61,12 @@ AnimationValue interpolate(const AnimationValue& a, const AnimationValue& b, dou
     if (auto* r = std::get_if<Rect>(&a)) {
         auto q = std::get<Rect>(b);
         return Rect{lerp(r->x(), q.x(), t), lerp(r->y(), q.y(), t), lerp(r->width(), q.width(), t),
-            lerp(r->height(), q.height(), t)};
+                    lerp(r->height(), q.height(), t)};
     }
     if (auto* c = std::get_if<Color>(&a)) {
         auto q = std::get<Color>(b);
         return Color::fromRGBA(lerp(c->red, q.red, t), lerp(c->green, q.green, t), lerp(c->blue, q.blue, t),
-            lerp(c->alpha, q.alpha, t));
+                               lerp(c->alpha, q.alpha, t));
     }
     if (auto* m = std::get_if<Transform3D>(&a)) {
         Decomposed p = decompose(*m), q = decompose(std::get<Transform3D>(b));
@@ -99,20 +102,20 @@ AnimationValue combine(const AnimationValue& a, const AnimationValue& b, double 
     if (auto* r = std::get_if<Rect>(&a)) {
         auto q = std::get<Rect>(b);
         return Rect{r->x() + sign * q.x(), r->y() + sign * q.y(), r->width() + sign * q.width(),
-            r->height() + sign * q.height()};
+                    r->height() + sign * q.height()};
     }
     if (auto* c = std::get_if<Color>(&a)) {
         auto q = std::get<Color>(b);
         return Color::fromRGBA(c->red + sign * q.red, c->green + sign * q.green, c->blue + sign * q.blue,
-            c->alpha + sign * q.alpha);
+                               c->alpha + sign * q.alpha);
     }
     if (auto* m = std::get_if<Transform3D>(&a)) {
         auto q = std::get<Transform3D>(b);
         if (sign > 0)
             return m->concat(q);
         Decomposed d = decompose(q);
-        Decomposed inv{1 / (d.sx != 0 ? d.sx : 1), 1 / (d.sy != 0 ? d.sy : 1), 1 / (d.sz != 0 ? d.sz : 1),
-            -d.rotation, 0, 0, 0};
+        Decomposed inv{
+            1 / (d.sx != 0 ? d.sx : 1), 1 / (d.sy != 0 ? d.sy : 1), 1 / (d.sz != 0 ? d.sz : 1), -d.rotation, 0, 0, 0};
         return m->concat(Transform3D::makeTranslation(-d.tx, -d.ty, -d.tz)).concat(compose(inv));
     }
     return sign > 0 ? b : a;
@@ -120,7 +123,13 @@ AnimationValue combine(const AnimationValue& a, const AnimationValue& b, double 
 
 } // namespace
 
-AnimationValue addValues(const AnimationValue& a, const AnimationValue& b) { return combine(a, b, 1); }
-AnimationValue subtractValues(const AnimationValue& a, const AnimationValue& b) { return combine(a, b, -1); }
+AnimationValue addValues(const AnimationValue& a, const AnimationValue& b)
+{
+    return combine(a, b, 1);
+}
+AnimationValue subtractValues(const AnimationValue& a, const AnimationValue& b)
+{
+    return combine(a, b, -1);
+}
 
 } // namespace kit

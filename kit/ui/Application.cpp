@@ -16,7 +16,6 @@ bool& terminatedFlag()
 constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 } // namespace
 
-
 namespace {
 Application* gApp = nullptr;
 }
@@ -42,15 +41,30 @@ void Application::resetForTesting()
     app.openedURLs_.clear();
 }
 
-std::shared_ptr<Window> Application::keyWindow() const { return Window::keyWindow(); }
+std::shared_ptr<Window> Application::keyWindow() const
+{
+    return Window::keyWindow();
+}
 
-std::vector<std::shared_ptr<Window>> Application::windows() const { return Window::allWindows(); }
+std::vector<std::shared_ptr<Window>> Application::windows() const
+{
+    return Window::allWindows();
+}
 
-void Application::setStatusBarStyle(StatusBarStyle style, bool) { statusBarStyle_ = style; }
+void Application::setStatusBarStyle(StatusBarStyle style, bool)
+{
+    statusBarStyle_ = style;
+}
 
-void Application::setStatusBarHidden(bool hidden, bool) { statusBarHidden_ = hidden; }
+void Application::setStatusBarHidden(bool hidden, bool)
+{
+    statusBarHidden_ = hidden;
+}
 
-bool Application::canOpenURL(const std::string& url) const { return url.find(':') != std::string::npos; }
+bool Application::canOpenURL(const std::string& url) const
+{
+    return url.find(':') != std::string::npos;
+}
 
 bool Application::openURL(const std::string& url)
 {
@@ -68,7 +82,10 @@ void Application::registerForRemoteNotifications()
     PushService::shared()->registerForRemoteNotifications();
 }
 
-void Application::post(const char* name) { NotificationCenter::defaultCenter().post(name); }
+void Application::post(const char* name)
+{
+    NotificationCenter::defaultCenter().post(name);
+}
 
 void Application::launch(const LaunchOptions& options)
 {

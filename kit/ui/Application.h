@@ -12,15 +12,17 @@ namespace kit {
 
 class Application;
 class Window;
-struct LaunchOptions;      // kit/services/LaunchOptions.h
-struct LocalNotification;  // kit/services/LocalNotification.h
+struct LaunchOptions;     // kit/services/LaunchOptions.h
+struct LocalNotification; // kit/services/LocalNotification.h
 
 // Posted on the default notification centre as the application changes state.
 inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
 
 // The application's side of the life cycle; every operation is optional.
 class ApplicationDelegate {
@@ -45,7 +47,8 @@ public:
         (void)url;
         return false;
     }
-    virtual bool openURL(Application& app, const std::string& url, const std::string& sourceApplication, const Json& annotation)
+    virtual bool openURL(Application& app, const std::string& url, const std::string& sourceApplication,
+                         const Json& annotation)
     {
         (void)sourceApplication;
         (void)annotation;

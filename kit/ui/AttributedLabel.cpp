@@ -4,7 +4,10 @@
 
 namespace kit {
 
-std::shared_ptr<AttributedLabel> AttributedLabel::create(const Rect& frame) { return kit::create<AttributedLabel>(frame); }
+std::shared_ptr<AttributedLabel> AttributedLabel::create(const Rect& frame)
+{
+    return kit::create<AttributedLabel>(frame);
+}
 
 AttributedLabel::AttributedLabel(const Rect& frame) : Label(frame)
 {
@@ -49,7 +52,10 @@ bool AttributedLabel::addLink(LinkKind kind, const std::string& value, TextRange
     return true;
 }
 
-bool AttributedLabel::addLinkToURL(const std::string& url, TextRange range) { return addLink(LinkKind::url, url, range); }
+bool AttributedLabel::addLinkToURL(const std::string& url, TextRange range)
+{
+    return addLink(LinkKind::url, url, range);
+}
 
 bool AttributedLabel::addLinkToPhoneNumber(const std::string& phoneNumber, TextRange range)
 {
@@ -73,7 +79,8 @@ std::optional<LabelLink> AttributedLabel::linkAtPoint(Point point) const
     if (links_.empty())
         return std::nullopt;
     Rect area = textRectForBounds(bounds(), numberOfLines());
-    auto index = effectiveText().characterIndexAt({point.x - area.origin.x, point.y - area.origin.y}, area.size.width, numberOfLines());
+    auto index = effectiveText().characterIndexAt({point.x - area.origin.x, point.y - area.origin.y}, area.size.width,
+                                                  numberOfLines());
     if (!index)
         return std::nullopt;
     // Later links lie over earlier ones.

@@ -25,7 +25,11 @@ struct LabelLink {
 class AttributedLabelDelegate {
 public:
     virtual ~AttributedLabelDelegate() = default;
-    virtual void didSelectLinkWithURL(AttributedLabel& label, const std::string& url) { (void)label; (void)url; }
+    virtual void didSelectLinkWithURL(AttributedLabel& label, const std::string& url)
+    {
+        (void)label;
+        (void)url;
+    }
     virtual void didSelectLinkWithPhoneNumber(AttributedLabel& label, const std::string& phoneNumber)
     {
         (void)label;

@@ -2,7 +2,8 @@
 
 namespace kit {
 
-std::shared_ptr<BarButtonItem> BarButtonItem::makeWithImage(std::shared_ptr<Image> image, Style style, std::function<void()> action)
+std::shared_ptr<BarButtonItem> BarButtonItem::makeWithImage(std::shared_ptr<Image> image, Style style,
+                                                            std::function<void()> action)
 {
     auto item = std::make_shared<BarButtonItem>();
     item->image_ = std::move(image);
@@ -11,7 +12,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::makeWithImage(std::shared_ptr<Imag
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::makeWithTitle(std::string title, Style style, std::function<void()> action)
+std::shared_ptr<BarButtonItem> BarButtonItem::makeWithTitle(std::string title, Style style,
+                                                            std::function<void()> action)
 {
     auto item = std::make_shared<BarButtonItem>();
     item->title_ = std::move(title);
@@ -20,7 +22,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::makeWithTitle(std::string title, S
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::makeWithBarButtonSystemItem(SystemItem system, std::function<void()> action)
+std::shared_ptr<BarButtonItem> BarButtonItem::makeWithBarButtonSystemItem(SystemItem system,
+                                                                          std::function<void()> action)
 {
     auto item = std::make_shared<BarButtonItem>();
     item->systemItem_ = system;
@@ -43,7 +46,10 @@ std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(double width)
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() { return makeWithBarButtonSystemItem(SystemItem::flexibleSpace, nullptr); }
+std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace()
+{
+    return makeWithBarButtonSystemItem(SystemItem::flexibleSpace, nullptr);
+}
 
 void BarButtonItem::changed()
 {

@@ -18,9 +18,24 @@ class View;
 class BarButtonItem final : public std::enable_shared_from_this<BarButtonItem> {
 public:
     enum class Style { plain, bordered, done };
-    enum class SystemItem { done, cancel, edit, save, add, flexibleSpace, fixedSpace, compose, reply, action, search, refresh, stop };
+    enum class SystemItem {
+        done,
+        cancel,
+        edit,
+        save,
+        add,
+        flexibleSpace,
+        fixedSpace,
+        compose,
+        reply,
+        action,
+        search,
+        refresh,
+        stop
+    };
 
-    static std::shared_ptr<BarButtonItem> makeWithImage(std::shared_ptr<Image> image, Style style, std::function<void()> action);
+    static std::shared_ptr<BarButtonItem> makeWithImage(std::shared_ptr<Image> image, Style style,
+                                                        std::function<void()> action);
     static std::shared_ptr<BarButtonItem> makeWithTitle(std::string title, Style style, std::function<void()> action);
     static std::shared_ptr<BarButtonItem> makeWithBarButtonSystemItem(SystemItem item, std::function<void()> action);
     static std::shared_ptr<BarButtonItem> makeWithCustomView(std::shared_ptr<View> view);

@@ -9,7 +9,10 @@
 
 namespace kit {
 
-std::shared_ptr<BlurView> BlurView::create(const Rect& frame) { return kit::create<BlurView>(frame); }
+std::shared_ptr<BlurView> BlurView::create(const Rect& frame)
+{
+    return kit::create<BlurView>(frame);
+}
 
 BlurView::BlurView(const Rect& frame) : View(frame)
 {
@@ -42,7 +45,10 @@ void BlurView::setUnderlyingView(std::weak_ptr<View> view)
     scheduleUpdate();
 }
 
-void BlurView::didMoveToSuperview() { scheduleUpdate(); }
+void BlurView::didMoveToSuperview()
+{
+    scheduleUpdate();
+}
 
 void BlurView::layoutSubviews()
 {
@@ -77,8 +83,8 @@ void BlurView::updateBlur()
     if (!picture)
         return;
     Rect area = convertRect(bounds(), below.get());
-    Rect pixels{std::floor(area.origin.x * scale), std::floor(area.origin.y * scale), std::ceil(area.size.width * scale),
-        std::ceil(area.size.height * scale)};
+    Rect pixels{std::floor(area.origin.x * scale), std::floor(area.origin.y * scale),
+                std::ceil(area.size.width * scale), std::ceil(area.size.height * scale)};
     auto piece = picture->cropped(pixels);
     if (!piece)
         return;

@@ -8,7 +8,10 @@
 
 namespace kit {
 
-std::shared_ptr<Button> Button::buttonWithType(Type type) { return kit::create<Button>(Rect{}, type); }
+std::shared_ptr<Button> Button::buttonWithType(Type type)
+{
+    return kit::create<Button>(Rect{}, type);
+}
 
 Button::Button(const Rect& frame, Type type) : Control(frame), type_(type)
 {
@@ -73,7 +76,10 @@ void Button::setImage(std::shared_ptr<Image> image, uint32_t state)
     refresh();
 }
 
-std::shared_ptr<Image> Button::imageForState(uint32_t state) const { return lookup<std::shared_ptr<Image>>(images_, state, nullptr); }
+std::shared_ptr<Image> Button::imageForState(uint32_t state) const
+{
+    return lookup<std::shared_ptr<Image>>(images_, state, nullptr);
+}
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, uint32_t state)
 {
@@ -172,7 +178,10 @@ Size Button::sizeThatFits(Size) const
     return {std::ceil(w), std::ceil(h)};
 }
 
-Size Button::intrinsicContentSize() const { return sizeThatFits({}); }
+Size Button::intrinsicContentSize() const
+{
+    return sizeThatFits({});
+}
 
 namespace {
 
@@ -186,24 +195,18 @@ double alignedX(const Rect& area, double before, double width, double after, Con
 {
     double block = before + width + after;
     switch (h) {
-    case ContentHorizontalAlignment::left:
-        return area.x() + before;
-    case ContentHorizontalAlignment::right:
-        return area.x() + area.width() - after - width;
-    default:
-        return area.x() + (area.width() - block) / 2 + before;
+    case ContentHorizontalAlignment::left: return area.x() + before;
+    case ContentHorizontalAlignment::right: return area.x() + area.width() - after - width;
+    default: return area.x() + (area.width() - block) / 2 + before;
     }
 }
 
 double alignedY(const Rect& area, double height, ContentVerticalAlignment v)
 {
     switch (v) {
-    case ContentVerticalAlignment::top:
-        return area.y();
-    case ContentVerticalAlignment::bottom:
-        return area.y() + area.height() - height;
-    default:
-        return area.y() + (area.height() - height) / 2;
+    case ContentVerticalAlignment::top: return area.y();
+    case ContentVerticalAlignment::bottom: return area.y() + area.height() - height;
+    default: return area.y() + (area.height() - height) / 2;
     }
 }
 
@@ -223,8 +226,8 @@ Rect Button::titleRectForContentRect(const Rect& contentRect) const
     Size i = imageSize(), t = titleSize();
     Rect area = contentRect.inset(titleInsets_);
     double w = std::min(t.width, std::max(0.0, area.width() - i.width));
-    return {alignedX(area, i.width, w, 0, contentHorizontalAlignment()), alignedY(area, t.height, contentVerticalAlignment()),
-            w, t.height};
+    return {alignedX(area, i.width, w, 0, contentHorizontalAlignment()),
+            alignedY(area, t.height, contentVerticalAlignment()), w, t.height};
 }
 
 void Button::refresh()
@@ -251,7 +254,8 @@ void Button::refresh()
         double alpha = 1;
         if (type_ != Type::custom && isHighlighted())
             alpha = 0.2;
-        else if (type_ == Type::custom && isHighlighted() && adjustsImageWhenHighlighted_ && !images_.count(ControlState::highlighted))
+        else if (type_ == Type::custom && isHighlighted() && adjustsImageWhenHighlighted_ &&
+                 !images_.count(ControlState::highlighted))
             alpha = 0.7;
         else if (!isEnabled() && adjustsImageWhenDisabled_ && !images_.count(ControlState::disabled))
             alpha = 0.5;
@@ -286,6 +290,9 @@ void Button::stateDidChange()
     Control::stateDidChange();
 }
 
-void Button::tintColorDidChange() { refresh(); }
+void Button::tintColorDidChange()
+{
+    refresh();
+}
 
 } // namespace kit

@@ -13,7 +13,10 @@ std::shared_ptr<CircularProgressView> CircularProgressView::create(const Rect& f
     return kit::create<CircularProgressView>(frame);
 }
 
-CircularProgressView::CircularProgressView(const Rect& frame) : View(frame) { setOpaque(false); }
+CircularProgressView::CircularProgressView(const Rect& frame) : View(frame)
+{
+    setOpaque(false);
+}
 
 void CircularProgressView::setProgress(double progress)
 {

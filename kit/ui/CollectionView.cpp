@@ -16,8 +16,7 @@ std::shared_ptr<CollectionView> CollectionView::create(const Rect& frame, std::s
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
     : ScrollView(frame), layout_(std::move(layout))
-{
-}
+{}
 
 CollectionView::~CollectionView() = default;
 
@@ -112,8 +111,9 @@ void CollectionView::reloadData()
     for (auto& [path, cell] : cells_.visible)
         recycle(path, cell);
     cells_.visible.clear();
-    supplementary_.removeVisibleUnless([](const auto&) { return false; },
-                                       [&](const auto& key, const auto& view) { recycleSupplementary(key.first, view); });
+    supplementary_.removeVisibleUnless(
+        [](const auto&) { return false; },
+        [&](const auto& key, const auto& view) { recycleSupplementary(key.first, view); });
     selected_.clear();
     counts_.clear();
     if (auto ds = dataSource_.lock()) {
@@ -191,8 +191,9 @@ void CollectionView::layoutVisible()
         }
         cell->setFrame(frame);
     }
-    supplementary_.removeVisibleUnless([&](const auto& key) { return views.count(key) > 0; },
-                                       [&](const auto& key, const auto& view) { recycleSupplementary(key.first, view); });
+    supplementary_.removeVisibleUnless(
+        [&](const auto& key) { return views.count(key) > 0; },
+        [&](const auto& key, const auto& view) { recycleSupplementary(key.first, view); });
     for (const auto& [key, frame] : views) {
         auto& view = supplementary_.visible[key];
         if (!view) {

@@ -31,8 +31,8 @@ public:
     virtual int64_t numberOfItemsInSection(CollectionView& c, int64_t section) = 0;
     virtual std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& c, const IndexPath& p) = 0;
     virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& c,
-                                                                                    const std::string& kind,
-                                                                                    const IndexPath& p)
+                                                                                      const std::string& kind,
+                                                                                      const IndexPath& p)
     {
         (void)c;
         (void)kind;

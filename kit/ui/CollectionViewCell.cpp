@@ -4,8 +4,7 @@ namespace kit {
 
 CollectionViewCell::CollectionViewCell(std::string reuseIdentifier, const Rect& frame)
     : CollectionReusableView(std::move(reuseIdentifier), frame), contentView_(View::create({{0, 0}, frame.size}))
-{
-}
+{}
 
 void CollectionViewCell::setup()
 {

@@ -18,8 +18,7 @@ protected:
     friend class Creation;
     explicit CollectionReusableView(std::string reuseIdentifier, const Rect& frame = {})
         : View(frame), reuseIdentifier_(std::move(reuseIdentifier))
-    {
-    }
+    {}
 
 private:
     std::string reuseIdentifier_;

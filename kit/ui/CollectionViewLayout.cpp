@@ -44,14 +44,16 @@ void CollectionViewFlowLayout::prepareLayout()
     double main = 0;
     for (int64_t s = 0; s < c.numberOfSections(); ++s) {
         EdgeInsets inset = (d ? d->insetForSectionAtIndex(c, s) : std::nullopt).value_or(sectionInset);
-        double lineSpacing = (d ? d->minimumLineSpacingForSectionAtIndex(c, s) : std::nullopt).value_or(minimumLineSpacing);
+        double lineSpacing =
+            (d ? d->minimumLineSpacingForSectionAtIndex(c, s) : std::nullopt).value_or(minimumLineSpacing);
         double interSpacing =
             (d ? d->minimumInteritemSpacingForSectionAtIndex(c, s) : std::nullopt).value_or(minimumInteritemSpacing);
         Size header = (d ? d->referenceSizeForHeaderInSection(c, s) : std::nullopt).value_or(headerReferenceSize);
         Size footer = (d ? d->referenceSizeForFooterInSection(c, s) : std::nullopt).value_or(footerReferenceSize);
 
         if (mainOf(header) > 0)
-            supplementary_.push_back({{s, 0}, rect(main, 0, mainOf(header), crossExtent), collectionElementKindSectionHeader, 1});
+            supplementary_.push_back(
+                {{s, 0}, rect(main, 0, mainOf(header), crossExtent), collectionElementKindSectionHeader, 1});
         main += mainOf(header);
         main += vertical ? inset.top : inset.left;
         double crossStart = vertical ? inset.left : inset.top;
@@ -87,7 +89,8 @@ void CollectionViewFlowLayout::prepareLayout()
             double cross = count == 1 ? crossStart + (available - itemsCross) / 2 : crossStart;
             for (int64_t k = i; k < j; ++k) {
                 Size size = sizes[k];
-                section[k] = {{s, k}, rect(main + (lineMain - mainOf(size)) / 2, cross, mainOf(size), crossOf(size)), "", 0};
+                section[k] = {
+                    {s, k}, rect(main + (lineMain - mainOf(size)) / 2, cross, mainOf(size), crossOf(size)), "", 0};
                 cross += crossOf(size) + gap;
             }
             main += lineMain;
@@ -96,7 +99,8 @@ void CollectionViewFlowLayout::prepareLayout()
         }
         main += vertical ? inset.bottom : inset.right;
         if (mainOf(footer) > 0)
-            supplementary_.push_back({{s, 0}, rect(main, 0, mainOf(footer), crossExtent), collectionElementKindSectionFooter, 1});
+            supplementary_.push_back(
+                {{s, 0}, rect(main, 0, mainOf(footer), crossExtent), collectionElementKindSectionFooter, 1});
         main += mainOf(footer);
         items_.push_back(std::move(section));
     }

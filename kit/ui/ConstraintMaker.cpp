@@ -9,7 +9,10 @@ namespace kit {
 
 namespace {
 
-bool isDimension(LayoutAttribute a) { return a == LayoutAttribute::width || a == LayoutAttribute::height; }
+bool isDimension(LayoutAttribute a)
+{
+    return a == LayoutAttribute::width || a == LayoutAttribute::height;
+}
 
 // Every builder-made constraint of `view`: they live on the view or one of its ancestors.
 std::vector<std::shared_ptr<LayoutConstraint>> builtConstraintsOf(const std::shared_ptr<View>& view)
@@ -33,8 +36,7 @@ bool sameShape(const LayoutConstraint& a, const LayoutConstraint& b)
 
 BuiltConstraint::BuiltConstraint(const std::shared_ptr<View>& view, std::vector<LayoutAttribute> attributes)
     : view_(view), attributes_(std::move(attributes)), constants_(attributes_.size(), 0.0)
-{
-}
+{}
 
 BuiltConstraint& BuiltConstraint::relateTo(const ConstraintTarget& target, LayoutRelation relation)
 {
@@ -52,7 +54,10 @@ BuiltConstraint& BuiltConstraint::relateTo(const ConstraintTarget& target, Layou
     return *this;
 }
 
-BuiltConstraint& BuiltConstraint::equalTo(const ConstraintTarget& t) { return relateTo(t, LayoutRelation::equal); }
+BuiltConstraint& BuiltConstraint::equalTo(const ConstraintTarget& t)
+{
+    return relateTo(t, LayoutRelation::equal);
+}
 BuiltConstraint& BuiltConstraint::greaterThanOrEqualTo(const ConstraintTarget& t)
 {
     return relateTo(t, LayoutRelation::greaterThanOrEqual);
@@ -69,7 +74,10 @@ BuiltConstraint& BuiltConstraint::offset(double value)
     return *this;
 }
 
-BuiltConstraint& BuiltConstraint::inset(double value) { return insets({value, value, value, value}); }
+BuiltConstraint& BuiltConstraint::inset(double value)
+{
+    return insets({value, value, value, value});
+}
 
 BuiltConstraint& BuiltConstraint::insets(EdgeInsets value)
 {

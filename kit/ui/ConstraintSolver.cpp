@@ -31,9 +31,18 @@ SolverExpression operator*(SolverExpression a, double k)
     return a;
 }
 
-SolverExpression operator*(double k, SolverExpression a) { return std::move(a) * k; }
-SolverExpression operator-(SolverExpression a) { return std::move(a) * -1.0; }
-SolverExpression operator-(SolverExpression a, const SolverExpression& b) { return std::move(a) + (b * -1.0); }
+SolverExpression operator*(double k, SolverExpression a)
+{
+    return std::move(a) * k;
+}
+SolverExpression operator-(SolverExpression a)
+{
+    return std::move(a) * -1.0;
+}
+SolverExpression operator-(SolverExpression a, const SolverExpression& b)
+{
+    return std::move(a) + (b * -1.0);
+}
 
 SolverConstraint::SolverConstraint(const SolverExpression& lhs, SolverRelation relation, const SolverExpression& rhs,
                                    double s)
@@ -61,7 +70,10 @@ SolverConstraint::SolverConstraint(const SolverExpression& lhs, SolverRelation r
 namespace {
 
 constexpr double kEpsilon = 1.0e-8;
-bool nearZero(double v) { return std::fabs(v) < kEpsilon; }
+bool nearZero(double v)
+{
+    return std::fabs(v) < kEpsilon;
+}
 
 enum class SymbolType : uint8_t { invalid, external, slack, error, dummy };
 
@@ -626,8 +638,14 @@ void ConstraintSolver::updateVariables()
     }
 }
 
-void ConstraintSolver::reset() { impl_ = std::make_unique<Impl>(); }
+void ConstraintSolver::reset()
+{
+    impl_ = std::make_unique<Impl>();
+}
 
-size_t ConstraintSolver::constraintCount() const { return impl_->constraints.size(); }
+size_t ConstraintSolver::constraintCount() const
+{
+    return impl_->constraints.size();
+}
 
 } // namespace kit

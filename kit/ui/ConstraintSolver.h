@@ -63,7 +63,10 @@ constexpr double required = 1'001'001'000.0;
 constexpr double strong = 1'000'000.0;
 constexpr double medium = 1'000.0;
 constexpr double weak = 1.0;
-inline double clip(double s) { return s < 0 ? 0 : (s > required ? required : s); }
+inline double clip(double s)
+{
+    return s < 0 ? 0 : (s > required ? required : s);
+}
 } // namespace strength
 
 enum class SolverRelation { lessOrEqual, equal, greaterOrEqual };

@@ -70,7 +70,10 @@ void Control::removeTarget(uint64_t token)
     std::erase_if(targets_, [&](const Target& t) { return t.token == token; });
 }
 
-void Control::removeAllTargets() { targets_.clear(); }
+void Control::removeAllTargets()
+{
+    targets_.clear();
+}
 
 uint32_t Control::allControlEvents() const
 {
@@ -94,8 +97,14 @@ bool Control::isInsideForTracking(Point p) const
     return bounds().insetBy(-touchSlop, -touchSlop).contains(p);
 }
 
-bool Control::beginTrackingWithTouch(const Touch&, const Event*) { return true; }
-bool Control::continueTrackingWithTouch(const Touch&, const Event*) { return true; }
+bool Control::beginTrackingWithTouch(const Touch&, const Event*)
+{
+    return true;
+}
+bool Control::continueTrackingWithTouch(const Touch&, const Event*)
+{
+    return true;
+}
 void Control::endTrackingWithTouch(const Touch*, const Event*) {}
 void Control::cancelTrackingWithEvent(const Event*) {}
 

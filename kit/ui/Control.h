@@ -88,7 +88,11 @@ protected:
     explicit Control(const Rect& frame = {});
 
     // Runs when enabled, selected or highlighted changes.
-    virtual void stateDidChange() { setNeedsLayout(); setNeedsDisplay(); }
+    virtual void stateDidChange()
+    {
+        setNeedsLayout();
+        setNeedsDisplay();
+    }
     bool isInsideForTracking(Point p) const;
 
 private:

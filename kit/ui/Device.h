@@ -19,7 +19,10 @@ public:
     void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
 
     Orientation orientation() const { return orientation_; }
-    bool isLandscape() const { return orientation_ == Orientation::landscapeRight || orientation_ == Orientation::landscapeLeft; }
+    bool isLandscape() const
+    {
+        return orientation_ == Orientation::landscapeRight || orientation_ == Orientation::landscapeLeft;
+    }
     // Turns the interface: every window takes the screen's size for the orientation (width and
     // height swapped in landscape) and its root view controller's view fills it again.
     void setOrientation(Orientation orientation);

@@ -23,7 +23,10 @@ std::string keyFor(std::string_view identifier, double width, std::string_view c
     return key;
 }
 
-std::string_view identifierOf(const std::string& key) { return std::string_view(key).substr(0, key.find('\x1f')); }
+std::string_view identifierOf(const std::string& key)
+{
+    return std::string_view(key).substr(0, key.find('\x1f'));
+}
 
 } // namespace
 
@@ -56,7 +59,10 @@ FittingSizeCache::FittingSizeCache() : impl_(new Impl)
         kApplicationDidReceiveMemoryWarningNotification, [this](const Notification&) { clear(); });
 }
 
-FittingSizeCache::~FittingSizeCache() { delete impl_; }
+FittingSizeCache::~FittingSizeCache()
+{
+    delete impl_;
+}
 
 Size FittingSizeCache::fittingSize(std::string_view identifier, double width, std::string_view contentKey,
                                    const std::function<Size()>& measure)
@@ -82,9 +88,9 @@ void FittingSizeCache::invalidate(std::string_view identifier, std::string_view 
 {
     for (auto it = impl_->sizes.begin(); it != impl_->sizes.end();) {
         const std::string& key = it->first;
-        const bool match = identifierOf(key) == identifier && key.size() >= contentKey.size()
-            && std::string_view(key).substr(key.size() - contentKey.size()) == contentKey
-            && key.size() == identifier.size() + 2 + sizeof(double) + contentKey.size();
+        const bool match = identifierOf(key) == identifier && key.size() >= contentKey.size() &&
+                           std::string_view(key).substr(key.size() - contentKey.size()) == contentKey &&
+                           key.size() == identifier.size() + 2 + sizeof(double) + contentKey.size();
         auto next = std::next(it);
         if (match)
             impl_->forget(it);
@@ -108,7 +114,10 @@ void FittingSizeCache::clear()
     impl_->ages.clear();
 }
 
-size_t FittingSizeCache::count() const { return impl_->sizes.size(); }
+size_t FittingSizeCache::count() const
+{
+    return impl_->sizes.size();
+}
 
 void FittingSizeCache::setCountLimit(size_t limit)
 {

@@ -23,7 +23,10 @@ GestureRecognizer::~GestureRecognizer()
         RunLoop::main().cancel(timer_);
 }
 
-std::shared_ptr<View> GestureRecognizer::view() const { return view_.lock(); }
+std::shared_ptr<View> GestureRecognizer::view() const
+{
+    return view_.lock();
+}
 
 void GestureRecognizer::setEnabled(bool enabled)
 {
@@ -78,9 +81,15 @@ void GestureRecognizer::untrack(const TouchSet& touches)
         std::erase(touches_, t);
 }
 
-void GestureRecognizer::touchesBegan(const TouchSet& touches, const Event&) { track(touches); }
+void GestureRecognizer::touchesBegan(const TouchSet& touches, const Event&)
+{
+    track(touches);
+}
 void GestureRecognizer::touchesMoved(const TouchSet&, const Event&) {}
-void GestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) { untrack(touches); }
+void GestureRecognizer::touchesEnded(const TouchSet& touches, const Event&)
+{
+    untrack(touches);
+}
 void GestureRecognizer::touchesCancelled(const TouchSet& touches, const Event&)
 {
     untrack(touches);
@@ -230,11 +239,8 @@ void GestureRecognizer::transition(State next)
             gesture_arena::cancelViewTouches(*this);
         [[fallthrough]];
     case State::changed:
-    case State::cancelled:
-        sendActions();
-        return;
-    case State::possible:
-        return;
+    case State::cancelled: sendActions(); return;
+    case State::possible: return;
     }
 }
 
@@ -360,7 +366,10 @@ void LongPressGestureRecognizer::touchesCancelled(const TouchSet& touches, const
     GestureRecognizer::touchesCancelled(touches, event);
 }
 
-void LongPressGestureRecognizer::reset() { GestureRecognizer::reset(); }
+void LongPressGestureRecognizer::reset()
+{
+    GestureRecognizer::reset();
+}
 
 // --- Pan -----------------------------------------------------------------------------------------------
 
@@ -708,7 +717,10 @@ void SwipeGestureRecognizer::check(bool ending)
         setState(State::failed);
 }
 
-void SwipeGestureRecognizer::touchesMoved(const TouchSet&, const Event&) { check(false); }
+void SwipeGestureRecognizer::touchesMoved(const TouchSet&, const Event&)
+{
+    check(false);
+}
 
 void SwipeGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& event)
 {

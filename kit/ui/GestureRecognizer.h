@@ -32,7 +32,8 @@ public:
         (void)touch;
         return true;
     }
-    virtual bool shouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer& recognizer, GestureRecognizer& other)
+    virtual bool shouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer& recognizer,
+                                                                    GestureRecognizer& other)
     {
         (void)recognizer;
         (void)other;

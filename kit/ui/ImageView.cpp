@@ -111,7 +111,8 @@ void ImageView::startAnimating()
 {
     if (animationImages_.empty())
         return;
-    const double each = animationDuration_ > 0 ? animationDuration_ / double(animationImages_.size()) : kDefaultFrameDelay;
+    const double each = animationDuration_ > 0 ? animationDuration_ / double(animationImages_.size())
+                                               : kDefaultFrameDelay;
     startPlayback(animationImages_, std::vector<double>(animationImages_.size(), each), animationRepeatCount_);
 }
 

@@ -20,22 +20,24 @@ Rect rectFromJson(const Json& value)
 {
     if (!value.is_object())
         return {};
-    auto num = [&](const char* key) { return value.contains(key) && value[key].is_number() ? value[key].get<double>() : 0.0; };
+    auto num = [&](const char* key) {
+        return value.contains(key) && value[key].is_number() ? value[key].get<double>() : 0.0;
+    };
     return {num("x"), num("y"), num("width"), num("height")};
 }
 
 Rect keyboardEndFrame(const Notification& notification)
 {
     return notification.userInfo.is_object() && notification.userInfo.contains(kKeyboardFrameEndUserInfoKey)
-        ? rectFromJson(notification.userInfo[kKeyboardFrameEndUserInfoKey])
-        : Rect{};
+               ? rectFromJson(notification.userInfo[kKeyboardFrameEndUserInfoKey])
+               : Rect{};
 }
 
 Rect keyboardBeginFrame(const Notification& notification)
 {
     return notification.userInfo.is_object() && notification.userInfo.contains(kKeyboardFrameBeginUserInfoKey)
-        ? rectFromJson(notification.userInfo[kKeyboardFrameBeginUserInfoKey])
-        : Rect{};
+               ? rectFromJson(notification.userInfo[kKeyboardFrameBeginUserInfoKey])
+               : Rect{};
 }
 
 double keyboardAnimationDuration(const Notification& notification)
@@ -79,7 +81,10 @@ Rect Keyboard::hiddenFrame() const
     return {0, screen.size.height, screen.size.width, height()};
 }
 
-Rect Keyboard::frame() const { return visible_ ? shownFrame() : hiddenFrame(); }
+Rect Keyboard::frame() const
+{
+    return visible_ ? shownFrame() : hiddenFrame();
+}
 
 void Keyboard::post(const char* name, const Rect& begin, const Rect& end)
 {

@@ -11,10 +11,10 @@ namespace kit {
 KeyboardAvoider::KeyboardAvoider(std::weak_ptr<ScrollView> scrollView) : scrollView_(std::move(scrollView))
 {
     // The tokens unregister these observers when the avoider goes, so `this` never dangles.
-    showToken_ = NotificationCenter::defaultCenter().addObserver(kKeyboardWillShowNotification,
-        [this](const Notification& n) { keyboardWillShow(n); });
+    showToken_ = NotificationCenter::defaultCenter().addObserver(
+        kKeyboardWillShowNotification, [this](const Notification& n) { keyboardWillShow(n); });
     hideToken_ = NotificationCenter::defaultCenter().addObserver(kKeyboardWillHideNotification,
-        [this](const Notification&) { keyboardWillHide(); });
+                                                                 [this](const Notification&) { keyboardWillHide(); });
 }
 
 void KeyboardAvoider::keyboardWillShow(const Notification& notification)
@@ -42,7 +42,8 @@ void KeyboardAvoider::keyboardWillShow(const Notification& notification)
         y += field.origin.y + field.size.height - visibleBottom;
     if (field.origin.y < visibleTop + (y - offset.y))
         y = field.origin.y - inset.top;
-    y = std::clamp(y, scroll->minimumContentOffset().y, std::max(scroll->minimumContentOffset().y, scroll->maximumContentOffset().y));
+    y = std::clamp(y, scroll->minimumContentOffset().y,
+                   std::max(scroll->minimumContentOffset().y, scroll->maximumContentOffset().y));
     if (y != offset.y)
         scroll->setContentOffset({offset.x, y}, false);
 }

@@ -13,8 +13,7 @@ Rect rectForGravity(ContentsGravity gravity, Size content, const Rect& bounds)
     const double bw = bounds.width(), bh = bounds.height();
     const double x0 = bounds.x(), y0 = bounds.y();
     switch (gravity) {
-    case ContentsGravity::resize:
-        return bounds;
+    case ContentsGravity::resize: return bounds;
     case ContentsGravity::resizeAspect:
     case ContentsGravity::resizeAspectFill: {
         if (content.width <= 0 || content.height <= 0)
@@ -23,8 +22,7 @@ Rect rectForGravity(ContentsGravity gravity, Size content, const Rect& bounds)
         double s = gravity == ContentsGravity::resizeAspect ? std::min(sx, sy) : std::max(sx, sy);
         return centeredRect({content.width * s, content.height * s}, bounds);
     }
-    default:
-        break;
+    default: break;
     }
     const double w = content.width, h = content.height;
     double x = x0 + (bw - w) / 2;
@@ -32,37 +30,33 @@ Rect rectForGravity(ContentsGravity gravity, Size content, const Rect& bounds)
     switch (gravity) {
     case ContentsGravity::top:
     case ContentsGravity::topLeft:
-    case ContentsGravity::topRight:
-        y = y0;
-        break;
+    case ContentsGravity::topRight: y = y0; break;
     case ContentsGravity::bottom:
     case ContentsGravity::bottomLeft:
-    case ContentsGravity::bottomRight:
-        y = y0 + bh - h;
-        break;
-    default:
-        break;
+    case ContentsGravity::bottomRight: y = y0 + bh - h; break;
+    default: break;
     }
     switch (gravity) {
     case ContentsGravity::left:
     case ContentsGravity::topLeft:
-    case ContentsGravity::bottomLeft:
-        x = x0;
-        break;
+    case ContentsGravity::bottomLeft: x = x0; break;
     case ContentsGravity::right:
     case ContentsGravity::topRight:
-    case ContentsGravity::bottomRight:
-        x = x0 + bw - w;
-        break;
-    default:
-        break;
+    case ContentsGravity::bottomRight: x = x0 + bw - w; break;
+    default: break;
     }
     return {x, y, w, h};
 }
 
-std::shared_ptr<Layer> Layer::create() { return kit::create<Layer>(); }
+std::shared_ptr<Layer> Layer::create()
+{
+    return kit::create<Layer>();
+}
 
-Layer::Layer() { Creation::requireCreating(this, "kit::Layer"); }
+Layer::Layer()
+{
+    Creation::requireCreating(this, "kit::Layer");
+}
 
 void Layer::setup()
 {
@@ -75,17 +69,14 @@ void Layer::runSetup()
 {
     setup();
     if (!setUp_)
-        Creation::fail("setup() did not reach Layer::setup(): an override calls its base's setup() first", typeid(*this));
+        Creation::fail("setup() did not reach Layer::setup(): an override calls its base's setup() first",
+                       typeid(*this));
 }
 
 Layer::Layer(const Layer& other)
-    : std::enable_shared_from_this<Layer>()
-    , props_(other.props_)
-    , name_(other.name_)
-    , mask_(other.mask_)
-    , needsDisplay_(false)
-{
-}
+    : std::enable_shared_from_this<Layer>(), props_(other.props_), name_(other.name_), mask_(other.mask_),
+      needsDisplay_(false)
+{}
 
 Layer::~Layer()
 {
@@ -255,7 +246,6 @@ void Layer::setContentsScale(double value)
         changed();
 }
 
-
 void Layer::setOpacity(double opacity)
 {
     opacity = std::clamp(opacity, 0.0, 1.0);
@@ -314,7 +304,7 @@ const Layer* Layer::rootLayer() const
 
 bool Layer::isDescendantOf(const Layer* ancestor) const
 {
-    for (const Layer* l = this; l; ) {
+    for (const Layer* l = this; l;) {
         if (l == ancestor)
             return true;
         auto up = l->superlayer_.lock();
@@ -326,7 +316,8 @@ bool Layer::isDescendantOf(const Layer* ancestor) const
 void Layer::adopt(const std::shared_ptr<Layer>& layer)
 {
     if (!setUp_)
-        Creation::fail("a sublayer was added before set-up: add sublayers in setup(), not in a constructor", typeid(*this));
+        Creation::fail("a sublayer was added before set-up: add sublayers in setup(), not in a constructor",
+                       typeid(*this));
     layer->detachFromSuperlayer();
     layer->superlayer_ = weak_from_this();
     if (auto* store = layer->backingStore_.get())
@@ -539,7 +530,7 @@ std::shared_ptr<Layer> Layer::hitTest(Point point)
         return nullptr;
     std::vector<std::shared_ptr<Layer>> order(sublayers_);
     std::stable_sort(order.begin(), order.end(),
-        [](auto& a, auto& b) { return a->props_.zPosition < b->props_.zPosition; });
+                     [](auto& a, auto& b) { return a->props_.zPosition < b->props_.zPosition; });
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (auto hit = (*it)->hitTest(local))
             return hit;

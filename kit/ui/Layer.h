@@ -56,8 +56,8 @@ public:
 
 // An animatable value, read and written by key path ("opacity", "position", "transform.scale",
 // "path", ...). The animation system interpolates these.
-using LayerValue = std::variant<std::monostate, double, Point, Size, Rect, Color, Transform3D,
-    std::shared_ptr<const Path>>;
+using LayerValue =
+    std::variant<std::monostate, double, Point, Size, Rect, Color, Transform3D, std::shared_ptr<const Path>>;
 
 // The animation system's side of a layer: it keeps the layer's running animations and writes their
 // current values into a presentation copy. Layers without a hook, or whose hook has nothing

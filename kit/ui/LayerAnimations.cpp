@@ -13,7 +13,10 @@ namespace kit {
 namespace {
 
 // Converts a media time to the run loop's clock.
-double loopTimeFor(double mediaTime) { return Clock::now() + (mediaTime - currentMediaTime()); }
+double loopTimeFor(double mediaTime)
+{
+    return Clock::now() + (mediaTime - currentMediaTime());
+}
 
 void tellStart(const std::shared_ptr<Animation>& a)
 {
@@ -158,7 +161,8 @@ private:
 
     void finished(Animation* id)
     {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.animation.get() == id; });
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const Entry& e) { return e.animation.get() == id; });
         if (it == entries_.end())
             return;
         it->stopTimer = 0;
@@ -174,7 +178,8 @@ private:
         }
         if (a->removedOnCompletion) {
             // Look the entry up again: the start callback may have changed the list.
-            auto again = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.animation.get() == id; });
+            auto again = std::find_if(entries_.begin(), entries_.end(),
+                                      [&](const Entry& e) { return e.animation.get() == id; });
             if (again != entries_.end())
                 entries_.erase(again);
         }
@@ -204,7 +209,10 @@ private:
     std::vector<Entry> entries_;
 };
 
-LayerAnimator* animatorOf(const Layer& layer) { return dynamic_cast<LayerAnimator*>(layer.animationHook()); }
+LayerAnimator* animatorOf(const Layer& layer)
+{
+    return dynamic_cast<LayerAnimator*>(layer.animationHook());
+}
 
 } // namespace
 
@@ -300,7 +308,10 @@ struct Tokens {
 
 } // namespace
 
-void Transaction::begin() { frames().emplace_back(); }
+void Transaction::begin()
+{
+    frames().emplace_back();
+}
 
 void Transaction::commit()
 {
@@ -322,7 +333,10 @@ void Transaction::setAnimationDuration(double seconds)
         frames().back().duration = seconds;
 }
 
-double Transaction::animationDuration() { return frames().empty() ? Animation::defaultDuration : frames().back().duration; }
+double Transaction::animationDuration()
+{
+    return frames().empty() ? Animation::defaultDuration : frames().back().duration;
+}
 
 void Transaction::setAnimationTimingFunction(std::optional<TimingFunction> function)
 {
@@ -341,9 +355,15 @@ void Transaction::setDisableActions(bool disable)
         frames().back().disableActions = disable;
 }
 
-bool Transaction::disableActions() { return !frames().empty() && frames().back().disableActions; }
+bool Transaction::disableActions()
+{
+    return !frames().empty() && frames().back().disableActions;
+}
 
-int Transaction::depth() { return int(frames().size()); }
+int Transaction::depth()
+{
+    return int(frames().size());
+}
 
 std::shared_ptr<void> Transaction::retainForAnimation()
 {

@@ -110,6 +110,9 @@ public:
 };
 
 // Marks a layer whose bounds' origin is a scroll offset (a scroll view's layer).
-inline void setScrollsContent(Layer& layer, bool scrolls) { LayerRenderer::store(layer).scrollsContent = scrolls; }
+inline void setScrollsContent(Layer& layer, bool scrolls)
+{
+    LayerRenderer::store(layer).scrollsContent = scrolls;
+}
 
 } // namespace kit

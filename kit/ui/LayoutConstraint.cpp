@@ -180,22 +180,14 @@ const char* attributeName(LayoutAttribute a)
 LayoutConstraint::LayoutConstraint(const std::shared_ptr<View>& view1, LayoutAttribute attribute1,
                                    LayoutRelation relation, const std::shared_ptr<View>& view2,
                                    LayoutAttribute attribute2, double multiplier, double constant)
-    : firstItem_(view1),
-      firstAttribute_(attribute1),
-      relation_(relation),
-      secondItem_(view2),
-      secondAttribute_(view2 ? attribute2 : LayoutAttribute::notAnAttribute),
-      multiplier_(multiplier),
+    : firstItem_(view1), firstAttribute_(attribute1), relation_(relation), secondItem_(view2),
+      secondAttribute_(view2 ? attribute2 : LayoutAttribute::notAnAttribute), multiplier_(multiplier),
       constant_(constant)
-{
-}
+{}
 
-std::shared_ptr<LayoutConstraint> LayoutConstraint::constraintWithItem(const std::shared_ptr<View>& view1,
-                                                                       LayoutAttribute attribute1,
-                                                                       LayoutRelation relation,
-                                                                       const std::shared_ptr<View>& view2,
-                                                                       LayoutAttribute attribute2, double multiplier,
-                                                                       double constant)
+std::shared_ptr<LayoutConstraint> LayoutConstraint::constraintWithItem(
+    const std::shared_ptr<View>& view1, LayoutAttribute attribute1, LayoutRelation relation,
+    const std::shared_ptr<View>& view2, LayoutAttribute attribute2, double multiplier, double constant)
 {
     assert(view1 && "a constraint needs a first item");
     return std::make_shared<LayoutConstraint>(view1, attribute1, relation, view2, attribute2, multiplier, constant);
@@ -235,7 +227,8 @@ void LayoutConstraint::setPriority(LayoutPriority priority)
     bool isRequired = priority >= layoutPriorityRequired;
     if (isActive() && wasRequired != isRequired) {
         log::error("Mutating a priority from required to not on an installed constraint (or vice-versa) is not "
-                   "supported: " + description());
+                   "supported: " +
+                   description());
         return;
     }
     priority_ = std::clamp<LayoutPriority>(priority, 1, layoutPriorityRequired);
@@ -270,7 +263,9 @@ std::string LayoutConstraint::description() const
         return std::string(buf);
     };
     std::string text = name(firstItem()) + "." + attributeName(firstAttribute_);
-    text += relation_ == LayoutRelation::equal ? " == " : relation_ == LayoutRelation::lessThanOrEqual ? " <= " : " >= ";
+    text += relation_ == LayoutRelation::equal             ? " == "
+            : relation_ == LayoutRelation::lessThanOrEqual ? " <= "
+                                                           : " >= ";
     if (secondItem()) {
         text += name(secondItem()) + "." + attributeName(secondAttribute_);
         if (multiplier_ != 1)
@@ -331,18 +326,54 @@ std::shared_ptr<LayoutConstraint> LayoutAnchor::constraintLessThanOrEqualToConst
     return make(LayoutRelation::lessThanOrEqual, nullptr, 1, c);
 }
 
-LayoutAnchor leadingAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::leading}; }
-LayoutAnchor trailingAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::trailing}; }
-LayoutAnchor leftAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::left}; }
-LayoutAnchor rightAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::right}; }
-LayoutAnchor topAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::top}; }
-LayoutAnchor bottomAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::bottom}; }
-LayoutAnchor widthAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::width}; }
-LayoutAnchor heightAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::height}; }
-LayoutAnchor centerXAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::centerX}; }
-LayoutAnchor centerYAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::centerY}; }
-LayoutAnchor firstBaselineAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::firstBaseline}; }
-LayoutAnchor lastBaselineAnchor(const std::shared_ptr<View>& v) { return {v, LayoutAttribute::lastBaseline}; }
+LayoutAnchor leadingAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::leading};
+}
+LayoutAnchor trailingAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::trailing};
+}
+LayoutAnchor leftAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::left};
+}
+LayoutAnchor rightAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::right};
+}
+LayoutAnchor topAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::top};
+}
+LayoutAnchor bottomAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::bottom};
+}
+LayoutAnchor widthAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::width};
+}
+LayoutAnchor heightAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::height};
+}
+LayoutAnchor centerXAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::centerX};
+}
+LayoutAnchor centerYAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::centerY};
+}
+LayoutAnchor firstBaselineAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::firstBaseline};
+}
+LayoutAnchor lastBaselineAnchor(const std::shared_ptr<View>& v)
+{
+    return {v, LayoutAttribute::lastBaseline};
+}
 
 // --- The engine ------------------------------------------------------------------------------------
 
@@ -359,9 +390,18 @@ struct FittingTarget {
 // Slot kinds for views; constraints use kind 0.
 enum SlotKind : int {
     kConstraint = 0,
-    kFixedLeft, kFixedTop, kFixedWidth, kFixedHeight,
-    kHugWidth, kResistWidth, kHugHeight, kResistHeight,
-    kRootLeft, kRootTop, kFitWidth, kFitHeight,
+    kFixedLeft,
+    kFixedTop,
+    kFixedWidth,
+    kFixedHeight,
+    kHugWidth,
+    kResistWidth,
+    kHugHeight,
+    kResistHeight,
+    kRootLeft,
+    kRootTop,
+    kFitWidth,
+    kFitHeight,
 };
 
 SolverRelation toSolver(LayoutRelation r)
@@ -386,8 +426,7 @@ class Pass {
 public:
     Pass(View& root, SolveCache& cache, SolveMode mode, FittingTarget target)
         : root_(root), cache_(cache), mode_(mode), target_(target)
-    {
-    }
+    {}
 
     void run()
     {
@@ -506,9 +545,8 @@ private:
     }
 
     // Keeps the slot when its signature is unchanged, else replaces its solver constraint.
-    template <class Make>
-    void slot(const void* owner, int kind, const std::array<double, 10>& signature, Make make, const char* what,
-              const LayoutConstraint* source = nullptr)
+    template <class Make> void slot(const void* owner, int kind, const std::array<double, 10>& signature, Make make,
+                                    const char* what, const LayoutConstraint* source = nullptr)
     {
         auto& s = cache_.slots[{owner, kind}];
         if (s.present && s.signature == signature) {
@@ -589,8 +627,10 @@ private:
     {
         ViewVars& r = varsFor(&root_);
         const void* key = &root_;
-        slot(key, kRootLeft, {}, [&] { return SolverConstraint(r.left, SolverRelation::equal, 0.0); }, "root left");
-        slot(key, kRootTop, {}, [&] { return SolverConstraint(r.top, SolverRelation::equal, 0.0); }, "root top");
+        slot(
+            key, kRootLeft, {}, [&] { return SolverConstraint(r.left, SolverRelation::equal, 0.0); }, "root left");
+        slot(
+            key, kRootTop, {}, [&] { return SolverConstraint(r.top, SolverRelation::equal, 0.0); }, "root top");
         if (mode_ == SolveMode::layout) {
             if (!cache_.editsAdded) {
                 // Nearly required: the root's size is given, but a conflicting required set only bends it.
@@ -602,14 +642,21 @@ private:
             cache_.solver.suggestValue(r.height, root_.bounds().height());
         } else {
             double hw = weightFor(target_.horizontal), vw = weightFor(target_.vertical);
-            slot(key, kFitWidth, {target_.size.width, hw},
-                 [&] { return SolverConstraint(r.width, SolverRelation::equal, target_.size.width, hw); }, "fitting width");
-            slot(key, kFitHeight, {target_.size.height, vw},
-                 [&] { return SolverConstraint(r.height, SolverRelation::equal, target_.size.height, vw); },
-                 "fitting height");
+            slot(
+                key, kFitWidth, {target_.size.width, hw},
+                [&] { return SolverConstraint(r.width, SolverRelation::equal, target_.size.width, hw); },
+                "fitting width");
+            slot(
+                key, kFitHeight, {target_.size.height, vw},
+                [&] { return SolverConstraint(r.height, SolverRelation::equal, target_.size.height, vw); },
+                "fitting height");
             // Sizes never go negative, even when nothing else bounds them.
-            slot(key, kHugWidth, {}, [&] { return SolverConstraint(r.width, SolverRelation::greaterOrEqual, 0.0); }, "w");
-            slot(key, kHugHeight, {}, [&] { return SolverConstraint(r.height, SolverRelation::greaterOrEqual, 0.0); }, "h");
+            slot(
+                key, kHugWidth, {}, [&] { return SolverConstraint(r.width, SolverRelation::greaterOrEqual, 0.0); },
+                "w");
+            slot(
+                key, kHugHeight, {}, [&] { return SolverConstraint(r.height, SolverRelation::greaterOrEqual, 0.0); },
+                "h");
             if (!translates(root_))
                 buildIntrinsic(&root_);
         }
@@ -624,16 +671,20 @@ private:
             ViewVars& s = varsFor(super);
             Rect f = v->frame();
             auto sp = static_cast<double>(reinterpret_cast<uintptr_t>(super));
-            slot(v, kFixedLeft, {f.x(), sp},
-                 [&] { return SolverConstraint(w.left, SolverRelation::equal, SolverExpression(s.left) + f.x()); },
-                 "an autoresizing position");
-            slot(v, kFixedTop, {f.y(), sp},
-                 [&] { return SolverConstraint(w.top, SolverRelation::equal, SolverExpression(s.top) + f.y()); },
-                 "an autoresizing position");
-            slot(v, kFixedWidth, {f.width()},
-                 [&] { return SolverConstraint(w.width, SolverRelation::equal, f.width()); }, "an autoresizing size");
-            slot(v, kFixedHeight, {f.height()},
-                 [&] { return SolverConstraint(w.height, SolverRelation::equal, f.height()); }, "an autoresizing size");
+            slot(
+                v, kFixedLeft, {f.x(), sp},
+                [&] { return SolverConstraint(w.left, SolverRelation::equal, SolverExpression(s.left) + f.x()); },
+                "an autoresizing position");
+            slot(
+                v, kFixedTop, {f.y(), sp},
+                [&] { return SolverConstraint(w.top, SolverRelation::equal, SolverExpression(s.top) + f.y()); },
+                "an autoresizing position");
+            slot(
+                v, kFixedWidth, {f.width()},
+                [&] { return SolverConstraint(w.width, SolverRelation::equal, f.width()); }, "an autoresizing size");
+            slot(
+                v, kFixedHeight, {f.height()},
+                [&] { return SolverConstraint(w.height, SolverRelation::equal, f.height()); }, "an autoresizing size");
             return;
         }
         buildIntrinsic(v);
@@ -666,11 +717,13 @@ private:
             if (metric == View::kNoIntrinsicMetric || metric < 0)
                 return;
             double hw = weightFor(hug[i]), rw = weightFor(resist[i]);
-            slot(v, hugKind, {metric, hw},
-                 [&] { return SolverConstraint(var, SolverRelation::lessOrEqual, metric, hw); }, "content hugging");
-            slot(v, resistKind, {metric, rw},
-                 [&] { return SolverConstraint(var, SolverRelation::greaterOrEqual, metric, rw); },
-                 "compression resistance");
+            slot(
+                v, hugKind, {metric, hw},
+                [&] { return SolverConstraint(var, SolverRelation::lessOrEqual, metric, hw); }, "content hugging");
+            slot(
+                v, resistKind, {metric, rw},
+                [&] { return SolverConstraint(var, SolverRelation::greaterOrEqual, metric, rw); },
+                "compression resistance");
         };
         if (v == &root_) {
             // The fitting root already uses the hugging kinds for its non-negative sizes.
@@ -699,15 +752,16 @@ private:
                                    pb,
                                    a ? baselineSignature(*a) : 0,
                                    b ? baselineSignature(*b) : 0};
-        slot(&c, kConstraint, sig,
-             [&] {
-                 SolverExpression rhs(c.constant());
-                 if (b)
-                     rhs = expressionFor(b.get(), c.secondAttribute()) * c.multiplier() + c.constant();
-                 return SolverConstraint(expressionFor(a.get(), c.firstAttribute()), toSolver(c.relation()), rhs,
-                                         weight);
-             },
-             c.description().c_str(), &c);
+        slot(
+            &c, kConstraint, sig,
+            [&] {
+                SolverExpression rhs(c.constant());
+                if (b)
+                    rhs = expressionFor(b.get(), c.secondAttribute()) * c.multiplier() + c.constant();
+                return SolverConstraint(expressionFor(a.get(), c.firstAttribute()), toSolver(c.relation()), rhs,
+                                        weight);
+            },
+            c.description().c_str(), &c);
     }
 
     static double baselineSignature(const View& v)
@@ -765,7 +819,10 @@ bool solvesSubtree(const View& view)
 
 // --- AutoLayout ------------------------------------------------------------------------------------
 
-bool AutoLayout::translatesAutoresizingMaskIntoConstraints(const View& view) { return translates(view); }
+bool AutoLayout::translatesAutoresizingMaskIntoConstraints(const View& view)
+{
+    return translates(view);
+}
 
 void AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(View& view, bool value)
 {
@@ -901,6 +958,9 @@ void AutoLayout::layoutSubtree(View& view)
     pass.applyFrames();
 }
 
-uint64_t AutoLayout::brokenConstraintCount() { return brokenCount; }
+uint64_t AutoLayout::brokenConstraintCount()
+{
+    return brokenCount;
+}
 
 } // namespace kit

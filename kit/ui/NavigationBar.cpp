@@ -17,7 +17,10 @@ const Color kDefaultBar = Color::fromWhite(0.97, 1);
 const Color kHairline = Color::fromWhite(0, 0.3);
 } // namespace
 
-double NavigationBar::edgeMargin() { return Screen::mainScreen().bounds().width() >= 414 ? 20 : 16; }
+double NavigationBar::edgeMargin()
+{
+    return Screen::mainScreen().bounds().width() >= 414 ? 20 : 16;
+}
 
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {}
 
@@ -40,7 +43,10 @@ void NavigationBar::setup()
     addSubview(titleLabel_);
 }
 
-Size NavigationBar::sizeThatFits(Size size) const { return {size.width, height}; }
+Size NavigationBar::sizeThatFits(Size size) const
+{
+    return {size.width, height};
+}
 
 void NavigationBar::setTranslucent(bool translucent)
 {
@@ -105,16 +111,19 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
         button->setImage(item->image(), ControlState::normal);
     } else {
         button->setTitle(item->displayTitle(), ControlState::normal);
-        button->titleLabel()->setFont(item->style() == BarButtonItem::Style::done ? Font::boldSystemFont(17) : Font::systemFont(17));
+        button->titleLabel()->setFont(item->style() == BarButtonItem::Style::done ? Font::boldSystemFont(17)
+                                                                                  : Font::systemFont(17));
     }
     if (item->tintColor())
         button->setTintColor(item->tintColor());
     button->setEnabled(item->isEnabled());
     std::weak_ptr<BarButtonItem> weak = item;
-    button->addTarget([weak] {
-        if (auto i = weak.lock(); i && i->action)
-            i->action();
-    }, ControlEvents::touchUpInside);
+    button->addTarget(
+        [weak] {
+            if (auto i = weak.lock(); i && i->action)
+                i->action();
+        },
+        ControlEvents::touchUpInside);
     button->sizeToFit();
     Rect f = button->frame();
     button->setFrame({f.x(), f.y(), std::max(f.width(), item->image() ? 0.0 : 30.0), 30});
@@ -172,10 +181,12 @@ void NavigationBar::rebuild()
         backButton_->titleLabel()->setFont(Font::systemFont(17));
         backButton_->sizeToFit();
         std::weak_ptr<View> weak = weak_from_this();
-        backButton_->addTarget([weak] {
-            if (auto self = std::static_pointer_cast<NavigationBar>(weak.lock()); self && self->onBack)
-                self->onBack();
-        }, ControlEvents::touchUpInside);
+        backButton_->addTarget(
+            [weak] {
+                if (auto self = std::static_pointer_cast<NavigationBar>(weak.lock()); self && self->onBack)
+                    self->onBack();
+            },
+            ControlEvents::touchUpInside);
         addSubview(backButton_);
     }
     titleView_ = top_->titleView();

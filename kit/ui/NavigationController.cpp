@@ -145,7 +145,8 @@ Rect NavigationController::contentFrame() const
     if (isViewLoaded())
         b = view_->bounds();
     if (bar_ && !barHidden_ && !bar_->isTranslucent())
-        return {b.x(), b.y() + kStatusBar + NavigationBar::height, b.width(), b.height() - kStatusBar - NavigationBar::height};
+        return {b.x(), b.y() + kStatusBar + NavigationBar::height, b.width(),
+                b.height() - kStatusBar - NavigationBar::height};
     return b;
 }
 
@@ -213,7 +214,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated,
-    std::function<void()> completion)
+                                              std::function<void()> completion)
 {
     if (completion)
         pushCompletions_.push_back(std::move(completion));
@@ -231,8 +232,8 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     return top;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const std::shared_ptr<ViewController>& controller,
-    bool animated)
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewController>& controller, bool animated)
 {
     std::vector<std::shared_ptr<ViewController>> popped;
     const auto& stack = childViewControllers();
@@ -337,18 +338,22 @@ void NavigationController::runTransition()
     auto fromView = from->view();
     auto toView = to->view();
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ViewAnimation::animateWithDuration(transitionDuration, 0, ViewAnimationOptions::curveEaseInOut, [&] {
-        toView->setFrame(frame);
-        fromView->setFrame(frame.offsetBy(isPop ? w : -w * kParallax, 0));
-        coordinator->runAlongside();
-    }, [weak, from, to, onScreen](bool) {
-        if (auto nav = std::static_pointer_cast<NavigationController>(weak.lock()))
-            nav->finishTransition(from, to, true, onScreen);
-    });
+    ViewAnimation::animateWithDuration(
+        transitionDuration, 0, ViewAnimationOptions::curveEaseInOut,
+        [&] {
+            toView->setFrame(frame);
+            fromView->setFrame(frame.offsetBy(isPop ? w : -w * kParallax, 0));
+            coordinator->runAlongside();
+        },
+        [weak, from, to, onScreen](bool) {
+            if (auto nav = std::static_pointer_cast<NavigationController>(weak.lock()))
+                nav->finishTransition(from, to, true, onScreen);
+        });
 }
 
-void NavigationController::finishTransition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
-    bool animated, bool appearanceRunning)
+void NavigationController::finishTransition(const std::shared_ptr<ViewController>& from,
+                                            const std::shared_ptr<ViewController>& to, bool animated,
+                                            bool appearanceRunning)
 {
     auto keep = shared_from_this();
     if (from && from->isViewLoaded() && from->view()->superview() == view()) {
@@ -422,12 +427,12 @@ void NavigationController::handleEdgePan(GestureRecognizer& recognizer)
         if (!interactiveFrom_)
             return;
         double vx = pan.velocityInView(view().get()).x;
-        bool complete = recognizer.state() == GestureRecognizer::State::ended && (vx > 300 || (progress > 0.5 && vx > -300));
+        bool complete = recognizer.state() == GestureRecognizer::State::ended &&
+                        (vx > 300 || (progress > 0.5 && vx > -300));
         endInteractivePop(complete, progress);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -483,51 +488,54 @@ void NavigationController::endInteractivePop(bool complete, double progress)
     const double w = frame.width();
     double duration = std::max(0.05, transitionDuration * (complete ? 1 - progress : progress));
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ViewAnimation::animateWithDuration(duration, 0, ViewAnimationOptions::curveEaseOut, [&] {
-        from->view()->setFrame(complete ? frame.offsetBy(w, 0) : frame);
-        to->view()->setFrame(complete ? frame : frame.offsetBy(-w * kParallax, 0));
-    }, [weak, from, to, coordinator, complete](bool) {
-        auto nav = std::static_pointer_cast<NavigationController>(weak.lock());
-        if (!nav)
-            return;
-        nav->interactiveFrom_.reset();
-        nav->interactiveTo_.reset();
-        nav->interactiveCoordinator_.reset();
-        nav->transitioning_ = false;
-        nav->setTransitionCoordinator(nullptr);
-        from->setTransitionCoordinator(nullptr);
-        to->setTransitionCoordinator(nullptr);
-        if (complete) {
-            from->view()->removeFromSuperview();
-            from->view()->setFrame(nav->contentFrame());
-            from->endAppearanceTransition();
-            to->endAppearanceTransition();
-            from->willMoveToParentViewController(nullptr);
-            from->setParent({});
-            from->didMoveToParentViewController(nullptr);
-            nav->shown_ = to;
-            coordinator->runCompletions();
-            if (auto d = nav->delegate_.lock())
-                d->didShowViewController(*nav, *to, true);
-        } else {
-            to->view()->removeFromSuperview();
-            to->view()->setFrame(nav->contentFrame());
-            auto stack = nav->childViewControllers();
-            stack.push_back(from);
-            nav->setChildren(stack);
-            nav->setNavigationBarHidden(nav->barHiddenBeforeInteractive_, false);
-            nav->showBarItems();
-            nav->updateBottomBar(from);
-            to->beginAppearanceTransition(false, true);
-            to->endAppearanceTransition();
-            from->beginAppearanceTransition(true, true);
-            from->endAppearanceTransition();
-            nav->shown_ = from;
-            coordinator->runCompletions();
-        }
-        if (nav->topViewController() != nav->shown_)
-            nav->scheduleTransition(false);
-    });
+    ViewAnimation::animateWithDuration(
+        duration, 0, ViewAnimationOptions::curveEaseOut,
+        [&] {
+            from->view()->setFrame(complete ? frame.offsetBy(w, 0) : frame);
+            to->view()->setFrame(complete ? frame : frame.offsetBy(-w * kParallax, 0));
+        },
+        [weak, from, to, coordinator, complete](bool) {
+            auto nav = std::static_pointer_cast<NavigationController>(weak.lock());
+            if (!nav)
+                return;
+            nav->interactiveFrom_.reset();
+            nav->interactiveTo_.reset();
+            nav->interactiveCoordinator_.reset();
+            nav->transitioning_ = false;
+            nav->setTransitionCoordinator(nullptr);
+            from->setTransitionCoordinator(nullptr);
+            to->setTransitionCoordinator(nullptr);
+            if (complete) {
+                from->view()->removeFromSuperview();
+                from->view()->setFrame(nav->contentFrame());
+                from->endAppearanceTransition();
+                to->endAppearanceTransition();
+                from->willMoveToParentViewController(nullptr);
+                from->setParent({});
+                from->didMoveToParentViewController(nullptr);
+                nav->shown_ = to;
+                coordinator->runCompletions();
+                if (auto d = nav->delegate_.lock())
+                    d->didShowViewController(*nav, *to, true);
+            } else {
+                to->view()->removeFromSuperview();
+                to->view()->setFrame(nav->contentFrame());
+                auto stack = nav->childViewControllers();
+                stack.push_back(from);
+                nav->setChildren(stack);
+                nav->setNavigationBarHidden(nav->barHiddenBeforeInteractive_, false);
+                nav->showBarItems();
+                nav->updateBottomBar(from);
+                to->beginAppearanceTransition(false, true);
+                to->endAppearanceTransition();
+                from->beginAppearanceTransition(true, true);
+                from->endAppearanceTransition();
+                nav->shown_ = from;
+                coordinator->runCompletions();
+            }
+            if (nav->topViewController() != nav->shown_)
+                nav->scheduleTransition(false);
+        });
 }
 
 } // namespace kit

@@ -44,7 +44,8 @@ public:
     ~NavigationController() override;
     // The platform's initWithRootViewController: call it once after making the controller.
     virtual void initWithRootViewController(const std::shared_ptr<ViewController>& root);
-    template <class T = NavigationController> static std::shared_ptr<T> makeWithRootViewController(const std::shared_ptr<ViewController>& root)
+    template <class T = NavigationController>
+    static std::shared_ptr<T> makeWithRootViewController(const std::shared_ptr<ViewController>& root)
     {
         auto nav = kit::create<T>();
         nav->initWithRootViewController(root);
@@ -59,9 +60,11 @@ public:
 
     virtual void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // Runs `completion` once the push's animations have ended (at once when nothing animates).
-    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated, std::function<void()> completion);
+    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                            std::function<void()> completion);
     virtual std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
-    virtual std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToViewController(
+        const std::shared_ptr<ViewController>& controller, bool animated);
     virtual std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
 
     std::weak_ptr<NavigationControllerDelegate> delegate() const { return delegate_; }
@@ -96,7 +99,7 @@ private:
     void scheduleTransition(bool animated);
     void runTransition();
     void finishTransition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
-        bool animated, bool appearanceRunning);
+                          bool animated, bool appearanceRunning);
     void showBarItems();
     void layoutContent(const std::shared_ptr<ViewController>& controller);
     Rect contentFrame() const;

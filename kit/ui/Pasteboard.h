@@ -11,7 +11,11 @@ public:
     static Pasteboard& generalPasteboard();
 
     const std::optional<std::string>& string() const { return string_; }
-    void setString(std::optional<std::string> text) { string_ = std::move(text); ++changeCount_; }
+    void setString(std::optional<std::string> text)
+    {
+        string_ = std::move(text);
+        ++changeCount_;
+    }
     bool hasStrings() const { return string_.has_value(); }
     long changeCount() const { return changeCount_; }
 

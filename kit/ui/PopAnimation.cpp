@@ -15,7 +15,8 @@ std::shared_ptr<BasicAnimation> BasicAnimation::animationWithPropertyNamed(std::
     return a;
 }
 
-std::shared_ptr<kit::BasicAnimation> BasicAnimation::make(std::string keyPath, AnimationValue from, AnimationValue to) const
+std::shared_ptr<kit::BasicAnimation> BasicAnimation::make(std::string keyPath, AnimationValue from,
+                                                          AnimationValue to) const
 {
     auto a = kit::BasicAnimation::make(std::move(keyPath));
     a->fromValue = std::move(from);
@@ -42,7 +43,8 @@ SpringCurve SpringAnimation::curve() const
     return {1, w0 * w0, 2 * ratio * w0, velocity};
 }
 
-std::shared_ptr<kit::BasicAnimation> SpringAnimation::make(std::string keyPath, AnimationValue from, AnimationValue to) const
+std::shared_ptr<kit::BasicAnimation> SpringAnimation::make(std::string keyPath, AnimationValue from,
+                                                           AnimationValue to) const
 {
     auto a = kit::SpringAnimation::make(std::move(keyPath));
     SpringCurve c = curve();
@@ -66,8 +68,10 @@ void addAnimation(Layer& layer, const std::shared_ptr<PropertyAnimation>& animat
     if (animation->property == kLayerScaleXY) {
         auto from = std::get_if<Point>(&animation->fromValue);
         auto to = std::get_if<Point>(&animation->toValue);
-        parts.emplace_back("transform.scale.x", from ? AnimationValue(from->x) : AnimationValue(), to ? AnimationValue(to->x) : AnimationValue());
-        parts.emplace_back("transform.scale.y", from ? AnimationValue(from->y) : AnimationValue(), to ? AnimationValue(to->y) : AnimationValue());
+        parts.emplace_back("transform.scale.x", from ? AnimationValue(from->x) : AnimationValue(),
+                           to ? AnimationValue(to->x) : AnimationValue());
+        parts.emplace_back("transform.scale.y", from ? AnimationValue(from->y) : AnimationValue(),
+                           to ? AnimationValue(to->y) : AnimationValue());
     } else {
         parts.emplace_back(animation->property, animation->fromValue, animation->toValue);
     }
@@ -91,11 +95,13 @@ void addAnimation(Layer& layer, const std::shared_ptr<PropertyAnimation>& animat
             // The model takes the end value, then the finished animation goes.
             for (const auto& [path, from, to] : finalValues) {
                 const auto& keyPath = path; // clang 14 cannot capture a structured binding in a lambda
-                std::visit([&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (!std::is_same_v<T, std::shared_ptr<Image>> && !std::is_same_v<T, std::monostate>)
-                        l->setValueForKeyPath(keyPath, LayerValue{v});
-                }, to);
+                std::visit(
+                    [&](const auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (!std::is_same_v<T, std::shared_ptr<Image>> && !std::is_same_v<T, std::monostate>)
+                            l->setValueForKeyPath(keyPath, LayerValue{v});
+                    },
+                    to);
             }
             removeAnimation(*l, fullKey.substr(4));
         }
@@ -113,6 +119,9 @@ void removeAnimation(Layer& layer, const std::string& key)
     kit::removeAnimation(layer, kKeyPrefix + key);
 }
 
-bool hasAnimation(const Layer& layer, const std::string& key) { return animationForKey(layer, kKeyPrefix + key) != nullptr; }
+bool hasAnimation(const Layer& layer, const std::string& key)
+{
+    return animationForKey(layer, kKeyPrefix + key) != nullptr;
+}
 
 } // namespace kit::pop

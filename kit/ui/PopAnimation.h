@@ -32,7 +32,8 @@ public:
     std::function<void(bool finished)> completionBlock;
 
     // The engine's animation of one key path with the given from and to.
-    virtual std::shared_ptr<kit::BasicAnimation> make(std::string keyPath, AnimationValue from, AnimationValue to) const = 0;
+    virtual std::shared_ptr<kit::BasicAnimation> make(std::string keyPath, AnimationValue from,
+                                                      AnimationValue to) const = 0;
 };
 
 class BasicAnimation final : public PropertyAnimation {
@@ -40,7 +41,8 @@ public:
     static std::shared_ptr<BasicAnimation> animationWithPropertyNamed(std::string name);
     double duration = 0.4;
     TimingFunction timingFunction = TimingFunction::easeInEaseOut();
-    std::shared_ptr<kit::BasicAnimation> make(std::string keyPath, AnimationValue from, AnimationValue to) const override;
+    std::shared_ptr<kit::BasicAnimation> make(std::string keyPath, AnimationValue from,
+                                              AnimationValue to) const override;
 };
 
 class SpringAnimation final : public PropertyAnimation {
@@ -56,7 +58,8 @@ public:
     double dynamicsMass = 1;
     double velocity = 0;
     SpringCurve curve() const;
-    std::shared_ptr<kit::BasicAnimation> make(std::string keyPath, AnimationValue from, AnimationValue to) const override;
+    std::shared_ptr<kit::BasicAnimation> make(std::string keyPath, AnimationValue from,
+                                              AnimationValue to) const override;
 };
 
 void addAnimation(Layer& layer, const std::shared_ptr<PropertyAnimation>& animation, const std::string& key);

@@ -27,9 +27,15 @@ Registry& registry()
 
 } // namespace
 
-bool Previewing::isForceTouchAvailable() { return registry().available; }
+bool Previewing::isForceTouchAvailable()
+{
+    return registry().available;
+}
 
-void Previewing::setForceTouchAvailableForTesting(bool available) { registry().available = available; }
+void Previewing::setForceTouchAvailableForTesting(bool available)
+{
+    registry().available = available;
+}
 
 std::shared_ptr<ViewControllerPreviewing> Previewing::registerForPreviewing(
     const std::shared_ptr<ViewControllerPreviewingDelegate>& delegate, const std::shared_ptr<View>& sourceView)

@@ -138,11 +138,17 @@ void ProgressHUD::layoutSubviews()
     double width = 0, height = 0;
     bool hasIndicator = mode_ != ProgressHUDMode::text;
     Size indicator = mode_ == ProgressHUDMode::customView && customView_ ? customView_->frame().size
-        : hasIndicator                                                 ? Size{kIndicatorSide, kIndicatorSide}
-                                                                       : Size{0, 0};
+                     : hasIndicator                                      ? Size{kIndicatorSide, kIndicatorSide}
+                                                                         : Size{0, 0};
     double maxText = b.size.width - 4 * margin;
-    Size label = labelText_.empty() ? Size{} : ceilSize(AttributedString(labelText_, TextAttributes::make(labelFont, Color::whiteColor())).sizeThatFits({maxText, 0}, 1));
-    Size details = detailsText_.empty() ? Size{} : AttributedString(detailsText_, TextAttributes::make(detailsLabelFont, Color::whiteColor())).sizeThatFits({maxText, 0}, 0);
+    Size label = labelText_.empty()
+                     ? Size{}
+                     : ceilSize(AttributedString(labelText_, TextAttributes::make(labelFont, Color::whiteColor()))
+                                    .sizeThatFits({maxText, 0}, 1));
+    Size details = detailsText_.empty()
+                       ? Size{}
+                       : AttributedString(detailsText_, TextAttributes::make(detailsLabelFont, Color::whiteColor()))
+                             .sizeThatFits({maxText, 0}, 0);
     width = std::max({indicator.width, label.width, details.width}) + 2 * margin;
     height = indicator.height + label.height + details.height + 2 * margin;
     if (indicator.height > 0 && label.height > 0)
@@ -151,7 +157,8 @@ void ProgressHUD::layoutSubviews()
         height += kPadding;
     width = std::max(width, height * 0 + 2 * margin);
     box_ = {std::round((b.size.width - width) / 2), std::round((b.size.height - height) / 2 + yOffset), width, height};
-    indicator_ = {box_.origin.x + (width - indicator.width) / 2, box_.origin.y + margin, indicator.width, indicator.height};
+    indicator_ = {box_.origin.x + (width - indicator.width) / 2, box_.origin.y + margin, indicator.width,
+                  indicator.height};
     if (customView_) {
         customView_->setHidden(mode_ != ProgressHUDMode::customView);
         customView_->setFrame(indicator_);
@@ -179,7 +186,8 @@ void ProgressHUD::draw(Canvas& canvas, const Rect& rect)
         double r = indicator_.size.width / 2 - 2;
         canvas.strokePath(Path::arc(c, r, 0, 2 * M_PI, true), Color::fromRGBA(1, 1, 1, 0.2), stroke);
         if (progress_ > 0)
-            canvas.strokePath(Path::arc(c, r, -M_PI / 2, -M_PI / 2 + progress_ * 2 * M_PI, true), Color::whiteColor(), stroke);
+            canvas.strokePath(Path::arc(c, r, -M_PI / 2, -M_PI / 2 + progress_ * 2 * M_PI, true), Color::whiteColor(),
+                              stroke);
     }
     double y = indicator_.origin.y + indicator_.size.height + (indicator_.size.height > 0 ? kPadding : 0);
     double maxText = box_.size.width - 2 * margin;

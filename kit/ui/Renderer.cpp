@@ -115,8 +115,7 @@ class TreePainter {
 public:
     explicit TreePainter(Canvas& canvas, const FrameDrawing* frame = nullptr)
         : canvas_(canvas), c_(cr(canvas)), frame_(frame)
-    {
-    }
+    {}
 
     // Draws `layer` with the current transform in its superlayer's coordinates.
     void renderInSuperlayer(Layer& layer) { render(layer, true); }
@@ -185,9 +184,8 @@ private:
         p.drawContent(canvas_);
         drawDelegateContent(model);
         auto subs = model.sublayers();
-        std::stable_sort(subs.begin(), subs.end(), [](const auto& a, const auto& b) {
-            return a->zPosition() < b->zPosition();
-        });
+        std::stable_sort(subs.begin(), subs.end(),
+                         [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
         for (auto& sub : subs)
             render(*sub, true);
         cairo_restore(c_);
@@ -353,7 +351,10 @@ PixelRect devicePixels(const AffineTransform& ctm, const Rect& rect)
             clampInt(std::ceil(r.maxY())) + 1};
 }
 
-bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
+bool isWhole(double v)
+{
+    return std::fabs(v - std::round(v)) < 1e-6;
+}
 
 // Subtracts `cut` from `r`: up to four pieces, appended to `out`.
 void subtract(const PixelRect& r, const PixelRect& cut, std::vector<PixelRect>& out)
@@ -389,12 +390,12 @@ public:
 
     void measureRoot(Layer& root, const AffineTransform& ctm) { measure(root, ctm, surface_, false, true); }
 
-    std::vector<PixelRect> oldDamage;   // pixels of the last frame that changed (before any move)
-    std::vector<PixelRect> newDamage;   // pixels of this frame that changed
-    std::vector<PixelRect> shadowed;    // whole extents of layers that cast a shadow
-    std::vector<PixelRect> overlays;    // what draws above a moved scroll container, inside it
+    std::vector<PixelRect> oldDamage; // pixels of the last frame that changed (before any move)
+    std::vector<PixelRect> newDamage; // pixels of this frame that changed
+    std::vector<PixelRect> shadowed;  // whole extents of layers that cast a shadow
+    std::vector<PixelRect> overlays;  // what draws above a moved scroll container, inside it
     std::optional<PixelMove> move;
-    bool animatedAny = false;           // some layer was drawn with running animations
+    bool animatedAny = false; // some layer was drawn with running animations
 
 private:
     PixelRect measure(Layer& model, const AffineTransform& parentCtm, const PixelRect& clip, bool inGroup, bool isRoot)
@@ -431,8 +432,8 @@ private:
             // Only a move by whole device pixels leaves every pixel of the content as it would be
             // drawn afresh.
             const bool wholePixels = isWhole(scrolled.x * ctm.a) && isWhole(scrolled.y * ctm.d);
-            const bool movesHere = !scrollRect.empty() && !move && (scrolled.x != 0 || scrolled.y != 0) && !changed
-                && wholePixels && canMovePixels(model, p, ctm, inGroup, scrollRect, store.scrollRect);
+            const bool movesHere = !scrollRect.empty() && !move && (scrolled.x != 0 || scrolled.y != 0) && !changed &&
+                                   wholePixels && canMovePixels(model, p, ctm, inGroup, scrollRect, store.scrollRect);
             if (movesHere) {
                 move = PixelMove{scrollRect, static_cast<int>(std::lround(-scrolled.x * ctm.a)),
                                  static_cast<int>(std::lround(-scrolled.y * ctm.d)), &model};
@@ -526,8 +527,8 @@ private:
     {
         if (inGroup || rect != lastRect || ctm.b != 0 || ctm.c != 0 || ctm.a <= 0 || ctm.d <= 0)
             return false;
-        if (!p.masksToBounds() || p.backgroundColor().alpha < 1 || p.cornerRadius() > 0 || p.borderWidth() > 0
-            || p.shadowOpacity() > 0 || model.mask() || p.contents() || typeid(p) != typeid(Layer))
+        if (!p.masksToBounds() || p.backgroundColor().alpha < 1 || p.cornerRadius() > 0 || p.borderWidth() > 0 ||
+            p.shadowOpacity() > 0 || model.mask() || p.contents() || typeid(p) != typeid(Layer))
             return false;
         auto* store = LayerRenderer::storeIfAny(model);
         if (store && store->recording)
@@ -695,8 +696,8 @@ void RenderSurface::render(Layer& root, const Color& background)
         last = histories()[this];
     }
     // The same tree drawn here last, by no other surface since, over the same background.
-    const bool continues = last.root == &root && last.frame != 0 && last.frame == rootStore.frame
-        && last.background == background;
+    const bool continues = last.root == &root && last.frame != 0 && last.frame == rootStore.frame &&
+                           last.background == background;
     if (continues && !last.animated && !root.needsRedraw() && !anyAnimating(root)) {
         std::lock_guard<std::mutex> lock(historyLock);
         histories()[this].damage.clear();

@@ -100,9 +100,15 @@ bool Responder::resignFirstResponder()
     return true;
 }
 
-bool Responder::isFirstResponder() const { return gFirstResponder == this; }
+bool Responder::isFirstResponder() const
+{
+    return gFirstResponder == this;
+}
 
-Responder* Responder::currentFirstResponder() { return gFirstResponder; }
+Responder* Responder::currentFirstResponder()
+{
+    return gFirstResponder;
+}
 
 void Responder::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer)
 {
@@ -112,7 +118,8 @@ void Responder::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recogniz
     if (!view)
         return;
     if (!view->isSetUp())
-        Creation::fail("a gesture recognizer was added before set-up: add it in setup(), not in a constructor", typeid(*view));
+        Creation::fail("a gesture recognizer was added before set-up: add it in setup(), not in a constructor",
+                       typeid(*view));
     if (auto old = recognizer->view(); old && old.get() != view)
         old->removeGestureRecognizer(recognizer);
     if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end())

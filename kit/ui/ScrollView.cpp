@@ -20,7 +20,10 @@ constexpr double kPagingFlickVelocity = 200.0;
 // Under this distance (points) a deceleration or bounce is over and snaps to its end.
 constexpr double kSettleDistance = 0.5;
 
-double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+double clampTo(double v, double lo, double hi)
+{
+    return std::max(lo, std::min(v, hi));
+}
 
 // The platform's rubber band: the further past the edge, the less the content follows the finger.
 double rubberBand(double excess, double dimension)
@@ -30,11 +33,17 @@ double rubberBand(double excess, double dimension)
     return (1.0 - 1.0 / (excess * 0.55 / dimension + 1.0)) * dimension;
 }
 
-double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
+double easeInOut(double t)
+{
+    return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+}
 
 } // namespace
 
-std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) { return kit::create<ScrollView>(frame); }
+std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame)
+{
+    return kit::create<ScrollView>(frame);
+}
 
 ScrollView::ScrollView(const Rect& frame) : View(frame)
 {
@@ -51,7 +60,10 @@ ScrollView::~ScrollView()
 
 // --- Geometry ----------------------------------------------------------------------------------------
 
-Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+Point ScrollView::minimumContentOffset() const
+{
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 Point ScrollView::maximumContentOffset() const
 {
@@ -208,8 +220,9 @@ Point ScrollView::pagedTarget(Point velocity) const
         index = clampTo(index, std::ceil(lo / size - 1e-9), std::max(0.0, maxIndex));
         return index * size;
     };
-    return {canScrollHorizontally() ? axis(offset.x, dragStartOffset_.x, velocity.x, page.width, min.x, max.x) : offset.x,
-            canScrollVertically() ? axis(offset.y, dragStartOffset_.y, velocity.y, page.height, min.y, max.y) : offset.y};
+    return {
+        canScrollHorizontally() ? axis(offset.x, dragStartOffset_.x, velocity.x, page.width, min.x, max.x) : offset.x,
+        canScrollVertically() ? axis(offset.y, dragStartOffset_.y, velocity.y, page.height, min.y, max.y) : offset.y};
 }
 
 void ScrollView::endDragging(Point fingerVelocity)
@@ -492,7 +505,8 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated)
     double scale = clampTo(std::min(b.width / rect.width(), b.height / rect.height()), minimumZoomScale_,
                            std::max(minimumZoomScale_, maximumZoomScale_));
     applyZoom(scale, {0, 0});
-    Point centre{(rect.x() + rect.width() / 2) * scale - b.width / 2, (rect.y() + rect.height() / 2) * scale - b.height / 2};
+    Point centre{(rect.x() + rect.width() / 2) * scale - b.width / 2,
+                 (rect.y() + rect.height() / 2) * scale - b.height / 2};
     setContentOffset(clampedOffset(centre), animated);
 }
 

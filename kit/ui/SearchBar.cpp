@@ -47,7 +47,10 @@ private:
     SearchBar* bar_;
 };
 
-std::shared_ptr<SearchBar> SearchBar::create(const Rect& frame) { return kit::create<SearchBar>(frame); }
+std::shared_ptr<SearchBar> SearchBar::create(const Rect& frame)
+{
+    return kit::create<SearchBar>(frame);
+}
 
 SearchBar::SearchBar(const Rect& frame) : View(frame) {}
 
@@ -69,10 +72,12 @@ void SearchBar::setup()
     content_->addSubview(background_);
     content_->addSubview(field_);
     // The bar owns its field; the target goes in the destructor, so `this` never dangles.
-    changeTarget_ = field_->addTarget([this] {
-        if (auto d = delegate_.lock())
-            d->textDidChange(*this, field_->text());
-    }, ControlEvents::editingChanged);
+    changeTarget_ = field_->addTarget(
+        [this] {
+            if (auto d = delegate_.lock())
+                d->textDidChange(*this, field_->text());
+        },
+        ControlEvents::editingChanged);
 }
 
 SearchBar::~SearchBar()
@@ -81,13 +86,25 @@ SearchBar::~SearchBar()
     field_->removeTarget(changeTarget_);
 }
 
-const std::string& SearchBar::text() const { return field_->text(); }
+const std::string& SearchBar::text() const
+{
+    return field_->text();
+}
 
-void SearchBar::setText(std::string text) { field_->setText(std::move(text)); }
+void SearchBar::setText(std::string text)
+{
+    field_->setText(std::move(text));
+}
 
-const std::string& SearchBar::placeholder() const { return field_->placeholder(); }
+const std::string& SearchBar::placeholder() const
+{
+    return field_->placeholder();
+}
 
-void SearchBar::setPlaceholder(std::string placeholder) { field_->setPlaceholder(std::move(placeholder)); }
+void SearchBar::setPlaceholder(std::string placeholder)
+{
+    field_->setPlaceholder(std::move(placeholder));
+}
 
 namespace {
 std::optional<Color>& cancelAppearance()
@@ -97,9 +114,15 @@ std::optional<Color>& cancelAppearance()
 }
 } // namespace
 
-void SearchBar::setAppearanceCancelButtonTintColor(std::optional<Color> color) { cancelAppearance() = color; }
+void SearchBar::setAppearanceCancelButtonTintColor(std::optional<Color> color)
+{
+    cancelAppearance() = color;
+}
 
-std::optional<Color> SearchBar::appearanceCancelButtonTintColor() { return cancelAppearance(); }
+std::optional<Color> SearchBar::appearanceCancelButtonTintColor()
+{
+    return cancelAppearance();
+}
 
 void SearchBar::setShowsCancelButton(bool shows, bool animated)
 {
@@ -112,13 +135,15 @@ void SearchBar::setShowsCancelButton(bool shows, bool animated)
         if (auto tint = appearanceCancelButtonTintColor())
             cancelButton_->setTintColor(*tint);
         std::weak_ptr<SearchBar> weak = std::static_pointer_cast<SearchBar>(weak_from_this().lock());
-        cancelButton_->addTarget([weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (auto d = self->delegate_.lock())
-                d->searchBarCancelButtonClicked(*self);
-        }, ControlEvents::touchUpInside);
+        cancelButton_->addTarget(
+            [weak] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (auto d = self->delegate_.lock())
+                    d->searchBarCancelButtonClicked(*self);
+            },
+            ControlEvents::touchUpInside);
         content_->addSubview(cancelButton_);
     }
     if (cancelButton_)
@@ -138,15 +163,30 @@ void SearchBar::setBarTintColor(const Color& color)
     background_->setBackgroundColor(color);
 }
 
-void SearchBar::setKeyboardType(KeyboardType type) { field_->setKeyboardType(type); }
+void SearchBar::setKeyboardType(KeyboardType type)
+{
+    field_->setKeyboardType(type);
+}
 
-bool SearchBar::becomeFirstResponder() { return field_->becomeFirstResponder(); }
+bool SearchBar::becomeFirstResponder()
+{
+    return field_->becomeFirstResponder();
+}
 
-bool SearchBar::resignFirstResponder() { return field_->resignFirstResponder(); }
+bool SearchBar::resignFirstResponder()
+{
+    return field_->resignFirstResponder();
+}
 
-bool SearchBar::isFirstResponder() const { return field_->isFirstResponder(); }
+bool SearchBar::isFirstResponder() const
+{
+    return field_->isFirstResponder();
+}
 
-Size SearchBar::sizeThatFits(Size size) const { return {size.width, 44}; }
+Size SearchBar::sizeThatFits(Size size) const
+{
+    return {size.width, 44};
+}
 
 void SearchBar::layoutSubviews()
 {

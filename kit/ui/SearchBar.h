@@ -16,12 +16,24 @@ class TextField;
 class SearchBarDelegate {
 public:
     virtual ~SearchBarDelegate() = default;
-    virtual bool searchBarShouldBeginEditing(SearchBar& bar) { (void)bar; return true; }
+    virtual bool searchBarShouldBeginEditing(SearchBar& bar)
+    {
+        (void)bar;
+        return true;
+    }
     virtual void searchBarTextDidBeginEditing(SearchBar& bar) { (void)bar; }
-    virtual bool searchBarShouldEndEditing(SearchBar& bar) { (void)bar; return true; }
+    virtual bool searchBarShouldEndEditing(SearchBar& bar)
+    {
+        (void)bar;
+        return true;
+    }
     virtual void searchBarTextDidEndEditing(SearchBar& bar) { (void)bar; }
     // After every change of the text, pre-edit text included (the field's marked range tells).
-    virtual void textDidChange(SearchBar& bar, const std::string& searchText) { (void)bar; (void)searchText; }
+    virtual void textDidChange(SearchBar& bar, const std::string& searchText)
+    {
+        (void)bar;
+        (void)searchText;
+    }
     virtual bool shouldChangeTextInRange(SearchBar& bar, TextRange range, const std::string& text)
     {
         (void)bar;

@@ -6,8 +6,8 @@
 
 namespace kit {
 
-std::shared_ptr<SearchDisplayController> SearchDisplayController::makeWithSearchBar(const std::shared_ptr<SearchBar>& searchBar,
-    const std::shared_ptr<ViewController>& contentsController)
+std::shared_ptr<SearchDisplayController> SearchDisplayController::makeWithSearchBar(
+    const std::shared_ptr<SearchBar>& searchBar, const std::shared_ptr<ViewController>& contentsController)
 {
     auto controller = std::make_shared<SearchDisplayController>();
     controller->searchBar_ = searchBar;

@@ -31,10 +31,11 @@ public:
 // cancel button), and while the bar holds text a results table covers the contents controller's
 // view. The cancel button ends the search, empties the bar and takes the table away. Its owner
 // keeps it and stays the search bar's delegate through it (bar events are passed on).
-class SearchDisplayController final : public SearchBarDelegate, public std::enable_shared_from_this<SearchDisplayController> {
+class SearchDisplayController final : public SearchBarDelegate,
+                                      public std::enable_shared_from_this<SearchDisplayController> {
 public:
-    static std::shared_ptr<SearchDisplayController> makeWithSearchBar(const std::shared_ptr<SearchBar>& searchBar,
-        const std::shared_ptr<ViewController>& contentsController);
+    static std::shared_ptr<SearchDisplayController> makeWithSearchBar(
+        const std::shared_ptr<SearchBar>& searchBar, const std::shared_ptr<ViewController>& contentsController);
 
     const std::shared_ptr<SearchBar>& searchBar() const { return searchBar_; }
     std::shared_ptr<ViewController> searchContentsController() const { return contents_.lock(); }

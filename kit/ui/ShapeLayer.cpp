@@ -125,8 +125,7 @@ double pathLength(const Path& path)
             x = startX;
             y = startY;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     cairo_path_destroy(flat);

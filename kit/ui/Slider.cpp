@@ -18,7 +18,10 @@ constexpr double kTrack = 2;
 
 // --- Slider ------------------------------------------------------------------------------------------
 
-std::shared_ptr<Slider> Slider::create(const Rect& frame) { return kit::create<Slider>(frame); }
+std::shared_ptr<Slider> Slider::create(const Rect& frame)
+{
+    return kit::create<Slider>(frame);
+}
 
 Slider::Slider(const Rect& frame) : Control(frame) {}
 
@@ -67,9 +70,18 @@ void Slider::setMaximumValue(double v)
     setValue(value_);
 }
 
-void Slider::setMinimumTrackTintColor(const Color& c) { minTrack_->setBackgroundColor(c); }
-void Slider::setMaximumTrackTintColor(const Color& c) { maxTrack_->setBackgroundColor(c); }
-void Slider::setThumbTintColor(const Color& c) { thumb_->setBackgroundColor(c); }
+void Slider::setMinimumTrackTintColor(const Color& c)
+{
+    minTrack_->setBackgroundColor(c);
+}
+void Slider::setMaximumTrackTintColor(const Color& c)
+{
+    maxTrack_->setBackgroundColor(c);
+}
+void Slider::setThumbTintColor(const Color& c)
+{
+    thumb_->setBackgroundColor(c);
+}
 
 Rect Slider::thumbRect() const
 {
@@ -127,7 +139,10 @@ constexpr double kDotSpacing = 9;
 constexpr double kPageControlHeight = 37;
 } // namespace
 
-std::shared_ptr<PageControl> PageControl::create(const Rect& frame) { return kit::create<PageControl>(frame); }
+std::shared_ptr<PageControl> PageControl::create(const Rect& frame)
+{
+    return kit::create<PageControl>(frame);
+}
 
 PageControl::PageControl(const Rect& frame) : Control(frame) {}
 
@@ -138,7 +153,10 @@ Size PageControl::sizeForNumberOfPages(int64_t pages)
     return {double(pages) * kDot + double(pages - 1) * kDotSpacing, kPageControlHeight};
 }
 
-Size PageControl::sizeThatFits(Size) const { return sizeForNumberOfPages(pages_); }
+Size PageControl::sizeThatFits(Size) const
+{
+    return sizeForNumberOfPages(pages_);
+}
 
 void PageControl::setNumberOfPages(int64_t n)
 {
@@ -232,18 +250,23 @@ void PageControl::endTrackingWithTouch(const Touch* touch, const Event*)
 
 // --- Activity indicator ------------------------------------------------------------------------------
 
-std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::create(Style style) { return kit::create<ActivityIndicatorView>(style); }
+std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::create(Style style)
+{
+    return kit::create<ActivityIndicatorView>(style);
+}
 
 ActivityIndicatorView::ActivityIndicatorView(Style style)
-    : View(style == Style::whiteLarge ? Rect{0, 0, 37, 37} : Rect{0, 0, 20, 20})
-    , style_(style)
-    , color_(style == Style::gray ? Color::fromWhite(0.5) : Color::whiteColor())
+    : View(style == Style::whiteLarge ? Rect{0, 0, 37, 37} : Rect{0, 0, 20, 20}), style_(style),
+      color_(style == Style::gray ? Color::fromWhite(0.5) : Color::whiteColor())
 {
     View::setHidden(true);
     setUserInteractionEnabled(false);
 }
 
-Size ActivityIndicatorView::sizeThatFits(Size) const { return style_ == Style::whiteLarge ? Size{37, 37} : Size{20, 20}; }
+Size ActivityIndicatorView::sizeThatFits(Size) const
+{
+    return style_ == Style::whiteLarge ? Size{37, 37} : Size{20, 20};
+}
 
 void ActivityIndicatorView::setColor(const Color& color)
 {
@@ -304,7 +327,10 @@ void ActivityIndicatorView::draw(Canvas& canvas, const Rect& rect)
 
 // --- Progress view -----------------------------------------------------------------------------------
 
-std::shared_ptr<ProgressView> ProgressView::create(const Rect& frame) { return kit::create<ProgressView>(frame); }
+std::shared_ptr<ProgressView> ProgressView::create(const Rect& frame)
+{
+    return kit::create<ProgressView>(frame);
+}
 
 ProgressView::ProgressView(const Rect& frame) : View({frame.x(), frame.y(), frame.width(), 2})
 {
@@ -328,8 +354,14 @@ void ProgressView::setProgress(double progress, bool animated)
         setNeedsLayout();
 }
 
-void ProgressView::setProgressTintColor(const Color& c) { bar_->setBackgroundColor(c); }
-void ProgressView::setTrackTintColor(const Color& c) { setBackgroundColor(c); }
+void ProgressView::setProgressTintColor(const Color& c)
+{
+    bar_->setBackgroundColor(c);
+}
+void ProgressView::setTrackTintColor(const Color& c)
+{
+    setBackgroundColor(c);
+}
 
 void ProgressView::layoutSubviews()
 {

@@ -36,10 +36,11 @@ const std::map<char, Strokes>& alphabet()
 
 } // namespace
 
-std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScrollView(const std::shared_ptr<View>& scrollView,
-    ScrollHooks hooks, std::function<void()> refreshAction, Settings settings)
+std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScrollView(
+    const std::shared_ptr<View>& scrollView, ScrollHooks hooks, std::function<void()> refreshAction, Settings settings)
 {
-    auto control = kit::create<StoreHouseRefreshControl>(std::move(hooks), std::move(refreshAction), std::move(settings));
+    auto control = kit::create<StoreHouseRefreshControl>(std::move(hooks), std::move(refreshAction),
+                                                         std::move(settings));
     if (scrollView) {
         Rect b = scrollView->bounds();
         control->setFrame({0, -control->settings_.dropHeight, b.size.width, control->settings_.dropHeight});
@@ -48,8 +49,8 @@ std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScro
     return control;
 }
 
-std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScrollView(const std::shared_ptr<ScrollView>& scrollView,
-    std::function<void()> refreshAction, Settings settings)
+std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScrollView(
+    const std::shared_ptr<ScrollView>& scrollView, std::function<void()> refreshAction, Settings settings)
 {
     std::weak_ptr<ScrollView> weak = scrollView;
     ScrollHooks hooks;
@@ -68,10 +69,12 @@ std::shared_ptr<StoreHouseRefreshControl> StoreHouseRefreshControl::attachToScro
             s->setContentInset(inset);
         }
     };
-    return attachToScrollView(std::static_pointer_cast<View>(scrollView), std::move(hooks), std::move(refreshAction), std::move(settings));
+    return attachToScrollView(std::static_pointer_cast<View>(scrollView), std::move(hooks), std::move(refreshAction),
+                              std::move(settings));
 }
 
-StoreHouseRefreshControl::StoreHouseRefreshControl(ScrollHooks hooks, std::function<void()> refreshAction, Settings settings)
+StoreHouseRefreshControl::StoreHouseRefreshControl(ScrollHooks hooks, std::function<void()> refreshAction,
+                                                   Settings settings)
     : View(Rect{}), hooks_(std::move(hooks)), action_(std::move(refreshAction)), settings_(std::move(settings))
 {
     setOpaque(false);
@@ -145,7 +148,8 @@ void StoreHouseRefreshControl::finishingLoading()
     if (hooks_.setContentInsetTop)
         hooks_.setContentInsetTop(originalTopInset_);
     uint64_t generation = ++generation_;
-    std::weak_ptr<StoreHouseRefreshControl> weak = std::static_pointer_cast<StoreHouseRefreshControl>(weak_from_this().lock());
+    std::weak_ptr<StoreHouseRefreshControl> weak = std::static_pointer_cast<StoreHouseRefreshControl>(
+        weak_from_this().lock());
     auto reset = [weak, generation] {
         auto self = weak.lock();
         if (!self || self->generation_ != generation)
@@ -170,7 +174,8 @@ void StoreHouseRefreshControl::updateHeaderTopInset(double inset)
 void StoreHouseRefreshControl::startLoadingAnimation()
 {
     highlighted_ = 0;
-    std::weak_ptr<StoreHouseRefreshControl> weak = std::static_pointer_cast<StoreHouseRefreshControl>(weak_from_this().lock());
+    std::weak_ptr<StoreHouseRefreshControl> weak = std::static_pointer_cast<StoreHouseRefreshControl>(
+        weak_from_this().lock());
     double interval = std::max(0.02, settings_.internalAnimationFactor / std::max<size_t>(1, segments_.size()));
     loadingTimer_ = Timer::scheduled(interval, true, [weak](Timer& timer) {
         auto self = weak.lock();
@@ -212,7 +217,7 @@ void StoreHouseRefreshControl::draw(Canvas& canvas, const Rect& rect)
         auto place = [&](Point p) {
             double dx = p.x - mid.x, dy = p.y - mid.y;
             return Point{origin.x + mid.x + s.scatter.x * away + dx * std::cos(angle) - dy * std::sin(angle),
-                origin.y + mid.y + s.scatter.y * away + dx * std::sin(angle) + dy * std::cos(angle)};
+                         origin.y + mid.y + s.scatter.y * away + dx * std::sin(angle) + dy * std::cos(angle)};
         };
         Path line;
         line.moveTo(place(s.start));

@@ -41,11 +41,14 @@ public:
 
     // Adds the control to `scrollView` (above its content) and returns it.
     static std::shared_ptr<StoreHouseRefreshControl> attachToScrollView(const std::shared_ptr<View>& scrollView,
-        ScrollHooks hooks, std::function<void()> refreshAction, Settings settings);
+                                                                        ScrollHooks hooks,
+                                                                        std::function<void()> refreshAction,
+                                                                        Settings settings);
 
     // The same for a scroll view (a table): the hooks read and set its offset and top inset.
     static std::shared_ptr<StoreHouseRefreshControl> attachToScrollView(const std::shared_ptr<ScrollView>& scrollView,
-        std::function<void()> refreshAction, Settings settings);
+                                                                        std::function<void()> refreshAction,
+                                                                        Settings settings);
 
     ~StoreHouseRefreshControl() override;
 

@@ -5,7 +5,10 @@
 
 namespace kit {
 
-std::shared_ptr<Switch> Switch::create(const Rect& frame) { return kit::create<Switch>(frame); }
+std::shared_ptr<Switch> Switch::create(const Rect& frame)
+{
+    return kit::create<Switch>(frame);
+}
 
 Switch::Switch(const Rect& frame) : Control({frame.origin, Size{51, 31}}) {}
 
@@ -58,7 +61,10 @@ void Switch::refresh()
     setAlpha(isEnabled() ? 1 : 0.5);
 }
 
-void Switch::layoutSubviews() { track_->setFrame(bounds()); }
+void Switch::layoutSubviews()
+{
+    track_->setFrame(bounds());
+}
 
 void Switch::endTrackingWithTouch(const Touch* touch, const Event*)
 {

@@ -16,7 +16,11 @@ public:
     Color thumbTintColor() const { return thumbTint_; }
     void setThumbTintColor(const Color& color);
 
-    Size sizeThatFits(Size size) const override { (void)size; return {51, 31}; }
+    Size sizeThatFits(Size size) const override
+    {
+        (void)size;
+        return {51, 31};
+    }
     void endTrackingWithTouch(const Touch* touch, const Event* event) override;
 
 protected:

@@ -10,7 +10,8 @@
 
 namespace kit {
 
-std::shared_ptr<TabBarItem> TabBarItem::makeWithTitle(std::string title, std::shared_ptr<Image> image, std::shared_ptr<Image> selectedImage)
+std::shared_ptr<TabBarItem> TabBarItem::makeWithTitle(std::string title, std::shared_ptr<Image> image,
+                                                      std::shared_ptr<Image> selectedImage)
 {
     auto item = std::make_shared<TabBarItem>();
     item->title_ = std::move(title);
@@ -65,7 +66,10 @@ void TabBar::setBarTintColor(std::optional<Color> color)
     setBackgroundColor(color.value_or(Color::fromWhite(0.97)));
 }
 
-std::shared_ptr<TabBarItem> TabBar::selectedItem() const { return selected_ < items_.size() ? items_[selected_] : nullptr; }
+std::shared_ptr<TabBarItem> TabBar::selectedItem() const
+{
+    return selected_ < items_.size() ? items_[selected_] : nullptr;
+}
 
 void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items)
 {

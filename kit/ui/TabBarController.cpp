@@ -120,7 +120,10 @@ void TabBarController::show(size_t index, bool callbacks)
         to->endAppearanceTransition();
 }
 
-void TabBarController::setTabBarHidden(bool hidden) { tabBar()->setHidden(hidden); }
+void TabBarController::setTabBarHidden(bool hidden)
+{
+    tabBar()->setHidden(hidden);
+}
 
 void TabBarController::refreshTabBar()
 {

@@ -13,7 +13,7 @@ class Image;
 class TabBarItem final {
 public:
     static std::shared_ptr<TabBarItem> makeWithTitle(std::string title, std::shared_ptr<Image> image,
-        std::shared_ptr<Image> selectedImage);
+                                                     std::shared_ptr<Image> selectedImage);
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title);

@@ -158,9 +158,11 @@ double TableView::defaultHeaderHeight(int64_t section, bool header)
         return header ? kGroupedHeaderHeight : kGroupedFooterHeight;
     auto ds = dataSource_.lock();
     auto d = tableDelegate_.lock();
-    bool hasTitle = ds && (header ? ds->titleForHeaderInSection(*this, section)
-                                  : ds->titleForFooterInSection(*this, section)).has_value();
-    bool hasView = d && (header ? d->viewForHeaderInSection(*this, section) : d->viewForFooterInSection(*this, section));
+    bool hasTitle = ds &&
+                    (header ? ds->titleForHeaderInSection(*this, section) : ds->titleForFooterInSection(*this, section))
+                        .has_value();
+    bool hasView = d &&
+                   (header ? d->viewForHeaderInSection(*this, section) : d->viewForFooterInSection(*this, section));
     return hasTitle || hasView ? kPlainTitleHeight : 0;
 }
 
@@ -441,7 +443,8 @@ void TableView::layoutSupplementaries()
                 continue;
             auto& view = views[i];
             if (!view) {
-                view = d ? (header ? d->viewForHeaderInSection(*this, i) : d->viewForFooterInSection(*this, i)) : nullptr;
+                view = d ? (header ? d->viewForHeaderInSection(*this, i) : d->viewForFooterInSection(*this, i))
+                         : nullptr;
                 if (!view && ds) {
                     auto title = header ? ds->titleForHeaderInSection(*this, i) : ds->titleForFooterInSection(*this, i);
                     auto label = Label::create();
@@ -498,7 +501,10 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 
 // --- Updates ---------------------------------------------------------------------------------------------
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates()
+{
+    ++updateDepth_;
+}
 
 void TableView::endUpdates()
 {
@@ -636,7 +642,8 @@ void TableView::applyUpdates(std::vector<Update> updates)
     for (int64_t i = 0; consistent && i < static_cast<int64_t>(oldCounts.size()); ++i) {
         bool deletedSection = false;
         for (const auto& u : updates)
-            deletedSection |= (u.kind == Update::deleteSection || u.kind == Update::reloadSection) && u.path.section == i;
+            deletedSection |= (u.kind == Update::deleteSection || u.kind == Update::reloadSection) &&
+                              u.path.section == i;
         if (deletedSection)
             continue;
         auto section = remap({i, -1}, updates);
@@ -691,7 +698,10 @@ std::optional<IndexPath> TableView::indexPathForSelectedRow() const
     return *selected_.begin();
 }
 
-std::vector<IndexPath> TableView::indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
+{
+    return {selected_.begin(), selected_.end()};
+}
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
                                      TableViewScrollPosition position)
@@ -761,7 +771,8 @@ bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& indexPath)
 {
     auto ds = dataSource_.lock();
     auto d = tableDelegate_.lock();
-    if (!ds || indexPath.row >= numberOfRowsInSection(indexPath.section) || !ds->canEditRowAtIndexPath(*this, indexPath))
+    if (!ds || indexPath.row >= numberOfRowsInSection(indexPath.section) ||
+        !ds->canEditRowAtIndexPath(*this, indexPath))
         return false;
     if (d && d->editingStyleForRowAtIndexPath(*this, indexPath) != TableViewCellEditingStyle::deleteStyle)
         return false;

@@ -260,8 +260,8 @@ private:
         double headerHeight = 0, footerHeight = 0;
         std::vector<double> rowHeights;
         std::vector<bool> measured;
-        double top = 0;                 // y of the header
-        std::vector<double> rowTops;    // y of each row
+        double top = 0;              // y of the header
+        std::vector<double> rowTops; // y of each row
         double height() const;
     };
     struct Update {

@@ -45,7 +45,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel()
         detailTextLabel_ = Label::create();
         detailTextLabel_->setFont(Font::systemFont(style_ == TableViewCellStyle::subtitle ? 12 : 17));
         detailTextLabel_->setTextColor(style_ == TableViewCellStyle::value1 ? Color(0.56, 0.56, 0.58, 1)
-                                                                             : Color::blackColor());
+                                                                            : Color::blackColor());
         contentView_->addSubview(detailTextLabel_);
         setNeedsLayout();
     }

@@ -38,11 +38,17 @@ std::shared_ptr<Image> clearButtonImage(const Color& disc)
     return context.image();
 }
 
-std::shared_ptr<void> asObject(View& view) { return std::static_pointer_cast<void>(view.shared_from_this()); }
+std::shared_ptr<void> asObject(View& view)
+{
+    return std::static_pointer_cast<void>(view.shared_from_this());
+}
 
 } // namespace
 
-std::shared_ptr<TextField> TextField::create(const Rect& frame) { return kit::create<TextField>(frame); }
+std::shared_ptr<TextField> TextField::create(const Rect& frame)
+{
+    return kit::create<TextField>(frame);
+}
 
 TextField::TextField(const Rect& frame) : Control(frame)
 {
@@ -69,7 +75,9 @@ void TextField::setText(std::string text)
 
 AttributedString TextField::attributedText() const
 {
-    AttributedString s = attributedText_ && attributedText_->string() == buffer_.text() ? *attributedText_ : AttributedString(buffer_.text());
+    AttributedString s = attributedText_ && attributedText_->string() == buffer_.text()
+                             ? *attributedText_
+                             : AttributedString(buffer_.text());
     TextAttributes base = TextAttributes::make(font_, textColor_);
     ParagraphStyle p;
     p.alignment = alignment_;
@@ -151,10 +159,12 @@ void TextField::setClearButtonMode(TextFieldViewMode mode)
         clearButton_->setImage(clearButtonImage(Color::fromRGB255(180, 180, 186)), ControlState::normal);
         clearButton_->setImage(clearButtonImage(Color::fromRGB255(140, 140, 146)), ControlState::highlighted);
         std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(weak_from_this().lock());
-        clearButton_->addTarget([weak] {
-            if (auto self = weak.lock())
-                self->clearText();
-        }, ControlEvents::touchUpInside);
+        clearButton_->addTarget(
+            [weak] {
+                if (auto self = weak.lock())
+                    self->clearText();
+            },
+            ControlEvents::touchUpInside);
         addSubview(clearButton_);
     }
     setNeedsLayout();
@@ -203,7 +213,10 @@ bool TextField::showsView(TextFieldViewMode mode, bool hasContent) const
     return false;
 }
 
-bool TextField::clearButtonShown() const { return clearButton_ && showsView(clearButtonMode_, !buffer_.text().empty()); }
+bool TextField::clearButtonShown() const
+{
+    return clearButton_ && showsView(clearButtonMode_, !buffer_.text().empty());
+}
 
 // --- Geometry --------------------------------------------------------------------------------------
 
@@ -220,7 +233,8 @@ Rect TextField::rightViewRectForBounds(const Rect& bounds) const
     if (!rightView_)
         return {};
     Size s = rightView_->frame().size;
-    return {bounds.origin.x + bounds.size.width - s.width, bounds.origin.y + (bounds.size.height - s.height) / 2, s.width, s.height};
+    return {bounds.origin.x + bounds.size.width - s.width, bounds.origin.y + (bounds.size.height - s.height) / 2,
+            s.width, s.height};
 }
 
 Rect TextField::clearButtonRectForBounds(const Rect& bounds) const
@@ -228,7 +242,8 @@ Rect TextField::clearButtonRectForBounds(const Rect& bounds) const
     double right = bounds.origin.x + bounds.size.width;
     if (rightView_ && showsView(rightViewMode_, true))
         right -= rightView_->frame().size.width;
-    return {right - kClearButtonSide - 6, bounds.origin.y + (bounds.size.height - kClearButtonSide) / 2, kClearButtonSide, kClearButtonSide};
+    return {right - kClearButtonSide - 6, bounds.origin.y + (bounds.size.height - kClearButtonSide) / 2,
+            kClearButtonSide, kClearButtonSide};
 }
 
 Rect TextField::textRectForBounds(const Rect& bounds) const
@@ -309,7 +324,10 @@ void TextField::draw(Canvas& canvas, const Rect& rect)
         drawTextInRect(canvas, area);
     if (editing_ && !buffer_.marked()) {
         // The caret, at the end of the selection.
-        AttributedString before(utf16Prefix(displayedText(), secure_ ? composedCharacterRanges(utf16Prefix(buffer_.text(), buffer_.selection().end())).size() : buffer_.selection().end()),
+        AttributedString before(
+            utf16Prefix(displayedText(),
+                        secure_ ? composedCharacterRanges(utf16Prefix(buffer_.text(), buffer_.selection().end())).size()
+                                : buffer_.selection().end()),
             TextAttributes::make(font_, textColor_));
         double x = area.origin.x + std::min(before.size().width, area.size.width);
         double h = std::ceil(font_.lineHeight());
@@ -319,7 +337,8 @@ void TextField::draw(Canvas& canvas, const Rect& rect)
 
 void TextField::drawTextInRect(Canvas& canvas, const Rect& rect)
 {
-    AttributedString s = secure_ ? AttributedString(displayedText(), TextAttributes::make(font_, textColor_)) : attributedText();
+    AttributedString s = secure_ ? AttributedString(displayedText(), TextAttributes::make(font_, textColor_))
+                                 : attributedText();
     if (buffer_.marked() && !secure_) {
         TextAttributes underline;
         underline.underlineStyle = UnderlineStyle::single;
@@ -359,7 +378,10 @@ void TextField::drawPlaceholderInRect(Canvas& canvas, const Rect& rect)
 
 // --- Responder -------------------------------------------------------------------------------------
 
-bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
+bool TextField::canBecomeFirstResponder() const
+{
+    return isEnabled();
+}
 
 bool TextField::becomeFirstResponder()
 {

@@ -23,9 +23,17 @@ inline constexpr const char* kTextFieldTextDidEndEditingNotification = "UITextFi
 class TextFieldDelegate {
 public:
     virtual ~TextFieldDelegate() = default;
-    virtual bool textFieldShouldBeginEditing(TextField& field) { (void)field; return true; }
+    virtual bool textFieldShouldBeginEditing(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
     virtual void textFieldDidBeginEditing(TextField& field) { (void)field; }
-    virtual bool textFieldShouldEndEditing(TextField& field) { (void)field; return true; }
+    virtual bool textFieldShouldEndEditing(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
     virtual void textFieldDidEndEditing(TextField& field) { (void)field; }
     // Asked before every edit that changes the text (typing, deleting, pasting, committing pre-edit
     // text); `range` is in UTF-16 units of the current text. Refusing leaves the text as it was.
@@ -36,8 +44,16 @@ public:
         (void)replacement;
         return true;
     }
-    virtual bool textFieldShouldClear(TextField& field) { (void)field; return true; }
-    virtual bool textFieldShouldReturn(TextField& field) { (void)field; return true; }
+    virtual bool textFieldShouldClear(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
+    virtual bool textFieldShouldReturn(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
 };
 
 enum class TextBorderStyle { none, line, bezel, roundedRect };

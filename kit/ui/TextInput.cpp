@@ -29,7 +29,10 @@ void endTextInput()
         Keyboard::shared().hide();
 }
 
-TextInput* activeTextInput() { return dynamic_cast<TextInput*>(Responder::currentFirstResponder()); }
+TextInput* activeTextInput()
+{
+    return dynamic_cast<TextInput*>(Responder::currentFirstResponder());
+}
 
 bool endEditing(View& view, bool force)
 {

@@ -9,10 +9,16 @@
 namespace kit {
 
 namespace {
-std::shared_ptr<void> asObject(View& view) { return std::static_pointer_cast<void>(view.shared_from_this()); }
+std::shared_ptr<void> asObject(View& view)
+{
+    return std::static_pointer_cast<void>(view.shared_from_this());
+}
 } // namespace
 
-std::shared_ptr<TextView> TextView::create(const Rect& frame) { return kit::create<TextView>(frame); }
+std::shared_ptr<TextView> TextView::create(const Rect& frame)
+{
+    return kit::create<TextView>(frame);
+}
 
 TextView::TextView(const Rect& frame) : View(frame)
 {
@@ -204,7 +210,8 @@ void TextView::endEditingNow()
 
 void TextView::touchesEnded(const TouchSet& touches, const Event* event)
 {
-    if (editable_ && !isFirstResponder() && !touches.empty() && bounds().contains(touches.front()->locationInView(this))) {
+    if (editable_ && !isFirstResponder() && !touches.empty() &&
+        bounds().contains(touches.front()->locationInView(this))) {
         becomeFirstResponder();
         return;
     }

@@ -22,9 +22,17 @@ inline constexpr const char* kTextViewTextDidEndEditingNotification = "UITextVie
 class TextViewDelegate {
 public:
     virtual ~TextViewDelegate() = default;
-    virtual bool textViewShouldBeginEditing(TextView& textView) { (void)textView; return true; }
+    virtual bool textViewShouldBeginEditing(TextView& textView)
+    {
+        (void)textView;
+        return true;
+    }
     virtual void textViewDidBeginEditing(TextView& textView) { (void)textView; }
-    virtual bool textViewShouldEndEditing(TextView& textView) { (void)textView; return true; }
+    virtual bool textViewShouldEndEditing(TextView& textView)
+    {
+        (void)textView;
+        return true;
+    }
     virtual void textViewDidEndEditing(TextView& textView) { (void)textView; }
     // Asked before every edit (typing, a line break, deleting, committing pre-edit text).
     virtual bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text)

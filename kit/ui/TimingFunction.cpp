@@ -7,7 +7,10 @@
 
 namespace kit {
 
-double currentMediaTime() { return Clock::monotonic(); }
+double currentMediaTime()
+{
+    return Clock::monotonic();
+}
 
 TimingFunction TimingFunction::named(Name name)
 {

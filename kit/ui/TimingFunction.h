@@ -19,8 +19,7 @@ public:
     constexpr TimingFunction() = default; // linear
     constexpr TimingFunction(double c1x, double c1y, double c2x, double c2y)
         : c1x_(c1x), c1y_(c1y), c2x_(c2x), c2y_(c2y)
-    {
-    }
+    {}
     static TimingFunction named(Name name);
     static TimingFunction linear() { return named(Name::linear); }
     static TimingFunction easeIn() { return named(Name::easeIn); }

@@ -35,7 +35,10 @@ Arena& arena()
 
 namespace gesture_arena {
 
-std::vector<std::shared_ptr<GestureRecognizer>> participants() { return arena().participants; }
+std::vector<std::shared_ptr<GestureRecognizer>> participants()
+{
+    return arena().participants;
+}
 
 void join(const std::shared_ptr<GestureRecognizer>& r)
 {

@@ -10,35 +10,26 @@ ContentsGravity gravityForContentMode(ContentMode mode)
 {
     switch (mode) {
     case ContentMode::scaleToFill:
-    case ContentMode::redraw:
-        return ContentsGravity::resize;
-    case ContentMode::scaleAspectFit:
-        return ContentsGravity::resizeAspect;
-    case ContentMode::scaleAspectFill:
-        return ContentsGravity::resizeAspectFill;
-    case ContentMode::center:
-        return ContentsGravity::center;
-    case ContentMode::top:
-        return ContentsGravity::top;
-    case ContentMode::bottom:
-        return ContentsGravity::bottom;
-    case ContentMode::left:
-        return ContentsGravity::left;
-    case ContentMode::right:
-        return ContentsGravity::right;
-    case ContentMode::topLeft:
-        return ContentsGravity::topLeft;
-    case ContentMode::topRight:
-        return ContentsGravity::topRight;
-    case ContentMode::bottomLeft:
-        return ContentsGravity::bottomLeft;
-    case ContentMode::bottomRight:
-        return ContentsGravity::bottomRight;
+    case ContentMode::redraw: return ContentsGravity::resize;
+    case ContentMode::scaleAspectFit: return ContentsGravity::resizeAspect;
+    case ContentMode::scaleAspectFill: return ContentsGravity::resizeAspectFill;
+    case ContentMode::center: return ContentsGravity::center;
+    case ContentMode::top: return ContentsGravity::top;
+    case ContentMode::bottom: return ContentsGravity::bottom;
+    case ContentMode::left: return ContentsGravity::left;
+    case ContentMode::right: return ContentsGravity::right;
+    case ContentMode::topLeft: return ContentsGravity::topLeft;
+    case ContentMode::topRight: return ContentsGravity::topRight;
+    case ContentMode::bottomLeft: return ContentsGravity::bottomLeft;
+    case ContentMode::bottomRight: return ContentsGravity::bottomRight;
     }
     return ContentsGravity::resize;
 }
 
-std::shared_ptr<View> View::create(const Rect& frame) { return kit::create<View>(frame); }
+std::shared_ptr<View> View::create(const Rect& frame)
+{
+    return kit::create<View>(frame);
+}
 
 View::View(const Rect& frame) : View(frame, Layer::create()) {}
 
@@ -60,7 +51,8 @@ void View::runSetup()
 {
     setup();
     if (!setUp_)
-        Creation::fail("setup() did not reach View::setup(): an override calls its base's setup() first", typeid(*this));
+        Creation::fail("setup() did not reach View::setup(): an override calls its base's setup() first",
+                       typeid(*this));
 }
 
 View::~View()
@@ -146,9 +138,9 @@ void View::applyAutoresizing(Size oldSuper, Size newSuper)
     double left = f.x(), width = f.width(), right = oldSuper.width - f.maxX();
     double top = f.y(), height = f.height(), bottom = oldSuper.height - f.maxY();
     distribute(newSuper.width - oldSuper.width, left, width, right, m & Autoresizing::flexibleLeftMargin,
-        m & Autoresizing::flexibleWidth, m & Autoresizing::flexibleRightMargin);
+               m & Autoresizing::flexibleWidth, m & Autoresizing::flexibleRightMargin);
     distribute(newSuper.height - oldSuper.height, top, height, bottom, m & Autoresizing::flexibleTopMargin,
-        m & Autoresizing::flexibleHeight, m & Autoresizing::flexibleBottomMargin);
+               m & Autoresizing::flexibleHeight, m & Autoresizing::flexibleBottomMargin);
     setFrame({left, top, std::max(0.0, width), std::max(0.0, height)});
 }
 
@@ -231,7 +223,8 @@ void View::insertSubviewAboveSubview(std::shared_ptr<View> view, const std::shar
 void View::insertSubviewAt(std::shared_ptr<View> view, size_t index, const Layer* layerBelow)
 {
     if (!setUp_)
-        Creation::fail("a subview was added before set-up: add subviews in setup(), not in a constructor", typeid(*this));
+        Creation::fail("a subview was added before set-up: add subviews in setup(), not in a constructor",
+                       typeid(*this));
     if (view.get() == this || isDescendantOfView(view.get()))
         return;
     auto keep = view;

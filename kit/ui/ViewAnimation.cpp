@@ -145,7 +145,8 @@ void ViewAnimation::animateWithDuration(double duration, Block animations, Compl
     animateWithDuration(duration, 0, ViewAnimationOptions::none, std::move(animations), std::move(completion));
 }
 
-void ViewAnimation::animateWithDuration(double duration, double delay, uint32_t options, Block animations, Completion completion)
+void ViewAnimation::animateWithDuration(double duration, double delay, uint32_t options, Block animations,
+                                        Completion completion)
 {
     Params p;
     p.duration = duration;
@@ -155,7 +156,7 @@ void ViewAnimation::animateWithDuration(double duration, double delay, uint32_t 
 }
 
 void ViewAnimation::animateWithDuration(double duration, double delay, double dampingRatio, double initialVelocity,
-    uint32_t options, Block animations, Completion completion)
+                                        uint32_t options, Block animations, Completion completion)
 {
     Params p;
     p.duration = duration;
@@ -166,7 +167,7 @@ void ViewAnimation::animateWithDuration(double duration, double delay, double da
 }
 
 void ViewAnimation::transitionWithView(const std::shared_ptr<View>& view, double duration, uint32_t options,
-    Block animations, Completion completion)
+                                       Block animations, Completion completion)
 {
     if (animations)
         animations();
@@ -185,8 +186,14 @@ void ViewAnimation::transitionWithView(const std::shared_ptr<View>& view, double
     addAnimation(view->layer(), fade, "transition");
 }
 
-void ViewAnimation::setAnimationsEnabled(bool enabled) { gEnabled = enabled; }
-bool ViewAnimation::areAnimationsEnabled() { return gEnabled; }
+void ViewAnimation::setAnimationsEnabled(bool enabled)
+{
+    gEnabled = enabled;
+}
+bool ViewAnimation::areAnimationsEnabled()
+{
+    return gEnabled;
+}
 
 void ViewAnimation::performWithoutAnimation(Block actions)
 {
@@ -197,6 +204,9 @@ void ViewAnimation::performWithoutAnimation(Block actions)
     gEnabled = was;
 }
 
-bool ViewAnimation::isAnimating() { return gEnabled && gBlockDepth > 0; }
+bool ViewAnimation::isAnimating()
+{
+    return gEnabled && gBlockDepth > 0;
+}
 
 } // namespace kit

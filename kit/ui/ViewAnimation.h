@@ -35,14 +35,14 @@ public:
 
     static void animateWithDuration(double duration, Block animations, Completion completion = nullptr);
     static void animateWithDuration(double duration, double delay, uint32_t options, Block animations,
-        Completion completion = nullptr);
+                                    Completion completion = nullptr);
     // A spring: `dampingRatio` 1 settles without overshoot, smaller values oscillate; the velocity is
     // in distances per second.
     static void animateWithDuration(double duration, double delay, double dampingRatio, double initialVelocity,
-        uint32_t options, Block animations, Completion completion = nullptr);
+                                    uint32_t options, Block animations, Completion completion = nullptr);
     // Cross-dissolves `view` into the state the block leaves it in.
     static void transitionWithView(const std::shared_ptr<View>& view, double duration, uint32_t options,
-        Block animations, Completion completion = nullptr);
+                                   Block animations, Completion completion = nullptr);
 
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();

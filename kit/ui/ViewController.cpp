@@ -21,9 +21,15 @@ AppearanceHooks& hooksStorage()
 }
 } // namespace
 
-void setAppearanceHooks(AppearanceHooks hooks) { hooksStorage() = std::move(hooks); }
+void setAppearanceHooks(AppearanceHooks hooks)
+{
+    hooksStorage() = std::move(hooks);
+}
 
-const AppearanceHooks& appearanceHooks() { return hooksStorage(); }
+const AppearanceHooks& appearanceHooks()
+{
+    return hooksStorage();
+}
 
 namespace {
 int gPresentationsRunning = 0;
@@ -31,9 +37,15 @@ constexpr double kPresentDuration = 0.4;
 constexpr double kDissolveDuration = 0.3;
 } // namespace
 
-bool isPresentationInProgress() { return gPresentationsRunning > 0; }
+bool isPresentationInProgress()
+{
+    return gPresentationsRunning > 0;
+}
 
-ViewController::ViewController() { Creation::requireCreating(this, "kit::ViewController"); }
+ViewController::ViewController()
+{
+    Creation::requireCreating(this, "kit::ViewController");
+}
 
 void ViewController::setup()
 {
@@ -57,7 +69,8 @@ std::shared_ptr<View> ViewController::view()
     if (view_ || loadingView_)
         return view_;
     if (!setUp_)
-        Creation::fail("the view was loaded before set-up: use it in setup() or later, not in a constructor", typeid(*this));
+        Creation::fail("the view was loaded before set-up: use it in setup() or later, not in a constructor",
+                       typeid(*this));
     loadingView_ = true;
     loadView();
     if (!view_)
@@ -68,7 +81,10 @@ std::shared_ptr<View> ViewController::view()
     return view_;
 }
 
-void ViewController::loadView() { view_ = View::create(Screen::mainScreen().bounds()); }
+void ViewController::loadView()
+{
+    view_ = View::create(Screen::mainScreen().bounds());
+}
 
 void ViewController::setView(std::shared_ptr<View> view)
 {
@@ -263,7 +279,7 @@ std::shared_ptr<ViewController> rootMost(std::shared_ptr<ViewController> c)
 } // namespace
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
-    std::function<void()> completion)
+                                           std::function<void()> completion)
 {
     if (!controller)
         return;
@@ -285,7 +301,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     const bool covers = coversPresenter(controller->modalPresentationStyle);
     auto coordinator = std::make_shared<TransitionCoordinator>();
     coordinator->animated = animated;
-    coordinator->duration = animated ? (controller->modalTransitionStyle == ModalTransitionStyle::crossDissolve ? kDissolveDuration : kPresentDuration) : 0;
+    coordinator->duration = animated ? (controller->modalTransitionStyle == ModalTransitionStyle::crossDissolve
+                                            ? kDissolveDuration
+                                            : kPresentDuration)
+                                     : 0;
     coordinator->from = presenter;
     coordinator->to = controller;
     coordinator->container = window;
@@ -310,20 +329,23 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     else
         v->setFrame(bounds.offsetBy(0, bounds.height()));
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    ViewAnimation::animateWithDuration(coordinator->duration, 0, ViewAnimationOptions::curveEaseOut, [&] {
-        v->setAlpha(1);
-        v->setFrame(bounds);
-        coordinator->runAlongside();
-    }, [weakSelf, controller, animated, completion](bool) mutable {
-        if (auto self = weakSelf.lock())
-            self->finishPresentation(controller, animated, std::move(completion));
-        else
-            --gPresentationsRunning;
-    });
+    ViewAnimation::animateWithDuration(
+        coordinator->duration, 0, ViewAnimationOptions::curveEaseOut,
+        [&] {
+            v->setAlpha(1);
+            v->setFrame(bounds);
+            coordinator->runAlongside();
+        },
+        [weakSelf, controller, animated, completion](bool) mutable {
+            if (auto self = weakSelf.lock())
+                self->finishPresentation(controller, animated, std::move(completion));
+            else
+                --gPresentationsRunning;
+        });
 }
 
 void ViewController::finishPresentation(const std::shared_ptr<ViewController>& controller, bool animated,
-    std::function<void()> completion)
+                                        std::function<void()> completion)
 {
     (void)animated;
     auto presenter = rootMost(shared_from_this());
@@ -407,13 +429,16 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     auto v = target->view();
     const bool dissolve = target->modalTransitionStyle == ModalTransitionStyle::crossDissolve;
     Rect away = window->bounds().offsetBy(0, window->bounds().height());
-    ViewAnimation::animateWithDuration(coordinator->duration, 0, ViewAnimationOptions::curveEaseIn, [&] {
-        if (dissolve)
-            v->setAlpha(0);
-        else
-            v->setFrame(away);
-        coordinator->runAlongside();
-    }, [finish](bool) { finish(); });
+    ViewAnimation::animateWithDuration(
+        coordinator->duration, 0, ViewAnimationOptions::curveEaseIn,
+        [&] {
+            if (dissolve)
+                v->setAlpha(0);
+            else
+                v->setFrame(away);
+            coordinator->runAlongside();
+        },
+        [finish](bool) { finish(); });
 }
 
 } // namespace kit

@@ -95,7 +95,7 @@ public:
     // Shows `controller` over this one (over the root-most controller of this one's chain). Refused
     // with a log line while another presentation or dismissal runs or something is already presented.
     void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
-        std::function<void()> completion = nullptr);
+                               std::function<void()> completion = nullptr);
     // Dismisses what this controller presents, or this controller when it is presented.
     void dismissViewController(bool animated, std::function<void()> completion = nullptr);
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
@@ -123,7 +123,10 @@ public:
     Responder* nextResponder() const override;
 
     // For containers: the coordinator of a transition this controller takes part in.
-    void setTransitionCoordinator(std::shared_ptr<TransitionCoordinator> coordinator) { coordinator_ = std::move(coordinator); }
+    void setTransitionCoordinator(std::shared_ptr<TransitionCoordinator> coordinator)
+    {
+        coordinator_ = std::move(coordinator);
+    }
 
     // Whether set-up has run: from then on the controller may load its view and take children.
     bool isSetUp() const { return setUp_; }
@@ -159,7 +162,8 @@ private:
 
     // Runs setup() and checks that the chain reached this class's setup() exactly once.
     void runSetup();
-    void finishPresentation(const std::shared_ptr<ViewController>& presented, bool animated, std::function<void()> completion);
+    void finishPresentation(const std::shared_ptr<ViewController>& presented, bool animated,
+                            std::function<void()> completion);
 
     std::shared_ptr<View> view_;
     std::string title_;

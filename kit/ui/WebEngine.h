@@ -28,7 +28,8 @@ class WebEnginePage {
 public:
     struct Client {
         // Asked before every navigation (the page and its frames); `decide` may be called at once.
-        std::function<void(const std::string& url, WebViewNavigationType type, std::function<void(bool)> decide)> decidePolicy;
+        std::function<void(const std::string& url, WebViewNavigationType type, std::function<void(bool)> decide)>
+            decidePolicy;
         std::function<void()> didStartLoad;
         std::function<void()> didFinishLoad;
         std::function<void(const Error& error)> didFailLoad;

@@ -79,7 +79,8 @@ public:
                 (void)!write(kickFd_, &one, sizeof one);
             }
         }
-        guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+        guint tick = g_timeout_add(
+            20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
         while (!done() && std::chrono::steady_clock::now() < deadline)
             g_main_context_iteration(context_, TRUE);
@@ -97,7 +98,8 @@ private:
         if (fds_.size() < 8)
             fds_.resize(8);
         gint needed;
-        while ((needed = g_main_context_query(context_, maxPriority_, &timeout, fds_.data(), gint(fds_.size()))) > gint(fds_.size()))
+        while ((needed = g_main_context_query(context_, maxPriority_, &timeout, fds_.data(), gint(fds_.size()))) >
+               gint(fds_.size()))
             fds_.resize(size_t(needed));
         fds_.resize(size_t(needed));
         {
@@ -311,7 +313,8 @@ public:
             ScriptCompletion completion;
         };
         auto* pending = new Pending{alive_, std::move(completion)};
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
+        webkit_web_view_evaluate_javascript(
+            view_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
             [](GObject* object, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Pending> p(static_cast<Pending*>(data));
                 GError* error = nullptr;
@@ -335,7 +338,8 @@ public:
                     g_error_free(error);
                 if (p->alive.expired() || !p->completion)
                     return;
-                RunLoop::main().post([completion = std::move(p->completion), text, failure] { completion(text, failure); });
+                RunLoop::main().post(
+                    [completion = std::move(p->completion), text, failure] { completion(text, failure); });
             },
             pending);
         GlibPump::shared().kick();
@@ -349,7 +353,8 @@ public:
         };
         auto result = std::make_shared<Result>();
         auto* holder = new std::shared_ptr<Result>(result);
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
+        webkit_web_view_evaluate_javascript(
+            view_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
             [](GObject* object, GAsyncResult* async, gpointer data) {
                 std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
                 GError* error = nullptr;
@@ -375,10 +380,26 @@ public:
         return result->done ? result->text : std::nullopt;
     }
 
-    void goBack() override { webkit_web_view_go_back(view_); GlibPump::shared().kick(); }
-    void goForward() override { webkit_web_view_go_forward(view_); GlibPump::shared().kick(); }
-    void reload() override { webkit_web_view_reload(view_); GlibPump::shared().kick(); }
-    void stopLoading() override { webkit_web_view_stop_loading(view_); GlibPump::shared().kick(); }
+    void goBack() override
+    {
+        webkit_web_view_go_back(view_);
+        GlibPump::shared().kick();
+    }
+    void goForward() override
+    {
+        webkit_web_view_go_forward(view_);
+        GlibPump::shared().kick();
+    }
+    void reload() override
+    {
+        webkit_web_view_reload(view_);
+        GlibPump::shared().kick();
+    }
+    void stopLoading() override
+    {
+        webkit_web_view_stop_loading(view_);
+        GlibPump::shared().kick();
+    }
     bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
     bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
     bool isLoading() const override { return webkit_web_view_is_loading(view_); }
@@ -414,7 +435,8 @@ public:
         snapshotInFlight_ = true;
         snapshotAgain_ = false;
         auto* token = new std::weak_ptr<bool>(alive_);
-        webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        webkit_web_view_get_snapshot(
+            view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
             [](GObject* object, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<std::weak_ptr<bool>> alive(static_cast<std::weak_ptr<bool>*>(data));
                 GError* error = nullptr;
@@ -458,7 +480,8 @@ private:
         });
     }
 
-    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data)
     {
         auto* page = static_cast<GtkPage*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -469,7 +492,8 @@ private:
             }
             return FALSE;
         }
-        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         std::string url = uri ? uri : "";
         WebViewNavigationType navType = navigationType(webkit_navigation_action_get_navigation_type(action));
@@ -559,7 +583,10 @@ private:
 
 } // namespace
 
-bool WebEngine::isAvailable() { return initialise(); }
+bool WebEngine::isAvailable()
+{
+    return initialise();
+}
 
 std::unique_ptr<WebEnginePage> WebEngine::createPage(WebEnginePage::Client client)
 {

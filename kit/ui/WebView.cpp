@@ -10,9 +10,15 @@
 
 namespace kit {
 
-std::shared_ptr<WebView> WebView::create(const Rect& frame) { return kit::create<WebView>(frame); }
+std::shared_ptr<WebView> WebView::create(const Rect& frame)
+{
+    return kit::create<WebView>(frame);
+}
 
-WebView::WebView(const Rect& frame) : View(frame) { setBackgroundColor(Color::whiteColor()); }
+WebView::WebView(const Rect& frame) : View(frame)
+{
+    setBackgroundColor(Color::whiteColor());
+}
 
 WebView::~WebView() = default;
 
@@ -95,7 +101,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 }
 
 void WebView::evaluateJavaScript(const std::string& script,
-    std::function<void(std::optional<std::string>, std::optional<Error>)> completion)
+                                 std::function<void(std::optional<std::string>, std::optional<Error>)> completion)
 {
     ensurePage();
     if (!page_) {
@@ -104,7 +110,8 @@ void WebView::evaluateJavaScript(const std::string& script,
         return;
     }
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
-    page_->evaluateScript(script, [weak, completion = std::move(completion)](std::optional<std::string> result, std::optional<Error> error) {
+    page_->evaluateScript(script, [weak, completion = std::move(completion)](std::optional<std::string> result,
+                                                                             std::optional<Error> error) {
         if (auto self = weak.lock())
             self->setNeedsSnapshot();
         if (completion)
@@ -136,12 +143,30 @@ void WebView::stopLoading()
         page_->stopLoading();
 }
 
-bool WebView::canGoBack() const { return page_ && page_->canGoBack(); }
-bool WebView::canGoForward() const { return page_ && page_->canGoForward(); }
-bool WebView::isLoading() const { return page_ && page_->isLoading(); }
-std::string WebView::title() const { return page_ ? page_->title() : std::string(); }
-std::string WebView::currentURL() const { return page_ ? page_->url() : std::string(); }
-double WebView::estimatedProgress() const { return page_ ? page_->estimatedProgress() : 0; }
+bool WebView::canGoBack() const
+{
+    return page_ && page_->canGoBack();
+}
+bool WebView::canGoForward() const
+{
+    return page_ && page_->canGoForward();
+}
+bool WebView::isLoading() const
+{
+    return page_ && page_->isLoading();
+}
+std::string WebView::title() const
+{
+    return page_ ? page_->title() : std::string();
+}
+std::string WebView::currentURL() const
+{
+    return page_ ? page_->url() : std::string();
+}
+double WebView::estimatedProgress() const
+{
+    return page_ ? page_->estimatedProgress() : 0;
+}
 
 std::shared_ptr<ScrollView> WebView::scrollView()
 {
@@ -172,9 +197,9 @@ void WebView::tapAt(Point point)
     page_->evaluateScript("(function(x,y){var e=document.elementFromPoint(x,y);if(!e)return;"
                           "var o={bubbles:true,cancelable:true,view:window,clientX:x,clientY:y};"
                           "e.dispatchEvent(new MouseEvent('mousedown',o));e.dispatchEvent(new MouseEvent('mouseup',o));"
-                          "e.dispatchEvent(new MouseEvent('click',o));})("
-            + x + "," + y + ");",
-        nullptr);
+                          "e.dispatchEvent(new MouseEvent('click',o));})(" +
+                              x + "," + y + ");",
+                          nullptr);
     setNeedsSnapshot();
 }
 
@@ -216,9 +241,10 @@ void WebView::draw(Canvas& canvas, const Rect& rect)
     // No engine (no display): a plain placeholder that says so.
     canvas.fillRect(b, Color::fromRGB255(240, 240, 242));
     AttributedString note("Web content unavailable (no display)",
-        TextAttributes::make(Font::systemFont(13), Color::fromRGB255(140, 140, 150)));
+                          TextAttributes::make(Font::systemFont(13), Color::fromRGB255(140, 140, 150)));
     Size size = note.size();
-    note.draw(canvas, {(b.size.width - size.width) / 2, (b.size.height - size.height) / 2, size.width + 1, size.height + 1}, 1);
+    note.draw(canvas,
+              {(b.size.width - size.width) / 2, (b.size.height - size.height) / 2, size.width + 1, size.height + 1}, 1);
 }
 
 } // namespace kit

@@ -65,7 +65,8 @@ public:
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
     // Runs the script and hands its result (or the error) to `completion` on the main run loop.
     // Scripts run, and complete, in the order they were given.
-    void evaluateJavaScript(const std::string& script,
+    void evaluateJavaScript(
+        const std::string& script,
         std::function<void(std::optional<std::string> result, std::optional<Error> error)> completion = nullptr);
 
     void goBack();

@@ -31,9 +31,15 @@ std::shared_ptr<Window> Window::create(const Rect& frame)
     return kit::create<Window>(frame);
 }
 
-std::shared_ptr<Window> Window::create() { return create(Screen::mainScreen().bounds()); }
+std::shared_ptr<Window> Window::create()
+{
+    return create(Screen::mainScreen().bounds());
+}
 
-Window::Window(const Rect& frame) : View(frame) { View::setHidden(true); }
+Window::Window(const Rect& frame) : View(frame)
+{
+    View::setHidden(true);
+}
 
 void Window::setup()
 {
@@ -87,7 +93,10 @@ void Window::makeKeyWindow()
     r.key = kit::sharedFrom(this);
 }
 
-bool Window::isKeyWindow() const { return registry().key.lock().get() == this; }
+bool Window::isKeyWindow() const
+{
+    return registry().key.lock().get() == this;
+}
 
 void Window::setHidden(bool hidden)
 {
@@ -118,7 +127,10 @@ void Window::resignKeyIfNeeded()
     registry().key = visible.empty() ? std::weak_ptr<Window>() : std::weak_ptr<Window>(visible.back());
 }
 
-void Window::setWindowLevel(double level) { level_ = level; }
+void Window::setWindowLevel(double level)
+{
+    level_ = level;
+}
 
 std::vector<std::shared_ptr<Window>> Window::allWindows()
 {
@@ -141,7 +153,10 @@ std::vector<std::shared_ptr<Window>> Window::visibleWindows()
     return all;
 }
 
-std::shared_ptr<Window> Window::keyWindow() { return registry().key.lock(); }
+std::shared_ptr<Window> Window::keyWindow()
+{
+    return registry().key.lock();
+}
 
 std::shared_ptr<Window> Window::windowAt(Point point)
 {
@@ -154,9 +169,15 @@ std::shared_ptr<Window> Window::windowAt(Point point)
     return nullptr;
 }
 
-void Window::sendEvent(const Event& event) { deliverTouchEvent(*this, event); }
+void Window::sendEvent(const Event& event)
+{
+    deliverTouchEvent(*this, event);
+}
 
-Responder* Window::nextResponder() const { return &Application::sharedApplication(); }
+Responder* Window::nextResponder() const
+{
+    return &Application::sharedApplication();
+}
 
 void Window::layoutSubviews()
 {

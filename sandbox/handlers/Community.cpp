@@ -253,7 +253,8 @@ bool containsId(const kit::Json& list, int64_t id)
     if (!list.is_array())
         return false;
     return std::any_of(list.begin(), list.end(), [&](const kit::Json& x) {
-        return (x.is_number() && x.get<int64_t>() == id) || (x.is_string() && kit::longLongValue(x.get<std::string>()) == id);
+        return (x.is_number() && x.get<int64_t>() == id) ||
+               (x.is_string() && kit::longLongValue(x.get<std::string>()) == id);
     });
 }
 
@@ -382,7 +383,8 @@ kit::Json membersFromIds(Store& store, const kit::Json& ids)
     if (!ids.is_array())
         return out;
     for (const auto& id : ids) {
-        int64_t userId = id.is_number() ? id.get<int64_t>() : kit::longLongValue(id.is_string() ? id.get<std::string>() : "");
+        int64_t userId = id.is_number() ? id.get<int64_t>()
+                                        : kit::longLongValue(id.is_string() ? id.get<std::string>() : "");
         kit::Json found = member(store, userId);
         if (!found.is_null())
             out.push_back(std::move(found));

@@ -69,8 +69,12 @@ Reply myForums(Context& context)
     kit::Json somePosts = kit::Json::array();
     for (size_t i = 0; i < posts.size() && i < 3; ++i)
         somePosts.push_back(posts[i]);
-    return Reply::ok({{"createNum", created.size()}, {"joinNum", joined.size()}, {"followNum", followed.size()},
-                      {"forums", p.items}, {"posts", std::move(somePosts)}, {"lastId", p.lastId}});
+    return Reply::ok({{"createNum", created.size()},
+                      {"joinNum", joined.size()},
+                      {"followNum", followed.size()},
+                      {"forums", p.items},
+                      {"posts", std::move(somePosts)},
+                      {"lastId", p.lastId}});
 }
 
 Reply addForum(Context& context)
@@ -83,20 +87,40 @@ Reply addForum(Context& context)
         return Reply::fail(kStatusTitleTaken, "该话题已存在");
     kit::Json author = member(context.store, context.userId);
     int64_t forumId = nextId(kit::json::list(doc, "forums"), "forumId");
-    kit::Json forum = {{"forumId", forumId}, {"title", title}, {"cover", ""}, {"desc", context.param("content")},
-                       {"userInfo", author}, {"readCount", 0}, {"postsCount", 1}, {"type", 1}, {"audit", 0},
-                       {"formatTime", nowText()}, {"reason", ""}, {"isActivity", 0}, {"activity", kit::Json::object()},
+    kit::Json forum = {{"forumId", forumId},
+                       {"title", title},
+                       {"cover", ""},
+                       {"desc", context.param("content")},
+                       {"userInfo", author},
+                       {"readCount", 0},
+                       {"postsCount", 1},
+                       {"type", 1},
+                       {"audit", 0},
+                       {"formatTime", nowText()},
+                       {"reason", ""},
+                       {"isActivity", 0},
+                       {"activity", kit::Json::object()},
                        {"isAttention", 0}};
     kit::Json pictures = picturesFromText(context.param("images"), forumId * 100, 0);
     if (!pictures.empty())
         forum["cover"] = pictures[0]["url"];
     int64_t postsId = nextId(kit::json::list(doc, "posts"), "postsId");
-    kit::Json post = {{"postsId", postsId}, {"content", context.param("content")}, {"images", pictures},
-                      {"userInfo", author}, {"fav", 0}, {"isFav", 0}, {"reply", 0},
-                      {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-                      {"forum", forum}, {"formatTime", nowText()}, {"isDel", 0},
-                      {"goods", goodsFromText(context.store, context.param("goods"))}, {"readCount", 0},
-                      {"favUsers", kit::Json::array()}, {"replies", kit::Json::array()}};
+    kit::Json post = {
+        {"postsId", postsId},
+        {"content", context.param("content")},
+        {"images", pictures},
+        {"userInfo", author},
+        {"fav", 0},
+        {"isFav", 0},
+        {"reply", 0},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"forum", forum},
+        {"formatTime", nowText()},
+        {"isDel", 0},
+        {"goods", goodsFromText(context.store, context.param("goods"))},
+        {"readCount", 0},
+        {"favUsers", kit::Json::array()},
+        {"replies", kit::Json::array()}};
     context.store.update("forum", [&](kit::Json& d) {
         d["forums"].push_back(forum);
         d["posts"].push_back(post);
@@ -128,7 +152,9 @@ void registerForumHandlers(Router& router)
         kit::Json hot = kit::Json::array();
         for (size_t i = 0; i < forums.size() && i < 2; ++i)
             hot.push_back(forumView(forums[i], doc, c.userId));
-        return Reply::ok({{"list", p.items}, {"recommend", kit::json::list(doc, "recommend")}, {"hotList", std::move(hot)},
+        return Reply::ok({{"list", p.items},
+                          {"recommend", kit::json::list(doc, "recommend")},
+                          {"hotList", std::move(hot)},
                           {"lastId", p.lastId}});
     });
     router.get("/forum/my", Access::signed_, myForums);

@@ -44,7 +44,8 @@ kit::Json linking(const kit::Json& items, int64_t goodsId)
     kit::Json out = kit::Json::array();
     for (const auto& item : items) {
         auto goods = kit::json::list(item, "goods");
-        if (std::any_of(goods.begin(), goods.end(), [&](const kit::Json& g) { return kit::json::integer(g, "goodsId") == goodsId; }))
+        if (std::any_of(goods.begin(), goods.end(),
+                        [&](const kit::Json& g) { return kit::json::integer(g, "goodsId") == goodsId; }))
             out.push_back(item);
     }
     return out;
@@ -70,11 +71,16 @@ Reply detailInfo(Context& context)
     for (const auto& s : scoresOf(context.store, goodsId))
         scores.push_back(scoreView(s, viewer));
 
-    kit::Json data = {{"detail", goods}, {"trendList", kit::Json::array()}, {"postsList", kit::Json::array()},
-                      {"newsList", kit::Json::array()}, {"identifyList", kit::Json::array()},
-                      {"scoreList", kit::Json::array()}, {"lastId", ""}, {"list", kit::Json::array()}};
-    kit::Json wanted = kit::json::list(kit::json::dictionary(kit::json::dictionary(goodsDoc(context.store), "lists"),
-                                                             std::to_string(viewer)), "1");
+    kit::Json data = {{"detail", goods},
+                      {"trendList", kit::Json::array()},
+                      {"postsList", kit::Json::array()},
+                      {"newsList", kit::Json::array()},
+                      {"identifyList", kit::Json::array()},
+                      {"scoreList", kit::Json::array()},
+                      {"lastId", ""},
+                      {"list", kit::Json::array()}};
+    kit::Json wanted = kit::json::list(
+        kit::json::dictionary(kit::json::dictionary(goodsDoc(context.store), "lists"), std::to_string(viewer)), "1");
     data["isWant"] = containsId(wanted, goodsId) ? 1 : 0;
     int64_t type = context.intParam("type");
     auto fill = [&](const char* key, const kit::Json& items, const char* idKey) {
@@ -93,9 +99,14 @@ Reply detailInfo(Context& context)
         int64_t id = goodsId * 100;
         auto add = [&](int kind, const char* key, const kit::Json& items) {
             for (const auto& item : items)
-                rows.push_back({{"goodsLabelId", ++id}, {"type", kind}, {"news", kit::Json::object()},
-                                {"trends", kit::Json::object()}, {"posts", kit::Json::object()},
-                                {"identify", kit::Json::object()}, {"score", kit::Json::object()}, {key, item}});
+                rows.push_back({{"goodsLabelId", ++id},
+                                {"type", kind},
+                                {"news", kit::Json::object()},
+                                {"trends", kit::Json::object()},
+                                {"posts", kit::Json::object()},
+                                {"identify", kit::Json::object()},
+                                {"score", kit::Json::object()},
+                                {key, item}});
         };
         add(1, "score", scores);
         add(2, "trends", trends);
@@ -125,8 +136,10 @@ Reply myGoods(Context& context)
             items.push_back(goods);
     }
     Page p = page(items, "goodsId", context, 20);
-    return Reply::ok({{"goods", p.items}, {"goodsNum", kit::json::list(lists, "0").size()},
-                      {"wantNum", kit::json::list(lists, "1").size()}, {"possessNum", kit::json::list(lists, "2").size()},
+    return Reply::ok({{"goods", p.items},
+                      {"goodsNum", kit::json::list(lists, "0").size()},
+                      {"wantNum", kit::json::list(lists, "1").size()},
+                      {"possessNum", kit::json::list(lists, "2").size()},
                       {"lastId", p.lastId}});
 }
 
@@ -164,10 +177,16 @@ Reply addScore(Context& context)
     kit::Json writer = member(context.store, context.userId);
     kit::Json score;
     context.store.update("goods", [&](kit::Json& d) {
-        score = {{"scoreId", nextId(d["scores"], "scoreId")}, {"goodsId", goodsId},
-                 {"userInfo", writer}, {"score", value},
-                 {"content", context.param("content")}, {"formatTime", nowText()}, {"lightNum", 0}, {"replyNum", 0},
-                 {"isDel", 0}, {"replies", kit::Json::array()}};
+        score = {{"scoreId", nextId(d["scores"], "scoreId")},
+                 {"goodsId", goodsId},
+                 {"userInfo", writer},
+                 {"score", value},
+                 {"content", context.param("content")},
+                 {"formatTime", nowText()},
+                 {"lightNum", 0},
+                 {"replyNum", 0},
+                 {"isDel", 0},
+                 {"replies", kit::Json::array()}};
         d["scores"].push_back(score);
     });
     return Reply::ok(scoreView(score, context.userId), "点评成功");
@@ -224,11 +243,18 @@ Reply addReply(Context& context)
     if (!prefix)
         return notFound();
     int64_t replyId = kScoreReplies.newReplyId(score, scoreId, 10);
-    kit::Json reply = {{"miniReplyId", replyId}, {"scoreId", scoreId}, {"content", context.param("content")},
-                       {"prefix", *prefix}, {"userInfo", member(context.store, context.userId)}, {"light", 0},
-                       {"isLight", 0}, {"formatTime", nowText()},
-                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-                       {"isDel", 0}, {"lightUsers", kit::Json::array()}};
+    kit::Json reply = {
+        {"miniReplyId", replyId},
+        {"scoreId", scoreId},
+        {"content", context.param("content")},
+        {"prefix", *prefix},
+        {"userInfo", member(context.store, context.userId)},
+        {"light", 0},
+        {"isLight", 0},
+        {"formatTime", nowText()},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"isDel", 0},
+        {"lightUsers", kit::Json::array()}};
     kScoreReplies.append(context.store, scoreId, reply);
     return Reply::ok(scoreReplyView(reply, context.userId), "回复成功");
 }
@@ -243,9 +269,11 @@ void registerGoodsHandlers(Router& router)
         kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
         Page p = page(all, "goodsId", c, 20);
         kit::Json lists = memberLists(c.store, c.userId);
-        return Reply::ok({{"goods", p.items}, {"goodsNum", kit::json::list(lists, "0").size()},
+        return Reply::ok({{"goods", p.items},
+                          {"goodsNum", kit::json::list(lists, "0").size()},
                           {"wantNum", kit::json::list(lists, "1").size()},
-                          {"possessNum", kit::json::list(lists, "2").size()}, {"lastId", p.lastId}});
+                          {"possessNum", kit::json::list(lists, "2").size()},
+                          {"lastId", p.lastId}});
     });
     router.get("/goods/follow", Access::signed_, [](Context& c) {
         Page p = page(kit::json::list(goodsDoc(c.store), "follow"), "goodsLableId", c, 20);

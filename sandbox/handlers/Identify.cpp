@@ -45,7 +45,9 @@ Reply center(Context& context)
     }
     Page p = page(rows, "identifyId", context, 10);
     kit::Json experts = membersFromIds(context.store, kit::json::list(context.store.get("identify"), "experts"));
-    return Reply::ok({{"recommend", std::move(experts)}, {"list", p.items}, {"lastId", p.lastId},
+    return Reply::ok({{"recommend", std::move(experts)},
+                      {"list", p.items},
+                      {"lastId", p.lastId},
                       {"isExpert", isExpert(context.store, context.userId) ? 1 : 0}});
 }
 
@@ -96,11 +98,17 @@ Reply addRequest(Context& context, bool edit)
     } else {
         identifyId = nextId(requests(context.store), "identifyId");
     }
-    kit::Json request = edit ? existing : kit::Json{{"identifyId", identifyId}, {"userInfo", member(context.store, context.userId)},
-                                                    {"formatTime", nowText()}, {"question", 0}, {"readCount", 0},
-                                                    {"replyCount", 0}, {"isShare", 0}, {"remindWord", ""},
-                                                    {"goods", goodsFromText(context.store, context.param("goods"))},
-                                                    {"replies", kit::Json::array()}};
+    kit::Json request = edit ? existing
+                             : kit::Json{{"identifyId", identifyId},
+                                         {"userInfo", member(context.store, context.userId)},
+                                         {"formatTime", nowText()},
+                                         {"question", 0},
+                                         {"readCount", 0},
+                                         {"replyCount", 0},
+                                         {"isShare", 0},
+                                         {"remindWord", ""},
+                                         {"goods", goodsFromText(context.store, context.param("goods"))},
+                                         {"replies", kit::Json::array()}};
     request["content"] = context.param("content");
     request["images"] = picturesFromText(images, identifyId * 10 + 1, 0);
     request["title"] = context.param("title");
@@ -141,13 +149,19 @@ Reply reply(Context& context)
             report.push_back(item);
     }
     int64_t replyId = kIdentifyReplies.newReplyId(request, identifyId, 10);
-    kit::Json entry = {{"identifyId", identifyId}, {"identifyReplyId", replyId},
-                       {"userInfo", member(context.store, context.userId)}, {"formatTime", nowText()},
-                       {"content", context.param("content")}, {"zan", 0},
-                       {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
-                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-                       {"question", verdict}, {"report", std::move(report)}, {"isDel", 0},
-                       {"lightUsers", kit::Json::array()}};
+    kit::Json entry = {
+        {"identifyId", identifyId},
+        {"identifyReplyId", replyId},
+        {"userInfo", member(context.store, context.userId)},
+        {"formatTime", nowText()},
+        {"content", context.param("content")},
+        {"zan", 0},
+        {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"question", verdict},
+        {"report", std::move(report)},
+        {"isDel", 0},
+        {"lightUsers", kit::Json::array()}};
     kIdentifyReplies.append(context.store, identifyId, entry, [&](kit::Json& r) {
         if (verdict > 0)
             r["question"] = verdict;
@@ -180,7 +194,8 @@ void registerIdentifyHandlers(Router& router)
                 mine.push_back(requestView(r));
             else {
                 auto replies = kit::json::list(r, "replies");
-                if (std::any_of(replies.begin(), replies.end(), [&](const kit::Json& x) { return authorOf(x) == c.userId; }))
+                if (std::any_of(replies.begin(), replies.end(),
+                                [&](const kit::Json& x) { return authorOf(x) == c.userId; }))
                     attended.push_back(requestView(r));
             }
         }
@@ -200,8 +215,10 @@ void registerIdentifyHandlers(Router& router)
         if (request.is_null())
             return notFound();
         kit::Json doc = c.store.get("identify");
-        return Reply::ok({{"report", kit::json::list(doc, "report")}, {"invalid", kit::json::list(doc, "invalid")},
-                          {"images", kit::json::list(request, "images")}, {"identifyId", identifyId}});
+        return Reply::ok({{"report", kit::json::list(doc, "report")},
+                          {"invalid", kit::json::list(doc, "invalid")},
+                          {"images", kit::json::list(request, "images")},
+                          {"identifyId", identifyId}});
     });
     router.post("/identify/guide", Access::login, [](Context& c) {
         int64_t share = c.intParam("isShare");

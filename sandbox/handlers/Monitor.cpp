@@ -13,7 +13,8 @@ void registerMonitorHandlers(Router& router)
     // the server's limit, is refused with 400.
     router.post("/_kelp.app", Access::open, [](Context& context) {
         auto compressed = kit::base64Decode(context.body);
-        auto text = compressed ? kit::gzipDecompress(*compressed, context.server.options().limits.monitorPacketBytes) : std::nullopt;
+        auto text = compressed ? kit::gzipDecompress(*compressed, context.server.options().limits.monitorPacketBytes)
+                               : std::nullopt;
         auto packet = text ? kit::json::parse(*text) : std::nullopt;
         if (!packet)
             return Reply::bytes("bad packet", "text/plain", 400);

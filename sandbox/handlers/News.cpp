@@ -21,7 +21,8 @@ const ReplyThread kNewsReplies{"news", "news", "newsId", "newsReplyId"};
 
 bool collected(Store& store, int64_t viewer, int64_t newsId)
 {
-    return containsId(kit::json::list(kit::json::dictionary(store.get("members"), "collects"), std::to_string(viewer)), newsId);
+    return containsId(kit::json::list(kit::json::dictionary(store.get("members"), "collects"), std::to_string(viewer)),
+                      newsId);
 }
 
 kit::Json articleView(Store& store, const kit::Json& article, int64_t viewer)
@@ -57,7 +58,9 @@ Reply newsList(Context& context, int64_t category)
     Page p = pageInOrder(newsRows(context.store, category, context.userId), context, 20);
     kit::Json sell = context.store.get("sell");
     kit::Json doc = context.store.get("news");
-    return Reply::ok({{"lastId", p.lastId}, {"newsList", p.items}, {"sellCalendar", kit::json::dictionary(sell, "calendar")},
+    return Reply::ok({{"lastId", p.lastId},
+                      {"newsList", p.items},
+                      {"sellCalendar", kit::json::dictionary(sell, "calendar")},
                       {"identify", kit::json::dictionary(doc, "identify")}});
 }
 
@@ -79,9 +82,14 @@ kit::Json identifyReplies(Store& store, int64_t identifyId, int64_t viewer)
         for (const auto& image : kit::json::list(reply, "images"))
             urls.push_back(kit::json::text(image, "url"));
         kit::Json view = replyView(reply, viewer, "zan");
-        rows.push_back({{"newsReplyId", kit::json::integer(reply, "identifyReplyId")}, {"userInfo", view["userInfo"]},
-                        {"formatTime", view["formatTime"]}, {"content", view["content"]}, {"zan", view["zan"]},
-                        {"images", std::move(urls)}, {"imagesHaveTags", view["images"]}, {"atUserIds", view["atUserIds"]},
+        rows.push_back({{"newsReplyId", kit::json::integer(reply, "identifyReplyId")},
+                        {"userInfo", view["userInfo"]},
+                        {"formatTime", view["formatTime"]},
+                        {"content", view["content"]},
+                        {"zan", view["zan"]},
+                        {"images", std::move(urls)},
+                        {"imagesHaveTags", view["images"]},
+                        {"atUserIds", view["atUserIds"]},
                         {"isDel", view["isDel"]}});
     }
     return rows;
@@ -122,16 +130,23 @@ Reply body(Context& context)
     for (const auto& goods : kit::json::list(article, "goods")) {
         for (const auto& score : scores) {
             if (kit::json::integer(score, "goodsId") == kit::json::integer(goods, "goodsId")) {
-                recommend.push_back({{"goodsLabelId", ++labelId}, {"type", 1}, {"news", kit::Json::object()},
-                                     {"trends", kit::Json::object()}, {"posts", kit::Json::object()},
-                                     {"identify", kit::Json::object()}, {"score", clean(score)}});
+                recommend.push_back({{"goodsLabelId", ++labelId},
+                                     {"type", 1},
+                                     {"news", kit::Json::object()},
+                                     {"trends", kit::Json::object()},
+                                     {"posts", kit::Json::object()},
+                                     {"identify", kit::Json::object()},
+                                     {"score", clean(score)}});
                 break;
             }
         }
     }
     kit::Json view = articleView(context.store, article, context.userId);
-    return Reply::ok({{"newsBody", view}, {"hotReplyList", p.items}, {"isCollect", view["isCollect"]},
-                      {"isWifi", context.intParam("isWifi")}, {"goodsRecommend", std::move(recommend)},
+    return Reply::ok({{"newsBody", view},
+                      {"hotReplyList", p.items},
+                      {"isCollect", view["isCollect"]},
+                      {"isWifi", context.intParam("isWifi")},
+                      {"goodsRecommend", std::move(recommend)},
                       {"lastId", p.lastId}});
 }
 
@@ -150,11 +165,17 @@ Reply addReply(Context& context)
     for (const auto& p : pictures)
         urls.push_back(p["url"]);
     int64_t replyId = kNewsReplies.newReplyId(article, newsId, 10);
-    kit::Json reply = {{"newsReplyId", replyId}, {"userInfo", member(context.store, context.userId)},
-                       {"formatTime", nowText()}, {"content", context.param("content")}, {"zan", 0}, {"images", urls},
-                       {"imagesHaveTags", pictures},
-                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-                       {"isDel", 0}, {"lightUsers", kit::Json::array()}};
+    kit::Json reply = {
+        {"newsReplyId", replyId},
+        {"userInfo", member(context.store, context.userId)},
+        {"formatTime", nowText()},
+        {"content", context.param("content")},
+        {"zan", 0},
+        {"images", urls},
+        {"imagesHaveTags", pictures},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"isDel", 0},
+        {"lightUsers", kit::Json::array()}};
     kNewsReplies.append(context.store, newsId, reply);
     return Reply::ok(newsReplyView(reply, context.userId), "回复成功");
 }

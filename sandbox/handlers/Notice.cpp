@@ -16,7 +16,8 @@ kit::Json firstOf(const kit::Json& list)
 kit::Json noticeView(Store& store, const kit::Json& notice, int64_t viewer)
 {
     kit::Json view = notice;
-    kit::Json trend = findById(kit::json::list(store.get("trend"), "trends"), "trendId", kit::json::integer(notice, "trendsId"));
+    kit::Json trend = findById(kit::json::list(store.get("trend"), "trends"), "trendId",
+                               kit::json::integer(notice, "trendsId"));
     view["trendsDetail"] = trend.is_null() ? kit::Json::object() : trendView(store, trend, viewer);
     view["newsDetail"] = kit::Json::object();
     view["sellDetail"] = kit::Json::object();
@@ -24,15 +25,29 @@ kit::Json noticeView(Store& store, const kit::Json& notice, int64_t viewer)
     view["postsDetail"] = kit::Json::object();
     view["scoreDetail"] = kit::Json::object();
     switch (kit::json::integer(notice, "type")) {
-    case 3: case 11: case 19: view["newsDetail"] = firstOf(kit::json::list(store.get("news"), "news")); break;
-    case 5: case 12: case 22: view["sellDetail"] = firstOf(kit::json::list(store.get("sell"), "sells")); break;
-    case 6: case 7: case 8: case 21: view["identifyDetail"] = firstOf(kit::json::list(store.get("identify"), "requests")); break;
-    case 13: case 14: case 15: case 16: case 20: {
+    case 3:
+    case 11:
+    case 19: view["newsDetail"] = firstOf(kit::json::list(store.get("news"), "news")); break;
+    case 5:
+    case 12:
+    case 22: view["sellDetail"] = firstOf(kit::json::list(store.get("sell"), "sells")); break;
+    case 6:
+    case 7:
+    case 8:
+    case 21: view["identifyDetail"] = firstOf(kit::json::list(store.get("identify"), "requests")); break;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 20: {
         kit::Json posts = kit::json::list(store.get("forum"), "posts");
         view["postsDetail"] = posts.empty() ? kit::Json::object() : postView(store, posts[0], viewer);
         break;
     }
-    case 24: case 25: case 26: case 27: view["scoreDetail"] = firstOf(kit::json::list(store.get("goods"), "scores")); break;
+    case 24:
+    case 25:
+    case 26:
+    case 27: view["scoreDetail"] = firstOf(kit::json::list(store.get("goods"), "scores")); break;
     default: break;
     }
     return view;
@@ -79,8 +94,10 @@ void registerNoticeHandlers(Router& router)
             if (!containsId(ids, userId))
                 continue;
             int64_t fan = kit::longLongValue(follower);
-            rows.push_back({{"userId", fan}, {"userInfo", member(c.store, fan)},
-                            {"isFollow", followState(c.store, c.userId, fan)}, {"isSelected", 0}});
+            rows.push_back({{"userId", fan},
+                            {"userInfo", member(c.store, fan)},
+                            {"isFollow", followState(c.store, c.userId, fan)},
+                            {"isSelected", 0}});
         }
         Page p = page(rows, "userId", c, 20);
         for (auto& row : p.items)

@@ -16,7 +16,8 @@ bool isBase64(const std::string& text)
     if (text.empty() || text.size() % 4 != 0)
         return false;
     return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+               c == '=';
     });
 }
 
@@ -61,7 +62,8 @@ void registerPayHandlers(Router& router)
             int64_t payId = c.intParam("payId");
             if (product(c.store, payId).is_null())
                 return notFound();
-            return Reply::ok("KIV" + std::to_string(payId) + "-" + std::to_string(c.userId) + "-" + nowText().substr(0, 10),
+            return Reply::ok("KIV" + std::to_string(payId) + "-" + std::to_string(c.userId) + "-" +
+                                 nowText().substr(0, 10),
                              "下单成功");
         });
     }

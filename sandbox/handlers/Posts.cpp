@@ -24,7 +24,8 @@ kit::Json likers(Store& store, const kit::Json& post, const Context& context)
     for (const auto& id : kit::json::list(post, "favUsers")) {
         kit::Json info = member(store, id.get<int64_t>());
         if (!info.is_null())
-            rows.push_back({{"userInfo", info}, {"isFollow", followState(store, context.userId, id.get<int64_t>())},
+            rows.push_back({{"userInfo", info},
+                            {"isFollow", followState(store, context.userId, id.get<int64_t>())},
                             {"isSelected", 0}});
     }
     return {{"unReadList", kit::Json::array()}, {"list", std::move(rows)}, {"lastId", ""}};
@@ -65,21 +66,22 @@ Reply addPost(Context& context)
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("内容不能为空");
     int64_t postsId = nextId(posts(context.store), "postsId");
-    kit::Json post = {{"postsId", postsId},
-                      {"content", context.param("content")},
-                      {"images", picturesFromText(context.param("images"), postsId * 10 + 1, 0)},
-                      {"userInfo", member(context.store, context.userId)},
-                      {"fav", 0},
-                      {"isFav", 0},
-                      {"reply", 0},
-                      {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-                      {"forum", forum},
-                      {"formatTime", nowText()},
-                      {"isDel", 0},
-                      {"goods", goodsFromText(context.store, context.param("goods"))},
-                      {"readCount", 0},
-                      {"favUsers", kit::Json::array()},
-                      {"replies", kit::Json::array()}};
+    kit::Json post = {
+        {"postsId", postsId},
+        {"content", context.param("content")},
+        {"images", picturesFromText(context.param("images"), postsId * 10 + 1, 0)},
+        {"userInfo", member(context.store, context.userId)},
+        {"fav", 0},
+        {"isFav", 0},
+        {"reply", 0},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"forum", forum},
+        {"formatTime", nowText()},
+        {"isDel", 0},
+        {"goods", goodsFromText(context.store, context.param("goods"))},
+        {"readCount", 0},
+        {"favUsers", kit::Json::array()},
+        {"replies", kit::Json::array()}};
     context.store.update("forum", [&](kit::Json& d) { d["posts"].push_back(post); });
     return Reply::ok(postView(context.store, post, context.userId), "发布成功");
 }
@@ -96,18 +98,19 @@ Reply addReply(Context& context)
     if (!prefix)
         return notFound();
     int64_t replyId = kPostReplies.newReplyId(post, postsId, 100);
-    kit::Json reply = {{"postsReplyId", replyId},
-                       {"postsId", postsId},
-                       {"userInfo", member(context.store, context.userId)},
-                       {"content", context.param("content")},
-                       {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
-                       {"prefix", *prefix},
-                       {"formatTime", nowText()},
-                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-                       {"light", 0},
-                       {"isLight", 0},
-                       {"isDel", 0},
-                       {"lightUsers", kit::Json::array()}};
+    kit::Json reply = {
+        {"postsReplyId", replyId},
+        {"postsId", postsId},
+        {"userInfo", member(context.store, context.userId)},
+        {"content", context.param("content")},
+        {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
+        {"prefix", *prefix},
+        {"formatTime", nowText()},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"light", 0},
+        {"isLight", 0},
+        {"isDel", 0},
+        {"lightUsers", kit::Json::array()}};
     kPostReplies.append(context.store, postsId, reply);
     return Reply::ok(replyView(reply, context.userId), "回复成功");
 }

@@ -13,42 +13,64 @@ namespace {
 using namespace community;
 
 // The member's trends as `viewer` sees them, newest first.
-kit::Json trendsOf(Store& store, int64_t userId, int64_t viewer) {
+kit::Json trendsOf(Store& store, int64_t userId, int64_t viewer)
+{
     kit::Json out = kit::Json::array();
     for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
-        if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != userId) continue;
+        if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != userId)
+            continue;
         out.push_back(trendView(store, trend, viewer));
     }
     return out;
 }
 
-kit::Json totalOf(Store& store, int64_t userId) {
+kit::Json totalOf(Store& store, int64_t userId)
+{
     // "follows" maps a member id to the ids that member follows.
     int64_t following = 0, fans = 0;
     kit::Json follows = kit::json::dictionary(store.get("members"), "follows");
     for (auto it = follows.begin(); it != follows.end(); ++it) {
-        if (!it.value().is_array()) continue;
-        if (it.key() == std::to_string(userId)) following = static_cast<int64_t>(it.value().size());
-        if (containsId(it.value(), userId)) ++fans;
+        if (!it.value().is_array())
+            continue;
+        if (it.key() == std::to_string(userId))
+            following = static_cast<int64_t>(it.value().size());
+        if (containsId(it.value(), userId))
+            ++fans;
     }
     kit::Json member = community::member(store, userId);
-    return kit::Json{{"followNum", following}, {"fansNum", fans},
+    return kit::Json{{"followNum", following},
+                     {"fansNum", fans},
                      {"trendsNum", trendsOf(store, userId, userId).size()},
-                     {"collectNum", 0}, {"favNum", 0}, {"tagNum", 0}, {"remindNum", 0}, {"identifyNum", 0},
-                     {"forumNum", 0}, {"goodsNum", 0}, {"lightNum", 0}, {"trendsFavNum", 0}, {"postsFavNum", 0},
-                     {"newsFavNum", 0}, {"wantNum", 0}, {"possessNum", 0}, {"labelGoodsNum", 0}, {"clockInNum", 0},
+                     {"collectNum", 0},
+                     {"favNum", 0},
+                     {"tagNum", 0},
+                     {"remindNum", 0},
+                     {"identifyNum", 0},
+                     {"forumNum", 0},
+                     {"goodsNum", 0},
+                     {"lightNum", 0},
+                     {"trendsFavNum", 0},
+                     {"postsFavNum", 0},
+                     {"newsFavNum", 0},
+                     {"wantNum", 0},
+                     {"possessNum", 0},
+                     {"labelGoodsNum", 0},
+                     {"clockInNum", 0},
                      {"amount", kit::json::integer(member, "amount")}};
 }
 
-kit::Json unionsOf(Store& store, int64_t userId) {
+kit::Json unionsOf(Store& store, int64_t userId)
+{
     // "unions" maps a member id to that member's bound accounts.
     return kit::json::list(kit::json::dictionary(store.get("members"), "unions"), std::to_string(userId));
 }
 
-void registerUsersProfile(Router& router) {
+void registerUsersProfile(Router& router)
+{
     router.get("/users/my", Access::login, [](Context& c) {
         kit::Json member = community::ownRecord(c.store, c.userId);
-        if (member.is_null()) return notFound();
+        if (member.is_null())
+            return notFound();
         kit::Json data = {{"userInfo", member},
                           {"status", 1},
                           {"total", totalOf(c.store, c.userId)},
@@ -60,7 +82,8 @@ void registerUsersProfile(Router& router) {
     router.get("/users/page", Access::signed_, [](Context& c) {
         int64_t userId = c.intParam("userId");
         kit::Json member = community::member(c.store, userId);
-        if (member.is_null()) return notFound();
+        if (member.is_null())
+            return notFound();
         Page p = page(trendsOf(c.store, userId, c.userId), "trendId", c);
         kit::Json data = {{"userInfo", member},
                           {"total", totalOf(c.store, userId)},
@@ -73,11 +96,14 @@ void registerUsersProfile(Router& router) {
 
     router.post("/users/set", Access::login, [](Context& c) {
         bool found = changeById(c.store, "members", "members", "userId", c.userId, [&](kit::Json& m) {
-            if (c.has("sex")) m["sex"] = c.intParam("sex");
+            if (c.has("sex"))
+                m["sex"] = c.intParam("sex");
             for (const char* key : {"userName", "idiograph", "icon"})
-                if (c.has(key) && !c.param(key).empty()) m[key] = c.param(key);
+                if (c.has(key) && !c.param(key).empty())
+                    m[key] = c.param(key);
         });
-        if (!found) return notFound();
+        if (!found)
+            return notFound();
         return Reply::ok("", "修改成功");
     });
 
@@ -92,7 +118,8 @@ void registerUsersProfile(Router& router) {
 
     router.get("/users/trend", Access::signed_, [](Context& c) {
         int64_t userId = c.intParam("userId");
-        if (community::member(c.store, userId).is_null()) return notFound();
+        if (community::member(c.store, userId).is_null())
+            return notFound();
         kit::Json trends = trendsOf(c.store, userId, c.userId);
         Page p = page(trends, "trendId", c);
         kit::Json data = {{"list", p.items}, {"lastId", p.lastId}, {"count", trends.size()}};
@@ -101,23 +128,28 @@ void registerUsersProfile(Router& router) {
 
     router.get("/users/imagesList", Access::signed_, [](Context& c) {
         for (const auto& trend : trendsOf(c.store, c.intParam("userId"), c.userId))
-            for (const auto& image : kit::json::list(trend, "images")) return Reply::ok(image);
+            for (const auto& image : kit::json::list(trend, "images"))
+                return Reply::ok(image);
         return Reply::ok(kit::Json::object());
     });
 
     router.get("/users/tagsList", Access::signed_, [](Context& c) {
         for (const auto& trend : trendsOf(c.store, c.intParam("userId"), c.userId))
             for (const auto& image : kit::json::list(trend, "images"))
-                for (const auto& tag : kit::json::list(image, "tagList")) return Reply::ok(tag);
+                for (const auto& tag : kit::json::list(image, "tagList"))
+                    return Reply::ok(tag);
         return Reply::ok(kit::Json::object());
     });
 }
 
-void registerClientExtras(Router& router) {
+void registerClientExtras(Router& router)
+{
     router.post("/client/accuse", Access::signed_, [](Context& c) {
-        if (c.intParam("accuseId") <= 0) return badRequest("请选择举报原因");
+        if (c.intParam("accuseId") <= 0)
+            return badRequest("请选择举报原因");
         c.store.update("accusations", [&](kit::Json& doc) {
-            if (!doc.is_array()) doc = kit::Json::array();
+            if (!doc.is_array())
+                doc = kit::Json::array();
             doc.push_back(clean(c.params));
         });
         return Reply::ok("", "举报成功");
@@ -127,7 +159,8 @@ void registerClientExtras(Router& router) {
         kit::Json trends = kit::Json::array();
         for (const auto& trend : kit::json::list(c.store.get("trend"), "trends")) {
             trends.push_back(trendView(c.store, trend, 0));
-            if (trends.size() == 6) break;
+            if (trends.size() == 6)
+                break;
         }
         kit::Json data = {{"newsList", kit::json::list(c.store.get("news"), "news")},
                           {"trendList", trends},
@@ -146,15 +179,17 @@ void registerClientExtras(Router& router) {
     });
 
     router.get("/client/updateVersionWord", Access::signed_, [](Context&) {
-        kit::Json data = {{"ios", {{"title", "新版本 2.6.0"}, {"summary", "1. 发布动态支持投票\n2. 直播间礼物特效优化"}}},
-                          {"android", {{"title", "新版本 2.6.0"}, {"summary", "修复已知问题"}}}};
+        kit::Json data = {
+            {"ios", {{"title", "新版本 2.6.0"}, {"summary", "1. 发布动态支持投票\n2. 直播间礼物特效优化"}}},
+            {"android", {{"title", "新版本 2.6.0"}, {"summary", "修复已知问题"}}}};
         return Reply::ok(std::move(data));
     });
 }
 
 } // namespace
 
-void registerProfileHandlers(Router& router) {
+void registerProfileHandlers(Router& router)
+{
     registerUsersProfile(router);
     registerClientExtras(router);
 }

@@ -75,14 +75,22 @@ Reply ask(Context& context, bool queued)
         return Reply::fail(kStatusBalanceTooLow, "余额不足，请充值");
     kit::Json asker = member(context.store, context.userId);
     if (!queued) {
-        return Reply::ok({{"solveId", 9900 + context.userId % 100}, {"question", context.param("question")},
-                          {"userInfo", asker}, {"maxOnline", kit::json::integer(room, "online")}, {"conclude", ""},
-                          {"chat", ""}, {"awardId", 0}, {"amount", amount}, {"formatTime", nowText()}});
+        return Reply::ok({{"solveId", 9900 + context.userId % 100},
+                          {"question", context.param("question")},
+                          {"userInfo", asker},
+                          {"maxOnline", kit::json::integer(room, "online")},
+                          {"conclude", ""},
+                          {"chat", ""},
+                          {"awardId", 0},
+                          {"amount", amount},
+                          {"formatTime", nowText()}});
     }
     kit::Json entry;
     context.store.update("room", [&](kit::Json& d) {
-        entry = {{"solveQueueId", nextId(d["solveQueue"], "solveQueueId")}, {"question", context.param("question")},
-                 {"userInfo", asker}, {"amount", amount}};
+        entry = {{"solveQueueId", nextId(d["solveQueue"], "solveQueueId")},
+                 {"question", context.param("question")},
+                 {"userInfo", asker},
+                 {"amount", amount}};
         d["solveQueue"].push_back(entry);
     });
     return Reply::ok(entry, "提问成功");
@@ -160,7 +168,8 @@ void registerRoomHandlers(Router& router)
     router.get("/room/solveList", Access::signed_, [](Context& c) {
         kit::Json doc = roomDoc(c.store);
         Page p = page(kit::json::list(doc, "kols"), "kolId", c, 20);
-        return Reply::ok({{"lists", p.items}, {"lastId", p.lastId}, {"rewardGift", kit::json::list(doc, "rewardGift")}});
+        return Reply::ok(
+            {{"lists", p.items}, {"lastId", p.lastId}, {"rewardGift", kit::json::list(doc, "rewardGift")}});
     });
     router.get("/room/solveDetail", Access::signed_, [](Context& c) {
         kit::Json kols = kit::json::list(roomDoc(c.store), "kols");

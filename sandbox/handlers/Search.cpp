@@ -8,9 +8,11 @@ void registerSearchHandlers(Router& router)
 {
     router.post("/search/index", Access::signed_, [](Context& c) {
         kit::Json rows = kit::Json::array();
-        for (const auto& m : filterText(kit::json::list(c.store.get("members"), "members"), "userName", c.param("keyword"))) {
+        for (const auto& m :
+             filterText(kit::json::list(c.store.get("members"), "members"), "userName", c.param("keyword"))) {
             int64_t userId = kit::json::integer(m, "userId");
-            rows.push_back({{"userInfo", member(c.store, userId)}, {"isFollow", followState(c.store, c.userId, userId)},
+            rows.push_back({{"userInfo", member(c.store, userId)},
+                            {"isFollow", followState(c.store, c.userId, userId)},
                             {"isSelected", 0}});
         }
         return numberedPageReply(rows, c, 20);

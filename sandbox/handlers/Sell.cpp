@@ -52,11 +52,18 @@ Reply addReply(Context& context)
     for (const auto& p : pictures)
         urls.push_back(p["url"]);
     int64_t replyId = kSellReplies.newReplyId(sell, sellId, 10);
-    kit::Json reply = {{"sellReplyId", replyId}, {"sellId", sellId}, {"content", context.param("content")},
-                       {"userInfo", member(context.store, context.userId)}, {"light", 0}, {"images", urls},
-                       {"imagesHaveTags", pictures}, {"formatTime", nowText()},
-                       {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-                       {"isDel", 0}, {"lightUsers", kit::Json::array()}};
+    kit::Json reply = {
+        {"sellReplyId", replyId},
+        {"sellId", sellId},
+        {"content", context.param("content")},
+        {"userInfo", member(context.store, context.userId)},
+        {"light", 0},
+        {"images", urls},
+        {"imagesHaveTags", pictures},
+        {"formatTime", nowText()},
+        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+        {"isDel", 0},
+        {"lightUsers", kit::Json::array()}};
     kSellReplies.append(context.store, sellId, reply);
     return Reply::ok(replyView(reply, context.userId), "回复成功");
 }
@@ -95,8 +102,11 @@ void registerSellHandlers(Router& router)
             rows.push_back(replyView(r, c.userId));
         Page p = page(rows, "sellReplyId", c, 20);
         bool reminded = containsId(reminders(c.store, c.userId), kit::json::integer(sell, "sellId"));
-        return Reply::ok({{"sell", sellView(sell)}, {"list", p.items}, {"isRemind", reminded ? 1 : 0},
-                          {"hint", "发售前一小时提醒你"}, {"lastId", p.lastId}});
+        return Reply::ok({{"sell", sellView(sell)},
+                          {"list", p.items},
+                          {"isRemind", reminded ? 1 : 0},
+                          {"hint", "发售前一小时提醒你"},
+                          {"lastId", p.lastId}});
     });
     router.post("/sell/status", Access::login, [](Context& c) {
         int64_t sellId = c.intParam("sellId");

@@ -18,9 +18,8 @@ bool isSafeKey(const std::string& key)
 {
     if (key.empty() || key.size() > 200 || key[0] == '.')
         return false;
-    return std::all_of(key.begin(), key.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-' || c == '.';
-    });
+    return std::all_of(key.begin(), key.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
 }
 
 std::string contentTypeFor(const std::string& name, const std::string& data)
@@ -63,17 +62,15 @@ void registerStorageHandlers(Router& router)
         std::string key = context.param("key");
         if (!isSafeKey(key))
             return Reply::json({{"error", "invalid key"}}, 400);
-        auto file = std::find_if(context.files.begin(), context.files.end(), [](const UploadedFile& f) { return f.fieldName == "file"; });
+        auto file = std::find_if(context.files.begin(), context.files.end(),
+                                 [](const UploadedFile& f) { return f.fieldName == "file"; });
         if (file == context.files.end())
             return Reply::json({{"error", "file is empty"}}, 400);
         std::string path = kit::files::join(uploadsFolder(context), key);
         switch (context.store.claimUploadKey(context.param("token"), key, kit::files::exists(path))) {
-        case Store::UploadClaim::badToken:
-            return Reply::json({{"error", "bad token"}}, 401);
-        case Store::UploadClaim::keyTaken:
-            return Reply::json({{"error", "file exists"}}, 409);
-        case Store::UploadClaim::granted:
-            break;
+        case Store::UploadClaim::badToken: return Reply::json({{"error", "bad token"}}, 401);
+        case Store::UploadClaim::keyTaken: return Reply::json({{"error", "file exists"}}, 409);
+        case Store::UploadClaim::granted: break;
         }
         if (!kit::files::writeAtomically(path, file->data)) {
             context.store.releaseUploadKey(key);

@@ -26,7 +26,8 @@ kit::Json picturesOf(Store& store, int64_t userId)
 bool carries(const kit::Json& picture, int64_t tagId)
 {
     auto tags = kit::json::list(picture, "tagList");
-    return std::any_of(tags.begin(), tags.end(), [&](const kit::Json& t) { return kit::json::integer(t, "tagId") == tagId; });
+    return std::any_of(tags.begin(), tags.end(),
+                       [&](const kit::Json& t) { return kit::json::integer(t, "tagId") == tagId; });
 }
 
 std::string tagName(const kit::Json& pictures, int64_t tagId)
@@ -55,8 +56,11 @@ void registerTagHandlers(Router& router)
         if (tagged.empty())
             return notFound();
         Page p = page(tagged, "trendImageId", c, 20);
-        return Reply::ok({{"list", p.items}, {"tagId", tagId}, {"tagName", tagName(tagged, tagId)},
-                          {"total", tagged.size()}, {"lastId", p.lastId}});
+        return Reply::ok({{"list", p.items},
+                          {"tagId", tagId},
+                          {"tagName", tagName(tagged, tagId)},
+                          {"total", tagged.size()},
+                          {"lastId", p.lastId}});
     });
 
     router.get("/tag/list", Access::signed_, [](Context& c) {
@@ -67,7 +71,9 @@ void registerTagHandlers(Router& router)
                 int64_t tagId = kit::json::integer(tag, "tagId");
                 kit::Json& entry = tags[tagId];
                 if (entry.is_null())
-                    entry = {{"tagId", tagId}, {"tagName", kit::json::text(tag, "tagName")}, {"total", 0},
+                    entry = {{"tagId", tagId},
+                             {"tagName", kit::json::text(tag, "tagName")},
+                             {"total", 0},
                              {"list", kit::Json::array()}};
                 entry["total"] = kit::json::integer(entry, "total") + 1;
                 if (entry["list"].size() < 4)

@@ -19,7 +19,9 @@ const ReplyThread kTrendReplies{"trend", "trends", "trendId", "trendReplyId"};
 
 kit::Json emptyCoterieParts()
 {
-    return {{"posts", kit::Json::object()}, {"postsReply", kit::Json::array()}, {"goods", kit::Json::object()},
+    return {{"posts", kit::Json::object()},
+            {"postsReply", kit::Json::array()},
+            {"goods", kit::Json::object()},
             {"room", kit::Json::object()}};
 }
 
@@ -167,7 +169,8 @@ Reply addTrend(Context& context)
     context.store.update("trend", [&](kit::Json& d) {
         int64_t coterieId = nextId(d["coteries"], "coterieId");
         d["trends"].push_back(trend);
-        d["coteries"].push_back({{"coterieId", coterieId}, {"type", 0}, {"trendId", trendId}, {"formatTime", nowText()}});
+        d["coteries"].push_back(
+            {{"coterieId", coterieId}, {"type", 0}, {"trendId", trendId}, {"formatTime", nowText()}});
     });
     if (!clockIn.is_null())
         context.store.update("clockIn", [&](kit::Json& d) {
@@ -259,7 +262,8 @@ Reply favList(Context& context)
     for (const auto& userId : kit::json::list(owner, "favUsers")) {
         kit::Json info = member(context.store, userId.get<int64_t>());
         if (!info.is_null())
-            rows.push_back({{"userId", userId}, {"userInfo", info},
+            rows.push_back({{"userId", userId},
+                            {"userInfo", info},
                             {"isFollow", followState(context.store, context.userId, userId.get<int64_t>())},
                             {"isSelected", 0}});
     }
@@ -352,7 +356,8 @@ void registerTrendHandlers(Router& router)
             return notFound();
         auto [p, hot] = kTrendReplies.replies(c, trend);
         // The trend's author may delete every reply under it.
-        bool author = c.userId != 0 && kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") == c.userId;
+        bool author = c.userId != 0 &&
+                      kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") == c.userId;
         if (author) {
             for (size_t i = 0; i < p.items.size(); ++i)
                 p.items[i]["isDel"] = 1;
@@ -403,7 +408,8 @@ void registerTrendHandlers(Router& router)
         Page p = page(rows, "trendId", c, 10);
         for (auto& row : p.items)
             row.erase("trendId");
-        return Reply::ok({{"list", p.items}, {"topic", topicWithTrends(c.store, topic, all, c.userId)}, {"lastId", p.lastId}});
+        return Reply::ok(
+            {{"list", p.items}, {"topic", topicWithTrends(c.store, topic, all, c.userId)}, {"lastId", p.lastId}});
     });
 
     router.get("/trend/topicList", Access::signed_, [](Context& c) {

@@ -44,17 +44,26 @@ const std::array<const char*, 20> kContents = {
     "雨后的城市和我的新鞋",
 };
 
-const std::array<const char*, 8> kTags = {"Air Jordan 1", "Yeezy 350", "椰子", "小白鞋", "Dunk SB", "AJ11 康扣", "匡威 1970s", "NMD"};
+const std::array<const char*, 8> kTags = {"Air Jordan 1", "Yeezy 350", "椰子",       "小白鞋",
+                                          "Dunk SB",      "AJ11 康扣", "匡威 1970s", "NMD"};
 
 // Sample pictures with their pixel sizes (sandbox/SamplePictures.cpp).
 struct Sample {
     const char* name;
     int width, height;
 };
-const std::array<Sample, 12> kSamples = {{{"sample01.jpg", 640, 640}, {"sample02.jpg", 640, 640}, {"sample03.jpg", 750, 1000},
-                                          {"sample04.jpg", 640, 480}, {"sample05.jpg", 640, 640}, {"sample06.jpg", 480, 640},
-                                          {"sample07.jpg", 640, 640}, {"sample08.jpg", 1080, 720}, {"sample09.jpg", 640, 640},
-                                          {"sample10.jpg", 320, 320}, {"sample11.jpg", 640, 360}, {"sample12.jpg", 200, 200}}};
+const std::array<Sample, 12> kSamples = {{{"sample01.jpg", 640, 640},
+                                          {"sample02.jpg", 640, 640},
+                                          {"sample03.jpg", 750, 1000},
+                                          {"sample04.jpg", 640, 480},
+                                          {"sample05.jpg", 640, 640},
+                                          {"sample06.jpg", 480, 640},
+                                          {"sample07.jpg", 640, 640},
+                                          {"sample08.jpg", 1080, 720},
+                                          {"sample09.jpg", 640, 640},
+                                          {"sample10.jpg", 320, 320},
+                                          {"sample11.jpg", 640, 360},
+                                          {"sample12.jpg", 200, 200}}};
 
 std::string sampleUrl(const Context& context, const char* name)
 {
@@ -137,19 +146,16 @@ void ensureGeneratedTrends(Store& store, const Context& context)
 std::vector<int64_t> followedBy(Store& store, int64_t viewer)
 {
     std::vector<int64_t> out;
-    for (const auto& id : kit::json::list(kit::json::dictionary(store.get("members"), "follows"), std::to_string(viewer)))
+    for (const auto& id :
+         kit::json::list(kit::json::dictionary(store.get("members"), "follows"), std::to_string(viewer)))
         out.push_back(id.get<int64_t>());
     return out;
 }
 
 kit::Json emptyParts()
 {
-    return {{"posts", kit::Json::object()},
-            {"postsReply", kit::Json::array()},
-            {"goods", kit::Json::object()},
-            {"room", kit::Json::object()},
-            {"reply", kit::Json::array()},
-            {"trends", kit::Json::object()},
+    return {{"posts", kit::Json::object()},   {"postsReply", kit::Json::array()}, {"goods", kit::Json::object()},
+            {"room", kit::Json::object()},    {"reply", kit::Json::array()},      {"trends", kit::Json::object()},
             {"userInfo", kit::Json::object()}};
 }
 
@@ -219,8 +225,11 @@ kit::Json followFeed(Store& store, const Context& context)
             kit::Json row = emptyParts();
             row["coterieId"] = rowId(trendId) - 3;
             row["type"] = 4;
-            row["goods"] = {{"goodsLableId", 1}, {"type", 1}, {"content", "你关注的「" + kit::json::text(goods[0], "title") + "」有 3 条新晒图"},
-                            {"unread", 1}, {"goods", goods[0]}};
+            row["goods"] = {{"goodsLableId", 1},
+                            {"type", 1},
+                            {"content", "你关注的「" + kit::json::text(goods[0], "title") + "」有 3 条新晒图"},
+                            {"unread", 1},
+                            {"goods", goods[0]}};
             out.push_back(std::move(row));
         }
         if (i == 14) {
@@ -253,8 +262,11 @@ kit::Json followPage(Store& store, const Context& context)
                 ++count;
         }
     }
-    return {{"list", p.items}, {"entry", kit::json::dictionary(store.get("trend"), "entry")},
-            {"maxId", highestRowId(rows)}, {"count", count}, {"lastId", p.lastId}};
+    return {{"list", p.items},
+            {"entry", kit::json::dictionary(store.get("trend"), "entry")},
+            {"maxId", highestRowId(rows)},
+            {"count", count},
+            {"lastId", p.lastId}};
 }
 
 // The banners of the hot page: one of every route.
@@ -267,18 +279,26 @@ kit::Json hotBanners(const Context& context)
         const char* picture;
     };
     static const Banner kBanners[] = {
-        {1, "晒出你的第一双球鞋", "7001", "sample08.jpg"}, {2, "本周最活跃鞋友", "10002", "sample11.jpg"},
-        {3, "今日最热晒图", "2001", "sample08.jpg"},       {4, "本周发售日历", "5001", "sample11.jpg"},
+        {1, "晒出你的第一双球鞋", "7001", "sample08.jpg"},
+        {2, "本周最活跃鞋友", "10002", "sample11.jpg"},
+        {3, "今日最热晒图", "2001", "sample08.jpg"},
+        {4, "本周发售日历", "5001", "sample11.jpg"},
         {5, "夏日刷鞋挑战", "https://www.kiv-app.com/activity/summer", "sample08.jpg"},
-        {6, "真假鉴定开放啦", "", "sample11.jpg"},          {7, "球鞋保养话题", "4001", "sample08.jpg"},
-        {8, "刷白网面的小技巧", "4101", "sample11.jpg"},    {9, "AJ1 芝加哥配色", "3001", "sample08.jpg"},
-        {10, "每日穿搭打卡", "1", "sample11.jpg"},          {11, "鉴定师直播中", "9001", "sample08.jpg"},
+        {6, "真假鉴定开放啦", "", "sample11.jpg"},
+        {7, "球鞋保养话题", "4001", "sample08.jpg"},
+        {8, "刷白网面的小技巧", "4101", "sample11.jpg"},
+        {9, "AJ1 芝加哥配色", "3001", "sample08.jpg"},
+        {10, "每日穿搭打卡", "1", "sample11.jpg"},
+        {11, "鉴定师直播中", "9001", "sample08.jpg"},
     };
     kit::Json out = kit::Json::array();
     int id = 1;
     for (const auto& banner : kBanners) {
-        out.push_back({{"bannerId", id++}, {"title", banner.title}, {"url", sampleUrl(context, banner.picture)},
-                       {"key", banner.key}, {"val", banner.val}});
+        out.push_back({{"bannerId", id++},
+                       {"title", banner.title},
+                       {"url", sampleUrl(context, banner.picture)},
+                       {"key", banner.key},
+                       {"val", banner.val}});
     }
     return out;
 }
@@ -286,10 +306,26 @@ kit::Json hotBanners(const Context& context)
 kit::Json hotTopics(const Context& context)
 {
     return kit::Json::array({
-        {{"topicHotId", 7101}, {"title", "晒出你的第一双球鞋"}, {"url", sampleUrl(context, "sample01.jpg")}, {"type", 0}, {"unionId", 7001}},
-        {{"topicHotId", 7102}, {"title", "今日最热晒图"}, {"url", sampleUrl(context, "sample05.jpg")}, {"type", 1}, {"unionId", 2001}},
-        {{"topicHotId", 7103}, {"title", "球鞋保养交流区"}, {"url", sampleUrl(context, "sample07.jpg")}, {"type", 2}, {"unionId", 4001}},
-        {{"topicHotId", 7104}, {"title", "刷白网面的小技巧"}, {"url", sampleUrl(context, "sample04.jpg")}, {"type", 3}, {"unionId", 4101}},
+        {{"topicHotId", 7101},
+         {"title", "晒出你的第一双球鞋"},
+         {"url", sampleUrl(context, "sample01.jpg")},
+         {"type", 0},
+         {"unionId", 7001}},
+        {{"topicHotId", 7102},
+         {"title", "今日最热晒图"},
+         {"url", sampleUrl(context, "sample05.jpg")},
+         {"type", 1},
+         {"unionId", 2001}},
+        {{"topicHotId", 7103},
+         {"title", "球鞋保养交流区"},
+         {"url", sampleUrl(context, "sample07.jpg")},
+         {"type", 2},
+         {"unionId", 4001}},
+        {{"topicHotId", 7104},
+         {"title", "刷白网面的小技巧"},
+         {"url", sampleUrl(context, "sample04.jpg")},
+         {"type", 3},
+         {"unionId", 4101}},
     });
 }
 
@@ -345,10 +381,17 @@ kit::Json hotPage(Store& store, const Context& context)
         if (sentMax > 0 && kit::json::integer(row, "coterieId") > sentMax)
             ++count;
     }
-    return {{"banners", hotBanners(context)}, {"categoryList", std::move(categories)}, {"list", p.items},
-            {"topicHot", hotTopics(context)}, {"goodsHot", std::move(hotGoods)}, {"lastId", p.lastId},
-            {"maxId", highestRowId(rows)}, {"count", count}, {"clockIn", clockIn},
-            {"clockTotal", clockIn.size()}, {"clockNum", 2}};
+    return {{"banners", hotBanners(context)},
+            {"categoryList", std::move(categories)},
+            {"list", p.items},
+            {"topicHot", hotTopics(context)},
+            {"goodsHot", std::move(hotGoods)},
+            {"lastId", p.lastId},
+            {"maxId", highestRowId(rows)},
+            {"count", count},
+            {"clockIn", clockIn},
+            {"clockTotal", clockIn.size()},
+            {"clockNum", 2}};
 }
 
 } // namespace

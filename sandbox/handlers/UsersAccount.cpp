@@ -20,7 +20,8 @@ bool isMobileNumber(const std::string& text)
 // The sample data's fixed code; a number's code is void after too many wrong tries.
 bool codeMatches(Context& context)
 {
-    bool matches = context.has("code") && context.intParam("code") == kit::json::integer(context.store.get("members"), "smsCode");
+    bool matches = context.has("code") &&
+                   context.intParam("code") == kit::json::integer(context.store.get("members"), "smsCode");
     return context.store.checkCode(context.param("mobile"), matches);
 }
 
@@ -39,7 +40,8 @@ kit::Json recommendations(Store& store)
 }
 
 // The answer of every login and registration.
-kit::Json socialAnswer(Store& store, kit::Json userInfo, int next, const std::string& socialId, const std::string& token)
+kit::Json socialAnswer(Store& store, kit::Json userInfo, int next, const std::string& socialId,
+                       const std::string& token)
 {
     return {{"userInfo", std::move(userInfo)},
             {"next", next},
@@ -72,7 +74,8 @@ Reply authorize(Context& context)
             return Reply::ok(socialAnswer(context.store, ownRecord(context.store, userId), 1, "", token), "登录成功");
         }
     }
-    kit::Json info = {{"userName", "新鞋友"}, {"icon", context.store.baseUrl() + "/storage/samples/sample10.jpg"}, {"sex", 1}};
+    kit::Json info = {
+        {"userName", "新鞋友"}, {"icon", context.store.baseUrl() + "/storage/samples/sample10.jpg"}, {"sex", 1}};
     return Reply::ok(socialAnswer(context.store, info, 3, type + "-" + openId, ""));
 }
 
@@ -133,7 +136,8 @@ void registerUnionHandlers(Router& router)
     router.post("/union/unbind", Access::login, [](Context& c) {
         int64_t unionId = c.intParam("unionId");
         // The last way to sign in stays: without a mobile number one bound account is kept.
-        kit::Json bound = kit::json::list(kit::json::dictionary(c.store.get("members"), "unions"), std::to_string(c.userId));
+        kit::Json bound = kit::json::list(kit::json::dictionary(c.store.get("members"), "unions"),
+                                          std::to_string(c.userId));
         if (kit::json::text(ownRecord(c.store, c.userId), "mobile").empty() && bound.size() <= 1)
             return Reply::fail(kStatusLastSignIn, "未绑定其它登录方式前，无法换绑或解绑。");
         bool found = false;

@@ -165,7 +165,8 @@ Reply tavuLogin(Context& context)
         int next = static_cast<int>(kit::json::integer(account, "next"));
         if (userId == 0) {
             kit::Json info = {{"userName", context.param("userName")},
-                              {"icon", context.store.baseUrl() + "/storage/samples/sample11.jpg"}, {"sex", 2}};
+                              {"icon", context.store.baseUrl() + "/storage/samples/sample11.jpg"},
+                              {"sex", 2}};
             return Reply::ok(loginAnswer(context.store, info, next, "tavu-" + context.param("userName"), ""));
         }
         std::string token = context.store.createSession(userId);
@@ -251,11 +252,21 @@ Reply mobileRegister(Context& context)
     kit::Json info;
     context.store.update("members", [&](kit::Json& d) {
         int64_t userId = nextId(d["members"], "userId");
-        std::string name = context.param("userName").empty() ? "鞋友" + std::to_string(userId) : context.param("userName");
-        info = {{"userId", userId}, {"userName", name}, {"icon", context.param("icon")},
-                {"sex", context.intParam("sex")}, {"idiograph", ""}, {"banned", 0}, {"formatTime", nowText()},
-                {"mobile", mobile}, {"vip", 0}, {"code", "KIV" + std::to_string(userId)}, {"group", kit::Json::array()},
-                {"amount", 0}, {"amountSign", ""}};
+        std::string name = context.param("userName").empty() ? "鞋友" + std::to_string(userId)
+                                                             : context.param("userName");
+        info = {{"userId", userId},
+                {"userName", name},
+                {"icon", context.param("icon")},
+                {"sex", context.intParam("sex")},
+                {"idiograph", ""},
+                {"banned", 0},
+                {"formatTime", nowText()},
+                {"mobile", mobile},
+                {"vip", 0},
+                {"code", "KIV" + std::to_string(userId)},
+                {"group", kit::Json::array()},
+                {"amount", 0},
+                {"amountSign", ""}};
         d["members"].push_back(info);
     });
     int64_t userId = kit::json::integer(info, "userId");

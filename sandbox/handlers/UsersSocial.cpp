@@ -22,8 +22,10 @@ kit::Json followList(Store& store, const kit::Json& ids, const Context& context)
         int64_t userId = id.get<int64_t>();
         kit::Json info = member(store, userId);
         if (!info.is_null())
-            rows.push_back({{"userId", userId}, {"userInfo", info},
-                            {"isFollow", followState(store, context.userId, userId)}, {"isSelected", 0}});
+            rows.push_back({{"userId", userId},
+                            {"userInfo", info},
+                            {"isFollow", followState(store, context.userId, userId)},
+                            {"isSelected", 0}});
     }
     Page p = page(rows, "userId", context, 20);
     for (auto& row : p.items)
@@ -118,8 +120,7 @@ kit::Json favCounts(Store& store, int64_t userId)
         trends += containsId(kit::json::list(t, "favUsers"), userId) ? 1 : 0;
     for (const auto& p : kit::json::list(store.get("forum"), "posts"))
         posts += containsId(kit::json::list(p, "favUsers"), userId) ? 1 : 0;
-    return {{"trendsFavNum", trends}, {"postsFavNum", posts},
-            {"newsFavNum", idList(store, "collects", userId).size()}};
+    return {{"trendsFavNum", trends}, {"postsFavNum", posts}, {"newsFavNum", idList(store, "collects", userId).size()}};
 }
 
 Reply collectList(Context& context)
@@ -134,8 +135,12 @@ Reply collectList(Context& context)
         int64_t articleId = id.get<int64_t>();
         kit::Json view = clean(article);
         view["isCollect"] = 1;
-        rows.push_back({{"userCollectId", articleId + 100000}, {"collectId", articleId}, {"articleId", articleId},
-                        {"type", 1}, {"formatTime", kit::json::text(article, "formatTime")}, {"articleInfo", view}});
+        rows.push_back({{"userCollectId", articleId + 100000},
+                        {"collectId", articleId},
+                        {"articleId", articleId},
+                        {"type", 1},
+                        {"formatTime", kit::json::text(article, "formatTime")},
+                        {"articleInfo", view}});
     }
     Page p = page(rows, "userCollectId", context, 20);
     kit::Json data = favCounts(context.store, userId);
@@ -167,8 +172,10 @@ Reply myFav(Context& context)
         for (const auto& t : kit::json::list(context.store.get("trend"), "trends")) {
             if (!containsId(kit::json::list(t, "favUsers"), userId))
                 continue;
-            rows.push_back({{"trendFavId", kit::json::integer(t, "trendId")}, {"formatTime", kit::json::text(t, "formatTime")},
-                            {"trendInfo", trendView(context.store, t, context.userId)}, {"type", 0},
+            rows.push_back({{"trendFavId", kit::json::integer(t, "trendId")},
+                            {"formatTime", kit::json::text(t, "formatTime")},
+                            {"trendInfo", trendView(context.store, t, context.userId)},
+                            {"type", 0},
                             {"posts", kit::Json::object()}});
         }
     }
@@ -176,8 +183,10 @@ Reply myFav(Context& context)
         for (const auto& p : kit::json::list(context.store.get("forum"), "posts")) {
             if (!containsId(kit::json::list(p, "favUsers"), userId))
                 continue;
-            rows.push_back({{"trendFavId", kit::json::integer(p, "postsId")}, {"formatTime", kit::json::text(p, "formatTime")},
-                            {"trendInfo", kit::Json::object()}, {"type", 1},
+            rows.push_back({{"trendFavId", kit::json::integer(p, "postsId")},
+                            {"formatTime", kit::json::text(p, "formatTime")},
+                            {"trendInfo", kit::Json::object()},
+                            {"type", 1},
                             {"posts", postView(context.store, p, context.userId)}});
         }
     }
@@ -227,7 +236,8 @@ void registerSocialHandlers(Router& router)
     router.get("/users/recommendUser", Access::signed_, [](Context& c) {
         kit::Json list = kit::Json::array();
         for (const auto& row : kit::json::list(c.store.get("members"), "recommend"))
-            list.push_back(recommendRow(c.store, kit::json::integer(row, "userId"), kit::json::text(row, "mark"), c.userId));
+            list.push_back(
+                recommendRow(c.store, kit::json::integer(row, "userId"), kit::json::text(row, "mark"), c.userId));
         return Reply::ok({{"list", std::move(list)}});
     });
     router.get("/users/superStarList", Access::signed_, [](Context& c) {
@@ -250,8 +260,10 @@ void registerSocialHandlers(Router& router)
         if (c.param("content").empty())
             return badRequest("反馈内容不能为空");
         c.store.update("members", [&](kit::Json& d) {
-            d["feedback"].push_back({{"feedbackId", nextId(d["feedback"], "feedbackId")}, {"userId", c.userId},
-                                     {"content", c.param("content")}, {"formatTime", nowText()}});
+            d["feedback"].push_back({{"feedbackId", nextId(d["feedback"], "feedbackId")},
+                                     {"userId", c.userId},
+                                     {"content", c.param("content")},
+                                     {"formatTime", nowText()}});
         });
         return Reply::ok("", "感谢你的反馈");
     });

@@ -17,7 +17,8 @@ void registerVideoHandlers(Router& router)
     router.prefix("/video/", Access::open, [](Context& context) {
         std::string name = context.path.substr(std::string("/video/").size());
         std::string folder = kit::files::join(context.server.options().storageFolder, "videos");
-        std::string path = context.server.options().storageFolder.empty() ? std::string() : makeSampleVideo(folder, name);
+        std::string path = context.server.options().storageFolder.empty() ? std::string()
+                                                                          : makeSampleVideo(folder, name);
         auto data = path.empty() ? std::nullopt : kit::files::read(path);
         if (!data)
             return Reply::json({{"error", "no such video"}}, 404);

@@ -69,8 +69,8 @@ TEST(XQMarginManager, AllLengthsForThePortraitWidths)
         EXPECT_NEAR(m414.*row.member, row.at414, 0.005);
     }
     // Only the two rounded fields are whole; the others keep their fractions.
-    EXPECT_EQ(m320.hotPieceWidth, 99.0);      // 98.67 to the nearest
-    EXPECT_EQ(m320.newsNormalHeight, 73.0);   // 73.89 rounded down
+    EXPECT_EQ(m320.hotPieceWidth, 99.0);    // 98.67 to the nearest
+    EXPECT_EQ(m320.newsNormalHeight, 73.0); // 73.89 rounded down
     EXPECT_DOUBLE_EQ(m375.newsNormalWidth, 340.0 / 3);
     EXPECT_EQ(std::size(kMarginTable), 33u);
 }
@@ -81,8 +81,10 @@ TEST(XQMarginManager, SharedInstanceIsMadeOnceFromTheMainScreen)
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&seen, i] { seen[i] = &XQMarginManager::sharedInstance(); });
-    for (auto& t : threads) t.join();
-    for (auto* p : seen) EXPECT_EQ(p, seen[0]);
+    for (auto& t : threads)
+        t.join();
+    for (auto* p : seen)
+        EXPECT_EQ(p, seen[0]);
     EXPECT_EQ(&kMarginManager(), seen[0]);
     double width = kit::Screen::mainScreen().bounds().size.width;
     EXPECT_EQ(seen[0]->followTrendsWidth, width);
@@ -106,8 +108,7 @@ TEST(VexorConstants, FloatValueReadsTheLeadingNumber)
     struct Case {
         const char* text;
         float value;
-    } cases[] = {{"8.4", 8.4f}, {"10.3.1", 10.3f}, {"9.3.2", 9.3f}, {"  10.0", 10.0f}, {"", 0}, {"abc", 0},
-                 {"v9", 0}};
+    } cases[] = {{"8.4", 8.4f}, {"10.3.1", 10.3f}, {"9.3.2", 9.3f}, {"  10.0", 10.0f}, {"", 0}, {"abc", 0}, {"v9", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_FLOAT_EQ(stringFloatValue(c.text), c.value);

@@ -48,7 +48,8 @@ protected:
 
 TEST_F(AlertWindowTest, TwoButtonLayout)
 {
-    auto alert = XQAlertWindow::makeWithTitle("加入黑名单", std::string("第一行\n第二行"), "取消", "确定", [] {}, [] {});
+    auto alert = XQAlertWindow::makeWithTitle(
+        "加入黑名单", std::string("第一行\n第二行"), "取消", "确定", [] {}, [] {});
     EXPECT_FALSE(alert->isShowing());
     alert->showWindow();
     advance(0.3);
@@ -108,7 +109,8 @@ TEST_F(AlertWindowTest, OneButtonFormWithoutSecondLine)
 
 TEST_F(AlertWindowTest, InAndOutOnTheClockAndKeyStatusGoesBack)
 {
-    auto alert = XQAlertWindow::makeWithTitle("标题", std::string("说明"), "左", "右", [] {}, [] {});
+    auto alert = XQAlertWindow::makeWithTitle(
+        "标题", std::string("说明"), "左", "右", [] {}, [] {});
     EXPECT_EQ(kit::Window::keyWindow(), main_);
     alert->showWindow();
     EXPECT_EQ(kit::Window::keyWindow(), alert->window());
@@ -163,7 +165,8 @@ TEST_F(AlertWindowTest, ShowingAgainWhileFadingOutStaysOnScreen)
 TEST_F(AlertWindowTest, VeilTapHidesWithoutAnswer)
 {
     int left = 0, right = 0;
-    auto alert = XQAlertWindow::makeWithTitle("标题", std::nullopt, "左", "右", [&] { ++left; }, [&] { ++right; });
+    auto alert = XQAlertWindow::makeWithTitle(
+        "标题", std::nullopt, "左", "右", [&] { ++left; }, [&] { ++right; });
     alert->showWindow();
     advance(0.3);
     kit::testing::tapAt(alert->window(), {10, 10});
@@ -177,11 +180,13 @@ TEST_F(AlertWindowTest, ButtonClosureCanStackAnotherAlertOverTheFadingOne)
 {
     std::shared_ptr<XQAlertWindow> second;
     std::shared_ptr<XQAlertWindow> first;
-    first = XQAlertWindow::makeWithTitle("第一个", std::nullopt, "取消", "继续", [] {}, [&] {
-        EXPECT_TRUE(first->isShowing()); // the closure runs while the first still fades
-        second = XQAlertWindow::makeWithTitle("第二个", std::string("叠在上面"), "好", [] {});
-        second->showWindow();
-    });
+    first = XQAlertWindow::makeWithTitle(
+        "第一个", std::nullopt, "取消", "继续", [] {},
+        [&] {
+            EXPECT_TRUE(first->isShowing()); // the closure runs while the first still fades
+            second = XQAlertWindow::makeWithTitle("第二个", std::string("叠在上面"), "好", [] {});
+            second->showWindow();
+        });
     first->showWindow();
     advance(0.3);
     ASSERT_TRUE(kit::testing::tap(first->rightButton()));

@@ -71,7 +71,8 @@ TEST(XQUtil, VideoPreviewIsTheFirstFrameOrNothing)
     {
         std::ofstream out(path, std::ios::binary);
         out << "YUV4MPEG2 W16 H8 F25:1 Ip A1:1 C420jpeg\n";
-        for (unsigned char luma : {230, 20}) out << "FRAME\n" << std::string(128, char(luma)) << std::string(64, char(128));
+        for (unsigned char luma : {230, 20})
+            out << "FRAME\n" << std::string(128, char(luma)) << std::string(64, char(128));
     }
     auto frame = XQUtil::videoPreviewImage(path);
     ASSERT_TRUE(frame);

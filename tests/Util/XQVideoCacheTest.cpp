@@ -64,7 +64,8 @@ TEST_F(VideoCacheTest, DownloadsWithProgressThenServesFromDisk)
     EXPECT_EQ(kit::files::read(*first.path), kit::files::read(served)) << "the whole movie, as served";
     ASSERT_FALSE(first.progress.empty());
     EXPECT_FLOAT_EQ(first.progress.back(), 1.0f);
-    for (size_t i = 1; i < first.progress.size(); ++i) EXPECT_LE(first.progress[i - 1], first.progress[i]);
+    for (size_t i = 1; i < first.progress.size(); ++i)
+        EXPECT_LE(first.progress[i - 1], first.progress[i]);
     // No partial or temporary file is left next to the entry.
     EXPECT_EQ(filesInFolder().size(), 1u);
 
@@ -157,7 +158,7 @@ TEST_F(VideoCacheTest, HostileAddressesStayInsideTheFolder)
         bool cacheable;
     } cases[] = {
         {"../../x", false},
-        {base + "/video/", false},   // empty last component
+        {base + "/video/", false}, // empty last component
         {base + "/", false},
         {"file:///etc/passwd", false},
         {"", false},
@@ -186,7 +187,8 @@ TEST_F(VideoCacheTest, HostileAddressesStayInsideTheFolder)
     // Whatever the server answered, nothing was written outside the folder.
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder_) / ".." / "escape.mp4"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(kit::files::documentsFolder()) / "x.mp4"));
-    for (const auto& file : filesInFolder()) EXPECT_EQ(file.find('/'), std::string::npos) << file;
+    for (const auto& file : filesInFolder())
+        EXPECT_EQ(file.find('/'), std::string::npos) << file;
 }
 
 TEST_F(VideoCacheTest, EmptyFileCountsAndSharedInstanceUsesDocuments)

@@ -19,7 +19,8 @@ std::set<std::string> declaredClassNames()
 {
     std::set<std::string> names;
     const std::regex declaration(R"re(className\s*=\s*"([A-Za-z_][A-Za-z0-9_]*)")re");
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(KIV_SOURCE_DIR) / "api")) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(KIV_SOURCE_DIR) / "api")) {
         if (entry.path().extension() != ".h")
             continue;
         std::ifstream in(entry.path());

@@ -20,15 +20,27 @@ TEST_F(ClockInApiTest, EveryEndpointSendsItsParametersAndDecodesTheAnswer)
 {
     runTable({
         {"GET", "/clockIn/list", kit::Json::parse(R"({"limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATClockInListFacade().listlimit(kit::Json(10), std::string(""), capture<ATClockInListResult>(out)); }},
+         [](Outcome& out) {
+             ATClockInListFacade().listlimit(kit::Json(10), std::string(""), capture<ATClockInListResult>(out));
+         }},
         {"GET", "/clockIn/detail", kit::Json::parse(R"({"clockInId": "5001", "limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATClockInDetailFacade().detailclockInId(5001, kit::Json(10), std::string(""), capture<ATClockInDetailResult>(out)); }},
+         [](Outcome& out) {
+             ATClockInDetailFacade().detailclockInId(5001, kit::Json(10), std::string(""),
+                                                     capture<ATClockInDetailResult>(out));
+         }},
         {"GET", "/clockIn/fasterList", kit::Json::parse(R"({"clockInId": "5003", "limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATClockInFasterListFacade().fasterListclockInId(5003, kit::Json(10), std::string(""), capture<ATClockInFasterListResult>(out)); }},
+         [](Outcome& out) {
+             ATClockInFasterListFacade().fasterListclockInId(5003, kit::Json(10), std::string(""),
+                                                             capture<ATClockInFasterListResult>(out));
+         }},
         {"GET", "/clockIn/my", kit::Json::parse(R"({"userId": "10001", "limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATClockInMyFacade().myuserId(10001, kit::Json(10), std::string(""), capture<ATClockInMyResult>(out)); }},
+         [](Outcome& out) {
+             ATClockInMyFacade().myuserId(10001, kit::Json(10), std::string(""), capture<ATClockInMyResult>(out));
+         }},
         {"GET", "/clockIn/top", kit::Json::parse(R"({"type": "0", "clockInId": "5001", "limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATClockInTopFacade().toptype(0, 5001, kit::Json(10), std::string(""), capture<ATClockInTopResult>(out)); }},
+         [](Outcome& out) {
+             ATClockInTopFacade().toptype(0, 5001, kit::Json(10), std::string(""), capture<ATClockInTopResult>(out));
+         }},
     });
 }
 
@@ -43,8 +55,9 @@ class ClockInStateTest : public CommunitySandboxTest {};
 TEST_F(ClockInStateTest, CheckingInWithATrendCountsForTheMember)
 {
     auto detail = [&] {
-        return fetch<ATClockInDetailResult>(
-            [](auto done) { ATClockInDetailFacade().detailclockInId(5002, std::nullopt, std::nullopt, std::move(done)); });
+        return fetch<ATClockInDetailResult>([](auto done) {
+            ATClockInDetailFacade().detailclockInId(5002, std::nullopt, std::nullopt, std::move(done));
+        });
     };
     auto before = detail();
     ASSERT_EQ(before->status, 200);

@@ -29,8 +29,8 @@ struct Outcome {
     bool hasResult = false;
     int32_t status = 0;
     std::string msg;
-    kit::Json archived;                      // the decoded result, field by field
-    std::shared_ptr<const kit::Json> raw;    // the answer as it came
+    kit::Json archived;                   // the decoded result, field by field
+    std::shared_ptr<const kit::Json> raw; // the answer as it came
     std::optional<kit::Error> error;
 };
 

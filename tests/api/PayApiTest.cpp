@@ -18,13 +18,21 @@ TEST_F(PayApiTest, EveryEndpointSendsItsParametersAndDecodesTheAnswer)
 {
     runTable({
         {"POST", "/pay/receipt", kit::Json::parse(R"({"receipt": "TWFueSBraWxvYnl0ZXMgb2YgcmVjZWlwdA=="})"),
-         [](Outcome& out) { ATPayReceiptFacade().receiptreceipt(std::string("TWFueSBraWxvYnl0ZXMgb2YgcmVjZWlwdA=="), capture<ATPayReceiptResult>(out)); }},
+         [](Outcome& out) {
+             ATPayReceiptFacade().receiptreceipt(std::string("TWFueSBraWxvYnl0ZXMgb2YgcmVjZWlwdA=="),
+                                                 capture<ATPayReceiptResult>(out));
+         }},
         {"POST", "/pay/getOrder", kit::Json::parse(R"({"payId": "1"})"),
          [](Outcome& out) { ATPayGetOrderFacade().getOrderpayId(1, capture<ATPayGetOrderResult>(out)); }},
         {"POST", "/pay/getOrderWeixin", kit::Json::parse(R"({"payId": "2"})"),
-         [](Outcome& out) { ATPayGetOrderWeixinFacade().getOrderWeixinpayId(2, capture<ATPayGetOrderWeixinResult>(out)); }},
+         [](Outcome& out) {
+             ATPayGetOrderWeixinFacade().getOrderWeixinpayId(2, capture<ATPayGetOrderWeixinResult>(out));
+         }},
         {"POST", "/pay/weiXinNotice", kit::Json::parse(R"({"notice": "return_code=SUCCESS"})"),
-         [](Outcome& out) { ATPayWeiXinNoticeFacade().weiXinNoticenotice(kit::Json("return_code=SUCCESS"), capture<ATPayWeiXinNoticeResult>(out)); }},
+         [](Outcome& out) {
+             ATPayWeiXinNoticeFacade().weiXinNoticenotice(kit::Json("return_code=SUCCESS"),
+                                                          capture<ATPayWeiXinNoticeResult>(out));
+         }},
     });
 }
 

@@ -24,19 +24,47 @@ TEST_F(PostsApiTest, EveryEndpointSendsItsParametersAndDecodesTheAnswer)
 {
     runTable({
         {"GET", "/posts/list", kit::Json::parse(R"({"limit": "10", "type": "0", "forumId": "4001", "lastId": ""})"),
-         [](Outcome& out) { ATPostsListFacade().listlimit(10, 0, 4001, std::string(""), capture<ATPostsListResult>(out)); }},
+         [](Outcome& out) {
+             ATPostsListFacade().listlimit(10, 0, 4001, std::string(""), capture<ATPostsListResult>(out));
+         }},
         {"GET", "/posts/detail", kit::Json::parse(R"({"limit": "20", "postsId": "4101", "lastId": ""})"),
-         [](Outcome& out) { ATPostsDetailFacade().detaillimit(20, 4101, std::string(""), capture<ATPostsDetailResult>(out)); }},
+         [](Outcome& out) {
+             ATPostsDetailFacade().detaillimit(20, 4101, std::string(""), capture<ATPostsDetailResult>(out));
+         }},
         {"GET", "/posts/moreRecommend", kit::Json::parse(R"({"page": "1"})"),
-         [](Outcome& out) { ATPostsMoreRecommendFacade().moreRecommendpage(1, capture<ATPostsMoreRecommendResult>(out)); }},
-        {"POST", "/posts/add", kit::Json::parse(R"({"forumId": "4001", "goods": "[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "测试一下，带 / 斜杠和 & 符号", "atUserIds": ["10002"]})"),
-         [](Outcome& out) { ATPostsAddFacade().addforumId(4001, std::string("[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]"), std::string("[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"), std::string("测试一下，带 / 斜杠和 & 符号"), std::vector<std::string>{"10002"}, capture<ATPostsAddResult>(out)); }},
-        {"POST", "/posts/addReply", kit::Json::parse(R"({"replyId": "410101", "postsId": "4101", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "测试一下，带 / 斜杠和 & 符号", "atUserIds": ["10002"]})"),
-         [](Outcome& out) { ATPostsAddReplyFacade().addReplyreplyId(410101, 4101, std::string("[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"), std::string("测试一下，带 / 斜杠和 & 符号"), std::vector<std::string>{"10002"}, capture<ATPostsAddReplyResult>(out)); }},
+         [](Outcome& out) {
+             ATPostsMoreRecommendFacade().moreRecommendpage(1, capture<ATPostsMoreRecommendResult>(out));
+         }},
+        {"POST", "/posts/add",
+         kit::Json::parse(
+             R"({"forumId": "4001", "goods": "[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "测试一下，带 / 斜杠和 & 符号", "atUserIds": ["10002"]})"),
+         [](Outcome& out) {
+             ATPostsAddFacade().addforumId(
+                 4001,
+                 std::string(
+                     "[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]"),
+                 std::string(
+                     "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"),
+                 std::string("测试一下，带 / 斜杠和 & 符号"), std::vector<std::string>{"10002"},
+                 capture<ATPostsAddResult>(out));
+         }},
+        {"POST", "/posts/addReply",
+         kit::Json::parse(
+             R"({"replyId": "410101", "postsId": "4101", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "测试一下，带 / 斜杠和 & 符号", "atUserIds": ["10002"]})"),
+         [](Outcome& out) {
+             ATPostsAddReplyFacade().addReplyreplyId(
+                 410101, 4101,
+                 std::string(
+                     "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"),
+                 std::string("测试一下，带 / 斜杠和 & 符号"), std::vector<std::string>{"10002"},
+                 capture<ATPostsAddReplyResult>(out));
+         }},
         {"POST", "/posts/del", kit::Json::parse(R"({"postsId": "4107"})"),
          [](Outcome& out) { ATPostsDelFacade().delpostsId(4107, capture<ATPostsDelResult>(out)); }},
         {"POST", "/posts/delReply", kit::Json::parse(R"({"postsReplyId": "410501", "postsId": "4105"})"),
-         [](Outcome& out) { ATPostsDelReplyFacade().delReplypostsReplyId(410501, 4105, capture<ATPostsDelReplyResult>(out)); }},
+         [](Outcome& out) {
+             ATPostsDelReplyFacade().delReplypostsReplyId(410501, 4105, capture<ATPostsDelReplyResult>(out));
+         }},
         {"POST", "/posts/fav", kit::Json::parse(R"({"postsId": "4102"})"),
          [](Outcome& out) { ATPostsFavFacade().favpostsId(4102, capture<ATPostsFavResult>(out)); }},
         {"POST", "/posts/delFav", kit::Json::parse(R"({"postsId": "4103"})"),
@@ -91,8 +119,10 @@ TEST_F(PostsStateTest, LikesAndRepliesOfAPostFollowTheMembersActions)
     EXPECT_EQ(detail(4102)->data.replyList.size(), replies);
 
     // The post of another member cannot be deleted; an unknown one is not found.
-    EXPECT_EQ(fetch<ATPostsDelResult>([](auto done) { ATPostsDelFacade().delpostsId(4102, std::move(done)); })->status, 1403);
-    EXPECT_EQ(fetch<ATPostsDelResult>([](auto done) { ATPostsDelFacade().delpostsId(1, std::move(done)); })->status, 1404);
+    EXPECT_EQ(fetch<ATPostsDelResult>([](auto done) { ATPostsDelFacade().delpostsId(4102, std::move(done)); })->status,
+              1403);
+    EXPECT_EQ(fetch<ATPostsDelResult>([](auto done) { ATPostsDelFacade().delpostsId(1, std::move(done)); })->status,
+              1404);
 }
 
 } // namespace

@@ -17,11 +17,19 @@ TEST_F(SearchApiTest, EveryEndpointSendsItsParametersAndDecodesTheAnswer)
 {
     runTable({
         {"POST", "/search/index", kit::Json::parse(R"({"limit": "20", "page": "1", "type": "1", "keyword": "鞋"})"),
-         [](Outcome& out) { ATSearchIndexFacade().indexlimit(20, 1, 1, std::string("鞋"), capture<ATSearchIndexResult>(out)); }},
+         [](Outcome& out) {
+             ATSearchIndexFacade().indexlimit(20, 1, 1, std::string("鞋"), capture<ATSearchIndexResult>(out));
+         }},
         {"POST", "/search/brands", kit::Json::parse(R"({"limit": "10", "page": "1", "type": "0", "keyword": "Air"})"),
-         [](Outcome& out) { ATSearchBrandsFacade().brandslimit(10, 1, 0, std::string("Air"), capture<ATSearchBrandsResult>(out)); }},
-        {"POST", "/search/authGoods", kit::Json::parse(R"({"limit": "10", "page": "1", "type": "0", "goodsBrandId": "1", "keyword": "AJ"})"),
-         [](Outcome& out) { ATSearchAuthGoodsFacade().authGoodslimit(10, 1, 0, 1, std::string("AJ"), capture<ATSearchAuthGoodsResult>(out)); }},
+         [](Outcome& out) {
+             ATSearchBrandsFacade().brandslimit(10, 1, 0, std::string("Air"), capture<ATSearchBrandsResult>(out));
+         }},
+        {"POST", "/search/authGoods",
+         kit::Json::parse(R"({"limit": "10", "page": "1", "type": "0", "goodsBrandId": "1", "keyword": "AJ"})"),
+         [](Outcome& out) {
+             ATSearchAuthGoodsFacade().authGoodslimit(10, 1, 0, 1, std::string("AJ"),
+                                                      capture<ATSearchAuthGoodsResult>(out));
+         }},
     });
 }
 

@@ -33,35 +33,75 @@ TEST_F(TrendApiTest, EveryEndpointSendsItsParametersAndDecodesTheAnswer)
 {
     runTable({
         {"GET", "/trend/list", kit::Json::parse(R"({"limit": "10", "maxId": "", "lastId": ""})"),
-         [](Outcome& out) { ATTrendListFacade().listlimit(10, std::string(""), std::string(""), capture<ATTrendListResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendListFacade().listlimit(10, std::string(""), std::string(""), capture<ATTrendListResult>(out));
+         }},
         {"GET", "/trend/hotList", kit::Json::parse(R"({"trendHotCategoryId": "1", "limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATTrendHotListFacade().hotListtrendHotCategoryId(1, 10, std::string(""), capture<ATTrendHotListResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendHotListFacade().hotListtrendHotCategoryId(1, 10, std::string(""),
+                                                              capture<ATTrendHotListResult>(out));
+         }},
         {"GET", "/trend/hotCategoryList", kit::Json::parse(R"({"limit": "10", "maxId": "", "lastId": ""})"),
-         [](Outcome& out) { ATTrendHotCategoryListFacade().hotCategoryListlimit(10, std::string(""), std::string(""), capture<ATTrendHotCategoryListResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendHotCategoryListFacade().hotCategoryListlimit(10, std::string(""), std::string(""),
+                                                                 capture<ATTrendHotCategoryListResult>(out));
+         }},
         {"GET", "/trend/detail", kit::Json::parse(R"({"limit": "20", "trendId": "2004", "lastId": ""})"),
-         [](Outcome& out) { ATTrendDetailFacade().detaillimit(20, 2004, std::string(""), capture<ATTrendDetailResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendDetailFacade().detaillimit(20, 2004, std::string(""), capture<ATTrendDetailResult>(out));
+         }},
         {"GET", "/trend/moreRecommend", kit::Json::parse(R"({"trendId": "2001", "page": "1", "lastId": ""})"),
-         [](Outcome& out) { ATTrendMoreRecommendFacade().moreRecommendtrendId(2001, 1, std::string(""), capture<ATTrendMoreRecommendResult>(out)); }},
-        {"POST", "/trend/add", kit::Json::parse(R"({"clockInId": "0", "entryId": "1", "type": "0", "voteTitles": "[\"芝加哥\",\"黑脚趾\"]", "goods": "[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "新鞋开箱", "videoUrl": "", "atUserIds": ["10002"]})"),
-         [](Outcome& out) { ATTrendAddFacade().addclockInId(0, 1, 0, std::string("[\"芝加哥\",\"黑脚趾\"]"), std::string("[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]"), std::string("[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"), std::string("新鞋开箱"), std::string(""), std::vector<std::string>{"10002"}, capture<ATTrendAddResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendMoreRecommendFacade().moreRecommendtrendId(2001, 1, std::string(""),
+                                                               capture<ATTrendMoreRecommendResult>(out));
+         }},
+        {"POST", "/trend/add",
+         kit::Json::parse(
+             R"({"clockInId": "0", "entryId": "1", "type": "0", "voteTitles": "[\"芝加哥\",\"黑脚趾\"]", "goods": "[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "新鞋开箱", "videoUrl": "", "atUserIds": ["10002"]})"),
+         [](Outcome& out) {
+             ATTrendAddFacade().addclockInId(
+                 0, 1, 0, std::string("[\"芝加哥\",\"黑脚趾\"]"),
+                 std::string(
+                     "[{\"goodsId\":3001,\"goodsTitle\":\"AJ1 芝加哥配色\",\"brandName\":\"Air Jordan\",\"userPrice\":\"¥1299\"}]"),
+                 std::string(
+                     "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"),
+                 std::string("新鞋开箱"), std::string(""), std::vector<std::string>{"10002"},
+                 capture<ATTrendAddResult>(out));
+         }},
         {"GET", "/trend/addFav", kit::Json::parse(R"({"trendId": "2002"})"),
          [](Outcome& out) { ATTrendAddFavFacade().addFavtrendId(2002, capture<ATTrendAddFavResult>(out)); }},
         {"GET", "/trend/delFav", kit::Json::parse(R"({"trendId": "2003"})"),
          [](Outcome& out) { ATTrendDelFavFacade().delFavtrendId(2003, capture<ATTrendDelFavResult>(out)); }},
         {"GET", "/trend/del", kit::Json::parse(R"({"trendId": "2025"})"),
          [](Outcome& out) { ATTrendDelFacade().deltrendId(2025, capture<ATTrendDelResult>(out)); }},
-        {"POST", "/trend/addReply", kit::Json::parse(R"({"trendReplyId": "200101", "trendId": "2001", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "同款", "atUserIds": ["10002"]})"),
-         [](Outcome& out) { ATTrendAddReplyFacade().addReplytrendReplyId(200101, 2001, std::string("[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"), std::string("同款"), std::vector<std::string>{"10002"}, capture<ATTrendAddReplyResult>(out)); }},
+        {"POST", "/trend/addReply",
+         kit::Json::parse(
+             R"({"trendReplyId": "200101", "trendId": "2001", "images": "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]", "content": "同款", "atUserIds": ["10002"]})"),
+         [](Outcome& out) {
+             ATTrendAddReplyFacade().addReplytrendReplyId(
+                 200101, 2001,
+                 std::string(
+                     "[{\"url\":\"http://127.0.0.1/storage/p1.png\",\"tagList\":[{\"tagName\":\"AJ1\",\"x\":0.25,\"y\":0.5,\"direction\":1}]}]"),
+                 std::string("同款"), std::vector<std::string>{"10002"}, capture<ATTrendAddReplyResult>(out));
+         }},
         {"GET", "/trend/delReply", kit::Json::parse(R"({"trendReplyId": "200801", "trendId": "2008"})"),
-         [](Outcome& out) { ATTrendDelReplyFacade().delReplytrendReplyId(200801, 2008, capture<ATTrendDelReplyResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendDelReplyFacade().delReplytrendReplyId(200801, 2008, capture<ATTrendDelReplyResult>(out));
+         }},
         {"POST", "/trend/light", kit::Json::parse(R"({"trendReplyId": "200401", "trendId": "2004"})"),
          [](Outcome& out) { ATTrendLightFacade().lighttrendReplyId(200401, 2004, capture<ATTrendLightResult>(out)); }},
         {"GET", "/trend/favList", kit::Json::parse(R"({"type": "0", "trendId": "2001", "limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATTrendFavListFacade().favListtype(0, 2001, 10, std::string(""), capture<ATTrendFavListResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendFavListFacade().favListtype(0, 2001, 10, std::string(""), capture<ATTrendFavListResult>(out));
+         }},
         {"GET", "/trend/topic", kit::Json::parse(R"({"topicId": "7001", "limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATTrendTopicFacade().topictopicId(7001, 10, std::string(""), capture<ATTrendTopicResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendTopicFacade().topictopicId(7001, 10, std::string(""), capture<ATTrendTopicResult>(out));
+         }},
         {"GET", "/trend/topicList", kit::Json::parse(R"({"limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATTrendTopicListFacade().topicListlimit(10, std::string(""), capture<ATTrendTopicListResult>(out)); }},
+         [](Outcome& out) {
+             ATTrendTopicListFacade().topicListlimit(10, std::string(""), capture<ATTrendTopicListResult>(out));
+         }},
         {"GET", "/trend/stickers", kit::Json::parse(R"({})"),
          [](Outcome& out) { ATTrendStickersFacade().stickersCompletion(capture<ATTrendStickersResult>(out)); }},
         {"POST", "/trend/vote", kit::Json::parse(R"({"voteOptionId": "9101", "voteId": "9001"})"),
@@ -104,7 +144,8 @@ TEST_F(TrendStateTest, LikeAndUnlikeChangeTheTrendAsItsViewerSeesIt)
     ASSERT_EQ(before->data.detail.isFav, 0);
     int32_t likes = before->data.detail.fav;
 
-    auto liked = fetch<ATTrendAddFavResult>([](auto done) { ATTrendAddFavFacade().addFavtrendId(2003, std::move(done)); });
+    auto liked = fetch<ATTrendAddFavResult>(
+        [](auto done) { ATTrendAddFavFacade().addFavtrendId(2003, std::move(done)); });
     ASSERT_TRUE(liked);
     EXPECT_EQ(liked->status, 200);
     auto after = detail(2003);
@@ -145,29 +186,37 @@ TEST_F(TrendStateTest, RepliesAreAddedAndDeletedByTheirWritersOnly)
     EXPECT_EQ(shown->data.detail.reply, static_cast<int32_t>(replies + 1));
 
     // Someone else's reply on someone else's trend stays.
-    EXPECT_EQ(statusOf([](auto done) {
-                  ATTrendDelReplyFacade().requsetWithParams({{"trendReplyId", 200401}, {"trendId", 2004}}, std::move(done));
-              }),
-              1403);
-    EXPECT_EQ(statusOf([=](auto done) {
-                  ATTrendDelReplyFacade().requsetWithParams({{"trendReplyId", replyId}, {"trendId", 2004}}, std::move(done));
-              }),
-              200);
+    EXPECT_EQ(
+        statusOf([](auto done) {
+            ATTrendDelReplyFacade().requsetWithParams({{"trendReplyId", 200401}, {"trendId", 2004}}, std::move(done));
+        }),
+        1403);
+    EXPECT_EQ(
+        statusOf([=](auto done) {
+            ATTrendDelReplyFacade().requsetWithParams({{"trendReplyId", replyId}, {"trendId", 2004}}, std::move(done));
+        }),
+        200);
     EXPECT_EQ(detail(2004)->data.replyList.size(), replies);
     // Unknown trend or reply.
-    EXPECT_EQ(statusOf([](auto done) { ATTrendAddFavFacade().requsetWithParams({{"trendId", 1}}, std::move(done)); }), 1404);
-    EXPECT_EQ(statusOf([=](auto done) {
-                  ATTrendDelReplyFacade().requsetWithParams({{"trendReplyId", replyId}, {"trendId", 2004}}, std::move(done));
+    EXPECT_EQ(statusOf([](auto done) {
+                  ATTrendAddFavFacade().requsetWithParams({{"trendId", 1}}, std::move(done));
               }),
               1404);
+    EXPECT_EQ(
+        statusOf([=](auto done) {
+            ATTrendDelReplyFacade().requsetWithParams({{"trendReplyId", replyId}, {"trendId", 2004}}, std::move(done));
+        }),
+        1404);
 }
 
 TEST_F(TrendStateTest, PublishedTrendLeadsTheFeedAndOnlyItsAuthorDeletesIt)
 {
     auto published = fetch<ATTrendAddResult>([](auto done) {
-        ATTrendAddFacade().addclockInId(0, 1, 0, std::string("[\"芝加哥\",\"黑脚趾\"]"), std::nullopt,
-                                        std::string(R"([{"url":"http://127.0.0.1/p.png","tagList":[{"tagName":"AJ1","x":0.5,"y":0.25,"direction":1}]}])"),
-                                        std::string("今天的上脚"), std::nullopt, std::nullopt, std::move(done));
+        ATTrendAddFacade().addclockInId(
+            0, 1, 0, std::string("[\"芝加哥\",\"黑脚趾\"]"), std::nullopt,
+            std::string(
+                R"([{"url":"http://127.0.0.1/p.png","tagList":[{"tagName":"AJ1","x":0.5,"y":0.25,"direction":1}]}])"),
+            std::string("今天的上脚"), std::nullopt, std::nullopt, std::move(done));
     });
     ASSERT_TRUE(published);
     ASSERT_EQ(published->status, 200) << published->msg;

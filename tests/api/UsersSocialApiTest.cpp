@@ -33,41 +33,80 @@ TEST_F(UsersSocialApiTest, EveryEndpointSendsItsParametersAndDecodesTheAnswer)
 {
     runTable({
         {"GET", "/users/follow", kit::Json::parse(R"({"limit": "10", "userId": "10002", "lastId": ""})"),
-         [](Outcome& out) { ATUsersFollowFacade().followlimit(10, 10002, std::string(""), capture<ATUsersFollowResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersFollowFacade().followlimit(10, 10002, std::string(""), capture<ATUsersFollowResult>(out));
+         }},
         {"POST", "/users/addFollows", kit::Json::parse(R"({"goodsIds": ["3001"], "userIds": ["10004"]})"),
-         [](Outcome& out) { ATUsersAddFollowsFacade().addFollowsgoodsIds(std::vector<std::string>{"3001"}, std::vector<std::string>{"10004"}, capture<ATUsersAddFollowsResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersAddFollowsFacade().addFollowsgoodsIds(std::vector<std::string>{"3001"},
+                                                          std::vector<std::string>{"10004"},
+                                                          capture<ATUsersAddFollowsResult>(out));
+         }},
         {"POST", "/users/delUsersFollows", kit::Json::parse(R"({"userId": "10003"})"),
-         [](Outcome& out) { ATUsersDelUsersFollowsFacade().delUsersFollowsuserId(10003, capture<ATUsersDelUsersFollowsResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersDelUsersFollowsFacade().delUsersFollowsuserId(10003, capture<ATUsersDelUsersFollowsResult>(out));
+         }},
         {"GET", "/users/restriction", kit::Json::parse(R"({"limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATUsersRestrictionFacade().restrictionlimit(kit::Json(10), std::string(""), capture<ATUsersRestrictionResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersRestrictionFacade().restrictionlimit(kit::Json(10), std::string(""),
+                                                         capture<ATUsersRestrictionResult>(out));
+         }},
         {"POST", "/users/addRestriction", kit::Json::parse(R"({"userId": "10005"})"),
-         [](Outcome& out) { ATUsersAddRestrictionFacade().addRestrictionuserId(10005, capture<ATUsersAddRestrictionResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersAddRestrictionFacade().addRestrictionuserId(10005, capture<ATUsersAddRestrictionResult>(out));
+         }},
         {"POST", "/users/delRestriction", kit::Json::parse(R"({"userId": "10007"})"),
-         [](Outcome& out) { ATUsersDelRestrictionFacade().delRestrictionuserId(10007, capture<ATUsersDelRestrictionResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersDelRestrictionFacade().delRestrictionuserId(10007, capture<ATUsersDelRestrictionResult>(out));
+         }},
         {"POST", "/users/antispam", kit::Json::parse(R"({"userId": "10007"})"),
          [](Outcome& out) { ATUsersAntispamFacade().antispamuserId(10007, capture<ATUsersAntispamResult>(out)); }},
         {"POST", "/users/bannedUser", kit::Json::parse(R"({"bannedTime": "3600", "userId": "10007"})"),
-         [](Outcome& out) { ATUsersBannedUserFacade().bannedUserbannedTime(3600, 10007, capture<ATUsersBannedUserResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersBannedUserFacade().bannedUserbannedTime(3600, 10007, capture<ATUsersBannedUserResult>(out));
+         }},
         {"POST", "/users/isIm", kit::Json::parse(R"({"userId": "10002"})"),
          [](Outcome& out) { ATUsersIsImFacade().isImuserId(10002, capture<ATUsersIsImResult>(out)); }},
         {"GET", "/users/recommendUser", kit::Json::parse(R"({})"),
-         [](Outcome& out) { ATUsersRecommendUserFacade().recommendUserCompletion(capture<ATUsersRecommendUserResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersRecommendUserFacade().recommendUserCompletion(capture<ATUsersRecommendUserResult>(out));
+         }},
         {"GET", "/users/superStarList", kit::Json::parse(R"({"limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATUsersSuperStarListFacade().superStarListlimit(10, std::string(""), capture<ATUsersSuperStarListResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersSuperStarListFacade().superStarListlimit(10, std::string(""),
+                                                             capture<ATUsersSuperStarListResult>(out));
+         }},
         {"GET", "/users/collectList", kit::Json::parse(R"({"limit": "10", "userId": "10001", "lastId": ""})"),
-         [](Outcome& out) { ATUsersCollectListFacade().collectListlimit(10, 10001, std::string(""), capture<ATUsersCollectListResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersCollectListFacade().collectListlimit(10, 10001, std::string(""),
+                                                         capture<ATUsersCollectListResult>(out));
+         }},
         {"POST", "/users/addCollect", kit::Json::parse(R"({"type": "1", "articleId": "8005"})"),
-         [](Outcome& out) { ATUsersAddCollectFacade().addCollecttype(1, 8005, capture<ATUsersAddCollectResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersAddCollectFacade().addCollecttype(1, 8005, capture<ATUsersAddCollectResult>(out));
+         }},
         {"POST", "/users/delCollect", kit::Json::parse(R"({"type": "1", "articleId": "8001"})"),
-         [](Outcome& out) { ATUsersDelCollectFacade().delCollecttype(1, 8001, capture<ATUsersDelCollectResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersDelCollectFacade().delCollecttype(1, 8001, capture<ATUsersDelCollectResult>(out));
+         }},
         {"GET", "/users/myFav", kit::Json::parse(R"({"limit": "10", "type": "0", "userId": "10001", "lastId": ""})"),
-         [](Outcome& out) { ATUsersMyFavFacade().myFavlimit(10, 0, 10001, std::string(""), capture<ATUsersMyFavResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersMyFavFacade().myFavlimit(10, 0, 10001, std::string(""), capture<ATUsersMyFavResult>(out));
+         }},
         {"POST", "/users/addFeedback", kit::Json::parse(R"({"content": "希望增加夜间模式"})"),
-         [](Outcome& out) { ATUsersAddFeedbackFacade().addFeedbackcontent(std::string("希望增加夜间模式"), capture<ATUsersAddFeedbackResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersAddFeedbackFacade().addFeedbackcontent(std::string("希望增加夜间模式"),
+                                                           capture<ATUsersAddFeedbackResult>(out));
+         }},
         {"POST", "/users/getFeedbackList", kit::Json::parse(R"({"limit": "10", "lastId": ""})"),
-         [](Outcome& out) { ATUsersGetFeedbackListFacade().getFeedbackListlimit(10, std::string(""), capture<ATUsersGetFeedbackListResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersGetFeedbackListFacade().getFeedbackListlimit(10, std::string(""),
+                                                                 capture<ATUsersGetFeedbackListResult>(out));
+         }},
         {"POST", "/users/report", kit::Json::parse(R"({"trendReplyId": "200101", "trendId": "2001"})"),
-         [](Outcome& out) { ATUsersReportFacade().reporttrendReplyId(200101, 2001, capture<ATUsersReportResult>(out)); }},
+         [](Outcome& out) {
+             ATUsersReportFacade().reporttrendReplyId(200101, 2001, capture<ATUsersReportResult>(out));
+         }},
     });
 }
 
@@ -91,15 +130,19 @@ protected:
     }
     std::vector<int32_t> blacklist()
     {
-        auto page = fetch<ATUsersRestrictionResult>(
-            [](auto done) { ATUsersRestrictionFacade().restrictionlimit(kit::Json(50), std::string(), std::move(done)); });
+        auto page = fetch<ATUsersRestrictionResult>([](auto done) {
+            ATUsersRestrictionFacade().restrictionlimit(kit::Json(50), std::string(), std::move(done));
+        });
         std::vector<int32_t> ids;
         if (page)
             for (const auto& row : page->data.list)
                 ids.push_back(row.userInfo.userId);
         return ids;
     }
-    static bool has(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    static bool has(const std::vector<int32_t>& ids, int32_t id)
+    {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
 };
 
 TEST_F(SocialStateTest, FollowAndUnfollowChangeTheRelationBothWaysSeen)
@@ -163,7 +206,8 @@ TEST_F(SocialStateTest, CollectedNewsAppearsInTheCollectionUntilTakenOut)
         [](auto done) { ATUsersAddCollectFacade().addCollecttype(1, 8005, std::move(done)); });
     EXPECT_EQ(added->status, 200);
     EXPECT_TRUE(has(collected(), 8005));
-    fetch<ATUsersDelCollectResult>([](auto done) { ATUsersDelCollectFacade().delCollecttype(1, 8005, std::move(done)); });
+    fetch<ATUsersDelCollectResult>(
+        [](auto done) { ATUsersDelCollectFacade().delCollecttype(1, 8005, std::move(done)); });
     EXPECT_FALSE(has(collected(), 8005));
     auto unknown = fetch<ATUsersAddCollectResult>(
         [](auto done) { ATUsersAddCollectFacade().addCollecttype(1, 1, std::move(done)); });

@@ -12,12 +12,17 @@
 
 namespace {
 
-bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool hasDisplay()
+{
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 // The window opens, shows the frame it is given and leaves its loop when asked to quit, or when
 // the window is closed (which also tells the application).
-TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest) {
-    if (!hasDisplay()) GTEST_SKIP() << "no display: run under scripts/with-display";
+TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
     DesktopWindow desktop;
     std::string error;
     ASSERT_TRUE(desktop.open("kiv test", 160, 90, 2, error)) << error;
@@ -56,8 +61,10 @@ TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest) {
 
 // The real program in a window: it opens on the display, runs a short tour inside the window's
 // loop, reports the frames it showed and quits with success when the tour ends.
-TEST(DesktopWindowTest, KivOpensItsWindowRunsATourAndQuits) {
-    if (!hasDisplay()) GTEST_SKIP() << "no display: run under scripts/with-display";
+TEST(DesktopWindowTest, KivOpensItsWindowRunsATourAndQuits)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
     char folder[] = "/tmp/kiv-window-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string root = folder;

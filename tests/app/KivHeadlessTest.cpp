@@ -24,8 +24,8 @@ std::vector<std::string> openToOthers(const std::string& folder)
     };
     check(folder);
     std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         check(it->path().string());
     return open;
 }
@@ -71,7 +71,8 @@ TEST(KivHeadlessTest, ABadTourIsRefusedWithItsLine)
                                 "/bad.tour --server http://127.0.0.1:9 > " + root + "/out.txt 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(kit::files::read(root + "/out.txt").value_or("").find("line 2: unknown step \"jump\""), std::string::npos);
+    EXPECT_NE(kit::files::read(root + "/out.txt").value_or("").find("line 2: unknown step \"jump\""),
+              std::string::npos);
     kit::files::remove(root);
 }
 
@@ -85,9 +86,9 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     char folder[] = "/tmp/kiv-tour-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     const std::string root = folder;
-    const std::string command = std::string("umask 022; env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root + "/home " +
-                                KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR + "/tours/default.tour --shots " +
-                                root + "/shots > " + root + "/out.txt 2>&1";
+    const std::string command = std::string("umask 022; env -u DISPLAY -u WAYLAND_DISPLAY KIV_HOME=") + root +
+                                "/home " + KIV_BINARY + " --headless --tour " + KIV_SOURCE_DIR +
+                                "/tours/default.tour --shots " + root + "/shots > " + root + "/out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
     auto launch = kit::Image::fromFile(root + "/shots/launch.png");
     auto tabs = kit::Image::fromFile(root + "/shots/tabs.png");
@@ -106,12 +107,14 @@ TEST(KivHeadlessTest, DefaultTourReachesTheTabs)
     // The second start's launch screen: the white band at the bottom (its corner pixel white), the
     // boot picture above it (not white).
     const int w = launch->pixelWidth(), h = launch->pixelHeight();
-    auto pixel = [&](int x, int y) { return launch->pixels()[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+    auto pixel = [&](int x, int y) {
+        return launch->pixels()[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    };
     EXPECT_EQ(pixel(4, h - 4), 0xFFFFFFFFu);
     EXPECT_NE(pixel(4, h / 3), 0xFFFFFFFFu);
     // Every picture these screens name exists: no placeholder anywhere.
-    for (const char* shot : {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover",
-                             "launch", "tabs-again"})
+    for (const char* shot :
+         {"effect-1", "effect-2", "effect-3", "effect-4", "guest", "login", "tabs", "discover", "launch", "tabs-again"})
         EXPECT_EQ(kiv::test::placeholderPixels(root + "/shots/" + shot + ".png"), 0) << shot;
     EXPECT_TRUE(kit::files::exists(root + "/home/Library/Secure/secure.json"));
     EXPECT_EQ(openToOthers(root + "/home"), std::vector<std::string>{});

@@ -32,7 +32,8 @@ namespace {
 // for pushes, and the device token reaches the delegate, the server and the backend service.
 class PushRegistrationTest : public kit::testing::VirtualClockTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VirtualClockTest::SetUp();
         sandbox_ = std::make_unique<sandbox::InProcess>();
         setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
@@ -49,14 +50,17 @@ protected:
         kit::Application::resetForTesting();
     }
     // The program's delegate, installed by the launch.
-    static std::shared_ptr<KivAppDelegate> delegate() {
+    static std::shared_ptr<KivAppDelegate> delegate()
+    {
         return std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         bridge_.reset();
         AppDelegate::setShared(nullptr);
-        for (auto& w : kit::Window::allWindows()) w->setHidden(true);
+        for (auto& w : kit::Window::allWindows())
+            w->setHidden(true);
         kit::Application::resetForTesting();
         KQUserManager::resetForTesting();
         XQServerUrl::resetForTesting();
@@ -72,7 +76,8 @@ protected:
     std::unique_ptr<HostBridge> bridge_;
 };
 
-TEST_F(PushRegistrationTest, ALoginAfterLaunchDeliversTheDeviceToken) {
+TEST_F(PushRegistrationTest, ALoginAfterLaunchDeliversTheDeviceToken)
+{
     KQUserManager::sharedInstance().logout();
     kit::UserDefaults::standard().setString(AppSettings::shared().appVersion(), "lastLoadVersion");
     auto& app = kit::Application::sharedApplication();
@@ -106,7 +111,8 @@ TEST_F(PushRegistrationTest, ALoginAfterLaunchDeliversTheDeviceToken) {
 // app was in the background ("XQLocalNotiName", "XQLocalNotiId", "pt" 9) and a reply push from the
 // drop folder; each opens its screen when the app becomes active. In the foreground a payload only
 // refreshes the counters and opens nothing.
-TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsKeys) {
+TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsKeys)
+{
     kit::UserDefaults::standard().setString(AppSettings::shared().appVersion(), "lastLoadVersion");
     ATUsersModel profile;
     profile.userId = 10001;

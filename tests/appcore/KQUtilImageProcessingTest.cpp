@@ -30,25 +30,30 @@ using kit::Size;
 
 class ImageProcessingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         kit::Screen::configureMain(Size{375, 667}, 2);
         kit::ImageContext::setDefaultScale(2);
     }
 };
 
 // A picture of `w` x `h` pixels at `scale` whose pixel (x, y) has red x, green y (0..255).
-KQUtil::ImagePtr gradient(int w, int h, double scale = 1) {
+KQUtil::ImagePtr gradient(int w, int h, double scale = 1)
+{
     std::vector<uint32_t> pixels;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels.push_back(Color::fromRGB255(x % 256, y % 256, 0).premultipliedARGB32());
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(Color::fromRGB255(x % 256, y % 256, 0).premultipliedARGB32());
     return kit::Image::fromPixels(w, h, std::move(pixels), scale);
 }
 
-KQUtil::ImagePtr solid(const Color& color, int w, int h, double scale = 1) {
+KQUtil::ImagePtr solid(const Color& color, int w, int h, double scale = 1)
+{
     return kit::Image::fromPixels(w, h, std::vector<uint32_t>(size_t(w) * h, color.premultipliedARGB32()), scale);
 }
 
-TEST_F(ImageProcessingTest, ColourPicturesScalingMergingAndCropping) {
+TEST_F(ImageProcessingTest, ColourPicturesScalingMergingAndCropping)
+{
     auto one = KQUtil::createImageWithColor(Color::redColor());
     EXPECT_EQ(one->pixelWidth(), 1);
     EXPECT_EQ(one->scale(), 1);
@@ -63,7 +68,8 @@ TEST_F(ImageProcessingTest, ColourPicturesScalingMergingAndCropping) {
     EXPECT_FALSE(scaled->hasAlpha()) << "an opaque context";
 
     // Half-transparent white over a black background: mid grey, stretched to the background.
-    auto merged = KQUtil::mergeImage(solid(Color::whiteColor().withAlpha(0.5), 2, 2), solid(Color::blackColor(), 10, 6));
+    auto merged = KQUtil::mergeImage(solid(Color::whiteColor().withAlpha(0.5), 2, 2),
+                                     solid(Color::blackColor(), 10, 6));
     EXPECT_EQ(merged->size(), (Size{10, 6}));
     EXPECT_EQ(merged->scale(), 2);
     EXPECT_TRUE(merged->pixelColor(15, 9).isClose(Color::fromWhite(0.5), 3.0 / 255));
@@ -77,7 +83,8 @@ TEST_F(ImageProcessingTest, ColourPicturesScalingMergingAndCropping) {
     EXPECT_EQ(KQUtil::cropImage(nullptr, {0, 0, 1, 1}), nullptr);
 }
 
-TEST_F(ImageProcessingTest, RoundedCornersFollowThePictureScale) {
+TEST_F(ImageProcessingTest, RoundedCornersFollowThePictureScale)
+{
     // At the screen's scale 2 a 3-point radius leaves pixel (1, 1) outside the corner; a 1.5-point
     // radius keeps it inside.
     struct Case {
@@ -96,7 +103,8 @@ TEST_F(ImageProcessingTest, RoundedCornersFollowThePictureScale) {
     }
 }
 
-TEST_F(ImageProcessingTest, OrientationIsRepairedIntoUprightPixels) {
+TEST_F(ImageProcessingTest, OrientationIsRepairedIntoUprightPixels)
+{
     // Two pixels side by side, A then B.
     const Color a = Color::redColor(), b = Color::blueColor();
     auto stored = kit::Image::fromPixels(2, 1, {a.premultipliedARGB32(), b.premultipliedARGB32()}, 1);
@@ -126,7 +134,8 @@ TEST_F(ImageProcessingTest, OrientationIsRepairedIntoUprightPixels) {
     }
 }
 
-TEST_F(ImageProcessingTest, TagPictureCropsOnAScaleTwoScreen) {
+TEST_F(ImageProcessingTest, TagPictureCropsOnAScaleTwoScreen)
+{
     auto tall = gradient(400, 600, 2); // 200 x 300 points
     std::vector<ATImageModel> one(1), two(2);
 
@@ -158,7 +167,8 @@ TEST_F(ImageProcessingTest, TagPictureCropsOnAScaleTwoScreen) {
     EXPECT_TRUE(KQUtil::genTagImagesWithTrendModel(ATTrendModel{}, {100, 100}).empty());
 }
 
-TEST_F(ImageProcessingTest, SharedPictureLayoutByCount) {
+TEST_F(ImageProcessingTest, SharedPictureLayoutByCount)
+{
     auto wide = solid(Color::redColor(), 800, 600);
     auto square = solid(Color::redColor(), 50, 50);
     struct Case {
@@ -172,14 +182,24 @@ TEST_F(ImageProcessingTest, SharedPictureLayoutByCount) {
         {{wide}, 809, {{0, 0, 1080, 810}}},
         {{square, square}, 2159.9, {{0, 0, 1080, 1080}, {0, a, 1080, 1080}}},
         {{square, square, square}, 1619.45, {{0, 0, 1080, 1080}, {0, a, 539.6, 539.6}, {540.45, a, 539.6, 539.6}}},
-        {std::vector<KQUtil::ImagePtr>(4, square), 1439.3,
+        {std::vector<KQUtil::ImagePtr>(4, square),
+         1439.3,
          {{0, 0, 1080, 1080}, {0, a, 359.4, 359.4}, {360.3, a, 359.4, 359.4}, {720.6, a, 359.4, 359.4}}},
-        {std::vector<KQUtil::ImagePtr>(5, square), 2159.9,
-         {{0, 0, 1080, 1080}, {0, a, 539.6, 539.6}, {540.45, a, 539.6, 539.6}, {0, a + 540.45, 539.6, 539.6},
+        {std::vector<KQUtil::ImagePtr>(5, square),
+         2159.9,
+         {{0, 0, 1080, 1080},
+          {0, a, 539.6, 539.6},
+          {540.45, a, 539.6, 539.6},
+          {0, a + 540.45, 539.6, 539.6},
           {540.45, a + 540.45, 539.6, 539.6}}},
-        {std::vector<KQUtil::ImagePtr>(6, square), 1979.75,
-         {{0, 0, 1080, 1080}, {0, a, 539.6, 539.6}, {540.45, a, 539.6, 539.6}, {0, a + 540.45, 359.4, 359.4},
-          {360.3, a + 540.45, 359.4, 359.4}, {720.6, a + 540.45, 359.4, 359.4}}},
+        {std::vector<KQUtil::ImagePtr>(6, square),
+         1979.75,
+         {{0, 0, 1080, 1080},
+          {0, a, 539.6, 539.6},
+          {540.45, a, 539.6, 539.6},
+          {0, a + 540.45, 359.4, 359.4},
+          {360.3, a + 540.45, 359.4, 359.4},
+          {720.6, a + 540.45, 359.4, 359.4}}},
         {std::vector<KQUtil::ImagePtr>(8, square), 1079, {{0, 0, 1080, 1080}}},
     };
     for (const auto& c : cases) {
@@ -197,7 +217,8 @@ TEST_F(ImageProcessingTest, SharedPictureLayoutByCount) {
     EXPECT_EQ(KQUtil::genSharedImageWithTagImages({}, nullptr, "x"), nullptr);
 }
 
-TEST_F(ImageProcessingTest, SharedPictureOfTwoIsDrawnOnBlackWithTheLogo) {
+TEST_F(ImageProcessingTest, SharedPictureOfTwoIsDrawnOnBlackWithTheLogo)
+{
     auto first = solid(Color::redColor(), 60, 60);
     auto second = solid(Color::blueColor(), 30, 30);
     auto shared = KQUtil::genSharedImageWithTagImages({first, second}, nullptr, "");
@@ -219,11 +240,13 @@ TEST_F(ImageProcessingTest, SharedPictureOfTwoIsDrawnOnBlackWithTheLogo) {
 
 // Six pictures: the first across the top, a row of two, then a row of three, each in its own
 // square on black; the picture is kept next to the test program for review.
-TEST_F(ImageProcessingTest, SharedPictureOfSixStacksItsRows) {
-    const std::vector<Color> colors = {Color::redColor(),     Color::greenColor(),   Color::blueColor(),
-                                       Color::yellowColor(),  Color::cyanColor(),    Color::magentaColor()};
+TEST_F(ImageProcessingTest, SharedPictureOfSixStacksItsRows)
+{
+    const std::vector<Color> colors = {Color::redColor(),    Color::greenColor(), Color::blueColor(),
+                                       Color::yellowColor(), Color::cyanColor(),  Color::magentaColor()};
     std::vector<KQUtil::ImagePtr> pictures;
-    for (const auto& color : colors) pictures.push_back(solid(color, 40, 30));
+    for (const auto& color : colors)
+        pictures.push_back(solid(color, 40, 30));
     auto shared = KQUtil::genSharedImageWithTagImages(pictures, nullptr, "");
     ASSERT_TRUE(shared);
     auto layout = KQUtil::sharedImageLayout(pictures);
@@ -233,7 +256,8 @@ TEST_F(ImageProcessingTest, SharedPictureOfSixStacksItsRows) {
     for (size_t i = 0; i < colors.size(); ++i) {
         const Rect& r = layout.rects[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(shared->pixelColor(int(r.origin.x + r.size.width / 2), int(r.origin.y + r.size.height / 2)), colors[i]);
+        EXPECT_EQ(shared->pixelColor(int(r.origin.x + r.size.width / 2), int(r.origin.y + r.size.height / 2)),
+                  colors[i]);
     }
     EXPECT_NE(shared->pixelColor(1000, 76), colors[0]) << "the logo over the first picture";
 
@@ -242,7 +266,8 @@ TEST_F(ImageProcessingTest, SharedPictureOfSixStacksItsRows) {
     EXPECT_TRUE(shared->writePNG((folder / "shared_picture_six.png").string()));
 }
 
-TEST_F(ImageProcessingTest, WatermarkSitsInTheTopRightCorner) {
+TEST_F(ImageProcessingTest, WatermarkSitsInTheTopRightCorner)
+{
     kit::Screen::configureMain(Size{320, 568}, 2);
     auto location = KQUtil::watermarkLocation({640, 400});
     EXPECT_EQ(location, (Rect{564, 24, 52, 52}));
@@ -256,7 +281,8 @@ TEST_F(ImageProcessingTest, WatermarkSitsInTheTopRightCorner) {
     EXPECT_EQ(KQUtil::printWatermarkOnImage(nullptr), nullptr);
 }
 
-TEST_F(ImageProcessingTest, SnapshotsAndBlurReadTheView) {
+TEST_F(ImageProcessingTest, SnapshotsAndBlurReadTheView)
+{
     auto view = kit::create<kit::View>(Rect{0, 0, 20, 10});
     view->setBackgroundColor(Color::redColor());
     auto snapshot = KQUtil::capture(view);
@@ -276,23 +302,27 @@ TEST_F(ImageProcessingTest, SnapshotsAndBlurReadTheView) {
 
 class SaveToAlbumTest : public ImageProcessingTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ImageProcessingTest::SetUp();
         window = kit::Window::create(Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
         KQUtil::clearRecentToasts();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kit::PhotoAlbum::setForcedFailure(std::nullopt);
         window->setHidden(true);
     }
-    bool waitForToast() {
+    bool waitForToast()
+    {
         return kit::RunLoop::main().runUntil([] { return !KQUtil::recentToasts().empty(); }, 10.0);
     }
     std::shared_ptr<kit::Window> window;
 };
 
-TEST_F(SaveToAlbumTest, SavedPicturesCarryTheWatermarkAndTheOutcomeIsShown) {
+TEST_F(SaveToAlbumTest, SavedPicturesCarryTheWatermarkAndTheOutcomeIsShown)
+{
     std::string album = kit::PhotoAlbum::albumFolder("Kiv");
     auto before = kit::files::enumerate(album);
     KQUtil::saveImageToLocal(solid(Color::greenColor(), 375, 200, 1), true);
@@ -300,7 +330,8 @@ TEST_F(SaveToAlbumTest, SavedPicturesCarryTheWatermarkAndTheOutcomeIsShown) {
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"保存成功"});
     std::vector<std::string> added;
     for (const auto& name : kit::files::enumerate(album))
-        if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            added.push_back(name);
     ASSERT_EQ(added.size(), 1u);
     auto saved = kit::Image::fromFile(kit::files::join(album, added.front()));
     ASSERT_TRUE(saved);
@@ -313,7 +344,8 @@ TEST_F(SaveToAlbumTest, SavedPicturesCarryTheWatermarkAndTheOutcomeIsShown) {
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"保存失败"});
 }
 
-TEST_F(SaveToAlbumTest, WithoutHintNothingIsShown) {
+TEST_F(SaveToAlbumTest, WithoutHintNothingIsShown)
+{
     std::string album = kit::PhotoAlbum::albumFolder("Kiv");
     size_t before = kit::files::enumerate(album).size();
     KQUtil::saveImageToLocal(solid(Color::greenColor(), 10, 10), false);
@@ -323,7 +355,8 @@ TEST_F(SaveToAlbumTest, WithoutHintNothingIsShown) {
     EXPECT_EQ(kit::PhotoAlbum::albumFolder("../x"), kit::PhotoAlbum::albumFolder("Saved"));
 }
 
-TEST_F(ImageProcessingTest, FirstFrameOfAVideo) {
+TEST_F(ImageProcessingTest, FirstFrameOfAVideo)
+{
     // An 8 x 8 two-frame YUV4MPEG video: a bright first frame, a dark second one.
     std::string path = kit::files::join(kit::files::temporaryFolder(), "first-frame.y4m");
     {
@@ -342,8 +375,8 @@ TEST_F(ImageProcessingTest, FirstFrameOfAVideo) {
 
     std::string notVideo = kit::files::join(kit::files::temporaryFolder(), "not-a-video.mp4");
     std::ofstream(notVideo) << "hello";
-    for (const std::string& url : {notVideo, path + ".missing", std::string(), std::string("pipe:0"),
-                                   std::string("concat:") + path})
+    for (const std::string& url :
+         {notVideo, path + ".missing", std::string(), std::string("pipe:0"), std::string("concat:") + path})
         EXPECT_EQ(KQUtil::videoPreViewImage(url), nullptr) << url;
 }
 

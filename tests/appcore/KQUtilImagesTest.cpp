@@ -22,7 +22,8 @@
 
 namespace {
 
-TEST(KQUtilImageUrls, SizingAndCroppingSuffixes) {
+TEST(KQUtilImageUrls, SizingAndCroppingSuffixes)
+{
     kit::Screen::configureMain(kit::Size{375, 667}, 2);
     struct Case {
         std::string url;
@@ -33,16 +34,33 @@ TEST(KQUtilImageUrls, SizingAndCroppingSuffixes) {
     };
     const std::string crop = "http://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120";
     const std::vector<Case> cases = {
-        {"http://img.example.com/a.jpg", {100, 75.5}, true, false, "http://img.example.com/a.jpg?imageView/1/w/200/h/151"},
-        {"http://img.example.com/a.jpg", {100, 75.5}, false, false, "http://img.example.com/a.jpg?imageView/2/w/200/h/151"},
+        {"http://img.example.com/a.jpg",
+         {100, 75.5},
+         true,
+         false,
+         "http://img.example.com/a.jpg?imageView/1/w/200/h/151"},
+        {"http://img.example.com/a.jpg",
+         {100, 75.5},
+         false,
+         false,
+         "http://img.example.com/a.jpg?imageView/2/w/200/h/151"},
         {crop, {100, 75.5}, true, false, crop + "/thumbnail/200x151!"},
         {crop, {100, 75.5}, true, true, crop + "/thumbnail/200x151"},
-        {"http://img.example.com/a.png?imageMogr2/crop/!10x20a1a2", {10, 10}, false, false,
+        {"http://img.example.com/a.png?imageMogr2/crop/!10x20a1a2",
+         {10, 10},
+         false,
+         false,
          "http://img.example.com/a.png?imageMogr2/crop/!10x20a1a2/thumbnail/20x20!"},
         // An https address with a crop suffix stays one query: it gets the thumbnail suffix.
-        {"https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120", {50, 50}, true, false,
+        {"https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120",
+         {50, 50},
+         true,
+         false,
          "https://img.example.com/a.jpg?imageMogr2/crop/!400x400a0a120/thumbnail/100x100!"},
-        {"https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120", {50, 50}, true, true,
+        {"https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120",
+         {50, 50},
+         true,
+         true,
          "https://img.example.com/a.png?imageMogr2/crop/!400x400a0a120/thumbnail/100x100"},
         {"", {0.4, 0.6}, true, false, "?imageView/1/w/0/h/1"},
         // Sizes come from answers: past the range of the pixel count they hold at its limit.
@@ -57,11 +75,14 @@ TEST(KQUtilImageUrls, SizingAndCroppingSuffixes) {
     EXPECT_EQ(KQUtil::videoPreviewUrl("http://v.example.com/v.mp4", {100, 50}),
               "http://v.example.com/v.mp4?vframe/jpg/offset/0%7CimageView/1/w/200/h/100");
     auto cover = KQUtil::videoCoverUrl("http://v.example.com/v.mp4", {100, 50});
-    EXPECT_EQ(cover.rfind("http://v.example.com/v.mp4?vframe/jpg/offset/0%7CimageView/1/w/200/h/100%7Cwatermark/1/image/", 0), 0u);
+    EXPECT_EQ(
+        cover.rfind("http://v.example.com/v.mp4?vframe/jpg/offset/0%7CimageView/1/w/200/h/100%7Cwatermark/1/image/", 0),
+        0u);
     EXPECT_NE(cover.find("/gravity/Center/dx/0/dy/0/ws/.343"), std::string::npos);
 }
 
-TEST(KQUtilImageUrls, ProcessedKeyCarriesEveryOption) {
+TEST(KQUtilImageUrls, ProcessedKeyCarriesEveryOption)
+{
     KQUtil::ImageLoadOptions options;
     options.scaleSize = {60, 40.5};
     options.round = true;
@@ -72,7 +93,8 @@ TEST(KQUtilImageUrls, ProcessedKeyCarriesEveryOption) {
 
 class ImageLoadingTest : public kit::testing::VirtualClockTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VirtualClockTest::SetUp();
         sandbox::InProcess::Options options;
         options.samplePictures = true;
@@ -81,7 +103,8 @@ protected:
         kit::net::ImageLoader::shared().imageCache().clearDisk();
         kit::net::ImageLoader::shared().imageCache().clearMemory();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kit::RunLoop::main().runUntilIdle();
         kit::net::ImageLoader::resetShared();
         sandbox_.reset();
@@ -91,7 +114,8 @@ protected:
     std::unique_ptr<sandbox::InProcess> sandbox_;
 };
 
-TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
+TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade)
+{
     auto view = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto placeholder = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
     KQUtil::ImageLoadOptions options;
@@ -118,7 +142,8 @@ TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade) {
     EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads);
 }
 
-TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown) {
+TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown)
+{
     auto view = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
     KQUtil::ImageLoadOptions options;
@@ -130,7 +155,8 @@ TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown) {
     EXPECT_EQ(view->image(), placeholder);
 }
 
-TEST(KQUtilToast, ToastHidesAfterOneAndAHalfSeconds) {
+TEST(KQUtilToast, ToastHidesAfterOneAndAHalfSeconds)
+{
     kit::Clock::useVirtual();
     auto window = kit::Window::create(kit::Rect{0, 0, 375, 667});
     window->makeKeyAndVisible();
@@ -141,7 +167,8 @@ TEST(KQUtilToast, ToastHidesAfterOneAndAHalfSeconds) {
     auto countHuds = [&] {
         size_t n = 0;
         for (auto& v : window->subviews())
-            if (auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(v)) ++n;
+            if (auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(v))
+                ++n;
         return n;
     };
     EXPECT_EQ(countHuds(), 2u);

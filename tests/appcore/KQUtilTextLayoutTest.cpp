@@ -24,14 +24,17 @@ struct Run {
     Color color;
 };
 
-std::vector<Run> runsOf(const kit::AttributedString& text) {
+std::vector<Run> runsOf(const kit::AttributedString& text)
+{
     std::vector<Run> runs;
     for (const auto& run : text.runs())
-        runs.push_back({kit::utf16Substring(text.string(), run.range), run.attributes.foregroundColor.value_or(Color())});
+        runs.push_back(
+            {kit::utf16Substring(text.string(), run.range), run.attributes.foregroundColor.value_or(Color())});
     return runs;
 }
 
-TEST(KQUtilMarkup, AnchorsBecomeColouredRuns) {
+TEST(KQUtilMarkup, AnchorsBecomeColouredRuns)
+{
     const Color stand = Color::fromRGB255(51, 51, 51);
     const Color highlight = Color::fromRGB255(0, 120, 255);
     const Color config = Color::fromRGB255(255, 68, 85);
@@ -43,29 +46,47 @@ TEST(KQUtilMarkup, AnchorsBecomeColouredRuns) {
         std::vector<std::pair<std::string, Color>> runs;
     };
     const std::vector<Case> cases = {
-        {"colour and link", markup, true,
+        {"colour and link",
+         markup,
+         true,
          {{"see ", stand}, {"new", config}, {" shoes and ", stand}, {"more", highlight}}},
         {"configured colour off", markup, false, {{"see new shoes and ", stand}, {"more", highlight}}},
         {"plain text", "just words", true, {{"just words", stand}}},
         {"colour anchor with other attributes",
-         R"(<a class="x" color="#00ff00" id="y">绿色</a>后)", true, {{"绿色", Color::greenColor()}, {"后", stand}}},
-        {"positions count UTF-16 units", "表情😀<a href=\"u\">链接</a>尾", true,
+         R"(<a class="x" color="#00ff00" id="y">绿色</a>后)",
+         true,
+         {{"绿色", Color::greenColor()}, {"后", stand}}},
+        {"positions count UTF-16 units",
+         "表情😀<a href=\"u\">链接</a>尾",
+         true,
          {{"表情😀", stand}, {"链接", highlight}, {"尾", stand}}},
         {"an empty anchor leaves nothing", R"(a<a href="u"></a>b)", true, {{"ab", stand}}},
         {"a bad colour is white", R"(<a color="xyz">w</a>)", true, {{"w", Color::whiteColor()}}},
-        {"a colour anchor wins over a link at the same start", R"(<a color="FF4455" href="u">y</a>)", true,
+        {"a colour anchor wins over a link at the same start",
+         R"(<a color="FF4455" href="u">y</a>)",
+         true,
          {{"y", config}}},
-        {"an anchor ends at the first closing tag", R"(<a href="u"><a color="FF4455">x</a></a>)", true,
+        {"an anchor ends at the first closing tag",
+         R"(<a href="u"><a color="FF4455">x</a></a>)",
+         true,
          {{"x", config}, {"</a>", stand}}},
-        {"an unclosed anchor runs to the next closing tag", R"(<a color="FF4455">no end <a href="u">l</a>!)", true,
+        {"an unclosed anchor runs to the next closing tag",
+         R"(<a color="FF4455">no end <a href="u">l</a>!)",
+         true,
          {{R"(no end <a href="u">l)", config}, {"!", stand}}},
-        {"a link's address runs to the first quote and bracket", R"(<a href="u>l</a> <a href="v">w</a>.)", true,
+        {"a link's address runs to the first quote and bracket",
+         R"(<a href="u>l</a> <a href="v">w</a>.)",
+         true,
          {{"w", highlight}, {".", stand}}},
         {"an anchor with neither key is text", R"(<a name="n">x</a>)", true, {{R"(<a name="n">x</a>)", stand}}},
         {"anchors in a row", R"(<a color="FF4455">a</a><a href="u">b</a>)", true, {{"a", config}, {"b", highlight}}},
         {"a colour key later on makes one colour anchor from the first start",
-         R"(<a href="u">a</a><a color="FF4455">b</a>)", true, {{"b", config}}},
-        {"bytes that are not UTF-8 read as U+FFFD", "\xff<a href=\"u\">\xc3</a>", true,
+         R"(<a href="u">a</a><a color="FF4455">b</a>)",
+         true,
+         {{"b", config}}},
+        {"bytes that are not UTF-8 read as U+FFFD",
+         "\xff<a href=\"u\">\xc3</a>",
+         true,
          {{"\xEF\xBF\xBD", stand}, {"\xEF\xBF\xBD", highlight}}},
     };
     for (const auto& c : cases) {
@@ -87,7 +108,8 @@ TEST(KQUtilMarkup, AnchorsBecomeColouredRuns) {
     EXPECT_EQ(runsOf(*byDefault)[1].color, config) << "the configured colours are used by default";
 }
 
-TEST(KQUtilMarkup, UnclosedAnchorsReadAsTextInOnePass) {
+TEST(KQUtilMarkup, UnclosedAnchorsReadAsTextInOnePass)
+{
     // A member's name made of unclosed anchors once held every screen that showed it for minutes.
     const Color stand = Color::fromRGB255(51, 51, 51);
     for (std::string_view anchor : {R"(<a color="x">)", R"(<a href="x">)", R"(<a color="x" href="y)"}) {
@@ -103,7 +125,8 @@ TEST(KQUtilMarkup, UnclosedAnchorsReadAsTextInOnePass) {
     }
 }
 
-TEST(KQUtilMeasure, TextSizeOnOneLine) {
+TEST(KQUtilMeasure, TextSizeOnOneLine)
+{
     auto font = kit::Font::systemFont(14);
     kit::Size size = KQUtil::calFontSize(font, "一行文字 and words");
     EXPECT_EQ(size, kit::AttributedString("一行文字 and words", kit::TextAttributes{.font = font}).size());
@@ -122,7 +145,8 @@ TEST(KQUtilMeasure, TextSizeOnOneLine) {
     EXPECT_TRUE(attributes.empty());
 }
 
-TEST(KQUtilLayout, DesignGridAndFeedPictureSizes) {
+TEST(KQUtilLayout, DesignGridAndFeedPictureSizes)
+{
     kit::Screen::configureMain(kit::Size{375, 667}, 2);
     EXPECT_DOUBLE_EQ(KQUtil::adapterOriginX(10, 100), 20.3125);
     EXPECT_DOUBLE_EQ(KQUtil::adapterOriginXwithWidth(100), 137.5);
@@ -147,7 +171,8 @@ TEST(KQUtilLayout, DesignGridAndFeedPictureSizes) {
     EXPECT_EQ(scroll->scrollIndicatorInsets(), (kit::EdgeInsets{1, 2, 3, 4}));
 }
 
-TEST(KQUtilColour, HexTextAndBlends) {
+TEST(KQUtilColour, HexTextAndBlends)
+{
     struct Case {
         std::string text;
         Color expected;
@@ -164,7 +189,8 @@ TEST(KQUtilColour, HexTextAndBlends) {
         {"GG4455", Color::whiteColor()}, // not six hexadecimal digits
         {"#12 456", Color::whiteColor()},
     };
-    for (const auto& c : cases) EXPECT_EQ(KQUtil::colorWithHexString(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(KQUtil::colorWithHexString(c.text), c.expected) << c.text;
 
     EXPECT_EQ(KQUtil::presentColor(Color::blackColor(), Color::whiteColor(), 0.25f), Color::fromWhite(0.75));
     EXPECT_EQ(KQUtil::presentColor(Color::redColor(), Color::blueColor(), 1), Color::redColor());
@@ -173,14 +199,16 @@ TEST(KQUtilColour, HexTextAndBlends) {
 
 class KQUtilAnimationTest : public kit::testing::VirtualClockTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VirtualClockTest::SetUp();
         window = kit::Window::create(kit::Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
         view = kit::create<kit::View>(kit::Rect{10, 10, 50, 50});
         window->addSubview(view);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         window->setHidden(true);
         VirtualClockTest::TearDown();
     }
@@ -189,7 +217,8 @@ protected:
     std::shared_ptr<kit::View> view;
 };
 
-TEST_F(KQUtilAnimationTest, BounceStepsThroughItsScalesAndEndsAtIdentity) {
+TEST_F(KQUtilAnimationTest, BounceStepsThroughItsScalesAndEndsAtIdentity)
+{
     view->setTransform(kit::AffineTransform::makeRotation(0.3));
     KQUtil::animateScala(view);
     advance(0.01);
@@ -217,7 +246,8 @@ TEST_F(KQUtilAnimationTest, BounceStepsThroughItsScalesAndEndsAtIdentity) {
     EXPECT_FLOAT_EQ(scale(), 3);
 }
 
-TEST_F(KQUtilAnimationTest, ShakeMovesSidewaysAndSettles) {
+TEST_F(KQUtilAnimationTest, ShakeMovesSidewaysAndSettles)
+{
     KQUtil::shake(view);
     ASSERT_TRUE(kit::animationForKey(view->layer(), "shake"));
     advance(0.6);

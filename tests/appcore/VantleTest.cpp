@@ -18,11 +18,13 @@ protected:
 
 class VantleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Vantle::setTrustedHostCheck([](const std::string& host) { return host == "news.example.com"; });
     }
     void TearDown() override { Vantle::setTrustedHostCheck(nullptr); }
-    bool load(const std::string& url, const std::string& page = "news.example.com") {
+    bool load(const std::string& url, const std::string& page = "news.example.com")
+    {
         return bridge.webViewFromPageHost(nullptr, url, page);
     }
     RecordingVantle bridge;
@@ -31,7 +33,8 @@ protected:
 const std::string kPraise =
     "vantle://event/9?%7B%22id%22%3A5%2C%22type%22%3A%22praise%22%2C%22payload%22%3A%7B%22id%22%3A3%7D%7D";
 
-TEST_F(VantleTest, PageEventsAreRefusedAndAnswered) {
+TEST_F(VantleTest, PageEventsAreRefusedAndAnswered)
+{
     struct Case {
         const char* name;
         std::string url;
@@ -46,13 +49,18 @@ TEST_F(VantleTest, PageEventsAreRefusedAndAnswered) {
         {"no query", "vantle://event", "news.example.com", false, {}},
         {"not json", "vantle://event?%7Bbroken", "news.example.com", false, {}},
         {"bad escape", "vantle://event?%zz", "news.example.com", false, {}},
-        {"unregistered type", "vantle://event?%7B%22id%22%3A1%2C%22type%22%3A%22none%22%7D", "news.example.com", false,
+        {"unregistered type",
+         "vantle://event?%7B%22id%22%3A1%2C%22type%22%3A%22none%22%7D",
+         "news.example.com",
+         false,
          {}},
         {"foreign page", kPraise, "evil.example.org", false, {}},
         {"upper-case scheme is not the bridge", "VANTLE://event?%7B%7D", "news.example.com", true, {}},
         {"page id with a quote is escaped",
          "vantle://event?%7B%22id%22%3A%22a%5C%22)%3Balert(1)%3B%2F%2F%22%2C%22type%22%3A%22praise%22%7D",
-         "news.example.com", false, {"Vantle.triggerCallback(\"a\\\");alert(1);\\/\\/\",{status:200});"}},
+         "news.example.com",
+         false,
+         {"Vantle.triggerCallback(\"a\\\");alert(1);\\/\\/\",{status:200});"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +71,8 @@ TEST_F(VantleTest, PageEventsAreRefusedAndAnswered) {
     }
 }
 
-TEST_F(VantleTest, SynchronousHandlerGetsPayloadAndAnswersNull) {
+TEST_F(VantleTest, SynchronousHandlerGetsPayloadAndAnswersNull)
+{
     kit::Json seen;
     bridge.on("praise", [&](const kit::Json& payload) { seen = payload; });
     EXPECT_FALSE(load(kPraise));
@@ -71,7 +80,8 @@ TEST_F(VantleTest, SynchronousHandlerGetsPayloadAndAnswersNull) {
     EXPECT_EQ(bridge.scripts, std::vector<std::string>{"Vantle.triggerCallback(\"5\",null);"});
 }
 
-TEST_F(VantleTest, TwoHandlersAnswerAfterTheSecondCompletion) {
+TEST_F(VantleTest, TwoHandlersAnswerAfterTheSecondCompletion)
+{
     Vantle::Completion first, second;
     bridge.onAsync("praise", [&](kit::WebView*, const kit::Json&, Vantle::Completion d) { first = d; });
     bridge.onAsync("praise", [&](kit::WebView*, const kit::Json&, Vantle::Completion d) { second = d; });
@@ -84,11 +94,14 @@ TEST_F(VantleTest, TwoHandlersAnswerAfterTheSecondCompletion) {
     EXPECT_EQ(bridge.listenerCount("praise"), 0u);
 }
 
-TEST_F(VantleTest, SendsNumberMessagesAndRoutesReplies) {
+TEST_F(VantleTest, SendsNumberMessagesAndRoutesReplies)
+{
     std::optional<std::string> firstReply, secondReply;
     bool firstCalled = false;
-    bridge.send("like", kit::Json::parse(R"({"a":"b/c","n":1})"), nullptr,
-                [&](const Vantle::Reply& r) { firstCalled = true; firstReply = r; });
+    bridge.send("like", kit::Json::parse(R"({"a":"b/c","n":1})"), nullptr, [&](const Vantle::Reply& r) {
+        firstCalled = true;
+        firstReply = r;
+    });
     bridge.send("share", kit::Json::object(), nullptr, [&](const Vantle::Reply& r) { secondReply = r; });
     ASSERT_EQ(bridge.scripts.size(), 2u);
     EXPECT_EQ(bridge.scripts[0], "Vantle.trigger(\"like\", 0, {\"a\":\"b\\/c\",\"n\":1});");
@@ -110,7 +123,8 @@ TEST_F(VantleTest, SendsNumberMessagesAndRoutesReplies) {
     EXPECT_EQ(bridge.pendingCallbackCount(), 0u);
 }
 
-TEST_F(VantleTest, CompletionAfterTheBridgeWentDoesNothing) {
+TEST_F(VantleTest, CompletionAfterTheBridgeWentDoesNothing)
+{
     Vantle::Completion later;
     {
         RecordingVantle shortLived;
@@ -122,7 +136,8 @@ TEST_F(VantleTest, CompletionAfterTheBridgeWentDoesNothing) {
 
 // Without a test check the bridge trusts the hosts of the configuration's web templates and of the
 // API server the app talks to (the sandbox's on a development run), and nothing else.
-TEST(VantleTrustedHosts, TemplateHostsAndTheServerAreTrusted) {
+TEST(VantleTrustedHosts, TemplateHostsAndTheServerAreTrusted)
+{
     kit::UserDefaults::resetStandard();
     XQDefaultModel::resetForTesting();
     XQServerUrl::resetForTesting();
@@ -133,11 +148,16 @@ TEST(VantleTrustedHosts, TemplateHostsAndTheServerAreTrusted) {
     model->selldetailUrl = "http://Sell.Example.com:8080/sell?id=";
     XQDefaultModel::sharedInstance().setIniModel(model);
     const std::vector<std::pair<std::string, bool>> hosts = {
-        {"127.0.0.1", true},         {"m.kiv-app.com", true},   {"sell.example.com", true},
-        {"kiv-app.com", false},      {"evil.example.org", false}, {"", false},
+        {"127.0.0.1", true},
+        {"m.kiv-app.com", true},
+        {"sell.example.com", true},
+        {"kiv-app.com", false},
+        {"evil.example.org", false},
+        {"", false},
         {"m.kiv-app.com.evil.org", false},
     };
-    for (const auto& [host, trusted] : hosts) EXPECT_EQ(Vantle::isTrustedHost(host), trusted) << host;
+    for (const auto& [host, trusted] : hosts)
+        EXPECT_EQ(Vantle::isTrustedHost(host), trusted) << host;
 
     RecordingVantle bridge;
     bridge.on("seen", [](const kit::Json&) {});

@@ -28,7 +28,8 @@ function thenMark() { setTimeout(function() { location.href = 'https://mark.exam
 class ScreenDelegate : public kit::WebViewDelegate {
 public:
     std::vector<std::string> asked;
-    bool shouldStartLoadWithRequest(kit::WebView&, const kit::URLRequest& request, kit::WebViewNavigationType) override {
+    bool shouldStartLoadWithRequest(kit::WebView&, const kit::URLRequest& request, kit::WebViewNavigationType) override
+    {
         asked.push_back(request.url);
         return request.url.rfind("https://mark.", 0) != 0;
     }
@@ -36,8 +37,10 @@ public:
 
 class VantleWebViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!kit::WebEngine::isAvailable()) GTEST_SKIP() << "no display: run under scripts/with-display";
+    void SetUp() override
+    {
+        if (!kit::WebEngine::isAvailable())
+            GTEST_SKIP() << "no display: run under scripts/with-display";
         Vantle::setTrustedHostCheck([](const std::string& host) { return host == "news.example.com"; });
         webView = kit::WebView::create({0, 0, 320, 240});
         bridge = std::make_shared<Vantle>();
@@ -51,14 +54,16 @@ protected:
     }
     void TearDown() override { Vantle::setTrustedHostCheck(nullptr); }
 
-    void open(const std::string& baseURL) {
+    void open(const std::string& baseURL)
+    {
         webView->loadHTMLString(kPage, baseURL);
         ASSERT_TRUE(kit::RunLoop::main().runUntil(
             [&] { return webView->stringByEvaluatingJavaScriptFromString("typeof call") == "function"; }, 20.0));
     }
     // Runs the page script, then waits until the page has asked for the mark address, which it
     // does after every bridge address the script loaded has been decided.
-    kit::Json run(const std::string& script) {
+    kit::Json run(const std::string& script)
+    {
         size_t marks = countMarks();
         webView->evaluateJavaScript(script + "; thenMark();");
         EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return countMarks() > marks; }, 20.0));
@@ -66,9 +71,11 @@ protected:
         return kit::json::parse(webView->stringByEvaluatingJavaScriptFromString("JSON.stringify(received)"))
             .value_or(kit::Json());
     }
-    size_t countMarks() const {
+    size_t countMarks() const
+    {
         size_t n = 0;
-        for (const auto& url : screen->asked) n += url.rfind("https://mark.", 0) == 0;
+        for (const auto& url : screen->asked)
+            n += url.rfind("https://mark.", 0) == 0;
         return n;
     }
 
@@ -79,7 +86,8 @@ protected:
     std::vector<kit::Json> seen;
 };
 
-TEST_F(VantleWebViewTest, ATrustedPageIsAnsweredThroughItsOwnBridge) {
+TEST_F(VantleWebViewTest, ATrustedPageIsAnsweredThroughItsOwnBridge)
+{
     open("http://news.example.com/news/1");
     struct Case {
         const char* name;
@@ -110,7 +118,8 @@ TEST_F(VantleWebViewTest, ATrustedPageIsAnsweredThroughItsOwnBridge) {
     EXPECT_EQ(webView->currentURL(), "http://news.example.com/news/1") << "no bridge address ever loaded";
 }
 
-TEST_F(VantleWebViewTest, TheAppCallsThePageAndGetsItsReply) {
+TEST_F(VantleWebViewTest, TheAppCallsThePageAndGetsItsReply)
+{
     open("http://news.example.com/");
     std::vector<Vantle::Reply> replies;
     bridge->send("refresh", kit::Json::parse(R"({"text":"</script><b>\"'"})"), webView.get(),
@@ -123,7 +132,8 @@ TEST_F(VantleWebViewTest, TheAppCallsThePageAndGetsItsReply) {
     EXPECT_EQ(bridge->pendingCallbackCount(), 0u);
 }
 
-TEST_F(VantleWebViewTest, AForeignPageIsNeverAnswered) {
+TEST_F(VantleWebViewTest, AForeignPageIsNeverAnswered)
+{
     open("http://evil.example.org/");
     EXPECT_EQ(run(R"(call('event', '', {id: 5, type: 'seen', payload: {}}))"), kit::Json::array());
     EXPECT_TRUE(seen.empty());

@@ -27,7 +27,10 @@ constexpr kit::Color kBackground = kit::Color::fromRGB255(33, 35, 43);
 constexpr kit::Color kTeal = kit::Color::fromHex(0x01C2C3);
 constexpr kit::Color kRed = kit::Color::fromHex(0xFF4455);
 
-double ease(double t) { return t <= 0 ? 0 : t >= 1 ? 1 : t * t * (3 - 2 * t); }
+double ease(double t)
+{
+    return t <= 0 ? 0 : t >= 1 ? 1 : t * t * (3 - 2 * t);
+}
 
 kit::ImagePtr frame(int index)
 {

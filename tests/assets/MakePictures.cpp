@@ -45,11 +45,14 @@ void recipe(Canvas& c, const std::string& line, const Rect& rect)
 }
 
 void text(Canvas& c, const std::string& words, const Rect& rect, const std::string& colour, double size,
-    const std::string& font = "Noto Sans CJK SC Bold")
+          const std::string& font = "Noto Sans CJK SC Bold")
 {
     char box[32];
     std::snprintf(box, sizeof box, "%gx%g", rect.width(), rect.height());
-    recipe(c, "text:\"" + words + "\" " + box + " " + colour + " fontsize=" + std::to_string(size) + " font=\"" + font + "\"", rect);
+    recipe(c,
+           "text:\"" + words + "\" " + box + " " + colour + " fontsize=" + std::to_string(size) + " font=\"" + font +
+               "\"",
+           rect);
 }
 
 void glyph(Canvas& c, const std::string& name, const Rect& rect, double size, Color colour)
@@ -66,7 +69,8 @@ void dashedFrame(Canvas& c, const Rect& rect, Color colour, double radius = 6)
 }
 
 // Draws the picture at each scale from the same drawing: NAME@2x.png and NAME@3x.png.
-bool save(const std::string& name, Size size, const std::function<void(Canvas&)>& draw, std::vector<int> scales = {2, 3})
+bool save(const std::string& name, Size size, const std::function<void(Canvas&)>& draw,
+          std::vector<int> scales = {2, 3})
 {
     bool ok = true;
     for (int scale : scales) {
@@ -89,82 +93,86 @@ struct Sample {
     std::function<void(Canvas&, const Rect&)> subject;
 };
 
-void shoe(Canvas& c, const Rect& r) { recipe(c, "sneaker 64x32 #15151A sole=#FFFFFF stroke=#01C2C3", r); }
-void shirt(Canvas& c, const Rect& r) { recipe(c, "jersey 48 #15151A trim=#01C2C3", r); }
+void shoe(Canvas& c, const Rect& r)
+{
+    recipe(c, "sneaker 64x32 #15151A sole=#FFFFFF stroke=#01C2C3", r);
+}
+void shirt(Canvas& c, const Rect& r)
+{
+    recipe(c, "jersey 48 #15151A trim=#01C2C3", r);
+}
 
 std::vector<Sample> samples()
 {
-    auto centred = [](const Rect& r, double w, double h) {
-        return Rect{r.midX() - w / 2, r.midY() - h / 2, w, h};
-    };
+    auto centred = [](const Rect& r, double w, double h) { return Rect{r.midX() - w / 2, r.midY() - h / 2, w, h}; };
     return {
         {"identify_request_appearance", "外观", [=](Canvas& c, const Rect& r) { shoe(c, centred(r, 64, 32)); }},
         {"identify_request_puma", "鞋标",
-            [=](Canvas& c, const Rect& r) {
-                Rect label = centred(r, 34, 40);
-                c.fillPath(kit::Path::roundedRect(label, 4), kInk);
-                text(c, "SIZE", {label.x(), label.y() + 4, label.width(), 10}, "#FFFFFF", 7);
-                for (int i = 0; i < 3; ++i)
-                    c.fillRect({label.x() + 6, label.y() + 18 + i * 6, label.width() - 12, 2}, Color::whiteColor());
-            }},
+         [=](Canvas& c, const Rect& r) {
+             Rect label = centred(r, 34, 40);
+             c.fillPath(kit::Path::roundedRect(label, 4), kInk);
+             text(c, "SIZE", {label.x(), label.y() + 4, label.width(), 10}, "#FFFFFF", 7);
+             for (int i = 0; i < 3; ++i)
+                 c.fillRect({label.x() + 6, label.y() + 18 + i * 6, label.width() - 12, 2}, Color::whiteColor());
+         }},
         {"identify_request_insole", "鞋垫胶水",
-            [=](Canvas& c, const Rect& r) {
-                c.fillPath(kit::Path::roundedRect(centred(r, 24, 48), 12), Color::fromHex(0xC9B79C));
-                dashedFrame(c, centred(r, 18, 40), kRed, 9);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             c.fillPath(kit::Path::roundedRect(centred(r, 24, 48), 12), Color::fromHex(0xC9B79C));
+             dashedFrame(c, centred(r, 18, 40), kRed, 9);
+         }},
         {"identify_request_bottomline", "中底走线",
-            [=](Canvas& c, const Rect& r) {
-                shoe(c, centred(r, 64, 32));
-                kit::StrokeStyle style;
-                style.width = 1.5;
-                style.dash = {3, 2};
-                kit::Path stitch;
-                stitch.moveTo({r.midX() - 28, r.midY() + 10});
-                stitch.lineTo({r.midX() + 28, r.midY() + 10});
-                c.strokePath(stitch, kRed, style);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             shoe(c, centred(r, 64, 32));
+             kit::StrokeStyle style;
+             style.width = 1.5;
+             style.dash = {3, 2};
+             kit::Path stitch;
+             stitch.moveTo({r.midX() - 28, r.midY() + 10});
+             stitch.lineTo({r.midX() + 28, r.midY() + 10});
+             c.strokePath(stitch, kRed, style);
+         }},
         {"identify_request_side", "鞋盒侧标",
-            [=](Canvas& c, const Rect& r) {
-                c.fillRect(centred(r, 60, 30), Color::fromHex(0xE07B39));
-                c.fillRect(centred(r, 26, 16), Color::whiteColor());
-                for (int i = 0; i < 3; ++i)
-                    c.fillRect({r.midX() - 10, r.midY() - 5 + i * 4, 20, 1.5}, kInk);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             c.fillRect(centred(r, 60, 30), Color::fromHex(0xE07B39));
+             c.fillRect(centred(r, 26, 16), Color::whiteColor());
+             for (int i = 0; i < 3; ++i)
+                 c.fillRect({r.midX() - 10, r.midY() - 5 + i * 4, 20, 1.5}, kInk);
+         }},
         {"identify_request_seal", "鞋盒钢印",
-            [=](Canvas& c, const Rect& r) {
-                c.fillRect(centred(r, 60, 30), Color::fromHex(0xE07B39));
-                kit::StrokeStyle style;
-                style.width = 2;
-                c.strokePath(kit::Path::ovalInRect(centred(r, 20, 20)), Color::fromHex(0x8A4A20), style);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             c.fillRect(centred(r, 60, 30), Color::fromHex(0xE07B39));
+             kit::StrokeStyle style;
+             style.width = 2;
+             c.strokePath(kit::Path::ovalInRect(centred(r, 20, 20)), Color::fromHex(0x8A4A20), style);
+         }},
         {"identify_shirt_appearance", "球衣外形", [=](Canvas& c, const Rect& r) { shirt(c, centred(r, 48, 48)); }},
         {"identify_shirt_drop", "球衣吊牌",
-            [=](Canvas& c, const Rect& r) {
-                Rect tag = centred(r, 26, 40);
-                c.fillPath(kit::Path::roundedRect(tag, 3), kInk);
-                c.fillEllipse({tag.midX() - 3, tag.y() + 4, 6, 6}, Color::whiteColor());
-                text(c, "TAG", {tag.x(), tag.y() + 16, tag.width(), 12}, "#FFFFFF", 7);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             Rect tag = centred(r, 26, 40);
+             c.fillPath(kit::Path::roundedRect(tag, 3), kInk);
+             c.fillEllipse({tag.midX() - 3, tag.y() + 4, 6, 6}, Color::whiteColor());
+             text(c, "TAG", {tag.x(), tag.y() + 16, tag.width(), 12}, "#FFFFFF", 7);
+         }},
         {"identify_shirt_sidelogo", "侧边Logo",
-            [=](Canvas& c, const Rect& r) {
-                shirt(c, centred(r, 48, 48));
-                dashedFrame(c, {r.midX() + 8, r.midY() - 8, 14, 14}, kRed, 3);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             shirt(c, centred(r, 48, 48));
+             dashedFrame(c, {r.midX() + 8, r.midY() - 8, 14, 14}, kRed, 3);
+         }},
         {"identify_shirt_bottom", "球衣底标",
-            [=](Canvas& c, const Rect& r) {
-                shirt(c, centred(r, 48, 48));
-                dashedFrame(c, {r.midX() - 10, r.midY() + 8, 20, 10}, kRed, 3);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             shirt(c, centred(r, 48, 48));
+             dashedFrame(c, {r.midX() - 10, r.midY() + 8, 20, 10}, kRed, 3);
+         }},
         {"identify_shirt_front", "球衣前胸",
-            [=](Canvas& c, const Rect& r) {
-                shirt(c, centred(r, 48, 48));
-                dashedFrame(c, {r.midX() - 12, r.midY() - 10, 24, 14}, kRed, 3);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             shirt(c, centred(r, 48, 48));
+             dashedFrame(c, {r.midX() - 12, r.midY() - 10, 24, 14}, kRed, 3);
+         }},
         {"identify_shirt_background", "球衣后背",
-            [=](Canvas& c, const Rect& r) {
-                shirt(c, centred(r, 48, 48));
-                text(c, "23", {r.midX() - 12, r.midY() - 6, 24, 16}, "#FFFFFF", 11);
-            }},
+         [=](Canvas& c, const Rect& r) {
+             shirt(c, centred(r, 48, 48));
+             text(c, "23", {r.midX() - 12, r.midY() - 6, 24, 16}, "#FFFFFF", 11);
+         }},
     };
 }
 
@@ -204,16 +212,18 @@ struct Frame {
 };
 
 bool writeSheet(const std::string& name, Size frame, const std::vector<std::string>& names,
-    const std::function<void(Canvas&, const std::string&, const Rect&)>& draw)
+                const std::function<void(Canvas&, const std::string&, const Rect&)>& draw)
 {
     std::vector<Frame> frames;
     for (size_t i = 0; i < names.size(); ++i)
         frames.push_back({names[i], {frame.width * double(i), 0, frame.width, frame.height}});
     // A sheet is kept at @2x only: its frame list counts the pixels of that one file.
-    bool ok = save(name, {frame.width * double(names.size()), frame.height}, [&](Canvas& c) {
-        for (const Frame& f : frames)
-            draw(c, f.name, f.rect);
-    }, {2});
+    bool ok = save(name, {frame.width * double(names.size()), frame.height},
+                   [&](Canvas& c) {
+                       for (const Frame& f : frames)
+                           draw(c, f.name, f.rect);
+                   },
+                   {2});
     // The description: each frame's rectangle in the sheet, in pixels of the @2x file.
     std::ofstream out(kFolder + name + ".plist");
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -274,8 +284,8 @@ void shoes(Canvas& c, const std::string& frame, const Rect& r)
     for (int i = 0; i < step * 2; ++i) {
         double a = i * kit::kPi / 3;
         double d = 70 + step * 6;
-        glyph(c, "auto_awesome", {r.midX() + d * std::cos(a) - 10, r.midY() + d * std::sin(a) * 0.7 - 10, 20, 20}, 16 + step * 2,
-            Color::fromHex(0xFFC83D));
+        glyph(c, "auto_awesome", {r.midX() + d * std::cos(a) - 10, r.midY() + d * std::sin(a) * 0.7 - 10, 20, 20},
+              16 + step * 2, Color::fromHex(0xFFC83D));
     }
 }
 
@@ -296,7 +306,8 @@ int main()
     ok &= save("231_guide", {170, 170}, [](Canvas& c) {
         c.fillPath(kit::Path::roundedRect({0, 0, 170, 170}, 6), Color::fromHex(0x2A2D36));
         recipe(c, "sneaker 130x65 #01C2C3 sole=#FFFFFF stroke=#15151A", {20, 70, 130, 65});
-        recipe(c, "text:Kiv 56x30 #FFFFFF bg=#FF4455 shape=round radius=6 font=\"Noto Sans CJK SC Black\"", {14, 16, 56, 30});
+        recipe(c, "text:Kiv 56x30 #FFFFFF bg=#FF4455 shape=round radius=6 font=\"Noto Sans CJK SC Black\"",
+               {14, 16, 56, 30});
         glyph(c, "star", {116, 12, 40, 40}, 36, Color::fromHex(0xFFC83D));
         glyph(c, "favorite", {120, 120, 36, 36}, 30, kRed);
     });
@@ -335,7 +346,8 @@ int main()
     });
     ok &= save("231_login_album", {375, 458}, [](Canvas& c) {
         // A wall of photos: tiles of shoes in the theme's colours.
-        const Color tiles[] = {Color::fromHex(0x2A2D36), Color::fromHex(0xFFE5E8), Color::fromHex(0xDFF7F7), Color::fromHex(0xF5F5F9)};
+        const Color tiles[] = {Color::fromHex(0x2A2D36), Color::fromHex(0xFFE5E8), Color::fromHex(0xDFF7F7),
+                               Color::fromHex(0xF5F5F9)};
         const char* shoesColours[] = {"#01C2C3", "#FF4455", "#15151A", "#FF8A3D"};
         double w = 375.0 / 3, h = 458.0 / 4;
         for (int row = 0; row < 4; ++row) {
@@ -344,7 +356,7 @@ int main()
                 Rect tile{col * w, row * h, w, h};
                 c.fillRect(tile, tiles[i % 4]);
                 recipe(c, std::string("sneaker 90x45 ") + shoesColours[(i + row) % 4] + " sole=#FFFFFF stroke=#15151A",
-                    {tile.midX() - 45, tile.midY() - 22, 90, 45});
+                       {tile.midX() - 45, tile.midY() - 22, 90, 45});
             }
         }
     });
@@ -356,7 +368,8 @@ int main()
             c.fillPath(kit::Path::roundedRect({0, 0, 175, 80}, 4), paper);
             glyph(c, icon, {6, 10, 40, 40}, 34, ink);
             char colour[8];
-            std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(ink.red * 255 + 0.5), int(ink.green * 255 + 0.5), int(ink.blue * 255 + 0.5));
+            std::snprintf(colour, sizeof colour, "#%02X%02X%02X", int(ink.red * 255 + 0.5), int(ink.green * 255 + 0.5),
+                          int(ink.blue * 255 + 0.5));
             Rect titleBox{48, 12, 120, 24};
             c.save();
             text(c, title, titleBox, colour, 17);

@@ -161,7 +161,6 @@ struct Found {
     }
 };
 
-
 void scanCalls(const std::string& text, const std::string& file, Found& found)
 {
     std::set<std::string> constants;
@@ -226,14 +225,16 @@ void scanTables(const std::string& text, const std::string& file, Found& found)
         if (positions.empty())
             continue;
         std::regex use("\\b" + type + "\\b");
-        for (std::sregex_iterator u(text.begin() + static_cast<std::ptrdiff_t>(close), text.end(), use), uend; u != uend; ++u) {
+        for (std::sregex_iterator u(text.begin() + static_cast<std::ptrdiff_t>(close), text.end(), use), uend;
+             u != uend; ++u) {
             size_t from = close + static_cast<size_t>(u->position(0));
             size_t block = text.find('{', from);
             size_t statement = text.find(';', from);
             if (block == std::string::npos || (statement != std::string::npos && statement < block))
                 continue;
             size_t blockEnd = closing(text, block);
-            for (size_t row = text.find('{', block + 1); row != std::string::npos && row < blockEnd; row = text.find('{', row + 1)) {
+            for (size_t row = text.find('{', block + 1); row != std::string::npos && row < blockEnd;
+                 row = text.find('{', row + 1)) {
                 size_t rowEnd = closing(text, row);
                 std::string inside = text.substr(row + 1, rowEnd - row - 2);
                 if (inside.find('{') != std::string::npos || inside.find(';') != std::string::npos)
@@ -271,7 +272,8 @@ Found namesUsedInCode()
 
 std::shared_ptr<const kit::ImageCatalogue> catalogue()
 {
-    static auto c = std::make_shared<const kit::ImageCatalogue>(kit::ImageCatalogue::parse(readFile(kAssets + "/catalogue.tsv")));
+    static auto c = std::make_shared<const kit::ImageCatalogue>(
+        kit::ImageCatalogue::parse(readFile(kAssets + "/catalogue.tsv")));
     return c;
 }
 
@@ -330,7 +332,8 @@ TEST(NamedPicturesTest, EveryNameTheCodeUsesIsInTheCatalogue)
 {
     Found found = namesUsedInCode();
     // The scan must see the direct calls, the constants and the tables of today's code.
-    for (const char* known : {"iocn_back", "17_share_logo", "tab_trends_sel", "share_weixin_gray", "follow_each", "share_qq1_highlight", "231_login_tavu"})
+    for (const char* known : {"iocn_back", "17_share_logo", "tab_trends_sel", "share_weixin_gray", "follow_each",
+                              "share_qq1_highlight", "231_login_tavu"})
         EXPECT_TRUE(found.names.count(known)) << known << " was not found in the code";
     std::set<std::string> missing;
     for (const std::string& name : found.names)
@@ -363,21 +366,26 @@ TEST(NamedPicturesTest, ContactSheetShowsEveryPictureWithItsName)
             auto image = kit::Image::named(name);
             const auto* recipe = catalogue()->find(name);
             // White pictures show on a dark tile, the others on a light one.
-            bool light = recipe && recipe->color && recipe->color->red > 0.9 && recipe->color->green > 0.9 && recipe->color->blue > 0.9;
-            c.fillRect({x + 2, y + 2, cell - 4, cell - 4}, light ? kit::Color::fromHex(0x3A3D48) : kit::Color::whiteColor());
+            bool light = recipe && recipe->color && recipe->color->red > 0.9 && recipe->color->green > 0.9 &&
+                         recipe->color->blue > 0.9;
+            c.fillRect({x + 2, y + 2, cell - 4, cell - 4},
+                       light ? kit::Color::fromHex(0x3A3D48) : kit::Color::whiteColor());
             if (!image || image->isPlaceholder()) {
                 bad.insert(name + " is a placeholder");
                 continue;
             }
             // The first frame of the tick's drawing is empty by design, like the empty picture.
-            bool mayBeEmpty = recipe && (recipe->kind == "empty" || (recipe->kind == "tick" && recipe->argument == "0"));
-            bool anyInk = std::any_of(image->pixelVector().begin(), image->pixelVector().end(), [](uint32_t p) { return (p >> 24) != 0; });
+            bool mayBeEmpty = recipe &&
+                              (recipe->kind == "empty" || (recipe->kind == "tick" && recipe->argument == "0"));
+            bool anyInk = std::any_of(image->pixelVector().begin(), image->pixelVector().end(),
+                                      [](uint32_t p) { return (p >> 24) != 0; });
             if (!anyInk && !mayBeEmpty)
                 bad.insert(name + " is empty");
             kit::Size s = image->size();
             double scale = std::min({1.0, picture / s.width, picture / s.height});
             kit::Size shown{s.width * scale, s.height * scale};
-            c.drawImage(*image, {x + (cell - shown.width) / 2, y + 8 + (picture - shown.height) / 2, shown.width, shown.height});
+            c.drawImage(*image, {x + (cell - shown.width) / 2, y + 8 + (picture - shown.height) / 2, shown.width,
+                                 shown.height});
             std::string label = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
             kit::Font font = kit::Font::systemFont(label.size() > 16 ? 7.5 : 10);
             c.drawText(label, {x + 5, y + picture + 14}, font, kit::Color::fromHex(light ? 0xFFFFFF : 0x15151A));

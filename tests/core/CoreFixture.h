@@ -29,13 +29,15 @@
 // server with the client pointed at it and signing with its token and salt.
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ATClasses::registerAll(); // as the application does at launch
         home_ = kiv_test::freshAppHome("core");
         KQUtil::clearRecentToasts();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         kit::dispatch::drainBackground();
         kit::RunLoop::main().runUntilIdle();
         sandbox_.reset();
@@ -47,14 +49,16 @@ protected:
         std::filesystem::remove_all(home_, ec);
     }
 
-    sandbox::InProcess& sandbox() {
+    sandbox::InProcess& sandbox()
+    {
         if (!sandbox_) {
             sandbox_ = kiv_test::startSandbox();
         }
         return *sandbox_;
     }
 
-    bool waitFor(const std::function<bool()>& done, double seconds = 10) {
+    bool waitFor(const std::function<bool()>& done, double seconds = 10)
+    {
         return kit::RunLoop::main().runUntil(done, seconds);
     }
 

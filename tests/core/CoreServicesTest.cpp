@@ -39,8 +39,10 @@ using Configuration = CoreTest;
 using Monitor = CoreTest;
 using Utilities = CoreTest;
 
-ATInitModel sampleConfiguration() {
-    auto json = kit::json::parse(R"({"serverUrl":"https://a.example","newsTitle":[{"newsTitleId":3,"newsTitleName":"球鞋"}],
+ATInitModel sampleConfiguration()
+{
+    auto json = kit::json::parse(
+        R"({"serverUrl":"https://a.example","newsTitle":[{"newsTitleId":3,"newsTitleName":"球鞋"}],
         "appStoreVerify":1,"sellStartTime":201812,"sellEndTime":201501,"iosVersion":"2.10","accuse":[{"accuseId":1,"title":"广告"}],
         "bootAnimation":"http://127.0.0.1:9/boot.png","mainType":2,"needForceUpdate":1,"forceUpdateDesc":"请更新\n新版本",
         "pay":[{"payId":1,"productId":"coin6","money":6,"amount":60,"presented":0,"info":"六元"}],
@@ -48,7 +50,8 @@ ATInitModel sampleConfiguration() {
     return kit::reflect::decode<ATInitModel>(*json);
 }
 
-TEST_F(NamedCaches, EveryKindRoundTripsThroughTheDisk) {
+TEST_F(NamedCaches, EveryKindRoundTripsThroughTheDisk)
+{
     auto record = RZAutoCodingWarp::readFromFileName("roundTrip");
     ATMyModel my = kit::reflect::decode<ATMyModel>(*kit::json::parse(
         R"({"userInfo":{"userId":1,"userName":"a","group":[{"groupsId":2}]},"total":{"fansNum":3},
@@ -76,7 +79,8 @@ TEST_F(NamedCaches, EveryKindRoundTripsThroughTheDisk) {
     EXPECT_EQ(*back->modelDict()["raw"].json(), *kit::json::parse(R"({"a":[1,null]})"));
 }
 
-TEST_F(NamedCaches, RecordRules) {
+TEST_F(NamedCaches, RecordRules)
+{
     auto fresh = RZAutoCodingWarp::readFromFileName("fresh");
     EXPECT_TRUE(fresh->modelDict().empty());
     RZAutoCodingWarp::dropMemoryTier();
@@ -103,7 +107,8 @@ TEST_F(NamedCaches, RecordRules) {
     EXPECT_TRUE(XQCache::sharedInstance().objectForKey("b").isNil());
 }
 
-TEST_F(NamedCaches, RecordsLiveInTheObjectCacheAndOldFilesStayReadable) {
+TEST_F(NamedCaches, RecordsLiveInTheObjectCacheAndOldFilesStayReadable)
+{
     auto record = RZAutoCodingWarp::readFromFileName("stored");
     record->resetModelArray({kit::Object("kept")});
     EXPECT_TRUE(kit::store::ObjectCache::shared().containsObjectForKey("stored"));
@@ -128,7 +133,8 @@ TEST_F(NamedCaches, RecordsLiveInTheObjectCacheAndOldFilesStayReadable) {
     EXPECT_FALSE(kit::store::ObjectCache::shared().containsObjectForKey("older"));
 }
 
-TEST_F(Session, SaveRestartAndLogout) {
+TEST_F(Session, SaveRestartAndLogout)
+{
     auto& users = KQUserManager::sharedInstance();
     EXPECT_FALSE(users.isLogin());
     ATUsersModel profile;
@@ -160,8 +166,10 @@ TEST_F(Session, SaveRestartAndLogout) {
     EXPECT_EQ(users.getUserInfo().userId, 0);
 }
 
-TEST_F(Session, EarlierRecordFormMovesTheTokenAway) {
-    kit::UserDefaults::standard().setObject({{"userId", 7}, {"userName", "n"}, {"token", "old-token"}}, "KQ_LOGIN_USERINFO");
+TEST_F(Session, EarlierRecordFormMovesTheTokenAway)
+{
+    kit::UserDefaults::standard().setObject({{"userId", 7}, {"userName", "n"}, {"token", "old-token"}},
+                                            "KQ_LOGIN_USERINFO");
     auto user = KQUserManager::sharedInstance().loginUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->userId, "7");
@@ -173,7 +181,8 @@ TEST_F(Session, EarlierRecordFormMovesTheTokenAway) {
 
 // A token file of an earlier version moves into the secure store (0600, in a 0700 folder) and is
 // removed only once the store holds it; the member stays logged in.
-TEST_F(Session, EarlierTokenFileMovesIntoTheSecureStore) {
+TEST_F(Session, EarlierTokenFileMovesIntoTheSecureStore)
+{
     const std::string old = kit::files::join(kit::files::preferencesFolder(), "KQLoginToken.secure");
     ASSERT_TRUE(kit::files::writeAtomically(old, "file-token"));
     kit::UserDefaults::standard().setObject({{"userId", 9}, {"userName", "n"}}, "KQ_LOGIN_USERINFO");
@@ -191,11 +200,13 @@ TEST_F(Session, EarlierTokenFileMovesIntoTheSecureStore) {
 
 // A store that cannot be written (its folder's place is taken by a file): the token of a login
 // record of the earlier form stays in the record, so the member stays logged in at the next start.
-TEST_F(Session, AFailedMoveOfTheEarlierTokenLosesNothing) {
+TEST_F(Session, AFailedMoveOfTheEarlierTokenLosesNothing)
+{
     const std::string folder = kit::files::join(kit::files::libraryFolder(), "Secure");
     ASSERT_TRUE(kit::files::makeFolders(kit::files::libraryFolder()));
     ASSERT_TRUE(kit::files::writeAtomically(folder, "not a folder"));
-    kit::UserDefaults::standard().setObject({{"userId", 7}, {"userName", "n"}, {"token", "old-token"}}, "KQ_LOGIN_USERINFO");
+    kit::UserDefaults::standard().setObject({{"userId", 7}, {"userName", "n"}, {"token", "old-token"}},
+                                            "KQ_LOGIN_USERINFO");
     auto user = KQUserManager::sharedInstance().loginUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->token, "old-token");
@@ -216,11 +227,13 @@ class CountingTransport final : public ATTransport {
 public:
     explicit CountingTransport(std::shared_ptr<ATTransport> inner) : inner_(std::move(inner)) {}
     void send(Method method, const std::string& path, kit::Json params, const std::string& resultClass,
-              Completion completion) override {
+              Completion completion) override
+    {
         inner_->send(method, path, std::move(params), resultClass,
                      [completion, count = answered](kit::Object result, std::optional<kit::Error> error,
-                                                   std::shared_ptr<const kit::Json> json) {
-                         if (completion) completion(std::move(result), std::move(error), std::move(json));
+                                                    std::shared_ptr<const kit::Json> json) {
+                         if (completion)
+                             completion(std::move(result), std::move(error), std::move(json));
                          ++*count;
                      });
     }
@@ -233,7 +246,8 @@ private:
 
 // A /users/my answer (profile with its coins, counters, trends) belongs to the member who asked:
 // after a logout or a change of member it is not written into the profile cache.
-TEST_F(Session, AProfileAnswerIsStoredOnlyForTheMemberWhoAskedForIt) {
+TEST_F(Session, AProfileAnswerIsStoredOnlyForTheMemberWhoAskedForIt)
+{
     auto& store = sandbox().server().store();
     const std::string tokenA = store.createSession(10001);
     const std::string tokenB = store.createSession(10002);
@@ -255,7 +269,12 @@ TEST_F(Session, AProfileAnswerIsStoredOnlyForTheMemberWhoAskedForIt) {
     const std::vector<Case> cases = {
         {"the same member", [] {}, 10001, true},
         {"logged out", [&] { users.logout(); }, 0, false},
-        {"another member", [&] { users.logout(); users.saveUser(b, tokenB); }, 10002, false},
+        {"another member",
+         [&] {
+             users.logout();
+             users.saveUser(b, tokenB);
+         },
+         10002, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,8 +292,10 @@ TEST_F(Session, AProfileAnswerIsStoredOnlyForTheMemberWhoAskedForIt) {
 }
 
 // The toasts kept for tests are bounded: a long-running program does not grow with each one.
-TEST_F(Session, OnlyTheLatestToastsAreKept) {
-    for (int i = 0; i < 200; ++i) KQUtil::showText("提示" + std::to_string(i), nullptr);
+TEST_F(Session, OnlyTheLatestToastsAreKept)
+{
+    for (int i = 0; i < 200; ++i)
+        KQUtil::showText("提示" + std::to_string(i), nullptr);
     auto toasts = KQUtil::recentToasts();
     ASSERT_EQ(toasts.size(), KQUtil::kRecentToastLimit);
     EXPECT_EQ(toasts.front(), "提示" + std::to_string(200 - KQUtil::kRecentToastLimit));
@@ -282,14 +303,16 @@ TEST_F(Session, OnlyTheLatestToastsAreKept) {
 }
 
 // A toast never shows empty: an answer that brought no message shows the generic failure text.
-TEST_F(Session, EmptyToastsShowTheGenericFailureText) {
+TEST_F(Session, EmptyToastsShowTheGenericFailureText)
+{
     for (const std::string text : {"", " ", "\n"})
         KQUtil::showText(text, nullptr);
     KQUtil::showText("服务器维护中", nullptr);
     EXPECT_EQ(KQUtil::recentToasts(), (std::vector<std::string>{"请求失败", "请求失败", "请求失败", "服务器维护中"}));
 }
 
-TEST_F(Session, ProfileRefreshFromTheSandbox) {
+TEST_F(Session, ProfileRefreshFromTheSandbox)
+{
     auto& server = sandbox().server();
     (void)server;
     std::string token = sandbox().server().store().createSession(10001);
@@ -304,7 +327,8 @@ TEST_F(Session, ProfileRefreshFromTheSandbox) {
 
 // A configuration naming a boot picture that is not on disk downloads it into the image cache under
 // its address, where the next start finds it for the launch screen; a one-character text does not.
-TEST_F(Configuration, TheBootPictureIsDownloadedIntoTheImageCache) {
+TEST_F(Configuration, TheBootPictureIsDownloadedIntoTheImageCache)
+{
     kit::net::ImageLoader::resetShared();
     const std::string folder = kit::files::join(sandbox().storageFolder(), "samples");
     ASSERT_TRUE(kit::files::makeFolders(folder));
@@ -329,7 +353,8 @@ TEST_F(Configuration, TheBootPictureIsDownloadedIntoTheImageCache) {
     kit::net::ImageLoader::resetShared();
 }
 
-TEST_F(Configuration, HolderAnswersAndSurvivesARestart) {
+TEST_F(Configuration, HolderAnswersAndSurvivesARestart)
+{
     auto& holder = XQDefaultModel::sharedInstance();
     EXPECT_FALSE(holder.iniModel());
     EXPECT_EQ(holder.appStoreVerify(), 1);
@@ -357,7 +382,8 @@ TEST_F(Configuration, HolderAnswersAndSurvivesARestart) {
     EXPECT_FALSE(holder.iniModel());
 }
 
-TEST_F(Utilities, VersionsCompareByComponent) {
+TEST_F(Utilities, VersionsCompareByComponent)
+{
     EXPECT_GT(KQUtil::compareVersions("2.10", "2.9"), 0);
     EXPECT_EQ(KQUtil::compareVersions("2.1", "2.1.0"), 0);
     EXPECT_LT(KQUtil::compareVersions("2.1", "2.2"), 0);
@@ -369,7 +395,8 @@ TEST_F(Utilities, VersionsCompareByComponent) {
     EXPECT_FALSE(KQUtil::isFirstLoadForKey(std::nullopt));
 }
 
-TEST_F(Utilities, FolderSizesAndCleanUp) {
+TEST_F(Utilities, FolderSizesAndCleanUp)
+{
     std::string folder = kit::files::join(kit::files::documentsFolder(), "sizes");
     kit::files::writeAtomically(folder + "/a", std::string(524288, 'a'));
     kit::files::writeAtomically(folder + "/b", std::string(524288, 'c'));
@@ -379,7 +406,8 @@ TEST_F(Utilities, FolderSizesAndCleanUp) {
     std::string deflt = KQUtil::imageCachePathDefault() + "/old3";
     std::string direct8 = KQUtil::imageCachePath() + "/old8";
     std::string deflt8 = KQUtil::imageCachePathDefault() + "/old8";
-    for (const auto& p : {direct, deflt, direct8, deflt8}) kit::files::writeAtomically(p, "x");
+    for (const auto& p : {direct, deflt, direct8, deflt8})
+        kit::files::writeAtomically(p, "x");
     double now = kit::Clock::now();
     kit::files::setModificationDate(direct, now - 3 * 86400);
     kit::files::setModificationDate(deflt, now - 3 * 86400);
@@ -392,7 +420,8 @@ TEST_F(Utilities, FolderSizesAndCleanUp) {
     EXPECT_FALSE(kit::files::exists(deflt8));
 }
 
-TEST_F(Utilities, DictionaryReaders) {
+TEST_F(Utilities, DictionaryReaders)
+{
     auto d = *kit::json::parse(R"({"n":12,"t":true,"l":[1],"s":"42abc","x":"x","e":"","z":null})");
     EXPECT_EQ(KQUtil::getStringElementForKey("n", d), "12");
     EXPECT_EQ(KQUtil::getStringElementForKey("t", d), "1");
@@ -415,7 +444,8 @@ TEST_F(Utilities, DictionaryReaders) {
     EXPECT_FALSE(KQUtil::stringContainsEmoji("球鞋潮流"));
 }
 
-TEST_F(Utilities, PicturesAndGoodsJson) {
+TEST_F(Utilities, PicturesAndGoodsJson)
+{
     auto picture = std::make_shared<XQTagImageModel>();
     picture->imageUrl = "http://q/p.png";
     ATTagModel tag;
@@ -451,7 +481,8 @@ TEST_F(Utilities, PicturesAndGoodsJson) {
     EXPECT_EQ(KQUtil::goodsNameFromModel(none), " ");
 }
 
-TEST_F(Monitor, RecordsTextAndQueues) {
+TEST_F(Monitor, RecordsTextAndQueues)
+{
     EXPECT_EQ(XQAnalytics::recordText("tabBar", {{"version_1", "trend"}}), "tabBar_version_1_trend");
     EXPECT_EQ(XQAnalytics::recordText("e", {{"a", "x"}, {"b", "y"}}), "e_a_xb_y");
     EXPECT_EQ(XQAnalytics::recordText("e", kit::Json::object()), "e_");
@@ -484,7 +515,8 @@ class MonitoredPage final : public kit::ViewController {};
 // Once set up, every screen reports through kit's controller life cycle: 1002 "viewWillAppear"
 // when it is about to appear, 1005 "viewDidDisappear" after it went, under its class name. A second
 // set-up takes the hooks out again.
-TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance) {
+TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance)
+{
     auto& monitor = TQMonitorPointManager::sharedInstance();
     monitor.setupAutoMonitor();
     auto root = kit::create<kit::ViewController>();
@@ -500,7 +532,8 @@ TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance) {
     kit::dispatch::drainBackground();
     std::vector<std::string> pages;
     for (const auto& record : monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate)) {
-        if (record.value("page", "") != "MonitoredPage") continue;
+        if (record.value("page", "") != "MonitoredPage")
+            continue;
         pages.push_back(std::to_string(record.value("tag", 0)) + " " + record.value("target", ""));
     }
     EXPECT_EQ(pages, (std::vector<std::string>{"1002 viewWillAppear", "1005 viewDidDisappear"}));
@@ -516,7 +549,8 @@ TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance) {
     window->setHidden(true);
 }
 
-TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave) {
+TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave)
+{
     auto& server = sandbox().server();
     kit::files::writeAtomically(kit::files::join(kit::files::documentsFolder(), "configLogUrl.plist"),
                                 kit::json::compact({{"URL", sandbox().baseUrl() + "/_kelp.app?et=app_log&ts=%@"}}));
@@ -532,7 +566,8 @@ TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave) {
     sandbox::Fault fault;
     fault.kind = sandbox::Fault::Kind::http500;
     server.setFault("/_kelp.app", fault);
-    for (int i = 0; i < 3; ++i) monitor.addEventLogsWithType("kept" + std::to_string(i), kit::Json::object());
+    for (int i = 0; i < 3; ++i)
+        monitor.addEventLogsWithType("kept" + std::to_string(i), kit::Json::object());
     kit::dispatch::drainBackground();
     size_t before = center->logsNumber();
     monitor.uploadLogData();
@@ -560,12 +595,14 @@ TEST_F(Monitor, PacketReachesTheCollectorAndOnlyDeliveredRecordsLeave) {
     EXPECT_EQ(record->body.find('\n'), std::string::npos);
 }
 
-TEST_F(Monitor, ThresholdStartsOneUpload) {
+TEST_F(Monitor, ThresholdStartsOneUpload)
+{
     auto& server = sandbox().server();
     kit::files::writeAtomically(kit::files::join(kit::files::documentsFolder(), "configLogUrl.plist"),
                                 kit::json::compact({{"URL", sandbox().baseUrl() + "/_kelp.app?ts=%@"}}));
     auto center = std::make_shared<TQMonitorPointDataCenter>();
-    for (int i = 0; i < 19; ++i) center->insertLogNow({{"tag", i}}, TQMonitorPointDataCenter::event);
+    for (int i = 0; i < 19; ++i)
+        center->insertLogNow({{"tag", i}}, TQMonitorPointDataCenter::event);
     kit::RunLoop::main().runFor(0.2);
     EXPECT_FALSE(center->isPostLogs());
     center->insertLogNow({{"tag", 19}}, TQMonitorPointDataCenter::event);
@@ -574,7 +611,8 @@ TEST_F(Monitor, ThresholdStartsOneUpload) {
     (void)server;
 }
 
-TEST_F(Utilities, SettingsFirstRun) {
+TEST_F(Utilities, SettingsFirstRun)
+{
     RZSettingModel first;
     EXPECT_TRUE(first.autoDarkMode());
     first.setAutoDarkMode(false);

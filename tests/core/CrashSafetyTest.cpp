@@ -39,7 +39,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         std::string firstText = std::to_string(first);
-        char* argv[] = {const_cast<char*>(KIV_CRASH_WRITER), const_cast<char*>(home.c_str()), firstText.data(), nullptr};
+        char* argv[] = {const_cast<char*>(KIV_CRASH_WRITER), const_cast<char*>(home.c_str()), firstText.data(),
+                        nullptr};
         if (posix_spawn(&pid_, KIV_CRASH_WRITER, &actions, nullptr, argv, environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -98,7 +99,9 @@ struct Reopened {
 
 long roundOf(const kit::Json& value)
 {
-    return value.is_object() && value.contains("round") && value["round"].is_number_integer() ? value["round"].get<long>() : -1;
+    return value.is_object() && value.contains("round") && value["round"].is_number_integer()
+               ? value["round"].get<long>()
+               : -1;
 }
 
 // Reads the home as the application does at its next launch.
@@ -152,7 +155,9 @@ TEST(CrashSafety, KilledWritersLeaveWholeFilesWithTheLastCompletedWrite)
         kit::files::prepareHome();
         for (const auto& path : kit::files::enumerate(home, kit::files::Recursion::deep)) {
             auto slash = path.rfind('/');
-            EXPECT_FALSE(kit::files::isAtomicWriteTemporaryName(slash == std::string::npos ? path : path.substr(slash + 1))) << path;
+            EXPECT_FALSE(
+                kit::files::isAtomicWriteTemporaryName(slash == std::string::npos ? path : path.substr(slash + 1)))
+                << path;
         }
 
         Reopened r = reopen(home);

@@ -11,7 +11,8 @@ struct InnerModel {
     static constexpr const char* className = "TestInnerModel";
     int32_t count = 0;
     std::string name;
-    template <class V> void fields(V& v) {
+    template <class V> void fields(V& v)
+    {
         v("count", count);
         v("name", name);
     }
@@ -40,24 +41,57 @@ struct KindsModel {
     std::vector<std::string> texts;
     std::map<std::string, InnerModel> dict;
     std::optional<std::string> maybe;
-    template <class V> void fields(V& v) {
-        v("intid", intid); v("id", id); v("i8", i8); v("u8", u8); v("i16", i16); v("u16", u16);
-        v("i32", i32); v("u32", u32); v("i64", i64); v("u64", u64); v("flag", flag); v("f", f); v("d", d);
-        v("text", text); v("raw", raw); v("inner", inner); v("held", held); v("list", list); v("texts", texts);
-        v("dict", dict); v("maybe", maybe);
+    template <class V> void fields(V& v)
+    {
+        v("intid", intid);
+        v("id", id);
+        v("i8", i8);
+        v("u8", u8);
+        v("i16", i16);
+        v("u16", u16);
+        v("i32", i32);
+        v("u32", u32);
+        v("i64", i64);
+        v("u64", u64);
+        v("flag", flag);
+        v("f", f);
+        v("d", d);
+        v("text", text);
+        v("raw", raw);
+        v("inner", inner);
+        v("held", held);
+        v("list", list);
+        v("texts", texts);
+        v("dict", dict);
+        v("maybe", maybe);
     }
 };
 
-KindsModel decodeText(const char* json) { return DTJsonDecoder::decoder().decode<KindsModel>(*kit::json::parse(json)); }
+KindsModel decodeText(const char* json)
+{
+    return DTJsonDecoder::decoder().decode<KindsModel>(*kit::json::parse(json));
+}
 
-TEST(Decoder, IntegerFromEveryKindOfValue) {
+TEST(Decoder, IntegerFromEveryKindOfValue)
+{
     struct Case {
         const char* value;
         int32_t expected;
     } cases[] = {
-        {"7", 7},          {"\"12abc\"", 12}, {"\"abc\"", 0},         {"3.9", 3},     {"-3.9", -3},
-        {"true", 1},       {"false", 0},      {"null", 0},            {"[1]", 0},     {"{}", 0},
-        {"\" 42\"", 42},   {"1e20", INT32_MAX}, {"\"99999999999\"", INT32_MAX}, {"-1e20", INT32_MIN},
+        {"7", 7},
+        {"\"12abc\"", 12},
+        {"\"abc\"", 0},
+        {"3.9", 3},
+        {"-3.9", -3},
+        {"true", 1},
+        {"false", 0},
+        {"null", 0},
+        {"[1]", 0},
+        {"{}", 0},
+        {"\" 42\"", 42},
+        {"1e20", INT32_MAX},
+        {"\"99999999999\"", INT32_MAX},
+        {"-1e20", INT32_MIN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -67,7 +101,8 @@ TEST(Decoder, IntegerFromEveryKindOfValue) {
     EXPECT_EQ(decodeText("{}").i32, 0);
 }
 
-TEST(Decoder, WidthsKeepTheirBits) {
+TEST(Decoder, WidthsKeepTheirBits)
+{
     auto m = decodeText(R"({"i8":"300","u8":257,"i16":"70000","u16":-1,"u32":"-1","i64":"9223372036854775807",
                            "u64":18446744073709551615})");
     EXPECT_EQ(m.i8, static_cast<int8_t>(300));
@@ -79,13 +114,14 @@ TEST(Decoder, WidthsKeepTheirBits) {
     EXPECT_EQ(m.u64, UINT64_MAX);
 }
 
-TEST(Decoder, TextFromEveryKindOfValue) {
+TEST(Decoder, TextFromEveryKindOfValue)
+{
     struct Case {
         const char* value;
         const char* expected;
     } cases[] = {
-        {"\"a/b\"", "a/b"}, {"15", "15"}, {"1.5", "1.5"}, {"true", "1"}, {"false", "0"},
-        {"null", ""},       {"-2", "-2"}, {"[1,\"x\"]", "[1,\"x\"]"},
+        {"\"a/b\"", "a/b"}, {"15", "15"}, {"1.5", "1.5"}, {"true", "1"},
+        {"false", "0"},     {"null", ""}, {"-2", "-2"},   {"[1,\"x\"]", "[1,\"x\"]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -95,13 +131,15 @@ TEST(Decoder, TextFromEveryKindOfValue) {
     EXPECT_EQ(decodeText("{}").text, "");
 }
 
-TEST(Decoder, IdReadsIntoIntidOnly) {
+TEST(Decoder, IdReadsIntoIntidOnly)
+{
     auto m = decodeText(R"({"id":7})");
     EXPECT_EQ(m.intid, 7);
     EXPECT_EQ(m.id, 0);
 }
 
-TEST(Decoder, FloatsAndBools) {
+TEST(Decoder, FloatsAndBools)
+{
     auto m = decodeText(R"({"f":"2.5x","d":"9.3.2","flag":2})");
     EXPECT_FLOAT_EQ(m.f, 2.5f);
     EXPECT_DOUBLE_EQ(m.d, 9.3);
@@ -109,7 +147,8 @@ TEST(Decoder, FloatsAndBools) {
     EXPECT_FALSE(decodeText(R"({"flag":"1"})").flag); // a text leaves a boolean unchanged
 }
 
-TEST(Decoder, ContainersAndNestedModels) {
+TEST(Decoder, ContainersAndNestedModels)
+{
     for (const char* value : {"null", "\"x\"", "5", "{}"}) {
         SCOPED_TRACE(value);
         auto m = decodeText((std::string(R"({"list":)") + value + R"(,"dict":)" + value + "}").c_str());
@@ -129,14 +168,16 @@ TEST(Decoder, ContainersAndNestedModels) {
     EXPECT_EQ(m.held->name, "");
 }
 
-TEST(Decoder, OptionalAndRaw) {
+TEST(Decoder, OptionalAndRaw)
+{
     auto m = decodeText(R"({"maybe":null,"raw":{"a":[1]}})");
     EXPECT_FALSE(m.maybe.has_value());
     EXPECT_EQ(m.raw, *kit::json::parse(R"({"a":[1]})"));
     EXPECT_EQ(decodeText(R"({"maybe":3})").maybe, "3");
 }
 
-TEST(Decoder, NonObjectGivesDefaults) {
+TEST(Decoder, NonObjectGivesDefaults)
+{
     for (const char* json : {"[1,2]", "\"x\"", "12", "null"}) {
         auto m = decodeText(json);
         EXPECT_EQ(m.i32, 0);
@@ -144,7 +185,8 @@ TEST(Decoder, NonObjectGivesDefaults) {
     }
 }
 
-TEST(Decoder, ByClassName) {
+TEST(Decoder, ByClassName)
+{
     kit::registerClass<KindsModel>();
     auto decoder = DTJsonDecoder::decoder();
     EXPECT_TRUE(decoder.decodeWithClassName("NoSuchClassAnywhere", kit::Json::object()).isNil());
@@ -158,12 +200,14 @@ TEST(Decoder, ByClassName) {
     EXPECT_TRUE(decoder.decodeWithClassFromJSONString(info, "").object.isNil());
 }
 
-TEST(Archive, EveryKindRoundTrips) {
+TEST(Archive, EveryKindRoundTrips)
+{
     auto m = decodeText(R"({"id":1,"i8":-5,"u8":200,"i16":-300,"u16":60000,"i32":-7,"u32":4000000000,
         "i64":-9000000000,"u64":18000000000000000000,"flag":true,"f":0.25,"d":1e300,"text":"词/\"q\"",
         "raw":[1,{"a":null}],"inner":{"count":4},"held":{"name":"h"},"list":[{"count":1},{"name":"n"}],
         "texts":["x","y"],"dict":{"a":{"count":9}},"maybe":"m"})");
-    auto back = kit::reflect::unarchive<KindsModel>(kit::json::parse(kit::json::compact(kit::reflect::archive(m))).value());
+    auto back = kit::reflect::unarchive<KindsModel>(
+        kit::json::parse(kit::json::compact(kit::reflect::archive(m))).value());
     EXPECT_TRUE(kit::reflect::equal(m, back));
     EXPECT_EQ(back.held->name, "h");
     KindsModel empty;

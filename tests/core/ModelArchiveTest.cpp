@@ -153,7 +153,8 @@ struct Filler {
 
     template <class F> void operator()(const char* name, F& field) { fill(field, name); }
 
-    template <class F> void fill(F& field, std::string_view name) {
+    template <class F> void fill(F& field, std::string_view name)
+    {
         using namespace kit::reflect;
         if constexpr (std::is_same_v<F, bool>) {
             field = true;
@@ -168,10 +169,12 @@ struct Filler {
         } else if constexpr (IsVector<F>::value) {
             if (depth < 3) {
                 field.resize(2);
-                for (auto& element : field) fill(element, name);
+                for (auto& element : field)
+                    fill(element, name);
             }
         } else if constexpr (IsMap<F>::value) {
-            if (depth < 3) fill(field["key"], name);
+            if (depth < 3)
+                fill(field["key"], name);
         } else if constexpr (IsOptional<F>::value) {
             field.emplace();
             fill(*field, name);
@@ -191,142 +194,39 @@ struct Filler {
 };
 
 using AllModels = std::tuple<
-    ATBannerModel,
-    ATInitModel,
-    ATNewsTitleModel,
-    ATPageModel,
-    ATPayConfigModel,
-    ATQiNiuModel,
-    ATupdateVersionWordDataModel,
-    ATupdateVersionWordModel,
-    ATClockInDetailModel,
-    ATClockInListModel,
-    ATClockInModel,
-    ATClockInTopModel,
-    ATClockInUsersModel,
-    ATForumListModel,
-    ATForumModel,
-    ATForumsActivityModel,
-    ATForumsSearchModel,
-    ATGoodsBrandsModel,
-    ATGoodsBrandsSearchModel,
-    ATGoodsDetailModel,
-    ATGoodsFollowListModel,
-    ATGoodsFollowModel,
-    ATGoodsLabelListModel,
-    ATGoodsListModel,
-    ATGoodsModel,
-    ATGoodsScoreReplyListModel,
-    ATGoodsScoreReplyModel,
-    ATGoodsSearchModel,
-    ATScoreModel,
-    ATIdentifyCenterModel,
-    ATIdentifyDetailModel,
-    ATIdentifyModel,
-    ATIdentifyReplyModel,
-    ATNewsAndSellModel,
-    ATNewsBodyModel,
-    ATNewsListModel,
-    ATNewsModel,
-    ATNewsReplyListModel,
-    ATNewsReplyModel,
-    ATNewsSearchModel,
-    ATNoticeListModel,
-    ATNoticeOfficialsListModel,
-    ATNoticeOfficialsModel,
-    ATNoticeTrendsModel,
-    ATNoticeTrendsReplyModel,
-    ATPostsDetailModel,
-    ATPostsListModel,
-    ATPostsModel,
-    ATPostsReplyModel,
-    ATGiftModel,
-    ATRewardTopListModel,
-    ATRewardTopModel,
-    ATRoomDetailModel,
-    ATRoomModel,
-    ATSolveListModel,
-    ATSolveModel,
-    ATSolveQueueModel,
-    ATStreamModel,
-    ATSearchUsersModel,
-    ATSellCalendarModel,
-    ATSellDetailModel,
-    ATSellListModel,
-    ATSellModel,
-    ATSellReplyListModel,
-    ATSellReplyModel,
-    ATOneTagModel,
-    ATTagImageModel,
-    ATEntryIdentifyModel,
-    ATEntryModel,
-    ATImageModel,
-    ATMoreRecommendListModel,
-    ATReplyLightMsgModel,
-    ATStickersModel,
-    ATStickersSortListModel,
-    ATStickersSortModel,
-    ATTagModel,
-    ATTopicHotModel,
-    ATTopicListModel,
-    ATTopicTrendListModel,
-    ATTopicsActivityModel,
-    ATTopicsModel,
-    ATTrendCoterieModel,
-    ATTrendDetailModel,
-    ATTrendDetailReplyModel,
-    ATTrendHotCategoryModel,
-    ATTrendHotListModel,
-    ATTrendHotModel,
-    ATTrendListModel,
-    ATTrendModel,
-    ATTrendReplyModel,
-    ATTrendsEntryModel,
-    ATVoteModel,
-    ATVoteOptionModel,
-    ATAccuseModel,
-    ATBindStatusModel,
-    ATCollectListModel,
-    ATCollectModel,
-    ATFavListModel,
-    ATFavModel,
-    ATFeedbackListModel,
-    ATFeedbackModel,
-    ATFollowListModel,
-    ATGuestRecommendModel,
-    ATGuestTotalModel,
-    ATIsImModel,
-    ATKolModel,
-    ATLoginModel,
-    ATMyForumModel,
-    ATMyIdentifyModel,
-    ATMyModel,
-    ATMyTotalModel,
-    ATRecommendModel,
-    ATRecommendMsgModel,
-    ATRecommendUserListModel,
-    ATRecommendUserModel,
-    ATReportDetailModel,
-    ATReportModel,
-    ATRestraintModel,
-    ATRestraintMsgModel,
-    ATSocialModel,
-    ATSuperStarListModel,
-    ATUnionModel,
-    ATUserTagListModel,
-    ATUserTagModel,
-    ATUsersCodeModel,
-    ATUsersGroupModel,
-    ATUsersModel,
-    ATUsersNoticeModel,
-    ATUsersStatusModel,
-    ATUsersTopModel>;
+    ATBannerModel, ATInitModel, ATNewsTitleModel, ATPageModel, ATPayConfigModel, ATQiNiuModel,
+    ATupdateVersionWordDataModel, ATupdateVersionWordModel, ATClockInDetailModel, ATClockInListModel, ATClockInModel,
+    ATClockInTopModel, ATClockInUsersModel, ATForumListModel, ATForumModel, ATForumsActivityModel, ATForumsSearchModel,
+    ATGoodsBrandsModel, ATGoodsBrandsSearchModel, ATGoodsDetailModel, ATGoodsFollowListModel, ATGoodsFollowModel,
+    ATGoodsLabelListModel, ATGoodsListModel, ATGoodsModel, ATGoodsScoreReplyListModel, ATGoodsScoreReplyModel,
+    ATGoodsSearchModel, ATScoreModel, ATIdentifyCenterModel, ATIdentifyDetailModel, ATIdentifyModel,
+    ATIdentifyReplyModel, ATNewsAndSellModel, ATNewsBodyModel, ATNewsListModel, ATNewsModel, ATNewsReplyListModel,
+    ATNewsReplyModel, ATNewsSearchModel, ATNoticeListModel, ATNoticeOfficialsListModel, ATNoticeOfficialsModel,
+    ATNoticeTrendsModel, ATNoticeTrendsReplyModel, ATPostsDetailModel, ATPostsListModel, ATPostsModel,
+    ATPostsReplyModel, ATGiftModel, ATRewardTopListModel, ATRewardTopModel, ATRoomDetailModel, ATRoomModel,
+    ATSolveListModel, ATSolveModel, ATSolveQueueModel, ATStreamModel, ATSearchUsersModel, ATSellCalendarModel,
+    ATSellDetailModel, ATSellListModel, ATSellModel, ATSellReplyListModel, ATSellReplyModel, ATOneTagModel,
+    ATTagImageModel, ATEntryIdentifyModel, ATEntryModel, ATImageModel, ATMoreRecommendListModel, ATReplyLightMsgModel,
+    ATStickersModel, ATStickersSortListModel, ATStickersSortModel, ATTagModel, ATTopicHotModel, ATTopicListModel,
+    ATTopicTrendListModel, ATTopicsActivityModel, ATTopicsModel, ATTrendCoterieModel, ATTrendDetailModel,
+    ATTrendDetailReplyModel, ATTrendHotCategoryModel, ATTrendHotListModel, ATTrendHotModel, ATTrendListModel,
+    ATTrendModel, ATTrendReplyModel, ATTrendsEntryModel, ATVoteModel, ATVoteOptionModel, ATAccuseModel,
+    ATBindStatusModel, ATCollectListModel, ATCollectModel, ATFavListModel, ATFavModel, ATFeedbackListModel,
+    ATFeedbackModel, ATFollowListModel, ATGuestRecommendModel, ATGuestTotalModel, ATIsImModel, ATKolModel, ATLoginModel,
+    ATMyForumModel, ATMyIdentifyModel, ATMyModel, ATMyTotalModel, ATRecommendModel, ATRecommendMsgModel,
+    ATRecommendUserListModel, ATRecommendUserModel, ATReportDetailModel, ATReportModel, ATRestraintModel,
+    ATRestraintMsgModel, ATSocialModel, ATSuperStarListModel, ATUnionModel, ATUserTagListModel, ATUserTagModel,
+    ATUsersCodeModel, ATUsersGroupModel, ATUsersModel, ATUsersNoticeModel, ATUsersStatusModel, ATUsersTopModel>;
 
 // A model's archive through its registered class: the field walks themselves are compiled once,
 // where the API layer registers the class, not again in this file.
-template <class T> kit::Json archived(const T& model) { return kit::classInfoOf<T>()->archive(&model); }
+template <class T> kit::Json archived(const T& model)
+{
+    return kit::classInfoOf<T>()->archive(&model);
+}
 
-template <class T> T filled() {
+template <class T> T filled()
+{
     T model;
     Filler filler;
     filler.fill(model, T::className);
@@ -335,7 +235,8 @@ template <class T> T filled() {
 
 using ModelArchive = CoreTest;
 
-TEST_F(ModelArchive, EveryModelRoundTripsThroughANamedCache) {
+TEST_F(ModelArchive, EveryModelRoundTripsThroughANamedCache)
+{
     auto record = RZAutoCodingWarp::readFromFileName("everyModel");
     std::apply(
         [&](auto... models) {

@@ -24,7 +24,8 @@ using ProfileClientEndpoints = CoreTest;
 template <class R> struct Wait {
     bool done = false;
     std::shared_ptr<R> result;
-    ATCompletion<R> completion() {
+    ATCompletion<R> completion()
+    {
         return [this](std::shared_ptr<R> r, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
             result = std::move(r);
             done = true;
@@ -32,12 +33,15 @@ template <class R> struct Wait {
     }
 };
 
-kit::Json ownParams(kit::Json params) {
-    for (const char* key : {"uuid", "platform", "_timestamp", "v", "token", "loginToken", "mode", "sign"}) params.erase(key);
+kit::Json ownParams(kit::Json params)
+{
+    for (const char* key : {"uuid", "platform", "_timestamp", "v", "token", "loginToken", "mode", "sign"})
+        params.erase(key);
     return params;
 }
 
-TEST_F(ProfileClientEndpoints, EveryEndpointSendsItsParametersAndDecodes) {
+TEST_F(ProfileClientEndpoints, EveryEndpointSendsItsParametersAndDecodes)
+{
     auto& server = sandbox().server();
     ATUsersModel me;
     me.userId = 10001;
@@ -86,8 +90,8 @@ TEST_F(ProfileClientEndpoints, EveryEndpointSendsItsParametersAndDecodes) {
     Wait<ATClientUpdateVersionWordResult> words;
     ATClientUpdateVersionWordFacade().updateVersionWordCompletion(words.completion());
     ASSERT_TRUE(waitFor([&] {
-        return code.done && trend.done && images.done && tags.done && init.done && qiniu.done && accuse.done && guest.done &&
-               total.done && words.done;
+        return code.done && trend.done && images.done && tags.done && init.done && qiniu.done && accuse.done &&
+               guest.done && total.done && words.done;
     }));
     for (int status : {code.result->status, trend.result->status, images.result->status, tags.result->status,
                        init.result->status, qiniu.result->status, accuse.result->status, guest.result->status,
@@ -103,12 +107,12 @@ TEST_F(ProfileClientEndpoints, EveryEndpointSendsItsParametersAndDecodes) {
               (kit::Json{{"lastId", "0"}, {"limit", "5"}, {"userId", "10001"}}));
 }
 
-TEST_F(ProfileClientEndpoints, BaseFacadeSendsNothing) {
+TEST_F(ProfileClientEndpoints, BaseFacadeSendsNothing)
+{
     auto& server = sandbox().server();
     bool called = false;
-    ATMethodFacade().requsetWithParams({{"a", 1}}, [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-        called = true;
-    });
+    ATMethodFacade().requsetWithParams(
+        {{"a", 1}}, [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
     kit::RunLoop::main().runFor(0.1);
     EXPECT_FALSE(called);
     EXPECT_TRUE(server.requests().empty());

@@ -25,7 +25,8 @@ struct Outcome {
     std::shared_ptr<const kit::Json> json;
 };
 
-TQRpcClient::Completion capture(Outcome& out) {
+TQRpcClient::Completion capture(Outcome& out)
+{
     return [&out](kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json) {
         out.called = true;
         out.result = std::move(result);
@@ -52,20 +53,23 @@ public:
 // Every notice the request client handed on, in order.
 struct NoticeRecorder {
     std::vector<std::optional<kit::Json>> notices;
-    NoticeRecorder() {
+    NoticeRecorder()
+    {
         TQRpcClient::setNoticeHandler([this](const std::optional<kit::Json>& notice) { notices.push_back(notice); });
     }
     ~NoticeRecorder() { TQRpcClient::setNoticeHandler(nullptr); }
 };
 
-ATUsersModel member(int32_t id) {
+ATUsersModel member(int32_t id)
+{
     ATUsersModel m;
     m.userId = id;
     m.userName = "球鞋控";
     return m;
 }
 
-TEST_F(RequestClient, NilParametersCarryCommonParametersAndAValidSign) {
+TEST_F(RequestClient, NilParametersCarryCommonParametersAndAValidSign)
+{
     auto& server = sandbox().server();
     // The sandbox checks with the client's own signing code.
     server.setSigningFunction([](const kit::Json& params) { return KQUtil::getRequestCodeSign(params); });
@@ -87,7 +91,8 @@ TEST_F(RequestClient, NilParametersCarryCommonParametersAndAValidSign) {
     EXPECT_FALSE(p.contains("loginToken"));
 }
 
-TEST_F(RequestClient, SandboxAcceptsEverySignedShape) {
+TEST_F(RequestClient, SandboxAcceptsEverySignedShape)
+{
     auto& server = sandbox().server();
     server.setSigningFunction([](const kit::Json& params) { return KQUtil::getRequestCodeSign(params); });
     const char* shapes[] = {
@@ -110,7 +115,8 @@ TEST_F(RequestClient, SandboxAcceptsEverySignedShape) {
     }
 }
 
-TEST_F(RequestClient, LoginTokenTravelsWhenLoggedIn) {
+TEST_F(RequestClient, LoginTokenTravelsWhenLoggedIn)
+{
     auto& server = sandbox().server();
     KQUserManager::sharedInstance().saveUser(member(42), "login-token-42");
     Outcome out;
@@ -119,20 +125,22 @@ TEST_F(RequestClient, LoginTokenTravelsWhenLoggedIn) {
     EXPECT_EQ(server.lastRequest("/client/init")->params.value("loginToken", ""), "login-token-42");
 }
 
-TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
+TEST_F(RequestClient, Status700LogsOutWithoutCallingBack)
+{
     auto& server = sandbox().server();
     for (const char* status : {"700", "\"700\""}) {
         SCOPED_TRACE(status);
         std::string body = std::string(R"({"status":)") + status + R"(,"msg":"expired","data":""})";
         server.router().replace("GET", "/test/expired", sandbox::Access::open,
-                            [body](sandbox::Context&) { return sandbox::Reply::bytes(body, "application/json"); });
+                                [body](sandbox::Context&) { return sandbox::Reply::bytes(body, "application/json"); });
         auto delegate = std::make_shared<RecordingDelegate>();
         AppDelegate::setShared(delegate);
         KQUtil::clearRecentToasts();
         KQUserManager::sharedInstance().saveUser(member(7), "tok");
         bool called = false;
-        TQRpcClient::requestWithGet("/test/expired", nullptr, "ATClientInitResult",
-                                    [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
+        TQRpcClient::requestWithGet(
+            "/test/expired", nullptr, "ATClientInitResult",
+            [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
         ASSERT_TRUE(waitFor([&] { return !KQUserManager::sharedInstance().isLogin(); }));
         kit::RunLoop::main().runUntilIdle();
         EXPECT_FALSE(called);
@@ -147,9 +155,11 @@ TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
     KQUtil::clearRecentToasts();
     NoticeRecorder notices;
     bool called = false;
-    TQRpcClient::requestWithGet("/test/expired", nullptr, "ATClientInitResult",
-                                [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
-    ASSERT_TRUE(waitFor([&] { return !server.requests("/test/expired").empty() && server.requests("/test/expired").size() >= 3; }));
+    TQRpcClient::requestWithGet(
+        "/test/expired", nullptr, "ATClientInitResult",
+        [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
+    ASSERT_TRUE(waitFor(
+        [&] { return !server.requests("/test/expired").empty() && server.requests("/test/expired").size() >= 3; }));
     kit::RunLoop::main().runFor(0.2);
     EXPECT_FALSE(called);
     EXPECT_TRUE(KQUtil::recentToasts().empty());
@@ -158,7 +168,8 @@ TEST_F(RequestClient, Status700LogsOutWithoutCallingBack) {
     AppDelegate::setShared(nullptr);
 }
 
-TEST_F(RequestClient, NoticeCountsReachTheNoticeHandler) {
+TEST_F(RequestClient, NoticeCountsReachTheNoticeHandler)
+{
     auto& server = sandbox().server();
     server.router().get("/test/notice", sandbox::Access::signed_, [](sandbox::Context&) {
         return sandbox::Reply::ok("").withNotice({{"reply", 3}, {"fav", "x"}, {"fans", 1}});
@@ -181,7 +192,8 @@ TEST_F(RequestClient, NoticeCountsReachTheNoticeHandler) {
     EXPECT_FALSE(notices.notices[1]);
 }
 
-TEST_F(RequestClient, UnknownClassGivesNoResultButTheJson) {
+TEST_F(RequestClient, UnknownClassGivesNoResultButTheJson)
+{
     sandbox();
     Outcome out;
     TQRpcClient::requestWithGet("/client/init", nullptr, "NoSuchResultClass", capture(out));
@@ -191,7 +203,8 @@ TEST_F(RequestClient, UnknownClassGivesNoResultButTheJson) {
     EXPECT_EQ((*out.json)["status"], 200);
 }
 
-TEST_F(RequestClient, TimeoutRecordsSystemLogAndShowsNoToast) {
+TEST_F(RequestClient, TimeoutRecordsSystemLogAndShowsNoToast)
+{
     auto& server = sandbox().server();
     sandbox::Fault fault;
     fault.delay = 1.0;
@@ -212,16 +225,17 @@ TEST_F(RequestClient, TimeoutRecordsSystemLogAndShowsNoToast) {
     auto events = TQMonitorPointManager::sharedInstance().dataCenter()->queue(TQMonitorPointDataCenter::event);
     std::string expected = "systemLog_version_2_overtimeisWifi=1" + sandbox().baseUrl() + "/client/init";
     bool found = false;
-    for (const auto& record : events) found = found || record.value("tag", "") == expected;
+    for (const auto& record : events)
+        found = found || record.value("tag", "") == expected;
     EXPECT_TRUE(found) << expected;
     server.clearFaults();
 }
 
-TEST_F(RequestClient, FacadeWithoutCompletionStillRunsTheLoginCheck) {
+TEST_F(RequestClient, FacadeWithoutCompletionStillRunsTheLoginCheck)
+{
     auto& server = sandbox().server();
-    server.router().replace("GET", "/users/my", sandbox::Access::open, [](sandbox::Context&) {
-        return sandbox::Reply::fail(700, "expired");
-    });
+    server.router().replace("GET", "/users/my", sandbox::Access::open,
+                            [](sandbox::Context&) { return sandbox::Reply::fail(700, "expired"); });
     KQUserManager::sharedInstance().saveUser(member(9), "tok");
     ATUsersMyFacade().myCompletion(nullptr);
     ASSERT_TRUE(waitFor([&] { return !KQUserManager::sharedInstance().isLogin(); }));
@@ -233,7 +247,8 @@ namespace {
 
 // With everything logged (debug level, to the file), a member's requests that succeed, fail on the
 // server and lose their connection leave no token, password, signature or salt in the log.
-TEST_F(RequestClient, LogsCarryNoSecrets) {
+TEST_F(RequestClient, LogsCarryNoSecrets)
+{
     auto& server = sandbox().server();
     kit::log::setLevel(kit::log::Level::debug);
     kit::log::setFileLogging(true);

@@ -25,7 +25,8 @@ protected:
     static ScreenRouter& router() { return ScreenRouter::shared(); }
 };
 
-TEST_F(ScreenRouterTest, RegisteredFactoriesMakeTheirScreensFromTheParameters) {
+TEST_F(ScreenRouterTest, RegisteredFactoriesMakeTheirScreensFromTheParameters)
+{
     router().registerScreen("XQClockInMainViewController",
                             [](const kit::Json& p) { return kit::create<ClockInScreen>(p); });
     EXPECT_TRUE(router().canMake("XQClockInMainViewController"));
@@ -40,7 +41,8 @@ TEST_F(ScreenRouterTest, RegisteredFactoriesMakeTheirScreensFromTheParameters) {
     EXPECT_EQ(other->parameters, kit::Json::object());
 }
 
-TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn) {
+TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn)
+{
     EXPECT_FALSE(router().canMake("XQLiveRoomTempViewController"));
     EXPECT_EQ(router().make("XQLiveRoomTempViewController"), nullptr);
     auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(router().makeOrStandIn("XQLiveRoomTempViewController"));
@@ -48,7 +50,8 @@ TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn) {
     EXPECT_EQ(standIn->standInName(), "XQLiveRoomTempViewController");
 }
 
-TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves) {
+TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves)
+{
     auto first = kit::create<kit::ViewController>();
     auto second = kit::create<kit::ViewController>();
     router().registerScreen("XQMineViewController", [first](const kit::Json&) { return first; });

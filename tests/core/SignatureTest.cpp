@@ -33,7 +33,8 @@ const SignCase kCases[] = {
     {"chinese text", R"({"c":"你好"})", "c你好"},
 };
 
-TEST(RequestSignature, TextAndDigestFollowTheRule) {
+TEST(RequestSignature, TextAndDigestFollowTheRule)
+{
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         auto params = *kit::json::parse(c.params);
@@ -43,14 +44,16 @@ TEST(RequestSignature, TextAndDigestFollowTheRule) {
     }
 }
 
-TEST(RequestSignature, KnownDigest) {
+TEST(RequestSignature, KnownDigest)
+{
     // The digest of ids["abc"]n5q followed by the salt, computed with md5sum.
     auto params = *kit::json::parse(R"({"q":"","n":5,"ids":["abc"],"e":[]})");
     EXPECT_EQ(KQUtil::requestSignText(params, kSalt), std::string("ids[\"abc\"]n5q") + kSalt);
     EXPECT_EQ(KQUtil::requestSignWithSalt(params, kSalt), "6c8e4776266e57c8e970eb30ce65bd54");
 }
 
-TEST(RequestSignature, StringFromMD5) {
+TEST(RequestSignature, StringFromMD5)
+{
     EXPECT_FALSE(KQUtil::stringFromMD5("").has_value());
     EXPECT_EQ(KQUtil::stringFromMD5("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(KQUtil::getMd5_32Bit_String(std::string_view("abc\0def", 7)), "900150983cd24fb0d6963f7d28e17f72");

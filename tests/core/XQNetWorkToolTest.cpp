@@ -34,7 +34,8 @@ TEST_F(NetWorkToolTest, SharedToolWatchesTheInternetConnection)
     EXPECT_EQ(&XQNetWorkTool::sharedInstance(), &tool());
     ASSERT_TRUE(tool().reachability());
     EXPECT_TRUE(tool().reachability()->isNotifying());
-    for (auto status : {NetworkStatus::notReachable, NetworkStatus::reachableViaWiFi, NetworkStatus::reachableViaWWAN}) {
+    for (auto status :
+         {NetworkStatus::notReachable, NetworkStatus::reachableViaWiFi, NetworkStatus::reachableViaWWAN}) {
         networkBecomes(status);
         EXPECT_EQ(tool().currentStatus(), static_cast<int32_t>(status)); // asked anew every time
     }

@@ -54,7 +54,10 @@ public:
             ::close(fd_);
     }
 
-    bool send(const std::string& bytes) { return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size()); }
+    bool send(const std::string& bytes)
+    {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
 
     // Everything the server sends until it closes the connection (or the guard runs out).
     std::string readToClose()
@@ -80,7 +83,8 @@ public:
         while (fd_ >= 0) {
             if (headerEnd == std::string::npos && (headerEnd = out.find("\r\n\r\n")) != std::string::npos) {
                 auto at = lowercase(out).find("content-length:");
-                length = at == std::string::npos || at > headerEnd ? 0 : std::strtoul(out.c_str() + at + 15, nullptr, 10);
+                length = at == std::string::npos || at > headerEnd ? 0
+                                                                   : std::strtoul(out.c_str() + at + 15, nullptr, 10);
             }
             if (headerEnd != std::string::npos && out.size() >= headerEnd + 4 + length)
                 break;
@@ -160,8 +164,10 @@ protected:
         for (auto it = params.begin(); it != params.end(); ++it)
             form += (form.empty() ? "" : "&") + it.key() + "=" + kit::percentEscape(it->get<std::string>());
         RawConnection connection(server_->port());
-        connection.send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                        "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+        connection.send("POST " + path +
+                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: " +
+                        std::to_string(form.size()) + "\r\n\r\n" + form);
         return connection.readAnswer();
     }
 
@@ -180,8 +186,9 @@ protected:
         field("file", data, key);
         body += "--" + boundary + "--\r\n";
         RawConnection connection(server_->port());
-        connection.send("POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" + boundary +
-                        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        connection.send(
+            "POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" +
+            boundary + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
         return connection.readAnswer();
     }
 
@@ -215,8 +222,11 @@ TEST_F(SandboxBoundsTest, BodiesOverTheRouteLimitAreRefusedUnread)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.requestLine);
         RawConnection connection(server_->port());
-        ASSERT_TRUE(connection.send(c.requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                                    "Expect: 100-continue\r\nContent-Length: " + std::to_string(c.announced) + "\r\n\r\n"));
+        ASSERT_TRUE(
+            connection.send(c.requestLine +
+                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                            "Expect: 100-continue\r\nContent-Length: " +
+                            std::to_string(c.announced) + "\r\n\r\n"));
         std::string answer = connection.readToClose();
         EXPECT_EQ(statusOf(answer), c.status) << answer.substr(0, 200);
         Json envelope = bodyOf(answer);
@@ -237,11 +247,12 @@ TEST_F(SandboxBoundsTest, BodiesOverTheRouteLimitAreRefusedUnread)
     auto session = kit::net::HttpSession::create();
     bool done = false;
     long status = 0;
-    session->POST(server_->baseUrl() + "/users/mobileLogin", Json{{"content", std::string(size_t{1} << 20, 'a')}},
-                  [&](const std::optional<Json>&, const std::optional<kit::Error>&, const kit::net::Response& response) {
-                      done = true;
-                      status = response.statusCode;
-                  });
+    session->POST(
+        server_->baseUrl() + "/users/mobileLogin", Json{{"content", std::string(size_t{1} << 20, 'a')}},
+        [&](const std::optional<Json>&, const std::optional<kit::Error>&, const kit::net::Response& response) {
+            done = true;
+            status = response.statusCode;
+        });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 30));
     EXPECT_EQ(status, 413);
 }
@@ -345,10 +356,15 @@ TEST_F(SandboxBoundsTest, SmsCodesGiveOutAfterFiveWrongTries)
 {
     start();
     const std::string mobile = "13912345678";
-    auto ask = [&] { return bodyOf(postSigned("/users/getRegisterMobileCode", {{"mobile", mobile}})).value("status", 0); };
-    auto code = [&] { return kit::json::integer(kit::json::dictionary(server_->store().get("login"), "smsCodes"), mobile.c_str()); };
+    auto ask = [&] {
+        return bodyOf(postSigned("/users/getRegisterMobileCode", {{"mobile", mobile}})).value("status", 0);
+    };
+    auto code = [&] {
+        return kit::json::integer(kit::json::dictionary(server_->store().get("login"), "smsCodes"), mobile.c_str());
+    };
     auto verify = [&](int64_t value) {
-        return bodyOf(postSigned("/users/verifyMobileCode", {{"mobile", mobile}, {"code", std::to_string(value)}})).value("status", 0);
+        return bodyOf(postSigned("/users/verifyMobileCode", {{"mobile", mobile}, {"code", std::to_string(value)}}))
+            .value("status", 0);
     };
     ASSERT_EQ(ask(), 200);
     int64_t right = code();
@@ -373,8 +389,9 @@ TEST_F(SandboxBoundsTest, LogAndCollectorStayWithinTheirBounds)
     start(limits);
     auto post = [&](const std::string& body) {
         RawConnection connection(server_->port());
-        connection.send("POST /_kelp.app?et=app_log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/text\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\n\r\n" + body);
+        connection.send(
+            "POST /_kelp.app?et=app_log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/text\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body);
         return statusOf(connection.readAnswer());
     };
     for (int i = 0; i < 8; ++i) {
@@ -448,7 +465,8 @@ TEST_F(SandboxBoundsTest, FaultKindsReachTheClientAsWritten)
         long httpStatus;
         bool json;
     };
-    const std::vector<Case> cases = {{Kind::http404, 404, false}, {Kind::loginExpired, 200, true}, {Kind::emptyBody, 200, false}};
+    const std::vector<Case> cases = {
+        {Kind::http404, 404, false}, {Kind::loginExpired, 200, true}, {Kind::emptyBody, 200, false}};
     auto session = kit::net::HttpSession::create();
     for (const auto& c : cases) {
         server_->setFault("/client/init", sandbox::Fault{.kind = c.kind});
@@ -456,7 +474,8 @@ TEST_F(SandboxBoundsTest, FaultKindsReachTheClientAsWritten)
         long status = 0;
         std::optional<Json> json;
         session->GET(server_->baseUrl() + "/client/init", Json::object(),
-                     [&](const std::optional<Json>& answer, const std::optional<kit::Error>&, const kit::net::Response& response) {
+                     [&](const std::optional<Json>& answer, const std::optional<kit::Error>&,
+                         const kit::net::Response& response) {
                          done = true;
                          status = response.statusCode;
                          json = answer;

@@ -23,8 +23,9 @@ using namespace kit::net;
 TEST(SandboxSignature, FollowsTheSigningRule)
 {
     const std::string salt = "0123456789abcdef0123456789abcdef";
-    Json params = {{"b", "2"}, {"a", {1, "x/y"}}, {"e", Json::array()}, {"c", true}, {"d", nullptr},
-                   {"f", {{"k", "v"}}}, {"n", 5}, {"_t", 9}, {"Z", "A"}};
+    Json params = {{"b", "2"},  {"a", {1, "x/y"}}, {"e", Json::array()},
+                   {"c", true}, {"d", nullptr},    {"f", {{"k", "v"}}},
+                   {"n", 5},    {"_t", 9},         {"Z", "A"}};
     EXPECT_EQ(ATRequestSign::signWithSalt(params, salt), "b4fb5b4b242a7f76e4f5516b4a7c29d4");
     EXPECT_EQ(ATRequestSign::signWithSalt({{"q", "球鞋"}}, salt), "e483c8ae80fda97658bd7c2229d985fe");
 
@@ -39,7 +40,8 @@ TEST(SandboxParams, FormPairsReadBackIntoListsAndDictionaries)
 {
     Json params = Json::object();
     const std::pair<std::string, std::string> pairs[] = {
-        {"ids[]", "1"}, {"ids[]", "2"}, {"user[name]", "小鹿"}, {"user[tags][]", "复古"}, {"plain", "a b"}, {"odd[", "x"}, {"[x]", "y"},
+        {"ids[]", "1"},   {"ids[]", "2"}, {"user[name]", "小鹿"}, {"user[tags][]", "复古"},
+        {"plain", "a b"}, {"odd[", "x"},  {"[x]", "y"},
     };
     for (const auto& [key, value] : pairs)
         sandbox::addFormPair(params, key, value);
@@ -160,7 +162,8 @@ protected:
         }
         std::optional<Json> answer;
         bool done = false;
-        auto completion = [&](const std::optional<Json>& json, const std::optional<kit::Error>&, const Response& response) {
+        auto completion = [&](const std::optional<Json>& json, const std::optional<kit::Error>&,
+                              const Response& response) {
             done = true;
             answer = json ? *json : Json{{"http", response.statusCode}};
         };
@@ -202,7 +205,8 @@ TEST_F(SandboxServerTest, AnswersInTheEnvelope)
 TEST_F(SandboxServerTest, LoginGivesATokenAndLoginOnlyPathsRefuseOthersWith700)
 {
     EXPECT_EQ(call("POST", "/users/mobileLogin", {{"mobile", "13800138000"}, {"password", "wrong"}})["status"], 1001);
-    Json login = call("POST", "/users/mobileLogin", {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
+    Json login = call("POST", "/users/mobileLogin",
+                      {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
     ASSERT_EQ(login["status"], 200);
     EXPECT_EQ(login["data"]["next"], 1);
     EXPECT_EQ(login["data"]["userInfo"]["userId"], 10001);
@@ -223,7 +227,7 @@ TEST_F(SandboxServerTest, NumberedPagesRefuseAbsurdPageNumbers)
         Json page;
         int status;
     };
-    const std::vector<Case> cases = {{1, 200}, {2, 200}, {0, 1400}, {-3, 1400}, {"9223372036854775807", 1400},
+    const std::vector<Case> cases = {{1, 200},       {2, 200},     {0, 1400}, {-3, 1400}, {"9223372036854775807", 1400},
                                      {100001, 1400}, {100000, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page.dump());
@@ -286,7 +290,11 @@ TEST_F(SandboxServerTest, StorageRefusesKeysThatAreNotPlainNames)
 
 TEST_F(SandboxServerTest, MonitorCollectorRecordsDecodedPackets)
 {
-    Json packet = {{"body", {{"header", {{"sdk_version", "1.1.4"}}}, {"event", {{{"name", "页面"}}}}, {"terminate", Json::array()}, {"error", Json::array()}}}};
+    Json packet = {{"body",
+                    {{"header", {{"sdk_version", "1.1.4"}}},
+                     {"event", {{{"name", "页面"}}}},
+                     {"terminate", Json::array()},
+                     {"error", Json::array()}}}};
     std::string body = kit::base64Encode(kit::gzipCompress(kit::json::compact(packet)));
     for (const std::string& sent : {body, std::string("%%% not base64")}) {
         Request request;
@@ -317,7 +325,8 @@ TEST_F(SandboxServerTest, MonitorCollectorRecordsDecodedPackets)
 // stranger's, and the item's author may delete replies under it only where the kind allows it.
 TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
 {
-    Json login = call("POST", "/users/mobileLogin", {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
+    Json login = call("POST", "/users/mobileLogin",
+                      {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
     ASSERT_EQ(login["status"], 200);
     const Json loginToken = login["data"]["loginInfo"]["loginToken"];
 
@@ -337,23 +346,95 @@ TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
         const char* lightDone;
         const char* deleteMethod;
         const char* deletePath;
-        Reference strangers;                      // on a stranger's item: never ours to delete
-        std::optional<Reference> underOurItem;   // a stranger's reply under an item of ours
+        Reference strangers;                   // on a stranger's item: never ours to delete
+        std::optional<Reference> underOurItem; // a stranger's reply under an item of ours
         int underOurItemStatus;
     };
     const Thread threads[] = {
-        {"trend", "trendId", "trendReplyId", "trendReplyId", "trendReplyId", 2004, "/trend/addReply", "/trend/light",
-         "点亮成功", "GET", "/trend/delReply", {2002, 200201}, Reference{2001, 200101}, 200},
-        {"posts", "postsId", "postsReplyId", "replyId", "postsReplyId", 4101, "/posts/addReply", "/posts/light",
-         "点亮成功", "POST", "/posts/delReply", {4101, 410101}, Reference{4107, 410701}, 200},
-        {"news", "newsId", "newsReplyId", "newsReplyId", "newsReplyId", 8001, "/news/addReply", "/news/addReplyLight",
-         "点赞成功", "POST", "/news/delReply", {8001, 80011}, std::nullopt, 0},
-        {"sell", "sellId", "sellReplyId", "sellReplyId", "sellReplyId", 9501, "/sell/addReply", "/sell/light", "点亮成功",
-         "POST", "/sell/delReply", {9501, 95011}, std::nullopt, 0},
-        {"goods", "scoreId", "scoreReplyId", "scoreReplyId", "miniReplyId", 3101, "/goods/addReply", "/goods/replyLight",
-         "点亮成功", "POST", "/goods/delReply", {3101, 31011}, Reference{3100, 31001}, 200},
-        {"identify", "identifyId", "identifyReplyId", nullptr, "identifyReplyId", 8102, "/identify/reply",
-         "/identify/light", "点亮成功", "POST", "/identify/delReply", {8101, 81011}, Reference{8108, 81081}, 1403},
+        {"trend",
+         "trendId",
+         "trendReplyId",
+         "trendReplyId",
+         "trendReplyId",
+         2004,
+         "/trend/addReply",
+         "/trend/light",
+         "点亮成功",
+         "GET",
+         "/trend/delReply",
+         {2002, 200201},
+         Reference{2001, 200101},
+         200},
+        {"posts",
+         "postsId",
+         "postsReplyId",
+         "replyId",
+         "postsReplyId",
+         4101,
+         "/posts/addReply",
+         "/posts/light",
+         "点亮成功",
+         "POST",
+         "/posts/delReply",
+         {4101, 410101},
+         Reference{4107, 410701},
+         200},
+        {"news",
+         "newsId",
+         "newsReplyId",
+         "newsReplyId",
+         "newsReplyId",
+         8001,
+         "/news/addReply",
+         "/news/addReplyLight",
+         "点赞成功",
+         "POST",
+         "/news/delReply",
+         {8001, 80011},
+         std::nullopt,
+         0},
+        {"sell",
+         "sellId",
+         "sellReplyId",
+         "sellReplyId",
+         "sellReplyId",
+         9501,
+         "/sell/addReply",
+         "/sell/light",
+         "点亮成功",
+         "POST",
+         "/sell/delReply",
+         {9501, 95011},
+         std::nullopt,
+         0},
+        {"goods",
+         "scoreId",
+         "scoreReplyId",
+         "scoreReplyId",
+         "miniReplyId",
+         3101,
+         "/goods/addReply",
+         "/goods/replyLight",
+         "点亮成功",
+         "POST",
+         "/goods/delReply",
+         {3101, 31011},
+         Reference{3100, 31001},
+         200},
+        {"identify",
+         "identifyId",
+         "identifyReplyId",
+         nullptr,
+         "identifyReplyId",
+         8102,
+         "/identify/reply",
+         "/identify/light",
+         "点亮成功",
+         "POST",
+         "/identify/delReply",
+         {8101, 81011},
+         Reference{8108, 81081},
+         1403},
     };
     for (const Thread& t : threads) {
         SCOPED_TRACE(t.name);
@@ -375,14 +456,16 @@ TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
         EXPECT_EQ(lit["msg"], t.lightDone);
         EXPECT_EQ(call("POST", t.lightPath, params(t.itemId, t.replyParam, 1))["status"], 1404);
 
-        EXPECT_EQ(call(t.deleteMethod, t.deletePath, params(t.strangers.itemId, t.replyParam, t.strangers.replyId))["status"],
-                  1403);
+        EXPECT_EQ(
+            call(t.deleteMethod, t.deletePath, params(t.strangers.itemId, t.replyParam, t.strangers.replyId))["status"],
+            1403);
         Json removed = call(t.deleteMethod, t.deletePath, params(t.itemId, t.replyParam, replyId));
         EXPECT_EQ(removed["status"], 200);
         EXPECT_EQ(removed["msg"], "删除成功");
         EXPECT_EQ(call(t.deleteMethod, t.deletePath, params(t.itemId, t.replyParam, replyId))["status"], 1404);
         if (t.underOurItem) {
-            Json answer = call(t.deleteMethod, t.deletePath, params(t.underOurItem->itemId, t.replyParam, t.underOurItem->replyId));
+            Json answer = call(t.deleteMethod, t.deletePath,
+                               params(t.underOurItem->itemId, t.replyParam, t.underOurItem->replyId));
             EXPECT_EQ(answer["status"], t.underOurItemStatus);
         }
     }

@@ -51,7 +51,8 @@ namespace {
 
 class AppDelegateTest : public kit::testing::VirtualClockTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VirtualClockTest::SetUp();
         sandbox_ = std::make_unique<sandbox::InProcess>();
         setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
@@ -66,11 +67,14 @@ protected:
         enterMain_ = kit::NotificationCenter::defaultCenter().addObserver(
             kNotificationEnterMainPage, [this](const kit::Notification&) { ++enterMainCount_; });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         enterMain_.reset();
-        if (delegate_) delegate_.reset();
+        if (delegate_)
+            delegate_.reset();
         AppDelegate::setShared(nullptr);
-        for (auto& w : kit::Window::allWindows()) w->setHidden(true);
+        for (auto& w : kit::Window::allWindows())
+            w->setHidden(true);
         kit::Application::resetForTesting();
         KQUserManager::resetForTesting();
         XQServerUrl::resetForTesting();
@@ -82,7 +86,8 @@ protected:
         VirtualClockTest::TearDown();
     }
 
-    void login(int64_t userId) {
+    void login(int64_t userId)
+    {
         std::string token = sandbox_->server().store().createSession(userId);
         ATUsersModel profile;
         profile.userId = static_cast<int32_t>(userId);
@@ -91,22 +96,28 @@ protected:
     }
 
     // A new version's first run when `firstRun`, else a later run of the same version.
-    void launch(bool firstRun) {
+    void launch(bool firstRun)
+    {
         auto& defaults = kit::UserDefaults::standard();
-        if (firstRun) defaults.removeObjectForKey("lastLoadVersion");
-        else defaults.setString(AppSettings::shared().appVersion(), "lastLoadVersion");
+        if (firstRun)
+            defaults.removeObjectForKey("lastLoadVersion");
+        else
+            defaults.setString(AppSettings::shared().appVersion(), "lastLoadVersion");
         delegate_ = std::static_pointer_cast<KivAppDelegate>(makeAppDelegate());
         kit::Application::sharedApplication().setDelegate(delegate_);
         kit::Application::sharedApplication().launch(kit::LaunchOptions{});
     }
 
-    void waitForInit() {
+    void waitForInit()
+    {
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delegate_->isRequestInit(); }, 20.0));
     }
 
-    std::vector<std::string> tabTitles() {
+    std::vector<std::string> tabTitles()
+    {
         std::vector<std::string> titles;
-        for (auto& c : delegate_->tabbarController()->viewControllers()) titles.push_back(c->tabBarItem()->title());
+        for (auto& c : delegate_->tabbarController()->viewControllers())
+            titles.push_back(c->tabBarItem()->title());
         return titles;
     }
 
@@ -116,7 +127,8 @@ protected:
     int enterMainCount_ = 0;
 };
 
-TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes) {
+TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes)
+{
     login(10001);
     launch(true);
     ASSERT_TRUE(delegate_->thisVersionFirstLoad());
@@ -145,18 +157,21 @@ TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes) {
 // answer (counters and trends too) for the member, the share picture is fetched before the share
 // service is made, the search bars' cancel buttons take the theme colour and the indicator's frames
 // are loaded.
-TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks) {
+TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks)
+{
     const std::string sharePath = "/storage/samples/share-logo.png";
     setenv(AppSettings::environmentName("shareLogoUrl").c_str(), (sandbox_->baseUrl() + sharePath).c_str(), 1);
     AppSettings::reload();
     login(10001);
     launch(true);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }, 10));
+    ASSERT_TRUE(
+        kit::RunLoop::main().runUntil([] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }, 10));
     EXPECT_TRUE(KQUserManager::sharedInstance().getMyTrends().has_value());
     EXPECT_FALSE(KQUserManager::sharedInstance().getUserInfo().userName.empty());
     EXPECT_TRUE(KQUserManager::sharedInstance().getUsersUnionList().has_value());
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(sharePath).empty(); }, 10));
-    EXPECT_EQ(kit::SearchBar::appearanceCancelButtonTintColor(), std::optional<kit::Color>(kit::Color::fromRGB255(1, 194, 195)));
+    EXPECT_EQ(kit::SearchBar::appearanceCancelButtonTintColor(),
+              std::optional<kit::Color>(kit::Color::fromRGB255(1, 194, 195)));
     waitForInit();
     unsetenv(AppSettings::environmentName("shareLogoUrl").c_str());
     AppSettings::reload();
@@ -164,7 +179,8 @@ TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks) {
 
 // The legacy dots: a 10-point red dot over the discover tab (tag 3) and over the me tab (tag 4),
 // shown with NO while their tab is not the selected one, removed by any other call.
-TEST_F(AppDelegateTest, LegacyDotsShowOverTheirTabsOnlyWhileAnotherTabIsSelected) {
+TEST_F(AppDelegateTest, LegacyDotsShowOverTheirTabsOnlyWhileAnotherTabIsSelected)
+{
     login(10001);
     launch(false);
     auto tabs = delegate_->tabbarController();
@@ -192,15 +208,17 @@ TEST_F(AppDelegateTest, LegacyDotsShowOverTheirTabsOnlyWhileAnotherTabIsSelected
     waitForInit();
 }
 
-TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsTheTabs) {
+TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsTheTabs)
+{
     KQUserManager::sharedInstance().logout();
     launch(false);
     auto window = delegate_->window();
     EXPECT_EQ(window->rootViewController(), delegate_->rootNavController());
     EXPECT_TRUE(delegate_->tabbarController()->viewControllers().empty());
     advance(1.0);
-    EXPECT_NE(std::dynamic_pointer_cast<XQGuestNavController>(delegate_->rootNavController()->presentedViewController()),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<XQGuestNavController>(delegate_->rootNavController()->presentedViewController()),
+        nullptr);
     // Asking again while the guest screens are up presents nothing new.
     auto guest = delegate_->rootNavController()->presentedViewController();
     delegate_->showGuestView(true, false);
@@ -233,7 +251,8 @@ TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsT
     EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen());
 }
 
-TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest) {
+TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest)
+{
     sandbox::Fault slow;
     slow.delay = 0.5; // real seconds: the request is still running at 3 s of virtual time
     sandbox_->server().setFault("/client/init", slow);
@@ -253,7 +272,8 @@ TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest) {
 // A boot picture on disk gives the launch screen: its count shows 3, 2, 1, 0, the fourth tick asks
 // for the hide, and when the screen has gone its countdown timer is stopped, so no later tick asks
 // again or reaches a released screen.
-TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes) {
+TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes)
+{
     const std::string boot = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
     auto config = std::make_shared<ATInitModel>();
     config->bootAnimation = boot;
@@ -286,7 +306,8 @@ TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes) {
     XQDefaultModel::resetForTesting();
 }
 
-TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast) {
+TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast)
+{
     sandbox::Fault broken;
     broken.kind = sandbox::Fault::Kind::http500;
     sandbox_->server().setFault("/client/init", broken);
@@ -301,7 +322,8 @@ TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast) {
 
 // --- Push routing --------------------------------------------------------------------------------
 
-TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings) {
+TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings)
+{
     kit::WeChatSDK::resetSharedForTesting();
     kit::WeiboSDK::resetSharedForTesting();
     kit::SocialLoginService::resetSharedForTesting();
@@ -329,7 +351,8 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings) {
 
 class PushRoutingTest : public kit::testing::VirtualClockTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VirtualClockTest::SetUp();
         KQUserManager::resetForTesting();
         kit::Application::resetForTesting();
@@ -342,7 +365,8 @@ protected:
         window_->makeKeyAndVisible();
         advance(0.1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         window_->setHidden(true);
         window_.reset();
         delegate_.reset();
@@ -356,7 +380,8 @@ protected:
     std::shared_ptr<kit::Window> window_;
 };
 
-TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen) {
+TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
+{
     struct Case {
         const char* payload;
         const char* screen; // nullptr: nothing is pushed
@@ -418,7 +443,8 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen) {
     }
 }
 
-TEST_F(PushRoutingTest, ActivePayloadsReloadMessageCountsAndLoggedOutOnesAreDropped) {
+TEST_F(PushRoutingTest, ActivePayloadsReloadMessageCountsAndLoggedOutOnesAreDropped)
+{
     auto& app = kit::Application::sharedApplication();
     app.becomeActive();
     delegate_->processRemoteNotification(kit::Json::parse(R"({"pt":10,"v":3})"));
@@ -434,7 +460,8 @@ TEST_F(PushRoutingTest, ActivePayloadsReloadMessageCountsAndLoggedOutOnesAreDrop
     EXPECT_TRUE(delegate_->infoDict().is_null());
 }
 
-TEST_F(PushRoutingTest, ReselectingTrendsOrNewsReloadsThem) {
+TEST_F(PushRoutingTest, ReselectingTrendsOrNewsReloadsThem)
+{
     auto tabs = delegate_->tabbarController();
     auto select = [&](size_t i) {
         tabs->setSelectedIndex(i);

@@ -92,7 +92,8 @@ TEST_F(LaunchScreensTest, TheLaunchScreenFollowsTheMetricsOfEachScreen)
         kit::Size button;
         double band, font, gap, inset;
     };
-    const std::vector<Expected> expected = {{{45, 25}, 115, 12, 5, 22}, {{45, 25}, 127, 12, 5, 28}, {{60, 33}, 140, 15, 9, 25}};
+    const std::vector<Expected> expected = {
+        {{45, 25}, 115, 12, 5, 22}, {{45, 25}, 127, 12, 5, 28}, {{60, 33}, 140, 15, 9, 25}};
     for (size_t i = 0; i < kPhones.size(); ++i) {
         const auto& phone = kPhones[i];
         const auto& e = expected[i];
@@ -110,7 +111,8 @@ TEST_F(LaunchScreensTest, TheLaunchScreenFollowsTheMetricsOfEachScreen)
         EXPECT_DOUBLE_EQ(picture.maxY(), band.minY());
         auto button = screen->skipButton()->frame();
         EXPECT_EQ(button, (kit::Rect{w - 20 - e.button.width, 40, e.button.width, e.button.height}));
-        EXPECT_EQ(screen->skipButton()->enlargedRect(), (kit::Rect{-20, -20, e.button.width + 40, e.button.height + 40}));
+        EXPECT_EQ(screen->skipButton()->enlargedRect(),
+                  (kit::Rect{-20, -20, e.button.width + 40, e.button.height + 40}));
         EXPECT_EQ(screen->skipButton()->titleForState(kit::ControlState::normal), std::optional<std::string>("跳过"));
         EXPECT_DOUBLE_EQ(screen->clockLabel()->font().pointSize(), e.font);
         EXPECT_EQ(screen->clockLabel()->textColor(), kit::Color::fromRGB255(1, 194, 195));
@@ -146,9 +148,9 @@ TEST_F(LaunchScreensTest, TheEffectFlickersTheLogoFadesTheSloganAndPlaysTheSound
 {
     // (time, picture the logo shows)
     const std::vector<std::pair<double, const char*>> frames = {
-        {0.1, "applogo1"}, {0.32, "applogo2"}, {0.4, "applogo1"}, {0.47, "applogo2"}, {0.6, "applogo1"},
-        {0.82, "applogo2"}, {0.87, "applogo1"}, {1.0, "applogo3"}, {1.12, "applogo4"}, {1.5, "applogo1"},
-        {2.5, "applogo1"}};
+        {0.1, "applogo1"},  {0.32, "applogo2"}, {0.4, "applogo1"},  {0.47, "applogo2"},
+        {0.6, "applogo1"},  {0.82, "applogo2"}, {0.87, "applogo1"}, {1.0, "applogo3"},
+        {1.12, "applogo4"}, {1.5, "applogo1"},  {2.5, "applogo1"}};
     for (const auto& phone : kPhones) {
         SCOPED_TRACE(phone.name);
         auto effect = kit::create<XQEffectViewController>();

@@ -88,7 +88,10 @@ protected:
         XQNetWorkTool::sharedInstance().setCurrentStatus(1);
     }
 
-    bool waitForToast() { return waitFor([] { return !KQUtil::recentToasts().empty(); }); }
+    bool waitForToast()
+    {
+        return waitFor([] { return !KQUtil::recentToasts().empty(); });
+    }
     // Waits until the request to `path` has reached the server and the client has given up on it.
     bool waitForTimeOut(const std::string& path, size_t count)
     {
@@ -104,13 +107,15 @@ protected:
 
     std::string storedDigest(const std::string& mobile)
     {
-        return kit::json::text(kit::json::dictionary(sandbox_->server().store().get("login"), "passwords"), mobile.c_str());
+        return kit::json::text(kit::json::dictionary(sandbox_->server().store().get("login"), "passwords"),
+                               mobile.c_str());
     }
 
     // Asks the sandbox for a code for `mobile` and answers the code it issued.
     int64_t issuedCode(const std::string& mobile)
     {
-        return kit::json::integer(kit::json::dictionary(sandbox_->server().store().get("login"), "smsCodes"), mobile.c_str());
+        return kit::json::integer(kit::json::dictionary(sandbox_->server().store().get("login"), "smsCodes"),
+                                  mobile.c_str());
     }
 };
 
@@ -124,7 +129,8 @@ TEST_F(AccountScreensTest, PasswordChangeChecksItsFieldsInOrderAndSendsNothingOn
     EXPECT_EQ(screen->label1()->text(), std::string("正在为帐号 ") + kMobile + " 修改密码");
     EXPECT_FALSE(screen->saveButtom()->isUserInteractionEnabled());
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"));
-    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"), 0) << "a named picture is missing";
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/password-change.png"), 0)
+        << "a named picture is missing";
 
     struct Case {
         std::string oldPassword, password, repeat, toast;
@@ -247,7 +253,8 @@ TEST_F(AccountScreensTest, MobileChangeRulesShakeAndCountdown)
     push(screen);
     EXPECT_EQ(screen->label1()->text(), std::string("当前手机号：") + kMobile);
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"));
-    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"), 0) << "a named picture is missing";
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/mobile-change.png"), 0)
+        << "a named picture is missing";
 
     struct Case {
         std::string mobile, code, password, toast;
@@ -436,7 +443,8 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
     EXPECT_EQ(buttonTitle(1), "绑定");
     EXPECT_EQ(buttonTitle(2), "绑定");
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"));
-    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"), 0) << "a named picture is missing";
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/account-security.png"), 0)
+        << "a named picture is missing";
 
     // QQ: the platform authorises, the server binds, the row turns to "解绑".
     press(socialRow(1));
@@ -462,7 +470,8 @@ TEST_F(AccountSecurityTest, BindingAndUnbindingGoThroughTheServerAndShowAtOnce)
     EXPECT_EQ(buttonTitle(0), "绑定");
     EXPECT_EQ(buttonTitle(1), "解绑");
     auto recorded = events();
-    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"accountDetail", R"({"version_1":"qq"})"}), recorded.end());
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"accountDetail", R"({"version_1":"qq"})"}),
+              recorded.end());
 }
 
 TEST_F(AccountSecurityTest, TheLastWayToSignInCannotBeUnbound)
@@ -538,13 +547,13 @@ TEST_F(AccountScreensTest, NicknameLimitsAreBytesAndCharactersAndTheNameIsSentTr
         std::string sent;
     };
     const Case cases[] = {
-        {"鞋友", "", "鞋友"},                                     // 6 bytes
-        {"鞋", "昵称不可少于2个汉字或5个英文", ""},                // 3 bytes
+        {"鞋友", "", "鞋友"},                       // 6 bytes
+        {"鞋", "昵称不可少于2个汉字或5个英文", ""}, // 3 bytes
         {"abcd", "昵称不可少于2个汉字或5个英文", ""},
         {"abcde", "", "abcde"},
         {"鞋友鞋友鞋友鞋友鞋", "昵称不可大于8个汉字或16个英文", ""}, // 27 bytes
         {std::string(17, 'k'), "昵称不可大于8个汉字或16个英文", ""},
-        {"鞋友鞋友鞋友鞋友", "", "鞋友鞋友鞋友鞋友"},             // 24 bytes
+        {"鞋友鞋友鞋友鞋友", "", "鞋友鞋友鞋友鞋友"}, // 24 bytes
         {"     a", "", "a"},
         {"a\nbc\rde", "", "abcde"},
     };
@@ -691,7 +700,9 @@ TEST_F(AccountScreensTest, EditorsShowNoMissingPicture)
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.name);
         push(screen.make());
-        EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, std::string(ACCOUNT_SHOTS_DIR) + "/editor-" + screen.name + ".png"), 0)
+        EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, std::string(ACCOUNT_SHOTS_DIR) + "/editor-" +
+                                                                    screen.name + ".png"),
+                  0)
             << "a named picture is missing";
         nav_->popToRootViewControllerAnimated(false);
         settle();
@@ -788,8 +799,10 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     EXPECT_EQ(detail(1, 1), "女");
     EXPECT_EQ(detail(3, 0), "KIV0001");
     EXPECT_TRUE(kit::testing::screenshot(window_, std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"));
-    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"), 0) << "a named picture is missing";
-    auto avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    EXPECT_EQ(kiv::test::placeholderPixels(std::string(ACCOUNT_SHOTS_DIR) + "/profile.png"), 0)
+        << "a named picture is missing";
+    auto avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(
+        table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(avatar);
     EXPECT_TRUE(avatar->vipImageView()->isHidden());
     EXPECT_EQ(table->rectForRowAtIndexPath(kit::IndexPath::forRow(0, 2)).size.height, 43);
@@ -819,7 +832,8 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
     ASSERT_TRUE(screen->actionSheetView());
     EXPECT_TRUE(screen->actionSheetView()->isShowing());
     recorded = events();
-    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"myDetail", R"({"version_1":"avatar"})"}), recorded.end());
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"myDetail", R"({"version_1":"avatar"})"}),
+              recorded.end());
     screen->actionSheetView()->hideActionSheet();
     settle();
 }

@@ -256,7 +256,9 @@ TEST_F(PublishShareViewTest, ButtonsAskTheirTargetsOfThePageAndTheBarClosesOnATa
     EXPECT_FALSE(bar->window()->isHidden());
     EXPECT_EQ(bar->shareView()->frame(), (kit::Rect{0, 270, 375, 80}));
     EXPECT_DOUBLE_EQ(bar->qqButton()->alpha(), 1);
-    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(bar->window(), std::string(ACCOUNT_SHOTS_DIR) + "/publish-share-bar.png"), 0)
+    EXPECT_EQ(
+        kiv::test::placeholderPixelsOnScreen(bar->window(), std::string(ACCOUNT_SHOTS_DIR) + "/publish-share-bar.png"),
+        0)
         << "a named picture is missing";
     // 375 points wide: gaps of 39 at both ends and between the 45-point buttons.
     double x = 39;

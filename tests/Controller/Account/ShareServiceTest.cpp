@@ -82,9 +82,11 @@ const std::vector<TypeCase> kTypes = {
     {7, "跑鞋话题", "", std::string(kWeb) + "/posts/shareForum?forumId=9"},
     {8, "分享 「跑鞋话题」 下的帖子", std::string(50, 'p'), std::string(kWeb) + "/posts/share?postsId=66"},
     {9, "我分享了来自「Kiv」的小视频", "最Kiv的运动×潮流×装备", std::string(kWeb) + "/trend/share?trendId=55"},
-    {10, "我在坚持[早起]，敢比么？", "最Kiv的运动×潮流×装备", std::string(kSecond) + "/clockIn/share?clockInId=3&userId=10001"},
+    {10, "我在坚持[早起]，敢比么？", "最Kiv的运动×潮流×装备",
+     std::string(kSecond) + "/clockIn/share?clockInId=3&userId=10001"},
     {11, "主播正在直播，一起来围观吧~", "今晚聊球鞋", std::string(kSecond) + "/room/share?roomId=5"},
-    {12, "这双鞋值得买吗", "【小鹿】为我提供的购买建议", std::string(kSecond) + "/room/solveShare?template=0&solveId=6"},
+    {12, "这双鞋值得买吗", "【小鹿】为我提供的购买建议",
+     std::string(kSecond) + "/room/solveShare?template=0&solveId=6"},
     {13, "网页标题", "网页内容", "https://m.kiv-app.com/activity/1"},
 };
 
@@ -109,7 +111,10 @@ protected:
         auto cover = picture(0x11AA55);
         auto target = static_cast<XQShareTarget>(number);
         switch (type) {
-        case 0: share_->configShareWithTrendsId("501", "", {picture(0x223344), picture(0x556677)}, picture(0x999999), "鞋友", cover); break;
+        case 0:
+            share_->configShareWithTrendsId("501", "", {picture(0x223344), picture(0x556677)}, picture(0x999999),
+                                            "鞋友", cover);
+            break;
         case 1: share_->configShareWithNewsId("88", "新品速递", "一双新鞋", kPictureUrl, true); break;
         case 2: share_->configShareWithSellId(12, "发售提醒", "周六发售", kPictureUrl); break;
         case 3: share_->configShareWithIdentifyId(34, "帮我看看真假", "细节图如下", kPictureUrl); break;
@@ -122,7 +127,9 @@ protected:
         case 10: share_->configShareWithClockInId(3, "早起", "", "", 10001); break;
         case 11: share_->configShareWithRoomId(5, "主播正在直播，一起来围观吧~", "今晚聊球鞋"); break;
         case 12: share_->configShareWithReportId(6, "这双鞋值得买吗", "【小鹿】为我提供的购买建议"); break;
-        case 13: share_->configShareWithH5("https://m.kiv-app.com/activity/1", "网页标题", "网页内容", kPictureUrl); break;
+        case 13:
+            share_->configShareWithH5("https://m.kiv-app.com/activity/1", "网页标题", "网页内容", kPictureUrl);
+            break;
         }
         share_->transToShareByShareTarget(target);
     }
@@ -182,7 +189,8 @@ TEST_F(ShareServiceTest, EveryTypeToEveryTargetRecordsTheExactRequest)
 
 TEST_F(ShareServiceTest, ThumbnailsFitSeventyPointsAndComeFromTheTrendCover)
 {
-    share_->configShareWithTrendsId("501", "", {picture(0x223344, {300, 300})}, nullptr, "", picture(0x11AA55, {400, 200}));
+    share_->configShareWithTrendsId("501", "", {picture(0x223344, {300, 300})}, nullptr, "",
+                                    picture(0x11AA55, {400, 200}));
     share_->transToShareByShareTarget(XQShareTarget::weChatSession);
     kit::Json r = lastRequest(1);
     auto thumb = kit::Image::fromFile(kit::WeChatSDK::shared().outbox().picturesFolder() + "/" +
@@ -224,8 +232,8 @@ TEST_F(ShareServiceTest, WeiboMissingWithTheSheetOpenClosesItAndSendsOnceHalfASe
     EXPECT_EQ(requestsTo("weibo").size(), 1u);
     // The request carries its authorisation: the redirect address registered with Weibo, scope "all".
     kit::Json weibo = requestsTo("weibo").front();
-    EXPECT_EQ(weibo["authorize"], (kit::Json{{"redirectURI", AppSettings::shared().value("weiboRedirectUri")},
-                                             {"scope", "all"}}));
+    EXPECT_EQ(weibo["authorize"],
+              (kit::Json{{"redirectURI", AppSettings::shared().value("weiboRedirectUri")}, {"scope", "all"}}));
     EXPECT_FALSE(AppSettings::shared().value("weiboRedirectUri").empty());
     EXPECT_EQ(weibo["accessToken"], false);
     advance(2);
@@ -272,7 +280,8 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
     auto& margins = XQMarginManager::sharedInstance();
     kit::Size full{margins.followTrendsWidth, margins.followTrendsHeight};
     cache.storeInMemory(picture(0x112233), KQUtil::matchUrl(trend.images[0].url, full, false, false));
-    cache.storeInMemory(picture(0x445566), KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
+    cache.storeInMemory(picture(0x445566),
+                        KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
 
     share_->shareTrendsWithTarget(XQShareTarget::weChatTimeline, trend, picture(0x11AA55));
     ASSERT_TRUE(waitFor([] { return !requestsTo("wechat").empty(); }, 5));
@@ -310,7 +319,8 @@ TEST_F(ShareServiceTest, TrendPhotosBecomeTheCoresSharedPicture)
     auto& margins = XQMarginManager::sharedInstance();
     kit::Size full{margins.followTrendsWidth, margins.followTrendsHeight};
     cache.storeInMemory(picture(0x112233), KQUtil::matchUrl(trend.images[0].url, full, false, false));
-    cache.storeInMemory(picture(0x445566), KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
+    cache.storeInMemory(picture(0x445566),
+                        KQUtil::matchUrl(trend.images[1].url, {full.width / 2, full.height / 2}, false, false));
     share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
     ASSERT_TRUE(waitFor([] { return !requestsTo("weibo").empty(); }, 5));
     auto composed = share_->image();

@@ -39,17 +39,20 @@
 namespace {
 
 using Keys = std::vector<std::string>;
-const Keys kDiscoverKeys{"officialNum", "trendsReplyNum", "trendsFavNum", "XQLeanCloudKey_chatParentDotNum", "identifyNum"};
+const Keys kDiscoverKeys{"officialNum", "trendsReplyNum", "trendsFavNum", "XQLeanCloudKey_chatParentDotNum",
+                         "identifyNum"};
 
 // A fresh app home per test and a service that starts as at a fresh launch.
 class DotServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         home_ = kiv_test::freshAppHome("dots");
         XQDotService::resetForTesting();
         XQDotService::listenToRequestClient(); // as the program has it do at launch
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kit::RunLoop::main().runUntilIdle();
         TQRpcClient::setNoticeHandler(nullptr);
         sandbox_.reset();
@@ -67,7 +70,8 @@ protected:
     static XQDotService& dots() { return XQDotService::sharedInstance(); }
 
     // Installed version and the configuration's latest one.
-    static void versions(const std::string& installed, const std::string& latest) {
+    static void versions(const std::string& installed, const std::string& latest)
+    {
         ::setenv("KIV_APP_VERSION", installed.c_str(), 1);
         AppSettings::reload();
         auto config = std::make_shared<ATInitModel>();
@@ -75,14 +79,16 @@ protected:
         XQDefaultModel::sharedInstance().setIniModel(config);
     }
 
-    sandbox::InProcess& sandbox() {
+    sandbox::InProcess& sandbox()
+    {
         if (!sandbox_) {
             sandbox_ = kiv_test::startSandbox();
         }
         return *sandbox_;
     }
 
-    void login(int64_t userId) {
+    void login(int64_t userId)
+    {
         std::string token = sandbox().server().store().createSession(userId);
         ATUsersModel profile;
         profile.userId = static_cast<int32_t>(userId);
@@ -90,15 +96,18 @@ protected:
         KQUserManager::sharedInstance().saveUser(profile, token);
     }
 
-    void setServerCount(const std::string& key, int64_t count) {
+    void setServerCount(const std::string& key, int64_t count)
+    {
         sandbox().server().store().update("notice", [&](kit::Json& doc) { doc["counts"][key] = count; });
     }
 
     // One answered request of the signed-in member; its "notice" reaches the service first.
-    void fetchNotices() {
+    void fetchNotices()
+    {
         bool done = false;
-        TQRpcClient::requestWithGet("/notice/list", nullptr, "ATNoticeListResult",
-                                    [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
+        TQRpcClient::requestWithGet(
+            "/notice/list", nullptr, "ATNoticeListResult",
+            [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
     }
 
@@ -106,13 +115,17 @@ protected:
     std::unique_ptr<sandbox::InProcess> sandbox_;
 };
 
-bool shown(const std::shared_ptr<kit::View>& dot) { return dot && !dot->isHidden(); }
+bool shown(const std::shared_ptr<kit::View>& dot)
+{
+    return dot && !dot->isHidden();
+}
 
 // The dots the screens register, with their names in the table below.
 struct Board {
     std::map<std::string, std::shared_ptr<kit::View>> dots;
 
-    explicit Board(XQDotService& service) {
+    explicit Board(XQDotService& service)
+    {
         dots["official"] = service.registerDot("officialNum", 8);
         dots["reply"] = service.registerDot("trendsReplyNum", 8);
         dots["tabDiscover"] = service.registerParentDot(kDiscoverKeys, 10);
@@ -122,23 +135,28 @@ struct Board {
         dots["chatDotNum"] = service.registerChatDot("chatDotNum");
         dots["chatInner"] = service.chatInnerDot();
     }
-    std::map<std::string, bool> state() const {
+    std::map<std::string, bool> state() const
+    {
         std::map<std::string, bool> out;
-        for (const auto& [name, dot] : dots) out[name] = shown(dot);
+        for (const auto& [name, dot] : dots)
+            out[name] = shown(dot);
         return out;
     }
 };
 
-std::map<std::string, bool> expect(std::initializer_list<std::string> lit) {
+std::map<std::string, bool> expect(std::initializer_list<std::string> lit)
+{
     std::map<std::string, bool> out;
-    for (const char* name : {"official", "reply", "tabDiscover", "tabForum", "entryNotices", "entryInteractions", "chatDotNum",
-                             "chatInner"})
+    for (const char* name : {"official", "reply", "tabDiscover", "tabForum", "entryNotices", "entryInteractions",
+                             "chatDotNum", "chatInner"})
         out[name] = false;
-    for (const auto& name : lit) out[name] = true;
+    for (const auto& name : lit)
+        out[name] = true;
     return out;
 }
 
-TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots) {
+TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots)
+{
     auto& s = dots();
     Board board(s);
     auto notice = [&](kit::Json counts) { return [&s, counts] { s.refreshNotice(std::optional<kit::Json>(counts)); }; };
@@ -152,16 +170,19 @@ TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots) {
         {"no stored notice: singles follow, no parent lights", notice({{"officialNum", 2}}), expect({"official"})},
         {"a growing child lights every parent that has it", notice({{"officialNum", 3}}),
          expect({"official", "tabDiscover", "entryNotices"})},
-        {"a count of 0 hides the single, parents stay lit", notice({{"officialNum", 0}}), expect({"tabDiscover", "entryNotices"})},
+        {"a count of 0 hides the single, parents stay lit", notice({{"officialNum", 0}}),
+         expect({"tabDiscover", "entryNotices"})},
         {"screens put parents out",
          [&] {
              s.hiddenParentDot(kDiscoverKeys);
              s.hiddenParentDot({"officialNum"});
          },
          expect({})},
-        {"a child the previous notice lacked lights nothing", notice({{"officialNum", 0}, {"trendsReplyNum", 4}}), expect({"reply"})},
+        {"a child the previous notice lacked lights nothing", notice({{"officialNum", 0}, {"trendsReplyNum", 4}}),
+         expect({"reply"})},
         {"an equal count lights nothing", notice({{"officialNum", 0}, {"trendsReplyNum", 4}}), expect({"reply"})},
-        {"a falling count lights nothing, a negative one hides", notice({{"officialNum", 0}, {"trendsReplyNum", -1}}), expect({})},
+        {"a falling count lights nothing, a negative one hides", notice({{"officialNum", 0}, {"trendsReplyNum", -1}}),
+         expect({})},
         {"growth from a negative count lights; a single shows from 1 up", notice({{"trendsReplyNum", 1}}),
          expect({"reply", "tabDiscover", "entryInteractions"})},
         {"put out, then focused: focus changes no dot at once",
@@ -173,8 +194,8 @@ TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots) {
          expect({"reply"})},
         {"a focused parent stays dark on growth; a key the notice lacks keeps its single",
          notice({{"trendsReplyNum", 2}}), expect({"reply", "entryInteractions"})},
-        {"a private message lights chat parents, not the focused tab",
-         [&] { s.refreshChatUnreadNum(); }, expect({"reply", "entryInteractions", "chatDotNum", "chatInner"})},
+        {"a private message lights chat parents, not the focused tab", [&] { s.refreshChatUnreadNum(); },
+         expect({"reply", "entryInteractions", "chatDotNum", "chatInner"})},
         {"chat dots go out by key",
          [&] {
              s.hiddenChatDot("chatDotNum");
@@ -197,8 +218,10 @@ TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots) {
          },
          expect({"reply"})},
         {"so the next growth lights nothing", notice({{"trendsReplyNum", 9}, {"forumNum", 1}}), expect({"reply"})},
-        {"the forum dot lights on its own child", notice({{"trendsReplyNum", 9}, {"forumNum", 2}}), expect({"reply", "tabForum"})},
-        {"a notice that is not a dictionary counts as empty", notice(kit::Json::array({1, 2})), expect({"reply", "tabForum"})},
+        {"the forum dot lights on its own child", notice({{"trendsReplyNum", 9}, {"forumNum", 2}}),
+         expect({"reply", "tabForum"})},
+        {"a notice that is not a dictionary counts as empty", notice(kit::Json::array({1, 2})),
+         expect({"reply", "tabForum"})},
         {"entries that are not integers (nor their decimal text) are left out",
          notice({{"trendsReplyNum", "五"}, {"officialNum", 1.5}, {"forumNum", true}}), expect({"reply", "tabForum"})},
     };
@@ -209,7 +232,8 @@ TEST_F(DotServiceTest, RulesOfSingleParentAndChatDots) {
     EXPECT_EQ(s.lastNoticeDict(), XQDotService::NoticeDict{});
 }
 
-TEST_F(DotServiceTest, DotsAreRoundRedAndReplacedByLaterRegistrations) {
+TEST_F(DotServiceTest, DotsAreRoundRedAndReplacedByLaterRegistrations)
+{
     auto& s = dots();
     auto dot = s.registerDot("forumNum", 10);
     EXPECT_EQ(dot->frame(), (kit::Rect{0, 0, 10, 10}));
@@ -247,7 +271,8 @@ TEST_F(DotServiceTest, DotsAreRoundRedAndReplacedByLaterRegistrations) {
 }
 
 // Counts come as numbers or as decimal text; anything else leaves the dot as it was.
-TEST_F(DotServiceTest, NoticeCountsSentAsTextAreRead) {
+TEST_F(DotServiceTest, NoticeCountsSentAsTextAreRead)
+{
     auto& s = dots();
     auto dot = s.registerDot("forumNum", 10);
     struct Case {
@@ -264,20 +289,17 @@ TEST_F(DotServiceTest, NoticeCountsSentAsTextAreRead) {
     }
 }
 
-TEST_F(DotServiceTest, UpdateDotsCompareVersionsByComponentAndRememberTheVisitPerVersion) {
+TEST_F(DotServiceTest, UpdateDotsCompareVersionsByComponentAndRememberTheVisitPerVersion)
+{
     struct Case {
         const char* installed;
         const char* latest;
         bool shows;
     };
     const Case cases[] = {
-        {"2.9", "2.10", true},   // "2.10" is newer than "2.9"
-        {"2.10", "2.9", false},
-        {"2.3.1", "2.3.1", false},
-        {"2.3", "2.3.0", false},
-        {"2.3", "2.3.0.1", true},
-        {"1.9.9", "2.0", true},
-        {"3.0", "", false},
+        {"2.9", "2.10", true}, // "2.10" is newer than "2.9"
+        {"2.10", "2.9", false},   {"2.3.1", "2.3.1", false}, {"2.3", "2.3.0", false},
+        {"2.3", "2.3.0.1", true}, {"1.9.9", "2.0", true},    {"3.0", "", false},
     };
     for (const auto& c : cases) {
         versions(c.installed, c.latest);
@@ -302,7 +324,8 @@ TEST_F(DotServiceTest, UpdateDotsCompareVersionsByComponentAndRememberTheVisitPe
     EXPECT_TRUE(kit::UserDefaults::standard().hasKey("XQVersionUpdateKeySettingControllerNewVersionDot2.3.2"));
 }
 
-TEST_F(DotServiceTest, LastNoticeIsSavedOnResignActiveAndComparedAtTheNextLaunch) {
+TEST_F(DotServiceTest, LastNoticeIsSavedOnResignActiveAndComparedAtTheNextLaunch)
+{
     dots().refreshNotice(std::optional<kit::Json>(kit::Json{{"officialNum", 2}}));
     kit::NotificationCenter::defaultCenter().post(kit::kApplicationWillResignActiveNotification);
     // A notice after the last save is lost with the process.
@@ -330,7 +353,8 @@ TEST_F(DotServiceTest, LastNoticeIsSavedOnResignActiveAndComparedAtTheNextLaunch
 
 // The tab bar's dots against the sandbox's own notice counts (sample data: officialNum 2,
 // forumNum 2, ...).
-TEST_F(DotServiceTest, TabBarDotsFollowTheSandboxNoticeCounts) {
+TEST_F(DotServiceTest, TabBarDotsFollowTheSandboxNoticeCounts)
+{
     versions("9.9", "1.0"); // installed version is the latest: no update dot
     login(10001);
     auto delegate = std::make_shared<KivAppDelegate>();
@@ -340,7 +364,8 @@ TEST_F(DotServiceTest, TabBarDotsFollowTheSandboxNoticeCounts) {
     auto discover = dots().commonKeysDotViewDict().at(XQDotService::combinedKey(kDiscoverKeys));
     auto forum = dots().commonKeysDotViewDict().at("forumNum");
     auto update = dots().commonKeysDotViewDict().at("XQVersionUpdateKeyroot_tab");
-    for (const auto& dot : {discover, forum, update}) EXPECT_EQ(dot->superview(), bar);
+    for (const auto& dot : {discover, forum, update})
+        EXPECT_EQ(dot->superview(), bar);
     EXPECT_EQ(discover->frame(), (kit::Rect{1.5 * w + 8, 8, 10, 10}));
     EXPECT_EQ(forum->frame(), (kit::Rect{3.5 * w + 8, 8, 10, 10}));
     EXPECT_EQ(update->frame(), (kit::Rect{3.5 * w + 8, 8, 10, 10}));
@@ -383,7 +408,8 @@ TEST_F(DotServiceTest, TabBarDotsFollowTheSandboxNoticeCounts) {
     EXPECT_EQ(dots().lastNoticeDict()->at("trendsFavNum"), 5);
 }
 
-TEST_F(DotServiceTest, AnswersToAGuestCarryNoNotice) {
+TEST_F(DotServiceTest, AnswersToAGuestCarryNoNotice)
+{
     sandbox();
     auto single = dots().registerDot("officialNum", 8);
     bool done = false;
@@ -400,19 +426,22 @@ TEST_F(DotServiceTest, AnswersToAGuestCarryNoNotice) {
 
 // The request client's notice counts, as any answer brings them: numbers are kept, other values
 // dropped, and an answer without counts refreshes with none.
-TEST_F(DotServiceTest, RequestClientNoticesRefreshTheService) {
+TEST_F(DotServiceTest, RequestClientNoticesRefreshTheService)
+{
     auto& server = sandbox().server();
     server.router().get("/test/notice", sandbox::Access::signed_, [](sandbox::Context&) {
         return sandbox::Reply::ok("").withNotice({{"reply", 3}, {"fav", "x"}, {"fans", 1}});
     });
     bool done = false;
-    TQRpcClient::requestWithGet("/test/notice", nullptr, "ATClientAccuseResult",
-                                [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
+    TQRpcClient::requestWithGet(
+        "/test/notice", nullptr, "ATClientAccuseResult",
+        [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
     EXPECT_EQ(dots().lastNoticeDict(), (XQDotService::NoticeDict{{"reply", 3}, {"fans", 1}}));
     done = false;
-    TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult",
-                                [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
+    TQRpcClient::requestWithGet(
+        "/client/init", nullptr, "ATClientInitResult",
+        [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
     EXPECT_EQ(dots().refreshCount(), 2);
     EXPECT_EQ(dots().lastNoticeDict(), XQDotService::NoticeDict{});

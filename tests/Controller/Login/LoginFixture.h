@@ -137,7 +137,8 @@ public:
     {
         if (!delegate_)
             return nullptr;
-        return std::dynamic_pointer_cast<XQGuestNavController>(delegate_->rootNavController()->presentedViewController());
+        return std::dynamic_pointer_cast<XQGuestNavController>(
+            delegate_->rootNavController()->presentedViewController());
     }
 
     template <class T> std::shared_ptr<T> top()
@@ -164,7 +165,8 @@ public:
     {
         bool answered = waitFor([&] { return sandbox_->requestLog(path).size() >= count; });
         // The completion runs on the main loop once the answer arrived.
-        kit::RunLoop::main().runUntil([] { return !XQHttpManager::sharedInstance().networkActivityIndicatorVisible(); }, 5);
+        kit::RunLoop::main().runUntil([] { return !XQHttpManager::sharedInstance().networkActivityIndicatorVisible(); },
+                                      5);
         runUntilIdle();
         return answered;
     }
@@ -265,8 +267,9 @@ public:
 
     void refuse(const std::string& path, int status, const std::string& msg)
     {
-        sandbox_->server().router().replace("POST", path, sandbox::Access::signed_,
-                                            [status, msg](sandbox::Context&) { return sandbox::Reply::fail(status, msg); });
+        sandbox_->server().router().replace("POST", path, sandbox::Access::signed_, [status, msg](sandbox::Context&) {
+            return sandbox::Reply::fail(status, msg);
+        });
     }
 
     // Every file under the app home whose bytes contain `needle`, except `allowed` (file names).

@@ -22,7 +22,8 @@ public:
         EXPECT_TRUE(home);
         if (!home)
             return nullptr;
-        EXPECT_TRUE(tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "登录")));
+        EXPECT_TRUE(
+            tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "登录")));
         settle();
         return top<XQLoginViewController>();
     }
@@ -52,7 +53,8 @@ TEST_F(MobileLoginTest, NumberAndPasswordLogTheGuestIn)
 
     EXPECT_TRUE(recorded("generalLogin", "login"));
     ASSERT_EQ(sentParams("/users/mobileLogin").size(), 1u);
-    EXPECT_EQ(sentParams("/users/mobileLogin")[0], params(kit::Json{{"password", digest(password)}, {"mobile", "13800138000"}}));
+    EXPECT_EQ(sentParams("/users/mobileLogin")[0],
+              params(kit::Json{{"password", digest(password)}, {"mobile", "13800138000"}}));
     auto user = KQUserManager::sharedInstance().loginUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->userId, "10001");
@@ -85,17 +87,18 @@ TEST_F(MobileLoginTest, FailedLoginsKeepTheFormAndSayWhy)
         std::string mobile;
         std::string password;
         std::function<void(MobileLoginTest&)> arrange;
-        std::string toast;      // empty: none
-        const char* shaken;     // "mobile", "password" or nullptr
+        std::string toast;  // empty: none
+        const char* shaken; // "mobile", "password" or nullptr
         bool sent;
     };
     const std::vector<Case> cases = {
         {"wrong password", "13800138000", "654321", nullptr, "手机号或密码错误", nullptr, true},
         {"unknown number", "13811112222", "123456", nullptr, "手机号或密码错误", nullptr, true},
         {"server refusal", "13800138000", "123456",
-         [](MobileLoginTest& t) { t.refuse("/users/mobileLogin", 1500, "服务器维护中，请稍后再试"); }, "服务器维护中，请稍后再试",
-         nullptr, true},
-        {"timeout", "13800138000", "123456", [](MobileLoginTest& t) { t.slowDown("/users/mobileLogin"); }, "", nullptr, true},
+         [](MobileLoginTest& t) { t.refuse("/users/mobileLogin", 1500, "服务器维护中，请稍后再试"); },
+         "服务器维护中，请稍后再试", nullptr, true},
+        {"timeout", "13800138000", "123456", [](MobileLoginTest& t) { t.slowDown("/users/mobileLogin"); }, "", nullptr,
+         true},
         // The answer never reaches the screen; the session's end still takes the indicator away.
         {"login expired", "13800138000", "123456", [](MobileLoginTest& t) { t.expireLogin("/users/mobileLogin"); }, "",
          nullptr, true},

@@ -27,7 +27,8 @@ public:
         EXPECT_TRUE(home);
         if (!home)
             return nullptr;
-        EXPECT_TRUE(tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "注册")));
+        EXPECT_TRUE(
+            tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "注册")));
         settle();
         return top<XQRegisterViewController>();
     }
@@ -96,7 +97,8 @@ TEST_F(RegistrationTest, SmsCodeCountdownFinishAndRecommendations)
     ASSERT_TRUE(tapView(reg->nextStepButton()));
     ASSERT_TRUE(waitForAnswers("/users/verifyMobileCode", 2));
     settle();
-    EXPECT_EQ(sentParams("/users/verifyMobileCode").back(), params(kit::Json{{"code", code}, {"mobile", "13600136000"}}));
+    EXPECT_EQ(sentParams("/users/verifyMobileCode").back(),
+              params(kit::Json{{"code", code}, {"mobile", "13600136000"}}));
     auto form = top<XQFinishRegViewController>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "完善个人资料");
@@ -113,8 +115,12 @@ TEST_F(RegistrationTest, SmsCodeCountdownFinishAndRecommendations)
 
     auto sent = sentParams("/users/mobileRegister");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], params(kit::Json{{"sex", "1"}, {"code", std::to_string(std::stoi(code))}, {"userCode", ""},
-                                  {"password", digest("abc12345")}, {"userName", "新来的鞋友"}, {"mobile", "13600136000"}}));
+    EXPECT_EQ(sent[0], params(kit::Json{{"sex", "1"},
+                                        {"code", std::to_string(std::stoi(code))},
+                                        {"userCode", ""},
+                                        {"password", digest("abc12345")},
+                                        {"userName", "新来的鞋友"},
+                                        {"mobile", "13600136000"}}));
     EXPECT_TRUE(top<XQLoginRecommendViewController>());
     EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, std::string(LOGIN_SHOTS_DIR) + "/recommendations.png"), 0)
         << "a named picture is missing";
@@ -277,8 +283,10 @@ TEST_F(RegistrationTest, UploadedAvatarReplacesTheSocialOne)
 
     const std::string first = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
     const std::string second = sandbox_->baseUrl() + "/storage/samples/sample02.jpg";
-    kit::NotificationCenter::defaultCenter().post(kNotificationUploadHeaderSuccess, std::make_shared<std::string>(first));
-    kit::NotificationCenter::defaultCenter().post(kNotificationUploadHeaderSuccess, std::make_shared<std::string>(second));
+    kit::NotificationCenter::defaultCenter().post(kNotificationUploadHeaderSuccess,
+                                                  std::make_shared<std::string>(first));
+    kit::NotificationCenter::defaultCenter().post(kNotificationUploadHeaderSuccess,
+                                                  std::make_shared<std::string>(second));
     runUntilIdle();
     EXPECT_EQ(form->icon(), std::optional<std::string>(second));
 
@@ -356,7 +364,8 @@ TEST_F(PasswordRecoveryTest, CodeSetsANewPassword)
     type(change->checkCodeTextField(), code);
     ASSERT_TRUE(tapView(change->finishedButton()));
     ASSERT_TRUE(waitForAnswers("/users/retrievePassword", 2));
-    EXPECT_EQ(sentParams("/users/retrievePassword").back(), params(kit::Json{{"code", code}, {"password", digest("NewPass2026")}, {"mobile", "13800138000"}}));
+    EXPECT_EQ(sentParams("/users/retrievePassword").back(),
+              params(kit::Json{{"code", code}, {"password", digest("NewPass2026")}, {"mobile", "13800138000"}}));
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"修改密码成功"});
     advance(0.9);
     EXPECT_EQ(top<XQChangePasswordController>(), change) << "still open before 1 s";

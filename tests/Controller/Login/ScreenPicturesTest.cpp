@@ -51,7 +51,10 @@ TEST_F(ScreenPicturesTest, GuestScreensAndTabsShowNoMissingPicture)
         {"tavu-login", [] { return kit::create<XQTavuLoginController>(); }},
         {"finish-registration", [] { return XQFinishRegViewController::makeWithMobile(std::string("13600136000")); }},
         {"finish-registration-social",
-         [&] { return XQFinishRegViewController::makeWithSocialId(std::string("weixin-wx-open-fresh"), socialIcon, std::string("微信鞋友"), 1); }},
+         [&] {
+             return XQFinishRegViewController::makeWithSocialId(std::string("weixin-wx-open-fresh"), socialIcon,
+                                                                std::string("微信鞋友"), 1);
+         }},
     };
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.name);

@@ -47,8 +47,8 @@ struct Platform {
     const char* type;
     const char* openId;
     const char* userId;
-    const char* rowButton;  // the login screen's social row (dark)
-    const char* attribute;  // analytics value of the row
+    const char* rowButton; // the login screen's social row (dark)
+    const char* attribute; // analytics value of the row
 };
 
 const Platform kPlatforms[] = {
@@ -80,8 +80,11 @@ TEST_F(SocialLoginTest, EachPlatformLogsAKnownAccountIn)
 
         EXPECT_EQ(KQUserManager::sharedInstance().loginUser()->userId, p.userId);
         ASSERT_EQ(sentParams("/users/authorize").size(), 1u);
-        EXPECT_EQ(sentParams("/users/authorize")[0], params(kit::Json{{"expire", "0"}, {"refreshToken", std::string("rt-") + p.openId}, {"type", p.type},
-                             {"accessToken", std::string("at-") + p.openId}, {"openId", p.openId}}));
+        EXPECT_EQ(sentParams("/users/authorize")[0], params(kit::Json{{"expire", "0"},
+                                                                      {"refreshToken", std::string("rt-") + p.openId},
+                                                                      {"type", p.type},
+                                                                      {"accessToken", std::string("at-") + p.openId},
+                                                                      {"openId", p.openId}}));
         EXPECT_EQ(guestNav(), nullptr);
         EXPECT_TRUE(recorded("generalLogin", p.attribute));
         EXPECT_FALSE(RZSettingModel::sharedInstance().lastLoginID()) << "a social login leaves the remembered number";
@@ -142,7 +145,8 @@ TEST_F(SocialLoginTest, OverlayCancelRefusalAndNewAccount)
     openGuestFlow();
     home = top<XQGuestViewController>();
     ASSERT_TRUE(home);
-    ASSERT_TRUE(tapView(kit::testing::findViewByIdentifier(home->loginFragmentController()->loginContainerView(), "login_qq")));
+    ASSERT_TRUE(
+        tapView(kit::testing::findViewByIdentifier(home->loginFragmentController()->loginContainerView(), "login_qq")));
     ASSERT_TRUE(waitFor([] { return KQUserManager::sharedInstance().isLogin(); }));
     settle();
     EXPECT_EQ(guestNav(), nullptr);
@@ -211,9 +215,11 @@ TEST_F(SocialLoginTest, BindingCachesTheBoundAccounts)
     XQSocialManager::socialLoginWithPlatformFromAccount("qq", "qq", screen);
     ASSERT_TRUE(waitForAnswers("/union/bind"));
     settle();
-    EXPECT_EQ(sentParams("/union/bind").at(0),
-              params(kit::Json{{"expire", "0"}, {"refreshToken", "rt-qq-open-bind"}, {"type", "qq"},
-                               {"accessToken", "at-qq-open-bind"}, {"openId", "qq-open-bind"}}));
+    EXPECT_EQ(sentParams("/union/bind").at(0), params(kit::Json{{"expire", "0"},
+                                                                {"refreshToken", "rt-qq-open-bind"},
+                                                                {"type", "qq"},
+                                                                {"accessToken", "at-qq-open-bind"},
+                                                                {"openId", "qq-open-bind"}}));
     auto bound = KQUserManager::sharedInstance().getUsersUnionList();
     ASSERT_TRUE(bound);
     ASSERT_FALSE(bound->empty());
@@ -262,7 +268,8 @@ TEST_F(TavuLoginTest, NextDecidesWhereTheLoginGoes)
         openGuestFlow();
         auto home = top<XQGuestViewController>();
         ASSERT_TRUE(home);
-        ASSERT_TRUE(tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "塔乌登录")));
+        ASSERT_TRUE(
+            tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "塔乌登录")));
         settle();
         auto tavu = top<XQTavuLoginController>();
         ASSERT_TRUE(tavu);
@@ -273,7 +280,8 @@ TEST_F(TavuLoginTest, NextDecidesWhereTheLoginGoes)
         settle();
         // The password is sent as typed, its leading space included: the wrong password here.
         ASSERT_EQ(sentParams("/users/tavuLogin").size(), 1u);
-        EXPECT_EQ(sentParams("/users/tavuLogin")[0], params(kit::Json{{"password", " kiv2016"}, {"userName", c.account}}));
+        EXPECT_EQ(sentParams("/users/tavuLogin")[0],
+                  params(kit::Json{{"password", " kiv2016"}, {"userName", c.account}}));
         EXPECT_EQ(KQUtil::recentToasts().back(), "账号或密码错误");
         EXPECT_EQ(tavu->mobileTextField()->text(), c.account);
         EXPECT_EQ(tavu->passwordTextField()->text(), " kiv2016");

@@ -247,7 +247,8 @@ TEST_F(TrendDetailTest, HeaderBarRisesAtTheRecommendationsAndTheComposerHides)
 
 TEST_F(TrendDetailTest, ReplyCellCountsGridAndSheetEntries)
 {
-    for (auto [light, text] : std::vector<std::pair<int32_t, std::string>>{{0, ""}, {999, "999"}, {1000, "999+"}, {5000, "999+"}})
+    for (auto [light, text] :
+         std::vector<std::pair<int32_t, std::string>>{{0, ""}, {999, "999"}, {1000, "999+"}, {5000, "999+"}})
         EXPECT_EQ(XQTrendsReplyCell::lightText(light), text) << light;
     double w = 375, s = (w - 77) / 3;
     std::vector<double> heights = {0, 2 * s + 5, s, s, 2 * s + 5, 2 * s + 5, 2 * s + 5};
@@ -268,7 +269,8 @@ TEST_F(TrendDetailTest, ReplyCellCountsGridAndSheetEntries)
         int32_t author;
         size_t entries; // 回复, 复制, 举报该评论, then 删除 and 加入黑名单
     };
-    for (Case c : {Case{0, false, 10002, 3}, Case{1, false, 10002, 4}, Case{1, true, 10002, 5}, Case{1, true, kViewer, 4}}) {
+    for (Case c :
+         {Case{0, false, 10002, 3}, Case{1, false, 10002, 4}, Case{1, true, 10002, 5}, Case{1, true, kViewer, 4}}) {
         auto reply = std::make_shared<ATTrendReplyModel>();
         reply->trendReplyId = 1;
         reply->isDel = c.isDel;
@@ -328,7 +330,8 @@ TEST_F(TrendDetailTest, TrendCellHeightsFollowTheContentAtEveryWidth)
         EXPECT_DOUBLE_EQ(cell->cellHeight(), 10 + 38 + 40 + 5 + 90 + 15 + 0.5);
 
         // A square picture in the detail variant with a clock-in: the media starts 50 down.
-        auto detail = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQThrendsImageDetailCell", 1);
+        auto detail = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQThrendsImageDetailCell",
+                                                   1);
         auto trend = TrendsTest::trend(1, 1);
         trend->images[0].width = trend->images[0].height = 640;
         trend->content.clear();
@@ -349,8 +352,8 @@ TEST_F(TrendDetailTest, HeaderBarShowsFollowOrDeleteByRights)
         int64_t isDel, isFollow;
         bool follow, remove;
     };
-    for (Case c : {Case{10002, 0, 1, false, false}, Case{10002, 0, 0, true, false}, Case{int32_t(kViewer), 0, 0, false, true},
-                   Case{10002, 1, 0, false, true}}) {
+    for (Case c : {Case{10002, 0, 1, false, false}, Case{10002, 0, 0, true, false},
+                   Case{int32_t(kViewer), 0, 0, false, true}, Case{10002, 1, 0, false, true}}) {
         ATUsersModel author;
         author.userId = c.author;
         author.userName = "潮流小鹿";
@@ -389,7 +392,8 @@ TEST_F(TrendDetailTest, Screenshots)
         settle();
         shoot("trend-detail" + suffix);
 
-        page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top, false);
+        page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top,
+                                                  false);
         letPicturesArrive();
         shoot("trend-detail-replies" + suffix);
         auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(

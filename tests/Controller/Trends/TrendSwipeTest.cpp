@@ -123,7 +123,8 @@ TEST_F(TrendSwipeTest, SwipesRotateThePagesAskForMoreAndRecordLaterSwipes)
     swipe(*container, -1);
     EXPECT_EQ(container->row(), 5);
     // The first swipe each way records nothing; later ones do.
-    std::vector<account_test::Event> expected = {{"trendsDetail", R"({"version_1":"seeRight"})"}, {"trendsDetail", R"({"version_1":"seeLeft"})"}};
+    std::vector<account_test::Event> expected = {{"trendsDetail", R"({"version_1":"seeRight"})"},
+                                                 {"trendsDetail", R"({"version_1":"seeLeft"})"}};
     std::vector<account_test::Event> swipes;
     for (const auto& e : events()) {
         if (e.attributes.find("see") != std::string::npos)
@@ -191,7 +192,8 @@ TEST_F(TrendSwipeTest, Screenshots)
         scroll->setContentOffset({w * 1.4, 0});
         container->scrollViewDidScroll(*scroll);
         settle();
-        std::string path = std::string(TRENDS_SHOTS_DIR) + "/trend-swipe-" + std::to_string(static_cast<int>(w)) + ".png";
+        std::string path = std::string(TRENDS_SHOTS_DIR) + "/trend-swipe-" + std::to_string(static_cast<int>(w)) +
+                           ".png";
         EXPECT_TRUE(kit::testing::screenshot(window_, path));
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
         nav_->popToRootViewControllerAnimated(false);

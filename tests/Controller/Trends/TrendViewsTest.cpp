@@ -38,8 +38,8 @@ public:
 
 class PreviewHost final : public kit::ViewController, public kit::ViewControllerPreviewingDelegate {
 public:
-    std::shared_ptr<kit::ViewController> previewingContextViewControllerForLocation(kit::ViewControllerPreviewing& context,
-                                                                                    kit::Point) override
+    std::shared_ptr<kit::ViewController> previewingContextViewControllerForLocation(
+        kit::ViewControllerPreviewing& context, kit::Point) override
     {
         pressed = context.sourceView();
         return kit::create<kit::ViewController>();
@@ -75,7 +75,15 @@ TEST_F(TrendsTest, TagLabelsSitOnTheAreaThePictureCovers)
     const double kRight = std::nan("");
     std::vector<Case> cases = {
         {"square view, portrait picture, right", {300, 300}, 600, 1200, false, tag("AJ1", 0.5, 0.5, 0), 160, 150, 140},
-        {"square view, portrait picture, left", {300, 300}, 600, 1200, false, tag("AJ1", 0.5, 0.5, 1), kRight, 150, 140},
+        {"square view, portrait picture, left",
+         {300, 300},
+         600,
+         1200,
+         false,
+         tag("AJ1", 0.5, 0.5, 1),
+         kRight,
+         150,
+         140},
         {"square view, landscape picture", {300, 300}, 1200, 600, false, tag("椰子", 0.25, 0.5, 0), 85, 75, 140},
         {"square view, square picture", {300, 300}, 800, 800, false, tag("球鞋", 0.5, 0.2, 0), 160, 150, 50},
         {"tall view, whole view", {300, 400}, 600, 1200, false, tag("Yeezy", 0.1, 0.5, 0), 40, 30, 190},
@@ -240,7 +248,8 @@ TEST_F(TrendsTest, CardGeometryFollowsTheScreenWidth)
         kit::Screen::Preset preset;
         double width, picture, cardHeight, nameFont;
     };
-    for (Case c : {Case{kit::Screen::Preset::compact, 320, 140, 242, 12}, Case{kit::Screen::Preset::standard, 375, 167, 269.5, 12},
+    for (Case c : {Case{kit::Screen::Preset::compact, 320, 140, 242, 12},
+                   Case{kit::Screen::Preset::standard, 375, 167, 269.5, 12},
                    Case{kit::Screen::Preset::large, 414, 187, 289, 14.4}}) {
         SCOPED_TRACE(c.width);
         kit::Screen::configureMain(c.preset);
@@ -346,8 +355,8 @@ TEST_F(TrendsTest, TwoCardRowHidesAMissingCardAndOpensTappedTrendsForMembers)
     row->layoutIfNeeded();
     EXPECT_FALSE(row->leftView()->isHidden());
     EXPECT_TRUE(row->rightView()->isHidden());
-    EXPECT_EQ(row->rightView()->frame(),
-              (kit::Rect{margins.recommendTrendsWidth, 0, margins.recommendTrendsWidth, margins.recommendTrendsHeight}));
+    EXPECT_EQ(row->rightView()->frame(), (kit::Rect{margins.recommendTrendsWidth, 0, margins.recommendTrendsWidth,
+                                                    margins.recommendTrendsHeight}));
 
     row->fillWithLeftModel(left, right);
     ASSERT_TRUE(kit::testing::tap(row->rightView()->trendsImageView()));
@@ -390,7 +399,8 @@ TEST_F(TrendsTest, TopicRowHeightFollowsTheIntroductionAndTheScreenWidth)
         kit::Screen::Preset preset;
         double side, withIntro, withoutIntro;
     };
-    for (Case c : {Case{kit::Screen::Preset::compact, 70.5, 167, 145}, Case{kit::Screen::Preset::standard, 84.25, 180.75, 158.75},
+    for (Case c : {Case{kit::Screen::Preset::compact, 70.5, 167, 145},
+                   Case{kit::Screen::Preset::standard, 84.25, 180.75, 158.75},
                    Case{kit::Screen::Preset::large, 94, 190.5, 168.5}}) {
         kit::Screen::configureMain(c.preset);
         auto row = XQTrendsTopicListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,

@@ -48,7 +48,8 @@ protected:
 // lays out in a window and draws.
 TEST_F(MadeViewsTest, EachViewMadeByCreateIsWholeAndLaysOut)
 {
-    const std::vector<kit::Json> banners = {kit::Json{{"image", ""}, {"type", 1}}, kit::Json{{"image", ""}, {"type", 2}}};
+    const std::vector<kit::Json> banners = {kit::Json{{"image", ""}, {"type", 1}},
+                                            kit::Json{{"image", ""}, {"type", 2}}};
     struct Case {
         std::string name;
         std::function<std::shared_ptr<kit::View>()> make;
@@ -56,18 +57,38 @@ TEST_F(MadeViewsTest, EachViewMadeByCreateIsWholeAndLaysOut)
         kit::Rect frame;
     };
     const std::vector<Case> cases = {
-        {"XQBannerView", [&] { return kit::create<XQBannerView>(banners); },
-         [&] { return XQBannerView::makeWithBannerArray(banners); }, {0, 0, 375, 150}},
-        {"XQLessStyleView", [] { return kit::create<XQLessStyleView>(kit::Rect{}); },
-         [] { return XQLessStyleView::makeWithFrame({}); }, {0, 0, 167, 280}},
-        {"XQSimpleStyleView", [] { return kit::create<XQSimpleStyleView>(kit::Rect{}); },
-         [] { return XQSimpleStyleView::create(); }, {0, 0, 117, 117}},
-        {"XQUserAvatorView", [] { return kit::create<XQUserAvatorView>(); }, [] { return XQUserAvatorView::create(); },
+        {"XQBannerView",
+         [&] { return kit::create<XQBannerView>(banners); },
+         [&] { return XQBannerView::makeWithBannerArray(banners); },
+         {0, 0, 375, 150}},
+        {"XQLessStyleView",
+         [] { return kit::create<XQLessStyleView>(kit::Rect{}); },
+         [] { return XQLessStyleView::makeWithFrame({}); },
+         {0, 0, 167, 280}},
+        {"XQSimpleStyleView",
+         [] { return kit::create<XQSimpleStyleView>(kit::Rect{}); },
+         [] { return XQSimpleStyleView::create(); },
+         {0, 0, 117, 117}},
+        {"XQUserAvatorView",
+         [] { return kit::create<XQUserAvatorView>(); },
+         [] { return XQUserAvatorView::create(); },
          {0, 0, 40, 40}},
-        {"XQCycleScrollView", [] { return kit::create<XQCycleScrollView>(kit::Rect{0, 0, 375, 180}, kit::Size{300, 180}); },
-         [] { return XQCycleScrollView::makeWithFrame({0, 0, 375, 180}, {300, 180}); }, {0, 0, 375, 180}},
-        {"VCTitleScrollView", [] { return kit::create<VCTitleScrollView>(std::vector<std::string>{"推荐", "资讯"}); },
-         [] { return VCTitleScrollView::makeWithTArray({"推荐", "资讯"}, 0xFB4265, 70); }, {0, 0, 375, 40}},
+        {"XQCycleScrollView",
+         [] {
+             return kit::create<XQCycleScrollView>(kit::Rect{0, 0, 375, 180}, kit::Size{300, 180});
+         },
+         [] {
+             return XQCycleScrollView::makeWithFrame({0, 0, 375, 180}, {300, 180});
+         },
+         {0, 0, 375, 180}},
+        {"VCTitleScrollView",
+         [] {
+             return kit::create<VCTitleScrollView>(std::vector<std::string>{"推荐", "资讯"});
+         },
+         [] {
+             return VCTitleScrollView::makeWithTArray({"推荐", "资讯"}, 0xFB4265, 70);
+         },
+         {0, 0, 375, 40}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -231,9 +231,9 @@ TEST_F(SimpleStyleTest, LooksChosenByTheActivityType)
 
 TEST_F(SimpleStyleTest, TapsReportTheListPositionAndTheActivity)
 {
-    auto list = std::make_shared<std::vector<ATTrendCoterieModel>>(std::vector<ATTrendCoterieModel>{
-        trendActivity(publishTrends, "a", 1), trendActivity(publishTrends, "b", 1), liveActivity(3),
-        postActivity("t", "c", false)});
+    auto list = std::make_shared<std::vector<ATTrendCoterieModel>>(
+        std::vector<ATTrendCoterieModel>{trendActivity(publishTrends, "a", 1), trendActivity(publishTrends, "b", 1),
+                                         liveActivity(3), postActivity("t", "c", false)});
     auto cell = makeCell();
     cell->fill(list, 3); // the second row of a list of 4: one preview, two hidden
     auto views = cell->simpleViews();
@@ -295,7 +295,8 @@ TEST_F(SimpleStyleTest, PreviewLooksAndClear)
 TEST_F(SimpleStyleTest, AClearedPreviewIgnoresAPictureStillOnItsWay)
 {
     const std::string url = kHost + "late.jpg";
-    kit::net::ImageLoader::shared().imageCache().storeInMemory(kit::Image::withColor(kit::Color::fromRGB255(200, 0, 0), {8, 8}), url);
+    kit::net::ImageLoader::shared().imageCache().storeInMemory(
+        kit::Image::withColor(kit::Color::fromRGB255(200, 0, 0), {8, 8}), url);
     auto view = XQSimpleStyleView::create({0, 0, 117, 117});
     view->fillWithImageStyle(url, "x");
     view->clear(); // the row is reused for a kind without a picture before the load ends
@@ -309,7 +310,8 @@ TEST_F(SimpleStyleTest, AClearedPreviewIgnoresAPictureStillOnItsWay)
 TEST_F(SimpleStyleTest, Screenshot)
 {
     const std::vector<std::pair<std::string, kit::Color>> pictures = {
-        {kHost + "t0.jpg", kit::Color::fromRGB255(90, 140, 200)}, {kHost + "room.jpg", kit::Color::fromRGB255(200, 120, 60)}};
+        {kHost + "t0.jpg", kit::Color::fromRGB255(90, 140, 200)},
+        {kHost + "room.jpg", kit::Color::fromRGB255(200, 120, 60)}};
     double picture = XQSimpleStyleCell::width() - 2;
     for (auto& [url, colour] : pictures)
         kit::net::ImageLoader::shared().imageCache().storeInMemory(kit::Image::withColor(colour, {picture, picture}, 2),

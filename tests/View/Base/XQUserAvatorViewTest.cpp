@@ -104,7 +104,7 @@ TEST_F(UserAvatorViewTest, BadgeRulesBySizeClassAndGroups)
              Case{45, 3, 12, 1, true, 13, kLogo + "13_26_26.png"}, // an unknown class keeps the last badge
              Case{30, 2, 12, 2, true, 15, kLogo + "15_30_30.png"}, // the first group's badge
              Case{30, 0, 12, 1, true, 10, kLogo + "10_20_20.png"},
-             Case{30, 1, 0, 1, false, 10, kLogo + "10_20_20.png"}, // no real member
+             Case{30, 1, 0, 1, false, 10, kLogo + "10_20_20.png"},  // no real member
              Case{30, 1, 12, 0, false, 10, kLogo + "10_20_20.png"}, // no group
          }) {
         SCOPED_TRACE(testing::Message() << c.side << " pt, class " << c.sizeClass << ", user " << c.userId);

@@ -18,11 +18,15 @@ namespace {
 
 const std::vector<std::string> kSix{"推荐", "球鞋", "潮流", "发售", "视频", "专栏"};
 
-uint32_t hexOf(const kit::Color& c) {
+uint32_t hexOf(const kit::Color& c)
+{
     auto channel = [](double v) { return static_cast<uint32_t>(std::lround(v * 255)); };
     return channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
 }
-uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
+uint32_t rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return r << 16 | g << 8 | b;
+}
 
 struct Recorder : VCTitleScrollViewDelegate {
     std::vector<int64_t> taps;
@@ -31,25 +35,34 @@ struct Recorder : VCTitleScrollViewDelegate {
 
 class TitleScrollViewTest : public kit::testing::VirtualClockTest {
 protected:
-    std::shared_ptr<VCTitleScrollView> makeBar(const std::vector<std::string>& titles = kSix) {
+    std::shared_ptr<VCTitleScrollView> makeBar(const std::vector<std::string>& titles = kSix)
+    {
         auto bar = VCTitleScrollView::makeWithTArray(titles, 0xFB4265);
         bar->setFrame({0, 0, kScreenSize().width, 44});
         advance(0.2); // the first title's delayed growth
         return bar;
     }
     // The owner's paged view: one screen-wide page per title.
-    std::shared_ptr<kit::ScrollView> pagedView(size_t pages) {
+    std::shared_ptr<kit::ScrollView> pagedView(size_t pages)
+    {
         double W = kScreenSize().width;
         auto paged = kit::ScrollView::create({0, 0, W, 400});
         paged->setContentSize({W * static_cast<double>(pages), 400});
         return paged;
     }
     static double scaleOf(const std::shared_ptr<kit::Button>& b) { return b->transform().a; }
-    static uint32_t normalColor(const std::shared_ptr<kit::Button>& b) { return hexOf(b->titleColorForState(kit::ControlState::normal)); }
-    static uint32_t selectedColor(const std::shared_ptr<kit::Button>& b) { return hexOf(b->titleColorForState(kit::ControlState::selected)); }
+    static uint32_t normalColor(const std::shared_ptr<kit::Button>& b)
+    {
+        return hexOf(b->titleColorForState(kit::ControlState::normal));
+    }
+    static uint32_t selectedColor(const std::shared_ptr<kit::Button>& b)
+    {
+        return hexOf(b->titleColorForState(kit::ControlState::selected));
+    }
 };
 
-TEST_F(TitleScrollViewTest, BuildsEqualPiecesWithSeparatorsAndGrowsTheFirstTitle) {
+TEST_F(TitleScrollViewTest, BuildsEqualPiecesWithSeparatorsAndGrowsTheFirstTitle)
+{
     ASSERT_EQ(kScreenSize().width, 320);
     auto bar = VCTitleScrollView::makeWithTArray(kSix, 0xFB4265);
     EXPECT_FALSE(bar->scrollsToTop());
@@ -78,7 +91,8 @@ TEST_F(TitleScrollViewTest, BuildsEqualPiecesWithSeparatorsAndGrowsTheFirstTitle
     EXPECT_DOUBLE_EQ(scaleOf(bar->buttonArray()[0]), 1.2);
 
     bar->setIsVerticalLineHidden(false);
-    for (const auto& line : bar->verticalLineArray()) EXPECT_FALSE(line->isHidden());
+    for (const auto& line : bar->verticalLineArray())
+        EXPECT_FALSE(line->isHidden());
     bar->verticalLineArray()[0]->setHidden(true);
     bar->setIsVerticalLineHidden(false); // unchanged value: nothing happens
     EXPECT_TRUE(bar->verticalLineArray()[0]->isHidden());
@@ -104,7 +118,8 @@ TEST_F(TitleScrollViewTest, BuildsEqualPiecesWithSeparatorsAndGrowsTheFirstTitle
 }
 
 // Colours and scales of the two titles while the paged view stands between pages.
-TEST_F(TitleScrollViewTest, BlendsColoursAndScalesBetweenPages) {
+TEST_F(TitleScrollViewTest, BlendsColoursAndScalesBetweenPages)
+{
     struct Title {
         uint32_t normal, selected;
         double scale;
@@ -118,11 +133,22 @@ TEST_F(TitleScrollViewTest, BlendsColoursAndScalesBetweenPages) {
     const Title rest{0xAAAABB, 0xFB4265, 1.0};
     const Title chosen{0xAAAABB, 0xFB4265, 1.2};
     const std::vector<Case> cases = {
-        {"halfway to the second page", 0, 160, {{0, {0xAAAABB, rgb(211, 118, 144), 1.1}}, {1, {rgb(210, 118, 144), 0xFB4265, 1.1}}, {2, rest}}},
-        {"a quarter to the second page", 0, 80, {{0, {0xAAAABB, rgb(231, 92, 122), 1.15}}, {1, {rgb(190, 144, 166), 0xFB4265, 1.05}}}},
-        {"three quarters back from the second page", 1, 240,
+        {"halfway to the second page",
+         0,
+         160,
+         {{0, {0xAAAABB, rgb(211, 118, 144), 1.1}}, {1, {rgb(210, 118, 144), 0xFB4265, 1.1}}, {2, rest}}},
+        {"a quarter to the second page",
+         0,
+         80,
+         {{0, {0xAAAABB, rgb(231, 92, 122), 1.15}}, {1, {rgb(190, 144, 166), 0xFB4265, 1.05}}}},
+        {"three quarters back from the second page",
+         1,
+         240,
          {{0, {rgb(190, 144, 166), 0xFB4265, 1.05}}, {1, {0xAAAABB, rgb(231, 92, 122), 1.15}}}},
-        {"a tenth toward the last page", 4, 4 * 320 + 32, {{4, {0xAAAABB, rgb(243, 76, 109), 1.18}}, {5, {rgb(178, 160, 179), 0xFB4265, 1.02}}}},
+        {"a tenth toward the last page",
+         4,
+         4 * 320 + 32,
+         {{4, {0xAAAABB, rgb(243, 76, 109), 1.18}}, {5, {rgb(178, 160, 179), 0xFB4265, 1.02}}}},
         {"exactly on a page", 0, 320, {{0, chosen}, {1, rest}}},
         {"bounce before the first page", 0, -40, {{0, chosen}, {1, rest}}},
         {"pulled past the last page", 5, 5 * 320 + 40, {{5, chosen}, {4, rest}}},
@@ -143,7 +169,8 @@ TEST_F(TitleScrollViewTest, BlendsColoursAndScalesBetweenPages) {
     }
 }
 
-TEST_F(TitleScrollViewTest, SelectingUndoesBlendsAndScalingCanBeOff) {
+TEST_F(TitleScrollViewTest, SelectingUndoesBlendsAndScalingCanBeOff)
+{
     auto bar = makeBar();
     auto paged = pagedView(6);
     paged->setContentOffset({160, 0});
@@ -177,13 +204,15 @@ TEST_F(TitleScrollViewTest, SelectingUndoesBlendsAndScalingCanBeOff) {
     flat->didScroll(*paged);
     flat->updateSelectIndex(2);
     advance(0.3);
-    for (const auto& b : flat->buttonArray()) EXPECT_DOUBLE_EQ(scaleOf(b), 1.0);
+    for (const auto& b : flat->buttonArray())
+        EXPECT_DOUBLE_EQ(scaleOf(b), 1.0);
     EXPECT_EQ(normalColor(flat->buttonArray()[1]), 0xAAAABBu);
 }
 
 // Where the strip scrolls so that the chosen title shows with a neighbour (6 titles of 70 points on
 // a 320-point screen; the strip can rest between 0 and 100).
-TEST_F(TitleScrollViewTest, TapsScrollTheTitleIntoViewAndTellTheDelegate) {
+TEST_F(TitleScrollViewTest, TapsScrollTheTitleIntoViewAndTellTheDelegate)
+{
     struct Case {
         double from;
         size_t tapped;
@@ -202,11 +231,13 @@ TEST_F(TitleScrollViewTest, TapsScrollTheTitleIntoViewAndTellTheDelegate) {
         EXPECT_DOUBLE_EQ(bar->contentOffset().x, c.to) << "from " << c.from << " tapping " << c.tapped;
         EXPECT_EQ(recorder->taps, std::vector<int64_t>{static_cast<int64_t>(c.tapped)});
         EXPECT_EQ(bar->currentPage(), static_cast<int64_t>(c.tapped));
-        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bar->buttonArray()[i]->isSelected(), i == c.tapped);
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(bar->buttonArray()[i]->isSelected(), i == c.tapped);
     }
 }
 
-TEST_F(TitleScrollViewTest, ATapHoldsOffBlendingForHalfASecond) {
+TEST_F(TitleScrollViewTest, ATapHoldsOffBlendingForHalfASecond)
+{
     auto bar = makeBar();
     auto recorder = std::make_shared<Recorder>();
     bar->setTitleDelegate(recorder);
@@ -233,11 +264,13 @@ TEST_F(TitleScrollViewTest, ATapHoldsOffBlendingForHalfASecond) {
     EXPECT_EQ(recorder->taps, (std::vector<int64_t>{0, 2}));
 }
 
-TEST_F(TitleScrollViewTest, FontAppliesToEveryTitleAndARebuildKeepsTheCurrentPage) {
+TEST_F(TitleScrollViewTest, FontAppliesToEveryTitleAndARebuildKeepsTheCurrentPage)
+{
     auto bar = makeBar();
     auto font = kit::Font::systemFont(12);
     bar->setTitleFont(font);
-    for (const auto& b : bar->buttonArray()) EXPECT_EQ(b->titleLabel()->font().pointSize(), 12);
+    for (const auto& b : bar->buttonArray())
+        EXPECT_EQ(b->titleLabel()->font().pointSize(), 12);
     bar->updateSelectIndex(2);
     advance(0.3);
     bar->updateTitles(kSix);

@@ -33,7 +33,8 @@
 
 namespace {
 
-std::shared_ptr<ATTrendModel> trend(int32_t trendId, int32_t fav, int32_t isFav) {
+std::shared_ptr<ATTrendModel> trend(int32_t trendId, int32_t fav, int32_t isFav)
+{
     auto t = std::make_shared<ATTrendModel>();
     t->trendId = trendId;
     t->fav = fav;
@@ -55,20 +56,30 @@ struct Owner : XQLessStyleCellDelegate {
     std::weak_ptr<XQLessStyleCell> cell;
     bool send = false;
     std::vector<std::string> calls;
-    void favTaped(const std::shared_ptr<ATTrendModel>& model) override {
+    void favTaped(const std::shared_ptr<ATTrendModel>& model) override
+    {
         calls.push_back("fav " + std::to_string(model->trendId));
-        if (auto c = cell.lock(); c && send) c->sendFav(model);
+        if (auto c = cell.lock(); c && send)
+            c->sendFav(model);
     }
-    void replyTaped(const std::shared_ptr<ATTrendModel>& model) override { calls.push_back("reply " + std::to_string(model->trendId)); }
-    void didSelected(const std::shared_ptr<ATTrendModel>& model) override { calls.push_back("open " + std::to_string(model->trendId)); }
+    void replyTaped(const std::shared_ptr<ATTrendModel>& model) override
+    {
+        calls.push_back("reply " + std::to_string(model->trendId));
+    }
+    void didSelected(const std::shared_ptr<ATTrendModel>& model) override
+    {
+        calls.push_back("open " + std::to_string(model->trendId));
+    }
     void enterMyPage(const ATUsersModel& user) override { calls.push_back("member " + std::to_string(user.userId)); }
 };
 
 class LessStyleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         home_ = std::filesystem::temp_directory_path() /
-                ("kiv-less-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("kiv-less-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(home_);
         kit::files::setHome(home_.string());
         kit::UserDefaults::resetStandard();
@@ -82,7 +93,8 @@ protected:
         owner_->cell = cell_;
         cell_->setDelegate(owner_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kit::RunLoop::main().runUntilIdle();
         sandbox_.reset();
         ::unsetenv("KIV_APP_TOKEN");
@@ -94,7 +106,8 @@ protected:
         std::filesystem::remove_all(home_, ec);
     }
 
-    void loginToSandbox() {
+    void loginToSandbox()
+    {
         sandbox_ = std::make_unique<sandbox::InProcess>();
         ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
@@ -107,7 +120,8 @@ protected:
         KQUserManager::sharedInstance().saveUser(profile, token);
     }
 
-    void waitForAnswer(const std::string& path) {
+    void waitForAnswer(const std::string& path)
+    {
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(path).empty(); }, 10));
         kit::RunLoop::main().runFor(0.2);
     }
@@ -118,7 +132,8 @@ protected:
     std::shared_ptr<Owner> owner_;
 };
 
-TEST_F(LessStyleTest, RowOfTwoCardsLaidOutForTheScreen) {
+TEST_F(LessStyleTest, RowOfTwoCardsLaidOutForTheScreen)
+{
     EXPECT_DOUBLE_EQ(XQLessStyleCell::cellHeight(), 248);
     cell_->layoutIfNeeded();
     EXPECT_EQ(cell_->leftView()->frame(), (kit::Rect{0, 0, 160, 248}));
@@ -135,7 +150,8 @@ TEST_F(LessStyleTest, RowOfTwoCardsLaidOutForTheScreen) {
     EXPECT_EQ(card->titleLabel()->frame().maxX(), 145);
 }
 
-TEST_F(LessStyleTest, FillsTheLeftCardAndEmptiesTheRightOne) {
+TEST_F(LessStyleTest, FillsTheLeftCardAndEmptiesTheRightOne)
+{
     auto left = trend(2001, 5, 2);
     cell_->fill(left, nullptr);
     auto card = cell_->leftView();
@@ -177,7 +193,8 @@ TEST_F(LessStyleTest, FillsTheLeftCardAndEmptiesTheRightOne) {
     EXPECT_TRUE(owner_->calls.empty());
 }
 
-TEST_F(LessStyleTest, LikeTapsChangeTheModelAtOnce) {
+TEST_F(LessStyleTest, LikeTapsChangeTheModelAtOnce)
+{
     struct Case {
         int32_t fav, isFav;
         int32_t favAfter, isFavAfter;
@@ -203,7 +220,8 @@ TEST_F(LessStyleTest, LikeTapsChangeTheModelAtOnce) {
 }
 
 // The like and reply buttons take their size from their pictures: a finger on them reaches them.
-TEST_F(LessStyleTest, LikeAndReplyButtonsAreTappable) {
+TEST_F(LessStyleTest, LikeAndReplyButtonsAreTappable)
+{
     auto window = kit::Window::create({0, 0, 320, 568});
     window->makeKeyAndVisible();
     window->addSubview(cell_);
@@ -223,7 +241,8 @@ TEST_F(LessStyleTest, LikeAndReplyButtonsAreTappable) {
     cell_->removeFromSuperview();
 }
 
-TEST_F(LessStyleTest, ARefusedLikeIsTakenBack) {
+TEST_F(LessStyleTest, ARefusedLikeIsTakenBack)
+{
     loginToSandbox();
     owner_->send = true;
     auto gone = trend(99999, 5, 0); // deleted on the server

@@ -4,15 +4,18 @@
 
 namespace {
 
-TEST(Crypto, Md5InLowerCaseHex) {
+TEST(Crypto, Md5InLowerCaseHex)
+{
     EXPECT_EQ(kit::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(kit::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(kit::md5Hex("球鞋"), "51cedc9829ab15693fc30a5717214f03");
 }
 
-TEST(Crypto, Base64WithoutLineBreaks) {
+TEST(Crypto, Base64WithoutLineBreaks)
+{
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string(1, '\0') + "\xff", "AP8="},
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string(1, '\0') + "\xff", "AP8="},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(kit::base64Encode(plain), encoded);
@@ -27,7 +30,8 @@ TEST(Crypto, Base64WithoutLineBreaks) {
         EXPECT_FALSE(kit::base64Decode(bad)) << bad;
 }
 
-TEST(Crypto, GzipRoundTripAndDamage) {
+TEST(Crypto, GzipRoundTripAndDamage)
+{
     std::string text;
     for (int i = 0; i < 1000; ++i)
         text += "event " + std::to_string(i) + " 球鞋\n";

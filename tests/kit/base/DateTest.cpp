@@ -7,7 +7,8 @@ namespace {
 
 namespace date = kit::date;
 
-TEST(Date, NowAndMilliseconds) {
+TEST(Date, NowAndMilliseconds)
+{
     kit::Clock::useVirtual(1.5);
     EXPECT_EQ(date::now(), 1.5);
     EXPECT_EQ(date::millisecondsSince1970(date::now()), 1500);
@@ -18,7 +19,8 @@ TEST(Date, NowAndMilliseconds) {
     EXPECT_EQ(date::fromReferenceDate(0), 978307200.0);
 }
 
-TEST(Date, FormatAndParseInAZone) {
+TEST(Date, FormatAndParseInAZone)
+{
     const kit::Date moment = 1'700'000'000; // 2023-11-14 22:13:20 UTC
     EXPECT_EQ(date::format(moment, "yyyy-MM-dd HH:mm:ss", "UTC"), "2023-11-14 22:13:20");
     EXPECT_EQ(date::format(moment, "yyyy-MM-dd HH:mm", "Asia/Shanghai"), "2023-11-15 06:13");
@@ -29,7 +31,8 @@ TEST(Date, FormatAndParseInAZone) {
     EXPECT_FALSE(date::parse("2023-13-40 06:13:20", "yyyy-MM-dd HH:mm:ss", "UTC"));
 }
 
-TEST(Date, CalendarComponentsAndDays) {
+TEST(Date, CalendarComponentsAndDays)
+{
     const kit::Date moment = 1'700'000'000;
     auto c = date::components(moment, "Asia/Shanghai");
     EXPECT_EQ(c.year, 2023);

@@ -13,7 +13,8 @@ namespace {
 namespace files = kit::files;
 using FilesTest = TempHome;
 
-TEST_F(FilesTest, AppFoldersAreMadeUnderTheHome) {
+TEST_F(FilesTest, AppFoldersAreMadeUnderTheHome)
+{
     EXPECT_EQ(files::home(), home);
     EXPECT_EQ(files::documentsFolder(), home + "/Documents");
     EXPECT_EQ(files::cachesFolder(), home + "/Library/Caches");
@@ -24,13 +25,15 @@ TEST_F(FilesTest, AppFoldersAreMadeUnderTheHome) {
     EXPECT_EQ(files::join("a/", "/b"), "a/b");
 }
 
-TEST_F(FilesTest, MissingHomeIsCreatedOnDemand) {
+TEST_F(FilesTest, MissingHomeIsCreatedOnDemand)
+{
     files::setHome(home + "/not/yet/there/");
     EXPECT_EQ(files::home(), home + "/not/yet/there");
     EXPECT_TRUE(files::isDirectory(files::documentsFolder()));
 }
 
-TEST_F(FilesTest, AtomicWriteReadSizesAndRemove) {
+TEST_F(FilesTest, AtomicWriteReadSizesAndRemove)
+{
     const std::string folder = files::join(files::documentsFolder(), "cache/warp");
     const std::string a = folder + "/a.bin";
     ASSERT_TRUE(files::writeAtomically(a, std::string(524288, 'a')));
@@ -40,7 +43,8 @@ TEST_F(FilesTest, AtomicWriteReadSizesAndRemove) {
     EXPECT_EQ(files::folderSize(folder), 1048576u);
     EXPECT_EQ(files::folderSize(folder + "/missing"), 0u);
     EXPECT_EQ(files::enumerate(folder), (std::vector<std::string>{"a.bin", "sub"}));
-    EXPECT_EQ(files::enumerate(folder, files::Recursion::deep), (std::vector<std::string>{"a.bin", "sub", "sub/b.bin"}));
+    EXPECT_EQ(files::enumerate(folder, files::Recursion::deep),
+              (std::vector<std::string>{"a.bin", "sub", "sub/b.bin"}));
     EXPECT_EQ(files::enumerate(folder), (std::vector<std::string>{"a.bin", "sub"})) << "no temporary file is left";
 
     ASSERT_TRUE(files::writeAtomically(a, "new"));
@@ -58,7 +62,8 @@ TEST_F(FilesTest, AtomicWriteReadSizesAndRemove) {
 
 // What the app keeps is private from its creation, whatever the process's umask lets through:
 // folders 0700, files 0600 (or the mode asked for); an existing home is closed to others at start.
-TEST_F(FilesTest, FoldersAndFilesArePrivateFromTheirCreation) {
+TEST_F(FilesTest, FoldersAndFilesArePrivateFromTheirCreation)
+{
     const mode_t previous = ::umask(022);
     struct stat info {};
     ASSERT_TRUE(files::writeAtomically(home + "/a/b/c.json", "{}"));
@@ -81,7 +86,8 @@ TEST_F(FilesTest, FoldersAndFilesArePrivateFromTheirCreation) {
 
 // Temporary files of atomic writes that a killed process left behind go at the next start, and
 // nothing else does.
-TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAtStart) {
+TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAtStart)
+{
     const std::string prefs = files::preferencesFolder();
     const std::vector<std::string> stale = {prefs + "/.defaults.json.aB3xZ9", home + "/Library/Caches/.kiv.log.000000",
                                             home + "/Library/Secure/.secure.json.Qq1234"};
@@ -98,7 +104,8 @@ TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAtStart) {
         EXPECT_TRUE(files::exists(path)) << path;
 }
 
-TEST_F(FilesTest, ModificationDatesAndMove) {
+TEST_F(FilesTest, ModificationDatesAndMove)
+{
     const std::string a = files::join(files::cachesFolder(), "x.txt");
     ASSERT_TRUE(files::writeAtomically(a, "x"));
     ASSERT_TRUE(files::setModificationDate(a, 1'600'000'000.5));

@@ -20,7 +20,8 @@ struct CompactCase {
     const char* expected;
 };
 
-TEST(Json, CompactWriterMatchesThePlatformWriter) {
+TEST(Json, CompactWriterMatchesThePlatformWriter)
+{
     const CompactCase cases[] = {
         {"solidus", "http://a.b/c", R"("http:\/\/a.b\/c")"},
         {"quotes and backslash", "say \"hi\" \\ ok", R"("say \"hi\" \\ ok")"},
@@ -48,7 +49,8 @@ TEST(Json, CompactWriterMatchesThePlatformWriter) {
         {"null", nullptr, "null"},
         {"empty list", Json::array(), "[]"},
         {"empty object", Json::object(), "{}"},
-        {"nested", Json::parse(R"({"b":[1,"x/y",{"c":null}],"a":{"d":[]}})"), R"({"b":[1,"x\/y",{"c":null}],"a":{"d":[]}})"},
+        {"nested", Json::parse(R"({"b":[1,"x/y",{"c":null}],"a":{"d":[]}})"),
+         R"({"b":[1,"x\/y",{"c":null}],"a":{"d":[]}})"},
         {"key escaped too", Json{{"a/b", 1}}, R"({"a\/b":1})"},
         {"list of text", Json::array({"abc"}), R"(["abc"])"},
     };
@@ -56,7 +58,8 @@ TEST(Json, CompactWriterMatchesThePlatformWriter) {
         EXPECT_EQ(kit::json::compact(c.value), c.expected) << c.name;
 }
 
-TEST(Json, CompactWriterKeepsInsertionOrder) {
+TEST(Json, CompactWriterKeepsInsertionOrder)
+{
     Json object;
     object["z"] = 1;
     object["a"] = 2;
@@ -64,7 +67,8 @@ TEST(Json, CompactWriterKeepsInsertionOrder) {
     EXPECT_EQ(kit::json::compact(object), R"({"z":1,"a":2,"m":3})");
 }
 
-TEST(Json, ParseAcceptsBareValuesAndRejectsGarbage) {
+TEST(Json, ParseAcceptsBareValuesAndRejectsGarbage)
+{
     EXPECT_EQ(kit::json::parse("5"), Json(5));
     EXPECT_EQ(kit::json::parse("\"a\""), Json("a"));
     EXPECT_EQ(kit::json::parse("null"), Json(nullptr));
@@ -78,7 +82,8 @@ TEST(Json, ParseAcceptsBareValuesAndRejectsGarbage) {
 }
 
 // The same value, type by type: a number that is unsigned in one and signed in the other differs.
-bool sameValue(const Json& a, const Json& b) {
+bool sameValue(const Json& a, const Json& b)
+{
     if (a.type() != b.type())
         return false;
     if (a.is_array()) {
@@ -106,17 +111,77 @@ bool sameValue(const Json& a, const Json& b) {
 
 // kit::json::parse reads answers through a fast parser; what it builds, accepts and refuses must be
 // what the library's own parser gives for the same text.
-TEST(Json, ParseGivesTheLibraryParsersValues) {
+TEST(Json, ParseGivesTheLibraryParsersValues)
+{
     const std::vector<std::string> texts = {
-        "0", "-0", "-0.0", "0.0", "[-0,1]", "{\"a\":-0}", "[-0e1]", "\"-0\"", "[\"-0\",0]", "12", "-12", "9223372036854775807", "9223372036854775808", "18446744073709551615",
-        "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "123456789012345678901234567890",
-        "1e2", "1E-2", "2.5", "-2.5e+3", "1e400", "-1e400", "1e-400", "0.1", "3.141592653589793238462643383279",
-        "true", "false", "null", "\"\"", R"("a\/b\"c\\d\n\t\u0041\u00e9\u4e2d")", "\"\\ud83d\\ude00\"",
-        "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"鞋\"", "\"\xed\xa0\x80\"", "\"\xc0\xaf\"",
-        "[]", "{}", "[1,2.5,\"x\",null,true,{\"a\":[{}]}]", R"({"b":1,"a":2})", R"({"a":1,"b":2,"a":3})",
-        R"({"a":{"x":1},"a":[2]})", " \t\r\n[ 1 , 2 ]\n", "\"a\x01\"", "[1,]", "{\"a\":}", "01", "1.", ".5", "+1",
-        "-", "NaN", "Infinity", "[1 2]", "{\"a\" 1}", "\"\\x\"", "\"\\u12\"", "tru", "nul", "[", "]",
-        std::string("[1,\0]", 5), std::string("\"a\0b\"", 5), "\"\xff\"", "1 2",
+        "0",
+        "-0",
+        "-0.0",
+        "0.0",
+        "[-0,1]",
+        "{\"a\":-0}",
+        "[-0e1]",
+        "\"-0\"",
+        "[\"-0\",0]",
+        "12",
+        "-12",
+        "9223372036854775807",
+        "9223372036854775808",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "123456789012345678901234567890",
+        "1e2",
+        "1E-2",
+        "2.5",
+        "-2.5e+3",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "0.1",
+        "3.141592653589793238462643383279",
+        "true",
+        "false",
+        "null",
+        "\"\"",
+        R"("a\/b\"c\\d\n\t\u0041\u00e9\u4e2d")",
+        "\"\\ud83d\\ude00\"",
+        "\"\\ud800\"",
+        "\"\\udc00\"",
+        "\"\\ud800\\u0041\"",
+        "\"鞋\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xc0\xaf\"",
+        "[]",
+        "{}",
+        "[1,2.5,\"x\",null,true,{\"a\":[{}]}]",
+        R"({"b":1,"a":2})",
+        R"({"a":1,"b":2,"a":3})",
+        R"({"a":{"x":1},"a":[2]})",
+        " \t\r\n[ 1 , 2 ]\n",
+        "\"a\x01\"",
+        "[1,]",
+        "{\"a\":}",
+        "01",
+        "1.",
+        ".5",
+        "+1",
+        "-",
+        "NaN",
+        "Infinity",
+        "[1 2]",
+        "{\"a\" 1}",
+        "\"\\x\"",
+        "\"\\u12\"",
+        "tru",
+        "nul",
+        "[",
+        "]",
+        std::string("[1,\0]", 5),
+        std::string("\"a\0b\"", 5),
+        "\"\xff\"",
+        "1 2",
     };
     for (const auto& text : texts) {
         const Json expected = Json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -131,7 +196,8 @@ TEST(Json, ParseGivesTheLibraryParsersValues) {
     }
 }
 
-TEST(Json, RoundTripKeepsValues) {
+TEST(Json, RoundTripKeepsValues)
+{
     const char* text = R"({"id":12,"name":"鞋\/\"x\"","ratio":0.25,"ok":true,"tags":["a",{"b":-1}],"none":null})";
     auto value = kit::json::parse(text);
     ASSERT_TRUE(value);
@@ -139,7 +205,8 @@ TEST(Json, RoundTripKeepsValues) {
     EXPECT_EQ(kit::json::parse(kit::json::pretty(*value)), value);
 }
 
-TEST(Json, LenientReadsByKey) {
+TEST(Json, LenientReadsByKey)
+{
     Json o = Json::parse(R"({"n":12,"f":2.5,"t":"42abc","x":"x","b":true,"z":null,"l":[1],"d":{"k":1},"big":1e30})");
     using namespace kit::json;
     EXPECT_EQ(text(o, "n"), "12");
@@ -174,7 +241,8 @@ TEST(Json, LenientReadsByKey) {
 }
 
 // The value class keeps the JSON library's rules for building, changing and reading values.
-TEST(Json, ValuesFollowTheLibraryRules) {
+TEST(Json, ValuesFollowTheLibraryRules)
+{
     struct Case {
         const char* name;
         Json value;
@@ -202,7 +270,8 @@ TEST(Json, ValuesFollowTheLibraryRules) {
     object.push_back({"c", 3});
     EXPECT_EQ(object.dump(), R"({"b":1,"a":{"nested":true},"c":3})");
     std::string keys;
-    for (const auto& [key, value] : object.items()) keys += key + "=" + value.dump() + ";";
+    for (const auto& [key, value] : object.items())
+        keys += key + "=" + value.dump() + ";";
     EXPECT_EQ(keys, R"(b=1;a={"nested":true};c=3;)");
     EXPECT_EQ(object.erase("a"), 1u);
     EXPECT_EQ(object.erase("missing"), 0u);
@@ -214,7 +283,8 @@ TEST(Json, ValuesFollowTheLibraryRules) {
     list[5] = nullptr; // grows to the index
     EXPECT_EQ(list.dump(), R"([1,"two",[3,4],null,null,null])");
     std::string indexes;
-    for (const auto& [key, value] : list.items()) indexes += key;
+    for (const auto& [key, value] : list.items())
+        indexes += key;
     EXPECT_EQ(indexes, "012345");
 
     EXPECT_EQ(Json(2.5).get<int>(), 2);
@@ -232,7 +302,8 @@ TEST(Json, ValuesFollowTheLibraryRules) {
     EXPECT_EQ(moved.size(), 2u);
 }
 
-TEST(Json, WrongUseThrowsTheLibraryErrors) {
+TEST(Json, WrongUseThrowsTheLibraryErrors)
+{
     EXPECT_THROW((void)Json("text").get<int>(), std::exception);
     EXPECT_THROW((void)Json(1).get<std::vector<int>>(), std::exception);
     EXPECT_THROW((void)Json(5).value("a", 1), std::exception);
@@ -243,7 +314,8 @@ TEST(Json, WrongUseThrowsTheLibraryErrors) {
     EXPECT_TRUE(Json::parse("{", nullptr, false).is_discarded());
 }
 
-TEST(Json, OutsideNumbersConvertToIntegersWithinTheirRange) {
+TEST(Json, OutsideNumbersConvertToIntegersWithinTheirRange)
+{
     const double nan = std::nan("");
     struct Case {
         double value;

@@ -13,7 +13,8 @@ using kit::Json;
 namespace log = kit::log;
 using LogTest = TempHome;
 
-TEST_F(LogTest, QuietInTestsAndWritesTheFileWhenAsked) {
+TEST_F(LogTest, QuietInTestsAndWritesTheFileWhenAsked)
+{
     if (std::getenv("KIV_TEST") && !std::getenv("KIV_LOG_LEVEL")) {
         EXPECT_EQ(log::level(), log::Level::warning);
         EXPECT_FALSE(log::enabled(log::Level::info));
@@ -31,7 +32,8 @@ TEST_F(LogTest, QuietInTestsAndWritesTheFileWhenAsked) {
     EXPECT_EQ(text->find("not written"), std::string::npos);
 }
 
-TEST(LogRedaction, SecretsNeverReachALog) {
+TEST(LogRedaction, SecretsNeverReachALog)
+{
     Json params = Json::parse(R"({"userId":7,"token":"t0k","loginToken":"abc","password":"p","sign":"s",
         "nested":[{"pwd":"x","name":"n"}],"Authorization":"Bearer q"})");
     const std::string out = kit::json::compact(log::redact(params));

@@ -152,19 +152,21 @@ TEST(NotificationCenterTest, DeliversByNameAndSenderUntilTheTokenGoes)
     auto any = center.addObserver("kNotificationInitFinished", [&](const kit::Notification& n) {
         got.push_back("any:" + (n.userInfo.is_object() ? n.userInfo.value("k", std::string()) : std::string()));
     });
-    auto fromSender = center.addObserver("kNotificationInitFinished",
-                                         [&](const kit::Notification&) { got.push_back("sender"); }, sender.get());
+    auto fromSender = center.addObserver(
+        "kNotificationInitFinished", [&](const kit::Notification&) { got.push_back("sender"); }, sender.get());
     auto everything = center.addObserver("", [&](const kit::Notification& n) { got.push_back("all:" + n.name); });
 
     center.post("kNotificationInitFinished", sender, {{"k", "v"}});
     center.post("kNotificationInitFinished", stranger);
     center.post("other");
-    EXPECT_EQ(got, (std::vector<std::string>{"any:v", "sender", "all:kNotificationInitFinished", "any:",
-                                              "all:kNotificationInitFinished", "all:other"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"any:v", "sender", "all:kNotificationInitFinished",
+                                             "any:", "all:kNotificationInitFinished", "all:other"}));
 
     got.clear();
     any.reset();
-    { auto moved = std::move(fromSender); }
+    {
+        auto moved = std::move(fromSender);
+    }
     center.post("kNotificationInitFinished", sender);
     EXPECT_EQ(got, (std::vector<std::string>{"all:kNotificationInitFinished"}));
 }

@@ -10,7 +10,8 @@
 // A fresh, private app home for one test, removed afterwards.
 class TempHome : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern = ::testing::TempDir() + "kiv-home-XXXXXX";
         char* made = ::mkdtemp(pattern.data());
         ASSERT_NE(made, nullptr);
@@ -18,7 +19,8 @@ protected:
         previousHome = kit::files::home();
         kit::files::setHome(home);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kit::files::setHome(previousHome);
         kit::files::remove(home);
     }

@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(Text, Utf16LengthsOfCjkAndEmoji) {
+TEST(Text, Utf16LengthsOfCjkAndEmoji)
+{
     EXPECT_EQ(kit::utf16Length(""), 0u);
     EXPECT_EQ(kit::utf16Length("abc"), 3u);
     EXPECT_EQ(kit::utf16Length("球鞋"), 2u);
@@ -18,7 +19,8 @@ TEST(Text, Utf16LengthsOfCjkAndEmoji) {
     EXPECT_EQ(kit::utf16Length("\xff"), 1u);
 }
 
-TEST(Text, IndexesAndSubstringsNeverSplitAPair) {
+TEST(Text, IndexesAndSubstringsNeverSplitAPair)
+{
     const std::string s = "a😀球b";
     EXPECT_EQ(kit::utf8Offset(s, 1), 1u);
     EXPECT_EQ(kit::utf8Offset(s, 2), 1u); // inside the pair: back to its start
@@ -38,7 +40,8 @@ TEST(Text, IndexesAndSubstringsNeverSplitAPair) {
     EXPECT_EQ(kit::toUtf16(s).size(), 5u);
 }
 
-TEST(Text, ComposedCharacters) {
+TEST(Text, ComposedCharacters)
+{
     auto pieces = kit::composedCharacters("e\u0301球👍🏽\r\n1️⃣");
     ASSERT_EQ(pieces.size(), 5u);
     EXPECT_EQ(pieces[0], "e\u0301");
@@ -49,7 +52,8 @@ TEST(Text, ComposedCharacters) {
     EXPECT_EQ(ranges[1], (kit::TextRange{1, 2}));
 }
 
-TEST(Text, TrimRemovesWhiteSpaceAndLineBreaks) {
+TEST(Text, TrimRemovesWhiteSpaceAndLineBreaks)
+{
     EXPECT_EQ(kit::trim("  a b \n\t"), "a b");
     EXPECT_EQ(kit::trim("\u3000球鞋\u2028"), "球鞋");
     EXPECT_EQ(kit::trim(" \r\n "), "");
@@ -59,7 +63,8 @@ TEST(Text, TrimRemovesWhiteSpaceAndLineBreaks) {
     EXPECT_EQ(kit::replaceOccurrences("a.b.c", ".", "::"), "a::b::c");
 }
 
-TEST(Text, LeadingNumberReadings) {
+TEST(Text, LeadingNumberReadings)
+{
     struct Case {
         const char* text;
         int32_t intValue;
@@ -108,7 +113,8 @@ TEST(Text, LeadingNumberReadings) {
     EXPECT_LT(kit::doubleValue("2.10"), kit::doubleValue("2.9"));
 }
 
-TEST(Text, NumbersAsThePlatformPrintsThem) {
+TEST(Text, NumbersAsThePlatformPrintsThem)
+{
     EXPECT_EQ(kit::numberText(5), "5");
     EXPECT_EQ(kit::numberText(-12L), "-12");
     EXPECT_EQ(kit::numberText(uint64_t{18446744073709551615ull}), "18446744073709551615");
@@ -133,7 +139,8 @@ TEST(Text, NumbersAsThePlatformPrintsThem) {
     }
 }
 
-TEST(Text, PercentEscaping) {
+TEST(Text, PercentEscaping)
+{
     EXPECT_EQ(kit::percentEscape("a b&c=d/球~"), "a%20b%26c%3Dd%2F%E7%90%83~");
     EXPECT_EQ(kit::percentEscape("a b&c=d/?", kit::kUrlQueryAllowedCharacters), "a%20b&c=d/?");
     EXPECT_EQ(kit::percentUnescape("a%20b%E7%90%83+"), "a b球+");
@@ -143,7 +150,8 @@ TEST(Text, PercentEscaping) {
     EXPECT_FALSE(kit::percentUnescape("%ff"));
 }
 
-TEST(Text, RegexSearchReplaceAndRanges) {
+TEST(Text, RegexSearchReplaceAndRanges)
+{
     auto email = kit::Regex::compile("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}");
     ASSERT_TRUE(email);
     EXPECT_TRUE(email->fullMatch("a.b@x.cn"));
@@ -151,7 +159,8 @@ TEST(Text, RegexSearchReplaceAndRanges) {
     EXPECT_FALSE(email->fullMatch("a@x.abcdef"));
     EXPECT_TRUE(email->search("mail me: a.b@x.cn!"));
 
-    auto anchor = kit::Regex::compile("<a.*?color=\"(.*?)\".*?>(.*?)</a>|<a.*?href=\"(.*?)\">(.*?)</a>", kit::Regex::dotAll);
+    auto anchor = kit::Regex::compile("<a.*?color=\"(.*?)\".*?>(.*?)</a>|<a.*?href=\"(.*?)\">(.*?)</a>",
+                                      kit::Regex::dotAll);
     ASSERT_TRUE(anchor);
     auto matches = anchor->allMatches("😀 <a color=\"FF4455\">new</a> and <a href=\"u\">mo\nre</a>");
     ASSERT_EQ(matches.size(), 2u);
@@ -169,7 +178,8 @@ TEST(Text, RegexSearchReplaceAndRanges) {
     EXPECT_TRUE(kit::Regex::compile("a*")->allMatches("bbb").size() > 0); // empty matches end
 }
 
-TEST(Text, RegexSearchesStopAtTheirStepLimit) {
+TEST(Text, RegexSearchesStopAtTheirStepLimit)
+{
     // A pattern that backtracks exponentially on a text that almost matches.
     auto nested = kit::Regex::compile("(a+)+$");
     ASSERT_TRUE(nested);
@@ -185,7 +195,8 @@ TEST(Text, RegexSearchesStopAtTheirStepLimit) {
     auto word = kit::Regex::compile("<a>(\\d+)</a>");
     ASSERT_TRUE(word);
     std::string many;
-    for (int i = 0; i < 100000; ++i) many += "<a>" + std::to_string(i) + "</a> ";
+    for (int i = 0; i < 100000; ++i)
+        many += "<a>" + std::to_string(i) + "</a> ";
     auto all = word->allMatchesWithinLimit(many);
     ASSERT_TRUE(all.has_value());
     ASSERT_EQ(all->size(), 100000u);
@@ -193,13 +204,15 @@ TEST(Text, RegexSearchesStopAtTheirStepLimit) {
     EXPECT_EQ(word->replaceAll(many, "$1").size(), many.size() - 100000u * 7);
 }
 
-TEST(Text, HanToLatinStripsTones) {
+TEST(Text, HanToLatinStripsTones)
+{
     EXPECT_EQ(kit::uppercased(kit::hanToLatin("张三")), "ZHANG SAN");
     EXPECT_EQ(kit::hanToLatin("Émile"), "Emile");
     EXPECT_EQ(kit::hanToLatin("abc"), "abc");
 }
 
-TEST(Text, UuidsAreRandomVersionFourInUpperCase) {
+TEST(Text, UuidsAreRandomVersionFourInUpperCase)
+{
     std::set<std::string> seen;
     auto shape = kit::Regex::compile("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     for (int i = 0; i < 50; ++i) {

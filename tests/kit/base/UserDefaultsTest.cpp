@@ -12,14 +12,16 @@ namespace files = kit::files;
 
 class UserDefaultsTest : public TempHome {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempHome::SetUp();
         UserDefaults::resetStandard();
     }
     std::string file() const { return home + "/Library/Preferences/defaults.json"; }
 };
 
-TEST_F(UserDefaultsTest, ValuesOfEachKindPersistAcrossReload) {
+TEST_F(UserDefaultsTest, ValuesOfEachKindPersistAcrossReload)
+{
     auto& d = UserDefaults::standard();
     EXPECT_FALSE(d.boolForKey("RZDarkMode"));
     EXPECT_EQ(d.integerForKey("KQWEBSOCKETPORT"), 0);
@@ -39,7 +41,8 @@ TEST_F(UserDefaultsTest, ValuesOfEachKindPersistAcrossReload) {
     EXPECT_EQ(d.doubleForKey("ratio"), 2.5);
     EXPECT_EQ(d.stringForKey("LAST_LOGINID"), "13800000000");
     EXPECT_EQ(d.dataForKey("blob"), std::string("\0\xff\x01", 3));
-    EXPECT_EQ(kit::json::text(kit::json::dictionary(d.objectForKey("defaultModel"), "HomeAdvertising"), "img"), "a.png");
+    EXPECT_EQ(kit::json::text(kit::json::dictionary(d.objectForKey("defaultModel"), "HomeAdvertising"), "img"),
+              "a.png");
 
     // Lenient readings across kinds, as the platform gives them.
     EXPECT_EQ(d.stringForKey("KQWEBSOCKETPORT"), "8080");
@@ -55,7 +58,8 @@ TEST_F(UserDefaultsTest, ValuesOfEachKindPersistAcrossReload) {
     EXPECT_TRUE(d.synchronize());
 }
 
-TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndDefaultsStartEmpty) {
+TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndDefaultsStartEmpty)
+{
     for (const char* damage : {"{\"RZDarkMode\": tru", "[1,2]", ""}) {
         ASSERT_TRUE(files::writeAtomically(file(), damage));
         UserDefaults::resetStandard();
@@ -69,7 +73,8 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideAndDefaultsStartEmpty) {
     }
 }
 
-TEST_F(UserDefaultsTest, MissingHomeIsCreatedAndAHomeChangeIsFollowed) {
+TEST_F(UserDefaultsTest, MissingHomeIsCreatedAndAHomeChangeIsFollowed)
+{
     auto& d = UserDefaults::standard();
     d.setString("first", "k");
     const std::string other = home + "/deep/other/home";
@@ -81,7 +86,8 @@ TEST_F(UserDefaultsTest, MissingHomeIsCreatedAndAHomeChangeIsFollowed) {
     EXPECT_EQ(d.stringForKey("k"), "first");
 }
 
-TEST_F(UserDefaultsTest, UnwritableHomeIsNotFatal) {
+TEST_F(UserDefaultsTest, UnwritableHomeIsNotFatal)
+{
     ASSERT_TRUE(files::writeAtomically(home + "/file", "x"));
     files::setHome(home + "/file/home"); // a file stands where a folder should be
     auto& d = UserDefaults::standard();

@@ -19,7 +19,10 @@ TextAttributes withColor(const Color& c)
     return a;
 }
 
-Font pingFang(double size) { return *Font::fontWithName("PingFangSC-Regular", size); }
+Font pingFang(double size)
+{
+    return *Font::fontWithName("PingFangSC-Regular", size);
+}
 
 } // namespace
 

@@ -214,7 +214,7 @@ TEST(Canvas, ImagesInRectsWithBlendModes)
     // A template drawn with a tint takes the tint in the shape only.
     ImageContext tinted({10, 10}, false, 1);
     tinted.canvas().drawImageTinted(*dot->withRenderingMode(ImageRenderingMode::alwaysTemplate), {0, 0, 10, 10},
-        Color::greenColor());
+                                    Color::greenColor());
     EXPECT_EQ(tinted.image()->pixelColor(5, 5), Color::greenColor());
     EXPECT_TRUE(tinted.image()->pixelColor(0, 0).isClear());
 }
@@ -231,16 +231,13 @@ TEST(Canvas, PicturesLandWhereContentModesPlaceThem)
     }();
     struct Case {
         const char* mode;
-        Rect rect;       // where the mode puts the picture
-        Rect inkPoints;  // what shows inside the clipping box
+        Rect rect;      // where the mode puts the picture
+        Rect inkPoints; // what shows inside the clipping box
     };
     const Case cases[] = {
-        {"scaleToFill", {0, 0, 40, 40}, {0, 0, 40, 40}},
-        {"scaleAspectFit", {0, 10, 40, 20}, {0, 10, 40, 20}},
-        {"scaleAspectFill", {-20, 0, 80, 40}, {0, 0, 40, 40}},
-        {"center", {10, 15, 20, 10}, {10, 15, 20, 10}},
-        {"topLeft", {0, 0, 20, 10}, {0, 0, 20, 10}},
-        {"bottomRight", {20, 30, 20, 10}, {20, 30, 20, 10}},
+        {"scaleToFill", {0, 0, 40, 40}, {0, 0, 40, 40}},       {"scaleAspectFit", {0, 10, 40, 20}, {0, 10, 40, 20}},
+        {"scaleAspectFill", {-20, 0, 80, 40}, {0, 0, 40, 40}}, {"center", {10, 15, 20, 10}, {10, 15, 20, 10}},
+        {"topLeft", {0, 0, 20, 10}, {0, 0, 20, 10}},           {"bottomRight", {20, 30, 20, 10}, {20, 30, 20, 10}},
     };
     for (const Case& c : cases) {
         ImageContext context({40, 40}, false, 2);
@@ -248,7 +245,8 @@ TEST(Canvas, PicturesLandWhereContentModesPlaceThem)
         context.canvas().drawImage(*picture, c.rect);
         ImagePtr image = context.image();
         Rect ink = test::inkBounds(*image);
-        EXPECT_EQ(ink, (Rect{c.inkPoints.x() * 2, c.inkPoints.y() * 2, c.inkPoints.width() * 2, c.inkPoints.height() * 2}))
+        EXPECT_EQ(ink,
+                  (Rect{c.inkPoints.x() * 2, c.inkPoints.y() * 2, c.inkPoints.width() * 2, c.inkPoints.height() * 2}))
             << c.mode;
         // The picture's left half is red where it shows, its right half blue.
         Point left{std::max(c.rect.x(), 0.0) + 1, c.inkPoints.midY()};

@@ -8,7 +8,10 @@ using namespace kit;
 
 namespace {
 
-bool isCJKFamily(const std::string& family) { return family.find("CJK") != std::string::npos; }
+bool isCJKFamily(const std::string& family)
+{
+    return family.find("CJK") != std::string::npos;
+}
 
 class FontTest : public ::testing::Test {
 protected:

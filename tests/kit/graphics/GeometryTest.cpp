@@ -92,7 +92,7 @@ TEST(Geometry, Transform3DSubsetMatchesTheAffineTransform)
     EXPECT_TRUE(t.isAffine());
     AffineTransform converted = t.affine();
     for (double value : {converted.a - a.a, converted.b - a.b, converted.c - a.c, converted.d - a.d,
-             converted.tx - a.tx, converted.ty - a.ty})
+                         converted.tx - a.tx, converted.ty - a.ty})
         EXPECT_NEAR(value, 0, 1e-12);
     EXPECT_EQ(Transform3D::fromAffine(a).affine(), a);
     EXPECT_FALSE(Transform3D::makeScale(1, 1, 2).isAffine());
@@ -106,16 +106,9 @@ TEST(Color, HexTextAndComponents)
         std::optional<uint32_t> rgba;
     };
     const Case cases[] = {
-        {"#FF4455", 0xFF4455FF},
-        {" ff4455\n", 0xFF4455FF},
-        {"01C2C3", 0x01C2C3FF},
-        {"0x15151A", 0x15151AFF},
-        {"#fff", 0xFFFFFFFF},
-        {"#FF445580", 0xFF445580},
-        {"12345", std::nullopt},
-        {"#1234567", std::nullopt},
-        {"#GG0000", std::nullopt},
-        {"", std::nullopt},
+        {"#FF4455", 0xFF4455FF},   {" ff4455\n", 0xFF4455FF}, {"01C2C3", 0x01C2C3FF},  {"0x15151A", 0x15151AFF},
+        {"#fff", 0xFFFFFFFF},      {"#FF445580", 0xFF445580}, {"12345", std::nullopt}, {"#1234567", std::nullopt},
+        {"#GG0000", std::nullopt}, {"", std::nullopt},
     };
     for (const Case& c : cases) {
         auto color = Color::fromHexString(c.text);

@@ -22,7 +22,8 @@ inline Rect inkBounds(const Image& image, unsigned threshold = 1)
     int x0 = image.pixelWidth(), y0 = image.pixelHeight(), x1 = -1, y1 = -1;
     for (int y = 0; y < image.pixelHeight(); ++y) {
         for (int x = 0; x < image.pixelWidth(); ++x) {
-            uint32_t p = image.pixels()[static_cast<size_t>(y) * static_cast<size_t>(image.pixelWidth()) + static_cast<size_t>(x)];
+            uint32_t p = image.pixels()[static_cast<size_t>(y) * static_cast<size_t>(image.pixelWidth()) +
+                                        static_cast<size_t>(x)];
             if ((p >> 24) >= threshold) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);

@@ -19,7 +19,8 @@ class CatalogueFolder {
 public:
     explicit CatalogueFolder(const std::string& catalogue)
     {
-        path_ = std::filesystem::temp_directory_path() / ("kit-catalogue-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+        path_ = std::filesystem::temp_directory_path() /
+                ("kit-catalogue-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
         std::filesystem::create_directories(path_);
         std::ofstream(path_ / ImageCatalogue::kFileName) << catalogue;
     }
@@ -70,17 +71,18 @@ int inkSpanAtEdge(const Image& image, bool left)
 TEST(ImageCatalogue, ReadsRecipesAndReportsLinesItCannotRead)
 {
     std::vector<std::string> errors;
-    auto catalogue = ImageCatalogue::parse("# a comment\n"
-                                           "\n"
-                                           "heart    icon:favorite   24x20  #FF4455  bg=#FFFFFF shape=round radius=4 template\n"
-                                           "label    text:\"两 字\"   40     #01C2C3  font=\"Noto Sans CJK SC Bold\"\n"
-                                           "one      file\n"
-                                           "same     alias:heart\n"
-                                           "nokind\n"
-                                           "weird    sparkle         10     #000000\n"
-                                           "nosize   icon:favorite\n"
-                                           "badcol   icon:favorite   10     #GG0000\n"
-                                           "heart    icon:star       10     #000000\n",
+    auto catalogue = ImageCatalogue::parse(
+        "# a comment\n"
+        "\n"
+        "heart    icon:favorite   24x20  #FF4455  bg=#FFFFFF shape=round radius=4 template\n"
+        "label    text:\"两 字\"   40     #01C2C3  font=\"Noto Sans CJK SC Bold\"\n"
+        "one      file\n"
+        "same     alias:heart\n"
+        "nokind\n"
+        "weird    sparkle         10     #000000\n"
+        "nosize   icon:favorite\n"
+        "badcol   icon:favorite   10     #GG0000\n"
+        "heart    icon:star       10     #000000\n",
         &errors);
     EXPECT_EQ(catalogue.names(), (std::vector<std::string>{"heart", "label", "one", "same"}));
     const auto* heart = catalogue.find("heart");
@@ -96,12 +98,14 @@ TEST(ImageCatalogue, ReadsRecipesAndReportsLinesItCannotRead)
     EXPECT_EQ(catalogue.find("label")->option("font"), "Noto Sans CJK SC Bold");
     EXPECT_EQ(catalogue.find("same")->argument, "heart");
 
-    const std::vector<std::string> expected = {"line 7: \"nokind\" has no kind", "line 8: \"weird\" has the unknown kind \"sparkle\"",
+    const std::vector<std::string> expected = {
+        "line 7: \"nokind\" has no kind", "line 8: \"weird\" has the unknown kind \"sparkle\"",
         "line 9: \"nosize\" needs a size in points", "line 10: \"badcol\" has the unreadable colour \"#GG0000\"",
         "line 11: \"heart\" is given twice; the first recipe stays"};
     EXPECT_EQ(errors, expected);
 
-    auto problems = ImageCatalogue::parse("a alias:nothing\nb icon:no_such_glyph 10 #000000\nc file\n").problems({"/nonexistent"});
+    auto problems =
+        ImageCatalogue::parse("a alias:nothing\nb icon:no_such_glyph 10 #000000\nc file\n").problems({"/nonexistent"});
     ASSERT_EQ(problems.size(), 3u);
     EXPECT_NE(problems[0].find("alias of the unknown name \"nothing\""), std::string::npos);
     EXPECT_NE(problems[1].find("no glyph \"no_such_glyph\""), std::string::npos);

@@ -43,8 +43,10 @@ vips::VImage halvesPicture(int w, int h)
     vips::VImage r = left.ifthenelse(255, 0);
     vips::VImage g = left.ifthenelse(0, 255);
     vips::VImage b = vips::VImage::black(w, h);
-    return r.bandjoin(g).bandjoin(b).cast(VIPS_FORMAT_UCHAR).copy(
-        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    return r.bandjoin(g)
+        .bandjoin(b)
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 class TemporaryFolder {
@@ -95,7 +97,8 @@ TEST(Image, PngAndJpegRoundTrip)
     EXPECT_FALSE(Image::decode(""));
     EXPECT_FALSE(Image::decode(std::string("\x89PNG\r\n\x1a\n garbage", 17)));
     // A small file that claims 60000 x 60000 pixels is refused before its pixels are made.
-    auto bomb = base64Decode("iVBORw0KGgoAAAANSUhEUgAA6mAAAOpgCAYAAACA0nVCAAAADElEQVR4nGNgoBAAAABBAAEWiOBiAAAAAElFTkSuQmCC");
+    auto bomb = base64Decode(
+        "iVBORw0KGgoAAAANSUhEUgAA6mAAAOpgCAYAAACA0nVCAAAADElEQVR4nGNgoBAAAABBAAEWiOBiAAAAAElFTkSuQmCC");
     ASSERT_TRUE(bomb);
     EXPECT_FALSE(Image::decode(*bomb));
 }
@@ -103,8 +106,9 @@ TEST(Image, PngAndJpegRoundTrip)
 TEST(Image, DecodesGreyAlphaAndDeepPictures)
 {
     ASSERT_TRUE(Image::withColor(Color::redColor()));
-    vips::VImage grey = (vips::VImage::black(4, 4) + 128).cast(VIPS_FORMAT_UCHAR).copy(
-        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+    vips::VImage grey = (vips::VImage::black(4, 4) + 128)
+                            .cast(VIPS_FORMAT_UCHAR)
+                            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
     vips::VImage greyAlpha = grey.bandjoin_const({64});
     vips::VImage deep = (vips::VImage::black(4, 4, vips::VImage::option()->set("bands", 3)) + 65535)
                             .cast(VIPS_FORMAT_USHORT)
@@ -122,7 +126,8 @@ TEST(Image, DecodesGreyAlphaAndDeepPictures)
     for (const Case& c : cases) {
         ImagePtr image = Image::decode(encodeWithVips(c.picture, ".png"));
         ASSERT_TRUE(image) << c.name;
-        EXPECT_TRUE(image->pixelColor(1, 1).isClose(c.expected, 4.0 / 255)) << c.name << ": " << image->pixelColor(1, 1).hexString();
+        EXPECT_TRUE(image->pixelColor(1, 1).isClose(c.expected, 4.0 / 255))
+            << c.name << ": " << image->pixelColor(1, 1).hexString();
     }
 }
 
@@ -168,9 +173,12 @@ TEST(Image, AnimatedGifKeepsEveryFrameAndDelay)
     // Three 8 x 8 frames stacked: red, green, blue.
     vips::VImage frames = halvesPicture(8, 24);
     vips::VImage y = vips::VImage::xyz(8, 24)[1];
-    vips::VImage r = (y < 8).ifthenelse(255, 0), g = ((y >= 8) & (y < 16)).ifthenelse(255, 0), b = (y >= 16).ifthenelse(255, 0);
-    frames = r.bandjoin(g).bandjoin(b).cast(VIPS_FORMAT_UCHAR).copy(
-        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    vips::VImage r = (y < 8).ifthenelse(255, 0), g = ((y >= 8) & (y < 16)).ifthenelse(255, 0),
+                 b = (y >= 16).ifthenelse(255, 0);
+    frames = r.bandjoin(g)
+                 .bandjoin(b)
+                 .cast(VIPS_FORMAT_UCHAR)
+                 .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     frames.set("page-height", 8);
     frames.set("delay", std::vector<int>{100, 200, 0});
     frames.set("loop", 0);
@@ -325,7 +333,8 @@ TEST(Image, NamedAssetsAndPlaceholders)
         EXPECT_TRUE(missing->isPlaceholder()) << name;
         EXPECT_FALSE(Image::assetExists(name)) << name;
         EXPECT_FALSE(Image::namedIfExists(name)) << name;
-        EXPECT_EQ(missing->pixelColor(missing->pixelWidth() / 2 + 5, missing->pixelHeight() / 2 - 10), Color::magentaColor());
+        EXPECT_EQ(missing->pixelColor(missing->pixelWidth() / 2 + 5, missing->pixelHeight() / 2 - 10),
+                  Color::magentaColor());
     }
     EXPECT_FALSE(Image::named(""));
     EXPECT_TRUE(Image::assetExists("kit_test_badge"));

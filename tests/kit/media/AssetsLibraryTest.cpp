@@ -43,7 +43,7 @@ protected:
 
     // A picture file in an album folder, dated `date`.
     std::string addPicture(const std::string& album, const std::string& name, int w, int h, double date,
-        int exifOrientation = 1)
+                           int exifOrientation = 1)
     {
         std::string folder = files::join(AssetsLibrary::libraryFolder(), album);
         files::makeFolders(folder);
@@ -60,7 +60,8 @@ protected:
     {
         std::vector<AssetsGroupPtr> out;
         bool ended = false;
-        library->enumerateGroupsWithTypes(types,
+        library->enumerateGroupsWithTypes(
+            types,
             [&](const AssetsGroupPtr& group, bool*) {
                 if (group)
                     out.push_back(group);
@@ -76,7 +77,13 @@ protected:
     {
         AssetPtr found;
         bool done = false;
-        library->assetForURL(url, [&](const AssetPtr& asset) { found = asset; done = true; }, [&](const Error&) { done = true; });
+        library->assetForURL(
+            url,
+            [&](const AssetPtr& asset) {
+                found = asset;
+                done = true;
+            },
+            [&](const Error&) { done = true; });
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
         return found;
     }
@@ -111,7 +118,8 @@ TEST_F(AssetsLibraryTest, AlbumsCountsAndOrder)
         AssetsFilter filter;
         int64_t roll, kiv;
     };
-    for (auto c : {Count{AssetsFilter::allAssets, 4, 3}, Count{AssetsFilter::allPhotos, 3, 2}, Count{AssetsFilter::allVideos, 1, 1}}) {
+    for (auto c : {Count{AssetsFilter::allAssets, 4, 3}, Count{AssetsFilter::allPhotos, 3, 2},
+                   Count{AssetsFilter::allVideos, 1, 1}}) {
         all[0]->setAssetsFilter(c.filter);
         all[2]->setAssetsFilter(c.filter);
         EXPECT_EQ(all[0]->numberOfAssets(), c.roll);
@@ -168,14 +176,18 @@ TEST_F(AssetsLibraryTest, SavedPictureAndVideoAreFoundByURL)
 {
     int changes = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(kAssetsLibraryChangedNotification,
-        [&](const Notification&) { ++changes; });
+                                                                 [&](const Notification&) { ++changes; });
     groups(); // the library has looked once
 
     std::string url;
     std::optional<Error> error;
     bool done = false;
     library->writeImageToSavedPhotosAlbum(media_test::pictureOfTime(64, 48, 2), ImageOrientation::right,
-        [&](const std::string& u, const std::optional<Error>& e) { url = u; error = e; done = true; });
+                                          [&](const std::string& u, const std::optional<Error>& e) {
+                                              url = u;
+                                              error = e;
+                                              done = true;
+                                          });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
     ASSERT_FALSE(error);
     EXPECT_EQ(url.rfind("assets-library://asset/asset.JPG?id=", 0), 0u);
@@ -231,8 +243,8 @@ TEST_F(AssetsLibraryTest, DeniedAccessGivesNoAlbumsAndNoWrites)
     AssetsLibrary::setAuthorizationStatus(AuthorizationStatus::denied);
     std::optional<Error> failure;
     int groupsSeen = 0;
-    library->enumerateGroupsWithTypes(kAssetsGroupAll, [&](const AssetsGroupPtr&, bool*) { ++groupsSeen; },
-        [&](const Error& e) { failure = e; });
+    library->enumerateGroupsWithTypes(
+        kAssetsGroupAll, [&](const AssetsGroupPtr&, bool*) { ++groupsSeen; }, [&](const Error& e) { failure = e; });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return failure.has_value(); }, 10));
     EXPECT_EQ(failure->domain, kAssetsLibraryErrorDomain);
     EXPECT_EQ(failure->code, kAssetsLibraryAccessUserDeniedError);
@@ -241,7 +253,10 @@ TEST_F(AssetsLibraryTest, DeniedAccessGivesNoAlbumsAndNoWrites)
     std::optional<Error> writeError;
     bool done = false;
     library->writeImageToSavedPhotosAlbum(media_test::pictureOfTime(8, 8, 0), ImageOrientation::up,
-        [&](const std::string&, const std::optional<Error>& e) { writeError = e; done = true; });
+                                          [&](const std::string&, const std::optional<Error>& e) {
+                                              writeError = e;
+                                              done = true;
+                                          });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 10));
     ASSERT_TRUE(writeError);
     EXPECT_EQ(writeError->code, kAssetsLibraryAccessUserDeniedError);

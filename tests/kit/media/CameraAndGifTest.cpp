@@ -47,7 +47,10 @@ protected:
 struct ShotRecorder : CameraControllerDelegate {
     std::vector<CapturedImage> shots, normalized;
     int failures = 0;
-    void cameraControllerDidFinishCapturingImage(CameraController&, const CapturedImage& image) override { shots.push_back(image); }
+    void cameraControllerDidFinishCapturingImage(CameraController&, const CapturedImage& image) override
+    {
+        shots.push_back(image);
+    }
     void cameraControllerDidFinishNormalizingCapturedImage(CameraController&, const CapturedImage& image) override
     {
         normalized.push_back(image);
@@ -180,7 +183,8 @@ TEST_F(CameraAndGifTest, GifFramesPlayWithTheirDelays)
 // Damaged copies of a good movie (bytes changed, cut short) never crash or hang the reader.
 TEST(DamagedMediaTest, ReaderSurvivesDamagedBytes)
 {
-    std::string good = files::read(media_test::writeMovie("damage-source.mp4", {1, 96, 64, 15, true, "mp4"})).value_or("");
+    std::string good =
+        files::read(media_test::writeMovie("damage-source.mp4", {1, 96, 64, 15, true, "mp4"})).value_or("");
     ASSERT_GT(good.size(), 500u);
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

@@ -33,9 +33,14 @@ double distance(const MeanColor& a, const MeanColor& b)
 }
 
 const std::vector<std::string> kDescriptors = {
-    "Effect=C360_HDR_Soft", "Effect=C360_Skin_Greenish", "Effect=C360_Skin_DepthClean",
-    "Effect=C360_LightColor_NatureFresh", "Effect=C360_LightColor_SweetRed", "Effect=C360_LightColor_NatureWarm",
-    "Effect=C360_LOMO_Recall", "Effect=C360_LOMO_Leaf",
+    "Effect=C360_HDR_Soft",
+    "Effect=C360_Skin_Greenish",
+    "Effect=C360_Skin_DepthClean",
+    "Effect=C360_LightColor_NatureFresh",
+    "Effect=C360_LightColor_SweetRed",
+    "Effect=C360_LightColor_NatureWarm",
+    "Effect=C360_LOMO_Recall",
+    "Effect=C360_LOMO_Leaf",
 };
 
 TEST(EffectsTest, EightDescriptorsGiveDistinctColoursAndKeepTheirPicture)
@@ -76,7 +81,7 @@ TEST(EffectsTest, ControllerRendersFromTheUnchangedPictureAndFailsSafely)
     EXPECT_LT(distance(meanColor(*none), meanColor(*picture)), 0.6);
 
     for (std::string bad : {"Effect=C360_Unknown|EffectOpacity=100", "EffectOpacity=100", "Effect", "",
-             "Effect=C360_LOMO_Leaf|EffectOpacity=lots"}) {
+                            "Effect=C360_LOMO_Leaf|EffectOpacity=lots"}) {
         controller->setEffectConfig(bad);
         EXPECT_FALSE(controller->render()) << bad;
         ASSERT_TRUE(controller->lastError()) << bad;

@@ -61,7 +61,8 @@ TEST_F(FilterSwipeViewTest, SwipesSelectNeighbouringLooksForThePlayer)
     EXPECT_EQ(told, (std::vector<std::string>{"CIPhotoEffectTonal", "CIPhotoEffectNoir"}));
 
     // Red frames through noir come out grey.
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 20));
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 20));
     player->play();
     for (int i = 0; i < 100 && !player->currentImage(); ++i) {
         advance(0.05);

@@ -74,8 +74,8 @@ bool writeHlsRecording(const std::string& movie, const std::string& folder)
     AVFormatContext* out = nullptr;
     AVPacket* packet = av_packet_alloc();
     AVDictionary* options = nullptr;
-    bool ok = avformat_find_stream_info(in, nullptr) >= 0
-        && avformat_alloc_output_context2(&out, nullptr, "hls", (folder + "/index.m3u8").c_str()) >= 0 && packet;
+    bool ok = avformat_find_stream_info(in, nullptr) >= 0 &&
+              avformat_alloc_output_context2(&out, nullptr, "hls", (folder + "/index.m3u8").c_str()) >= 0 && packet;
     for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
         AVStream* stream = avformat_new_stream(out, nullptr);
         ok = stream && avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar) >= 0;
@@ -139,9 +139,10 @@ TEST_F(LiveStreamTest, PlaysThenReportsATimeOutWhenTheServerStopsSending)
     auto player = MediaPlayer::create(server.url(), MediaPlayerOptions{5, false});
     int firstFrames = 0, finished = 0;
     Json finishInfo;
-    auto firstToken = NotificationCenter::defaultCenter().addObserver(kMediaPlayerFirstVideoFrameRenderedNotification,
-        [&](const Notification&) { ++firstFrames; }, player.get());
-    auto finishToken = NotificationCenter::defaultCenter().addObserver(kMediaPlayerPlaybackDidFinishNotification,
+    auto firstToken = NotificationCenter::defaultCenter().addObserver(
+        kMediaPlayerFirstVideoFrameRenderedNotification, [&](const Notification&) { ++firstFrames; }, player.get());
+    auto finishToken = NotificationCenter::defaultCenter().addObserver(
+        kMediaPlayerPlaybackDidFinishNotification,
         [&](const Notification& n) {
             ++finished;
             finishInfo = n.userInfo;
@@ -200,7 +201,8 @@ TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
     for (size_t at = playlist.find("#EXTINF:"); at != std::string::npos; at = playlist.find("#EXTINF:", at + 1))
         declared += std::strtod(playlist.c_str() + at + 8, nullptr);
     ASSERT_GT(declared, 2.5);
-    ASSERT_TRUE(files::writeAtomically(folder + "/movie.mp4", files::read(media_test::writeMovie("progressive.mp4", spec)).value_or("")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/movie.mp4",
+                                       files::read(media_test::writeMovie("progressive.mp4", spec)).value_or("")));
     FolderServer server(folder);
 
     for (const std::string name : {"index.m3u8", "movie.mp4"}) {
@@ -208,9 +210,10 @@ TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
         auto player = MediaPlayer::create(server.url(name), MediaPlayerOptions{5, false});
         int firstFrames = 0, finished = 0;
         Json finishInfo;
-        auto firstToken = NotificationCenter::defaultCenter().addObserver(kMediaPlayerFirstVideoFrameRenderedNotification,
-            [&](const Notification&) { ++firstFrames; }, player.get());
-        auto finishToken = NotificationCenter::defaultCenter().addObserver(kMediaPlayerPlaybackDidFinishNotification,
+        auto firstToken = NotificationCenter::defaultCenter().addObserver(
+            kMediaPlayerFirstVideoFrameRenderedNotification, [&](const Notification&) { ++firstFrames; }, player.get());
+        auto finishToken = NotificationCenter::defaultCenter().addObserver(
+            kMediaPlayerPlaybackDidFinishNotification,
             [&](const Notification& n) {
                 ++finished;
                 finishInfo = n.userInfo;
@@ -262,8 +265,8 @@ TEST_F(LiveStreamTest, ReleasedMidReadStopsAtOnce)
     std::string stream = files::read(media_test::writeMovie("short-live.ts", spec)).value_or("");
     StallingStreamServer server(stream);
     auto player = Player::playerWithURL(server.url());
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 20));
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 20));
     player->play();
     advance(0.5);
     EXPECT_EQ(media::PlaybackEngine::runningCount(), 1);

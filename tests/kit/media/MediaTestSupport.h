@@ -23,7 +23,7 @@ namespace media_test {
 inline kit::Color colorOfSecond(int second)
 {
     static const kit::Color colors[] = {kit::Color(1, 0, 0, 1), kit::Color(0, 1, 0, 1), kit::Color(0, 0, 1, 1),
-        kit::Color(1, 1, 1, 1)};
+                                        kit::Color(1, 1, 1, 1)};
     return colors[second % 4];
 }
 
@@ -75,7 +75,8 @@ inline std::string writeMovie(const std::string& name, const MovieSpec& spec = {
             int n = std::min(4410, total - start);
             samples.assign(size_t(n) * 2, 0);
             for (int i = 0; i < n; ++i)
-                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = float(0.3 * std::sin(2 * M_PI * 440 * (start + i) / rate));
+                samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = float(
+                    0.3 * std::sin(2 * M_PI * 440 * (start + i) / rate));
             EXPECT_TRUE(encoder->addAudio(samples.data(), n, double(start) / rate, &error));
         }
     }

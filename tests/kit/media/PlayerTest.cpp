@@ -31,9 +31,8 @@ protected:
     // Waits (in real time, the virtual clock standing still) for the decoder thread to open the item.
     static bool waitReady(const std::shared_ptr<Player>& player)
     {
-        return RunLoop::main().runUntil([&] {
-            return player->currentItem()->status() != PlayerItemStatus::unknown;
-        }, 20);
+        return RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; },
+                                        20);
     }
 
     // Records the rate changes and end notices of one player.
@@ -45,15 +44,17 @@ protected:
         ObserverToken rateToken, endToken, failToken;
         void watch(const std::shared_ptr<Player>& player)
         {
-            rateToken = NotificationCenter::defaultCenter().addObserver(kPlayerRateNotification,
+            rateToken = NotificationCenter::defaultCenter().addObserver(
+                kPlayerRateNotification,
                 [this](const Notification& n) { rates.push_back(n.userInfo["new"].get<double>()); }, player.get());
-            endToken = NotificationCenter::defaultCenter().addObserver(kPlayerItemDidPlayToEndTimeNotification,
-                [this](const Notification&) { ++ends; }, player->currentItem().get());
-            failToken = NotificationCenter::defaultCenter().addObserver(kPlayerItemFailedToPlayToEndTimeNotification,
-                [this](const Notification& n) {
+            endToken = NotificationCenter::defaultCenter().addObserver(
+                kPlayerItemDidPlayToEndTimeNotification, [this](const Notification&) { ++ends; },
+                player->currentItem().get());
+            failToken = NotificationCenter::defaultCenter().addObserver(
+                kPlayerItemFailedToPlayToEndTimeNotification, [this](const Notification& n) {
                     ++failures;
                     lastError = {json::text(n.userInfo, "domain"), json::integer(n.userInfo, "code"),
-                        json::text(n.userInfo, "error")};
+                                 json::text(n.userInfo, "error")};
                 });
         }
     };

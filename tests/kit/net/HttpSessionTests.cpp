@@ -34,12 +34,13 @@ struct Outcome {
 
 JsonCompletion recordInto(Outcome& outcome)
 {
-    return [&outcome](const std::optional<Json>& json, const std::optional<kit::Error>& error, const Response& response) {
-        outcome.done = true;
-        outcome.json = json;
-        outcome.error = error;
-        outcome.response = response;
-    };
+    return
+        [&outcome](const std::optional<Json>& json, const std::optional<kit::Error>& error, const Response& response) {
+            outcome.done = true;
+            outcome.json = json;
+            outcome.error = error;
+            outcome.response = response;
+        };
 }
 
 bool waitFor(const bool& flag, double seconds = 10)
@@ -53,7 +54,8 @@ protected:
     {
         sandbox_ = new sandbox::InProcess();
         // The sandbox's routes answer one method each; this one takes GET and POST, signed.
-        sandbox_->server().router().any(kEchoPath, sandbox::Access::signed_, [](sandbox::Context&) { return sandbox::Reply::ok(); });
+        sandbox_->server().router().any(kEchoPath, sandbox::Access::signed_,
+                                        [](sandbox::Context&) { return sandbox::Reply::ok(); });
     }
     static constexpr const char* kEchoPath = "/kit/echo";
     static void TearDownTestSuite()
@@ -203,8 +205,8 @@ TEST_F(HttpSessionTest, SignatureCheckRefusesTamperedAndUnsignedRequests)
         Json params;
         int status;
     };
-    const Case cases[] = {{good, 200}, {tampered, sandbox::kStatusWrongSignature},
-                          {unsignedParams, sandbox::kStatusMissingParameters}};
+    const Case cases[] = {
+        {good, 200}, {tampered, sandbox::kStatusWrongSignature}, {unsignedParams, sandbox::kStatusMissingParameters}};
     for (const auto& c : cases) {
         Outcome outcome;
         session_->GET(url("/client/init"), c.params, recordInto(outcome));
@@ -255,11 +257,12 @@ TEST_F(HttpSessionTest, TimeoutFiresBeforeALateAnswer)
                 Request request;
                 request.url = urlWithQuery(url("/client/init"), signedParams({}));
                 request.timeoutInterval = c.timeout;
-                session_->dataTask(request, [&outcome](const Response& response, const std::optional<kit::Error>& error) {
-                    outcome.done = true;
-                    outcome.error = error;
-                    outcome.response = response;
-                });
+                session_->dataTask(request,
+                                   [&outcome](const Response& response, const std::optional<kit::Error>& error) {
+                                       outcome.done = true;
+                                       outcome.error = error;
+                                       outcome.response = response;
+                                   });
             } else {
                 session_->setTimeoutInterval(c.timeout);
                 session_->POST(url(path), signedParams({}), recordInto(outcome));
@@ -306,7 +309,9 @@ TEST_F(HttpSessionTest, ServerFaultsBecomeErrorsNeverCrashes)
 
 TEST_F(HttpSessionTest, TrickledAnswerArrivesWhole)
 {
-    sandbox_->server().setFault("/client/init", sandbox::Fault{.kind = sandbox::Fault::Kind::trickle, .trickleInterval = 0.002, .tricklePiece = 256});
+    sandbox_->server().setFault(
+        "/client/init",
+        sandbox::Fault{.kind = sandbox::Fault::Kind::trickle, .trickleInterval = 0.002, .tricklePiece = 256});
     Outcome outcome;
     session_->GET(url("/client/init"), signedParams({}), recordInto(outcome));
     ASSERT_TRUE(waitFor(outcome.done));
@@ -353,9 +358,10 @@ TEST_F(HttpSessionTest, UploadAndDownloadReportProgressEndingAtTheTotal)
         data[i] = static_cast<char>(i * 31 % 251);
     std::vector<Progress> uploads;
     Outcome upload;
-    session_->upload(url("/storage/upload"), {{"token", token}, {"key", "10001_byte307200byte_ABC_iOS_w640h480.png"}},
-                     {FormFile{"file", "picture.png", "image/png", data}},
-                     [&](const Progress& p) { uploads.push_back(p); }, recordInto(upload));
+    session_->upload(
+        url("/storage/upload"), {{"token", token}, {"key", "10001_byte307200byte_ABC_iOS_w640h480.png"}},
+        {FormFile{"file", "picture.png", "image/png", data}}, [&](const Progress& p) { uploads.push_back(p); },
+        recordInto(upload));
     ASSERT_TRUE(waitFor(upload.done));
     ASSERT_FALSE(upload.error) << upload.error->description;
     EXPECT_EQ((*upload.json)["key"], "10001_byte307200byte_ABC_iOS_w640h480.png");
@@ -371,13 +377,14 @@ TEST_F(HttpSessionTest, UploadAndDownloadReportProgressEndingAtTheTotal)
     bool done = false;
     std::optional<kit::Error> error;
     Response response;
-    session_->download(domain + "/10001_byte307200byte_ABC_iOS_w640h480.png", target,
-                       [&](const Progress& p) { downloads.push_back(p); },
-                       [&](const Response& r, const std::optional<kit::Error>& e) {
-                           done = true;
-                           error = e;
-                           response = r;
-                       });
+    session_->download(
+        domain + "/10001_byte307200byte_ABC_iOS_w640h480.png", target,
+        [&](const Progress& p) { downloads.push_back(p); },
+        [&](const Response& r, const std::optional<kit::Error>& e) {
+            done = true;
+            error = e;
+            response = r;
+        });
     ASSERT_TRUE(waitFor(done));
     ASSERT_FALSE(error) << error->description;
     EXPECT_EQ(response.filePath, target);

@@ -25,8 +25,8 @@ struct Loaded {
 
 ImageLoader::Completion into(Loaded& loaded)
 {
-    return [&loaded](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, ImageCacheType type, bool,
-                     const std::string&) {
+    return [&loaded](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, ImageCacheType type,
+                     bool, const std::string&) {
         ++loaded.calls;
         loaded.image = image;
         loaded.error = error;
@@ -207,8 +207,9 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
     kit::Json params = {{"platform", "iphone"}, {"_timestamp", "1"}, {"token", sandbox_->appToken()}, {"mode", "0"}};
     params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
     std::optional<kit::Json> grant;
-    session->GET(sandbox_->baseUrl() + "/client/qiNiuToken", params,
-                 [&](const std::optional<kit::Json>& json, const std::optional<kit::Error>&, const Response&) { grant = json; });
+    session->GET(
+        sandbox_->baseUrl() + "/client/qiNiuToken", params,
+        [&](const std::optional<kit::Json>& json, const std::optional<kit::Error>&, const Response&) { grant = json; });
     ASSERT_TRUE(waitUntil([&] { return grant.has_value(); }));
     std::string token = (*grant)["data"]["qiNiuToken"].get<std::string>();
     std::string domain = (*grant)["data"]["domain"].get<std::string>();
@@ -263,10 +264,11 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
     UploadManager nowhere({.uploadHost = "http://127.0.0.1:1/upload", .timeoutInterval = 5});
     int calls = 0;
     UploadResponseInfo info;
-    nowhere.putData(picture, "k.png", token, [&](const UploadResponseInfo& i, const std::string&, const std::optional<kit::Json>&) {
-        ++calls;
-        info = i;
-    });
+    nowhere.putData(picture, "k.png", token,
+                    [&](const UploadResponseInfo& i, const std::string&, const std::optional<kit::Json>&) {
+                        ++calls;
+                        info = i;
+                    });
     ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
     EXPECT_EQ(info.statusCode, -1);
     ASSERT_TRUE(info.error);

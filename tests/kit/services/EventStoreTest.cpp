@@ -27,7 +27,8 @@ protected:
         event.title = title;
         event.startDate = when;
         event.endDate = when;
-        event.alarms = {CalendarAlarm::alarmWithAbsoluteDate(when - 86400), CalendarAlarm::alarmWithAbsoluteDate(when - 3600)};
+        event.alarms = {CalendarAlarm::alarmWithAbsoluteDate(when - 86400),
+                        CalendarAlarm::alarmWithAbsoluteDate(when - 3600)};
         event.calendarIdentifier = store->defaultCalendarForNewEvents().calendarIdentifier;
         return event;
     }
@@ -102,7 +103,8 @@ TEST_F(EventStoreTest, RefusedSaves)
     const std::vector<Case> cases = {
         {"no start date", [](CalendarEvent& e) { e.startDate.reset(); }, EventStore::errorNoStartDate},
         {"no end date", [](CalendarEvent& e) { e.endDate.reset(); }, EventStore::errorNoEndDate},
-        {"ends before it starts", [](CalendarEvent& e) { e.endDate = *e.startDate - 1; }, EventStore::errorDatesInverted},
+        {"ends before it starts", [](CalendarEvent& e) { e.endDate = *e.startDate - 1; },
+         EventStore::errorDatesInverted},
         {"no calendar", [](CalendarEvent& e) { e.calendarIdentifier.clear(); }, EventStore::errorNoCalendar},
     };
     for (const auto& item : cases) {
@@ -140,7 +142,8 @@ TEST(EventStoreIcs, LongLinesFoldWithoutSplittingCharacters)
 {
     CalendarEvent event;
     event.eventIdentifier = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
-    event.title = std::string(30, 'a') + "限量发售的球鞋限量发售的球鞋限量发售的球鞋限量发售的球鞋" + std::string(40, 'b');
+    event.title = std::string(30, 'a') + "限量发售的球鞋限量发售的球鞋限量发售的球鞋限量发售的球鞋" +
+                  std::string(40, 'b');
     event.startDate = 0;
     event.endDate = 60;
     event.alarms = {CalendarAlarm::alarmWithRelativeOffset(-2 * 86400 - 5)};

@@ -20,9 +20,7 @@ struct Answer {
 
 IMClient::Callback record(Answer& answer)
 {
-    return [&answer](bool succeeded, std::optional<Error> error) {
-        answer = {true, succeeded, std::move(error)};
-    };
+    return [&answer](bool succeeded, std::optional<Error> error) { answer = {true, succeeded, std::move(error)}; };
 }
 
 class IMClientTest : public testing::ServicesTest {

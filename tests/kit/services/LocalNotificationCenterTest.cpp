@@ -157,8 +157,8 @@ TEST_F(LocalNotificationCenterTest, FiredWithoutDelegateWaitsForOneAndPostsABann
 {
     auto lonely = LocalNotificationCenter::create(files::join(home, "other"));
     std::vector<Json> banners;
-    auto token = NotificationCenter::defaultCenter().addObserver(kLocalNotificationDeliveredNotification,
-                                                                 [&](const Notification& note) { banners.push_back(note.userInfo); });
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        kLocalNotificationDeliveredNotification, [&](const Notification& note) { banners.push_back(note.userInfo); });
     lonely->scheduleLocalNotification(reminder(Clock::now() + 1, "3", CalendarUnit::none));
     advance(1);
     ASSERT_EQ(banners.size(), 1u);
@@ -175,7 +175,8 @@ TEST_F(LocalNotificationCenterTest, FiredWithoutDelegateWaitsForOneAndPostsABann
 TEST_F(LocalNotificationCenterTest, DamagedFileStartsEmpty)
 {
     center.reset();
-    ASSERT_TRUE(files::writeAtomically(files::join(folder, "local-notifications.json"), "{\"notifications\": [1, {\"x\"}"));
+    ASSERT_TRUE(
+        files::writeAtomically(files::join(folder, "local-notifications.json"), "{\"notifications\": [1, {\"x\"}"));
     center = makeCenter();
     EXPECT_TRUE(center->scheduledLocalNotifications().empty());
     center->scheduleLocalNotification(reminder(Clock::now() + 1, "1"));

@@ -14,7 +14,10 @@ public:
         for (const auto& transaction : transactions)
             updates.push_back(transaction);
     }
-    void productsRequestDidReceiveResponse(ProductsRequest&, const ProductsResponse& answer) override { response = answer; }
+    void productsRequestDidReceiveResponse(ProductsRequest&, const ProductsResponse& answer) override
+    {
+        response = answer;
+    }
 
     std::vector<PaymentTransaction> updates;
     std::optional<ProductsResponse> response;
@@ -124,8 +127,8 @@ TEST_F(PaymentQueueTest, FailedPayments)
             codes.push_back(update.error->code);
         }
     }
-    EXPECT_EQ(codes, (std::vector<int64_t>{PaymentQueue::errorStoreProductNotAvailable, PaymentQueue::errorPaymentInvalid,
-                                           PaymentQueue::errorUnknown}));
+    EXPECT_EQ(codes, (std::vector<int64_t>{PaymentQueue::errorStoreProductNotAvailable,
+                                           PaymentQueue::errorPaymentInvalid, PaymentQueue::errorUnknown}));
     EXPECT_FALSE(files::exists(queue->appStoreReceiptURL())) << "nothing bought, no receipt";
 }
 

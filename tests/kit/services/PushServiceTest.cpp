@@ -40,7 +40,8 @@ protected:
 
 TEST_F(PushServiceTest, RegistrationAnswersWithTheTokenOnTheRunLoop)
 {
-    push->registerUserNotificationSettings(userNotificationTypeBadge | userNotificationTypeSound | userNotificationTypeAlert);
+    push->registerUserNotificationSettings(userNotificationTypeBadge | userNotificationTypeSound |
+                                           userNotificationTypeAlert);
     push->registerForRemoteNotifications();
     EXPECT_TRUE(delegate->tokens.empty()) << "delivered asynchronously";
     runUntilIdle();

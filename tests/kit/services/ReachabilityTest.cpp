@@ -46,11 +46,12 @@ TEST_F(ReachabilityTest, OverrideAnswersAndStartedNotifiersPostChanges)
     Reachability::setStatusOverride(NetworkStatus::reachableViaWiFi);
     auto reachability = Reachability::reachabilityForInternetConnection();
     std::vector<NetworkStatus> seen;
-    auto token = NotificationCenter::defaultCenter().addObserver(kReachabilityChangedNotification, [&](const Notification& note) {
-        auto sender = std::static_pointer_cast<Reachability>(note.object);
-        ASSERT_TRUE(sender);
-        seen.push_back(sender->currentReachabilityStatus());
-    });
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        kReachabilityChangedNotification, [&](const Notification& note) {
+            auto sender = std::static_pointer_cast<Reachability>(note.object);
+            ASSERT_TRUE(sender);
+            seen.push_back(sender->currentReachabilityStatus());
+        });
 
     Reachability::setStatusOverride(NetworkStatus::reachableViaWWAN);
     EXPECT_TRUE(seen.empty()) << "not started yet";

@@ -21,7 +21,8 @@ protected:
         login = SocialLoginService::create(folder);
         login->setAppKey("0123456789abcdef01234567");
         login->setQQWithAppId("1104123456", "qqAppKeySecret16", "https://share.example/app");
-        login->setWeChatWithAppId("wx0123456789abcdef", "0123456789abcdef0123456789abcdef", "https://share.example/app");
+        login->setWeChatWithAppId("wx0123456789abcdef", "0123456789abcdef0123456789abcdef",
+                                  "https://share.example/app");
         login->setWeiboSsoWithRedirectURL("https://share.example/weibo");
     }
 
@@ -95,7 +96,8 @@ TEST_F(SocialTest, ShareRequestsLandInTheOutboxWithAllTheirFields)
     ASSERT_TRUE(first["thumb"].is_object());
     EXPECT_EQ(first["thumb"]["bytes"], 10);
     EXPECT_EQ(first["thumb"]["md5"], md5Hex(card.thumbData));
-    EXPECT_EQ(files::read(files::join(outbox.picturesFolder(), first["thumb"]["file"].get<std::string>())), card.thumbData);
+    EXPECT_EQ(files::read(files::join(outbox.picturesFolder(), first["thumb"]["file"].get<std::string>())),
+              card.thumbData);
 
     EXPECT_EQ(requests[1]["target"], "timeline");
     EXPECT_EQ(requests[1]["image"]["bytes"], 5000);
@@ -188,7 +190,8 @@ TEST_F(SocialTest, LoginWaitingForTheAddressTheSocialAppOpens)
     WeChatSDK::shared().onResponse = [&sdkAnswers](const Json& fields) { sdkAnswers.push_back(fields); };
     EXPECT_FALSE(login->handleOpenURL("https://example.com/?openid=x"));
     EXPECT_FALSE(login->handleOpenURL("tencent999://qzapp?openid=x")) << "another app's QQ id";
-    EXPECT_TRUE(login->handleOpenURL("wx0123456789abcdef://oauth?openid=o%2D1&access_token=t1&refresh_token=r1&name=%E9%9E%8B"));
+    EXPECT_TRUE(login->handleOpenURL(
+        "wx0123456789abcdef://oauth?openid=o%2D1&access_token=t1&refresh_token=r1&name=%E9%9E%8B"));
     EXPECT_EQ(codes, std::vector<int>{socialResponseSuccess});
     EXPECT_EQ(login->authorizedAccount(kSocialPlatformWeChat)->usid, "o-1");
     EXPECT_EQ(login->authorizedAccount(kSocialPlatformWeChat)->userName, "鞋");

@@ -19,7 +19,11 @@ namespace {
 struct TagModel {
     std::string tagName;
     double x = 0;
-    template <class V> void fields(V& v) { v("tagName", tagName); v("x", x); }
+    template <class V> void fields(V& v)
+    {
+        v("tagName", tagName);
+        v("x", x);
+    }
 };
 
 struct RecordModel {

@@ -18,7 +18,10 @@ namespace {
 class RecordingAlertDelegate : public AlertViewDelegate {
 public:
     std::vector<std::string> calls;
-    void clickedButtonAtIndex(AlertView& a, int64_t i) override { calls.push_back("clicked " + std::to_string(i) + " tag " + std::to_string(a.tag())); }
+    void clickedButtonAtIndex(AlertView& a, int64_t i) override
+    {
+        calls.push_back("clicked " + std::to_string(i) + " tag " + std::to_string(a.tag()));
+    }
     void willDismissWithButtonIndex(AlertView&, int64_t i) override { calls.push_back("will " + std::to_string(i)); }
     void didDismissWithButtonIndex(AlertView&, int64_t i) override { calls.push_back("did " + std::to_string(i)); }
 };
@@ -69,13 +72,16 @@ TEST_F(AlertTest, LegacyAlertIndicesReachTheDelegateAndKeyGoesBack)
 TEST_F(AlertTest, AlertOverAlertStacksAndUnwinds)
 {
     std::vector<std::string> order;
-    auto first = AlertController::alertControllerWithTitle(std::nullopt, "内容长度不能超过500", AlertControllerStyle::alert);
-    first->addAction(AlertAction::actionWithTitle("确定", AlertActionStyle::defaultStyle, [&](AlertAction& a) { order.push_back(a.title()); }));
+    auto first = AlertController::alertControllerWithTitle(std::nullopt, "内容长度不能超过500",
+                                                           AlertControllerStyle::alert);
+    first->addAction(AlertAction::actionWithTitle("确定", AlertActionStyle::defaultStyle,
+                                                  [&](AlertAction& a) { order.push_back(a.title()); }));
     first->showInOwnWindow();
     auto firstWindow = Window::keyWindow();
 
     auto second = AlertController::alertControllerWithTitle("版本更新", "新版本", AlertControllerStyle::alert);
-    second->addAction(AlertAction::actionWithTitle("去更新", AlertActionStyle::defaultStyle, [&](AlertAction& a) { order.push_back(a.title()); }));
+    second->addAction(AlertAction::actionWithTitle("去更新", AlertActionStyle::defaultStyle,
+                                                   [&](AlertAction& a) { order.push_back(a.title()); }));
     second->addAction(AlertAction::actionWithTitle("取消", AlertActionStyle::cancel));
     second->addAction(AlertAction::actionWithTitle("多余", AlertActionStyle::cancel)); // refused: one cancel only
     EXPECT_EQ(second->actions().size(), 2u);

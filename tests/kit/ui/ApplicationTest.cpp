@@ -36,9 +36,10 @@ TEST(ApplicationTest, AQuitResignsActiveAndEntersTheBackgroundBeforeTerminating)
     std::vector<std::string> notices;
     auto& center = kit::NotificationCenter::defaultCenter();
     std::vector<kit::ObserverToken> tokens;
-    for (const char* name : {kit::kApplicationWillResignActiveNotification, kit::kApplicationDidEnterBackgroundNotification,
-                             "UIApplicationWillTerminateNotification"})
-        tokens.push_back(center.addObserver(name, [&notices, name](const kit::Notification&) { notices.push_back(name); }));
+    for (const char* name : {kit::kApplicationWillResignActiveNotification,
+                             kit::kApplicationDidEnterBackgroundNotification, "UIApplicationWillTerminateNotification"})
+        tokens.push_back(
+            center.addObserver(name, [&notices, name](const kit::Notification&) { notices.push_back(name); }));
 
     app.launch(kit::LaunchOptions{});
     app.terminate();

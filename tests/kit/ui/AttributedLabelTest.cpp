@@ -12,7 +12,10 @@ class LinkDelegate : public AttributedLabelDelegate {
 public:
     std::vector<std::string> seen;
     void didSelectLinkWithURL(AttributedLabel&, const std::string& url) override { seen.push_back("url " + url); }
-    void didSelectLinkWithPhoneNumber(AttributedLabel&, const std::string& number) override { seen.push_back("phone " + number); }
+    void didSelectLinkWithPhoneNumber(AttributedLabel&, const std::string& number) override
+    {
+        seen.push_back("phone " + number);
+    }
 };
 
 TEST(AttributedLabelTest, TapReportsTheLinkKindAndValue)

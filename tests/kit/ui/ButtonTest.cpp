@@ -37,30 +37,103 @@ TEST(ButtonTest, EdgeInsetsShrinkTheRectTheContentIsAlignedIn)
         Place titleAt, imageAt;
     };
     const Case cases[] = {
-        {"centred, no insets", H::center, V::center, {}, {}, {},
-         [](double tw, double th) { return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2}; },
-         [](double tw, double) { return Point{(kWidth - kImage - tw) / 2, (kHeight - kImage) / 2}; }},
+        {"centred, no insets",
+         H::center,
+         V::center,
+         {},
+         {},
+         {},
+         [](double tw, double th) {
+             return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2};
+         },
+         [](double tw, double) {
+             return Point{(kWidth - kImage - tw) / 2, (kHeight - kImage) / 2};
+         }},
         // Half of (left - right) and half of (top - bottom): a title pushed down by 43 moves 21.5.
-        {"centred title moves by half the insets", H::center, V::center, {}, {43, -22, 0, 0}, {},
-         [](double tw, double th) { return Point{(kWidth - kImage - tw) / 2 + kImage - 11, (kHeight - th) / 2 + 21.5}; },
-         [](double tw, double) { return Point{(kWidth - kImage - tw) / 2, (kHeight - kImage) / 2}; }},
-        {"centred image moves by half the insets", H::center, V::center, {}, {}, {-13, 8, 0, 0},
-         [](double tw, double th) { return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2}; },
-         [](double tw, double) { return Point{(kWidth - kImage - tw) / 2 + 4, (kHeight - kImage) / 2 - 6.5}; }},
-        {"equal opposite insets keep a centred title in place", H::center, V::center, {}, {6, 10, 6, 10}, {},
-         [](double tw, double th) { return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2}; },
-         [](double tw, double) { return Point{(kWidth - kImage - tw) / 2, (kHeight - kImage) / 2}; }},
-        {"negative right inset moves a centred image right", H::center, V::center, {}, {}, {0, 0, 0, -20},
-         [](double tw, double th) { return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2}; },
-         [](double tw, double) { return Point{(kWidth - kImage - tw) / 2 + 10, (kHeight - kImage) / 2}; }},
-        {"left and top take the left and top insets whole", H::left, V::top, {}, {5, 7, 3, 2}, {1, 2, 4, 6},
-         [](double, double) { return Point{kImage + 7, 5}; }, [](double, double) { return Point{2, 1}; }},
-        {"right and bottom take the right and bottom insets whole", H::right, V::bottom, {}, {5, 7, 3, 2}, {1, 2, 4, 6},
-         [](double tw, double th) { return Point{kWidth - 2 - tw, kHeight - 3 - th}; },
-         [](double tw, double) { return Point{kWidth - 6 - tw - kImage, kHeight - 4 - kImage}; }},
-        {"title insets add to the content insets", H::center, V::center, {10, 10, 10, 30}, {0, 20, 8, 0}, {},
-         [](double tw, double th) { return Point{10 + (kWidth - 40 - kImage - tw) / 2 + kImage + 10, (kHeight - th) / 2 - 4}; },
-         [](double tw, double) { return Point{10 + (kWidth - 40 - kImage - tw) / 2, (kHeight - kImage) / 2}; }},
+        {"centred title moves by half the insets",
+         H::center,
+         V::center,
+         {},
+         {43, -22, 0, 0},
+         {},
+         [](double tw, double th) {
+             return Point{(kWidth - kImage - tw) / 2 + kImage - 11, (kHeight - th) / 2 + 21.5};
+         },
+         [](double tw, double) {
+             return Point{(kWidth - kImage - tw) / 2, (kHeight - kImage) / 2};
+         }},
+        {"centred image moves by half the insets",
+         H::center,
+         V::center,
+         {},
+         {},
+         {-13, 8, 0, 0},
+         [](double tw, double th) {
+             return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2};
+         },
+         [](double tw, double) {
+             return Point{(kWidth - kImage - tw) / 2 + 4, (kHeight - kImage) / 2 - 6.5};
+         }},
+        {"equal opposite insets keep a centred title in place",
+         H::center,
+         V::center,
+         {},
+         {6, 10, 6, 10},
+         {},
+         [](double tw, double th) {
+             return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2};
+         },
+         [](double tw, double) {
+             return Point{(kWidth - kImage - tw) / 2, (kHeight - kImage) / 2};
+         }},
+        {"negative right inset moves a centred image right",
+         H::center,
+         V::center,
+         {},
+         {},
+         {0, 0, 0, -20},
+         [](double tw, double th) {
+             return Point{(kWidth - kImage - tw) / 2 + kImage, (kHeight - th) / 2};
+         },
+         [](double tw, double) {
+             return Point{(kWidth - kImage - tw) / 2 + 10, (kHeight - kImage) / 2};
+         }},
+        {"left and top take the left and top insets whole",
+         H::left,
+         V::top,
+         {},
+         {5, 7, 3, 2},
+         {1, 2, 4, 6},
+         [](double, double) {
+             return Point{kImage + 7, 5};
+         },
+         [](double, double) {
+             return Point{2, 1};
+         }},
+        {"right and bottom take the right and bottom insets whole",
+         H::right,
+         V::bottom,
+         {},
+         {5, 7, 3, 2},
+         {1, 2, 4, 6},
+         [](double tw, double th) {
+             return Point{kWidth - 2 - tw, kHeight - 3 - th};
+         },
+         [](double tw, double) {
+             return Point{kWidth - 6 - tw - kImage, kHeight - 4 - kImage};
+         }},
+        {"title insets add to the content insets",
+         H::center,
+         V::center,
+         {10, 10, 10, 30},
+         {0, 20, 8, 0},
+         {},
+         [](double tw, double th) {
+             return Point{10 + (kWidth - 40 - kImage - tw) / 2 + kImage + 10, (kHeight - th) / 2 - 4};
+         },
+         [](double tw, double) {
+             return Point{10 + (kWidth - 40 - kImage - tw) / 2, (kHeight - kImage) / 2};
+         }},
     };
     for (const auto& c : cases) {
         auto button = makeButton("关注");

@@ -22,15 +22,19 @@ public:
     int64_t movableSection = -1;
 
     int64_t numberOfSectionsInCollectionView(CollectionView&) override { return static_cast<int64_t>(sections.size()); }
-    int64_t numberOfItemsInSection(CollectionView&, int64_t s) override { return static_cast<int64_t>(sections[s].size()); }
+    int64_t numberOfItemsInSection(CollectionView&, int64_t s) override
+    {
+        return static_cast<int64_t>(sections[s].size());
+    }
     std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& c, const IndexPath& p) override
     {
         auto cell = std::static_pointer_cast<TextCell>(c.dequeueReusableCellWithReuseIdentifier("cell", p));
         cell->text = sections[p.section][p.row];
         return cell;
     }
-    std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& c, const std::string& kind,
-                                                                            const IndexPath& p) override
+    std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& c,
+                                                                              const std::string& kind,
+                                                                              const IndexPath& p) override
     {
         return c.dequeueReusableSupplementaryViewOfKind(kind, "header", p);
     }

@@ -36,7 +36,10 @@ public:
 
 protected:
     friend class kit::Creation;
-    explicit PanelView(std::string t) : View(Rect{0, 0, 200, 80}), title(std::move(t)) { gSteps.push_back("PanelView()"); }
+    explicit PanelView(std::string t) : View(Rect{0, 0, 200, 80}), title(std::move(t))
+    {
+        gSteps.push_back("PanelView()");
+    }
     void setup() override
     {
         View::setup();
@@ -56,17 +59,22 @@ public:
 
 protected:
     friend class kit::Creation;
-    ToolPanelView(std::string t, int count) : PanelView(std::move(t)), toolCount(count) { gSteps.push_back("ToolPanelView()"); }
+    ToolPanelView(std::string t, int count) : PanelView(std::move(t)), toolCount(count)
+    {
+        gSteps.push_back("ToolPanelView()");
+    }
     void setup() override
     {
         PanelView::setup();
         gSteps.push_back(body ? "ToolPanelView::setup after the panel's" : "ToolPanelView::setup before the panel's");
         tool = Button::buttonWithType(Button::Type::custom);
         std::weak_ptr<View> weak = weak_from_this();
-        tool->addTarget([weak] {
-            if (auto self = std::static_pointer_cast<ToolPanelView>(weak.lock()))
-                ++self->taps;
-        }, ControlEvents::touchUpInside);
+        tool->addTarget(
+            [weak] {
+                if (auto self = std::static_pointer_cast<ToolPanelView>(weak.lock()))
+                    ++self->taps;
+            },
+            ControlEvents::touchUpInside);
         body->addSubview(tool);
     }
 };

@@ -84,75 +84,115 @@ TEST_F(GestureTest, TouchSequencesAndTheRecognizerThatWins)
         std::vector<std::string> expected;
     } cases[] = {
         {"quick tap: tap beats pan",
-            [](GestureTest& t) { t.add<TapGestureRecognizer>(t.inner, "tap"); t.add<PanGestureRecognizer>(t.inner, "pan"); },
-            [](GestureTest& t) { kit::testing::tapAt(t.window, {150, 300}); }, {"tap"}},
+         [](GestureTest& t) {
+             t.add<TapGestureRecognizer>(t.inner, "tap");
+             t.add<PanGestureRecognizer>(t.inner, "pan");
+         },
+         [](GestureTest& t) {
+             kit::testing::tapAt(t.window, {150, 300});
+         },
+         {"tap"}},
         {"drag: pan beats tap",
-            [](GestureTest& t) { t.add<TapGestureRecognizer>(t.inner, "tap"); t.add<PanGestureRecognizer>(t.inner, "pan"); },
-            [](GestureTest& t) { kit::testing::drag(t.window, {150, 300}, {250, 300}, 0.3); }, {"pan"}},
+         [](GestureTest& t) {
+             t.add<TapGestureRecognizer>(t.inner, "tap");
+             t.add<PanGestureRecognizer>(t.inner, "pan");
+         },
+         [](GestureTest& t) {
+             kit::testing::drag(t.window, {150, 300}, {250, 300}, 0.3);
+         },
+         {"pan"}},
         {"hold: long press beats tap",
-            [](GestureTest& t) { t.add<TapGestureRecognizer>(t.inner, "tap"); t.add<LongPressGestureRecognizer>(t.inner, "long"); },
-            [](GestureTest& t) {
-                Finger f(t.window, {150, 300});
-                RunLoop::main().advance(0.8);
-                f.lift();
-            },
-            {"long"}},
+         [](GestureTest& t) {
+             t.add<TapGestureRecognizer>(t.inner, "tap");
+             t.add<LongPressGestureRecognizer>(t.inner, "long");
+         },
+         [](GestureTest& t) {
+             Finger f(t.window, {150, 300});
+             RunLoop::main().advance(0.8);
+             f.lift();
+         },
+         {"long"}},
         {"press and move early: the long press fails, the pan wins",
-            [](GestureTest& t) { t.add<LongPressGestureRecognizer>(t.inner, "long"); t.add<PanGestureRecognizer>(t.outer, "pan"); },
-            [](GestureTest& t) { kit::testing::drag(t.window, {150, 300}, {150, 420}, 0.2); }, {"pan"}},
+         [](GestureTest& t) {
+             t.add<LongPressGestureRecognizer>(t.inner, "long");
+             t.add<PanGestureRecognizer>(t.outer, "pan");
+         },
+         [](GestureTest& t) {
+             kit::testing::drag(t.window, {150, 300}, {150, 420}, 0.2);
+         },
+         {"pan"}},
         {"double tap: the single tap waits for the double tap to fail",
-            [](GestureTest& t) {
-                auto single = t.add<TapGestureRecognizer>(t.inner, "single");
-                auto twice = t.add<TapGestureRecognizer>(t.inner, "double");
-                twice->numberOfTapsRequired = 2;
-                single->requireGestureRecognizerToFail(twice);
-            },
-            [](GestureTest& t) {
-                kit::testing::tapAt(t.window, {150, 300});
-                RunLoop::main().advance(0.1);
-                kit::testing::tapAt(t.window, {151, 301});
-                RunLoop::main().advance(1);
-            },
-            {"double"}},
+         [](GestureTest& t) {
+             auto single = t.add<TapGestureRecognizer>(t.inner, "single");
+             auto twice = t.add<TapGestureRecognizer>(t.inner, "double");
+             twice->numberOfTapsRequired = 2;
+             single->requireGestureRecognizerToFail(twice);
+         },
+         [](GestureTest& t) {
+             kit::testing::tapAt(t.window, {150, 300});
+             RunLoop::main().advance(0.1);
+             kit::testing::tapAt(t.window, {151, 301});
+             RunLoop::main().advance(1);
+         },
+         {"double"}},
         {"one tap with a double tap waiting: single after the interval",
-            [](GestureTest& t) {
-                auto single = t.add<TapGestureRecognizer>(t.inner, "single");
-                auto twice = t.add<TapGestureRecognizer>(t.inner, "double");
-                twice->numberOfTapsRequired = 2;
-                single->requireGestureRecognizerToFail(twice);
-            },
-            [](GestureTest& t) {
-                kit::testing::tapAt(t.window, {150, 300});
-                EXPECT_TRUE(t.fired.empty());
-                RunLoop::main().advance(1);
-            },
-            {"single"}},
+         [](GestureTest& t) {
+             auto single = t.add<TapGestureRecognizer>(t.inner, "single");
+             auto twice = t.add<TapGestureRecognizer>(t.inner, "double");
+             twice->numberOfTapsRequired = 2;
+             single->requireGestureRecognizerToFail(twice);
+         },
+         [](GestureTest& t) {
+             kit::testing::tapAt(t.window, {150, 300});
+             EXPECT_TRUE(t.fired.empty());
+             RunLoop::main().advance(1);
+         },
+         {"single"}},
         {"fast flick right: swipe",
-            [](GestureTest& t) { t.add<SwipeGestureRecognizer>(t.inner, "swipe"); },
-            [](GestureTest& t) { kit::testing::drag(t.window, {100, 300}, {220, 305}, 0.1, 4); }, {"swipe"}},
+         [](GestureTest& t) { t.add<SwipeGestureRecognizer>(t.inner, "swipe"); },
+         [](GestureTest& t) {
+             kit::testing::drag(t.window, {100, 300}, {220, 305}, 0.1, 4);
+         },
+         {"swipe"}},
         {"flick left: a right swipe fails",
-            [](GestureTest& t) { t.add<SwipeGestureRecognizer>(t.inner, "swipe"); },
-            [](GestureTest& t) { kit::testing::drag(t.window, {250, 300}, {120, 300}, 0.1, 4); }, {}},
+         [](GestureTest& t) { t.add<SwipeGestureRecognizer>(t.inner, "swipe"); },
+         [](GestureTest& t) {
+             kit::testing::drag(t.window, {250, 300}, {120, 300}, 0.1, 4);
+         },
+         {}},
         {"from the left edge: edge pan (the inner pan waits for it)",
-            [](GestureTest& t) {
-                auto edge = t.add<ScreenEdgePanGestureRecognizer>(t.outer, "edge");
-                auto pan = t.add<PanGestureRecognizer>(t.outer, "pan");
-                pan->requireGestureRecognizerToFail(edge);
-            },
-            [](GestureTest& t) { kit::testing::edgeSwipe(t.window, 300, 150, 0.3); }, {"edge"}},
+         [](GestureTest& t) {
+             auto edge = t.add<ScreenEdgePanGestureRecognizer>(t.outer, "edge");
+             auto pan = t.add<PanGestureRecognizer>(t.outer, "pan");
+             pan->requireGestureRecognizerToFail(edge);
+         },
+         [](GestureTest& t) { kit::testing::edgeSwipe(t.window, 300, 150, 0.3); },
+         {"edge"}},
         {"away from the edge: the edge pan fails, the pan wins",
-            [](GestureTest& t) {
-                auto edge = t.add<ScreenEdgePanGestureRecognizer>(t.outer, "edge");
-                auto pan = t.add<PanGestureRecognizer>(t.outer, "pan");
-                pan->requireGestureRecognizerToFail(edge);
-            },
-            [](GestureTest& t) { kit::testing::drag(t.window, {150, 300}, {300, 300}, 0.3); }, {"pan"}},
+         [](GestureTest& t) {
+             auto edge = t.add<ScreenEdgePanGestureRecognizer>(t.outer, "edge");
+             auto pan = t.add<PanGestureRecognizer>(t.outer, "pan");
+             pan->requireGestureRecognizerToFail(edge);
+         },
+         [](GestureTest& t) {
+             kit::testing::drag(t.window, {150, 300}, {300, 300}, 0.3);
+         },
+         {"pan"}},
         {"two fingers apart: pinch",
-            [](GestureTest& t) { t.add<PinchGestureRecognizer>(t.inner, "pinch"); t.add<TapGestureRecognizer>(t.inner, "tap"); },
-            [](GestureTest& t) { twoFingers(t.window, {150, 300}, {200, 300}, {100, 300}, {250, 300}, 6); }, {"pinch"}},
+         [](GestureTest& t) {
+             t.add<PinchGestureRecognizer>(t.inner, "pinch");
+             t.add<TapGestureRecognizer>(t.inner, "tap");
+         },
+         [](GestureTest& t) {
+             twoFingers(t.window, {150, 300}, {200, 300}, {100, 300}, {250, 300}, 6);
+         },
+         {"pinch"}},
         {"two fingers turning: rotation",
-            [](GestureTest& t) { t.add<RotationGestureRecognizer>(t.inner, "rotation"); },
-            [](GestureTest& t) { twoFingers(t.window, {150, 300}, {250, 300}, {150, 300}, {236, 350}, 6); }, {"rotation"}},
+         [](GestureTest& t) { t.add<RotationGestureRecognizer>(t.inner, "rotation"); },
+         [](GestureTest& t) {
+             twoFingers(t.window, {150, 300}, {250, 300}, {150, 300}, {236, 350}, 6);
+         },
+         {"rotation"}},
     };
     for (auto& c : cases) {
         fired.clear();
@@ -224,7 +264,10 @@ TEST_F(GestureTest, DelegateCanRefuseAndRecognizeTogether)
         bool allow = false;
         bool together = false;
         bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return allow; }
-        bool shouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&, GestureRecognizer&) override { return together; }
+        bool shouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&, GestureRecognizer&) override
+        {
+            return together;
+        }
     };
     auto d = std::make_shared<Refuse>();
     auto pinch = add<PinchGestureRecognizer>(inner, "pinch");

@@ -27,9 +27,9 @@ namespace {
 std::shared_ptr<Image> picture(int seed, double side)
 {
     ImageContext context({side, side}, true, 2);
-    context.canvas().drawLinearGradient({{0, Color::fromHSB((seed % 10) / 10.0, 0.6, 0.9)},
-                                         {1, Color::fromHSB(((seed + 3) % 10) / 10.0, 0.7, 0.5)}},
-                                        {0, 0}, {side, side});
+    context.canvas().drawLinearGradient(
+        {{0, Color::fromHSB((seed % 10) / 10.0, 0.6, 0.9)}, {1, Color::fromHSB(((seed + 3) % 10) / 10.0, 0.7, 0.5)}},
+        {0, 0}, {side, side});
     context.canvas().fillEllipse({side / 4, side / 4, side / 2, side / 2}, Color::whiteColor().withAlpha(0.5));
     return context.image();
 }
@@ -152,35 +152,77 @@ TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
     };
     const std::vector<Step> steps = {
         {"nothing", [] {}, true},
-        {"scroll 16 points", [&] { screen.table->setContentOffset({0, 16}); }, true},
-        {"scroll again", [&] { screen.table->setContentOffset({0, 48}); }, true},
-        {"scroll back up", [&] { screen.table->setContentOffset({0, 20}); }, true},
-        {"scroll by a fraction of a pixel", [&] { screen.table->setContentOffset({0, 20.3}); }, false},
-        {"scroll to whole pixels", [&] { screen.table->setContentOffset({0, 100}); }, false},
-        {"scroll far", [&] { screen.table->setContentOffset({0, 700}); }, false},
-        {"scroll while the bar moves", [&] {
+        {"scroll 16 points",
+         [&] {
+             screen.table->setContentOffset({0, 16});
+         },
+         true},
+        {"scroll again",
+         [&] {
+             screen.table->setContentOffset({0, 48});
+         },
+         true},
+        {"scroll back up",
+         [&] {
+             screen.table->setContentOffset({0, 20});
+         },
+         true},
+        {"scroll by a fraction of a pixel",
+         [&] {
+             screen.table->setContentOffset({0, 20.3});
+         },
+         false},
+        {"scroll to whole pixels",
+         [&] {
+             screen.table->setContentOffset({0, 100});
+         },
+         false},
+        {"scroll far",
+         [&] {
+             screen.table->setContentOffset({0, 700});
+         },
+         false},
+        {"scroll while the bar moves",
+         [&] {
              screen.table->setContentOffset({0, 716});
              screen.bar->setCenter({160, 390});
-         }, false},
+         },
+         false},
         {"text", [&] { screen.title->setText("资讯"); }, true},
         {"colour of a shadowed card", [&] { screen.card->setBackgroundColor(Color::greenColor()); }, true},
-        {"move the shadowed card", [&] { screen.card->setCenter({100, 40}); }, true},
+        {"move the shadowed card",
+         [&] {
+             screen.card->setCenter({100, 40});
+         },
+         true},
         {"hide the badge", [&] { screen.badge->setHidden(true); }, true},
         {"show it", [&] { screen.badge->setHidden(false); }, true},
         {"stroke of a shape", [&] { screen.tick->setLineWidth(6); }, true},
         {"remove the card", [&] { screen.card->removeFromSuperview(); }, true},
-        {"add it over the list", [&] {
+        {"add it over the list",
+         [&] {
              screen.root->addSubview(screen.card);
              screen.card->setCenter({160, 200});
-         }, true},
-        {"scroll under the card", [&] { screen.table->setContentOffset({0, 748}); }, true},
-        {"cell content", [&] {
+         },
+         true},
+        {"scroll under the card",
+         [&] {
+             screen.table->setContentOffset({0, 748});
+         },
+         true},
+        {"cell content",
+         [&] {
              auto cells = screen.table->visibleCells();
              ASSERT_FALSE(cells.empty());
              std::static_pointer_cast<Row>(cells[1])->text->setText("换了");
-         }, true},
+         },
+         true},
         {"half-transparent list", [&] { screen.table->setAlpha(0.5); }, false},
-        {"scroll the half-transparent list", [&] { screen.table->setContentOffset({0, 764}); }, false},
+        {"scroll the half-transparent list",
+         [&] {
+             screen.table->setContentOffset({0, 764});
+         },
+         false},
     };
     for (const auto& step : steps) {
         step.change();

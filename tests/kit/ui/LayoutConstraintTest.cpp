@@ -30,7 +30,10 @@ private:
     Size intrinsic_;
 };
 
-std::shared_ptr<SizedView> sized(double w, double h) { return kit::create<SizedView>(Size{w, h}); }
+std::shared_ptr<SizedView> sized(double w, double h)
+{
+    return kit::create<SizedView>(Size{w, h});
+}
 
 void expectFrame(const View& v, Rect expected, const std::string& what)
 {
@@ -72,7 +75,8 @@ TEST(ConstraintSolverTest, RefusesConflictingRequiredConstraintAndKeepsState)
     ConstraintSolver solver;
     SolverVariable x("x"), y("y");
     ASSERT_EQ(solver.addConstraint({x, SolverRelation::greaterOrEqual, 50.0}), ConstraintSolver::Result::ok);
-    ASSERT_EQ(solver.addConstraint({y, SolverRelation::equal, SolverExpression(x) * 2.0}), ConstraintSolver::Result::ok);
+    ASSERT_EQ(solver.addConstraint({y, SolverRelation::equal, SolverExpression(x) * 2.0}),
+              ConstraintSolver::Result::ok);
     ASSERT_EQ(solver.addConstraint({x, SolverRelation::equal, 60.0, strength::medium}), ConstraintSolver::Result::ok);
     EXPECT_EQ(solver.addConstraint({x, SolverRelation::lessOrEqual, 20.0}), ConstraintSolver::Result::unsatisfiable);
     EXPECT_EQ(solver.constraintCount(), 3u);
@@ -231,9 +235,13 @@ TEST(AutoLayoutTest, ClassicLayoutsSolveToExpectedFrames)
              auto inner = sized(80, 30);
              root->addSubview(box);
              box->addSubview(inner);
-             makeConstraints(box, [&](ConstraintMaker& make) { make.centerX().equalTo(root); make.top().equalTo(100.0); });
+             makeConstraints(box, [&](ConstraintMaker& make) {
+                 make.centerX().equalTo(root);
+                 make.top().equalTo(100.0);
+             });
              makeConstraints(inner, [&](ConstraintMaker& make) { make.edges().equalTo(box).inset(5); });
-             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{box, {115, 100, 90, 40}}, {inner, {5, 5, 80, 30}}};
+             return std::vector<std::pair<std::shared_ptr<View>, Rect>>{{box, {115, 100, 90, 40}},
+                                                                        {inner, {5, 5, 80, 30}}};
          }},
     };
     for (const auto& c : cases) {

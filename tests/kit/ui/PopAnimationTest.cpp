@@ -70,12 +70,13 @@ TEST_F(PopAnimationTest, ApplicationLifeCycleReachesTheDelegateAndObservers)
     app.setDelegate(d);
     int activeNotes = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(kApplicationDidBecomeActiveNotification,
-        [&](const Notification&) { ++activeNotes; });
+                                                                 [&](const Notification&) { ++activeNotes; });
     app.becomeActive();
     app.enterBackground();
     app.becomeActive();
     EXPECT_TRUE(app.deliverOpenURL("wx123://oauth?code=1"));
-    EXPECT_EQ(d->log, (std::vector<std::string>{"active", "resign", "background", "foreground", "active", "open wx123://oauth?code=1"}));
+    EXPECT_EQ(d->log, (std::vector<std::string>{"active", "resign", "background", "foreground", "active",
+                                                "open wx123://oauth?code=1"}));
     EXPECT_EQ(activeNotes, 2);
     EXPECT_EQ(app.applicationState(), Application::State::active);
     EXPECT_FALSE(app.openURL(""));

@@ -40,9 +40,9 @@ struct Scene {
     }
 };
 
-#define EXPECT_COLOR(actual, expected)                                                                   \
-    EXPECT_TRUE((actual).isClose((expected), 3.0 / 255.0)) << "got " << (actual).hexString() << " want " \
-                                                          << (expected).hexString()
+#define EXPECT_COLOR(actual, expected)                                                                                 \
+    EXPECT_TRUE((actual).isClose((expected), 3.0 / 255.0))                                                             \
+        << "got " << (actual).hexString() << " want " << (expected).hexString()
 
 TEST(Render, RoundedClippedBorderedHalfTransparentViewComposes)
 {

@@ -31,7 +31,7 @@ std::shared_ptr<Image> picture(const Color& from, const Color& to, Size size)
     Canvas& canvas = context.canvas();
     canvas.drawLinearGradient({{0, from}, {1, to}}, {0, 0}, {size.width, size.height});
     canvas.fillEllipse({size.width * 0.25, size.height * 0.3, size.width * 0.5, size.height * 0.4},
-        Color::whiteColor().withAlpha(0.45));
+                       Color::whiteColor().withAlpha(0.45));
     return context.image();
 }
 
@@ -76,7 +76,8 @@ std::shared_ptr<View> navigationBar(double width)
 }
 
 std::shared_ptr<View> feedRow(double y, double width, const std::string& name, const std::string& time,
-    const std::string& text, const std::vector<std::shared_ptr<Image>>& pictures, const std::shared_ptr<Image>& face)
+                              const std::string& text, const std::vector<std::shared_ptr<Image>>& pictures,
+                              const std::shared_ptr<Image>& face)
 {
     auto row = View::create({0, y, width, 0});
     row->setBackgroundColor(Color::whiteColor());
@@ -158,11 +159,11 @@ TEST(Screenshot, SampleScreenIsWrittenAndLooksRight)
     auto shoe2 = picture(Color::fromHex(0xFFE082), Color::fromHex(0xF4511E), {150, 200});
     auto shoe3 = picture(Color::fromHex(0xA5D6A7), Color::fromHex(0x00695C), {200, 200});
     auto first = feedRow(0, screen.width(), "球鞋控小王", "5分钟前",
-        "今天终于抢到了心心念念的新配色！上脚效果比想象中还要好，鞋面的质感非常棒，大家觉得怎么样？", {shoe1, shoe2, shoe3},
-        faceA);
+                         "今天终于抢到了心心念念的新配色！上脚效果比想象中还要好，鞋面的质感非常棒，大家觉得怎么样？",
+                         {shoe1, shoe2, shoe3}, faceA);
     feed->addSubview(first);
     auto second = feedRow(first->frame().maxY() + 8, screen.width(), "潮流研究所", "昨天 21:30",
-        "【发售提醒】本周六上午十点，限量联名款正式发售，记得定好闹钟。", {shoe3, shoe1}, faceB);
+                          "【发售提醒】本周六上午十点，限量联名款正式发售，记得定好闹钟。", {shoe3, shoe1}, faceB);
     feed->addSubview(second);
 
     root->addSubview(navigationBar(screen.width()));

@@ -79,7 +79,10 @@ protected:
         }
         scroll->endDragging(velocity);
     }
-    bool settle() { return advanceUntil([&] { return !scroll->isDecelerating(); }, 20, 1.0 / 60); }
+    bool settle()
+    {
+        return advanceUntil([&] { return !scroll->isDecelerating(); }, 20, 1.0 / 60);
+    }
 
     std::shared_ptr<ScrollView> scroll;
     std::shared_ptr<Recorder> recorder;
@@ -87,8 +90,9 @@ protected:
 
 using Calls = std::vector<std::string>;
 const Calls kDragAndStop = {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging"};
-const Calls kDragAndDecelerate = {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
-                                  "willBeginDecelerating", "didScroll", "didEndDecelerating"};
+const Calls kDragAndDecelerate = {
+    "willBeginDragging",     "didScroll", "willEndDragging",   "didEndDragging(decelerate)",
+    "willBeginDecelerating", "didScroll", "didEndDecelerating"};
 
 TEST_F(ScrollViewTest, DragsAndFlingsReportInOrderAndComeToRest)
 {
@@ -106,13 +110,24 @@ TEST_F(ScrollViewTest, DragsAndFlingsReportInOrderAndComeToRest)
         {"slow drag stops where the finger lifts", false, {0, 0}, {0, -100}, {0, 0}, kDragAndStop, 100, 0},
         {"fling decelerates further on", false, {0, 0}, {0, -100}, {0, -1500}, kDragAndDecelerate, NAN, 700},
         {"pull past the top bounces back", false, {0, 0}, {0, 120}, {0, 0}, kDragAndDecelerate, 0, 0},
-        {"fling past the end bounces back to it", false, {0, 4200}, {0, -100}, {0, -3000}, kDragAndDecelerate,
-         4320, 0},
+        {"fling past the end bounces back to it", false, {0, 4200}, {0, -100}, {0, -3000}, kDragAndDecelerate, 4320, 0},
         {"paging: a short flick turns one page", true, {0, 960}, {0, -40}, {0, -800}, kDragAndDecelerate, 1440, 0},
-        {"paging: a slow half-page drag snaps to the nearer page", true, {0, 960}, {0, -300}, {0, 0},
-         kDragAndDecelerate, 1440, 0},
+        {"paging: a slow half-page drag snaps to the nearer page",
+         true,
+         {0, 960},
+         {0, -300},
+         {0, 0},
+         kDragAndDecelerate,
+         1440,
+         0},
         {"paging: a small slow drag snaps back", true, {0, 960}, {0, -100}, {0, 0}, kDragAndDecelerate, 960, 0},
-        {"paging: a hard fling still turns one page", true, {0, 960}, {0, -100}, {0, -9000}, kDragAndDecelerate, 1440,
+        {"paging: a hard fling still turns one page",
+         true,
+         {0, 960},
+         {0, -100},
+         {0, -9000},
+         kDragAndDecelerate,
+         1440,
          0},
     };
     for (const auto& c : cases) {

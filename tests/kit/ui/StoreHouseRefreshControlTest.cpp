@@ -24,7 +24,8 @@ protected:
         settings.color = Color::fromRGB255(21, 21, 26);
         settings.scale = 0.7;
         settings.horizontalRandomness = 300;
-        return StoreHouseRefreshControl::attachToScrollView(host, hooks, [&actions] { ++actions; }, settings);
+        return StoreHouseRefreshControl::attachToScrollView(
+            host, hooks, [&actions] { ++actions; }, settings);
     }
     void pullTo(double pulled, StoreHouseRefreshControl& control)
     {

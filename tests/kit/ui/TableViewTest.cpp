@@ -170,8 +170,7 @@ TEST_F(TableViewTest, ScrollToRowPositionsAreExact)
     for (Case c : {Case{20, TableViewScrollPosition::top, 20 * 44 - 64.0},
                    Case{20, TableViewScrollPosition::bottom, 21 * 44 - 480 + 49.0},
                    Case{20, TableViewScrollPosition::middle, 20 * 44 + 22 - 64 - (480 - 64 - 49) / 2.0},
-                   Case{0, TableViewScrollPosition::top, -64},
-                   Case{99, TableViewScrollPosition::top, maxOffset}}) {
+                   Case{0, TableViewScrollPosition::top, -64}, Case{99, TableViewScrollPosition::top, maxOffset}}) {
         table->scrollToRowAtIndexPath({0, c.row}, c.position, false);
         EXPECT_DOUBLE_EQ(table->contentOffset().y, c.offset) << c.row;
         EXPECT_TRUE(table->cellForRowAtIndexPath({0, c.row})) << c.row;

@@ -28,15 +28,32 @@ public:
     bool allowClear = true;
     std::vector<std::string> calls;
 
-    bool textFieldShouldBeginEditing(TextField&) override { calls.push_back("shouldBegin"); return allowBegin; }
+    bool textFieldShouldBeginEditing(TextField&) override
+    {
+        calls.push_back("shouldBegin");
+        return allowBegin;
+    }
     void textFieldDidBeginEditing(TextField&) override { calls.push_back("didBegin"); }
-    bool textFieldShouldEndEditing(TextField&) override { calls.push_back("shouldEnd"); return allowEnd; }
+    bool textFieldShouldEndEditing(TextField&) override
+    {
+        calls.push_back("shouldEnd");
+        return allowEnd;
+    }
     void textFieldDidEndEditing(TextField&) override { calls.push_back("didEnd"); }
-    bool textFieldShouldClear(TextField&) override { calls.push_back("shouldClear"); return allowClear; }
-    bool textFieldShouldReturn(TextField&) override { calls.push_back("shouldReturn"); return true; }
+    bool textFieldShouldClear(TextField&) override
+    {
+        calls.push_back("shouldClear");
+        return allowClear;
+    }
+    bool textFieldShouldReturn(TextField&) override
+    {
+        calls.push_back("shouldReturn");
+        return true;
+    }
     bool shouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& replacement) override
     {
-        calls.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length) + " " + replacement);
+        calls.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length) + " " +
+                        replacement);
         size_t after = utf16Length(field.text()) - range.length + utf16Length(replacement);
         return after <= limit;
     }

@@ -52,20 +52,21 @@ TEST_F(ViewAnimationTest, PresentationMovesWhileTheModelJumps)
         uint32_t curve;
         double at, fraction;
     } cases[] = {
-        {ViewAnimationOptions::curveLinear, 0.25, 0.25},
-        {ViewAnimationOptions::curveEaseInOut, 0.5, 0.5},
-        {ViewAnimationOptions::curveEaseInOut, 0.25, 0.1291619},
-        {ViewAnimationOptions::curveEaseIn, 0.5, 0.3153568},
+        {ViewAnimationOptions::curveLinear, 0.25, 0.25},         {ViewAnimationOptions::curveEaseInOut, 0.5, 0.5},
+        {ViewAnimationOptions::curveEaseInOut, 0.25, 0.1291619}, {ViewAnimationOptions::curveEaseIn, 0.5, 0.3153568},
         {ViewAnimationOptions::curveEaseOut, 0.5, 0.6846432},
     };
     for (const auto& c : cases) {
         box->setFrame({0, 0, 100, 100});
         box->setAlpha(1);
         std::optional<bool> finished;
-        ViewAnimation::animateWithDuration(1.0, 0, c.curve, [&] {
-            box->setFrame({200, 0, 100, 100});
-            box->setAlpha(0);
-        }, [&](bool f) { finished = f; });
+        ViewAnimation::animateWithDuration(
+            1.0, 0, c.curve,
+            [&] {
+                box->setFrame({200, 0, 100, 100});
+                box->setAlpha(0);
+            },
+            [&](bool f) { finished = f; });
         EXPECT_DOUBLE_EQ(box->frame().x(), 200); // the model is already there
         advance(c.at);
         EXPECT_NEAR(shown()->position().x, 50 + 200 * c.fraction, 1e-3);
@@ -80,9 +81,11 @@ TEST_F(ViewAnimationTest, PresentationMovesWhileTheModelJumps)
 TEST_F(ViewAnimationTest, InterruptedDelayedSpringAndDisabled)
 {
     std::vector<bool> results;
-    ViewAnimation::animateWithDuration(1.0, [&] { box->setAlpha(0); }, [&](bool f) { results.push_back(f); });
+    ViewAnimation::animateWithDuration(
+        1.0, [&] { box->setAlpha(0); }, [&](bool f) { results.push_back(f); });
     advance(0.5);
-    ViewAnimation::animateWithDuration(1.0, [&] { box->setAlpha(1); }, [&](bool f) { results.push_back(f); });
+    ViewAnimation::animateWithDuration(
+        1.0, [&] { box->setAlpha(1); }, [&](bool f) { results.push_back(f); });
     advance(0.01);
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_NEAR(shown()->opacity(), 0.5, 0.01); // the second starts from what showed
@@ -110,18 +113,19 @@ TEST_F(ViewAnimationTest, InterruptedDelayedSpringAndDisabled)
     // Without animations the change is at once and the completion still runs, with true.
     ViewAnimation::setAnimationsEnabled(false);
     bool done = false;
-    ViewAnimation::animateWithDuration(1.0, [&] { box->setAlpha(0.3); }, [&](bool f) { done = f; });
+    ViewAnimation::animateWithDuration(
+        1.0, [&] { box->setAlpha(0.3); }, [&](bool f) { done = f; });
     ViewAnimation::setAnimationsEnabled(true);
     EXPECT_FALSE(box->layer().presentationLayer());
     runUntilIdle();
     EXPECT_TRUE(done);
-    ViewAnimation::performWithoutAnimation([&] {
-        ViewAnimation::animateWithDuration(1.0, [&] { box->setAlpha(0.6); });
-    });
+    ViewAnimation::performWithoutAnimation(
+        [&] { ViewAnimation::animateWithDuration(1.0, [&] { box->setAlpha(0.6); }); });
     EXPECT_FALSE(box->layer().presentationLayer());
 
     // Repeat with autoreverse runs until removed.
-    ViewAnimation::animateWithDuration(0.5, 0, ViewAnimationOptions::repeat | ViewAnimationOptions::autoreverse | ViewAnimationOptions::curveLinear,
+    ViewAnimation::animateWithDuration(
+        0.5, 0, ViewAnimationOptions::repeat | ViewAnimationOptions::autoreverse | ViewAnimationOptions::curveLinear,
         [&] { box->setAlpha(0); }, [&](bool f) { results.push_back(f); });
     advance(10.75);
     EXPECT_NEAR(shown()->opacity(), 0.3, 1e-3); // 0.6 -> 0 and back: at 0.75 of a 1 s round trip
@@ -168,10 +172,12 @@ TEST_F(ViewAnimationTest, DemoStackRendersToAScreenshot)
 
     auto detail = kit::create<DemoScreen>("详情", Color::fromRGB255(230, 240, 255));
     detail->setHidesBottomBarWhenPushed(true);
-    detail->navigationItem().setLeftBarButtonItems({BarButtonItem::fixedSpace(-6),
-        BarButtonItem::makeWithTitle("返回", BarButtonItem::Style::plain, [&] { nav->popViewControllerAnimated(true); })});
-    detail->navigationItem().setRightBarButtonItems({BarButtonItem::makeWithBarButtonSystemItem(BarButtonItem::SystemItem::done, nullptr),
-        BarButtonItem::makeWithTitle("分享", BarButtonItem::Style::plain, nullptr)});
+    detail->navigationItem().setLeftBarButtonItems(
+        {BarButtonItem::fixedSpace(-6), BarButtonItem::makeWithTitle("返回", BarButtonItem::Style::plain,
+                                                                     [&] { nav->popViewControllerAnimated(true); })});
+    detail->navigationItem().setRightBarButtonItems(
+        {BarButtonItem::makeWithBarButtonSystemItem(BarButtonItem::SystemItem::done, nullptr),
+         BarButtonItem::makeWithTitle("分享", BarButtonItem::Style::plain, nullptr)});
     nav->pushViewController(detail, true);
     kit::testing::settleAnimations();
 

@@ -25,7 +25,10 @@ using Log = std::vector<std::string>;
 // Writes every appearance callback as "name:callback".
 class Screen1 : public ViewController {
 public:
-    Screen1(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) { setTitle(name_); }
+    Screen1(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log))
+    {
+        setTitle(name_);
+    }
     void viewDidLoad() override { log_->push_back(name_ + ":load"); }
     void viewWillAppear(bool) override { log_->push_back(name_ + ":willAppear"); }
     void viewDidAppear(bool) override { log_->push_back(name_ + ":didAppear"); }
@@ -84,18 +87,24 @@ TEST_F(ContainersTest, AppearanceOrderForEachTransition)
         std::function<void(ContainersTest&)> act;
         Log expected;
     } cases[] = {
-        {"push", [](ContainersTest& t) { t.navA->pushViewController(t.c, true); },
-            {"C:load", "A:willDisappear", "C:willAppear", "A:didDisappear", "C:didAppear"}},
-        {"pop", [](ContainersTest& t) { t.navA->popViewControllerAnimated(true); },
-            {"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}},
-        {"tab switch", [](ContainersTest& t) { t.tabs->setSelectedIndex(1); },
-            {"A:willDisappear", "B:load", "B:willAppear", "A:didDisappear", "B:didAppear"}},
-        {"present", [](ContainersTest& t) { t.b->presentViewController(t.c, true); },
-            {"B:willDisappear", "C:willAppear", "B:didDisappear", "C:didAppear"}},
-        {"dismiss", [](ContainersTest& t) { t.c->dismissViewController(true); },
-            {"C:willDisappear", "B:willAppear", "C:didDisappear", "B:didAppear"}},
-        {"tab back", [](ContainersTest& t) { t.tabs->setSelectedIndex(0); },
-            {"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}},
+        {"push",
+         [](ContainersTest& t) { t.navA->pushViewController(t.c, true); },
+         {"C:load", "A:willDisappear", "C:willAppear", "A:didDisappear", "C:didAppear"}},
+        {"pop",
+         [](ContainersTest& t) { t.navA->popViewControllerAnimated(true); },
+         {"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}},
+        {"tab switch",
+         [](ContainersTest& t) { t.tabs->setSelectedIndex(1); },
+         {"A:willDisappear", "B:load", "B:willAppear", "A:didDisappear", "B:didAppear"}},
+        {"present",
+         [](ContainersTest& t) { t.b->presentViewController(t.c, true); },
+         {"B:willDisappear", "C:willAppear", "B:didDisappear", "C:didAppear"}},
+        {"dismiss",
+         [](ContainersTest& t) { t.c->dismissViewController(true); },
+         {"C:willDisappear", "B:willAppear", "C:didDisappear", "B:didAppear"}},
+        {"tab back",
+         [](ContainersTest& t) { t.tabs->setSelectedIndex(0); },
+         {"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}},
     };
     for (auto& cs : cases) {
         cs.act(*this);
@@ -156,7 +165,8 @@ TEST_F(ContainersTest, InteractivePopCancelledAndCompleted)
     advance(0.2);
     f.lift();
     kit::testing::settleAnimations();
-    EXPECT_EQ(take(), (Log{"C:willDisappear", "A:willAppear", "A:willDisappear", "A:didDisappear", "C:willAppear", "C:didAppear"}));
+    EXPECT_EQ(take(), (Log{"C:willDisappear", "A:willAppear", "A:willDisappear", "A:didDisappear", "C:willAppear",
+                           "C:didAppear"}));
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(cancelledSeen);
     EXPECT_EQ(navA->topViewController(), c);

@@ -84,7 +84,7 @@ TEST(ViewHierarchy, OrderOperationsKeepViewsAndLayersInStep)
     root->exchangeSubviewAtIndex(0, 2);
     EXPECT_EQ(raw(root->subviews()), (std::vector<View*>{d.get(), c.get(), b.get(), a.get()}));
     EXPECT_EQ(rawLayers(root->layer()),
-        (std::vector<const Layer*>{&d->layer(), &c->layer(), &b->layer(), &a->layer()}));
+              (std::vector<const Layer*>{&d->layer(), &c->layer(), &b->layer(), &a->layer()}));
 
     // Moving a view to another superview takes it out of the first.
     auto other = View::create();
@@ -177,7 +177,7 @@ TEST(ViewLayout, AutoresizingFollowsTheSuperviewsBounds)
         {Autoresizing::flexibleLeftMargin | Autoresizing::flexibleRightMargin, {10 + 100.0 / 7, 20, 30, 40}},
         // All three: in proportion to 10, 30 and 60.
         {Autoresizing::flexibleLeftMargin | Autoresizing::flexibleWidth | Autoresizing::flexibleRightMargin,
-            {20, 20, 60, 40}},
+         {20, 20, 60, 40}},
         {Autoresizing::flexibleBottomMargin | Autoresizing::flexibleRightMargin, {10, 20, 30, 40}},
     };
     for (const auto& c : cases) {
@@ -282,14 +282,10 @@ TEST(ViewConversion, PointsAndRectsBetweenAnyTwoViewsAndTheWindow)
         Point expected;
     };
     const Case cases[] = {
-        {t.button.get(), t.root.get(), {0, 0}, {30, 60}},
-        {t.button.get(), nullptr, {5, 5}, {35, 65}},
-        {t.root.get(), t.button.get(), {30, 60}, {0, 0}},
-        {t.dot.get(), nullptr, {0, 0}, {275, 300}},
-        {t.dot.get(), nullptr, {10, 0}, {275, 310}},
-        {t.dot.get(), nullptr, {0, 10}, {265, 300}},
-        {t.button.get(), t.dot.get(), {245, 240}, {0, 0}},
-        {t.off.get(), t.button.get(), {0, 0}, {140, 140}},
+        {t.button.get(), t.root.get(), {0, 0}, {30, 60}},    {t.button.get(), nullptr, {5, 5}, {35, 65}},
+        {t.root.get(), t.button.get(), {30, 60}, {0, 0}},    {t.dot.get(), nullptr, {0, 0}, {275, 300}},
+        {t.dot.get(), nullptr, {10, 0}, {275, 310}},         {t.dot.get(), nullptr, {0, 10}, {265, 300}},
+        {t.button.get(), t.dot.get(), {245, 240}, {0, 0}},   {t.off.get(), t.button.get(), {0, 0}, {140, 140}},
         {t.inside.get(), t.panel.get(), {0, 0}, {-20, 350}},
     };
     for (const auto& c : cases) {

@@ -92,7 +92,8 @@ TEST_F(WebViewTest, ScriptsRunInThePageAndAnswerInOrder)
     EXPECT_EQ(webView->scrollView()->contentInset(), (EdgeInsets{0, 0, 64, 0}));
     std::vector<std::string> results;
     for (int i = 0; i < 5; ++i)
-        webView->evaluateJavaScript("hits.push(" + std::to_string(i) + "); hits.join(',')",
+        webView->evaluateJavaScript(
+            "hits.push(" + std::to_string(i) + "); hits.join(',')",
             [&](std::optional<std::string> r, std::optional<Error>) { results.push_back(r.value_or("?")); });
     ASSERT_TRUE(waitFor([&] { return results.size() == 5; }));
     EXPECT_EQ(results, (std::vector<std::string>{"0", "0,1", "0,1,2", "0,1,2,3", "0,1,2,3,4"}));
@@ -110,7 +111,8 @@ TEST_F(WebViewTest, ScriptsRunInThePageAndAnswerInOrder)
 
 TEST_F(WebViewTest, UnreachablePageReportsDidFailAndOtherSchemesNeverLoad)
 {
-    webView->loadRequest(URLRequest::requestWithURL("http://127.0.0.1:" + std::to_string(closedPort()) + "/nothing-here"));
+    webView->loadRequest(
+        URLRequest::requestWithURL("http://127.0.0.1:" + std::to_string(closedPort()) + "/nothing-here"));
     ASSERT_TRUE(waitFor([&] { return !delegate->failures.empty(); }));
     EXPECT_EQ(delegate->finished, 0);
 

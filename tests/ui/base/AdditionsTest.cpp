@@ -45,8 +45,16 @@ TEST_F(AdditionsTest, FrameShortcutsChangeOnlyTheirValue)
         {"height", [](kit::View& v) { ViewFrame::setHeight(v, 30); }, {10, 20, 100, 30}},
         {"centerX", [](kit::View& v) { ViewFrame::setCenterX(v, 100); }, {50, 20, 100, 50}},
         {"centerY", [](kit::View& v) { ViewFrame::setCenterY(v, 100); }, {10, 75, 100, 50}},
-        {"origin", [](kit::View& v) { ViewFrame::setOrigin(v, {1, 2}); }, {1, 2, 100, 50}},
-        {"size", [](kit::View& v) { ViewFrame::setSize(v, {3, 4}); }, {10, 20, 3, 4}},
+        {"origin",
+         [](kit::View& v) {
+             ViewFrame::setOrigin(v, {1, 2});
+         },
+         {1, 2, 100, 50}},
+        {"size",
+         [](kit::View& v) {
+             ViewFrame::setSize(v, {3, 4});
+         },
+         {10, 20, 3, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +140,8 @@ TEST_F(AdditionsTest, TintedImagesKeepTheShape)
             pixels[static_cast<size_t>(y * 4 + x)] = 0xFF808080u;
     auto image = kit::Image::fromPixels(4, 2, pixels);
     const auto red = kit::Color::fromHex(0xFF0000);
-    for (auto tinted : {ImageTint::imageWithTintColor(*image, red), ImageTint::imageWithGradientTintColor(*image, red)}) {
+    for (auto tinted :
+         {ImageTint::imageWithTintColor(*image, red), ImageTint::imageWithGradientTintColor(*image, red)}) {
         ASSERT_NE(tinted, nullptr);
         EXPECT_EQ(tinted->size(), image->size());
         const int w = tinted->pixelWidth();

@@ -37,12 +37,9 @@ public:
 std::shared_ptr<XQViewController> screenOfStyle(uint32_t style)
 {
     switch (static_cast<XQBarStyle>(style)) {
-    case XQBarStyle::dark:
-        return kit::create<DarkScreen>();
-    case XQBarStyle::untouched:
-        return kit::create<UntouchedScreen>();
-    default:
-        return kit::create<LightScreen>();
+    case XQBarStyle::dark: return kit::create<DarkScreen>();
+    case XQBarStyle::untouched: return kit::create<UntouchedScreen>();
+    default: return kit::create<LightScreen>();
     }
 }
 
@@ -69,11 +66,8 @@ TEST_F(BaseScreenTest, BarStylesAcrossPushAndPop)
         std::string afterPush, afterPop;
     };
     const std::vector<Case> cases = {
-        {0, 1, "dark", "light"},
-        {1, 0, "light", "dark"},
-        {0, 0, "light", "light"},
-        {1, 1, "dark", "dark"},
-        {0, 2, "light", "light"}, // style 2 leaves the bar as the screen below left it
+        {0, 1, "dark", "light"}, {1, 0, "light", "dark"},  {0, 0, "light", "light"},
+        {1, 1, "dark", "dark"},  {0, 2, "light", "light"}, // style 2 leaves the bar as the screen below left it
         {1, 2, "dark", "dark"},
     };
     for (const auto& c : cases) {
@@ -85,7 +79,7 @@ TEST_F(BaseScreenTest, BarStylesAcrossPushAndPop)
         settle();
         EXPECT_EQ(barLook(*nav), c.afterPush);
         EXPECT_EQ(kit::Application::sharedApplication().statusBarStyle(),
-            c.afterPush == "dark" ? kit::StatusBarStyle::lightContent : kit::StatusBarStyle::defaultStyle);
+                  c.afterPush == "dark" ? kit::StatusBarStyle::lightContent : kit::StatusBarStyle::defaultStyle);
         nav->popViewControllerAnimated(true);
         settle();
         EXPECT_EQ(barLook(*nav), c.afterPop);
@@ -204,8 +198,9 @@ TEST_F(BaseScreenTest, HiddenBarIsLeftAloneAndPageViewsNameTheClass)
 
     nav->pushViewController(kit::create<LightScreen>(), false);
     settle();
-    EXPECT_EQ(pageViews(), (std::vector<std::string>{"begin:(anonymous namespace)::DarkScreen", "end:(anonymous namespace)::DarkScreen",
-                               "begin:(anonymous namespace)::LightScreen"}));
+    EXPECT_EQ(pageViews(), (std::vector<std::string>{"begin:(anonymous namespace)::DarkScreen",
+                                                     "end:(anonymous namespace)::DarkScreen",
+                                                     "begin:(anonymous namespace)::LightScreen"}));
 }
 
 TEST_F(BaseScreenTest, DarkScreenGetsAStripAndTheCacheRecordIsNamedAfterTheClass)

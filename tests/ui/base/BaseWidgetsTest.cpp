@@ -39,7 +39,7 @@ protected:
 TEST_F(BaseWidgetsTest, MultiScreenContainerShowsOnePageAndPicturesOfItsNeighbours)
 {
     std::vector<std::shared_ptr<XQViewController>> pages = {kit::create<PageScreen>(), kit::create<PageScreen>(),
-        kit::create<PageScreen>()};
+                                                            kit::create<PageScreen>()};
     auto container = XQMutliViewController::makeWithViewControllers(pages);
     auto recorder = std::make_shared<ScrollRecorder>();
     container->setDelegate(recorder);

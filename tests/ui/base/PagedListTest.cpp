@@ -30,7 +30,8 @@ class ScriptedPageFacade final : public ATMethodFacade {
 public:
     void requsetWithParams(kit::Json params, Completion completion) override
     {
-        send(Method::get, kScriptedPath, std::move(params), resultClassName<ATForumListResult>(), std::move(completion));
+        send(Method::get, kScriptedPath, std::move(params), resultClassName<ATForumListResult>(),
+             std::move(completion));
     }
 };
 
@@ -40,7 +41,8 @@ public:
     int reloads = 0;
     int finishes = 0;
 
-    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table,
+                                                              const kit::IndexPath& indexPath) override
     {
         (void)table;
         auto cell = kit::create<XQTableViewCell>(kit::TableViewCellStyle::defaultStyle, "topic");
@@ -71,7 +73,10 @@ public:
     }
 };
 
-kit::Json topic(int id, const std::string& title) { return {{"forumId", id}, {"title", title}}; }
+kit::Json topic(int id, const std::string& title)
+{
+    return {{"forumId", id}, {"title", title}};
+}
 
 class PagedListTest : public UiBaseTest {
 protected:
@@ -83,16 +88,11 @@ protected:
         sandbox().server().router().get(kScriptedPath, sandbox::Access::signed_, [this](sandbox::Context& c) {
             const std::string cursor = c.param("lastId");
             switch (mode.load()) {
-            case Mode::okWithoutList:
-                return sandbox::Reply::ok("");
-            case Mode::refused:
-                return sandbox::Reply::fail(500, "服务器忙");
-            case Mode::loginExpired:
-                return sandbox::Reply::fail(700, "登录信息已失效");
-            case Mode::numericCursor:
-                return sandbox::Reply::ok({{"list", {topic(9, "九")}}, {"lastId", 5}});
-            case Mode::pages:
-                break;
+            case Mode::okWithoutList: return sandbox::Reply::ok("");
+            case Mode::refused: return sandbox::Reply::fail(500, "服务器忙");
+            case Mode::loginExpired: return sandbox::Reply::fail(700, "登录信息已失效");
+            case Mode::numericCursor: return sandbox::Reply::ok({{"list", {topic(9, "九")}}, {"lastId", 5}});
+            case Mode::pages: break;
             }
             if (cursor.empty())
                 return sandbox::Reply::ok({{"list", {topic(3, "三"), topic(2, "二")}}, {"lastId", "2"}});
@@ -218,7 +218,8 @@ TEST_F(PagedListTest, PullDuringANextPageRequestAsksForTheFirstPage)
     screen->pullRefresh();
     EXPECT_TRUE(screen->isRequestFirstPage());
     EXPECT_EQ(screen->tableView()->tableFooterView(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
     // Let the dropped answer arrive too.
     waitFor([] { return false; }, 0.5);
     // The later page and the new first page are in flight together; the server may log either first.
@@ -419,7 +420,10 @@ TEST_F(PagedListTest, TableFlavourPiecesAndEmbeddedLists)
 // is no model) the registration does not compile, rather than stopping the program at the first
 // answer.
 template <class... Classes>
-concept Registers = requires(TopicListScreen& s) { s.template registerPageationMethodClass<Classes...>(kit::Json()); };
+concept Registers = requires(TopicListScreen& s)
+{
+    s.template registerPageationMethodClass<Classes...>(kit::Json());
+};
 static_assert(Registers<ATForumListFacade, ATForumListResult>);
 static_assert(!Registers<ATForumListFacade>);
 static_assert(!Registers<ATForumListFacade, void>);
@@ -452,7 +456,8 @@ TEST_F(PagedListTest, PullingTheListDownAsksForTheFirstPage)
     kit::testing::drag(window, {180, 150}, {180, 600}, 1.0, 30);
     // The list is shorter than the screen, so the drag also passed its end and asked for the next
     // page; the pull then asked for the first page, whose answer is the one that counts.
-    ASSERT_TRUE(waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
     waitFor([] { return false; }, 0.5);
     // The next page and the pull's first page leave within the same drag, on connections of their
     // own: the server may take either first.
@@ -473,7 +478,8 @@ TEST(PagedListDeathTest, AnswerOfAnUnnamedClassStopsTheDefaultRule)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const kit::Json answer = {{"status", 200}, {"data", {{"list", kit::Json::array()}, {"lastId", ""}}}};
     std::string cursor;
-    EXPECT_DEATH(XQTableViewController::defaultPageRule(kit::Object(), &answer, cursor), "cannot auto convert result list");
+    EXPECT_DEATH(XQTableViewController::defaultPageRule(kit::Object(), &answer, cursor),
+                 "cannot auto convert result list");
     EXPECT_DEATH(kit::create<XQPageableViewController>()->reloadData(), "subclass must be impl \\(reloadData\\)");
 }
 

@@ -27,9 +27,10 @@ protected:
         UiBaseTest::SetUp();
         KQUtil::setNewHud([](const std::shared_ptr<kit::View>& v) { XQIndicator::sharedInstance()->showInView(v); },
                           [](const std::shared_ptr<kit::View>& v) { XQIndicator::sharedInstance()->hideInView(v); });
-        KQUtil::setNavigationWrapper([](const std::shared_ptr<kit::ViewController>& root) -> std::shared_ptr<kit::ViewController> {
-            return XQNavigationController::makeWithRoot(root);
-        });
+        KQUtil::setNavigationWrapper(
+            [](const std::shared_ptr<kit::ViewController>& root) -> std::shared_ptr<kit::ViewController> {
+                return XQNavigationController::makeWithRoot(root);
+            });
     }
     void TearDown() override
     {
@@ -115,7 +116,8 @@ TEST_F(ProgressAndGuideTest, TheBubbleGuidePointsFadesAndGoes)
     advance(0.6);
     settle();
     EXPECT_DOUBLE_EQ(bubble->alpha(), 1);
-    EXPECT_TRUE(kit::testing::screenshot(kit::Window::keyWindow(), std::string(UI_BASE_SHOTS_DIR) + "/bubble-guide.png"));
+    EXPECT_TRUE(
+        kit::testing::screenshot(kit::Window::keyWindow(), std::string(UI_BASE_SHOTS_DIR) + "/bubble-guide.png"));
 
     // Tapped after 1 s: gone by 1.5 s; the automatic fade later finds nothing to do.
     advance(0.4);
@@ -144,7 +146,8 @@ TEST_F(ProgressAndGuideTest, StretchableGuideBackgroundAndPresenting)
     auto background = KQUtil::getResizeGuideBgImageWithName("20_guide_background_down");
     ASSERT_TRUE(background);
     auto size = background->size();
-    EXPECT_EQ(background->capInsets(), (kit::EdgeInsets{size.height / 2, size.width * 0.1, size.height / 2, size.width * 0.9}));
+    EXPECT_EQ(background->capInsets(),
+              (kit::EdgeInsets{size.height / 2, size.width * 0.1, size.height / 2, size.width * 0.9}));
     EXPECT_FALSE(KQUtil::getResizeGuideBgImageWithName("no_such_picture"));
 
     auto presenter = kit::create<kit::ViewController>();

@@ -43,37 +43,43 @@ const std::vector<std::string> kReasonsFromTheTop{"售假或虚假鉴定", "人�
 
 class ActionSheetTest : public SheetsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SheetsTest::SetUp();
         setReasons({{1, "广告或垃圾信息"}, {2, "色情低俗"}, {3, "人身攻击"}, {4, "售假或虚假鉴定"}});
         XQTakePhotoViewController::setCameraAvailableForTesting(true);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         XQTakePhotoViewController::setCameraAvailableForTesting(std::nullopt);
         SheetsTest::TearDown();
     }
 
-    static void setReasons(std::vector<std::pair<int32_t, std::string>> reasons) {
+    static void setReasons(std::vector<std::pair<int32_t, std::string>> reasons)
+    {
         auto model = std::make_shared<ATInitModel>();
         for (auto& [id, title] : reasons)
             model->accuse.push_back(ATAccuseModel{id, title});
         XQDefaultModel::sharedInstance().setIniModel(model);
     }
 
-    std::shared_ptr<XQActionSheetView> makeSheet() {
+    std::shared_ptr<XQActionSheetView> makeSheet()
+    {
         auto sheet = kit::create<XQActionSheetView>();
         sheet->delegate = delegate_;
         return sheet;
     }
 
     void show(const std::shared_ptr<XQActionSheetView>& sheet, uint64_t style,
-              const std::shared_ptr<kit::ViewController>& top = nullptr) {
+              const std::shared_ptr<kit::ViewController>& top = nullptr)
+    {
         sheet->configShareWithStyle(static_cast<XQActionSheetStyle>(style), top);
         settle();
     }
 
     // Taps the sheet's row with `title` and lets the sheet slide away.
-    void tapRow(const std::shared_ptr<XQActionSheetView>& sheet, const std::string& title) {
+    void tapRow(const std::shared_ptr<XQActionSheetView>& sheet, const std::string& title)
+    {
         for (const auto& row : sheet->rows()) {
             if (row->titleForState(kit::ControlState::normal) == title) {
                 ASSERT_TRUE(kit::testing::tap(row)) << title;
@@ -84,11 +90,13 @@ protected:
         FAIL() << "no row " << title;
     }
 
-    static kit::Rect inWindow(const std::shared_ptr<XQActionSheetView>& sheet, const std::shared_ptr<kit::View>& view) {
+    static kit::Rect inWindow(const std::shared_ptr<XQActionSheetView>& sheet, const std::shared_ptr<kit::View>& view)
+    {
         return view->convertRect(view->bounds(), sheet->shareWindow().get());
     }
 
-    int hides() const {
+    int hides() const
+    {
         int count = 0;
         for (const auto& e : events())
             count += e == Event{"previewPhoto", {{"version_1", "cancel"}}} ? 1 : 0;
@@ -99,7 +107,8 @@ protected:
 };
 
 // What every style shows, where the rows stand and how far the panel slides.
-TEST_F(ActionSheetTest, StylesBuildTheirRows) {
+TEST_F(ActionSheetTest, StylesBuildTheirRows)
+{
     struct Case {
         const char* name;
         uint64_t style;
@@ -110,14 +119,26 @@ TEST_F(ActionSheetTest, StylesBuildTheirRows) {
     };
     auto none = [](XQActionSheetView&) {};
     const Case cases[] = {
-        {"reply menu, all rows", 0, [](XQActionSheetView& s) { s.showDelButton = s.showRestrictButton = true; },
-         {"回复", "复制", "删除", "加入黑名单", "举报该评论"}, 206, 50.5},
-        {"reply menu, logged out", 0, [](XQActionSheetView&) { KQUserManager::sharedInstance().logout(); },
-         {"回复", "复制", "-"}, 206, 50.5},
+        {"reply menu, all rows",
+         0,
+         [](XQActionSheetView& s) { s.showDelButton = s.showRestrictButton = true; },
+         {"回复", "复制", "删除", "加入黑名单", "举报该评论"},
+         206,
+         50.5},
+        {"reply menu, logged out",
+         0,
+         [](XQActionSheetView&) { KQUserManager::sharedInstance().logout(); },
+         {"回复", "复制", "-"},
+         206,
+         50.5},
         {"save picture", 1, none, {"保存图片"}, 106, 0},
         {"avatar", 2, none, {"相册", "拍照"}, 156, 50.5},
-        {"avatar without camera", 2, [](XQActionSheetView&) { XQTakePhotoViewController::setCameraAvailableForTesting(false); },
-         {"相册"}, 106, 0},
+        {"avatar without camera",
+         2,
+         [](XQActionSheetView&) { XQTakePhotoViewController::setCameraAvailableForTesting(false); },
+         {"相册"},
+         106,
+         0},
         {"trend report", 3, none, kReasonsFromTheTop, 256, 50},
         {"review reply report", 4, none, kReasonsFromTheTop, 256, 50},
         {"goods picture", 5, none, {"相册", "拍照"}, 156, 50.5},
@@ -125,14 +146,24 @@ TEST_F(ActionSheetTest, StylesBuildTheirRows) {
         {"post reply report", 7, none, kReasonsFromTheTop, 256, 50},
         {"conversation report", 8, none, kReasonsFromTheTop, 256, 50},
         {"ban", 9, none, {"反垃圾", "永久", "七天", "三天", "一天"}, 206, 50},
-        {"question", 10, [](XQActionSheetView& s) { s.resultsQuestionedArray = {"鉴定结果有误", "图片不清晰"}; },
-         {"图片不清晰", "鉴定结果有误"}, 156, 50},
+        {"question",
+         10,
+         [](XQActionSheetView& s) {
+             s.resultsQuestionedArray = {"鉴定结果有误", "图片不清晰"};
+         },
+         {"图片不清晰", "鉴定结果有误"},
+         156,
+         50},
         {"video draft", 11, none, {"临时保存小视频"}, 106, 0},
         {"member page more", 12, none, {"加入黑名单"}, 106, 0},
         {"private chat more", 13, none, {"举报TA", "加入黑名单"}, 106, 50.5},
         {"unknown style", 14, none, {}, 106, 0},
-        {"report without reasons", 3, [](XQActionSheetView&) { XQDefaultModel::sharedInstance().setIniModel(nullptr); },
-         {}, 56, 0},
+        {"report without reasons",
+         3,
+         [](XQActionSheetView&) { XQDefaultModel::sharedInstance().setIniModel(nullptr); },
+         {},
+         56,
+         0},
     };
     const double screenHeight = kit::Screen::mainScreen().bounds().size.height;
     for (const auto& c : cases) {
@@ -158,8 +189,8 @@ TEST_F(ActionSheetTest, StylesBuildTheirRows) {
         if (!sheet->rows().empty()) {
             EXPECT_DOUBLE_EQ(inWindow(sheet, sheet->rows().back()).maxY(), cancel.minY() - 6);
             for (size_t i = 1; i < sheet->rows().size(); ++i) {
-                EXPECT_DOUBLE_EQ(inWindow(sheet, sheet->rows()[i]).maxY() - inWindow(sheet, sheet->rows()[i - 1]).maxY(),
-                                 c.pitch);
+                EXPECT_DOUBLE_EQ(
+                    inWindow(sheet, sheet->rows()[i]).maxY() - inWindow(sheet, sheet->rows()[i - 1]).maxY(), c.pitch);
                 EXPECT_DOUBLE_EQ(inWindow(sheet, sheet->rows()[i]).size.height, 50);
             }
         }
@@ -174,16 +205,21 @@ TEST_F(ActionSheetTest, StylesBuildTheirRows) {
 
 // The rows that hand the choice back, in the order of hide and delegate call, and a tap on the
 // veil. Every hide records "previewPhoto" {"version_1": "cancel"}.
-TEST_F(ActionSheetTest, RowsHandTheChoiceBackToTheDelegate) {
+TEST_F(ActionSheetTest, RowsHandTheChoiceBackToTheDelegate)
+{
     struct Case {
         uint64_t style;
         const char* row;
         const char* call;
     };
-    const Case cases[] = {{0, "回复", "replyTaped"},           {0, "复制", "copyTrendReply"},
-                          {0, "加入黑名单", "restrictUser:10009"}, {0, "举报该评论", "reportTrendReply"},
-                          {1, "保存图片", "savePhoto"},         {11, "临时保存小视频", "saveTempVideo"},
-                          {12, "加入黑名单", "restrictUser:10009"}, {13, "举报TA", "reportTrendReply"},
+    const Case cases[] = {{0, "回复", "replyTaped"},
+                          {0, "复制", "copyTrendReply"},
+                          {0, "加入黑名单", "restrictUser:10009"},
+                          {0, "举报该评论", "reportTrendReply"},
+                          {1, "保存图片", "savePhoto"},
+                          {11, "临时保存小视频", "saveTempVideo"},
+                          {12, "加入黑名单", "restrictUser:10009"},
+                          {13, "举报TA", "reportTrendReply"},
                           {13, "加入黑名单", "restrictUser:10009"}};
     int expectedHides = 0;
     for (const auto& c : cases) {
@@ -211,7 +247,8 @@ TEST_F(ActionSheetTest, RowsHandTheChoiceBackToTheDelegate) {
 }
 
 // "删除" asks first: "取消" leaves the sheet on screen, "确定" hides it and deletes.
-TEST_F(ActionSheetTest, DeleteAsksForConfirmation) {
+TEST_F(ActionSheetTest, DeleteAsksForConfirmation)
+{
     auto sheet = makeSheet();
     sheet->showDelButton = true;
     show(sheet, 0);
@@ -232,7 +269,8 @@ TEST_F(ActionSheetTest, DeleteAsksForConfirmation) {
 }
 
 // Each report style sends its own routing of ids; "reportOK" is posted once the server accepted.
-TEST_F(ActionSheetTest, ReportsSendTheirIdsAndConfirmAfterAcceptance) {
+TEST_F(ActionSheetTest, ReportsSendTheirIdsAndConfirmAfterAcceptance)
+{
     struct Case {
         const char* name;
         uint64_t style;
@@ -240,17 +278,29 @@ TEST_F(ActionSheetTest, ReportsSendTheirIdsAndConfirmAfterAcceptance) {
         kit::Json sent;
     };
     const Case cases[] = {
-        {"trend reply", 3, [](XQActionSheetView& s) { s.trendId = 501, s.trendReplyId = 77; },
+        {"trend reply",
+         3,
+         [](XQActionSheetView& s) { s.trendId = 501, s.trendReplyId = 77; },
          {{"replyId", "77"}, {"type", "2"}, {"accuseId", "3"}, {"content", ""}, {"unionId", "501"}}},
-        {"trend", 3, [](XQActionSheetView& s) { s.trendId = 501; },
+        {"trend",
+         3,
+         [](XQActionSheetView& s) { s.trendId = 501; },
          {{"replyId", "0"}, {"type", "1"}, {"accuseId", "3"}, {"content", ""}, {"unionId", "501"}}},
-        {"review reply", 4, [](XQActionSheetView& s) { s.scoreId = 61, s.scoreReplyId = 62; },
+        {"review reply",
+         4,
+         [](XQActionSheetView& s) { s.scoreId = 61, s.scoreReplyId = 62; },
          {{"replyId", "62"}, {"type", "5"}, {"accuseId", "3"}, {"content", ""}, {"unionId", "61"}}},
-        {"post", 6, [](XQActionSheetView& s) { s.postsId = 71; },
+        {"post",
+         6,
+         [](XQActionSheetView& s) { s.postsId = 71; },
          {{"replyId", "0"}, {"type", "3"}, {"accuseId", "3"}, {"content", ""}, {"unionId", "71"}}},
-        {"post reply", 7, [](XQActionSheetView& s) { s.postsId = 71, s.postsReplyId = 72; },
+        {"post reply",
+         7,
+         [](XQActionSheetView& s) { s.postsId = 71, s.postsReplyId = 72; },
          {{"replyId", "72"}, {"type", "4"}, {"accuseId", "3"}, {"content", ""}, {"unionId", "71"}}},
-        {"conversation", 8, [](XQActionSheetView& s) { s.conversationId = "conv-1", s.userId = 10002; },
+        {"conversation",
+         8,
+         [](XQActionSheetView& s) { s.conversationId = "conv-1", s.userId = 10002; },
          {{"replyId", "0"}, {"type", "6"}, {"accuseId", "3"}, {"content", "conv-1"}, {"unionId", "10002"}}},
     };
     for (const auto& c : cases) {
@@ -275,14 +325,16 @@ TEST_F(ActionSheetTest, ReportsSendTheirIdsAndConfirmAfterAcceptance) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0], sortedKeys(c.sent));
         auto recorded = events();
-        EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"trendsHome", {{"version_2", "reportSort[人身攻击]"}}}),
-                  recorded.end());
+        EXPECT_NE(
+            std::find(recorded.begin(), recorded.end(), Event{"trendsHome", {{"version_2", "reportSort[人身攻击]"}}}),
+            recorded.end());
     }
 }
 
 // A kept sheet shows the rows it was built with, whatever style a later show passes; that style
 // still routes the report and decides the analytics of the hide.
-TEST_F(ActionSheetTest, ALaterShowKeepsTheRowsButRoutesByItsStyle) {
+TEST_F(ActionSheetTest, ALaterShowKeepsTheRowsButRoutesByItsStyle)
+{
     NoticeCounter reported("reportOK");
     auto sheet = makeSheet();
     sheet->trendId = 501;
@@ -297,7 +349,8 @@ TEST_F(ActionSheetTest, ALaterShowKeepsTheRowsButRoutesByItsStyle) {
     tapRow(sheet, "色情低俗");
     ASSERT_TRUE(waitFor([&] { return reported.count == 1; }));
     EXPECT_EQ(sentParams("/client/accuse"),
-              (std::vector<kit::Json>{sortedKeys({{"replyId", "0"}, {"type", "3"}, {"accuseId", "2"}, {"content", ""}, {"unionId", "71"}})}));
+              (std::vector<kit::Json>{sortedKeys(
+                  {{"replyId", "0"}, {"type", "3"}, {"accuseId", "2"}, {"content", ""}, {"unionId", "71"}})}));
 
     sheet->configShareWithStyle(XQActionSheetStyle::avatarSource, nullptr);
     settle();
@@ -309,7 +362,8 @@ TEST_F(ActionSheetTest, ALaterShowKeepsTheRowsButRoutesByItsStyle) {
 
 // A review without a reply sends nothing and confirms nothing; a refused report shows the
 // server's reason instead of the confirmation.
-TEST_F(ActionSheetTest, UnsentAndRefusedReportsAreNotConfirmed) {
+TEST_F(ActionSheetTest, UnsentAndRefusedReportsAreNotConfirmed)
+{
     NoticeCounter reported("reportOK");
     auto review = makeSheet();
     review->scoreId = 61;
@@ -329,7 +383,8 @@ TEST_F(ActionSheetTest, UnsentAndRefusedReportsAreNotConfirmed) {
 }
 
 // A report, ban or question that gets no answer at all tells the member so and confirms nothing.
-TEST_F(ActionSheetTest, RequestsWithoutAnAnswerAreNotConfirmed) {
+TEST_F(ActionSheetTest, RequestsWithoutAnAnswerAreNotConfirmed)
+{
     XQHttpManager::sharedInstance().manager()->setTimeoutInterval(0.2);
     sandbox::Fault slow;
     slow.delay = 1;
@@ -356,7 +411,8 @@ TEST_F(ActionSheetTest, RequestsWithoutAnAnswerAreNotConfirmed) {
 }
 
 // Every hide records "previewPhoto" {"version_1": "cancel"}; three styles add their page's own.
-TEST_F(ActionSheetTest, HidingRecordsTheStylesAnalytics) {
+TEST_F(ActionSheetTest, HidingRecordsTheStylesAnalytics)
+{
     const Event cancel{"previewPhoto", {{"version_1", "cancel"}}};
     struct Case {
         uint64_t style;
@@ -391,7 +447,8 @@ TEST_F(ActionSheetTest, HidingRecordsTheStylesAnalytics) {
     }
 }
 
-TEST_F(ActionSheetTest, BansCallTheirEndpointAndPassTheServersText) {
+TEST_F(ActionSheetTest, BansCallTheirEndpointAndPassTheServersText)
+{
     struct Case {
         const char* row;
         const char* path;
@@ -428,7 +485,8 @@ TEST_F(ActionSheetTest, BansCallTheirEndpointAndPassTheServersText) {
     EXPECT_EQ(banned.count, 0);
 }
 
-TEST_F(ActionSheetTest, QuestioningAVerdict) {
+TEST_F(ActionSheetTest, QuestioningAVerdict)
+{
     NoticeCounter questioned("identifyResultsQuestionedOK");
     auto sheet = makeSheet();
     sheet->identifyId = 8108;
@@ -452,7 +510,8 @@ TEST_F(ActionSheetTest, QuestioningAVerdict) {
 }
 
 // Album and camera open the picker or camera screen of the presenting screen's kind.
-TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter) {
+TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter)
+{
     auto profile = kit::create<XQViewController>();
     auto goods = kit::create<XQGoodsDetailFrameViewController>();
     struct Case {
@@ -464,14 +523,20 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter) {
         Event event;
     };
     const Case cases[] = {
-        {"avatar album", 2, profile, "相册",
+        {"avatar album",
+         2,
+         profile,
+         "相册",
          [](const std::shared_ptr<kit::ViewController>& shown) {
              auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(shown);
              ASSERT_TRUE(picker);
              EXPECT_TRUE(picker->isPickerHeaderPhoto);
          },
          {"myDetail", {{"version_1", "album"}}}},
-        {"avatar camera", 2, profile, "拍照",
+        {"avatar camera",
+         2,
+         profile,
+         "拍照",
          [](const std::shared_ptr<kit::ViewController>& shown) {
              auto nav = std::dynamic_pointer_cast<kit::NavigationController>(shown);
              ASSERT_TRUE(nav);
@@ -480,7 +545,10 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter) {
              EXPECT_EQ(camera->type(), 1);
          },
          {"myDetail", {{"version_1", "photo"}}}},
-        {"goods album", 5, goods, "相册",
+        {"goods album",
+         5,
+         goods,
+         "相册",
          [](const std::shared_ptr<kit::ViewController>& shown) {
              auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(shown);
              ASSERT_TRUE(picker);
@@ -488,7 +556,10 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter) {
              EXPECT_EQ(picker->editGoodsId, 3001);
          },
          {"goodsDetail", {{"version_2", "photo"}}}},
-        {"goods camera", 5, goods, "拍照",
+        {"goods camera",
+         5,
+         goods,
+         "拍照",
          [](const std::shared_ptr<kit::ViewController>& shown) {
              auto nav = std::dynamic_pointer_cast<kit::NavigationController>(shown);
              ASSERT_TRUE(nav);
@@ -526,7 +597,8 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter) {
     EXPECT_FALSE(host_->presentedViewController());
 }
 
-TEST_F(ActionSheetTest, Screenshots) {
+TEST_F(ActionSheetTest, Screenshots)
+{
     struct Shot {
         uint64_t style;
         const char* file;

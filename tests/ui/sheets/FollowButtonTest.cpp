@@ -23,7 +23,8 @@ struct RecordingDelegate final : XQFollowButtonControllerDelgate {
 
 class FollowButtonTest : public SheetsTest {
 protected:
-    std::shared_ptr<XQFollowButtonController> makeController(uint64_t type, int64_t member, uint64_t state) {
+    std::shared_ptr<XQFollowButtonController> makeController(uint64_t type, int64_t member, uint64_t state)
+    {
         auto controller = XQFollowButtonController::create();
         controller->setType(type);
         controller->delegate = delegate_;
@@ -35,12 +36,14 @@ protected:
         return controller;
     }
 
-    std::string title(const std::shared_ptr<XQFollowButtonController>& controller) {
+    std::string title(const std::shared_ptr<XQFollowButtonController>& controller)
+    {
         return controller->followButtonView()->titleForState(kit::ControlState::normal).value_or("");
     }
 
     // Taps the button and waits until the answer has been applied (the spinner stopped).
-    void tapAndWait(const std::shared_ptr<XQFollowButtonController>& controller) {
+    void tapAndWait(const std::shared_ptr<XQFollowButtonController>& controller)
+    {
         controller->followButtonTaped();
         auto button = controller->followButtonView();
         ASSERT_TRUE(button->activityIndicatorView && button->activityIndicatorView->isAnimating())
@@ -49,7 +52,8 @@ protected:
         settle();
     }
 
-    void answerAlert(const std::string& message, const std::string& button) {
+    void answerAlert(const std::string& message, const std::string& button)
+    {
         settle();
         ASSERT_TRUE(kit::testing::findViewByText(message)) << "no alert \"" << message << "\"";
         ASSERT_TRUE(kit::testing::tapText(button));
@@ -61,7 +65,8 @@ protected:
 
 // Following answers the relation the server knows: one way, or both ways when the member already
 // follows the viewer. The delegate, the notice and one analytics event follow an accepted change.
-TEST_F(FollowButtonTest, FollowShowsTheStateTheServerAnswers) {
+TEST_F(FollowButtonTest, FollowShowsTheStateTheServerAnswers)
+{
     struct Case {
         int64_t member;
         int32_t state;
@@ -99,7 +104,8 @@ TEST_F(FollowButtonTest, FollowShowsTheStateTheServerAnswers) {
 }
 
 // Unfollowing asks first: "取消" sends nothing; "确定" unfollows without a notice.
-TEST_F(FollowButtonTest, UnfollowNeedsConfirmation) {
+TEST_F(FollowButtonTest, UnfollowNeedsConfirmation)
+{
     NoticeCounter notices("addFollowNotice");
     auto controller = makeController(1, 10002, 1);
     EXPECT_EQ(title(controller), " 已关注");
@@ -126,7 +132,8 @@ TEST_F(FollowButtonTest, UnfollowNeedsConfirmation) {
 
 // A refusal shows the server's reason in the host view and puts the button back as it was; the
 // delegate hears nothing and no notice goes out.
-TEST_F(FollowButtonTest, RefusalsRestoreThePreviousState) {
+TEST_F(FollowButtonTest, RefusalsRestoreThePreviousState)
+{
     NoticeCounter notices("addFollowNotice");
     auto self = makeController(4, 10001, 0);
     tapAndWait(self);
@@ -164,7 +171,8 @@ TEST_F(FollowButtonTest, RefusalsRestoreThePreviousState) {
 
 // A list cell reused for another member while a follow was on its way: the answer belongs to the
 // earlier member and leaves the state, the button and the delegate of the member now shown alone.
-TEST_F(FollowButtonTest, AnAnswerForAnEarlierMemberLeavesTheReusedButtonAlone) {
+TEST_F(FollowButtonTest, AnAnswerForAnEarlierMemberLeavesTheReusedButtonAlone)
+{
     NoticeCounter notices("addFollowNotice");
     auto controller = makeController(3, 10005, 0);
     controller->followButtonTaped();
@@ -180,12 +188,13 @@ TEST_F(FollowButtonTest, AnAnswerForAnEarlierMemberLeavesTheReusedButtonAlone) {
     EXPECT_EQ(notices.count, 1) << "the follow itself went through";
 }
 
-TEST_F(FollowButtonTest, AnalyticsEventByType) {
+TEST_F(FollowButtonTest, AnalyticsEventByType)
+{
     struct Case {
         uint64_t type;
         const char* event;
     };
-    const Case cases[] = {{1, "trendsDetail"}, {2, "profile"}, {3, "fansPage"}, {4, "hotTrend"},
+    const Case cases[] = {{1, "trendsDetail"}, {2, "profile"},    {3, "fansPage"},  {4, "hotTrend"},
                           {5, "postDetail"},   {7, "postDetail"}, {0, "postDetail"}};
     for (const auto& c : cases)
         EXPECT_EQ(XQFollowButtonController::analyticsEventForType(c.type), c.event) << c.type;
@@ -193,7 +202,8 @@ TEST_F(FollowButtonTest, AnalyticsEventByType) {
 
 // In restriction mode the button only ever reads "取消限制"; a tap lifts the blacklist entry,
 // confirms it and tells the blacklist page.
-TEST_F(FollowButtonTest, RestrictionModeLiftsTheBlacklistEntry) {
+TEST_F(FollowButtonTest, RestrictionModeLiftsTheBlacklistEntry)
+{
     NoticeCounter lifted("kNotificationCancelRestriction");
     auto controller = XQFollowButtonController::create();
     controller->setType(3);
@@ -218,7 +228,8 @@ TEST_F(FollowButtonTest, RestrictionModeLiftsTheBlacklistEntry) {
 }
 
 // The small variant of type 5: "关注" and tappable while not followed, silent once followed.
-TEST_F(FollowButtonTest, SmallButtonOfTheSingleTrendView) {
+TEST_F(FollowButtonTest, SmallButtonOfTheSingleTrendView)
+{
     auto controller = XQFollowButtonController::create();
     controller->setType(5);
     auto small = std::dynamic_pointer_cast<XQSimpleFollowButtonView>(controller->followButtonView());
@@ -235,7 +246,8 @@ TEST_F(FollowButtonTest, SmallButtonOfTheSingleTrendView) {
 }
 
 // The three states of both variants and the small button, for the eyes.
-TEST_F(FollowButtonTest, Screenshot) {
+TEST_F(FollowButtonTest, Screenshot)
+{
     auto board = kit::View::create({0, 0, 375, 200});
     board->setBackgroundColor(kit::Color::whiteColor());
     const int32_t states[] = {0, 1, 2};

@@ -44,17 +44,20 @@ namespace sheets_test {
 struct Event {
     std::string name;
     kit::Json attributes;
-    bool operator==(const Event& other) const {
+    bool operator==(const Event& other) const
+    {
         return name == other.name && kit::json::compact(attributes) == kit::json::compact(other.attributes);
     }
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Event& event) {
+inline std::ostream& operator<<(std::ostream& out, const Event& event)
+{
     return out << event.name << kit::json::compact(event.attributes);
 }
 
 // The same object with its keys in alphabetical order (objects compare in key order).
-inline kit::Json sortedKeys(const kit::Json& object) {
+inline kit::Json sortedKeys(const kit::Json& object)
+{
     std::map<std::string, kit::Json> sorted;
     for (auto it = object.begin(); it != object.end(); ++it)
         sorted[it.key()] = it.value();
@@ -70,7 +73,8 @@ struct NoticeCounter {
         : token(kit::NotificationCenter::defaultCenter().addObserver(name, [this](const kit::Notification& n) {
               ++count;
               userInfo = n.userInfo;
-          })) {}
+          }))
+    {}
     int count = 0;
     kit::Json userInfo;
     kit::ObserverToken token;
@@ -82,7 +86,8 @@ class SheetsTest : public kiv_test::AppTest {
 protected:
     const char* homeTag() const override { return "sheets"; }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         AppTest::SetUp();
         login(10001);
 
@@ -93,13 +98,15 @@ protected:
         settle();
     }
 
-    void releaseScreens() override {
+    void releaseScreens() override
+    {
         window_.reset();
         host_.reset();
     }
 
     // The request parameters the sandbox received for `path`, common keys left out.
-    std::vector<kit::Json> sentParams(const std::string& path) {
+    std::vector<kit::Json> sentParams(const std::string& path)
+    {
         std::vector<kit::Json> out;
         for (const auto& params : requestParams(path))
             out.push_back(sortedKeys(params));
@@ -107,7 +114,8 @@ protected:
     }
 
     // The analytics events written so far, oldest first.
-    std::vector<Event> events() const {
+    std::vector<Event> events() const
+    {
         std::vector<Event> out;
         for (const auto& record : analyticsRecords())
             out.push_back({record.value("event", ""), record.value("attributes", kit::Json::object())});

@@ -19,21 +19,24 @@
 namespace sheets_test {
 namespace {
 
-std::string eventUrl(const std::string& type, const kit::Json& payload) {
+std::string eventUrl(const std::string& type, const kit::Json& payload)
+{
     kit::Json envelope{{"type", type}, {"id", 1}, {"payload", payload}};
     return "vantle://event?" + kit::percentEscape(kit::json::compact(envelope));
 }
 
 class WebScreenTest : public SheetsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SheetsTest::SetUp();
         root_ = kit::create<XQViewController>();
         nav_ = XQNavigationController::makeWithRoot(root_);
         window_->setRootViewController(nav_);
         settle();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Vantle::setTrustedHostCheck(nullptr);
         XQWebViewController::setShareH5Handler(nullptr);
         ScreenRouter::shared().resetForTesting();
@@ -42,7 +45,8 @@ protected:
         SheetsTest::TearDown();
     }
 
-    std::shared_ptr<XQWebViewController> push(const std::string& url, const std::string& title = "关于我们") {
+    std::shared_ptr<XQWebViewController> push(const std::string& url, const std::string& title = "关于我们")
+    {
         auto screen = XQWebViewController::makeWithUrl(url, title);
         nav_->pushViewController(screen, true);
         settle();
@@ -50,7 +54,8 @@ protected:
     }
 
     // Hands `url` to the screen as the page would when it navigates.
-    bool navigate(const std::shared_ptr<XQWebViewController>& screen, const std::string& url) {
+    bool navigate(const std::shared_ptr<XQWebViewController>& screen, const std::string& url)
+    {
         return screen->shouldStartLoadWithRequest(*screen->webView(), kit::URLRequest::requestWithURL(url),
                                                   kit::WebViewNavigationType::other);
     }
@@ -59,16 +64,22 @@ protected:
     std::shared_ptr<kit::NavigationController> nav_;
 };
 
-TEST_F(WebScreenTest, OnlyWebAddressesLoad) {
+TEST_F(WebScreenTest, OnlyWebAddressesLoad)
+{
     struct Case {
         const char* url;
         bool loads;
     };
-    const Case cases[] = {{"http://127.0.0.1/about", true}, {"https://m.kiv-app.com/a?b=1", true},
-                          {"HTTPS://m.kiv-app.com/", true},  {"file:///etc/passwd", false},
-                          {"javascript:alert(1)", false},     {"vantle://event?x", false},
-                          {"data:text/html,hi", false},       {"about:blank", false},
-                          {"", false},                        {"not a url", false},
+    const Case cases[] = {{"http://127.0.0.1/about", true},
+                          {"https://m.kiv-app.com/a?b=1", true},
+                          {"HTTPS://m.kiv-app.com/", true},
+                          {"file:///etc/passwd", false},
+                          {"javascript:alert(1)", false},
+                          {"vantle://event?x", false},
+                          {"data:text/html,hi", false},
+                          {"about:blank", false},
+                          {"", false},
+                          {"not a url", false},
                           {"https://", false}};
     for (const auto& c : cases)
         EXPECT_EQ(XQWebViewController::isLoadableUrl(c.url), c.loads) << c.url;
@@ -84,7 +95,8 @@ TEST_F(WebScreenTest, OnlyWebAddressesLoad) {
 }
 
 // The page sits under the bars, keeps its end above the screen's bottom, and takes its title.
-TEST_F(WebScreenTest, LayoutTitleAndInsets) {
+TEST_F(WebScreenTest, LayoutTitleAndInsets)
+{
     auto page = push(sandbox_->baseUrl() + "/h5/about", "隐私条款");
     EXPECT_EQ(page->title(), "隐私条款");
     kit::Rect frame = page->webView()->frame();
@@ -100,7 +112,8 @@ TEST_F(WebScreenTest, LayoutTitleAndInsets) {
 }
 
 // Each web screen makes the bar translucent and gives back what it found when it goes.
-TEST_F(WebScreenTest, TranslucencyIsRestoredScreenByScreen) {
+TEST_F(WebScreenTest, TranslucencyIsRestoredScreenByScreen)
+{
     nav_->navigationBar()->setTranslucent(false);
     auto first = push(sandbox_->baseUrl() + "/h5/1");
     EXPECT_TRUE(nav_->navigationBar()->isTranslucent());
@@ -115,7 +128,8 @@ TEST_F(WebScreenTest, TranslucencyIsRestoredScreenByScreen) {
 }
 
 // The bridge's addresses never load as pages; their events run only for pages of trusted hosts.
-TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
+TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly)
+{
     auto page = push(sandbox_->baseUrl() + "/h5/identify");
     bool trusted = false;
     // Without a display the web view has no page, so the page's host is empty here.
@@ -140,7 +154,9 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
                                                      const std::string& content, const std::string& image) {
         shared = {url, title, content, image};
     });
-    EXPECT_FALSE(navigate(page, eventUrl("shareH5", {{"title", "鉴定报告"}, {"content", nullptr}, {"url", "https://m.kiv-app.com/r/1"}})));
+    EXPECT_FALSE(
+        navigate(page, eventUrl("shareH5",
+                                {{"title", "鉴定报告"}, {"content", nullptr}, {"url", "https://m.kiv-app.com/r/1"}})));
     EXPECT_EQ(shared, (std::vector<std::string>{"https://m.kiv-app.com/r/1", "鉴定报告", "", ""}));
 
     EXPECT_FALSE(navigate(page, eventUrl("gotoAPPStore", kit::Json::object())));
@@ -154,7 +170,8 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly) {
 
 // A page's tips event opens the screen the identify feature registered with the router; without
 // one, the stand-in (previous test).
-TEST_F(WebScreenTest, TipsEventOpensTheRegisteredScreen) {
+TEST_F(WebScreenTest, TipsEventOpensTheRegisteredScreen)
+{
     auto page = push(sandbox_->baseUrl() + "/h5/identify");
     Vantle::setTrustedHostCheck([](const std::string&) { return true; });
     auto registered = kit::create<XQViewController>();
@@ -165,7 +182,8 @@ TEST_F(WebScreenTest, TipsEventOpensTheRegisteredScreen) {
     EXPECT_EQ(nav_->topViewController(), registered);
 }
 
-TEST_F(WebScreenTest, DeveloperTestScreenJumpsToTheBlackPanel) {
+TEST_F(WebScreenTest, DeveloperTestScreenJumpsToTheBlackPanel)
+{
     auto screen = kit::create<XQTestController>();
     nav_->pushViewController(screen, false);
     settle();

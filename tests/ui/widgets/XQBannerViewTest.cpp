@@ -20,15 +20,22 @@
 namespace {
 
 // Banner pictures come from the image memory cache, so nothing goes to the network.
-std::string bannerUrl(int i) { return "http://127.0.0.1:9/banner" + std::to_string(i) + ".jpg"; }
+std::string bannerUrl(int i)
+{
+    return "http://127.0.0.1:9/banner" + std::to_string(i) + ".jpg";
+}
 
-kit::Color bannerColor(int i) { return kit::Color::fromHSB(i / 6.0, 0.7, 0.9); }
+kit::Color bannerColor(int i)
+{
+    return kit::Color::fromHSB(i / 6.0, 0.7, 0.9);
+}
 
 std::vector<kit::Json> banners(int count)
 {
     std::vector<kit::Json> list;
     for (int i = 0; i < count; ++i)
-        list.push_back({{"url", bannerUrl(i)}, {"val", "v" + std::to_string(i)}, {"bannerId", 100 + i}, {"key", i % 3}});
+        list.push_back(
+            {{"url", bannerUrl(i)}, {"val", "v" + std::to_string(i)}, {"bannerId", 100 + i}, {"key", i % 3}});
     return list;
 }
 
@@ -55,7 +62,8 @@ protected:
         kit::net::ImageLoader::resetShared();
         kit::net::ImageLoader::shared().imageCache().clearDisk();
         for (int i = 0; i < 6; ++i)
-            kit::net::ImageLoader::shared().imageCache().storeInMemory(kit::Image::withColor(bannerColor(i), {8, 4}), bannerUrl(i));
+            kit::net::ImageLoader::shared().imageCache().storeInMemory(kit::Image::withColor(bannerColor(i), {8, 4}),
+                                                                       bannerUrl(i));
         window = kit::Window::create({0, 0, 375, 667});
         window->makeKeyAndVisible();
     }

@@ -34,7 +34,8 @@ TEST_F(ButtonTest, FilledStyleKeepsTheThemeWhenPressedAndGreysWhenDisabled)
     EXPECT_DOUBLE_EQ(button->titleLabel()->font().pointSize(), 16);
     EXPECT_EQ(colourOf(button->backgroundImageForState(kit::ControlState::normal)), kTheme);
     EXPECT_EQ(colourOf(button->backgroundImageForState(kit::ControlState::highlighted)), kTheme);
-    EXPECT_EQ(colourOf(button->backgroundImageForState(kit::ControlState::disabled)), kit::Color::fromRGB255(235, 235, 240));
+    EXPECT_EQ(colourOf(button->backgroundImageForState(kit::ControlState::disabled)),
+              kit::Color::fromRGB255(235, 235, 240));
     EXPECT_DOUBLE_EQ(button->layer().borderWidth(), 0);
 
     button->setEnabled(false);
@@ -66,10 +67,11 @@ TEST_F(ButtonTest, TopicChipColoursFromHexText)
         const char* text;
         kit::Color expected;
     };
-    for (Case c : {Case{"FF4455", kit::Color::fromRGB255(255, 68, 85)}, Case{"#ff4455", kit::Color::fromRGB255(255, 68, 85)},
-                   Case{"  #Ff4455\n", kit::Color::fromRGB255(255, 68, 85)}, Case{"#12345", kit::Color::whiteColor()},
-                   Case{"GG4455", kit::Color::whiteColor()}, Case{"##FF4455", kit::Color::whiteColor()},
-                   Case{"0xFF4455", kit::Color::whiteColor()}, Case{"", kit::Color::whiteColor()}}) {
+    for (Case c :
+         {Case{"FF4455", kit::Color::fromRGB255(255, 68, 85)}, Case{"#ff4455", kit::Color::fromRGB255(255, 68, 85)},
+          Case{"  #Ff4455\n", kit::Color::fromRGB255(255, 68, 85)}, Case{"#12345", kit::Color::whiteColor()},
+          Case{"GG4455", kit::Color::whiteColor()}, Case{"##FF4455", kit::Color::whiteColor()},
+          Case{"0xFF4455", kit::Color::whiteColor()}, Case{"", kit::Color::whiteColor()}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(XQTopicButton::colorWithHexString(c.text), c.expected);
         auto chip = XQTopicButton::makeWithString("球鞋", std::string(c.text));
