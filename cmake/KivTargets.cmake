@@ -1,15 +1,35 @@
-# kiv_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per layer folder. DEPS are public (they appear in headers), PRIVATE_DEPS are
-# libraries used only inside .cpp files.
+# Shared layer libraries (KIV_SHARED_LIBS, on in the test build, scripts/cmake-test-config): every
+# test program links most of the application, and with static libraries each of them copies (and
+# relinks after any change) all of its code. Shared, a program links only its own units, and a
+# changed library relinks alone: programs and libraries do not depend on the files of the shared
+# libraries they link (LINK_DEPENDS_NO_SHARED), since they are bound at load time; a changed
+# header recompiles, and so relinks, whatever includes it. The release, benchmark and fuzz builds
+# keep static libraries.
+option(KIV_SHARED_LIBS "Build the layer libraries as shared libraries" OFF)
+if(KIV_SHARED_LIBS)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+endif()
+
+# kiv_library(NAME [STATIC] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One library per layer folder. DEPS are public (they appear in headers), PRIVATE_DEPS are
+# libraries used only inside .cpp files. STATIC keeps it static in every build: a library that
+# carries a static third-party library whose state must exist once per process (GoogleTest) is
+# linked into the program itself.
 function(kiv_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     # A layer whose first sources have not landed yet still gives its target.
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${empty} "// no sources yet\n")
     set(ARG_SOURCES ${empty})
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(KIV_SHARED_LIBS AND NOT ARG_STATIC)
+    add_library(${name} SHARED ${ARG_SOURCES})
+    # No NAME_EXPORTS macro: the units then share the precompiled header of their static builds.
+    set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PUBLIC kiv_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # kit's views are below kit/ui's own folder, kit/media, kit/testing and the application layers
   # from core up; the other libraries get the standard and kit/base headers only.
@@ -19,6 +39,14 @@ function(kiv_library name)
     kiv_use_pch(${name} kiv_pch_base)
   endif()
 endfunction()
+
+# The test programs' own units are compiled without optimisation: their code is GoogleTest's macros,
+# fixtures and closures, built once and run once, and most of a test unit's cost under the
+# sanitizers is code generation, which -O0 does in about half the time of -O1. The sanitizers stay
+# on; the libraries under test keep the build's own flags. The test set of precompiled headers
+# (kiv_pch_test) is built with the same option, since GCC uses it only for units of the same
+# optimisation level.
+set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs' own units")
 
 # kiv_test(NAME SOURCES ... DEPS ...)
 # A GoogleTest executable, run by CTest as one test (its own output lists the cases). One process
@@ -30,6 +58,7 @@ function(kiv_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE kiv_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE})
   kiv_use_pch(${name} kiv_pch_test)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
@@ -93,9 +122,9 @@ function(kiv_pch_holder name mode)
   add_library(${name} OBJECT ${source})
   target_link_libraries(${name} PRIVATE kiv_options)
   if(mode STREQUAL "PIE")
-    # Compiled like the units of a program.
+    # Compiled like the units of a test program.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${name} PRIVATE -fPIE)
+    target_compile_options(${name} PRIVATE -fPIE ${KIV_TEST_OPTIMIZE})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   endif()
   target_precompile_headers(${name} PRIVATE ${ARGN})
