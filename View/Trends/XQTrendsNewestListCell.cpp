@@ -63,7 +63,7 @@ std::shared_ptr<kit::Label> XQTrendsNewestListCell::imageNumLabel(size_t index)
         label = kit::Label::create();
         label->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
         label->setAlpha(0.7);
-        label->layer()->setCornerRadius(1.5);
+        label->layer().setCornerRadius(1.5);
         label->setClipsToBounds(true);
         label->setTextColor(kit::Color::whiteColor());
         label->setFont(kit::Font::systemFont(12));

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Login/XQGuestViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
@@ -17,6 +19,7 @@
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
+#include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -58,8 +61,6 @@ protected:
     {
         return !hot.isRequestFirstPage() && !hot.isRequestNextPage();
     }
-
-    size_t hotRequests() { return sandbox_->requestLog("/trend/hotCategoryList").size(); }
 
     // Records what each named screen is opened with; a stand-in is pushed for it.
     void recordOpenings(const std::vector<std::string>& classNames)
@@ -194,41 +195,41 @@ TEST_F(HotPageTest, EmptyListsGiveNoRowsButKeepTheirSpace)
 TEST_F(HotPageTest, RefreshesOnlyOnTheHomeAfterMoreThanFiveMinutes)
 {
     auto hot = showHot();
-    size_t before = hotRequests();
     hot->setIsInMainScreen(true);
+    // A refresh shows as the first page being asked for at once.
     struct Step {
         const char* what;
         double advance;
-        size_t expectedRequests;
+        bool refreshes;
     };
-    for (const Step& s : {Step{"fresh data", 0, 0}, Step{"exactly 300 s", 300, 0}, Step{"300.5 s", 0.5, 1}}) {
+    for (const Step& s :
+         {Step{"fresh data", 0, false}, Step{"exactly 300 s", 300, false}, Step{"300.5 s", 0.5, true}}) {
         SCOPED_TRACE(s.what);
         advance(s.advance);
         hot->updateIfNeed();
-        EXPECT_TRUE(waitFor([&] { return idle(*hot); }));
-        EXPECT_EQ(hotRequests() - before, s.expectedRequests);
+        EXPECT_EQ(hot->isRequestFirstPage(), s.refreshes);
+        ASSERT_TRUE(waitFor([&] { return idle(*hot); }));
     }
 
-    // Not the page shown, or the home covered: no refresh however old the data.
+    // Not the page shown: no refresh however old the data; becoming the page shown runs the check.
     advance(400);
-    before = hotRequests();
     hot->setIsInMainScreen(false);
     hot->updateIfNeed();
+    EXPECT_FALSE(hot->isRequestFirstPage());
     hot->setIsInMainScreen(true);
-    EXPECT_EQ(hotRequests(), before + 1) << "becoming the page shown runs the check";
+    EXPECT_TRUE(hot->isRequestFirstPage());
     ASSERT_TRUE(waitFor([&] { return idle(*hot); }));
 
     // Back from the swipe container opened on a newest item: skipped once, then refreshed.
     advance(400);
-    before = hotRequests();
     hot->showTrendsDetailFromTrendsHotCategoryCell(*hot->trendModelArray()->at(0));
     settle();
-    hot->updateIfNeed(); // the container is on top
-    EXPECT_EQ(hotRequests(), before);
+    hot->updateIfNeed(); // the container is on top: the home is covered
+    EXPECT_FALSE(hot->isRequestFirstPage());
     backToHome(); // the home forwards its appearance: the check skips once
-    EXPECT_EQ(hotRequests(), before);
+    EXPECT_FALSE(hot->isRequestFirstPage());
     hot->updateIfNeed();
-    EXPECT_EQ(hotRequests(), before + 1);
+    EXPECT_TRUE(hot->isRequestFirstPage());
     ASSERT_TRUE(waitFor([&] { return idle(*hot); }));
 }
 

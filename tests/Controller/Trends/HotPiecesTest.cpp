@@ -64,6 +64,12 @@ protected:
         return fitting;
     }
 
+    // A grid tile's own height: avatar row, picture, like row and the separator.
+    static double tileHeight(double picture)
+    {
+        return 55 + picture + 8 + kit::Image::named("news_fav")->size().height + 10 + 0.5;
+    }
+
     static ATTrendCoterieModel trendEntry(int32_t trendId, int pictures, int32_t trendType = 0)
     {
         ATTrendCoterieModel entry;
@@ -161,7 +167,7 @@ TEST_F(PiecesTest, SquarePiecesFollowTheScreenWidth)
 
         // Hot grid tile: the picture (W - 50) / 2 wide, 15 from the tile's left.
         auto tile = XQTrendsHotListCell::create();
-        tile->setFrame({0, 0, c.points / 2, c.hotTile + 120});
+        tile->setFrame({0, 0, c.points / 2, tileHeight(c.hotTile)});
         window_->addSubview(tile);
         tile->fillModel(trend(9, 1), 0);
         tile->layoutIfNeeded();
@@ -442,7 +448,7 @@ TEST_F(PiecesTest, GridTileSwapsItsSeparatorsByRowAndLikesMoveTheCountByOne)
         std::vector<int32_t> liked;
     };
     auto tile = XQTrendsHotListCell::create();
-    tile->setFrame({0, 0, 187.5, 280});
+    tile->setFrame({0, 0, 187.5, tileHeight(162.5)});
     window_->addSubview(tile);
     auto model = trend(9, 1);
     model->fav = 0;
@@ -454,8 +460,7 @@ TEST_F(PiecesTest, GridTileSwapsItsSeparatorsByRowAndLikesMoveTheCountByOne)
         bool rightLineShown;
         double lineX;
     };
-    for (const Place& p :
-         {Place{0, true, -15}, Place{1, false, 187.5 + 15 - 187.5}, Place{2, true, -15}, Place{3, false, 15}}) {
+    for (const Place& p : {Place{0, true, -15}, Place{1, false, 15}, Place{2, true, -15}, Place{3, false, 15}}) {
         SCOPED_TRACE(p.row);
         tile->fillModel(model, p.row);
         tile->layoutIfNeeded();
