@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,8 +10,10 @@
 #include "kit/graphics/Geometry.h"
 
 namespace kit {
+class GestureRecognizer;
 class ImageView;
-}
+} // namespace kit
+class XQTextImageView;
 
 // Pictures of the hot pieces (the square tiles of the hot category, newest and grid cells).
 namespace XQHotPieceImage {
@@ -22,5 +25,8 @@ std::optional<std::string> firstPictureUrl(const std::vector<ATImageModel>& imag
 // Loads `url` into the tile over a plain 235,235,240 placeholder shown aspect-fill; none shows the
 // placeholder only.
 void load(const std::shared_ptr<kit::ImageView>& imageView, const std::optional<std::string>& url, kit::Size size);
+
+// A tile without a picture (aspect fill, clipped) whose taps call `onTap`.
+std::shared_ptr<XQTextImageView> makeTile(std::function<void(kit::GestureRecognizer&)> onTap);
 
 } // namespace XQHotPieceImage

@@ -96,16 +96,11 @@ std::shared_ptr<XQTextImageView> XQTrendsHotCategoryCell::threeImageView(size_t 
 {
     auto& view = imageViewArr_.at(index);
     if (!view) {
-        view = XQTextImageView::create();
-        view->setContentMode(kit::ContentMode::scaleAspectFill);
-        view->setClipsToBounds(true);
-        view->setUserInteractionEnabled(true);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        view->addGestureRecognizer(
-            std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
-                if (auto cell = std::static_pointer_cast<XQTrendsHotCategoryCell>(weak.lock()))
-                    cell->imageTaped(recognizer);
-            }));
+        view = XQHotPieceImage::makeTile([weak](kit::GestureRecognizer& recognizer) {
+            if (auto cell = std::static_pointer_cast<XQTrendsHotCategoryCell>(weak.lock()))
+                cell->imageTaped(recognizer);
+        });
     }
     return view;
 }

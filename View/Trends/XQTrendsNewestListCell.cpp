@@ -42,16 +42,11 @@ std::shared_ptr<XQTextImageView> XQTrendsNewestListCell::threeImageView(size_t i
 {
     auto& view = imageViewArr_.at(index);
     if (!view) {
-        view = XQTextImageView::create();
-        view->setContentMode(kit::ContentMode::scaleAspectFill);
-        view->setClipsToBounds(true);
-        view->setUserInteractionEnabled(true);
         std::weak_ptr<kit::View> weak = weak_from_this();
-        view->addGestureRecognizer(
-            std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
-                if (auto row = std::static_pointer_cast<XQTrendsNewestListCell>(weak.lock()))
-                    row->imageTaped(recognizer);
-            }));
+        view = XQHotPieceImage::makeTile([weak](kit::GestureRecognizer& recognizer) {
+            if (auto row = std::static_pointer_cast<XQTrendsNewestListCell>(weak.lock()))
+                row->imageTaped(recognizer);
+        });
     }
     return view;
 }

@@ -554,17 +554,18 @@ TEST_F(HotPageTest, TheSwipeContainerPagesDeletesAndScrollsTheNewestList)
 
     // Scrolling: row floor(i / 3) of the newest section comes to the top when whole rows reach i.
     backToHome();
-    hot->setTrendModelArray({});
-    auto& model = hot->dataSource()->modelArray();
-    model.resize(10, model.front());
-    hot->tableView()->reloadData();
-    settle();
-    double before = hot->tableView()->contentOffset().y;
-    hot->scrollToTrend(9); // 10 items make 3 whole rows: index 9 is not in one
-    EXPECT_DOUBLE_EQ(hot->tableView()->contentOffset().y, before);
+    auto& table = *hot->tableView();
     hot->scrollToTrend(7);
-    auto rowTop = hot->tableView()->rectForRowAtIndexPath(kit::IndexPath::forRow(2, 4)).origin.y;
-    EXPECT_NEAR(hot->tableView()->contentOffset().y + hot->tableView()->contentInset().top, rowTop, 0.5);
+    double rowTop = table.rectForRowAtIndexPath(kit::IndexPath::forRow(2, 4)).origin.y;
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, rowTop - table.contentInset().top);
+
+    auto& model = hot->dataSource()->modelArray();
+    model.resize(10);
+    hot->setTrendModelArray(model);
+    table.reloadData();
+    table.setContentOffset({0, -table.contentInset().top});
+    hot->scrollToTrend(9); // 10 items make 3 whole rows: index 9 is in none
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, -table.contentInset().top);
 }
 
 // --- Guest home rows ----------------------------------------------------------------------------------
