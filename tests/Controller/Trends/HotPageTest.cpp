@@ -105,7 +105,9 @@ TEST_F(HotPageTest, SectionsFollowTheFirstPageAndTheCacheShowsThemOnTheNextStart
     auto hot = showHot();
     auto& table = *hot->tableView();
     auto first = sentParams("/trend/hotCategoryList").at(0);
-    EXPECT_EQ(first, (kit::Json{{"maxId", ""}, {"lastId", ""}}));
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(first["maxId"], "");
+    EXPECT_EQ(first["lastId"], "");
     EXPECT_FALSE(hot->newestId().empty());
     EXPECT_EQ(hot->newTrendsCount(), 0);
     EXPECT_FALSE(hot->doingUpdateTip());
@@ -149,8 +151,8 @@ TEST_F(HotPageTest, SectionsFollowTheFirstPageAndTheCacheShowsThemOnTheNextStart
         kinds.insert(row->type);
     EXPECT_EQ(kinds, (std::set<int32_t>{0, 3, 8})) << "trends, posts and a live room";
 
-    // A new page with the server down: the cached first page shows at once.
-    size_t cachedRows = newest;
+    // A new page with the server down: the cached lists show at once.
+    size_t cachedRows = hot->dataSource()->modelArray().size();
     auto banners = hot->bannerArray().size();
     nav_->popToRootViewControllerAnimated(false);
     home_.reset();

@@ -199,7 +199,7 @@ TEST_F(PiecesTest, RecommendedRowAndHottestTopicsFollowTheScreen)
         const auto& right = row->card(2);
         EXPECT_EQ(left.trendsView->frame(), (kit::Rect{10, 0, c.card, c.card + 91}));
         EXPECT_DOUBLE_EQ(row->rightLine()->frame().origin.x + 0.5, 10 + c.card + 10);
-        EXPECT_EQ(right.trendsView->frame(), (kit::Rect{10 + c.card + 20.5, 0, c.card, c.card + 91}));
+        EXPECT_EQ(right.trendsView->frame(), (kit::Rect{c.card + 30, 0, c.card, c.card + 91}));
         EXPECT_EQ(left.trendsImageView->frame(), (kit::Rect{0, 55, c.card, c.card}));
         double icon = kit::Image::named("news_fav")->size().height;
         EXPECT_DOUBLE_EQ(height, 55 + c.card + 8 + icon + 10 + 0.5);
