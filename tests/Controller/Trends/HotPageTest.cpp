@@ -52,7 +52,8 @@ protected:
         home_ = XQThredsViewController::init();
         push(home_);
         auto hot = home_->hotCategoryController();
-        EXPECT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }));
+        // A cap on waiting for the sandbox's answer, generous for a loaded machine.
+        EXPECT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }, 60));
         settle();
         return hot;
     }
@@ -369,6 +370,7 @@ TEST_F(HotPageTest, BannersRouteByTheirRecordsKey)
 TEST_F(HotPageTest, AWebBannerOpensOnlyWebAddresses)
 {
     auto hot = showHot();
+    ASSERT_EQ(hot->bannerArray().size(), 11u);
     const ATBannerModel& web = hot->bannerArray().at(4);
     ASSERT_EQ(web.key, 5);
     struct Case {
