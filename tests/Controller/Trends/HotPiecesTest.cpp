@@ -288,6 +288,38 @@ TEST_F(PiecesTest, NewestRowTextCoversAlternateByListPositionAndTapsOpenTheEntry
     EXPECT_EQ(events().back(), (account_test::Event{"hotPage", R"({"version_1":"newestTrendCell"})"}));
 }
 
+TEST_F(PiecesTest, NewestRowRegistersItsPicturesForPreviewOnlyWithForceTouch)
+{
+    class Host final : public kit::ViewController, public kit::ViewControllerPreviewingDelegate {
+    public:
+        std::shared_ptr<kit::ViewController> previewingContextViewControllerForLocation(
+            kit::ViewControllerPreviewing& context, kit::Point) override
+        {
+            pressed = context.sourceView();
+            return kit::create<kit::ViewController>();
+        }
+        void previewingContextCommitViewController(kit::ViewControllerPreviewing&,
+                                                   const std::shared_ptr<kit::ViewController>&) override
+        {}
+        std::shared_ptr<kit::View> pressed;
+    };
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        kit::Previewing::resetForTesting();
+        kit::Previewing::setForceTouchAvailableForTesting(available);
+        auto host = kit::create<Host>();
+        auto cell = XQTrendsNewestListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "n");
+        cell->fillModel(trendEntry(1, 1), trendEntry(2, 1), trendEntry(3, 1), 0);
+        cell->registerForceTouch(host);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(kit::Previewing::isRegistered(*cell->threeImageView(i)), available) << i;
+        if (available) {
+            EXPECT_TRUE(kit::Previewing::pressForTesting(cell->threeImageView(2), false));
+            EXPECT_EQ(host->pressed, cell->threeImageView(2));
+        }
+    }
+}
+
 // --- Hot category cell ------------------------------------------------------------------------------
 
 TEST_F(PiecesTest, HotCategoryShowsItsItemsAndResetsOnReuse)
