@@ -9,6 +9,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -143,9 +144,11 @@ std::vector<kit::Object> XQGuestViewController::parseResultList(const kit::Objec
         return {};
     const ATGuestRecommendModel& data = typed->data;
     if (data.trendList.size() >= 2) {
-        leftHotTrendModel_ = data.trendList[0];
-        rightHotTrendModel_ = data.trendList[1];
-        trendArray_.assign(data.trendList.begin() + 2, data.trendList.end());
+        leftHotTrendModel_ = std::make_shared<ATTrendModel>(data.trendList[0]);
+        rightHotTrendModel_ = std::make_shared<ATTrendModel>(data.trendList[1]);
+        trendArray_.clear();
+        for (size_t i = 2; i < data.trendList.size(); ++i)
+            trendArray_.push_back(std::make_shared<ATTrendModel>(data.trendList[i]));
     }
     sellModel_ = data.sellCalendar;
     hotTopicArray_ = data.topicHot;
@@ -188,13 +191,23 @@ int64_t XQGuestViewController::numberOfRowsInSection(kit::TableView&, int64_t se
     }
 }
 
-std::shared_ptr<kit::TableViewCell> XQGuestViewController::trendCell(kit::TableView& table, const ATTrendModel& left,
-                                                                     const ATTrendModel* right)
+std::shared_ptr<kit::TableViewCell> XQGuestViewController::trendCell(kit::TableView& table,
+                                                                     const std::shared_ptr<ATTrendModel>& left,
+                                                                     int64_t leftKey,
+                                                                     const std::shared_ptr<ATTrendModel>& right,
+                                                                     int64_t rightKey)
 {
-    std::string text = left.content;
+    auto cell = std::dynamic_pointer_cast<XQTrendsRecommendCell>(
+        table.dequeueReusableCellWithIdentifier("XQTrendsTableViewCell"));
+    if (!cell)
+        cell = XQTrendsRecommendCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsTableViewCell");
+    cell->setDelegate(std::weak_ptr<XQTrendsRecommendCellDelegate>(kit::sharedFrom(this)));
+    cell->loadData1(left, leftKey);
     if (right)
-        text += "  |  " + right->content;
-    return textCell(table, "XQTrendsTableViewCell", text);
+        cell->loadData2(right, rightKey);
+    else
+        cell->hiddenLoadData2();
+    return cell;
 }
 
 std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath(kit::TableView& table,
@@ -203,23 +216,31 @@ std::shared_ptr<kit::TableViewCell> XQGuestViewController::cellForRowAtIndexPath
     switch (path.section) {
     case 1: return textCell(table, "XQNewsTableViewCell", hotNewsModel_->title);
     case 2: {
-        std::string text;
-        for (const auto& topic : hotTopicArray_)
-            text += (text.empty() ? "" : " · ") + topic.title;
-        return textCell(table, "XQGuestHottestTopicCell", text);
+        auto cell = std::dynamic_pointer_cast<XQTrendsHotCategoryHottestTopicCell>(
+            table.dequeueReusableCellWithIdentifier("XQGuestHottestTopicCell"));
+        if (!cell)
+            cell = XQTrendsHotCategoryHottestTopicCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                                      "XQGuestHottestTopicCell");
+        cell->setDelegate(std::weak_ptr<XQTrendsHotCategoryHottestTopicCellDelegate>(kit::sharedFrom(this)));
+        cell->fillHottestTopicArray(hotTopicArray_, true);
+        return cell;
     }
-    case 3: return trendCell(table, *leftHotTrendModel_, &*rightHotTrendModel_);
+    case 3: return trendCell(table, leftHotTrendModel_, 0, rightHotTrendModel_, 1);
     case 4: {
         auto news = dataSource()->modelArray()[static_cast<size_t>(path.row)].as<ATNewsModel>();
         return textCell(table, "XQNewsTableViewCell", news ? news->title : "");
     }
     case 5: {
         size_t first = static_cast<size_t>(path.row) * 2;
-        const ATTrendModel* right = first + 1 < trendArray_.size() ? &trendArray_[first + 1] : nullptr;
-        return trendCell(table, trendArray_[first], right);
+        if (first >= trendArray_.size())
+            break;
+        auto right = first + 1 < trendArray_.size() ? trendArray_[first + 1] : nullptr;
+        return trendCell(table, trendArray_[first], static_cast<int64_t>(first), right,
+                         static_cast<int64_t>(first + 1));
     }
-    default: return textCell(table, "XQGuestEmptyCell", "");
+    default: break;
     }
+    return textCell(table, "XQGuestEmptyCell", "");
 }
 
 std::optional<double> XQGuestViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
@@ -227,9 +248,17 @@ std::optional<double> XQGuestViewController::heightForRowAtIndexPath(kit::TableV
     switch (path.section) {
     case 1:
     case 4: return 90.0;
-    case 2: return 60.0;
+    case 2: return XQTrendsHotCategoryHottestTopicCell::suitableHeightDidHideTitle(true);
     case 3:
-    case 5: return 120.0;
+    case 5: {
+        // One unfilled measuring row gives every trend row's height.
+        auto measuring = cellForReuseidentifier<XQTrendsRecommendCell>("XQTrendsRecommendCellHeight");
+        double width = kScreenSize().width;
+        auto content = measuring->contentView();
+        content->setFrame({0, 0, width, content->frame().size.height});
+        return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{width, 0}, kit::layoutPriorityRequired)
+            .height;
+    }
     default: return 20.0;
     }
 }

@@ -11,6 +11,8 @@
 #include "api/trend/ATTrendModel.h"
 #include "api/trend/ATTopicHotModel.h"
 #include "Controller/Login/XQLoginFragmentController.h"
+#include "View/Trends/XQTrendsHotCategoryHottestTopicCell.h"
+#include "View/Trends/XQTrendsRecommendCell.h"
 #include "ui/XQTableViewController.h"
 
 namespace kit {
@@ -20,7 +22,10 @@ class View;
 // The guest home: recommended news, hottest topics and trends for a logged-out member (one request
 // to /client/guestRecommend), entries to the release calendar and the identify home, and the login
 // overlay at the bottom. The news after the first are kept in the screen's cache record.
-class XQGuestViewController final : public XQTableViewController, public XQLoginFragmentControllerDelegate {
+class XQGuestViewController final : public XQTableViewController,
+                                    public XQLoginFragmentControllerDelegate,
+                                    public XQTrendsRecommendCellDelegate,
+                                    public XQTrendsHotCategoryHottestTopicCellDelegate {
 public:
     // The parsed answer's news after the first; also fills the other sections.
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
@@ -39,8 +44,8 @@ public:
     const std::shared_ptr<kit::View>& navBar();
     bool hiddenNav() const { return hiddenNav_; }
 
-    void showTrendsDetail(const ATTrendModel& trend);
-    void hottestTopicCellTapedTopic(const ATTopicHotModel& topic);
+    void showTrendsDetail(const ATTrendModel& trend) override;
+    void hottestTopicCellTapedTopic(const ATTopicHotModel& topic) override;
     void pushLoginViewController() override;
     void pushTavuLoginController() override;
     void pushRegisterViewController() override;
@@ -48,10 +53,11 @@ public:
     void enterIndent();
 
     const std::optional<ATNewsModel>& hotNewsModel() const { return hotNewsModel_; }
-    const std::optional<ATTrendModel>& leftHotTrendModel() const { return leftHotTrendModel_; }
-    const std::optional<ATTrendModel>& rightHotTrendModel() const { return rightHotTrendModel_; }
+    const std::shared_ptr<ATTrendModel>& leftHotTrendModel() const { return leftHotTrendModel_; }
+    const std::shared_ptr<ATTrendModel>& rightHotTrendModel() const { return rightHotTrendModel_; }
     const std::optional<ATSellCalendarModel>& sellModel() const { return sellModel_; }
-    const std::vector<ATTrendModel>& trendArray() const { return trendArray_; }
+    // The trends of the rows below the hot pair; the rows' cards hold them weakly.
+    const std::vector<std::shared_ptr<ATTrendModel>>& trendArray() const { return trendArray_; }
     const std::vector<ATTopicHotModel>& hotTopicArray() const { return hotTopicArray_; }
 
     // --- Table ---
@@ -76,16 +82,17 @@ protected:
 private:
     void push(const std::shared_ptr<kit::ViewController>& screen);
     bool hasHeader() const;
-    std::shared_ptr<kit::TableViewCell> trendCell(kit::TableView& tableView, const ATTrendModel& left,
-                                                  const ATTrendModel* right);
+    std::shared_ptr<kit::TableViewCell> trendCell(kit::TableView& tableView, const std::shared_ptr<ATTrendModel>& left,
+                                                  int64_t leftKey, const std::shared_ptr<ATTrendModel>& right,
+                                                  int64_t rightKey);
 
     bool hiddenNav_ = false;
     std::shared_ptr<kit::View> navBar_;
     std::optional<ATNewsModel> hotNewsModel_;
-    std::optional<ATTrendModel> leftHotTrendModel_;
-    std::optional<ATTrendModel> rightHotTrendModel_;
+    std::shared_ptr<ATTrendModel> leftHotTrendModel_;
+    std::shared_ptr<ATTrendModel> rightHotTrendModel_;
     std::optional<ATSellCalendarModel> sellModel_;
-    std::vector<ATTrendModel> trendArray_;
+    std::vector<std::shared_ptr<ATTrendModel>> trendArray_;
     std::vector<ATTopicHotModel> hotTopicArray_;
     std::shared_ptr<XQLoginFragmentController> loginFragmentController_;
 };

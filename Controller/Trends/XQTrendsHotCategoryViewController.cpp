@@ -63,6 +63,19 @@ kit::Json bannerDict(const ATBannerModel& banner)
     return dict;
 }
 
+// An http or https address (the scheme in any case) with something after it.
+bool isWebAddress(const std::string& text)
+{
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* scheme : {"http://", "https://"}) {
+        std::string prefix = scheme;
+        if (lower.size() > prefix.size() && lower.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
 int64_t idValue(const std::string& text)
 {
     return std::atoll(text.c_str());
@@ -184,6 +197,7 @@ std::vector<kit::Object> XQTrendsHotCategoryViewController::parseResultList(cons
         return {};
     const ATTrendHotModel& data = answer->data;
     if (currentPage() == 1) {
+        firstPageArrived_ = true;
         hottestTopicArray_ = data.topicHot;
         dict[kTopicKey] = kit::Object(data.topicHot);
         hotClockInArray_ = data.clockIn;
@@ -217,8 +231,25 @@ std::vector<kit::Object> XQTrendsHotCategoryViewController::parseResultList(cons
     return rows;
 }
 
+void XQTrendsHotCategoryViewController::requestFirstPage()
+{
+    if (!firstPageSent_) {
+        firstPageSent_ = true;
+        pageBeforeFirstPage_ = currentPage();
+        lastIdBeforeFirstPage_ = lastId();
+    }
+    XQTableViewController::requestFirstPage();
+}
+
 void XQTrendsHotCategoryViewController::requestFinished()
 {
+    // The base starts a first page from page 1 with no cursor; when that page does not arrive, the
+    // rows shown are still those of the earlier pages, and so are their page counter and cursor.
+    if (firstPageSent_ && !firstPageArrived_ && pageBeforeFirstPage_ > 1) {
+        setCurrentPage(pageBeforeFirstPage_);
+        setLastId(lastIdBeforeFirstPage_);
+    }
+    firstPageSent_ = false;
     XQTableViewController::requestFinished();
     setTrendModelArray(dataSource()->modelArray());
     if (trendsDetailRootViewController_) {
@@ -228,7 +259,10 @@ void XQTrendsHotCategoryViewController::requestFinished()
             reloadTrendsDetailRootView_ = false;
         }
     }
-    if (!doingUpdateTip_ && newTrendsCount_ >= 1 && currentPage() <= 2)
+    // The tip tells of the first page just received: a failed request or a later page shows nothing.
+    bool firstPage = firstPageArrived_;
+    firstPageArrived_ = false;
+    if (firstPage && !doingUpdateTip_ && newTrendsCount_ >= 1 && currentPage() <= 2)
         showUpdateTip();
 }
 
@@ -525,7 +559,7 @@ void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, 
     case 4: showNews(id); break;
     case 5:
         // Only web addresses open in the in-app browser.
-        if (val.rfind("http://", 0) == 0 || val.rfind("https://", 0) == 0)
+        if (isWebAddress(val))
             push(XQWebViewController::makeWithUrl(val, " "));
         break;
     case 6: push(router.makeOrStandIn("XQIdentifyHomeController")); break;
@@ -589,7 +623,8 @@ void XQTrendsHotCategoryViewController::showTrendsDetail(const ATTrendCoterieMod
         if (!model.trends.videoUrl.empty())
             XQAnalytics::recordEventVersion2Value("hotPage", "trendsVideo");
         XQAnalytics::recordEventVersion2Value("hotPage", "hotTrends");
-        push(router.makeOrStandIn("XQTrendsDetailViewController", {{"trendId", model.trends.trendId}}));
+        push(router.makeOrStandIn("XQTrendsDetailViewController",
+                                  {{"trend", kit::classInfoOf<ATTrendModel>()->archive(&model.trends)}}));
         break;
     case 3:
         XQAnalytics::recordEventVersion2Value("hotPage", model.posts.images.empty() ? "hotText" : "hotPost");

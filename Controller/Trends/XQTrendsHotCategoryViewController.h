@@ -9,6 +9,8 @@
 #include "View/Base/XQSimpleStyleCell.h"
 #include "View/Discover/XQHotForumAndClockInCell.h"
 #include "View/Goods/XQHotGoodsCell.h"
+#include "View/Trends/XQTrendsHotCategoryCell.h"
+#include "View/Trends/XQTrendsNewestListCell.h"
 #include "api/client/ATBannerModel.h"
 #include "api/trend/ATTrendHotCategoryModel.h"
 #include "kit/base/NotificationCenter.h"
@@ -31,6 +33,8 @@ class XQTrendsHotCategoryViewController final : public XQTableViewController,
                                                 public XQHotForumAndClockInCellDelegate,
                                                 public XQHotGoodsCellDelegate,
                                                 public XQSimpleStyleCellDelegate,
+                                                public XQTrendsHotCategoryCellDelegate,
+                                                public XQTrendsNewsListCellDelegate,
                                                 public XQTrendsDetailRootViewControllerDelegate {
 public:
     static constexpr double kRefreshInterval = 300;
@@ -60,6 +64,8 @@ public:
     void setTrendModelArray(const std::vector<kit::Object>& rows);
 
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
+    // A first page that fails leaves the page counter and cursor where they were.
+    void requestFirstPage() override;
     void requestFinished() override;
     void beginRefresh() override {}
 
@@ -68,8 +74,8 @@ public:
     void showTrendsDetailForTrendId(int64_t trendId);
     void showMyPage(int64_t userId);
     void showNews(int64_t newsId);
-    void showTrendsDetail(const ATTrendCoterieModel& model);
-    void showTrendsDetailFromTrendsHotCategoryCell(const ATTrendCoterieModel& model);
+    void showTrendsDetail(const ATTrendCoterieModel& model) override;
+    void showTrendsDetailFromTrendsHotCategoryCell(const ATTrendCoterieModel& model) override;
     std::shared_ptr<XQTrendsDetailRootViewController> createTrendsRootControllerWith(const ATTrendCoterieModel& model);
     void moreHotTrendsTaped();
     void moreHotGoodsTaped();
@@ -118,6 +124,12 @@ private:
     bool isFirstRequestDone_ = false;
     bool isBackFromNewestTopic_ = false;
     bool reloadTrendsDetailRootView_ = false;
+    // Set by a successful first page, consumed by the requestFinished that follows it.
+    bool firstPageArrived_ = false;
+    // The paging state before the first page in flight, put back when that page fails.
+    bool firstPageSent_ = false;
+    int32_t pageBeforeFirstPage_ = 0;
+    std::string lastIdBeforeFirstPage_;
     double bannerMargin_ = 0;
     double bannerHeight_ = 0;
     std::string newestId_;
