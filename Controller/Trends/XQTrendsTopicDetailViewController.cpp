@@ -538,9 +538,9 @@ std::shared_ptr<kit::Button> XQTrendsTopicDetailViewController::cameraButton()
         cameraButton_->setTitle("发话题", kit::ControlState::normal);
         cameraButton_->titleLabel()->setFont(kit::Font::boldSystemFont(12));
         cameraButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-        cameraButton_->layer()->setBorderWidth(1);
-        cameraButton_->layer()->setBorderColor(XQTheme::theme);
-        cameraButton_->layer()->setCornerRadius(3);
+        cameraButton_->layer().setBorderWidth(1);
+        cameraButton_->layer().setBorderColor(XQTheme::theme);
+        cameraButton_->layer().setCornerRadius(3);
         cameraButton_->setClipsToBounds(true);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
         cameraButton_->addTarget(
@@ -556,8 +556,10 @@ std::shared_ptr<kit::Button> XQTrendsTopicDetailViewController::cameraButton()
 void XQTrendsTopicDetailViewController::setupHeaderView()
 {
     auto table = tableView();
+    table->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     table->setContentInset({});
     table->setScrollIndicatorInsets({});
+    table->setContentOffset({0, 0});
     auto background = headerBgImgView();
     background->setFrame({0, 0, topicScreenWidth(), headerHeight_});
     table->insertSubview(background, 0);
@@ -662,14 +664,7 @@ void XQTrendsTopicDetailViewController::setupCustomBar()
     background->setAlpha(0);
     bar->bgView()->setAlpha(0);
     bar->bgView()->setBlurTintColor(kTopicHeaderDefaultColor);
-    title->setAlpha(0);
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    bar->backButton()->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQTrendsTopicDetailViewController>(weak.lock()))
-                self->tapBackButton();
-        },
-        kit::ControlEvents::touchUpInside);
+    title->setAlpha(0); // the bar's back button already sends tapBackButton (the base screen's)
     kit::makeConstraints(title, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(bar);
         make.centerY().equalTo(bar).offset(10);

@@ -101,7 +101,7 @@ void XQTrendsTopicDetailCell::makeViews()
     imageCountLabel_->setTextColor(kit::Color::whiteColor());
     imageCountLabel_->setTextAlignment(kit::TextAlignment::center);
     imageCountLabel_->setBackgroundColor(kit::Color::fromWhite(0.15, 0.7));
-    imageCountLabel_->layer()->setCornerRadius(2);
+    imageCountLabel_->layer().setCornerRadius(2);
     imageCountLabel_->setHidden(true);
     kit::Rect third = imageViews_[2]->frame();
     imageCountLabel_->setFrame({third.maxX() - 5 - 45, third.maxY() - 5 - 20, 45, 20});

@@ -1,8 +1,8 @@
 // The topic pages of the trends tab: one topic with its trends and their replies ("/trend/topic")
 // and the list of topics ("/trend/topicList"). The sample topics differ in what their header shows
 // (with and without an introduction, activities of every kind, one a web address, wide banners);
-// the topic "#每日上脚#" is completed once with generated trends (pictures, mentions, replies, a
-// picture-only reply) so that its page pages for a while.
+// the topic "#每日上脚#" (and two others, a little) is completed once with generated trends
+// (pictures, mentions, replies, a picture-only reply) so that its page pages for a while.
 #include <array>
 
 #include "kit/base/Text.h"
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int64_t kDailyTopic = 7004;
 constexpr int64_t kFirstTopicTrend = 2201;
-constexpr int kTopicTrends = 28;
+constexpr int kTopicTrends = 36; // 28 of them in the daily topic, 4 in each of two others
 
 const std::array<const char*, 7> kTopicContents = {
     "今日上脚，白色永远不会错",     "雨后出门也要穿新鞋，回来认真刷干净", "这双的鞋型太好看了，侧面线条满分",
@@ -81,6 +81,16 @@ kit::Json topicReply(Store& store, int64_t trendId, int r, int i)
             {"lightUsers", kit::Json::array()}};
 }
 
+// The topic a generated trend joins: most join the daily topic, a few two other topics.
+int64_t topicOfTrend(int i)
+{
+    if (i % 9 == 4)
+        return 7005;
+    if (i % 9 == 7)
+        return 7006;
+    return kDailyTopic;
+}
+
 kit::Json topicTrend(const Context& context, const kit::Json& topic, int i)
 {
     Store& store = context.store;
@@ -139,13 +149,14 @@ void ensureTopicTrends(const Context& context)
     kit::Json doc = store.get("trend");
     if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstTopicTrend).is_null())
         return;
-    kit::Json topic = findById(kit::json::list(doc, "topics"), "topicId", kDailyTopic);
-    if (topic.is_null())
-        return;
+    kit::Json topics = kit::json::list(doc, "topics");
     // Made outside the store's update, which must not read the store again.
     kit::Json made = kit::Json::array();
-    for (int i = 0; i < kTopicTrends; ++i)
-        made.push_back(topicTrend(context, topic, i));
+    for (int i = 0; i < kTopicTrends; ++i) {
+        kit::Json topic = findById(topics, "topicId", topicOfTrend(i));
+        if (!topic.is_null())
+            made.push_back(topicTrend(context, topic, i));
+    }
     store.update("trend", [&](kit::Json& d) {
         if (!findById(kit::json::list(d, "trends"), "trendId", kFirstTopicTrend).is_null())
             return;

@@ -237,7 +237,8 @@ TEST_F(TopicPagesTest, PictureTapsOpenTheBrowserAtThatPictureAndNothingPastTheLa
     });
     auto owner = std::make_shared<TopicCellOwner>();
     auto row = cell(owner);
-    row->fillModel(item(700, 2, 0));
+    auto model = item(700, 2, 0); // the page's list owns its items; the cell only looks at them
+    row->fillModel(model);
     row->trendImageViewTaped(2); // the third view shows no picture of a two-picture trend
     EXPECT_TRUE(browserParameters.is_null());
     EXPECT_EQ(owner->browsers, 0);
@@ -273,8 +274,9 @@ TEST_F(TopicPagesTest, PageLoadsByIdPagesAndKeepsItsFirstPagePerTopic)
     EXPECT_FALSE(sentParams("/trend/topic").back().value("lastId", "").empty());
     EXPECT_EQ(page->trendModelArray()->size(), 28u);
 
-    // Opened again, the topic shows its cached first page at once, under an empty header; another
-    // topic has a record of its own.
+    // Opened again (the record read back from its store), the topic shows its cached first page at
+    // once, under an empty header; another topic has a record of its own.
+    RZAutoCodingWarp::dropMemoryTier();
     auto again = XQTrendsTopicDetailViewController::initWithTopicId(kDailyTopic);
     again->view();
     EXPECT_EQ(trendRows(*again), 20);
@@ -451,6 +453,7 @@ TEST_F(TopicPagesTest, TopicListRefreshesOnScreenOnlyAfterThreeHundredSeconds)
     for (Step s : {Step{400, false, 1}, Step{0, true, 2}, Step{299, true, 2}, Step{2, true, 3}}) {
         advance(s.advanceBy);
         list->setIsInMainScreen(s.onScreen);
+        ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
         kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidBecomeActiveNotification);
         ASSERT_TRUE(waitFor([&] { return !list->isRequestFirstPage(); }));
         EXPECT_EQ(sentParams("/trend/topicList").size(), s.asked) << s.advanceBy;
