@@ -100,6 +100,16 @@ protected:
         return page;
     }
 
+    // How often the screen event was recorded (other records, such as slow-request logs, may
+    // come in between).
+    size_t recorded(const account_test::Event& event) const
+    {
+        size_t n = 0;
+        for (const auto& e : events())
+            n += e == event ? 1 : 0;
+        return n;
+    }
+
     static int64_t trendRows(XQTrendsTopicDetailViewController& page)
     {
         return page.numberOfRowsInSection(*page.tableView(), 1);
@@ -329,6 +339,7 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
         std::string opened; // the class or stand-in name pushed; empty: nothing
     };
     sandbox(kTopicViewer);
+    size_t eventDetails = 0;
     for (const Case& c : {Case{ATTopicsActivityModel{0, "8001", "活动详情"}, "XQNewsContentViewController"},
                           Case{ATTopicsActivityModel{1, "2001", "看看"}, "XQTrendsDetailViewController"},
                           Case{ATTopicsActivityModel{2, "10002", "主页"}, "XQMyPageViewController"},
@@ -359,7 +370,7 @@ TEST_F(TopicPagesTest, ActivityLinkOpensByTypeAndOnlyWebAddressesInTheBrowser)
                 opened = "?";
         }
         EXPECT_EQ(opened, c.opened) << (c.activity ? c.activity->unionId : "none");
-        EXPECT_EQ(events().back(), (account_test::Event{"topicDetail", R"({"version_1":"eventDetail"})"}));
+        EXPECT_EQ(recorded({"topicDetail", R"({"version_1":"eventDetail"})"}), ++eventDetails);
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }
@@ -391,7 +402,7 @@ TEST_F(TopicPagesTest, TrendRowsOpenTheContainerWhichAsksForPagesAndDeletes)
     EXPECT_EQ(nav_->topViewController(), container);
     EXPECT_EQ(container->trendsModelArray(), page->trendModelArray()); // the same live list
     EXPECT_EQ(container->row(), 3);
-    EXPECT_EQ(events().back(), (account_test::Event{"topicDetail", R"({"version_1":"topicDetailCell"})"}));
+    EXPECT_EQ(recorded({"topicDetail", R"({"version_1":"topicDetailCell"})"}), 1u);
 
     page->requestNextPageFormTrendDetailRootView();
     ASSERT_TRUE(waitFor([&] { return trendRows(*page) == 28; }));
@@ -429,7 +440,7 @@ TEST_F(TopicPagesTest, ARefusedLikeIsTakenBackWithTheServersMessage)
     ASSERT_TRUE(waitFor([&] { return item->detail.isFav == isFav; }));
     EXPECT_EQ(item->detail.fav, fav);
     EXPECT_FALSE(KQUtil::recentToasts().empty());
-    EXPECT_EQ(events().back(), (account_test::Event{"topicDetail", R"({"version_1":"topicDetailFavor"})"}));
+    EXPECT_EQ(recorded({"topicDetail", R"({"version_1":"topicDetailFavor"})"}), 1u);
 }
 
 // --- The topic list --------------------------------------------------------------------------------------
@@ -486,9 +497,8 @@ TEST_F(TopicPagesTest, TopicListOpensTheTappedOrPressedTopic)
     auto tapped = std::dynamic_pointer_cast<XQTrendsTopicDetailViewController>(nav_->topViewController());
     ASSERT_TRUE(tapped);
     EXPECT_EQ(tapped->topicId(), list->topicAt(0)->topicId);
-    EXPECT_EQ(events().back(),
-              (account_test::Event{"topicPage",
-                                   "{\"version_1\":\"topic[" + std::to_string(list->topicAt(0)->topicId) + "]\"}"}));
+    EXPECT_EQ(recorded({"topicPage", "{\"version_1\":\"topic[" + std::to_string(list->topicAt(0)->topicId) + "]\"}"}),
+              1u);
 }
 
 // --- Screens ---------------------------------------------------------------------------------------------
