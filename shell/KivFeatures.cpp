@@ -5,6 +5,7 @@
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "core/KQUtilHud.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
@@ -18,6 +19,7 @@ void registerFeatures()
     XQShareViewController::registerWebShare();
     installTrendShareService();
     XQTrendsDetailViewController::registerScreens();
+    XQTrendsTopicDetailViewController::registerScreens();
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.
     KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },

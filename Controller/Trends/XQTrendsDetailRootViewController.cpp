@@ -6,11 +6,14 @@
 #include "Controller/Posts/XQTrendsBridgePostsViewController.h"
 #include "api/posts/ATPostsDelFacade.h"
 #include "api/trend/ATTrendDelFacade.h"
+#include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilLayout.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
@@ -103,6 +106,7 @@ std::shared_ptr<kit::ScrollView> XQTrendsDetailRootViewController::headerScrollV
         headerScrollView_->setScrollEnabled(false);
         headerScrollView_->setPagingEnabled(true);
         headerScrollView_->setShowsHorizontalScrollIndicator(false);
+        headerScrollView_->setDirectionalLockEnabled(true);
         headerScrollView_->setScrollsToTop(false);
         headerScrollView_->setClipsToBounds(true);
     }
@@ -138,6 +142,45 @@ void XQTrendsDetailRootViewController::viewDidLayoutSubviews()
         return;
     mainScrollView_->setFrame(bounds);
     layoutWindow();
+}
+
+std::shared_ptr<kit::ImageView> XQTrendsDetailRootViewController::userInfoImageView()
+{
+    if (!userInfoImageView_) {
+        userInfoImageView_ = kit::ImageView::create();
+        userInfoImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
+    }
+    return userInfoImageView_;
+}
+
+void XQTrendsDetailRootViewController::viewWillAppear(bool animated)
+{
+    if (forceTouchMode_ == ForceTouchMode::preview) {
+        // The shown page's bar, drawn on white, stands in for the navigation bar a preview lacks.
+        if (auto shown = pageAt(window_.shown)) {
+            auto header = shown->headView();
+            header->setBackgroundColor(kit::Color::whiteColor());
+            headerScrollView()->layoutIfNeeded();
+            auto snapshot = userInfoImageView();
+            snapshot->setImage(KQUtil::capture(header));
+            snapshot->setFrame({20, 10, pageWidth(), 64});
+            view()->addSubview(snapshot);
+            header->setBackgroundColor(kit::Color::clearColor());
+        }
+    } else if (forceTouchMode_ == ForceTouchMode::committed && userInfoImageView_) {
+        userInfoImageView_->removeFromSuperview();
+    }
+    XQViewController::viewWillAppear(animated);
+}
+
+void XQTrendsDetailRootViewController::whoCanScrollToTop()
+{
+    for (int64_t p = 0; p < static_cast<int64_t>(pages_.size()); ++p) {
+        auto page = pages_[static_cast<size_t>(p)];
+        auto table = page ? page->tableView() : nullptr;
+        if (table)
+            table->setScrollsToTop(p == window_.shown);
+    }
 }
 
 void XQTrendsDetailRootViewController::viewWillDisappear(bool animated)
@@ -207,6 +250,7 @@ void XQTrendsDetailRootViewController::layoutWindow()
             headerScrollView()->addSubview(header);
     }
     pages_ = placed;
+    whoCanScrollToTop();
     mainScrollView_->setContentSize({static_cast<double>(window_.pages) * w, bounds.size.height});
     headerScrollView()->setContentSize({static_cast<double>(window_.pages) * w, 48});
     mainScrollView_->setContentOffset({static_cast<double>(window_.shown) * w, 0});

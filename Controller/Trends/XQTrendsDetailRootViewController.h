@@ -10,6 +10,10 @@
 #include "kit/ui/ScrollView.h"
 #include "ui/XQViewController.h"
 
+namespace kit {
+class ImageView;
+}
+
 class XQTrendsBridgePostsViewController;
 
 // A feed's live list: the rows a list shows (without followed-goods notices), one object for the
@@ -74,6 +78,14 @@ public:
     }
     bool showKeyboard() const { return showKeyboard_; }
     void setShowKeyboard(bool value) { showKeyboard_ = value; }
+    // How the container is shown: normally, as the preview of a firm press (the shown item's author
+    // bar appears as a picture at the top left, since a preview has no navigation bar), or opened
+    // from such a preview (the picture goes).
+    enum class ForceTouchMode : uint32_t { normal = 0, preview = 1, committed = 2 };
+    ForceTouchMode forceTouchMode() const { return forceTouchMode_; }
+    void setForceTouchMode(ForceTouchMode mode) { forceTouchMode_ = mode; }
+    // The snapshot of the shown author bar in preview mode; made on first use.
+    std::shared_ptr<kit::ImageView> userInfoImageView();
     std::shared_ptr<kit::ScrollView> mainScrollView();
     std::shared_ptr<kit::ScrollView> headerScrollView();
     // The page at a position (0 left, 1 middle, 2 right), or null.
@@ -84,6 +96,8 @@ public:
     void reloadLeftAndRightData();
     // Pops the container when the shown row lies beyond the list; answers whether it did.
     bool arrayBounds();
+    // Only the shown page's table scrolls to the top on a tap of the status bar.
+    void whoCanScrollToTop();
     void requestNextPage();
     // Settles on the page at the scroll view's offset (what the end of a swipe does).
     void settle();
@@ -101,6 +115,7 @@ protected:
     friend class kit::Creation;
     XQTrendsDetailRootViewController(std::shared_ptr<XQTrendCoterieList> list, int64_t row);
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
@@ -112,6 +127,8 @@ private:
     std::shared_ptr<XQTrendCoterieList> list_;
     int64_t row_ = 0;
     bool showKeyboard_ = false;
+    ForceTouchMode forceTouchMode_ = ForceTouchMode::normal;
+    std::shared_ptr<kit::ImageView> userInfoImageView_;
     bool popped_ = false;
     std::weak_ptr<XQTrendsDetailRootViewControllerDelegate> delegate_;
     std::shared_ptr<kit::ScrollView> mainScrollView_;

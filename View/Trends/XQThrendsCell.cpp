@@ -26,6 +26,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "ui/XQFollowButtonView.h"
 #include "core/XQTheme.h"
 
 namespace {
@@ -210,6 +211,10 @@ void XQThrendsCell::setup()
         },
         kit::ControlEvents::touchUpInside);
 
+    followButtonController_ = XQFollowButtonController::create();
+    followButtonController_->setType(1);
+    followButtonController_->followButtonView()->setHidden(true);
+
     midView_ = genImageView();
     midView_->setUserInteractionEnabled(true);
     if (!isDetail()) {
@@ -251,9 +256,15 @@ void XQThrendsCell::setup()
     line_ = kit::View::create();
     line_->setBackgroundColor(XQTheme::line);
 
-    std::vector<std::shared_ptr<kit::View>> order = {
-        headerImageView_,      vipImageView_,         userNameLabel_, timeLabel_,
-        clockInExternalLabel_, clockInInternalLabel_, deleteButton_,  midView_};
+    std::vector<std::shared_ptr<kit::View>> order = {headerImageView_,
+                                                     vipImageView_,
+                                                     userNameLabel_,
+                                                     timeLabel_,
+                                                     clockInExternalLabel_,
+                                                     clockInInternalLabel_,
+                                                     deleteButton_,
+                                                     followButtonController_->followButtonView(),
+                                                     midView_};
     if (pagerView_)
         order.push_back(pagerView_);
     for (const auto& view :
@@ -603,6 +614,7 @@ double XQThrendsCell::layoutRows(bool apply)
                                              10 + kAvatarSide + 1 - 16, w - 110 - kAvatarSide - std::ceil(time.width),
                                              16});
             deleteButton_->setFrame({w - 15 - 20, 10 + kAvatarSide / 2 - 10, 20, 20});
+            followButtonController_->followButtonView()->setFrame({w - 15 - 60, 10 + kAvatarSide / 2 - 12.5, 60, 25});
         }
         y = 10 + kAvatarSide;
     }
@@ -723,6 +735,16 @@ void XQThrendsCell::clockInTaped()
 void XQThrendsCell::deleteButtonHidden(bool hidden)
 {
     deleteButton_->setHidden(hidden);
+}
+
+void XQThrendsCell::updateFollowStatus(int64_t isFollow)
+{
+    auto trend = model();
+    if (type_ == 1 || !isLogin() || !trend || loginUserId() == trend->userInfo.userId)
+        return;
+    followButtonController_->followButtonView()->setHidden(isFollow != 0);
+    followButtonController_->updateFollow(static_cast<uint64_t>(isFollow), trend->userInfo.userId,
+                                          kit::sharedFrom(this));
 }
 
 void XQThrendsCell::deleteButtonTaped()

@@ -9,6 +9,7 @@
 #include "api/trend/ATTrendCoterieModel.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "kit/ui/AttributedLabel.h"
+#include "ui/XQFollowButtonController.h"
 #include "ui/XQTableViewCell.h"
 
 namespace kit {
@@ -86,6 +87,8 @@ public:
     std::shared_ptr<kit::Label> clockInExternalLabel() const { return clockInExternalLabel_; }
     std::shared_ptr<kit::Label> clockInInternalLabel() const { return clockInInternalLabel_; }
     std::shared_ptr<kit::Button> deleteButton() const { return deleteButton_; }
+    // The follow control for the trend's author; its view is hidden until updateFollowStatus shows it.
+    std::shared_ptr<XQFollowButtonController> followButtonController() const { return followButtonController_; }
     std::shared_ptr<kit::ImageView> midView() const { return midView_; }
     std::shared_ptr<XQTrendsImageView> pagerView() const { return pagerView_; }
     std::shared_ptr<kit::AttributedLabel> contentLabel() const { return contentLabel_; }
@@ -121,6 +124,9 @@ public:
 
     // --- Actions -----------------------------------------------------------------------------------
     void deleteButtonHidden(bool hidden);
+    // Shows the follow control for the author when `isFollow` is 0 and hides it otherwise; does
+    // nothing in the detail picture look, for a guest, or on the viewer's own trend.
+    void updateFollowStatus(int64_t isFollow);
     void reportUp();
     void quickShareWithType(int64_t target);
     void headerImageViewTaped();
@@ -180,6 +186,7 @@ private:
     std::shared_ptr<kit::Label> userNameLabel_;
     std::shared_ptr<kit::Label> timeLabel_;
     std::shared_ptr<kit::Button> deleteButton_;
+    std::shared_ptr<XQFollowButtonController> followButtonController_;
     std::shared_ptr<kit::Label> clockInInternalLabel_;
     std::shared_ptr<kit::Label> clockInExternalLabel_;
     std::shared_ptr<kit::ImageView> midView_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct ATTopicsModel {
     std::string banner;
     std::string remark;
     std::string intro;
-    ATTopicsActivityModel activity;
+    std::optional<ATTopicsActivityModel> activity; // none: the topic links to no activity
     std::vector<ATTrendModel> list;
     double height = 0; // row height measured by list screens; the server does not send it
     std::string unchecked;

@@ -18,6 +18,7 @@ void registerCommunityHandlers(Router& router)
     registerClockInHandlers(router);
     registerTrendHandlers(router);
     registerTrendFeedHandlers(router);
+    registerTrendTopicHandlers(router);
     registerTagHandlers(router);
     registerForumHandlers(router);
     registerPostsHandlers(router);

@@ -98,6 +98,7 @@ void registerClockInHandlers(Router& router);
 void registerTrendHandlers(Router& router);
 // The follow feed and the hot page (registered after the trend group, whose paths they take over).
 void registerTrendFeedHandlers(Router& router);
+void registerTrendTopicHandlers(Router& router);
 void registerTagHandlers(Router& router);
 void registerForumHandlers(Router& router);
 void registerPostsHandlers(Router& router);

@@ -229,7 +229,12 @@ Reply replies(Context& context)
 }
 
 // Score replies are stored as "miniReplyId" and named by the parameter "scoreReplyId".
-const ReplyThread kScoreReplies{"goods", "scores", "scoreId", "miniReplyId", "scoreReplyId"};
+const ReplyThread kScoreReplies{.document = "goods",
+                                .listName = "scores",
+                                .itemKey = "scoreId",
+                                .replyKey = "miniReplyId",
+                                .replyParam = "scoreReplyId",
+                                .deleter = ReplyThread::Deleter::writerOrItemAuthor};
 
 Reply addReply(Context& context)
 {
@@ -294,8 +299,7 @@ void registerGoodsHandlers(Router& router)
     router.post("/goods/delScore", Access::login, deleteScore);
     router.get("/goods/reply", Access::signed_, replies);
     router.post("/goods/addReply", Access::login, addReply);
-    router.post("/goods/delReply", Access::login,
-                [](Context& c) { return kScoreReplies.remove(c, ReplyThread::Deleter::writerOrItemAuthor); });
+    router.post("/goods/delReply", Access::login, [](Context& c) { return kScoreReplies.remove(c); });
     router.post("/goods/replyLight", Access::login, [](Context& c) { return kScoreReplies.light(c, "点亮成功"); });
     router.post("/goods/search", Access::signed_, [](Context& c) {
         kit::Json all = kit::json::list(goodsDoc(c.store), "goods");

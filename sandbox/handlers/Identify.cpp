@@ -206,8 +206,7 @@ void registerIdentifyHandlers(Router& router)
     router.post("/identify/add", Access::login, [](Context& c) { return addRequest(c, false); });
     router.post("/identify/edit", Access::login, [](Context& c) { return addRequest(c, true); });
     router.post("/identify/reply", Access::login, reply);
-    router.post("/identify/delReply", Access::login,
-                [](Context& c) { return kIdentifyReplies.remove(c, ReplyThread::Deleter::writer); });
+    router.post("/identify/delReply", Access::login, [](Context& c) { return kIdentifyReplies.remove(c); });
     router.post("/identify/light", Access::login, [](Context& c) { return kIdentifyReplies.light(c, "点亮成功"); });
     router.get("/identify/getReport", Access::login, [](Context& c) {
         int64_t identifyId = c.intParam("identifyId");

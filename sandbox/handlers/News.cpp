@@ -190,8 +190,7 @@ void registerNewsHandlers(Router& router)
     router.get("/news/replyList", Access::signed_, replyList);
     router.post("/news/addReply", Access::login, addReply);
     router.post("/news/addReplyLight", Access::login, [](Context& c) { return kNewsReplies.light(c, "点赞成功"); });
-    router.post("/news/delReply", Access::login,
-                [](Context& c) { return kNewsReplies.remove(c, ReplyThread::Deleter::writer); });
+    router.post("/news/delReply", Access::login, [](Context& c) { return kNewsReplies.remove(c); });
     router.post("/news/search", Access::signed_, [](Context& c) {
         kit::Json found = kit::Json::array();
         for (const auto& article : filterText(news(c.store), "title", c.param("keyword")))

@@ -16,7 +16,13 @@ kit::Json posts(Store& store)
 }
 
 // A new reply names the reply it answers by "replyId".
-const ReplyThread kPostReplies{"forum", "posts", "postsId", "postsReplyId", "postsReplyId", "replyId"};
+const ReplyThread kPostReplies{.document = "forum",
+                               .listName = "posts",
+                               .itemKey = "postsId",
+                               .replyKey = "postsReplyId",
+                               .replyParam = "postsReplyId",
+                               .answerParam = "replyId",
+                               .deleter = ReplyThread::Deleter::writerOrItemAuthor};
 
 kit::Json likers(Store& store, const kit::Json& post, const Context& context)
 {
@@ -177,8 +183,7 @@ void registerPostsHandlers(Router& router)
     router.post("/posts/add", Access::login, addPost);
     router.post("/posts/addReply", Access::login, addReply);
     router.post("/posts/del", Access::login, deletePost);
-    router.post("/posts/delReply", Access::login,
-                [](Context& c) { return kPostReplies.remove(c, ReplyThread::Deleter::writerOrItemAuthor); });
+    router.post("/posts/delReply", Access::login, [](Context& c) { return kPostReplies.remove(c); });
     router.post("/posts/fav", Access::login, [](Context& c) { return setFav(c, true); });
     router.post("/posts/delFav", Access::login, [](Context& c) { return setFav(c, false); });
     router.post("/posts/light", Access::login, [](Context& c) { return kPostReplies.light(c, "点亮成功"); });

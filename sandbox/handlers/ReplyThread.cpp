@@ -35,12 +35,20 @@ int64_t ReplyThread::newReplyId(const kit::Json& item, int64_t itemId, int64_t i
     return std::max(itemId * idBase + 1, nextId(kit::json::list(item, "replies"), replyKey));
 }
 
+bool ReplyThread::mayDelete(const kit::Json& item, const kit::Json& reply, int64_t viewer) const
+{
+    if (viewer == 0)
+        return false;
+    return authorOf(reply) == viewer || (deleter == Deleter::writerOrItemAuthor && authorOf(item) == viewer);
+}
+
 ReplyThread::RepliesPage ReplyThread::replies(const Context& context, const kit::Json& item) const
 {
     RepliesPage out;
     kit::Json views = kit::Json::array();
     for (const auto& r : kit::json::list(item, "replies")) {
         views.push_back(replyView(r, context.userId));
+        views.back()["isDel"] = mayDelete(item, r, context.userId) ? 1 : 0;
         if (kit::json::integer(views.back(), "light") > 0 && out.hot.size() < 2)
             out.hot.push_back(views.back());
     }
@@ -58,7 +66,7 @@ void ReplyThread::append(Store& store, int64_t itemId, const kit::Json& reply,
     });
 }
 
-Reply ReplyThread::remove(Context& context, Deleter deleter) const
+Reply ReplyThread::remove(Context& context) const
 {
     int64_t itemId = context.intParam(itemKey);
     int64_t replyId = context.intParam(replyParam);
@@ -66,9 +74,7 @@ Reply ReplyThread::remove(Context& context, Deleter deleter) const
     kit::Json target = found.is_null() ? kit::Json() : reply(found, replyId);
     if (target.is_null())
         return notFound();
-    bool mayDelete = authorOf(target) == context.userId ||
-                     (deleter == Deleter::writerOrItemAuthor && authorOf(found) == context.userId);
-    if (!mayDelete)
+    if (!mayDelete(found, target, context.userId))
         return notOwner();
     changeById(context.store, document, listName, itemKey, itemId, [&](kit::Json& changed) {
         kit::Json kept = kit::Json::array();

@@ -24,9 +24,12 @@ struct ReplyThread {
     const char* replyKey;
     const char* replyParam = replyKey;
     const char* answerParam = replyParam;
-
     // Who may delete a reply: its writer only, or also the item's author.
     enum class Deleter { writer, writerOrItemAuthor };
+    Deleter deleter = Deleter::writer;
+
+    // Whether `viewer` may delete the reply under the item (the rule of `deleter`); a guest never.
+    bool mayDelete(const kit::Json& item, const kit::Json& reply, int64_t viewer) const;
 
     // The item with that id, or null.
     kit::Json item(Store& store, int64_t itemId) const;
@@ -39,7 +42,8 @@ struct ReplyThread {
     // The id of a new reply of the item: above every reply of it, and at least itemId * idBase + 1.
     int64_t newReplyId(const kit::Json& item, int64_t itemId, int64_t idBase) const;
     // One page (20 by default) of the item's replies as the viewer sees them, by the cursor
-    // convention of the lists, and the first two replies that have lights (the hot ones).
+    // convention of the lists, and the first two replies that have lights (the hot ones). Each
+    // reply's "isDel" says whether the viewer may delete it (mayDelete).
     struct RepliesPage {
         Page page;
         kit::Json hot = kit::Json::array();
@@ -49,8 +53,8 @@ struct ReplyThread {
     void append(Store& store, int64_t itemId, const kit::Json& reply,
                 const std::function<void(kit::Json&)>& alsoChange = {}) const;
 
-    // POST (or GET) .../delReply: removes the reply the request names; "删除成功".
-    Reply remove(Context& context, Deleter deleter) const;
+    // POST (or GET) .../delReply: removes the reply the request names when mayDelete; "删除成功".
+    Reply remove(Context& context) const;
     // POST .../light: adds the member to the lights of the reply the request names; `done` is the
     // answer's message.
     Reply light(Context& context, const char* done) const;

@@ -133,8 +133,7 @@ void registerSellHandlers(Router& router)
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
     router.post("/sell/addReply", Access::login, addReply);
-    router.post("/sell/delReply", Access::login,
-                [](Context& c) { return kSellReplies.remove(c, ReplyThread::Deleter::writer); });
+    router.post("/sell/delReply", Access::login, [](Context& c) { return kSellReplies.remove(c); });
     router.post("/sell/light", Access::login, [](Context& c) { return kSellReplies.light(c, "点亮成功"); });
 }
 

@@ -15,7 +15,11 @@ kit::Json trends(Store& store)
     return kit::json::list(store.get("trend"), "trends");
 }
 
-const ReplyThread kTrendReplies{"trend", "trends", "trendId", "trendReplyId"};
+const ReplyThread kTrendReplies{.document = "trend",
+                                .listName = "trends",
+                                .itemKey = "trendId",
+                                .replyKey = "trendReplyId",
+                                .deleter = ReplyThread::Deleter::writerOrItemAuthor};
 
 kit::Json emptyCoterieParts()
 {
@@ -78,32 +82,6 @@ kit::Json feedPage(Store& store, const Context& context)
             {"maxId", maxCoterieId(rows)},
             {"count", 0},
             {"lastId", p.lastId}};
-}
-
-kit::Json trendsWithTopic(const kit::Json& all, int64_t topicId)
-{
-    kit::Json out = kit::Json::array();
-    for (const auto& trend : all) {
-        for (const auto& topic : kit::json::list(trend, "topics")) {
-            if (kit::json::integer(topic, "topicId") == topicId) {
-                out.push_back(trend);
-                break;
-            }
-        }
-    }
-    return out;
-}
-
-kit::Json topicWithTrends(Store& store, const kit::Json& topic, const kit::Json& all, int64_t viewer)
-{
-    kit::Json view = topic;
-    kit::Json list = kit::Json::array();
-    for (const auto& trend : trendsWithTopic(all, kit::json::integer(topic, "topicId"))) {
-        if (list.size() < 3)
-            list.push_back(trendView(store, trend, viewer));
-    }
-    view["list"] = std::move(list);
-    return view;
 }
 
 // The reply of a trend, or null.
@@ -355,15 +333,6 @@ void registerTrendHandlers(Router& router)
         if (trend.is_null())
             return notFound();
         auto [p, hot] = kTrendReplies.replies(c, trend);
-        // The trend's author may delete every reply under it.
-        bool author = c.userId != 0 &&
-                      kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") == c.userId;
-        if (author) {
-            for (size_t i = 0; i < p.items.size(); ++i)
-                p.items[i]["isDel"] = 1;
-            for (size_t i = 0; i < hot.size(); ++i)
-                hot[i]["isDel"] = 1;
-        }
         kit::Json favUsers = membersFromIds(c.store, kit::json::list(trend, "favUsers"));
         kit::Json view = trendView(c.store, trend, c.userId);
         return Reply::ok({{"replyList", p.items},
@@ -385,43 +354,11 @@ void registerTrendHandlers(Router& router)
     router.get("/trend/delFav", Access::login, [](Context& c) { return setFav(c, false); });
     router.get("/trend/del", Access::login, deleteTrend);
     router.post("/trend/addReply", Access::login, addReply);
-    router.get("/trend/delReply", Access::login,
-               [](Context& c) { return kTrendReplies.remove(c, ReplyThread::Deleter::writerOrItemAuthor); });
+    router.get("/trend/delReply", Access::login, [](Context& c) { return kTrendReplies.remove(c); });
     router.post("/trend/light", Access::login, [](Context& c) { return kTrendReplies.light(c, "点亮成功"); });
     router.get("/trend/favList", Access::signed_, favList);
 
-    router.get("/trend/topic", Access::signed_, [](Context& c) {
-        kit::Json doc = c.store.get("trend");
-        kit::Json topic = findById(kit::json::list(doc, "topics"), "topicId", c.intParam("topicId"));
-        if (topic.is_null())
-            return notFound();
-        kit::Json all = kit::json::list(doc, "trends");
-        kit::Json rows = kit::Json::array();
-        for (const auto& trend : trendsWithTopic(all, kit::json::integer(topic, "topicId"))) {
-            kit::Json replies = kit::Json::array();
-            for (const auto& reply : kit::json::list(trend, "replies"))
-                replies.push_back(replyView(reply, c.userId));
-            rows.push_back({{"trendId", kit::json::integer(trend, "trendId")},
-                            {"detail", trendView(c.store, trend, c.userId)},
-                            {"reply", std::move(replies)}});
-        }
-        Page p = page(rows, "trendId", c, 10);
-        for (auto& row : p.items)
-            row.erase("trendId");
-        return Reply::ok(
-            {{"list", p.items}, {"topic", topicWithTrends(c.store, topic, all, c.userId)}, {"lastId", p.lastId}});
-    });
-
-    router.get("/trend/topicList", Access::signed_, [](Context& c) {
-        kit::Json doc = c.store.get("trend");
-        kit::Json all = kit::json::list(doc, "trends");
-        kit::Json topics = kit::Json::array();
-        for (const auto& topic : kit::json::list(doc, "topics"))
-            topics.push_back(topicWithTrends(c.store, topic, all, c.userId));
-        Page p = page(topics, "topicId", c, 20);
-        return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
-    });
-
+    // "/trend/topic" and "/trend/topicList" are the topic pages' (TrendTopics.cpp).
     router.get("/trend/stickers", Access::signed_, [](Context& c) {
         return Reply::ok({{"list", kit::json::list(c.store.get("trend"), "stickers")}});
     });

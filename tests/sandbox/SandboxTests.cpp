@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "kit/base/Crypto.h"
@@ -468,5 +469,43 @@ TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
                                params(t.underOurItem->itemId, t.replyParam, t.underOurItem->replyId));
             EXPECT_EQ(answer["status"], t.underOurItemStatus);
         }
+    }
+}
+
+// Each thread marks a reply deletable ("isDel") by the same rule its delete endpoint applies: the
+// writer, and where the thread allows it the item's author; a guest never.
+TEST_F(SandboxServerTest, RepliesAreMarkedDeletableByTheirThreadsOwnRule)
+{
+    Json login = call("POST", "/users/mobileLogin",
+                      {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
+    ASSERT_EQ(login["status"], 200);
+    const Json loginToken = login["data"]["loginInfo"]["loginToken"]; // member 10001
+    struct Case {
+        const char* path;
+        const char* itemKey;
+        int64_t itemId;
+        bool member;
+        const char* replyKey;
+        std::map<int64_t, int> isDel; // by reply id
+    };
+    for (const Case& c : {
+             Case{"/trend/detail", "trendId", 2009, true, "trendReplyId", {{200901, 1}}}, // our trend
+             Case{"/trend/detail", "trendId", 2015, true, "trendReplyId", {{201501, 0}, {201502, 1}}},
+             Case{"/trend/detail", "trendId", 2015, false, "trendReplyId", {{201501, 0}, {201502, 0}}},
+             Case{"/posts/detail", "postsId", 4107, true, "postsReplyId", {{410702, 1}}}, // our post
+             Case{"/posts/detail", "postsId", 4104, true, "postsReplyId", {{410401, 0}, {410402, 1}}},
+         }) {
+        Json params = {{c.itemKey, c.itemId}};
+        if (c.member)
+            params["loginToken"] = loginToken;
+        Json answer = call("GET", c.path, params);
+        ASSERT_EQ(answer["status"], 200) << c.path << " " << c.itemId;
+        std::map<int64_t, int> seen;
+        for (const auto& reply : answer["data"]["replyList"]) {
+            int64_t id = reply[c.replyKey].get<int64_t>();
+            if (c.isDel.count(id))
+                seen[id] = reply["isDel"].get<int>();
+        }
+        EXPECT_EQ(seen, c.isDel) << c.path << " " << c.itemId << " member " << c.member;
     }
 }

@@ -23,6 +23,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/testing/Screenshot.h"
 #include "core/XQTheme.h"
+#include "ui/XQFollowButtonView.h"
 
 namespace trends_test {
 namespace {
@@ -341,6 +342,34 @@ TEST_F(TrendDetailTest, TrendCellHeightsFollowTheContentAtEveryWidth)
         EXPECT_EQ(XQFavUsersCell::placedIcons(w), w == 320 ? 7u : w == 375 ? 8u : 9u);
     }
     XQMarginManager::sharedInstance() = saved;
+}
+
+TEST_F(TrendDetailTest, TrendCellShowsTheFollowControlOnlyForOthersNotFollowedInListLooks)
+{
+    struct Case {
+        uint64_t type;
+        bool loggedIn;
+        int32_t author;
+        int64_t isFollow;
+        bool shown;
+    };
+    // The guest comes first: the member stays logged in once the sandbox has started.
+    for (Case c : {Case{0, false, 10002, 0, false}, Case{0, true, 10002, 0, true}, Case{0, true, 10002, 1, false},
+                   Case{0, true, 10002, 2, false}, Case{2, true, 10002, 0, true}, Case{3, true, 10002, 0, true},
+                   Case{1, true, 10002, 0, false}, Case{0, true, static_cast<int32_t>(kViewer), 0, false}}) {
+        if (c.loggedIn)
+            sandbox(kViewer);
+        auto cell = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsImageListCell",
+                                                 c.type);
+        auto trend = TrendsTest::trend(1, 1, c.author);
+        cell->fillModel(trend);
+        EXPECT_TRUE(cell->followButtonController()->followButtonView()->isHidden()); // hidden from creation
+        cell->updateFollowStatus(c.isFollow);
+        EXPECT_EQ(!cell->followButtonController()->followButtonView()->isHidden(), c.shown)
+            << c.type << " " << c.loggedIn << " " << c.author << " " << c.isFollow;
+        if (c.shown)
+            EXPECT_EQ(cell->followButtonController()->userId, c.author);
+    }
 }
 
 TEST_F(TrendDetailTest, HeaderBarShowsFollowOrDeleteByRights)

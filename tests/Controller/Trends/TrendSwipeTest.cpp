@@ -8,7 +8,9 @@
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Util/XQMarginManager.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/TableView.h"
 #include "tests/support/PlaceholderPixels.h"
 #include "kit/ui/Screen.h"
 
@@ -169,6 +171,41 @@ TEST_F(TrendSwipeTest, DeletionGoesByTheItemsType)
     settle();
     EXPECT_TRUE(opener_->deleted.empty()); // not the viewer's trend: refused
     EXPECT_EQ(nav_->topViewController(), container);
+}
+
+TEST_F(TrendSwipeTest, OnlyTheShownPageScrollsToTopAndAPreviewShowsTheAuthorBarAsAPicture)
+{
+    sandbox();
+    auto list = listOf(5, 2002);
+    auto container = XQTrendsDetailRootViewController::initWithTrendsModel(list, 2);
+    container->setDelegate(opener_);
+    container->setForceTouchMode(XQTrendsDetailRootViewController::ForceTouchMode::preview);
+    push(container);
+    for (int64_t p = 0; p < 3; ++p) {
+        auto table = container->pageAt(p)->tableView();
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->scrollsToTop(), p == 1) << p;
+    }
+    auto snapshot = container->userInfoImageView();
+    EXPECT_EQ(snapshot->superview(), container->view());
+    EXPECT_TRUE(snapshot->image());
+    EXPECT_EQ(snapshot->frame(), (kit::Rect{20, 10, kit::Screen::mainScreen().bounds().size.width, 64}));
+
+    // Swiped on, the new shown page takes the status-bar tap.
+    auto scroll = container->mainScrollView();
+    scroll->setContentOffset({2 * scroll->frame().size.width, 0});
+    container->settle();
+    settle();
+    for (int64_t p = 0; p < 3; ++p)
+        EXPECT_EQ(container->pageAt(p)->tableView()->scrollsToTop(), p == 1) << p;
+
+    // Opened from the preview, the picture goes.
+    container->setForceTouchMode(XQTrendsDetailRootViewController::ForceTouchMode::committed);
+    nav_->pushViewController(kit::create<kit::ViewController>(), false);
+    settle();
+    nav_->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(snapshot->superview(), nullptr);
 }
 
 // Mid-swipe between two trends, at the three widths.
