@@ -45,11 +45,6 @@ double screenWidth()
     return kit::Screen::mainScreen().bounds().size.width;
 }
 
-kit::Color placeholderColor()
-{
-    return XQTheme::line;
-}
-
 int32_t loginUserId()
 {
     auto user = KQUserManager::sharedInstance().loginUser();
@@ -237,7 +232,8 @@ void XQThrendsCell::setup()
         headerImageView_,      vipImageView_,         userNameLabel_, timeLabel_,
         clockInExternalLabel_, clockInInternalLabel_, deleteButton_,  midView_};
     for (const auto& view :
-         {goodsGroupView_, std::shared_ptr<kit::View>(contentLabel_), barView_, midLine_, replyContainerView_, line_})
+         {std::shared_ptr<kit::View>(goodsGroupView_), std::shared_ptr<kit::View>(contentLabel_), barView_, midLine_,
+          replyContainerView_, line_})
         order.push_back(view);
     for (const auto& view : order)
         content->addSubview(view);

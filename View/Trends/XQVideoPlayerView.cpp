@@ -130,7 +130,7 @@ const std::shared_ptr<kit::Player>& XQVideoPlayerView::player()
             kit::kPlayerRateNotification,
             [weak](const kit::Notification& note) {
                 if (auto view = std::static_pointer_cast<XQVideoPlayerView>(weak.lock()))
-                    view->rateChanged(kit::number(note.userInfo, "new"));
+                    view->rateChanged(kit::json::number(note.userInfo, "new"));
             },
             player_.get());
     }
