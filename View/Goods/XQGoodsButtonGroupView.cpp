@@ -89,6 +89,7 @@ void XQGoodsButtonGroupView::update(const std::vector<ATGoodsModel>& goods)
         goodsButtonArray_.push_back(button);
     }
     layoutButtons();
+    invalidateIntrinsicContentSize();
 }
 
 void XQGoodsButtonGroupView::linkNewGoods(const ATGoodsModel& goods)
@@ -106,6 +107,7 @@ void XQGoodsButtonGroupView::linkNewGoods(const ATGoodsModel& goods)
     addSubview(button);
     goodsButtonArray_.push_back(button);
     layoutButtons();
+    invalidateIntrinsicContentSize();
     if (auto owner = delegate_.lock())
         owner->goodsButtonGroupViewGoodsCountChanged(static_cast<int64_t>(goodsModelArray_.size()));
 }
@@ -123,6 +125,7 @@ void XQGoodsButtonGroupView::linkGoodsButtonDelete(XQLinkGoodsButton& button, co
     goodsButtonArray_.erase(it);
     removed->removeFromSuperview();
     layoutButtons();
+    invalidateIntrinsicContentSize();
     if (auto owner = delegate_.lock())
         owner->goodsButtonGroupViewGoodsCountChanged(static_cast<int64_t>(goodsModelArray_.size()));
 }

@@ -42,6 +42,8 @@ public:
     kit::Size groupSize() const;
     // The height of `count` goods: 60 per row of two.
     static double heightFor(size_t count);
+    // The group's size for constraint layout: groupSize().
+    kit::Size intrinsicContentSize() const override { return groupSize(); }
 
     void update(const std::vector<ATGoodsModel>& goods);
     void linkNewGoods(const ATGoodsModel& goods);
