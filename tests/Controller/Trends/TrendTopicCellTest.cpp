@@ -8,6 +8,7 @@
 
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "View/Trends/XQTrendsAttendTopicCell.h"
+#include "core/AppDelegate.h"
 #include "core/KQUtilToast.h"
 #include "kit/services/SocialSDK.h"
 #include "kit/ui/Button.h"
@@ -32,6 +33,19 @@ public:
         calls.push_back("reply " + std::to_string(post->postsId));
     }
     std::vector<std::string> calls;
+};
+
+// The application delegate of a test: its root navigation is the fixture's.
+class HostAppDelegate final : public AppDelegate {
+public:
+    explicit HostAppDelegate(std::shared_ptr<kit::NavigationController> nav) : nav_(std::move(nav)) {}
+    std::shared_ptr<kit::NavigationController> rootNavController() override { return nav_; }
+    void showGuestView(bool, bool) override {}
+    void loginSeccess() override {}
+    void selectTabIndex(int64_t) override {}
+
+private:
+    std::shared_ptr<kit::NavigationController> nav_;
 };
 
 ATUsersModel member(int32_t id, const std::string& name)
@@ -257,6 +271,7 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
 {
     sandbox();
     installTrendShareService();
+    AppDelegate::setShared(std::make_shared<HostAppDelegate>(nav_));
     auto c = cell();
     auto host = std::make_shared<TopicHost>();
     c->setDelegate(host);
@@ -292,7 +307,8 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     // The second thumbnail opens the browser on page 1 over all five pictures.
     c->trendsImageTaped(1);
     settle();
-    auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(root_->presentedViewController());
+    auto presented = nav_->presentedViewController() ? nav_->presentedViewController() : root_->presentedViewController();
+    auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(presented);
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->photoURLs().size(), 5u);
     EXPECT_EQ(browser->initialPageIndex(), 1u);
