@@ -25,34 +25,9 @@ kit::Json emptyCoterieParts()
             {"room", kit::Json::object()}};
 }
 
-// A followed topic's post row (type 3 with "postsId"): the post as the viewer sees it and its latest
-// replies, newest first, at most five.
-kit::Json postCoterieView(Store& store, const kit::Json& row, int64_t viewer)
-{
-    kit::Json post = findById(kit::json::list(store.get("forum"), "posts"), "postsId", kit::json::integer(row, "postsId"));
-    if (post.is_null())
-        return nullptr;
-    kit::Json view = emptyCoterieParts();
-    view["coterieId"] = kit::json::integer(row, "coterieId");
-    view["type"] = kit::json::integer(row, "type");
-    view["trends"] = kit::Json::object();
-    view["reply"] = kit::Json::array();
-    view["userInfo"] = kit::json::dictionary(post, "userInfo");
-    view["formatTime"] = kit::json::text(row, "formatTime");
-    view["posts"] = postView(store, post, viewer);
-    kit::Json replies = kit::json::list(post, "replies");
-    kit::Json latest = kit::Json::array();
-    for (size_t i = replies.size(); i > 0 && latest.size() < 5; --i)
-        latest.push_back(replyView(replies[i - 1], viewer));
-    view["postsReply"] = std::move(latest);
-    return view;
-}
-
 // One feed row: the trend it shows, its author and its first replies.
 kit::Json coterieView(Store& store, const kit::Json& row, const kit::Json& allTrends, int64_t viewer)
 {
-    if (row.contains("postsId"))
-        return postCoterieView(store, row, viewer);
     kit::Json trend = findById(allTrends, "trendId", kit::json::integer(row, "trendId"));
     if (trend.is_null())
         return nullptr;
