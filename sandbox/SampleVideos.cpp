@@ -15,7 +15,7 @@ namespace sandbox {
 
 std::vector<std::string> sampleVideoNames()
 {
-    return {"sample.mp4",         "vod9001.mp4",        "vod9002.mp4",     "vod9003.mp4",
+    return {"sample.mp4",         "vod9001.mp4",        "vod9002.mp4",      "vod9003.mp4",
             "trend_square_a.mp4", "trend_square_b.mp4", "trend_tall_a.mp4", "trend_tall_b.mp4"};
 }
 

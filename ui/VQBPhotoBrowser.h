@@ -20,7 +20,8 @@ class VQBPhotoBrowser final : public kit::ViewController {
 public:
     static std::shared_ptr<VQBPhotoBrowser> initWithPhotoURLs(std::vector<std::string> photoURLs,
                                                               std::shared_ptr<kit::View> animatedFromView,
-                                                              bool sizeFixed, std::vector<ATImageModel> imageModelArray);
+                                                              bool sizeFixed,
+                                                              std::vector<ATImageModel> imageModelArray);
 
     const std::vector<std::string>& photoURLs() const { return photoURLs_; }
     const std::vector<ATImageModel>& imageModelArray() const { return imageModelArray_; }

@@ -74,15 +74,15 @@ void XQEntryButton::loadImage(const std::string& url)
         return;
     }
     std::weak_ptr<View> weak = weak_from_this();
-    kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::none, nullptr,
-        [weak, serial](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&, kit::net::ImageCacheType,
-                       bool, const std::string&) {
-            auto button = std::static_pointer_cast<XQEntryButton>(weak.lock());
-            // A later load on the same button wins.
-            if (button && button->loadSerial_ == serial && image)
-                button->topImageView_->setImage(image);
-        });
+    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::none, nullptr,
+                                              [weak, serial](std::shared_ptr<kit::Image> image,
+                                                             const std::optional<kit::Error>&, kit::net::ImageCacheType,
+                                                             bool, const std::string&) {
+                                                  auto button = std::static_pointer_cast<XQEntryButton>(weak.lock());
+                                                  // A later load on the same button wins.
+                                                  if (button && button->loadSerial_ == serial && image)
+                                                      button->topImageView_->setImage(image);
+                                              });
 }
 
 // --- XQProgressView -------------------------------------------------------------------------------------

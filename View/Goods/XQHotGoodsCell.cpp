@@ -31,11 +31,12 @@ void XQHotGoodsCell::setup()
     for (const auto& tile : {leftView_, rightView_}) {
         contentView()->addSubview(tile);
         std::weak_ptr<kit::View> weakTile = tile;
-        tile->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak, weakTile](kit::GestureRecognizer&) {
-            auto cell = std::static_pointer_cast<XQHotGoodsCell>(weak.lock());
-            if (auto view = weakTile.lock(); cell && view)
-                cell->goodsTaped(*view);
-        }));
+        tile->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak, weakTile](kit::GestureRecognizer&) {
+                auto cell = std::static_pointer_cast<XQHotGoodsCell>(weak.lock());
+                if (auto view = weakTile.lock(); cell && view)
+                    cell->goodsTaped(*view);
+            }));
     }
     contentView()->addSubview(line_);
     rightView_->setTag(1);

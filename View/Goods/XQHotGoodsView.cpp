@@ -51,8 +51,8 @@ void XQHotGoodsView::layoutSubviews()
 
 void XQHotGoodsView::fillModel(const ATGoodsModel& goods)
 {
-    KQUtil::loadImage(coverView_, KQUtil::matchUrl(goods.cover, {kHotGoodsCover, kHotGoodsCover}),
-                      kPlaceholderImage(), {kHotGoodsCover, kHotGoodsCover});
+    KQUtil::loadImage(coverView_, KQUtil::matchUrl(goods.cover, {kHotGoodsCover, kHotGoodsCover}), kPlaceholderImage(),
+                      {kHotGoodsCover, kHotGoodsCover});
     ATGoodsModel named = goods;
     nameLabel_->setText(KQUtil::goodsNameFromModel(named));
     kit::TextAttributes count;

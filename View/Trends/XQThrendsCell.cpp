@@ -231,9 +231,8 @@ void XQThrendsCell::setup()
     std::vector<std::shared_ptr<kit::View>> order = {
         headerImageView_,      vipImageView_,         userNameLabel_, timeLabel_,
         clockInExternalLabel_, clockInInternalLabel_, deleteButton_,  midView_};
-    for (const auto& view :
-         {std::shared_ptr<kit::View>(goodsGroupView_), std::shared_ptr<kit::View>(contentLabel_), barView_, midLine_,
-          replyContainerView_, line_})
+    for (const auto& view : {std::shared_ptr<kit::View>(goodsGroupView_), std::shared_ptr<kit::View>(contentLabel_),
+                             barView_, midLine_, replyContainerView_, line_})
         order.push_back(view);
     for (const auto& view : order)
         content->addSubview(view);

@@ -153,11 +153,10 @@ void XQTrendsAttendTopicCell::buildViews()
         auto thumbnail = genImageView();
         thumbnail->setTag(static_cast<int64_t>(i));
         thumbnail->setUserInteractionEnabled(true);
-        thumbnail->addGestureRecognizer(
-            std::make_shared<kit::TapGestureRecognizer>([weak, i](kit::GestureRecognizer&) {
-                if (auto cell = weak.lock())
-                    cell->trendsImageTaped(i);
-            }));
+        thumbnail->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak, i](kit::GestureRecognizer&) {
+            if (auto cell = weak.lock())
+                cell->trendsImageTaped(i);
+        }));
         imageGroupView_->addSubview(thumbnail);
         imageViewArray_[i] = thumbnail;
     }
@@ -402,12 +401,12 @@ void XQTrendsAttendTopicCell::fillForHeight(const ATTrendCoterieModel& row)
         stored = firstBuilt(kit::makeConstraints(view, block));
     };
     replace(contentConstrain_, contentLabel_, [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(anchorOf(imageNum_ >= 1 ? imageGroupView_ : std::shared_ptr<kit::View>(headerView_),
-                                    A::bottom))
+        make.top()
+            .equalTo(anchorOf(imageNum_ >= 1 ? imageGroupView_ : std::shared_ptr<kit::View>(headerView_), A::bottom))
             .offset(10);
     });
     replace(favTopConstrain_, favBar_, [&](kit::ConstraintMaker& make) {
-        std::shared_ptr<kit::View> above = hasText_        ? std::shared_ptr<kit::View>(contentLabel_)
+        std::shared_ptr<kit::View> above = hasText_         ? std::shared_ptr<kit::View>(contentLabel_)
                                            : imageNum_ >= 1 ? imageGroupView_
                                                             : std::shared_ptr<kit::View>(headerView_);
         make.top().equalTo(anchorOf(above, A::bottom));
@@ -446,8 +445,8 @@ void XQTrendsAttendTopicCell::fillForHeight(const ATTrendCoterieModel& row)
     kit::Rect frame = content->frame();
     frame.size.width = w;
     content->setFrame(frame);
-    height_ = kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{w, 0}, kit::layoutPriorityRequired)
-                  .height;
+    height_ =
+        kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{w, 0}, kit::layoutPriorityRequired).height;
     setNeedsLayout();
 }
 

@@ -248,8 +248,8 @@ TEST_F(MediaShotsTest, FollowedTopicRows)
             int replies;
         };
         int k = 0;
-        for (const auto& s : {Shape{4, "周末去看了新开的店，上脚试了几双，这双最舒服", 1, 2}, Shape{0, "纯文字也来聊聊", 0, 0},
-                              Shape{2, "", 3, 1}}) {
+        for (const auto& s : {Shape{4, "周末去看了新开的店，上脚试了几双，这双最舒服", 1, 2},
+                              Shape{0, "纯文字也来聊聊", 0, 0}, Shape{2, "", 3, 1}}) {
             auto r = std::make_shared<ATTrendCoterieModel>();
             r->type = 3;
             auto& p = r->posts;

@@ -24,10 +24,16 @@ using trends_test::TrendsTest;
 
 class TopicHost final : public XQTrendsAttendTopicCellDelegate {
 public:
-    void favPosts(const std::shared_ptr<ATPostsModel>& post) override { calls.push_back("fav " + std::to_string(post->fav)); }
+    void favPosts(const std::shared_ptr<ATPostsModel>& post) override
+    {
+        calls.push_back("fav " + std::to_string(post->fav));
+    }
     void enterMyPage(const ATUsersModel& user) override { calls.push_back("member " + std::to_string(user.userId)); }
     void enterForum(const ATForumModel& forum) override { calls.push_back("forum " + std::to_string(forum.forumId)); }
-    void enterGoodsDetail(const ATGoodsModel& goods) override { calls.push_back("goods " + std::to_string(goods.goodsId)); }
+    void enterGoodsDetail(const ATGoodsModel& goods) override
+    {
+        calls.push_back("goods " + std::to_string(goods.goodsId));
+    }
     void enterPostsDetailShowKeyboard(const std::shared_ptr<ATPostsModel>& post) override
     {
         calls.push_back("reply " + std::to_string(post->postsId));
@@ -223,9 +229,17 @@ TEST_F(TopicCellTest, MentionsLeadTheTextAndEachLinkCoversItsOwnMember)
     };
     const Case cases[] = {
         {"two members", {member(11, "a"), member(12, "b")}, "正文", "@a @b 正文", {{"11", "@a"}, {"12", "@b"}}},
-        {"one name twice", {member(21, "鞋王"), member(22, "鞋王")}, "", "@鞋王 @鞋王 ", {{"21", "@鞋王"}, {"22", "@鞋王"}}},
+        {"one name twice",
+         {member(21, "鞋王"), member(22, "鞋王")},
+         "",
+         "@鞋王 @鞋王 ",
+         {{"21", "@鞋王"}, {"22", "@鞋王"}}},
         {"a name that is a prefix", {member(31, "ab"), member(32, "a")}, "", "@ab @a ", {{"31", "@ab"}, {"32", "@a"}}},
-        {"markup stays text", {member(41, "<a href=x>y</a>")}, "hi", "@<a href=x>y</a> hi", {{"41", "@<a href=x>y</a>"}}},
+        {"markup stays text",
+         {member(41, "<a href=x>y</a>")},
+         "hi",
+         "@<a href=x>y</a> hi",
+         {{"41", "@<a href=x>y</a>"}}},
     };
     auto c = cell();
     for (const auto& k : cases) {
@@ -307,7 +321,8 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     // The second thumbnail opens the browser on page 1 over all five pictures.
     c->trendsImageTaped(1);
     settle();
-    auto presented = nav_->presentedViewController() ? nav_->presentedViewController() : root_->presentedViewController();
+    auto presented = nav_->presentedViewController() ? nav_->presentedViewController()
+                                                     : root_->presentedViewController();
     auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(presented);
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->photoURLs().size(), 5u);
@@ -328,10 +343,10 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     EXPECT_NE(requests.back().dump().find("分享 今日穿搭 下的帖子"), std::string::npos) << requests.back().dump();
 
     const std::vector<kiv_test::Event> expected = {
-        {"trendTopic", R"({"version_2":"avatar"})"},      {"trendTopic", R"({"version_2":"topic"})"},
-        {"trendTopic", R"({"version_2":"sayMore"})"},     {"trendTopic", R"({"version_2":"atUser"})"},
-        {"trendTopic", R"({"version_2":"favor"})"},       {"trendTopic", R"({"version_2":"favor"})"},
-        {"trendTopic", R"({"version_2":"favor"})"},       {"trendTopic", R"({"version_2":"enterPhoto"})"},
+        {"trendTopic", R"({"version_2":"avatar"})"},       {"trendTopic", R"({"version_2":"topic"})"},
+        {"trendTopic", R"({"version_2":"sayMore"})"},      {"trendTopic", R"({"version_2":"atUser"})"},
+        {"trendTopic", R"({"version_2":"favor"})"},        {"trendTopic", R"({"version_2":"favor"})"},
+        {"trendTopic", R"({"version_2":"favor"})"},        {"trendTopic", R"({"version_2":"enterPhoto"})"},
         {"trendTopic", R"({"version_2":"wechatMoment"})"},
     };
     std::vector<kiv_test::Event> topicEvents;
