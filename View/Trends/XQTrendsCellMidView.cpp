@@ -1,5 +1,7 @@
 #include "View/Trends/XQTrendsCellMidView.h"
 
+#include <algorithm>
+
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/Trends/XQTrendsImageSliceView.h"
@@ -141,7 +143,8 @@ double XQTrendsCellMidView::heightFor(const ATTrendModel& trend, XQTrendsCellTyp
         kit::Size first{100, 100};
         if (!trend.images.empty())
             first = {static_cast<double>(trend.images.front().width), static_cast<double>(trend.images.front().height)};
-        return XQTrendsImageSliceView::heightFor(trend.images.size(), first, width);
+        return XQTrendsImageSliceView::heightFor(std::min(trend.images.size(), XQTrendsImageSliceView::kMaxPictures),
+                                                 first, width);
     }
     return width;
 }
@@ -152,7 +155,9 @@ void XQTrendsCellMidView::updateHeight(const ATTrendModel& trend)
         kit::Size first{100, 100};
         if (!trend.images.empty())
             first = {static_cast<double>(trend.images.front().width), static_cast<double>(trend.images.front().height)};
-        contentHeight_ = imageSliceView()->heightAccordingToTotal(trend.images.size(), first);
+        // A longer list shows its first six pictures, in the six-picture shape.
+        contentHeight_ = imageSliceView()->heightAccordingToTotal(
+            std::min(trend.images.size(), XQTrendsImageSliceView::kMaxPictures), first);
     } else if (type_ == 1) {
         contentHeight_ = heightFor(trend, 1, width_);
     } else {
