@@ -1,5 +1,6 @@
 #include "View/Goods/XQHotGoodsView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Util/VexorConstants.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <cstdlib>
 
 #include "Util/VexorConstants.h"
@@ -265,8 +267,9 @@ void XQTrendsAttendTopicCell::buildConstraints()
             make.size().equalTo(kit::Size{side, side});
         });
     }
-    kit::makeConstraints(imageCountLabel_,
-                         [&](kit::ConstraintMaker& make) { make.center().equalTo(imageViewArray_[2]); });
+    kit::makeConstraints(imageCountLabel_, [&](kit::ConstraintMaker& make) {
+        make.center().equalTo(std::static_pointer_cast<kit::View>(imageViewArray_[2]));
+    });
     contentConstrain_ = firstBuilt(kit::makeConstraints(contentLabel_, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(anchorOf(imageGroupView_, A::bottom)).offset(10);
         make.left().equalTo(anchorOf(headerView_, A::left));
