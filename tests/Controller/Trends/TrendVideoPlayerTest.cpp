@@ -185,7 +185,8 @@ TEST_F(VideoPlayerTest, AReusedViewNeverPlaysTheDownloadItNoLongerShows)
     player->playTaped();
     // The cell is reused for another trend mid-download.
     player->setVideoUrl(movie("clip_f.mp4"));
-    ASSERT_TRUE(waitFor([&] { return XQVideoCache::sharedInstance().loadVideoFromCacheFile(movie("clip_e.mp4")); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return XQVideoCache::sharedInstance().loadVideoFromCacheFile(movie("clip_e.mp4")).has_value(); }));
     settle();
     EXPECT_FALSE(player->player()->currentItem()) << "the first video never starts";
     EXPECT_FALSE(player->playButton()->isHidden());
