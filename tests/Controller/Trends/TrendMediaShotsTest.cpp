@@ -7,6 +7,7 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
+#include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "Util/XQVideoCache.h"
 #include "View/Base/XQTextImageView.h"

@@ -6,6 +6,7 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
+#include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/Base/XQTextImageView.h"
 #include "View/Discover/XQEntryButton.h"
