@@ -48,6 +48,7 @@ void VQBPhotoBrowser::viewDidLoad()
     counterLabel_->setTextColor(kit::Color::whiteColor());
     counterLabel_->setTextAlignment(kit::TextAlignment::center);
     root->addSubview(counterLabel_);
+    showCounter();
 }
 
 void VQBPhotoBrowser::viewDidLayoutSubviews()

@@ -270,26 +270,34 @@ void XQTrendsAttendTopicCell::buildConstraints()
     kit::makeConstraints(imageCountLabel_, [&](kit::ConstraintMaker& make) {
         make.center().equalTo(std::static_pointer_cast<kit::View>(imageViewArray_[2]));
     });
-    contentConstrain_ = firstBuilt(kit::makeConstraints(contentLabel_, [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(anchorOf(imageGroupView_, A::bottom)).offset(10);
+    // The adaptive tops: every choice is made once here; a fill installs the chosen one and
+    // uninstalls the others.
+    auto top = [](const std::shared_ptr<kit::View>& view, const std::shared_ptr<kit::View>& above, double gap) {
+        return firstBuilt(kit::makeConstraints(
+            view, [&](kit::ConstraintMaker& make) { make.top().equalTo(anchorOf(above, A::bottom)).offset(gap); }));
+    };
+    std::shared_ptr<kit::View> header = headerView_, text = contentLabel_, bar = favBar_, goods = goodsGroupView_;
+    contentTops_ = {top(contentLabel_, imageGroupView_, 10), top(contentLabel_, header, 10)};
+    favTops_ = {top(favBar_, text, 0), top(favBar_, imageGroupView_, 0), top(favBar_, header, 0)};
+    replyTops_ = {top(replyGroupView_, goods, 10), top(replyGroupView_, bar, 3)};
+    boxTops_ = {top(replyBoxButton_, replyGroupView_, 8), top(replyBoxButton_, goods, 5), top(replyBoxButton_, bar, 5)};
+    kit::makeConstraints(contentLabel_, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(anchorOf(headerView_, A::left));
         make.right().equalTo(anchorOf(userNameLabel_, A::right));
-    }));
-    favTopConstrain_ = firstBuilt(kit::makeConstraints(favBar_, [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(anchorOf(contentLabel_, A::bottom));
+    });
+    kit::makeConstraints(favBar_, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(anchorOf(content, A::left)).offset(10);
         make.right().equalTo(anchorOf(content, A::right));
         make.height().equalTo(40.0);
-    }));
+    });
     goodsTopConstrain_ = firstBuilt(kit::makeConstraints(goodsGroupView_, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(anchorOf(favBar_, A::bottom));
         make.left().equalTo(anchorOf(imageGroupView_, A::left));
     }));
-    replyContainerConstrain_ = firstBuilt(kit::makeConstraints(replyGroupView_, [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(anchorOf(goodsGroupView_, A::bottom)).offset(10);
+    kit::makeConstraints(replyGroupView_, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(anchorOf(imageViewArray_[0], A::left));
         make.right().equalTo(anchorOf(imageViewArray_[2], A::right));
-    }));
+    });
     replyHeightConstrain_ = firstBuilt(
         kit::makeConstraints(replyGroupView_, [&](kit::ConstraintMaker& make) { make.height().equalTo(60.0); }));
     kit::makeConstraints(midLine_, [&](kit::ConstraintMaker& make) {
@@ -305,12 +313,15 @@ void XQTrendsAttendTopicCell::buildConstraints()
             make.height().equalTo(kTopicReplyLine);
         });
     }
-    replyBoxTopConstrain_ = firstBuilt(kit::makeConstraints(replyBoxButton_, [&](kit::ConstraintMaker& make) {
-        make.top().equalTo(anchorOf(replyGroupView_, A::bottom)).offset(5);
+    kit::makeConstraints(replyBoxButton_, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(anchorOf(imageGroupView_, A::left));
         make.right().equalTo(anchorOf(imageGroupView_, A::right));
         make.height().equalTo(30.0);
-    }));
+    });
+    choose(contentTops_, 0, contentConstrain_);
+    choose(favTops_, 0, favTopConstrain_);
+    choose(replyTops_, 0, replyContainerConstrain_);
+    choose(boxTops_, 0, replyBoxTopConstrain_);
     kit::makeConstraints(lineView_, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(anchorOf(replyBoxButton_, A::bottom)).offset(15);
         make.left().equalTo(anchorOf(content, A::left));
@@ -384,7 +395,6 @@ void XQTrendsAttendTopicCell::fillModelForHeight(const std::shared_ptr<ATTrendCo
 
 void XQTrendsAttendTopicCell::fillForHeight(const ATTrendCoterieModel& row)
 {
-    using A = kit::LayoutAttribute;
     const ATPostsModel& p = row.posts;
     goodsNum_ = p.goods.size();
     imageNum_ = p.images.size();
@@ -397,23 +407,8 @@ void XQTrendsAttendTopicCell::fillForHeight(const ATTrendCoterieModel& row)
     hasText_ = text.text.length() > 0;
     text.applyTo(*contentLabel_);
 
-    auto replace = [](std::shared_ptr<kit::BuiltConstraint>& stored, const std::shared_ptr<kit::View>& view,
-                      const std::function<void(kit::ConstraintMaker&)>& block) {
-        if (stored)
-            stored->uninstall();
-        stored = firstBuilt(kit::makeConstraints(view, block));
-    };
-    replace(contentConstrain_, contentLabel_, [&](kit::ConstraintMaker& make) {
-        make.top()
-            .equalTo(anchorOf(imageNum_ >= 1 ? imageGroupView_ : std::shared_ptr<kit::View>(headerView_), A::bottom))
-            .offset(10);
-    });
-    replace(favTopConstrain_, favBar_, [&](kit::ConstraintMaker& make) {
-        std::shared_ptr<kit::View> above = hasText_         ? std::shared_ptr<kit::View>(contentLabel_)
-                                           : imageNum_ >= 1 ? imageGroupView_
-                                                            : std::shared_ptr<kit::View>(headerView_);
-        make.top().equalTo(anchorOf(above, A::bottom));
-    });
+    choose(contentTops_, imageNum_ >= 1 ? 0 : 1, contentConstrain_);
+    choose(favTops_, hasText_ ? 0 : imageNum_ >= 1 ? 1 : 2, favTopConstrain_);
     goodsGroupView_->setHidden(goodsNum_ == 0);
     goodsGroupView_->update(p.goods);
     for (size_t i = 0; i < commentLabelArray_.size(); ++i) {
@@ -424,24 +419,12 @@ void XQTrendsAttendTopicCell::fillForHeight(const ATTrendCoterieModel& row)
     }
     replyGroupView_->setHidden(replyNum_ < 1);
     midLine_->setHidden(replyGroupView_->isHidden());
-    replace(replyContainerConstrain_, replyGroupView_, [&](kit::ConstraintMaker& make) {
-        if (goodsNum_ >= 1)
-            make.top().equalTo(anchorOf(goodsGroupView_, A::bottom)).offset(10);
-        else
-            make.top().equalTo(anchorOf(favBar_, A::bottom)).offset(3);
-    });
-    replace(replyBoxTopConstrain_, replyBoxButton_, [&](kit::ConstraintMaker& make) {
-        if (replyNum_ >= 1)
-            make.top().equalTo(anchorOf(replyGroupView_, A::bottom)).offset(8);
-        else if (goodsNum_ >= 1)
-            make.top().equalTo(anchorOf(goodsGroupView_, A::bottom)).offset(5);
-        else
-            make.top().equalTo(anchorOf(favBar_, A::bottom)).offset(5);
-    });
+    choose(replyTops_, goodsNum_ >= 1 ? 0 : 1, replyContainerConstrain_);
+    choose(boxTops_, replyNum_ >= 1 ? 0 : goodsNum_ >= 1 ? 1 : 2, replyBoxTopConstrain_);
     // At most three lines show, so the group is as high as the lines shown.
     double replyHeight = kTopicReplyLine * static_cast<double>(std::min(replyNum_, kTopicReplyLines));
-    replace(replyHeightConstrain_, replyGroupView_,
-            [&](kit::ConstraintMaker& make) { make.height().equalTo(replyHeight); });
+    for (const auto& constraint : replyHeightConstrain_->layoutConstraints())
+        constraint->setConstant(replyHeight);
 
     auto content = contentView();
     double w = topicScreenWidth();
@@ -451,6 +434,18 @@ void XQTrendsAttendTopicCell::fillForHeight(const ATTrendCoterieModel& row)
     height_ =
         kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{w, 0}, kit::layoutPriorityRequired).height;
     setNeedsLayout();
+}
+
+void XQTrendsAttendTopicCell::choose(const std::vector<std::shared_ptr<kit::BuiltConstraint>>& choices, size_t index,
+                                     std::shared_ptr<kit::BuiltConstraint>& stored)
+{
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (i != index && choices[i]->isInstalled())
+            choices[i]->uninstall();
+    }
+    if (!choices[index]->isInstalled())
+        choices[index]->install();
+    stored = choices[index];
 }
 
 void XQTrendsAttendTopicCell::showFavState()

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "View/Base/XQUserAvatorView.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
@@ -130,6 +131,10 @@ private:
     void buildConstraints();
     void fillForHeight(const ATTrendCoterieModel& row);
     void sharePost(int64_t target);
+    // Installs choice `index` of a group of alternative constraints, uninstalls the rest and keeps
+    // the chosen one in `stored`.
+    static void choose(const std::vector<std::shared_ptr<kit::BuiltConstraint>>& choices, size_t index,
+                       std::shared_ptr<kit::BuiltConstraint>& stored);
 
     std::weak_ptr<XQTrendsAttendTopicCellDelegate> delegate_;
     std::shared_ptr<ATTrendCoterieModel> cateModel_;
@@ -165,4 +170,8 @@ private:
     std::shared_ptr<kit::BuiltConstraint> replyContainerConstrain_;
     std::shared_ptr<kit::BuiltConstraint> replyBoxTopConstrain_;
     std::shared_ptr<kit::BuiltConstraint> replyHeightConstrain_;
+    std::vector<std::shared_ptr<kit::BuiltConstraint>> contentTops_;
+    std::vector<std::shared_ptr<kit::BuiltConstraint>> favTops_;
+    std::vector<std::shared_ptr<kit::BuiltConstraint>> replyTops_;
+    std::vector<std::shared_ptr<kit::BuiltConstraint>> boxTops_;
 };

@@ -466,8 +466,8 @@ TEST_F(MediaViewsTest, VoteTapCastsOnceAndARefusalRollsBack)
     ASSERT_TRUE(waitFor([&] { return requestParams("/trend/vote").size() == 1; }));
     auto sent = requestParams("/trend/vote");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["voteOptionId"], kit::Json(9102)) << "ids go as numbers";
-    EXPECT_EQ(sent[0]["voteId"], kit::Json(9001));
+    EXPECT_EQ(sent[0]["voteOptionId"], "9102") << "ids go as whole numbers";
+    EXPECT_EQ(sent[0]["voteId"], "9001");
     settle();
     EXPECT_EQ(vote->elect, 9102) << "an accepted vote stays";
 
