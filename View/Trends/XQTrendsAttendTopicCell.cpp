@@ -1,6 +1,7 @@
 #include "View/Trends/XQTrendsAttendTopicCell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -246,6 +247,9 @@ void XQTrendsAttendTopicCell::buildConstraints()
         make.right().lessThanOrEqualTo(anchorOf(content, A::right)).offset(-10);
         make.height().equalTo(15.0);
     });
+    // The title between its brackets, as wide as it needs within the row.
+    topicWidth_ = firstBuilt(kit::makeConstraints(
+        topicLabel_, [&](kit::ConstraintMaker& make) { make.width().equalTo(35.0).priorityHigh(); }));
     kit::makeConstraints(topicTapView_, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(anchorOf(topicLabel_, A::top)).offset(-5);
         make.left().equalTo(anchorOf(topicLabel_, A::left)).offset(-5);
@@ -369,7 +373,7 @@ void XQTrendsAttendTopicCell::fillModel(const std::shared_ptr<ATTrendCoterieMode
     const ATPostsModel& p = row->posts;
     userNameLabel_->setText(p.userInfo.userName);
     headerView_->fillModel(kTopicAvatar, 0, p.userInfo);
-    topicLabel_->setText(p.forum.title);
+    showTopic(p.forum.title);
     for (size_t i = 0; i < imageViewArray_.size(); ++i) {
         bool shown = p.images.size() > i;
         imageViewArray_[i]->setHidden(!shown);
@@ -389,8 +393,19 @@ void XQTrendsAttendTopicCell::fillModelForHeight(const std::shared_ptr<ATTrendCo
         return;
     // The measuring instance takes the texts that decide the height too.
     timeLabel_->setText(row->posts.formatTime);
-    topicLabel_->setText(row->posts.forum.title);
+    showTopic(row->posts.forum.title);
     fillForHeight(*row);
+}
+
+void XQTrendsAttendTopicCell::showTopic(const std::string& title)
+{
+    topicLabel_->setText(title);
+    static const auto measure = kit::Label::create();
+    measure->setFont(XQTheme::fontRegular(12));
+    measure->setText(title);
+    double text = std::ceil(measure->sizeThatFits({10000, 15}).width);
+    for (const auto& constraint : topicWidth_->layoutConstraints())
+        constraint->setConstant(20 + text + 15 + 2);
 }
 
 void XQTrendsAttendTopicCell::fillForHeight(const ATTrendCoterieModel& row)

@@ -131,6 +131,7 @@ private:
     void buildConstraints();
     void fillForHeight(const ATTrendCoterieModel& row);
     void sharePost(int64_t target);
+    void showTopic(const std::string& title);
     // Installs choice `index` of a group of alternative constraints, uninstalls the rest and keeps
     // the chosen one in `stored`.
     static void choose(const std::vector<std::shared_ptr<kit::BuiltConstraint>>& choices, size_t index,
@@ -170,6 +171,7 @@ private:
     std::shared_ptr<kit::BuiltConstraint> replyContainerConstrain_;
     std::shared_ptr<kit::BuiltConstraint> replyBoxTopConstrain_;
     std::shared_ptr<kit::BuiltConstraint> replyHeightConstrain_;
+    std::shared_ptr<kit::BuiltConstraint> topicWidth_;
     std::vector<std::shared_ptr<kit::BuiltConstraint>> contentTops_;
     std::vector<std::shared_ptr<kit::BuiltConstraint>> favTops_;
     std::vector<std::shared_ptr<kit::BuiltConstraint>> replyTops_;

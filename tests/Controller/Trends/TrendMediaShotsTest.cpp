@@ -162,6 +162,19 @@ TEST_F(MediaShotsTest, ListGridsOfOneToSixPictures)
             cells.push_back(cell);
         }
         auto shot = stack(w, {cells[0], cells[1], cells[2]}, {heights[0], heights[1], heights[2]});
+        for (const auto& cell : cells) {
+            auto grid = std::static_pointer_cast<XQThrendsCell>(cell)->midView()->imageSliceView();
+            waitFor(
+                [&] {
+                    for (const auto& view : grid->subviews()) {
+                        auto picture = std::static_pointer_cast<kit::ImageView>(view)->image();
+                        if (!picture || picture == kPlaceholderImage())
+                            return false;
+                    }
+                    return true;
+                },
+                15);
+        }
         arrive();
         shoot(shot, "trends-grids-1-2", w);
         shot = stack(w, {cells[3], cells[4], cells[5]}, {heights[3], heights[4], heights[5]});
@@ -188,6 +201,8 @@ TEST_F(MediaShotsTest, VideoCellAtRestDownloadingAndPlaying)
         sandbox_->server().setFault("/storage/samples/" + name, slow);
         auto cell = listCell(2, r);
         auto shot = stack(w, {cell}, {cell->cellHeight()});
+        auto cover = cell->midView()->videoPlayerView()->previewImageView();
+        waitFor([&] { return cover->image() && cover->image() != kPlaceholderImage(); }, 15);
         arrive();
         shoot(shot, "trend-video-rest", w);
 
@@ -198,6 +213,10 @@ TEST_F(MediaShotsTest, VideoCellAtRestDownloadingAndPlaying)
         shoot(shot, "trend-video-downloading", w);
 
         ASSERT_TRUE(waitFor([&] { return player->player()->currentItem() && player->player()->rate() > 0; }, 20));
+        ASSERT_TRUE(waitFor([&] {
+            return player->player()->currentItem()->status() != kit::PlayerItemStatus::unknown &&
+                   player->player()->currentImage();
+        }));
         advance(0.5);
         settle();
         EXPECT_TRUE(player->previewImageView()->isHidden());
