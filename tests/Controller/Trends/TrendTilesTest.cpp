@@ -82,12 +82,13 @@ ATGoodsModel hotGoods(int32_t id, int32_t marks)
 
 TEST_F(TilesTest, HotGoodsRowSendsTheTappedSide)
 {
+    const double w = kit::Screen::mainScreen().bounds().size.width;
     auto cell = XQHotGoodsCell::init();
-    cell->setFrame({0, 0, 375, 60});
+    cell->setFrame({0, 0, w, 60});
     cell->layoutIfNeeded();
-    EXPECT_EQ(cell->leftView()->frame(), (kit::Rect{0, 0, 187.5, 60}));
-    EXPECT_EQ(cell->rightView()->frame(), (kit::Rect{187.5, 0, 187.5, 60}));
-    EXPECT_EQ(cell->line()->frame(), (kit::Rect{10, 59.5, 375, 0.5}));
+    EXPECT_EQ(cell->leftView()->frame(), (kit::Rect{0, 0, w / 2, 60}));
+    EXPECT_EQ(cell->rightView()->frame(), (kit::Rect{w / 2, 0, w / 2, 60}));
+    EXPECT_EQ(cell->line()->frame(), (kit::Rect{10, 59.5, w, 0.5}));
 
     auto taps = std::make_shared<GoodsTaps>();
     cell->goodsTaped(*cell->leftView()); // no delegate
@@ -129,7 +130,8 @@ TEST_F(TilesTest, EntryButtonDrawsOnlyItsOwnCaptionAndPicture)
     EXPECT_EQ(bar->precentLabel()->text(), "");
     bar->setFrame({20, 0, 100, 41});
     bar->setProgress(0.5, false);
-    EXPECT_EQ(bar->line()->frame(), (kit::Rect{0, 42, 375, 0.5})) << "the hairline runs to the screen width";
+    EXPECT_EQ(bar->line()->frame(), (kit::Rect{0, 42, kit::Screen::mainScreen().bounds().size.width, 0.5}))
+        << "the hairline runs to the screen width";
 }
 
 } // namespace
