@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <mutex>
 
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
@@ -60,6 +61,36 @@ std::string withTrailingSlash(std::string folder)
 }
 
 std::atomic<uint64_t> gDownloadCounter{0};
+
+// Ends a download that grows past the limit: progress arrives on the network thread, possibly
+// before the task handle is known, so both sides meet under the lock.
+struct VideoSizeGuard {
+    std::mutex mutex;
+    std::shared_ptr<kit::net::Task> task;
+    bool exceeded = false;
+
+    void exceed()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (exceeded)
+            return;
+        exceeded = true;
+        if (task)
+            task->cancel();
+    }
+    void attach(std::shared_ptr<kit::net::Task> running)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        task = std::move(running);
+        if (exceeded && task)
+            task->cancel();
+    }
+    bool wasExceeded()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return exceeded;
+    }
+};
 
 } // namespace
 
@@ -123,24 +154,36 @@ void XQVideoCache::loadVideoData(const std::string& url, Progress progress, Comp
     const std::string partial = cacheFilePath_ + sha256Hex(url + "#" + std::to_string(++gDownloadCounter)) +
                                 ".download";
     auto session = kit::net::HttpSession::create();
-    auto onProgress = [progress = std::move(progress)](const kit::net::Progress& report) {
+    auto guard = std::make_shared<VideoSizeGuard>();
+    const int64_t limit = maxBytes_;
+    auto onProgress = [progress = std::move(progress), guard, limit](const kit::net::Progress& report) {
+        if (report.completed > limit || report.total > limit) {
+            guard->exceed();
+            return;
+        }
         if (progress)
             progress(progressFraction(report.completed, report.total));
     };
     // The session is kept by its own completion until the download ends.
-    session->download(url, partial, onProgress,
-                      [session, target, partial, completion = std::move(completion)](
-                          const kit::net::Response& response, const std::optional<kit::Error>& error) {
-                          std::optional<std::string> result;
-                          if (error) {
-                              kit::log::warning("video download failed: " + error->description);
-                          } else if (response.filePath.empty() || !kit::files::move(response.filePath, target)) {
-                              kit::log::warning("video download: cannot store the file");
-                          } else {
-                              result = target;
-                          }
-                          kit::files::remove(partial);
-                          if (completion)
-                              completion(result);
-                      });
+    auto task = session->download(
+        url, partial, onProgress,
+        [session, target, partial, guard, completion = std::move(completion)](const kit::net::Response& response,
+                                                                              const std::optional<kit::Error>& error) {
+            std::optional<std::string> result;
+            if (guard->wasExceeded()) {
+                kit::log::warning("video download abandoned: larger than the cache accepts");
+                if (!response.filePath.empty())
+                    kit::files::remove(response.filePath);
+            } else if (error) {
+                kit::log::warning("video download failed: " + error->description);
+            } else if (response.filePath.empty() || !kit::files::move(response.filePath, target)) {
+                kit::log::warning("video download: cannot store the file");
+            } else {
+                result = target;
+            }
+            kit::files::remove(partial);
+            if (completion)
+                completion(result);
+        });
+    guard->attach(std::move(task));
 }

@@ -7,8 +7,9 @@
 
 // Short videos downloaded once and played from disk afterwards: one file per video directly in
 // Documents/cache/video/. A file's name is the SHA-256 digest of the video's whole address plus
-// ".mp4", so nothing in an address chooses where a file goes. There is no index, no limit and no
-// eviction; the me tab's cache clearing deletes the folder. Main thread only.
+// ".mp4", so nothing in an address chooses where a file goes. There is no index and no eviction; the
+// me tab's cache clearing deletes the folder. A download larger than maxBytes() (100 MB) is
+// abandoned as a failure, so no server can fill the disk through one address. Main thread only.
 class XQVideoCache final {
 public:
     using Progress = std::function<void(float fraction)>;
@@ -19,6 +20,8 @@ public:
 
     // A cache over `folder` (created when missing); the shared one uses Documents/cache/video/.
     explicit XQVideoCache(std::string folder);
+
+    static constexpr int64_t kMaxVideoBytes = 100LL * 1024 * 1024;
 
     // The folder, with a trailing "/".
     const std::string& cacheFilePath() const { return cacheFilePath_; }
@@ -35,6 +38,10 @@ public:
     // once, without a request.
     void loadVideoData(const std::string& url, Progress progress, Completion completion);
 
+    // The largest body a download keeps (kMaxVideoBytes unless a test lowers it).
+    int64_t maxBytes() const { return maxBytes_; }
+    void setMaxBytes(int64_t bytes) { maxBytes_ = bytes; }
+
     // The entry's file name for an address: digest + ".mp4"; none for an address the cache refuses.
     static std::optional<std::string> fileNameForUrl(const std::string& url);
     // The fraction for a progress report; 0 for an unknown (negative) or zero total.
@@ -42,4 +49,5 @@ public:
 
 private:
     std::string cacheFilePath_;
+    int64_t maxBytes_ = kMaxVideoBytes;
 };

@@ -69,3 +69,14 @@ void XQCommonService::favPosts(const ATPostsModel& post, std::shared_ptr<kit::Vi
     else
         ATPostsDelFavFacade().delFavpostsId(post.postsId, reportRefusal<ATPostsDelFavResult>(std::move(view)));
 }
+
+void XQCommonService::favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view,
+                               std::function<void(bool accepted)> answered)
+{
+    if (post.isFav != 0)
+        ATPostsFavFacade().favpostsId(post.postsId,
+                                      reportOutcome<ATPostsFavResult>(std::move(view), std::move(answered)));
+    else
+        ATPostsDelFavFacade().delFavpostsId(post.postsId,
+                                            reportOutcome<ATPostsDelFavResult>(std::move(view), std::move(answered)));
+}

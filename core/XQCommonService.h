@@ -20,6 +20,9 @@ public:
     // refused it or the request failed: an optimistic screen rolls its change back on false.
     void fav(const ATTrendModel& trend, std::shared_ptr<kit::View> view, std::function<void(bool accepted)> answered);
     void favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view);
+    // The same for a post, then `answered` as above.
+    void favPosts(const ATPostsModel& post, std::shared_ptr<kit::View> view,
+                  std::function<void(bool accepted)> answered);
 
 private:
     XQCommonService() = default;

@@ -1,18 +1,22 @@
 #include "sandbox/SampleVideos.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <mutex>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
+#include "kit/graphics/Image.h"
+#include "kit/media/MediaAsset.h"
 #include "kit/media/SampleVideo.h"
 
 namespace sandbox {
 
 std::vector<std::string> sampleVideoNames()
 {
-    return {"sample.mp4", "vod9001.mp4", "vod9002.mp4", "vod9003.mp4"};
+    return {"sample.mp4",         "vod9001.mp4",        "vod9002.mp4",      "vod9003.mp4",
+            "trend_square_a.mp4", "trend_square_b.mp4", "trend_tall_a.mp4", "trend_tall_b.mp4"};
 }
 
 bool isSampleVideoName(const std::string& name)
@@ -37,9 +41,37 @@ std::string makeSampleVideo(const std::string& folder, const std::string& name)
     kit::files::makeFolders(folder);
     unsigned variant = static_cast<unsigned>(std::stoul(kit::md5Hex(name).substr(0, 8), nullptr, 16));
     bool replay = name.starts_with("vod");
-    bool written = replay ? kit::media::writeSampleVideo(path, 640, 360, 4, variant)
-                          : kit::media::writeSampleVideo(path, 360, 360, 2, variant);
+    bool written = false;
+    if (replay)
+        written = kit::media::writeSampleVideo(path, 640, 360, 4, variant);
+    else if (name.starts_with("trend_square_"))
+        written = kit::media::writeSampleVideo(path, 640, 640, name == "trend_square_a.mp4" ? 4 : 6, variant);
+    else if (name.starts_with("trend_tall_"))
+        written = kit::media::writeSampleVideo(path, 720, 1280, name == "trend_tall_a.mp4" ? 5 : 10, variant);
+    else
+        written = kit::media::writeSampleVideo(path, 360, 360, 2, variant);
     return written ? path : std::string();
+}
+
+std::string sampleVideoFrame(const std::string& path, int width, int height)
+{
+    constexpr int kLargestSide = 2048;
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
+        return {};
+    auto asset = kit::MediaAsset::assetWithURL(path);
+    auto frame = asset ? asset->copyImageAtTime(0) : nullptr;
+    if (!frame)
+        return {};
+    // Aspect fill: scale to cover, then take the middle.
+    kit::Size size = frame->size();
+    double scale = std::max(width / size.width, height / size.height);
+    auto scaled = frame->resized({std::ceil(size.width * scale), std::ceil(size.height * scale)}, 1);
+    if (!scaled)
+        return {};
+    double x = std::floor((scaled->size().width - width) / 2);
+    double y = std::floor((scaled->size().height - height) / 2);
+    auto cropped = scaled->cropped({x, y, static_cast<double>(width), static_cast<double>(height)});
+    return (cropped ? cropped : scaled)->jpegData(0.8);
 }
 
 size_t generateSampleVideos(const std::string& folder)

@@ -5,8 +5,8 @@
 
 namespace sandbox {
 
-// The sample movies the sample data names under /storage/samples/ ("sample.mp4" for the trends'
-// short videos, "vod9001.mp4" ... for the rooms' replays).
+// The sample movies the sample data names under /storage/samples/ ("sample.mp4" and the four
+// "trend_..." movies for the trends' short videos, "vod9001.mp4" ... for the rooms' replays).
 std::vector<std::string> sampleVideoNames();
 
 // Whether `name` is a movie name the sandbox makes: letters, digits, "_", "-", "." only, not
@@ -15,10 +15,15 @@ bool isSampleVideoName(const std::string& name);
 
 // Makes the movie `name` in `folder` when it is not there yet, and answers its path, or "" when
 // the name is refused or the movie cannot be written. Real H.264 + AAC files drawn by code: the
-// replays ("vod...") 640 x 360 and 4 s, every other name 360 x 360 and 2 s; the colours follow
+// replays ("vod...") 640 x 360 and 4 s, "trend_square_a/b" 640 x 640 (4 s, 6 s), "trend_tall_a/b"
+// 720 x 1280 (5 s, 10 s), every other name 360 x 360 and 2 s; the colours follow
 // the name, so two names give two different files and a name always the same picture. Safe from
 // any thread.
 std::string makeSampleVideo(const std::string& folder, const std::string& name);
+
+// The first frame of the movie at `path` as a JPEG of `width` x `height` (aspect filled), as the
+// object storage answers "?vframe/jpg/offset/0|imageView/1/w/W/h/H"; empty when it cannot be read.
+std::string sampleVideoFrame(const std::string& path, int width, int height);
 
 // Makes every movie of sampleVideoNames() in `folder`; answers how many are present afterwards.
 size_t generateSampleVideos(const std::string& folder);

@@ -539,8 +539,25 @@ void XQThredsListViewController::fav(const std::shared_ptr<ATTrendModel>& trend)
 
 void XQThredsListViewController::favPosts(const std::shared_ptr<ATPostsModel>& post)
 {
-    if (post)
-        XQCommonService::sharedInstance().favPosts(*post, view());
+    if (!post)
+        return;
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    // The row already shows the change; a refused or failed like puts it back.
+    XQCommonService::sharedInstance().favPosts(*post, view(), [weak, post](bool accepted) {
+        if (accepted)
+            return;
+        bool liked = post->isFav != 0;
+        post->isFav = liked ? 0 : 1;
+        post->fav = std::max(0, post->fav + (liked ? -1 : 1));
+        auto screen = std::dynamic_pointer_cast<XQThredsListViewController>(weak.lock());
+        if (!screen)
+            return;
+        for (const auto& cell : screen->tableView()->visibleCells()) {
+            auto row = std::dynamic_pointer_cast<XQTrendsAttendTopicCell>(cell);
+            if (row && row->post() == post)
+                row->showFavState();
+        }
+    });
 }
 
 void XQThredsListViewController::enterMyPage(const ATUsersModel& user)

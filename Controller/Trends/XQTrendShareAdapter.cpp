@@ -58,6 +58,17 @@ public:
     {
         share()->shareVideoWithTarget(static_cast<XQShareTarget>(target), videoId, content, std::move(coverImage));
     }
+    void configShareWithPostsId(const std::string& postsId, const std::string& title, const std::string& content,
+                                ImagePtr coverImage) override
+    {
+        share()->configShareWithPostsId(postsId, title, content, std::move(coverImage));
+    }
+    void sharePostsWithTarget(int64_t target, const std::string& postsId, const std::string& title,
+                              const std::string& content, ImagePtr coverImage) override
+    {
+        share()->sharePostsWithTarget(static_cast<XQShareTarget>(target), postsId, title, content,
+                                      std::move(coverImage));
+    }
 
 private:
     static std::shared_ptr<XQShareViewController> share() { return XQShareViewController::sharedInstance(); }

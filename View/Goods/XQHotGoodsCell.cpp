@@ -1,71 +1,75 @@
 #include "View/Goods/XQHotGoodsCell.h"
 
 #include "Util/VexorConstants.h"
-#include "core/KQUtilImageProcessing.h"
-#include "core/KQUtilImages.h"
-#include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
 #include "core/XQTheme.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Screen.h"
 
 std::shared_ptr<XQHotGoodsCell> XQHotGoodsCell::init()
 {
-    return kit::create<XQHotGoodsCell>(kit::TableViewCellStyle::defaultStyle, kReuseIdentifier);
+    return initWithStyle(kit::TableViewCellStyle::defaultStyle, kReuseIdentifier);
+}
+
+std::shared_ptr<XQHotGoodsCell> XQHotGoodsCell::initWithStyle(kit::TableViewCellStyle style,
+                                                              std::string reuseIdentifier)
+{
+    return kit::create<XQHotGoodsCell>(style, std::move(reuseIdentifier));
 }
 
 XQHotGoodsCell::XQHotGoodsCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : XQTableViewCell(style, std::move(reuseIdentifier))
 {}
 
-std::shared_ptr<kit::View> XQHotGoodsCell::makeSide(int index, std::shared_ptr<kit::ImageView>& cover,
-                                                    std::shared_ptr<kit::Label>& title)
-{
-    auto side = kit::View::create();
-    side->setBackgroundColor(kit::Color::whiteColor());
-    cover = genImageView();
-    title = genLabel();
-    title->setFont(kit::Font::systemFont(13));
-    title->setTextColor(XQTheme::black);
-    title->setNumberOfLines(2);
-    side->addSubview(cover);
-    side->addSubview(title);
-    std::weak_ptr<View> weak = weak_from_this();
-    side->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak, index](kit::GestureRecognizer&) {
-        auto cell = std::static_pointer_cast<XQHotGoodsCell>(weak.lock());
-        if (auto owner = cell ? cell->delegate_.lock() : nullptr)
-            owner->goodsViewTaped(index == 0 ? cell->left_ : cell->right_);
-    }));
-    contentView()->addSubview(side);
-    return side;
-}
-
 void XQHotGoodsCell::setup()
 {
     XQTableViewCell::setup();
     setSelectionStyle(kit::TableViewCellSelectionStyle::none);
-    leftView_ = makeSide(0, leftCover_, leftTitle_);
-    rightView_ = makeSide(1, rightCover_, rightTitle_);
+    leftView_ = XQHotGoodsView::init();
+    rightView_ = XQHotGoodsView::init();
+    line_ = kit::View::create();
+    std::weak_ptr<View> weak = weak_from_this();
+    for (const auto& tile : {leftView_, rightView_}) {
+        contentView()->addSubview(tile);
+        std::weak_ptr<kit::View> weakTile = tile;
+        tile->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak, weakTile](kit::GestureRecognizer&) {
+                auto cell = std::static_pointer_cast<XQHotGoodsCell>(weak.lock());
+                if (auto view = weakTile.lock(); cell && view)
+                    cell->goodsTaped(*view);
+            }));
+    }
+    contentView()->addSubview(line_);
+    rightView_->setTag(1);
+    line_->setBackgroundColor(XQTheme::line);
 }
 
 void XQHotGoodsCell::layoutSubviews()
 {
     XQTableViewCell::layoutSubviews();
-    double half = bounds().size.width / 2;
-    leftView_->setFrame({0, 0, half, kHeight});
-    rightView_->setFrame({half, 0, half, kHeight});
-    for (auto* pair : {&leftCover_, &rightCover_})
-        (*pair)->setFrame({10, 8, 44, 44});
-    for (auto* label : {&leftTitle_, &rightTitle_})
-        (*label)->setFrame({62, 8, half - 72, 44});
+    double w = kit::Screen::mainScreen().bounds().size.width;
+    leftView_->setFrame({0, 0, w * 0.5, kHeight});
+    rightView_->setFrame({w * 0.5, 0, w * 0.5, kHeight});
+    double bottom = contentView()->bounds().height();
+    line_->setFrame({10, bottom - 0.5, w, 0.5});
 }
 
-void XQHotGoodsCell::fillModel(const ATGoodsModel& left, const ATGoodsModel& right)
+void XQHotGoodsCell::fillModel(std::optional<ATGoodsModel> left, std::optional<ATGoodsModel> right)
 {
-    left_ = left;
-    right_ = right;
-    leftTitle_->setText(left.title);
-    rightTitle_->setText(right.title);
-    KQUtil::loadImage(leftCover_, KQUtil::matchUrl(left.cover, {44, 44}), KQUtil::createImageWithColor(XQTheme::line));
-    KQUtil::loadImage(rightCover_, KQUtil::matchUrl(right.cover, {44, 44}),
-                      KQUtil::createImageWithColor(XQTheme::line));
+    leftModel_ = std::move(left);
+    rightModel_ = std::move(right);
+    if (leftModel_)
+        leftView_->fillModel(*leftModel_);
+    if (rightModel_)
+        rightView_->fillModel(*rightModel_);
+    setNeedsLayout();
+}
+
+void XQHotGoodsCell::goodsTaped(const kit::View& tile)
+{
+    auto owner = delegate_.lock();
+    if (!owner)
+        return;
+    const auto& model = tile.tag() < 1 ? leftModel_ : rightModel_;
+    if (model)
+        owner->goodsViewTaped(*model);
 }

@@ -7,6 +7,7 @@
 #include "Util/XQMarginManager.h"
 #include "View/Trends/XQMentionText.h"
 #include "View/Trends/XQTrendShareService.h"
+#include "View/Trends/XQTrendsCellMidView.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "api/users/ATUsersAddFeedbackFacade.h"
 #include "core/KQUserManager.h"
@@ -35,7 +36,6 @@ constexpr double kAvatarSide = 38;
 constexpr double kBarHeight = 40;
 constexpr double kReplyLineHeight = 20;
 constexpr double kVoteRowHeight = 42.5;
-constexpr double kGoodsRowHeight = 50;
 constexpr double kContentFontSize = 16;
 constexpr int kContentLines = 3;
 constexpr size_t kMaxGoods = 6;
@@ -44,11 +44,6 @@ constexpr double kFavOutsideHeight = 33;
 double screenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
-}
-
-kit::Color placeholderColor()
-{
-    return XQTheme::line;
 }
 
 int32_t loginUserId()
@@ -114,22 +109,9 @@ double XQThrendsCell::mediaHeight(const ATTrendModel& trend, uint64_t type, doub
 {
     if (trend.type == 1)
         return width; // a square video in every variant
-    if (type == 1) {
-        if (trend.images.empty())
-            return 0;
-        if (trend.images.size() >= 2)
-            return std::ceil(width + (width - 25) / 6 + 5);
-        const auto& first = trend.images.front();
-        if (first.width > first.height && first.width > 0)
-            return std::ceil(width * first.height / first.width);
-        return width;
-    }
-    double fw = 100, fh = 100;
-    if (!trend.images.empty()) {
-        fw = trend.images.front().width;
-        fh = trend.images.front().height;
-    }
-    return gridHeight(std::min<size_t>(trend.images.size(), 6), fw, fh, kMarginManager().followTrendsWidth);
+    if (type == 1 && trend.images.empty())
+        return 0;
+    return XQTrendsCellMidView::heightFor(trend, type, width);
 }
 
 std::string XQThrendsCell::clockInExternalText(const ATClockInModel& clockIn)
@@ -215,22 +197,16 @@ void XQThrendsCell::setup()
     followButtonController_->setType(1);
     followButtonController_->followButtonView()->setHidden(true);
 
-    midView_ = genImageView();
-    midView_->setUserInteractionEnabled(true);
-    if (!isDetail()) {
+    midView_ = XQTrendsCellMidView::initWithStyle(type_);
+    midView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+    midView_->setClipsToBounds(true);
+    // A list row's picture grid opens the trend; the video's own button plays it.
+    if (type_ == 0) {
         midView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
             auto cell = cellOf();
             if (auto owner = cell ? cell->delegate_.lock() : nullptr)
                 owner->enterDetail(*cell);
         }));
-    }
-    playBadge_ = kit::ImageView::createWithImage(kit::Image::named("22_play"));
-    playBadge_->setHidden(true);
-    midView_->addSubview(playBadge_);
-    if (type_ == 1) {
-        pagerView_ = XQTrendsImageView::init();
-        pagerView_->setHidden(true);
-        pagerView_->setDelegate(kit::sharedFrom(this));
     }
 
     contentLabel_ = kit::AttributedLabel::create();
@@ -243,7 +219,8 @@ void XQThrendsCell::setup()
     contentLabel_->setDelegate(kit::sharedFrom(this));
 
     setupBar();
-    goodsGroupView_ = kit::View::create();
+    goodsGroupView_ = XQGoodsButtonGroupView::initWithMaxNum(static_cast<int64_t>(kMaxGoods), true);
+    goodsGroupView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
     goodsGroupView_->setHidden(true);
     midLine_ = kit::View::create();
     midLine_->setBackgroundColor(XQTheme::background);
@@ -265,10 +242,8 @@ void XQThrendsCell::setup()
                                                      deleteButton_,
                                                      followButtonController_->followButtonView(),
                                                      midView_};
-    if (pagerView_)
-        order.push_back(pagerView_);
-    for (const auto& view :
-         {goodsGroupView_, std::shared_ptr<kit::View>(contentLabel_), barView_, midLine_, replyContainerView_, line_})
+    for (const auto& view : {std::shared_ptr<kit::View>(goodsGroupView_), std::shared_ptr<kit::View>(contentLabel_),
+                             barView_, midLine_, replyContainerView_, line_})
         order.push_back(view);
     for (const auto& view : order)
         content->addSubview(view);
@@ -412,28 +387,8 @@ void XQThrendsCell::loadPictures(const ATTrendModel& trend)
     avatar.placeHolderContentMode = 2;
     KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(trend.userInfo.icon, {kAvatarSide, kAvatarSide}), avatar);
 
-    double width = isDetail() ? screenWidth() : kMarginManager().followTrendsWidth;
-    double height = mediaHeight(trend, type_, width);
-    bool video = trend.type == 1;
-    if (pagerView_ && !video) {
-        std::vector<std::string> urls;
-        for (const auto& image : trend.images)
-            urls.push_back(image.url);
-        auto shared = model_.lock();
-        pagerView_->updateImageUrlArray(urls, shared);
-        return;
-    }
-    std::string url;
-    kit::Size size{width, height};
-    if (video)
-        url = KQUtil::videoCoverUrl(trend.videoUrl, size);
-    else if (!trend.images.empty())
-        url = KQUtil::matchUrl(trend.images.front().url, size, false, true);
-    KQUtil::ImageLoadOptions options;
-    options.defaultImage = KQUtil::createImageWithColor(placeholderColor());
-    options.scaleSize = size;
-    options.placeHolderContentMode = 2;
-    KQUtil::loadImage(midView_, url, options);
+    (void)trend;
+    midView_->updateUrl(model_.lock());
 }
 
 void XQThrendsCell::commenFill(const std::shared_ptr<ATTrendModel>& trend)
@@ -466,16 +421,9 @@ void XQThrendsCell::commenFill(const std::shared_ptr<ATTrendModel>& trend)
 
     bool video = trend->type == 1;
     hasMedia_ = video || !trend->images.empty();
-    double width = isDetail() ? screenWidth() : kMarginManager().followTrendsWidth;
-    mediaHeight_ = mediaHeight(*trend, type_, width);
-    playBadge_->setHidden(!video);
-    bool usePager = pagerView_ && !video && !trend->images.empty();
-    if (pagerView_)
-        pagerView_->setHidden(!usePager);
-    midView_->setHidden(usePager);
-    // The pager sizes itself (pages, thumbnail row and their gap); the media area takes its height.
-    if (usePager && trend->images.size() >= 2)
-        mediaHeight_ = pagerView_->frame().size.height;
+    midView_->updateHeight(*trend);
+    mediaHeight_ = hasMedia_ ? midView_->contentHeight() : 0;
+    midView_->setHidden(!hasMedia_);
 
     favOutside_ = type_ == 0 && !hasVote(*trend) && !trend->images.empty();
     favOutsideView_->setHidden(!favOutside_);
@@ -495,46 +443,12 @@ void XQThrendsCell::fillGoods(const ATTrendModel& trend)
                   trend.goods.begin() + static_cast<long>(std::min(trend.goods.size(), kMaxGoods)));
     goodsCount_ = goods_.size();
     goodsGroupView_->setHidden(goodsCount_ == 0);
-    std::weak_ptr<View> weak = weak_from_this();
-    while (goodsButtons_.size() < goodsCount_) {
-        size_t index = goodsButtons_.size();
-        auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
-        button->setClipsToBounds(true);
-        button->layer().setBorderWidth(0.5);
-        button->layer().setBorderColor(XQTheme::line);
-        button->addTarget(
-            [weak, index] {
-                if (auto cell = std::static_pointer_cast<XQThrendsCell>(weak.lock()))
-                    cell->goodsTaped(index);
-            },
-            kit::ControlEvents::touchUpInside);
-        goodsButtons_.push_back(button);
-        goodsGroupView_->addSubview(button);
-    }
-    for (size_t i = 0; i < goodsButtons_.size(); ++i) {
-        goodsButtons_[i]->setHidden(i >= goodsCount_);
-        if (i >= goodsCount_)
-            continue;
-        goodsButtons_[i]->setImage(KQUtil::createImageWithColor(placeholderColor(), {40, 40}),
-                                   kit::ControlState::normal);
-        std::weak_ptr<kit::Button> target = goodsButtons_[i];
-        std::string cover = goods_[i].cover;
-        kit::net::ImageLoader::shared().loadImage(
-            KQUtil::matchUrl(cover, {40, 40}), kit::net::ImageLoader::none, nullptr,
-            [target, weak, i, cover](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&,
-                                     kit::net::ImageCacheType, bool, const std::string&) {
-                auto cell = std::static_pointer_cast<XQThrendsCell>(weak.lock());
-                auto button = target.lock();
-                // A later fill may have given the button to other goods.
-                if (image && cell && button && i < cell->goods_.size() && cell->goods_[i].cover == cover)
-                    button->setImage(image, kit::ControlState::normal);
-            });
-    }
+    goodsGroupView_->update(goods_);
 }
 
 void XQThrendsCell::fillVote(const ATTrendModel& trend)
 {
-    voteOptions_ = trend.vote.option.size();
+    voteOptions_ = std::min(trend.vote.option.size(), XQVoteView::kRows);
     if (voteOptions_ == 0) {
         favButton_->setImage(kit::Image::named("231_fav_un"), kit::ControlState::normal);
         favButton_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);
@@ -544,30 +458,29 @@ void XQThrendsCell::fillVote(const ATTrendModel& trend)
         return;
     }
     if (!voteView_) {
-        voteView_ = kit::View::create();
-        voteView_->setBackgroundColor(kit::Color::whiteColor());
+        voteView_ = XQVoteView::init();
+        voteView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
         contentView()->addSubview(voteView_);
     }
-    while (voteLabels_.size() < voteOptions_) {
-        auto label = genLabel();
-        label->setFont(kit::Font::systemFont(14));
-        label->setTextColor(XQTheme::black);
-        label->layer().setBorderWidth(0.5);
-        label->layer().setBorderColor(XQTheme::theme);
-        label->layer().setCornerRadius(4);
-        label->setTextAlignment(kit::TextAlignment::center);
-        voteLabels_.push_back(label);
-        voteView_->addSubview(label);
-    }
-    for (size_t i = 0; i < voteLabels_.size(); ++i) {
-        voteLabels_[i]->setHidden(i >= voteOptions_);
-        if (i < voteOptions_)
-            voteLabels_[i]->setText(trend.vote.option[i].title);
-    }
+    // The widget holds the vote weakly; the trend the cell shows owns it.
+    auto owner = model_.lock();
+    voteView_->updateVoteModel(owner ? std::shared_ptr<ATVoteModel>(owner, &owner->vote) : nullptr);
     favButton_->setImage(kit::Image::named("18_vote"), kit::ControlState::normal);
     favButton_->setImage(kit::Image::named("18_vote"), kit::ControlState::selected);
     favButton_->setUserInteractionEnabled(false);
-    voteView_->setHidden(false);
+}
+
+void XQThrendsCell::voteSelected(const std::shared_ptr<ATVoteModel>&)
+{
+    showFavState();
+}
+
+void XQThrendsCell::goodsButtonGroupViewEnterGoodsDetail(const ATGoodsModel& goods)
+{
+    if (!isLogin())
+        return;
+    if (auto owner = delegate_.lock())
+        owner->enterGoodsDetail(goods);
 }
 
 void XQThrendsCell::showFavState()
@@ -627,13 +540,8 @@ double XQThrendsCell::layoutRows(bool apply)
     else if (type_ == 3)
         mediaTop = 0;
     if (apply) {
-        midView_->setFrame({0, mediaTop, mediaWidth, mediaHeight_});
-        playBadge_->setFrame({(mediaWidth - 50) / 2, (mediaHeight_ - 50) / 2, 50, 50});
+        midView_->setFrame({0, mediaTop, w, mediaHeight_});
         favOutsideView_->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight, 64, kFavOutsideHeight});
-        if (pagerView_) {
-            kit::Rect f = pagerView_->frame();
-            pagerView_->setFrame({(w - f.size.width) / 2, mediaTop, f.size.width, f.size.height});
-        }
     }
     double barTop = y; // the avatar's bottom (0 in the detail variants)
     if (hasMedia_)
@@ -657,22 +565,17 @@ double XQThrendsCell::layoutRows(bool apply)
     double anchor = barTop + kBarHeight;
     bool anchorIsBar = true;
     if (goodsCount_ > 0) {
-        if (apply) {
-            goodsGroupView_->setFrame({10, anchor, w - 20, kGoodsRowHeight});
-            for (size_t i = 0; i < goodsCount_; ++i)
-                goodsButtons_[i]->setFrame({static_cast<double>(i) * 48, 5, 40, 40});
-        }
-        anchor += kGoodsRowHeight;
+        kit::Size group = goodsGroupView_->groupSize();
+        if (apply)
+            goodsGroupView_->setFrame({10, anchor, group.width, group.height});
+        anchor += group.height;
         anchorIsBar = false;
     }
     if (voteOptions_ > 0) {
         double voteTop = anchor + 5;
         double voteHeight = kVoteRowHeight * static_cast<double>(voteOptions_) + 5;
-        if (apply) {
+        if (apply)
             voteView_->setFrame({0, voteTop, w, voteHeight});
-            for (size_t i = 0; i < voteOptions_; ++i)
-                voteLabels_[i]->setFrame({15, 5 + kVoteRowHeight * static_cast<double>(i), w - 30, 35});
-        }
         anchor = voteTop + voteHeight;
         anchorIsBar = false;
     }
@@ -767,12 +670,25 @@ void XQThrendsCell::tagsTaped(const ATTagModel& tag)
     tagTaped(tag);
 }
 
+void XQThrendsCell::trendsCellMidViewTagsTaped(const ATTagModel& tag)
+{
+    tagTaped(tag);
+}
+
+void XQThrendsCell::endDisplay()
+{
+    midView_->endDisplay();
+}
+
+std::shared_ptr<XQTrendsImageView> XQThrendsCell::pagerView() const
+{
+    return type_ == 1 ? midView_->imageDetailView() : nullptr;
+}
+
 void XQThrendsCell::goodsTaped(size_t index)
 {
-    if (!isLogin() || index >= goods_.size())
-        return;
-    if (auto owner = delegate_.lock())
-        owner->enterGoodsDetail(goods_[index]);
+    if (index < goods_.size())
+        goodsButtonGroupViewEnterGoodsDetail(goods_[index]);
 }
 
 void XQThrendsCell::favTaped()
@@ -800,16 +716,14 @@ void XQThrendsCell::commentTaped()
 
 std::shared_ptr<kit::Image> XQThrendsCell::coverImage() const
 {
-    if (pagerView_ && !pagerView_->isHidden())
-        return pagerView_->coverImage();
-    return midView_->image();
+    return midView_->coverImage();
 }
 
 std::vector<std::shared_ptr<kit::Image>> XQThrendsCell::sharedImageArray() const
 {
-    if (pagerView_ && !pagerView_->isHidden())
-        return pagerView_->getBigTagImageArray();
-    auto cover = midView_->image();
+    if (type_ == 1)
+        return midView_->sharedImageArray();
+    auto cover = midView_->coverImage();
     return cover ? std::vector<std::shared_ptr<kit::Image>>{cover} : std::vector<std::shared_ptr<kit::Image>>{};
 }
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "api/trend/ATTrendCoterieModel.h"
+#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Trends/XQTrendsCellMidView.h"
+#include "View/Trends/XQVoteView.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "kit/ui/AttributedLabel.h"
 #include "ui/XQFollowButtonController.h"
@@ -48,14 +51,15 @@ public:
 // lists, up to three reply lines. Rows are laid out by frames; the height of the last fill is
 // cellHeight().
 //
-// The media area is in its least form: the detail picture variant shows the picture pager with
-// tags; the others show the first picture or the video's cover over the whole area, sized by the
-// grid and square-video rules, without playback.
+// The media area (XQTrendsCellMidView, made with the cell's type as its style) shows the picture
+// grid, the detail pager with tags or the short-video player; the rows take its height.
 //
 // The cell holds its trend weakly; the host's list owns it.
 class XQThrendsCell final : public XQTableViewCell,
                             public kit::AttributedLabelDelegate,
-                            public XQTrendsImageViewDelegate {
+                            public XQTrendsCellMidViewDelegate,
+                            public XQGoodsButtonGroupViewDelegate,
+                            public XQVoteViewDelegate {
 public:
     static std::shared_ptr<XQThrendsCell> initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier,
                                                         uint64_t type);
@@ -89,8 +93,9 @@ public:
     std::shared_ptr<kit::Button> deleteButton() const { return deleteButton_; }
     // The follow control for the trend's author; its view is hidden until updateFollowStatus shows it.
     std::shared_ptr<XQFollowButtonController> followButtonController() const { return followButtonController_; }
-    std::shared_ptr<kit::ImageView> midView() const { return midView_; }
-    std::shared_ptr<XQTrendsImageView> pagerView() const { return pagerView_; }
+    std::shared_ptr<XQTrendsCellMidView> midView() const { return midView_; }
+    // The detail picture variant's pager (the media area's content), else null.
+    std::shared_ptr<XQTrendsImageView> pagerView() const;
     std::shared_ptr<kit::AttributedLabel> contentLabel() const { return contentLabel_; }
     std::shared_ptr<kit::Button> favButton() const { return favButton_; }
     std::shared_ptr<kit::Button> favOutsideView() const { return favOutsideView_; }
@@ -98,8 +103,8 @@ public:
     std::shared_ptr<kit::Button> wechatMomentButton() const { return wechatMomentButton_; }
     std::shared_ptr<kit::Button> weiboButton() const { return weiboButton_; }
     std::shared_ptr<kit::Button> moreButton() const { return moreButton_; }
-    std::shared_ptr<kit::View> goodsGroupView() const { return goodsGroupView_; }
-    std::shared_ptr<kit::View> voteView() const { return voteView_; }
+    std::shared_ptr<XQGoodsButtonGroupView> goodsGroupView() const { return goodsGroupView_; }
+    std::shared_ptr<XQVoteView> voteView() const { return voteView_; }
     std::shared_ptr<kit::View> replyContainerView() const { return replyContainerView_; }
     const std::array<std::shared_ptr<kit::Label>, 3>& replyArr() const { return replyArr_; }
     std::shared_ptr<kit::View> line() const { return line_; }
@@ -115,8 +120,8 @@ public:
     void fillModelForHeight(const std::shared_ptr<ATTrendModel>& trend);
     // The height the last fill needs.
     double cellHeight() const { return height_; }
-    // Stops what the media area plays (nothing plays in this look).
-    void endDisplay() {}
+    // Returns the media area's video to its cover.
+    void endDisplay();
 
     // The picture shown first (or the video's cover), once loaded; and the pictures for share images.
     std::shared_ptr<kit::Image> coverImage() const;
@@ -144,8 +149,12 @@ public:
 
     // kit::AttributedLabelDelegate: a mention opens the member's page.
     void didSelectLinkWithPhoneNumber(kit::AttributedLabel& label, const std::string& phoneNumber) override;
-    // XQTrendsImageViewDelegate: a tag of the pager.
-    void tagsTaped(const ATTagModel& tag) override;
+    // A tag of the pager, through the media area.
+    void tagsTaped(const ATTagModel& tag);
+    void trendsCellMidViewTagsTaped(const ATTagModel& tag) override;
+    // The goods group's tap and the vote widget's cast (or rolled back) vote.
+    void goodsButtonGroupViewEnterGoodsDetail(const ATGoodsModel& goods) override;
+    void voteSelected(const std::shared_ptr<ATVoteModel>& voteModel) override;
 
 protected:
     friend class kit::Creation;
@@ -189,9 +198,7 @@ private:
     std::shared_ptr<XQFollowButtonController> followButtonController_;
     std::shared_ptr<kit::Label> clockInInternalLabel_;
     std::shared_ptr<kit::Label> clockInExternalLabel_;
-    std::shared_ptr<kit::ImageView> midView_;
-    std::shared_ptr<XQTrendsImageView> pagerView_;
-    std::shared_ptr<kit::ImageView> playBadge_;
+    std::shared_ptr<XQTrendsCellMidView> midView_;
     std::shared_ptr<kit::AttributedLabel> contentLabel_;
     std::shared_ptr<kit::View> barView_;
     std::shared_ptr<kit::Button> favButton_;
@@ -200,10 +207,8 @@ private:
     std::shared_ptr<kit::Button> wechatMomentButton_;
     std::shared_ptr<kit::Button> weiboButton_;
     std::shared_ptr<kit::Button> moreButton_;
-    std::shared_ptr<kit::View> goodsGroupView_;
-    std::vector<std::shared_ptr<kit::Button>> goodsButtons_;
-    std::shared_ptr<kit::View> voteView_;
-    std::vector<std::shared_ptr<kit::Label>> voteLabels_;
+    std::shared_ptr<XQGoodsButtonGroupView> goodsGroupView_;
+    std::shared_ptr<XQVoteView> voteView_;
     std::shared_ptr<kit::View> midLine_;
     std::shared_ptr<kit::View> replyContainerView_;
     std::array<std::shared_ptr<kit::Label>, 3> replyArr_;

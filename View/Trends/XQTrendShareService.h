@@ -46,4 +46,15 @@ public:
     virtual void shareTrendsWithTarget(int64_t target, const ATTrendModel& trend, ImagePtr coverImage) = 0;
     virtual void shareVideoWithTarget(int64_t target, const std::string& videoId, const std::string& content,
                                       ImagePtr coverImage) = 0;
+    // A topic's post (the followed-topic row): the panel with `setShowReport` as set, or a target.
+    virtual void configShareWithPostsId(const std::string& postsId, const std::string& title,
+                                        const std::string& content, ImagePtr coverImage)
+    {
+        (void)postsId, (void)title, (void)content, (void)coverImage;
+    }
+    virtual void sharePostsWithTarget(int64_t target, const std::string& postsId, const std::string& title,
+                                      const std::string& content, ImagePtr coverImage)
+    {
+        (void)target, (void)postsId, (void)title, (void)content, (void)coverImage;
+    }
 };

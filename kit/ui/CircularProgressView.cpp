@@ -32,11 +32,25 @@ void CircularProgressView::draw(Canvas& canvas, const Rect& rect)
     (void)rect;
     Rect b = bounds();
     Point c{b.size.width / 2, b.size.height / 2};
-    double r = std::min(b.size.width, b.size.height) / 2 - lineWidth / 2;
-    if (r <= 0)
+    double outer = std::min(b.size.width, b.size.height) / 2;
+    double width = thicknessRatio > 0 ? outer * std::min(thicknessRatio, 1.0) : lineWidth;
+    double r = outer - width / 2;
+    if (r <= 0 && thicknessRatio <= 0)
         return;
+    if (thicknessRatio >= 1) {
+        // A disc: the track is the whole circle, the progress a sector from the top.
+        canvas.fillPath(Path::ovalInRect({c.x - outer, c.y - outer, 2 * outer, 2 * outer}), trackTintColor);
+        if (progress_ <= 0)
+            return;
+        Path sector;
+        sector.moveTo(c);
+        sector.addArc(c, outer, -M_PI / 2, -M_PI / 2 + progress_ * 2 * M_PI, true);
+        sector.close();
+        canvas.fillPath(sector, progressTintColor);
+        return;
+    }
     StrokeStyle style;
-    style.width = lineWidth;
+    style.width = width;
     canvas.strokePath(Path::arc(c, r, 0, 2 * M_PI, true), trackTintColor, style);
     if (progress_ <= 0)
         return;

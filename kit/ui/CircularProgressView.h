@@ -6,7 +6,8 @@
 
 namespace kit {
 
-// A ring that fills clockwise from the top as progress goes from 0 to 1.
+// A ring that fills clockwise from the top as progress goes from 0 to 1 (a clear track colour
+// draws the progress alone).
 class CircularProgressView : public View {
 public:
     static std::shared_ptr<CircularProgressView> create(const Rect& frame = {});
@@ -17,6 +18,9 @@ public:
     Color trackTintColor = Color::fromRGBA(0, 0, 0, 0.1);
     Color progressTintColor = Color::fromRGB255(1, 194, 195);
     double lineWidth = 3;
+    // 0: a ring lineWidth wide. Above 0: the ring is that share of the radius thick, so 1.0 fills
+    // the progress as a growing disc sector over a disc track.
+    double thicknessRatio = 0;
 
 protected:
     friend class Creation;

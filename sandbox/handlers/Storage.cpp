@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
@@ -91,9 +92,19 @@ void registerStorageHandlers(Router& router)
                 return Reply::json({{"error", "invalid key"}}, 400);
             std::string folder = kit::files::join(storage, "samples");
             // Made on first use when the start did not make them.
-            if (isSampleVideoName(name))
-                makeSampleVideo(folder, name);
-            else
+            if (isSampleVideoName(name)) {
+                std::string movie = makeSampleVideo(folder, name);
+                // The storage's first-frame picture: "?vframe/jpg/offset/0|imageView/1/w/W/h/H".
+                for (const auto& [key, value] : context.params.items()) {
+                    int w = 0, h = 0;
+                    if (std::sscanf(key.c_str(), "vframe/jpg/offset/0|imageView/1/w/%d/h/%d", &w, &h) != 2)
+                        continue;
+                    std::string frame = movie.empty() ? std::string() : sampleVideoFrame(movie, w, h);
+                    if (frame.empty())
+                        return Reply::json({{"error", "no frame"}}, 404);
+                    return Reply::bytes(std::move(frame), "image/jpeg");
+                }
+            } else
                 generateSamplePicture(folder, name);
             return serve(kit::files::join(folder, name), name);
         }

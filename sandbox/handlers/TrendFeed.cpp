@@ -239,6 +239,24 @@ kit::Json followFeed(Store& store, const Context& context)
             out.push_back(std::move(row));
         }
     }
+    // The followed topics' posts (topics 4900 to 4999) close the feed, each row with the post's
+    // latest replies, newest first, at most five.
+    int64_t postRowId = kRowIdBase + 10000;
+    for (const auto& post : posts) {
+        int64_t forumId = kit::json::integer(kit::json::dictionary(post, "forum"), "forumId");
+        if (forumId < 4900 || forumId > 4999)
+            continue;
+        kit::Json row = emptyParts();
+        row["coterieId"] = postRowId--;
+        row["type"] = 3;
+        row["posts"] = postView(store, post, viewer);
+        row["userInfo"] = kit::json::dictionary(post, "userInfo");
+        row["formatTime"] = kit::json::text(post, "formatTime");
+        kit::Json replies = kit::json::list(post, "replies");
+        for (size_t r = replies.size(); r > 0 && row["postsReply"].size() < 5; --r)
+            row["postsReply"].push_back(replyView(replies[r - 1], viewer));
+        out.push_back(std::move(row));
+    }
     return out;
 }
 

@@ -140,6 +140,38 @@ TEST(SandboxVideos, MakesRealMoviesOncePerName)
     kit::files::remove(folder);
 }
 
+// The trends' movies: square and tall H.264 + AAC of their lengths, each its own file; the first
+// frame comes back as a JPEG of the size asked for, and an absurd size gives nothing.
+TEST(SandboxVideos, TrendMoviesAndTheirFirstFrames)
+{
+    std::string folder = "/tmp/kiv-trend-videos-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    struct Case {
+        std::string name;
+        double seconds;
+        kit::Size size;
+    };
+    const Case cases[] = {{"trend_square_a.mp4", 4, {640, 640}}, {"trend_tall_a.mp4", 5, {720, 1280}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = sandbox::makeSampleVideo(folder, c.name);
+        ASSERT_FALSE(path.empty());
+        auto asset = kit::MediaAsset::assetWithURL(path);
+        EXPECT_EQ(asset->videoCodec(), "h264");
+        EXPECT_EQ(asset->audioCodec(), "aac");
+        EXPECT_NEAR(asset->duration(), c.seconds, 0.1);
+        EXPECT_EQ(asset->naturalSize().width, c.size.width);
+        EXPECT_EQ(asset->naturalSize().height, c.size.height);
+        auto frame = kit::Image::decode(sandbox::sampleVideoFrame(path, 150, 90));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->pixelWidth(), 150);
+        EXPECT_EQ(frame->pixelHeight(), 90);
+        EXPECT_EQ(sandbox::sampleVideoFrame(path, 0, 90), "");
+        EXPECT_EQ(sandbox::sampleVideoFrame(path, 100000, 90), "");
+    }
+    kit::files::remove(folder);
+}
+
 namespace {
 
 class SandboxServerTest : public ::testing::Test {

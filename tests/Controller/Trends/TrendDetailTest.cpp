@@ -338,7 +338,8 @@ TEST_F(TrendDetailTest, TrendCellHeightsFollowTheContentAtEveryWidth)
         trend->content.clear();
         trend->isClockIn = 1;
         detail->fillModelForHeight2(trend);
-        EXPECT_DOUBLE_EQ(detail->cellHeight(), 50 + w + 40 + 0.5);
+        // The detail pager is the screen width less 10 on each side, square for a square picture.
+        EXPECT_DOUBLE_EQ(detail->cellHeight(), 50 + (w - 20) + 40 + 0.5);
         EXPECT_EQ(XQFavUsersCell::placedIcons(w), w == 320 ? 7u : w == 375 ? 8u : 9u);
     }
     XQMarginManager::sharedInstance() = saved;

@@ -184,7 +184,7 @@ TEST_F(SimpleStyleTest, LooksChosenByTheActivityType)
     EXPECT_FALSE(cover3->textCover()->isHidden());
     EXPECT_EQ(cover3->textCover()->backgroundColor(), kit::Color::fromRGB255(245, 245, 249));
     EXPECT_EQ(cover3->postsLabel()->text(), "话题");
-    EXPECT_EQ(cover3->contentLabel()->text(), "没有图");
+    EXPECT_EQ(cover3->forumLabel()->text(), "没有图");
     EXPECT_EQ(views[1]->textImageView()->textCover()->backgroundColor(), kit::Color::fromRGB255(44, 44, 49));
     EXPECT_EQ(views[1]->textImageView()->postsLabel()->textColor(), kit::Color::whiteColor());
     EXPECT_TRUE(views[0]->imageView()->isHidden());

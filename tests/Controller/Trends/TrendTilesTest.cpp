@@ -1,0 +1,137 @@
+// The hot page's picture tile with its text cover and live badge, the hot goods row, and the discover
+// tab's entry button and percent progress view.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+
+#include "Util/VexorConstants.h"
+#include "Util/XQMarginManager.h"
+#include "View/Base/XQTextImageView.h"
+#include "View/Discover/XQEntryButton.h"
+#include "View/Goods/XQHotGoodsCell.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+
+namespace {
+
+using trends_test::TrendsTest;
+
+class TilesTest : public TrendsTest {};
+
+TEST_F(TilesTest, TextCoverSchemesAndOverlaysAreIndependent)
+{
+    auto tile = XQTextImageView::init();
+    tile->setFrame({0, 0, 117, 117});
+    EXPECT_EQ(tile->image(), kPlaceholderImage());
+    EXPECT_TRUE(tile->liveTagView()->isHidden());
+
+    struct Case {
+        bool dark;
+        kit::Color panel;
+        kit::Color text;
+    };
+    for (const auto& c : {Case{true, kit::Color::fromRGB255(44, 44, 49), kit::Color::whiteColor()},
+                          Case{false, kit::Color::fromRGB255(245, 245, 249), kit::Color::fromRGB255(21, 21, 26)}}) {
+        tile->hideTextCover();
+        tile->fillPosts("今日穿搭", "这双鞋怎么样", c.dark);
+        EXPECT_FALSE(tile->textMaskView()->isHidden());
+        EXPECT_EQ(tile->contentLabel()->text(), "今日穿搭") << "the topic in the upper label";
+        EXPECT_EQ(tile->forumLabel()->text(), "这双鞋怎么样");
+        for (const auto& view : {tile->textMaskView(), std::static_pointer_cast<kit::View>(tile->contentLabel()),
+                                 std::static_pointer_cast<kit::View>(tile->forumLabel())})
+            EXPECT_EQ(view->backgroundColor(), c.panel);
+        EXPECT_EQ(tile->contentLabel()->textColor(), c.text);
+        EXPECT_EQ(tile->forumLabel()->textColor(), c.text);
+    }
+    tile->setLiveTagWithHideLiveTag(false);
+    tile->hideTextCover();
+    EXPECT_FALSE(tile->liveTagView()->isHidden()) << "hiding the cover keeps the badge";
+    EXPECT_EQ(tile->contentLabel()->text(), "今日穿搭") << "the texts stay";
+    tile->fillPosts("a", "b", false);
+    tile->setLiveTagWithHideLiveTag(true);
+    EXPECT_FALSE(tile->textMaskView()->isHidden()) << "hiding the badge keeps the cover";
+
+    tile->layoutIfNeeded();
+    const double pieceWidth = kMarginManager().hotPieceWidth;
+    EXPECT_NEAR(tile->blueLine()->frame().size.width, (pieceWidth - 20) * 5 / 23, 1e-9);
+    EXPECT_DOUBLE_EQ(tile->blueLine()->frame().origin.y, tile->contentLabel()->frame().maxY() + 8);
+    EXPECT_DOUBLE_EQ(tile->forumLabel()->frame().maxY(), 117 - 10);
+    EXPECT_EQ(tile->liveTagView()->frame(), (kit::Rect{5, 5, 40, 20}));
+    tile->setHelpTag(4);
+    EXPECT_EQ(tile->helpTag(), 4);
+}
+
+class GoodsTaps final : public XQHotGoodsCellDelegate {
+public:
+    void goodsViewTaped(const ATGoodsModel& goods) override { ids.push_back(goods.goodsId); }
+    std::vector<int32_t> ids;
+};
+
+ATGoodsModel hotGoods(int32_t id, int32_t marks)
+{
+    ATGoodsModel goods;
+    goods.goodsId = id;
+    goods.title = "Boost " + std::to_string(id);
+    goods.brandName = "Adidas";
+    goods.labelCount = marks;
+    return goods;
+}
+
+TEST_F(TilesTest, HotGoodsRowSendsTheTappedSide)
+{
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    auto cell = XQHotGoodsCell::init();
+    cell->setFrame({0, 0, w, 60});
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->leftView()->frame(), (kit::Rect{0, 0, w / 2, 60}));
+    EXPECT_EQ(cell->rightView()->frame(), (kit::Rect{w / 2, 0, w / 2, 60}));
+    EXPECT_EQ(cell->line()->frame(), (kit::Rect{10, 59.5, w, 0.5}));
+
+    auto taps = std::make_shared<GoodsTaps>();
+    cell->goodsTaped(*cell->leftView()); // no delegate
+    cell->setDelegate(taps);
+    cell->goodsTaped(*cell->rightView()); // never filled
+    EXPECT_TRUE(taps->ids.empty());
+
+    cell->fillModel(hotGoods(1, 12), hotGoods(2, 0));
+    cell->fillModel(hotGoods(3, 7), hotGoods(4, 5));
+    cell->goodsTaped(*cell->rightView());
+    cell->goodsTaped(*cell->leftView());
+    EXPECT_EQ(taps->ids, (std::vector<int32_t>{4, 3}));
+    EXPECT_EQ(cell->leftView()->nameLabel()->text(), "Adidas Boost 3");
+    ASSERT_TRUE(cell->rightView()->countLabel()->attributedText());
+    EXPECT_EQ(cell->rightView()->countLabel()->attributedText()->string(), "5 人标识");
+}
+
+TEST_F(TilesTest, EntryButtonDrawsOnlyItsOwnCaptionAndPicture)
+{
+    auto button = XQEntryButton::init();
+    button->setTitle(std::string("鉴别"), kit::ControlState::highlighted);
+    EXPECT_EQ(button->bottomLabel()->text(), "鉴别") << "the state is ignored";
+    EXPECT_FALSE(button->titleForState(kit::ControlState::normal));
+    auto picture = kit::Image::withColor(kit::Color::whiteColor(), {50, 35});
+    button->setImage(picture, kit::ControlState::normal);
+    EXPECT_EQ(button->topImageView()->image(), picture);
+    EXPECT_FALSE(button->imageForState(kit::ControlState::normal));
+    button->setTitle(std::nullopt, kit::ControlState::normal);
+    EXPECT_EQ(button->bottomLabel()->text(), "");
+    for (const char* bad : {"", "not a url", "ftp://x/y.png"}) {
+        button->setImage(picture, kit::ControlState::normal);
+        button->loadImage(bad);
+        settle();
+        EXPECT_FALSE(button->topImageView()->image()) << bad;
+    }
+
+    auto bar = XQProgressView::initWithProgressViewStyle(0);
+    EXPECT_TRUE(bar->precentLabel()->isHidden());
+    EXPECT_EQ(bar->precentLabel()->text(), "");
+    bar->setFrame({20, 0, 100, 41});
+    bar->setProgress(0.5, false);
+    EXPECT_EQ(bar->line()->frame(), (kit::Rect{0, 42, kit::Screen::mainScreen().bounds().size.width, 0.5}))
+        << "the hairline runs to the screen width";
+}
+
+} // namespace
