@@ -20,9 +20,21 @@ struct SampleSpec {
 const std::vector<SampleSpec>& specs()
 {
     static const std::vector<SampleSpec> list = {
-        {640, 640, 220, 60, 50},  {640, 640, 40, 120, 200},  {750, 1000, 30, 30, 30},   {640, 480, 240, 200, 60},
-        {640, 640, 1, 194, 195},  {480, 640, 150, 90, 200},  {640, 640, 250, 250, 245}, {1080, 720, 90, 160, 80},
-        {640, 640, 200, 120, 60}, {320, 320, 255, 140, 170}, {640, 360, 60, 60, 90},    {200, 200, 120, 120, 120},
+        {640, 640, 220, 60, 50},
+        {640, 640, 40, 120, 200},
+        {750, 1000, 30, 30, 30},
+        {640, 480, 240, 200, 60},
+        {640, 640, 1, 194, 195},
+        {480, 640, 150, 90, 200},
+        {640, 640, 250, 250, 245},
+        {1080, 720, 90, 160, 80},
+        {640, 640, 200, 120, 60},
+        {320, 320, 255, 140, 170},
+        {640, 360, 60, 60, 90},
+        {200, 200, 120, 120, 120},
+        // Camera sizes: portrait and landscape photos as phones take them.
+        {1080, 1440, 70, 110, 170},
+        {1440, 1080, 180, 150, 110},
     };
     return list;
 }
@@ -62,6 +74,29 @@ bool writePicture(const SampleSpec& spec, const std::string& path)
 }
 
 } // namespace
+
+std::optional<std::string> resizedJpeg(const std::string& data, int width, int height, bool crop)
+{
+    if (width < 1 || height < 1 || width > kMaxResizeSide || height > kMaxResizeSide || data.empty())
+        return std::nullopt;
+    ensureVips();
+    try {
+        using vips::VImage;
+        auto options = VImage::option()->set("height", height)->set("size", VIPS_SIZE_DOWN);
+        if (crop)
+            options->set("crop", VIPS_INTERESTING_CENTRE);
+        VImage picture = VImage::thumbnail_buffer(const_cast<char*>(data.data()), data.size(), width, options);
+        VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 85));
+        size_t size = 0;
+        const void* bytes = vips_blob_get(blob, &size);
+        std::string out(static_cast<const char*>(bytes), size);
+        vips_area_unref(VIPS_AREA(blob));
+        return out;
+    } catch (const vips::VError& error) {
+        std::fprintf(stderr, "sandbox: resize failed: %s\n", error.what());
+        return std::nullopt;
+    }
+}
 
 std::vector<std::string> samplePictureNames()
 {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
@@ -40,12 +42,42 @@ std::string uploadsFolder(const Context& context)
     return kit::files::join(context.server.options().storageFolder, "uploads");
 }
 
-Reply serve(const std::string& path, const std::string& name)
+// The size a picture address asks for with the storage's resize suffix "?imageView/<mode>/w/<w>/h/<h>"
+// (mode 1 cuts to the shape, 2 fits inside it), which arrives as a parameter name.
+struct ResizeAsk {
+    int width = 0;
+    int height = 0;
+    bool crop = true;
+};
+
+std::optional<ResizeAsk> resizeAsked(const Context& context)
+{
+    static const std::string prefix = "imageView/";
+    for (const auto& [key, value] : context.params.items()) {
+        if (!key.starts_with(prefix))
+            continue;
+        int mode = 0, width = 0, height = 0;
+        char tail = 0;
+        if (std::sscanf(key.c_str() + prefix.size(), "%d/w/%d/h/%d%c", &mode, &width, &height, &tail) != 3)
+            return std::nullopt;
+        return ResizeAsk{width, height, mode != 2};
+    }
+    return std::nullopt;
+}
+
+Reply serve(const std::string& path, const std::string& name, const std::optional<ResizeAsk>& resize = std::nullopt)
 {
     auto data = kit::files::read(path);
     if (!data)
         return Reply::json({{"error", "no such file or directory"}}, 404);
     std::string type = contentTypeFor(name, *data);
+    if (resize && type.starts_with("image/")) {
+        // A size the storage cannot make is answered as its service does: a plain refusal.
+        auto resized = resizedJpeg(*data, resize->width, resize->height, resize->crop);
+        if (!resized)
+            return Reply::json({{"error", "invalid resize"}}, 400);
+        return Reply::bytes(std::move(*resized), "image/jpeg");
+    }
     return Reply::bytes(std::move(*data), type);
 }
 
@@ -95,11 +127,11 @@ void registerStorageHandlers(Router& router)
                 makeSampleVideo(folder, name);
             else
                 generateSamplePicture(folder, name);
-            return serve(kit::files::join(folder, name), name);
+            return serve(kit::files::join(folder, name), name, resizeAsked(context));
         }
         if (!isSafeKey(rest))
             return Reply::json({{"error", "invalid key"}}, 400);
-        return serve(kit::files::join(uploadsFolder(context), rest), rest);
+        return serve(kit::files::join(uploadsFolder(context), rest), rest, resizeAsked(context));
     });
 }
 

@@ -52,7 +52,7 @@ struct Sample {
     const char* name;
     int width, height;
 };
-const std::array<Sample, 12> kSamples = {{{"sample01.jpg", 640, 640},
+const std::array<Sample, 14> kSamples = {{{"sample01.jpg", 640, 640},
                                           {"sample02.jpg", 640, 640},
                                           {"sample03.jpg", 750, 1000},
                                           {"sample04.jpg", 640, 480},
@@ -63,7 +63,9 @@ const std::array<Sample, 12> kSamples = {{{"sample01.jpg", 640, 640},
                                           {"sample09.jpg", 640, 640},
                                           {"sample10.jpg", 320, 320},
                                           {"sample11.jpg", 640, 360},
-                                          {"sample12.jpg", 200, 200}}};
+                                          {"sample12.jpg", 200, 200},
+                                          {"sample13.jpg", 1080, 1440},
+                                          {"sample14.jpg", 1440, 1080}}};
 
 std::string sampleUrl(const Context& context, const char* name)
 {
@@ -79,6 +81,9 @@ kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
     for (int p = 0; p < pictures; ++p) {
         const Sample& sample = kSamples[static_cast<size_t>((i + p * 5) % kSamples.size())];
         kit::Json tags = kit::Json::array();
+        // Every first picture also carries the one tag that spans several pages of its tag list.
+        if (p == 0 && (i + p) % static_cast<int>(kTags.size()) != 0)
+            tags.push_back({{"tagId", 1}, {"tagName", kTags[0]}, {"x", 0.7}, {"y", 0.75}, {"direction", 1}});
         if (p == 0 || (i + p) % 3 == 0) {
             tags.push_back({{"tagId", 1 + (i + p) % static_cast<int>(kTags.size())},
                             {"tagName", kTags[static_cast<size_t>((i + p) % kTags.size())]},
