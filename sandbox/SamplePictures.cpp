@@ -1,6 +1,7 @@
 #include "sandbox/SamplePictures.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include <vips/vips8>
@@ -85,7 +86,10 @@ std::optional<std::string> resizedJpeg(const std::string& data, int width, int h
         auto options = VImage::option()->set("height", height)->set("size", VIPS_SIZE_DOWN);
         if (crop)
             options->set("crop", VIPS_INTERESTING_CENTRE);
-        VImage picture = VImage::thumbnail_buffer(const_cast<char*>(data.data()), data.size(), width, options);
+        // Borrows `data`, which outlives the lazy pipeline below; released on every way out.
+        std::unique_ptr<VipsBlob, void (*)(VipsBlob*)> source(vips_blob_new(nullptr, data.data(), data.size()),
+                                                              [](VipsBlob* b) { vips_area_unref(VIPS_AREA(b)); });
+        VImage picture = VImage::thumbnail_buffer(source.get(), width, options);
         VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 85));
         size_t size = 0;
         const void* bytes = vips_blob_get(blob, &size);

@@ -2,6 +2,7 @@
 
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "api/users/ATUsersRecommendUserFacade.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilLayout.h"
 #include "core/KQUtilToast.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/tag/ATTagImagesListFacade.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilLayout.h"

@@ -1,6 +1,7 @@
 #include "Controller/Trends/XQTrendsHotSuperStarViewController.h"
 
 #include "api/users/ATUsersSuperStarListFacade.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/ui/NavigationController.h"

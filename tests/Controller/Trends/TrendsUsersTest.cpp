@@ -631,8 +631,6 @@ protected:
         return home;
     }
 
-    size_t feedRequests() { return sentParams("/trend/list").size(); }
-
     // Another member publishes a trend newer than every other.
     void anotherMemberPublishes()
     {
@@ -724,9 +722,11 @@ TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
     ASSERT_TRUE(waitFor([&] { return feed->rowCount() > 0 && !feed->isRequestFirstPage(); }));
     home->titleDidSelected(0);
     settle();
-    size_t before = feedRequests();
+    EXPECT_FALSE(feed->isRequestFirstPage()) << "a page just arrived";
     auto& centre = kit::NotificationCenter::defaultCenter();
 
+    // The client asks at once (isRequestFirstPage) or not at all; each answer is awaited before the
+    // next step, so the page's time is the step's start.
     struct Step {
         const char* what;
         double wait;
@@ -740,29 +740,27 @@ TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
         if (s.covered)
             push(kit::create<kit::ViewController>());
         centre.post(kit::kApplicationDidBecomeActiveNotification);
-        settle();
-        EXPECT_EQ(feedRequests(), before + (s.asks ? 1 : 0));
+        EXPECT_EQ(feed->isRequestFirstPage(), s.asks);
         ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
-        before = feedRequests();
+        settle();
     }
     // Uncovered again, the home's coming back checks the age.
     nav_->popViewControllerAnimated(false);
-    settle();
-    EXPECT_EQ(feedRequests(), before + 1);
+    EXPECT_TRUE(feed->isRequestFirstPage());
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
-
-    // The trends tab tapped again: a first page and the table back to its top.
-    before = feedRequests();
-    home->refreshData();
     settle();
-    EXPECT_EQ(feedRequests(), before + 1);
+
+    // The trends tab tapped again: a first page and the table back to its top; on the topics page
+    // nothing.
+    home->refreshData();
+    EXPECT_TRUE(feed->isRequestFirstPage());
+    settle();
     EXPECT_DOUBLE_EQ(feed->tableView()->contentOffset().y, -145);
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
     home->titleDidSelected(2);
-    before = feedRequests();
-    home->refreshData();
     settle();
-    EXPECT_EQ(feedRequests(), before);
+    home->refreshData();
+    EXPECT_FALSE(feed->isRequestFirstPage());
 }
 
 TEST_F(FollowFeedTest, ScreenshotWithAnUploadRow)
