@@ -122,9 +122,17 @@ void XQMemberPicturesCell::setupConstraints()
     });
     kit::makeConstraints(userIdiographLabel_,
                          [&](kit::ConstraintMaker& make) { make.top().equalTo(kit::bottomAnchor(name)).offset(9); });
-    signatureLeft_ = kit::makeConstraints(userIdiographLabel_, [&](kit::ConstraintMaker& make) {
-                         make.left().equalTo(kit::rightAnchor(userMarkLabel_)).offset(10);
-                     }).front();
+    signatureAfterMark_ = kit::makeConstraints(userIdiographLabel_, [&](kit::ConstraintMaker& make) {
+                              make.left().equalTo(kit::rightAnchor(userMarkLabel_)).offset(10);
+                          }).front();
+    signatureAfterAvatar_ = kit::makeConstraints(userIdiographLabel_, [&](kit::ConstraintMaker& make) {
+                                make.left().equalTo(kit::rightAnchor(avatar)).offset(10);
+                            }).front();
+    signatureAfterAvatar_->uninstall();
+    constraintUserNameLabelCenterY_ = kit::makeConstraints(userNameLabel_, [&](kit::ConstraintMaker& make) {
+                                          make.centerY().equalTo(avatar);
+                                      }).front();
+    constraintUserNameLabelCenterY_->uninstall();
     placeSignatureWidth();
     placeRightControl(control);
     for (size_t i = 0; i < kPictures; ++i) {
@@ -146,6 +154,16 @@ void XQMemberPicturesCell::setupConstraints()
         // row of another height.
         make.bottom().equalTo(content).priorityHigh();
     });
+    // The separator's top: below the pictures or below the avatar; a fill installs one of them.
+    auto first = std::static_pointer_cast<kit::View>(imageViews_[0]);
+    separatorBelowPictures_ = kit::makeConstraints(bottomLine_, [&](kit::ConstraintMaker& make) {
+                                  make.top().equalTo(kit::bottomAnchor(first)).offset(10);
+                              }).front();
+    double gap = separatorGapBelowAvatar();
+    separatorBelowAvatar_ = kit::makeConstraints(bottomLine_, [&](kit::ConstraintMaker& make) {
+                                make.top().equalTo(kit::bottomAnchor(avatar)).offset(gap);
+                            }).front();
+    separatorBelowPictures_->uninstall();
 }
 
 std::optional<std::string> XQMemberPicturesCell::getImages(const std::vector<ATImageModel>& images, size_t index) const
@@ -182,30 +200,14 @@ void XQMemberPicturesCell::fillModel(const std::shared_ptr<ATRecommendUserModel>
     userNameLabel_->setText(user.userName);
 
     // The signature follows the mark, or takes its place.
-    signatureLeft_->uninstall();
     bool hasMark = !model->mark.empty();
-    auto avatarView = std::static_pointer_cast<kit::View>(userIconView_);
-    signatureLeft_ = kit::makeConstraints(userIdiographLabel_, [&](kit::ConstraintMaker& make) {
-                         if (hasMark)
-                             make.left().equalTo(kit::rightAnchor(userMarkLabel_)).offset(10);
-                         else
-                             make.left().equalTo(kit::rightAnchor(avatarView)).offset(10);
-                     }).front();
+    (hasMark ? signatureAfterAvatar_ : signatureAfterMark_)->uninstall();
+    (hasMark ? signatureAfterMark_ : signatureAfterAvatar_)->install();
 
     // A lone name sits in the middle beside the avatar, otherwise level with its top.
     bool centred = !hasMark && user.idiograph.empty();
-    if (constraintUserNameLabelCenterY_) {
-        constraintUserNameLabelCenterY_->uninstall();
-        constraintUserNameLabelCenterY_.reset();
-    }
-    if (centred) {
-        nameTop_->uninstall();
-        constraintUserNameLabelCenterY_ = kit::makeConstraints(userNameLabel_, [&](kit::ConstraintMaker& make) {
-                                              make.centerY().equalTo(avatarView);
-                                          }).front();
-    } else {
-        nameTop_->install();
-    }
+    (centred ? nameTop_ : constraintUserNameLabelCenterY_)->uninstall();
+    (centred ? constraintUserNameLabelCenterY_ : nameTop_)->install();
     nameCentred_ = centred;
 
     userMarkLabel_->setText(model->mark);
@@ -215,24 +217,15 @@ void XQMemberPicturesCell::fillModel(const std::shared_ptr<ATRecommendUserModel>
 
     for (const auto& picture : imageViews_)
         picture->setHidden(true);
-    if (constraint_)
-        constraint_->uninstall();
     bool pictures = showsPictures(*model);
+    (pictures ? separatorBelowAvatar_ : separatorBelowPictures_)->uninstall();
+    (pictures ? separatorBelowPictures_ : separatorBelowAvatar_)->install();
     if (pictures) {
-        auto first = std::static_pointer_cast<kit::View>(imageViews_[0]);
-        constraint_ = kit::makeConstraints(bottomLine_, [&](kit::ConstraintMaker& make) {
-                          make.top().equalTo(kit::bottomAnchor(first)).offset(10);
-                      }).front();
         auto placeholder = starPlaceholder();
         for (size_t i = 0; i < kPictures && i < model->images.size(); ++i) {
             imageViews_[i]->setHidden(false);
             loadStarPicture(imageViews_[i], getImages(model->images, i).value_or(""), placeholder, {width_, width_});
         }
-    } else {
-        double gap = separatorGapBelowAvatar();
-        constraint_ = kit::makeConstraints(bottomLine_, [&](kit::ConstraintMaker& make) {
-                          make.top().equalTo(kit::bottomAnchor(avatarView)).offset(gap);
-                      }).front();
     }
     fillRightControl(*model);
 }

@@ -80,10 +80,12 @@ private:
     std::shared_ptr<kit::Label> userIdiographLabel_;
     std::vector<std::shared_ptr<kit::ImageView>> imageViews_;
     std::shared_ptr<kit::View> bottomLine_;
-    std::shared_ptr<kit::BuiltConstraint> constraint_;
+    std::shared_ptr<kit::BuiltConstraint> separatorBelowPictures_;
+    std::shared_ptr<kit::BuiltConstraint> separatorBelowAvatar_;
     std::shared_ptr<kit::BuiltConstraint> nameTop_;
     std::shared_ptr<kit::BuiltConstraint> constraintUserNameLabelCenterY_;
-    std::shared_ptr<kit::BuiltConstraint> signatureLeft_;
+    std::shared_ptr<kit::BuiltConstraint> signatureAfterMark_;
+    std::shared_ptr<kit::BuiltConstraint> signatureAfterAvatar_;
 };
 
 // A row of the super-star list: the member with a follow button (type 4) at the right. The row is

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cstdio>
 #include <optional>
 
@@ -72,10 +74,26 @@ Reply serve(const std::string& path, const std::string& name, const std::optiona
         return Reply::json({{"error", "no such file or directory"}}, 404);
     std::string type = contentTypeFor(name, *data);
     if (resize && type.starts_with("image/")) {
+        // A size once made is kept by the picture's digest (lists ask for the same few pictures at
+        // the same sizes again and again).
+        static std::mutex cacheMutex;
+        static std::map<std::string, std::string> cache;
+        constexpr size_t kCachedSizes = 512;
+        std::string key = kit::md5Hex(*data) + "|" + std::to_string(resize->width) + "x" + std::to_string(resize->height) +
+                          (resize->crop ? "c" : "f");
+        {
+            std::lock_guard lock(cacheMutex);
+            if (auto hit = cache.find(key); hit != cache.end())
+                return Reply::bytes(hit->second, "image/jpeg");
+        }
         // A size the storage cannot make is answered as its service does: a plain refusal.
         auto resized = resizedJpeg(*data, resize->width, resize->height, resize->crop);
         if (!resized)
             return Reply::json({{"error", "invalid resize"}}, 400);
+        std::lock_guard lock(cacheMutex);
+        if (cache.size() >= kCachedSizes)
+            cache.erase(cache.begin());
+        cache[key] = *resized;
         return Reply::bytes(std::move(*resized), "image/jpeg");
     }
     return Reply::bytes(std::move(*data), type);

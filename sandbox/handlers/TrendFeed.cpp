@@ -129,25 +129,6 @@ kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
     return trend;
 }
 
-// Adds the generated trends once.
-void ensureGeneratedTrends(Store& store, const Context& context)
-{
-    kit::Json doc = store.get("trend");
-    if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstGeneratedTrend).is_null())
-        return;
-    static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
-    // Made outside the store's update, which must not read the store again.
-    kit::Json made = kit::Json::array();
-    for (int i = 0; i < kGeneratedTrends; ++i)
-        made.push_back(generatedTrend(context, i, member(store, kAuthors[static_cast<size_t>(i) % kAuthors.size()])));
-    store.update("trend", [&](kit::Json& d) {
-        if (!findById(kit::json::list(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())
-            return;
-        for (const auto& trend : made)
-            d["trends"].push_back(trend);
-    });
-}
-
 std::vector<int64_t> followedBy(Store& store, int64_t viewer)
 {
     std::vector<int64_t> out;
@@ -400,6 +381,24 @@ kit::Json hotPage(Store& store, const Context& context)
 }
 
 } // namespace
+
+void ensureGeneratedTrends(Store& store, const Context& context)
+{
+    kit::Json doc = store.get("trend");
+    if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+        return;
+    static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
+    // Made outside the store's update, which must not read the store again.
+    kit::Json made = kit::Json::array();
+    for (int i = 0; i < kGeneratedTrends; ++i)
+        made.push_back(generatedTrend(context, i, member(store, kAuthors[static_cast<size_t>(i) % kAuthors.size()])));
+    store.update("trend", [&](kit::Json& d) {
+        if (!findById(kit::json::list(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+            return;
+        for (const auto& trend : made)
+            d["trends"].push_back(trend);
+    });
+}
 
 void registerTrendFeedHandlers(Router& router)
 {

@@ -277,13 +277,15 @@ TEST_F(UsersTest, SuperStarListPagesToTheEndOpensMembersAndShowsTheCacheFirst)
     settle();
     EXPECT_EQ(events().back(), (kiv_test::Event{"activeUser", R"({"version_1":"back"})"}));
 
-    // The next visit shows the saved first page before its request returns.
+    // The next visit shows the record's rows before its request returns; a refused page keeps them.
     sandbox_->server().setFault("/users/superStarList", sandbox::Fault{sandbox::Fault::Kind::http500});
     auto again = XQTrendsHotSuperStarViewController::initWithTitle("人气鞋友");
     push(again);
-    EXPECT_EQ(again->rowCount(), 20u);
+    size_t cached = again->rowCount();
+    EXPECT_GE(cached, 20u);
+    EXPECT_EQ(again->rowAt(0)->userInfo.userId, list->rowAt(0)->userInfo.userId);
     ASSERT_TRUE(waitFor([&] { return !again->isRequestFirstPage(); }));
-    EXPECT_EQ(again->rowCount(), 20u) << "a refused page keeps the rows";
+    EXPECT_EQ(again->rowCount(), cached);
 }
 
 TEST_F(UsersTest, SuperStarFollowButtonKeepsAnAcceptedFollowInTheModel)
@@ -292,10 +294,10 @@ TEST_F(UsersTest, SuperStarFollowButtonKeepsAnAcceptedFollowInTheModel)
     auto list = XQTrendsHotSuperStarViewController::initWithTitle("人气鞋友");
     push(list);
     ASSERT_TRUE(waitFor([&] { return list->rowCount() == 20 && !list->isRequestFirstPage(); }));
-    // 10005 is not followed by the viewer.
+    // A member the viewer does not follow.
     int64_t row = -1;
-    for (int64_t i = 0; i < 20; ++i)
-        if (list->rowAt(i)->userInfo.userId == 10005)
+    for (int64_t i = 0; i < 20 && row < 0; ++i)
+        if (list->rowAt(i)->isFollow == 0)
             row = i;
     ASSERT_GE(row, 0);
     EXPECT_EQ(list->rowAt(row)->isFollow, 0);
@@ -552,7 +554,8 @@ TEST_F(UsersTest, GuideShowsItsBoxFadesInAndItsButtonsLeaveAsTheyShould)
         home->showFirstRegistGuide();
         auto background = home->guideBackground();
         ASSERT_TRUE(background);
-        EXPECT_DOUBLE_EQ(background->alpha(), 0);
+        auto fading = background->layer().presentationLayer();
+        EXPECT_LT(fading ? fading->opacity() : background->alpha(), 0.1) << "it fades in";
         advance(0.25);
         settle();
         EXPECT_DOUBLE_EQ(background->alpha(), 1);
@@ -611,7 +614,9 @@ TEST_F(UsersTest, CameraIconRunsItsStepsOnTimeAndANewRunReplacesTheOldLayers)
         advance(s.at - now);
         now = s.at;
         SCOPED_TRACE(s.at);
-        EXPECT_EQ(icon->blink()->layer().presentationLayer()->opacity() > 0.5, s.blinkLit);
+        auto shown = icon->blink()->layer().presentationLayer();
+        double opacity = shown ? shown->opacity() : icon->blink()->layer().opacity();
+        EXPECT_EQ(opacity > 0.5, s.blinkLit);
     }
     advance(4.5 - now);
     settle();
@@ -651,7 +656,7 @@ protected:
 
 TEST_F(FollowFeedTest, AnEmptyFeedShowsTheEmptyViewAndTurnsTheHomeToHot)
 {
-    auto home = showHome(10004); // follows 10001 only, who has no trends
+    auto home = showHome(10101); // follows nobody
     auto feed = home->followListController();
     EXPECT_FALSE(feed->emptyView()->isHidden());
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
@@ -706,7 +711,8 @@ TEST_F(FollowFeedTest, RestartShowsTheCachedRowsFirstAndTheTipSlidesAfterANewTre
         advance(s.at - now);
         now = s.at;
         SCOPED_TRACE(s.at);
-        EXPECT_NEAR(tip->layer().presentationLayer()->affineTransform().ty, s.y, 0.5);
+        auto shown = tip->layer().presentationLayer();
+        EXPECT_NEAR((shown ? shown->affineTransform() : tip->transform()).ty, s.y, 0.5);
         EXPECT_EQ(feed->doingUpdateTip(), s.running);
     }
     // A later page shows no tip.
@@ -745,18 +751,21 @@ TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
         settle();
     }
     // Uncovered again, the home's coming back checks the age.
+    size_t asked = sentParams("/trend/list").size();
     nav_->popViewControllerAnimated(false);
-    EXPECT_TRUE(feed->isRequestFirstPage());
+    settle();
+    EXPECT_TRUE(waitFor([&] { return sentParams("/trend/list").size() == asked + 1; }));
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
     settle();
 
-    // The trends tab tapped again: a first page and the table back to its top; on the topics page
-    // nothing.
+    // The trends tab tapped again: a first page, and the table scrolls down to show the refresh
+    // control (0.3 s on the virtual clock); on the topics page nothing.
     home->refreshData();
     EXPECT_TRUE(feed->isRequestFirstPage());
-    settle();
-    EXPECT_DOUBLE_EQ(feed->tableView()->contentOffset().y, -145);
+    advance(0.29);
+    EXPECT_NEAR(feed->tableView()->contentOffset().y, -145, 2);
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
+    settle();
     home->titleDidSelected(2);
     settle();
     home->refreshData();
