@@ -11,6 +11,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/Screen.h"
 #include "ui/XQFollowButtonController.h"
 #include "ui/XQFollowButtonView.h"
@@ -75,6 +76,9 @@ void XQMemberPicturesCell::setupConstraints()
     userMarkLabel_ = genLabel();
     userMarkLabel_->setFont(kit::Font::systemFont(12));
     userMarkLabel_->setTextColor(kStarMarkColour);
+    // The mark keeps its text's width; the signature beside it takes the room that is left.
+    kit::AutoLayout::setContentHuggingPriority(*userMarkLabel_, kit::layoutPriorityRequired - 1,
+                                               kit::LayoutAxis::horizontal);
     userIdiographLabel_ = genLabel();
     userIdiographLabel_->setFont(kit::Font::systemFont(12));
     userIdiographLabel_->setTextColor(kStarSignatureColour);

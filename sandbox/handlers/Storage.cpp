@@ -79,8 +79,8 @@ Reply serve(const std::string& path, const std::string& name, const std::optiona
         static std::mutex cacheMutex;
         static std::map<std::string, std::string> cache;
         constexpr size_t kCachedSizes = 512;
-        std::string key = kit::md5Hex(*data) + "|" + std::to_string(resize->width) + "x" + std::to_string(resize->height) +
-                          (resize->crop ? "c" : "f");
+        std::string key = kit::md5Hex(*data) + "|" + std::to_string(resize->width) + "x" +
+                          std::to_string(resize->height) + (resize->crop ? "c" : "f");
         {
             std::lock_guard lock(cacheMutex);
             if (auto hit = cache.find(key); hit != cache.end())
@@ -140,6 +140,16 @@ void registerStorageHandlers(Router& router)
             if (!isSafeKey(name))
                 return Reply::json({{"error", "invalid key"}}, 400);
             std::string folder = kit::files::join(storage, "samples");
+            // A group logo is asked for at its size: "<sample>.jpg<w>_<px>_<px>.png".
+            if (auto cut = name.find(".jpg"); cut != std::string::npos && cut + 4 < name.size()) {
+                int points = 0, width = 0, height = 0;
+                char tail = 0;
+                std::string base = name.substr(0, cut + 4);
+                if (std::sscanf(name.c_str() + cut + 4, "%d_%d_%d.pn%c", &points, &width, &height, &tail) == 4 &&
+                    tail == 'g' && name.ends_with(".png") && generateSamplePicture(folder, base))
+                    return serve(kit::files::join(folder, base), base, ResizeAsk{width, height, true});
+                return Reply::json({{"error", "no such file or directory"}}, 404);
+            }
             // Made on first use when the start did not make them.
             if (isSampleVideoName(name))
                 makeSampleVideo(folder, name);

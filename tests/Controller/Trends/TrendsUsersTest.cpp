@@ -254,8 +254,19 @@ TEST_F(UsersTest, SuperStarListPagesToTheEndOpensMembersAndShowsTheCacheFirst)
     EXPECT_EQ(sent[0]["lastId"], "");
     EXPECT_FALSE(sent[1]["lastId"].get<std::string>().empty());
 
-    // Heights come from the screen width alone and stay in the model.
+    // On screen, a signature starts 10 right of the mark and runs to the right margin.
     auto& table = *list->tableView();
+    table.layoutIfNeeded();
+    for (int64_t row = 0; row < 3; ++row) {
+        auto shown = std::dynamic_pointer_cast<XQTrendsHotSuperStarCell>(
+            table.cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(shown);
+        shown->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(shown->userIdiographLabel()->frame().origin.x, shown->userMarkLabel()->frame().maxX() + 10);
+        EXPECT_DOUBLE_EQ(shown->userMarkLabel()->frame().size.width,
+                         shown->userMarkLabel()->intrinsicContentSize().width);
+    }
+    // Heights come from the screen width alone and stay in the model.
     double side = XQMemberPicturesCell::pictureSide();
     for (int64_t row = 0; row < 25; ++row) {
         auto member = list->rowAt(row);
