@@ -102,6 +102,36 @@ TEST(SandboxPictures, GeneratesDecodableSamplesOnce)
     kit::files::remove(folder);
 }
 
+// The storage's resize suffix: a picture comes back at the asked size, cut to the shape or fitted
+// inside it and never enlarged; sizes beyond the bound and data that is no picture are refused.
+TEST(SandboxPictures, ResizesToTheAskedSizeWithinItsBound)
+{
+    std::string folder = "/tmp/kiv-resize-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    ASSERT_TRUE(sandbox::generateSamplePicture(folder, "sample14.jpg")); // 1440 x 1080
+    auto data = kit::files::read(kit::files::join(folder, "sample14.jpg"));
+    ASSERT_TRUE(data);
+    struct Case {
+        int width, height;
+        bool crop;
+        int expectWidth, expectHeight;
+    };
+    for (Case c :
+         {Case{200, 200, true, 200, 200}, Case{200, 200, false, 200, 150}, Case{4000, 3000, false, 1440, 1080}}) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.crop ? " cut" : " fit"));
+        auto resized = sandbox::resizedJpeg(*data, c.width, c.height, c.crop);
+        ASSERT_TRUE(resized);
+        auto image = kit::Image::decode(*resized);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.expectWidth);
+        EXPECT_EQ(image->pixelHeight(), c.expectHeight);
+    }
+    EXPECT_FALSE(sandbox::resizedJpeg(*data, 0, 100, true));
+    EXPECT_FALSE(sandbox::resizedJpeg(*data, sandbox::kMaxResizeSide + 1, 100, true));
+    EXPECT_FALSE(sandbox::resizedJpeg("not a picture", 100, 100, true));
+    kit::files::remove(folder);
+}
+
 // The movies the sandbox serves are real: H.264 and AAC of the promised length, different between
 // names, made once; a name that is not a plain movie name makes nothing.
 TEST(SandboxVideos, MakesRealMoviesOncePerName)
