@@ -116,6 +116,7 @@ std::shared_ptr<kit::CollectionView> XQTagImageListViewController::collectionVie
     collectionView_->setBackgroundColor(kit::Color::whiteColor());
     collectionView_->setAlwaysBounceVertical(true);
     KQUtil::change(std::static_pointer_cast<kit::ScrollView>(collectionView_), kit::EdgeInsets{64, 0, 0, 0});
+    collectionView_->setContentOffset({0, -64}); // the first row below the bar
     collectionView_->registerCell(kCellIdentifier,
                                   [](const std::string& id) { return XQTagImageListCollectionCell::create(id); });
     auto self = kit::sharedFrom(this);
@@ -217,6 +218,10 @@ std::shared_ptr<kit::CollectionViewCell> XQTagImageListViewController::cellForIt
         return XQTagImageListCollectionCell::create("");
     auto cell = std::static_pointer_cast<XQTagImageListCollectionCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, indexPath));
+    // A new cell has no size until the layout places it; the picture is asked for at the size it
+    // will show.
+    if (cell->bounds().size.width <= 0)
+        cell->setFrame({cell->frame().origin, {imageWidth_, imageWidth_}});
     cell->fillModel(*item);
     return cell;
 }

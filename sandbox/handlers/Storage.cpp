@@ -62,6 +62,8 @@ std::optional<ResizeAsk> resizeAsked(const Context& context)
         char tail = 0;
         if (std::sscanf(key.c_str() + prefix.size(), "%d/w/%d/h/%d%c", &mode, &width, &height, &tail) != 3)
             return std::nullopt;
+        if (width == 0 || height == 0)
+            return std::nullopt; // no size asked: the picture as stored
         return ResizeAsk{width, height, mode != 2};
     }
     return std::nullopt;

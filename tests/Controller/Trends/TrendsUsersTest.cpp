@@ -89,10 +89,11 @@ protected:
 
     std::string shotPath(const std::string& name) { return std::string(TRENDS_SHOTS_DIR) + "/" + name + ".png"; }
 
-    // A screenshot of everything on screen with no placeholder picture in it.
-    void shoot(const std::string& name)
+    // A screenshot of everything on screen with no placeholder picture in it, once the pictures
+    // had `seconds` (real time) to arrive.
+    void shoot(const std::string& name, double seconds = 1.0)
     {
-        kit::RunLoop::main().runUntil([] { return false; }, 1.0); // pictures arrive
+        kit::RunLoop::main().runUntil([] { return false; }, seconds);
         settle();
         EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, shotPath(name)), 0) << name;
     }
@@ -466,8 +467,9 @@ TEST_F(UsersTest, TaggedPicturesPageUnderTheTitleAndADeletedTrendLeavesTheGrid)
     EXPECT_EQ(sent[0]["tagId"], "1");
     EXPECT_EQ(sent[0]["limit"], "20");
 
-    // Three to a row, 15 from the edges and 5 apart.
+    // Three to a row, 15 from the edges and 5 apart, the first row below the bar.
     auto collection = grid->collectionView();
+    EXPECT_DOUBLE_EQ(collection->contentOffset().y, -64);
     collection->layoutIfNeeded();
     double side = (320.0 - 40) / 3;
     for (int64_t item = 0; item < 3; ++item) {
@@ -476,6 +478,9 @@ TEST_F(UsersTest, TaggedPicturesPageUnderTheTitleAndADeletedTrendLeavesTheGrid)
         EXPECT_NEAR(cell->frame().origin.x, 15 + (side + 5) * static_cast<double>(item), 1e-9);
         EXPECT_NEAR(cell->frame().size.width, side, 1e-9);
         EXPECT_NEAR(cell->frame().origin.y, 10, 1e-9);
+        // The picture is asked for at the cell's size.
+        auto picture = std::static_pointer_cast<XQTagImageListCollectionCell>(cell)->imageView();
+        EXPECT_NEAR(picture->frame().size.width, side, 1e-9);
     }
 
     grid->requestNextPage();
@@ -547,7 +552,7 @@ TEST_F(UsersTest, ATagTappedInTheFollowFeedOpensItsPictures)
         auto again = XQTagImageListViewController::initWithTagId(1, "Air Jordan 1", 0);
         push(again);
         ASSERT_TRUE(waitFor([&] { return !again->isRequestFirstPage(); }));
-        shoot("tag-images-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)));
+        shoot("tag-images-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)), 4.0);
     }
 }
 
