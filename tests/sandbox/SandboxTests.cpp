@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "kit/base/Crypto.h"
@@ -125,6 +126,21 @@ TEST(SandboxPictures, ResizesToTheAskedSizeWithinItsBound)
         ASSERT_TRUE(image);
         EXPECT_EQ(image->pixelWidth(), c.expectWidth);
         EXPECT_EQ(image->pixelHeight(), c.expectHeight);
+    }
+    // Every sample, whatever its shape, cut to a cell's square.
+    for (const auto& name : sandbox::samplePictureNames()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(sandbox::generateSamplePicture(folder, name));
+        auto sample = kit::files::read(kit::files::join(folder, name));
+        ASSERT_TRUE(sample);
+        auto square = sandbox::resizedJpeg(*sample, 248, 248, true);
+        ASSERT_TRUE(square);
+        auto source = kit::Image::decode(*sample);
+        auto image = kit::Image::decode(*square);
+        ASSERT_TRUE(source && image);
+        int side = std::min({248, source->pixelWidth(), source->pixelHeight()});
+        EXPECT_EQ(image->pixelWidth(), side);
+        EXPECT_EQ(image->pixelHeight(), side);
     }
     EXPECT_FALSE(sandbox::resizedJpeg(*data, 0, 100, true));
     EXPECT_FALSE(sandbox::resizedJpeg(*data, sandbox::kMaxResizeSide + 1, 100, true));
