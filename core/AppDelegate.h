@@ -47,4 +47,7 @@ public:
     virtual void selectTabIndex(int64_t index) = 0;
     // Asks the platform for remote notifications.
     virtual void setupPush(kit::Application& app);
+    // A newly registered member finished the post-registration screen: the trends home shows its
+    // first-registration guide. Nothing without a trends home.
+    virtual void showFirstRegistGuide() {}
 };

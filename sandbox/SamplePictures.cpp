@@ -1,6 +1,7 @@
 #include "sandbox/SamplePictures.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include <vips/vips8>
@@ -36,6 +37,9 @@ const std::vector<SampleSpec>& specs()
         {1200, 800, 70, 140, 210},
         {800, 1200, 210, 90, 120},
         {1000, 1000, 120, 200, 150},
+        // Camera sizes: portrait and landscape photos as phones take them.
+        {1080, 1440, 70, 110, 170},
+        {1440, 1080, 180, 150, 110},
     };
     return list;
 }
@@ -75,6 +79,32 @@ bool writePicture(const SampleSpec& spec, const std::string& path)
 }
 
 } // namespace
+
+std::optional<std::string> resizedJpeg(const std::string& data, int width, int height, bool crop)
+{
+    if (width < 1 || height < 1 || width > kMaxResizeSide || height > kMaxResizeSide || data.empty())
+        return std::nullopt;
+    ensureVips();
+    try {
+        using vips::VImage;
+        auto options = VImage::option()->set("height", height)->set("size", VIPS_SIZE_DOWN);
+        if (crop)
+            options->set("crop", VIPS_INTERESTING_CENTRE);
+        // Borrows `data`, which outlives the lazy pipeline below; released on every way out.
+        std::unique_ptr<VipsBlob, void (*)(VipsBlob*)> source(vips_blob_new(nullptr, data.data(), data.size()),
+                                                              [](VipsBlob* b) { vips_area_unref(VIPS_AREA(b)); });
+        VImage picture = VImage::thumbnail_buffer(source.get(), width, options);
+        VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 85));
+        size_t size = 0;
+        const void* bytes = vips_blob_get(blob, &size);
+        std::string out(static_cast<const char*>(bytes), size);
+        vips_area_unref(VIPS_AREA(blob));
+        return out;
+    } catch (const vips::VError& error) {
+        std::fprintf(stderr, "sandbox: resize failed: %s\n", error.what());
+        return std::nullopt;
+    }
+}
 
 std::vector<std::string> samplePictureNames()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,13 @@ size_t generateSamplePictures(const std::string& folder);
 
 // Writes one sample picture by name when it is missing; false for a name that is not a sample.
 bool generateSamplePicture(const std::string& folder, const std::string& name);
+
+// The largest side a resize request may ask for, in pixels.
+inline constexpr int kMaxResizeSide = 4096;
+
+// The picture in `data` (any format libvips reads) as a JPEG of at most `width` x `height` pixels
+// (never enlarged): cut to exactly that shape around the centre when `crop`, otherwise fitted inside
+// it. None for sizes outside 1 ... kMaxResizeSide or data that is not a picture.
+std::optional<std::string> resizedJpeg(const std::string& data, int width, int height, bool crop);
 
 } // namespace sandbox

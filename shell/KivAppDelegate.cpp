@@ -474,6 +474,12 @@ std::shared_ptr<XQMineViewController> KivAppDelegate::mineViewController()
     return rootOfTab<XQMineViewController>(tabbarController(), 3);
 }
 
+void KivAppDelegate::showFirstRegistGuide()
+{
+    if (auto home = trendsController())
+        home->showFirstRegistGuide();
+}
+
 void KivAppDelegate::selectTabIndex(int64_t index)
 {
     if (index < 0)

@@ -83,6 +83,7 @@ public:
     std::shared_ptr<XQDiscoverViewController> msgRootController();
     std::shared_ptr<XQMineViewController> mineViewController();
     void selectTabIndex(int64_t index) override;
+    void showFirstRegistGuide() override;
     // Presents the guest screens over the root, the login screen on top when `atLogin`.
     void showGuestView(bool animated, bool atLogin) override;
     std::shared_ptr<XQGuestNavController> guestNavController();

@@ -3,6 +3,7 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
@@ -20,6 +21,7 @@ void registerFeatures()
     installTrendShareService();
     XQTrendsDetailViewController::registerScreens();
     XQTrendsTopicDetailViewController::registerScreens();
+    XQTagImageListViewController::registerScreens();
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.
     KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },

@@ -25,7 +25,6 @@
 #include "core/XQDefaultModel.h"
 #include "Controller/Account/XQClockInReminder.h"
 #include "ui/XQDate.h"
-#include "ui/XQFirstRegistGuide.h"
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
 
@@ -309,7 +308,7 @@ void XQLoginRecommendViewController::finishFlow()
     delegate->setupPush(kit::Application::sharedApplication());
     // Out of store review the new member sees the trends home's guide.
     if (XQDefaultModel::sharedInstance().appStoreVerify() == 0) {
-        XQFirstRegistGuide::show();
+        delegate->showFirstRegistGuide();
         didShowFirstRegistGuide_ = true;
     }
     XQAnalytics::recordEventVersion2Value(

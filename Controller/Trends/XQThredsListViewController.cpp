@@ -204,6 +204,7 @@ std::vector<kit::Object> XQThredsListViewController::parseResultList(const kit::
         newestId_ = page->maxId;
         newTrendsCount_ = page->count;
         updateRequestParams({{"maxId", newestId_}});
+        firstPageArrived_ = true;
     }
     return rows;
 }
@@ -219,7 +220,11 @@ void XQThredsListViewController::requestFinished()
             reloadTrendsDetailRootView_ = false;
         }
     }
-    if (!doingUpdateTip_ && newTrendsCount_ >= 1 && type_ == 0 && currentPage() <= 2)
+    // Only a first page that has just arrived tells of new trends: a refused or failed request
+    // repeats no earlier count.
+    bool firstPage = firstPageArrived_;
+    firstPageArrived_ = false;
+    if (firstPage && !doingUpdateTip_ && newTrendsCount_ >= 1 && type_ == 0 && currentPage() <= 2)
         showUpdateTip();
 }
 

@@ -132,6 +132,7 @@ private:
     bool isInMainScreen_ = false;
     bool doingUpdateTip_ = false;
     bool reloadTrendsDetailRootView_ = false;
+    bool firstPageArrived_ = false; // a first page was parsed since the last requestFinished
     std::string newestId_;
     int32_t newTrendsCount_ = 0;
     std::shared_ptr<XQTrendCoterieList> mixedArray_ = std::make_shared<XQTrendCoterieList>();

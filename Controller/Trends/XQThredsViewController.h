@@ -53,6 +53,7 @@ public:
     std::shared_ptr<kit::Button> cameraButton() const { return cameraButton_; }
     int64_t selectedIndex() const { return selectedIndex_; }
     std::shared_ptr<kit::View> guideBackground() const { return guideBackground_; }
+    std::shared_ptr<kit::Window> guideWindow() const { return guideWindow_; }
 
     // --- Operations called from outside -------------------------------------------------------------
     void publishTrends(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles,

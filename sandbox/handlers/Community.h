@@ -99,6 +99,9 @@ void registerTrendHandlers(Router& router);
 // The follow feed and the hot page (registered after the trend group, whose paths they take over).
 void registerTrendFeedHandlers(Router& router);
 void registerTrendTopicHandlers(Router& router);
+// Completes the sample trends once with the generated ones (1 to 6 tagged pictures, four short
+// videos); every handler that reads trends or their pictures calls it first.
+void ensureGeneratedTrends(Store& store, const Context& context);
 void registerTagHandlers(Router& router);
 void registerForumHandlers(Router& router);
 void registerPostsHandlers(Router& router);

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cstdio>
+#include <optional>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
@@ -41,12 +44,60 @@ std::string uploadsFolder(const Context& context)
     return kit::files::join(context.server.options().storageFolder, "uploads");
 }
 
-Reply serve(const std::string& path, const std::string& name)
+// The size a picture address asks for with the storage's resize suffix "?imageView/<mode>/w/<w>/h/<h>"
+// (mode 1 cuts to the shape, 2 fits inside it), which arrives as a parameter name.
+struct ResizeAsk {
+    int width = 0;
+    int height = 0;
+    bool crop = true;
+};
+
+std::optional<ResizeAsk> resizeAsked(const Context& context)
+{
+    static const std::string prefix = "imageView/";
+    for (const auto& [key, value] : context.params.items()) {
+        if (!key.starts_with(prefix))
+            continue;
+        int mode = 0, width = 0, height = 0;
+        char tail = 0;
+        if (std::sscanf(key.c_str() + prefix.size(), "%d/w/%d/h/%d%c", &mode, &width, &height, &tail) != 3)
+            return std::nullopt;
+        if (width == 0 || height == 0)
+            return std::nullopt; // no size asked: the picture as stored
+        return ResizeAsk{width, height, mode != 2};
+    }
+    return std::nullopt;
+}
+
+Reply serve(const std::string& path, const std::string& name, const std::optional<ResizeAsk>& resize = std::nullopt)
 {
     auto data = kit::files::read(path);
     if (!data)
         return Reply::json({{"error", "no such file or directory"}}, 404);
     std::string type = contentTypeFor(name, *data);
+    if (resize && type.starts_with("image/")) {
+        // A size once made is kept by the picture's digest (lists ask for the same few pictures at
+        // the same sizes again and again).
+        static std::mutex cacheMutex;
+        static std::map<std::string, std::string> cache;
+        constexpr size_t kCachedSizes = 512;
+        std::string key = kit::md5Hex(*data) + "|" + std::to_string(resize->width) + "x" +
+                          std::to_string(resize->height) + (resize->crop ? "c" : "f");
+        {
+            std::lock_guard lock(cacheMutex);
+            if (auto hit = cache.find(key); hit != cache.end())
+                return Reply::bytes(hit->second, "image/jpeg");
+        }
+        // A size the storage cannot make is answered as its service does: a plain refusal.
+        auto resized = resizedJpeg(*data, resize->width, resize->height, resize->crop);
+        if (!resized)
+            return Reply::json({{"error", "invalid resize"}}, 400);
+        std::lock_guard lock(cacheMutex);
+        if (cache.size() >= kCachedSizes)
+            cache.erase(cache.begin());
+        cache[key] = *resized;
+        return Reply::bytes(std::move(*resized), "image/jpeg");
+    }
     return Reply::bytes(std::move(*data), type);
 }
 
@@ -91,6 +142,16 @@ void registerStorageHandlers(Router& router)
             if (!isSafeKey(name))
                 return Reply::json({{"error", "invalid key"}}, 400);
             std::string folder = kit::files::join(storage, "samples");
+            // A group logo is asked for at its size: "<sample>.jpg<w>_<px>_<px>.png".
+            if (auto cut = name.find(".jpg"); cut != std::string::npos && cut + 4 < name.size()) {
+                int points = 0, width = 0, height = 0;
+                char tail = 0;
+                std::string base = name.substr(0, cut + 4);
+                if (std::sscanf(name.c_str() + cut + 4, "%d_%d_%d.pn%c", &points, &width, &height, &tail) == 4 &&
+                    tail == 'g' && name.ends_with(".png") && generateSamplePicture(folder, base))
+                    return serve(kit::files::join(folder, base), base, ResizeAsk{width, height, true});
+                return Reply::json({{"error", "no such file or directory"}}, 404);
+            }
             // Made on first use when the start did not make them.
             if (isSampleVideoName(name)) {
                 std::string movie = makeSampleVideo(folder, name);
@@ -106,11 +167,11 @@ void registerStorageHandlers(Router& router)
                 }
             } else
                 generateSamplePicture(folder, name);
-            return serve(kit::files::join(folder, name), name);
+            return serve(kit::files::join(folder, name), name, resizeAsked(context));
         }
         if (!isSafeKey(rest))
             return Reply::json({{"error", "invalid key"}}, 400);
-        return serve(kit::files::join(uploadsFolder(context), rest), rest);
+        return serve(kit::files::join(uploadsFolder(context), rest), rest, resizeAsked(context));
     });
 }
 

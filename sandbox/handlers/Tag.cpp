@@ -46,6 +46,7 @@ std::string tagName(const kit::Json& pictures, int64_t tagId)
 void registerTagHandlers(Router& router)
 {
     router.get("/tag/imagesList", Access::signed_, [](Context& c) {
+        ensureGeneratedTrends(c.store, c);
         int64_t tagId = c.intParam("tagId");
         kit::Json pictures = picturesOf(c.store, c.intParam("userId"));
         kit::Json tagged = kit::Json::array();
@@ -64,6 +65,7 @@ void registerTagHandlers(Router& router)
     });
 
     router.get("/tag/list", Access::signed_, [](Context& c) {
+        ensureGeneratedTrends(c.store, c);
         kit::Json pictures = picturesOf(c.store, c.intParam("userId", c.userId));
         std::map<int64_t, kit::Json> tags;
         for (const auto& picture : pictures) {

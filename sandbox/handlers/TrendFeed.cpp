@@ -52,7 +52,7 @@ struct Sample {
     const char* name;
     int width, height;
 };
-const std::array<Sample, 12> kSamples = {{{"sample01.jpg", 640, 640},
+const std::array<Sample, 14> kSamples = {{{"sample01.jpg", 640, 640},
                                           {"sample02.jpg", 640, 640},
                                           {"sample03.jpg", 750, 1000},
                                           {"sample04.jpg", 640, 480},
@@ -63,7 +63,9 @@ const std::array<Sample, 12> kSamples = {{{"sample01.jpg", 640, 640},
                                           {"sample09.jpg", 640, 640},
                                           {"sample10.jpg", 320, 320},
                                           {"sample11.jpg", 640, 360},
-                                          {"sample12.jpg", 200, 200}}};
+                                          {"sample12.jpg", 200, 200},
+                                          {"sample16.jpg", 1080, 1440},
+                                          {"sample17.jpg", 1440, 1080}}};
 
 std::string sampleUrl(const Context& context, const char* name)
 {
@@ -79,6 +81,9 @@ kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
     for (int p = 0; p < pictures; ++p) {
         const Sample& sample = kSamples[static_cast<size_t>((i + p * 5) % kSamples.size())];
         kit::Json tags = kit::Json::array();
+        // Every first picture also carries the one tag that spans several pages of its tag list.
+        if (p == 0 && (i + p) % static_cast<int>(kTags.size()) != 0)
+            tags.push_back({{"tagId", 1}, {"tagName", kTags[0]}, {"x", 0.7}, {"y", 0.75}, {"direction", 1}});
         if (p == 0 || (i + p) % 3 == 0) {
             tags.push_back({{"tagId", 1 + (i + p) % static_cast<int>(kTags.size())},
                             {"tagName", kTags[static_cast<size_t>((i + p) % kTags.size())]},
@@ -122,25 +127,6 @@ kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
     for (int64_t liker = 10002; liker < 10002 + i % 5; ++liker)
         trend["favUsers"].push_back(liker);
     return trend;
-}
-
-// Adds the generated trends once.
-void ensureGeneratedTrends(Store& store, const Context& context)
-{
-    kit::Json doc = store.get("trend");
-    if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstGeneratedTrend).is_null())
-        return;
-    static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
-    // Made outside the store's update, which must not read the store again.
-    kit::Json made = kit::Json::array();
-    for (int i = 0; i < kGeneratedTrends; ++i)
-        made.push_back(generatedTrend(context, i, member(store, kAuthors[static_cast<size_t>(i) % kAuthors.size()])));
-    store.update("trend", [&](kit::Json& d) {
-        if (!findById(kit::json::list(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())
-            return;
-        for (const auto& trend : made)
-            d["trends"].push_back(trend);
-    });
 }
 
 std::vector<int64_t> followedBy(Store& store, int64_t viewer)
@@ -413,6 +399,24 @@ kit::Json hotPage(Store& store, const Context& context)
 }
 
 } // namespace
+
+void ensureGeneratedTrends(Store& store, const Context& context)
+{
+    kit::Json doc = store.get("trend");
+    if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+        return;
+    static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
+    // Made outside the store's update, which must not read the store again.
+    kit::Json made = kit::Json::array();
+    for (int i = 0; i < kGeneratedTrends; ++i)
+        made.push_back(generatedTrend(context, i, member(store, kAuthors[static_cast<size_t>(i) % kAuthors.size()])));
+    store.update("trend", [&](kit::Json& d) {
+        if (!findById(kit::json::list(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+            return;
+        for (const auto& trend : made)
+            d["trends"].push_back(trend);
+    });
+}
 
 void registerTrendFeedHandlers(Router& router)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -100,6 +101,51 @@ TEST(SandboxPictures, GeneratesDecodableSamplesOnce)
     auto image = kit::Image::decode(*data);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 640);
+    kit::files::remove(folder);
+}
+
+// The storage's resize suffix: a picture comes back at the asked size, cut to the shape or fitted
+// inside it and never enlarged; sizes beyond the bound and data that is no picture are refused.
+TEST(SandboxPictures, ResizesToTheAskedSizeWithinItsBound)
+{
+    std::string folder = "/tmp/kiv-resize-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    ASSERT_TRUE(sandbox::generateSamplePicture(folder, "sample17.jpg")); // 1440 x 1080
+    auto data = kit::files::read(kit::files::join(folder, "sample17.jpg"));
+    ASSERT_TRUE(data);
+    struct Case {
+        int width, height;
+        bool crop;
+        int expectWidth, expectHeight;
+    };
+    for (Case c :
+         {Case{200, 200, true, 200, 200}, Case{200, 200, false, 200, 150}, Case{4000, 3000, false, 1440, 1080}}) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.crop ? " cut" : " fit"));
+        auto resized = sandbox::resizedJpeg(*data, c.width, c.height, c.crop);
+        ASSERT_TRUE(resized);
+        auto image = kit::Image::decode(*resized);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.expectWidth);
+        EXPECT_EQ(image->pixelHeight(), c.expectHeight);
+    }
+    // Every sample, whatever its shape, cut to a cell's square.
+    for (const auto& name : sandbox::samplePictureNames()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(sandbox::generateSamplePicture(folder, name));
+        auto sample = kit::files::read(kit::files::join(folder, name));
+        ASSERT_TRUE(sample);
+        auto square = sandbox::resizedJpeg(*sample, 248, 248, true);
+        ASSERT_TRUE(square);
+        auto source = kit::Image::decode(*sample);
+        auto image = kit::Image::decode(*square);
+        ASSERT_TRUE(source && image);
+        int side = std::min({248, source->pixelWidth(), source->pixelHeight()});
+        EXPECT_EQ(image->pixelWidth(), side);
+        EXPECT_EQ(image->pixelHeight(), side);
+    }
+    EXPECT_FALSE(sandbox::resizedJpeg(*data, 0, 100, true));
+    EXPECT_FALSE(sandbox::resizedJpeg(*data, sandbox::kMaxResizeSide + 1, 100, true));
+    EXPECT_FALSE(sandbox::resizedJpeg("not a picture", 100, 100, true));
     kit::files::remove(folder);
 }
 

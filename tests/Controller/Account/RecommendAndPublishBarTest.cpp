@@ -14,7 +14,8 @@
 
 #include "api/client/ATInitModel.h"
 #include "kit/testing/Finder.h"
-#include "ui/XQFirstRegistGuide.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "core/AppDelegate.h"
 #include "Controller/Account/XQLoginRecommendViewController.h"
 #include "Controller/Share/XQPublishShareView.h"
 #include "core/KQUtilToast.h"
@@ -27,14 +28,37 @@ std::string text(const kit::Json& value)
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
+// The application delegate as the post-registration screen reaches it: the guide goes to a trends
+// home.
+class GuideHost final : public AppDelegate {
+public:
+    std::shared_ptr<XQThredsViewController> home = XQThredsViewController::init();
+    std::shared_ptr<kit::NavigationController> rootNavController() override { return nullptr; }
+    void showGuestView(bool, bool) override {}
+    void loginSeccess() override {}
+    void selectTabIndex(int64_t) override {}
+    void showFirstRegistGuide() override { home->showFirstRegistGuide(); }
+};
+
 class RecommendTest : public AccountTest {
 protected:
     void TearDown() override
     {
         XQLoginRecommendViewController::clockInTmpArray().clear();
-        XQFirstRegistGuide::close();
+        if (guideHost_ && guideHost_->home->guideWindow())
+            guideHost_->home->guideWindow()->setHidden(true);
+        guideHost_.reset();
         AccountTest::TearDown();
     }
+
+    std::shared_ptr<GuideHost> installGuideHost()
+    {
+        guideHost_ = std::make_shared<GuideHost>();
+        AppDelegate::setShared(guideHost_);
+        return guideHost_;
+    }
+
+    std::shared_ptr<GuideHost> guideHost_;
 
     // The login flow's navigation controller, presented over the host, holding the screen.
     std::shared_ptr<XQLoginRecommendViewController> present(const ATRecommendMsgModel& recommend)
@@ -147,27 +171,28 @@ TEST_F(RecommendTest, AnExpiredLoginEndsTheWaitForTheFollowRequest)
     EXPECT_TRUE(waitFor([&] { return sandbox_->requestLog("/users/addFollows").size() == 2; }));
 }
 
-// Out of store review, a finished registration shows the new member's guide over everything, in a
-// window of its own; its close button takes it away. In review no guide shows.
+// Out of store review, a finished registration shows the trends home's guide over everything, in a
+// window of its own; its close button takes it away.
 TEST_F(RecommendTest, ANewMemberOutOfReviewSeesTheGuide)
 {
     sandbox(10001);
+    auto host = installGuideHost();
     auto init = std::make_shared<ATInitModel>();
     init->appStoreVerify = 1; // not in review
     XQDefaultModel::sharedInstance().setIniModel(init);
     auto screen = present(recommend({10006}, {}, {}));
     screen->nextStep();
-    ASSERT_TRUE(waitFor([] { return XQFirstRegistGuide::window() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return host->home->guideWindow() != nullptr; }));
+    advance(0.3);
     settle();
-    auto guide = XQFirstRegistGuide::window();
+    auto guide = host->home->guideWindow();
     EXPECT_FALSE(guide->isHidden());
-    EXPECT_GT(guide->windowLevel(), window_->windowLevel());
+    EXPECT_DOUBLE_EQ(host->home->guideBackground()->alpha(), 1);
     EXPECT_TRUE(kit::testing::screenshot(guide, std::string(ACCOUNT_SHOTS_DIR) + "/first-regist-guide.png"));
-    auto close = kit::testing::findViewByIdentifier("XQFirstRegistGuide.close");
-    ASSERT_TRUE(close);
-    ASSERT_TRUE(kit::testing::tap(close));
+    host->home->closeGuideTaped();
+    advance(0.3);
     settle();
-    EXPECT_EQ(XQFirstRegistGuide::window(), nullptr);
+    EXPECT_EQ(host->home->guideWindow(), nullptr);
     EXPECT_TRUE(guide->isHidden());
 }
 
