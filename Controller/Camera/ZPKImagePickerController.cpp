@@ -16,7 +16,7 @@
 
 namespace {
 
-bool isPictureFile(const std::string& name)
+bool zpkIsPictureFile(const std::string& name)
 {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -45,7 +45,7 @@ void ZPKImagePickerController::loadAssetPaths()
     assetPaths_.clear();
     std::string root = kit::AssetsLibrary::libraryFolder();
     for (const auto& relative : kit::files::enumerate(root, kit::files::Recursion::deep))
-        if (isPictureFile(relative) && relative.find("/.") == std::string::npos && relative[0] != '.')
+        if (zpkIsPictureFile(relative) && relative.find("/.") == std::string::npos && relative[0] != '.')
             assetPaths_.push_back(kit::files::join(root, relative));
 }
 

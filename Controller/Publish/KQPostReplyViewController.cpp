@@ -165,7 +165,7 @@ void KQPostReplyViewController::recordAction(const char* value) const
         XQAnalytics::recordEventValue(page, value);
 }
 
-std::shared_ptr<kit::View> KQPostReplyViewController::hostView() const
+std::shared_ptr<kit::View> KQPostReplyViewController::hostView()
 {
     if (auto top = topViewController_.lock())
         return top->view();

@@ -208,7 +208,7 @@ private:
     void sendFinished(int32_t status, const std::string& message);
     void clearImage(bool sent);
     void clearMessage();
-    std::shared_ptr<kit::View> hostView() const;
+    std::shared_ptr<kit::View> hostView();
     std::shared_ptr<kit::Button> makePictureButton(void (KQPostReplyViewController::*action)());
 
     int32_t trendsId_ = 0;
