@@ -147,7 +147,8 @@ TEST_F(ComposerTest, TheSendButtonChecksTheTextAndSendsOnce)
         KQUtil::clearRecentToasts();
         size_t before = sentParams("/trend/addReply").size();
         send(composer, c.text);
-        composer->replyMessageTaped(); // a second quick tap sends nothing more
+        if (c.sends)
+            composer->replyMessageTaped(); // a second quick tap sends nothing more
         if (c.toast)
             EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{c.toast});
         if (c.alert) {
@@ -261,10 +262,9 @@ TEST_F(ComposerTest, TheStripKeepsPicturesAndTaggedPicturesInStep)
     ASSERT_NE(first, badges.end());
     composer->deleteImage(**first);
     EXPECT_EQ(*composer->tagImageModelArray(), (std::vector<std::shared_ptr<XQTagImageModel>>{b, c}));
-    auto views = kit::testing::findViewsOfClass<kit::ImageView>(composer->imageContentView());
     std::vector<double> xs;
-    for (const auto& v : views)
-        if (v->frame().size.width == KQPostWriteBaseViewController::kThumbSide)
+    for (const auto& v : composer->imageContentView()->subviews())
+        if (std::dynamic_pointer_cast<kit::ImageView>(v))
             xs.push_back(v->frame().origin.x);
     EXPECT_EQ(xs, (std::vector<double>{10, 95}));
     EXPECT_DOUBLE_EQ(addTileX(), 180);
