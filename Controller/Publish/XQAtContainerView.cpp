@@ -1,5 +1,7 @@
 #include "Controller/Publish/XQAtContainerView.h"
 
+#include <algorithm>
+
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
@@ -85,6 +87,12 @@ void XQAtContainerView::addUserInfo(const std::vector<ATUsersModel>& users)
 {
     auto& selection = atViewController()->selectedArray();
     for (const auto& user : users) {
+        if (selection.size() >= XQAtViewController::kMaxSelected)
+            break;
+        bool picked = std::any_of(selection.begin(), selection.end(),
+                                  [&](const XQAtEntry& e) { return e->userInfo.userId == user.userId; });
+        if (picked)
+            continue;
         auto entry = std::make_shared<ATUsersStatusModel>();
         entry->userInfo = user;
         entry->isSelected = 1;

@@ -37,7 +37,8 @@ public:
     void setDelegate(std::weak_ptr<XQAtContainerViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
     std::vector<std::string> atUserIds();
-    // Puts the users into the picker's selection as picked (no limit, no redraw).
+    // Puts the users into the picker's selection as picked, skipping those already picked and
+    // stopping at five (the picker's limit); the row shows them at its next redraw.
     void addUserInfo(const std::vector<ATUsersModel>& users);
     void didSelectedAtList(const std::vector<XQAtEntry>& selection) override;
     void selectOneAndReturnForBackButtonTaped() override {}

@@ -182,7 +182,11 @@ TEST_F(ScreensTest, TheMentionRowRedrawsFromTheSelectionAndKeepsTheHostsViews)
     row->addUserInfo({users[0], users[1]});
     EXPECT_EQ(row->atUserIds(), (std::vector<std::string>{"12", "346"}));
     row->didSelectedAtList(row->atViewController()->selectedArray());
-    row->addUserInfo({users[2], users[3], users[4]});
+    // Picked users are skipped and five is the most, as in the picker.
+    ATUsersModel sixth;
+    sixth.userId = 999;
+    row->addUserInfo({users[1], users[2], users[3], users[4], sixth});
+    EXPECT_EQ(row->atUserIds(), (std::vector<std::string>{"12", "346", "347", "348", "349"}));
     row->didSelectedAtList(row->atViewController()->selectedArray());
     EXPECT_DOUBLE_EQ(row->atButton()->frame().origin.x, 265);
     EXPECT_EQ(hosts->superview(), row);
