@@ -56,10 +56,11 @@ void ZPKImagePickerController::viewDidLoad()
     view()->setBackgroundColor(kit::Color::whiteColor());
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto picker = [weak] { return std::static_pointer_cast<ZPKImagePickerController>(weak.lock()); };
-    navigationItem().setLeftBarButtonItem(kit::BarButtonItem::makeWithTitle("取消", kit::BarButtonItem::Style::plain, [picker] {
-        if (auto self = picker())
-            self->cancel();
-    }));
+    navigationItem().setLeftBarButtonItem(
+        kit::BarButtonItem::makeWithTitle("取消", kit::BarButtonItem::Style::plain, [picker] {
+            if (auto self = picker())
+                self->cancel();
+        }));
     doneButton_ = XQDoneButton::buttonWithType(kit::Button::Type::custom);
     doneButton_->setFrame({0, 0, 44, 44});
     doneButton_->setTitle("完成", kit::ControlState::normal);
@@ -87,8 +88,8 @@ void ZPKImagePickerController::buildGrid()
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     for (size_t i = 0; i < assetPaths_.size(); ++i) {
         auto tile = kit::Button::buttonWithType(kit::Button::Type::custom);
-        tile->setFrame({kGap + static_cast<double>(i % 4) * (side + kGap), kGap + static_cast<double>(i / 4) * (side + kGap),
-                        side, side});
+        tile->setFrame({kGap + static_cast<double>(i % 4) * (side + kGap),
+                        kGap + static_cast<double>(i / 4) * (side + kGap), side, side});
         tile->setBackgroundColor(XQTheme::line);
         tile->setClipsToBounds(true);
         tile->addTarget(

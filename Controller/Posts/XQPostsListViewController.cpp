@@ -23,7 +23,8 @@ void XQPostsListViewController::publishPosts(std::vector<std::shared_ptr<XQTagIm
     auto self = std::static_pointer_cast<XQPostsListViewController>(shared_from_this());
     auto upload = XQPostsUploadController::initWithTagImages(std::move(tagImages), std::move(content),
                                                              std::move(atUsers), std::move(goodsArray), self);
-    upload->cell()->setDelegate(std::weak_ptr<XQPublishCellDelegate>(std::shared_ptr<XQPublishCellDelegate>(self, this)));
+    upload->cell()->setDelegate(
+        std::weak_ptr<XQPublishCellDelegate>(std::shared_ptr<XQPublishCellDelegate>(self, this)));
     uploads_.push_back(upload);
     layoutUploadRows();
 }

@@ -53,13 +53,13 @@ struct KQReplyKindRow {
 };
 
 constexpr KQReplyKindRow kReplyKinds[] = {
-    {"优质评论将会置顶展示", true, "infoDetail"},      // 0 news
-    {"优质评论将会置顶展示", false, "trendsDetail"},   // 1 trend
-    {"写评论...", true, "caledarDetail"},             // 2 release item
-    {"写评论...", true, "identifyDetail"},            // 3 identify request
-    {"优质评论将会置顶展示", false, nullptr},          // 4 post
-    {"写评论...", true, nullptr},                     // 5 goods review
-    {"", false, nullptr},                             // 6 private chat
+    {"优质评论将会置顶展示", true, "infoDetail"},    // 0 news
+    {"优质评论将会置顶展示", false, "trendsDetail"}, // 1 trend
+    {"写评论...", true, "caledarDetail"},            // 2 release item
+    {"写评论...", true, "identifyDetail"},           // 3 identify request
+    {"优质评论将会置顶展示", false, nullptr},        // 4 post
+    {"写评论...", true, nullptr},                    // 5 goods review
+    {"", false, nullptr},                            // 6 private chat
 };
 
 const KQReplyKindRow& replyKindRow(uint32_t kind)
@@ -252,7 +252,8 @@ void KQPostReplyViewController::setupInputBar()
         inputTextView_->enablesReturnKeyAutomatically = true;
     }
     auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
-    inputTextView_->setDelegate(std::weak_ptr<kit::TextViewDelegate>(std::shared_ptr<kit::TextViewDelegate>(self, this)));
+    inputTextView_->setDelegate(
+        std::weak_ptr<kit::TextViewDelegate>(std::shared_ptr<kit::TextViewDelegate>(self, this)));
     inputContainerView_->addSubview(inputTextView_);
 
     placeHolderLabel_ = kit::Label::create({8, 9, 310, 16});
@@ -400,8 +401,8 @@ void KQPostReplyViewController::layoutComposer()
                        ? atButton_->imageForState(kit::ControlState::normal)->size()
                        : kit::Size{24, 24};
     kit::Rect send = sendButton_->frame();
-    atButton_->setFrame({send.origin.x - 10 - at.width, send.origin.y + (send.size.height - at.height) / 2, at.width,
-                         at.height});
+    atButton_->setFrame(
+        {send.origin.x - 10 - at.width, send.origin.y + (send.size.height - at.height) / 2, at.width, at.height});
     for (const auto& button : {imagePickerButton_, bottomImagePickButton_}) {
         if (!button)
             continue;
@@ -413,8 +414,8 @@ void KQPostReplyViewController::layoutComposer()
     atContainerView_->setFrame({0, 0, w, kBannerHeight});
     imagesContainerScrollView()->setFrame({0, barTop + barHeight_, w, kStripViewHeight});
     kit::Size hint = maxDescLabel_->frame().size;
-    maxDescLabel_->setFrame({(w - hint.width) / 2, b.size.height - maxDescBottom_ - hint.height, hint.width,
-                             hint.height});
+    maxDescLabel_->setFrame(
+        {(w - hint.width) / 2, b.size.height - maxDescBottom_ - hint.height, hint.width, hint.height});
     if (inputContainerBottomView_)
         inputContainerBottomView_->setFrame({0, b.size.height - kBarHeight, w, kBarHeight});
 }
@@ -444,14 +445,16 @@ void KQPostReplyViewController::ownerWillAppear()
         observing_ = true;
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
         auto& center = kit::NotificationCenter::defaultCenter();
-        keyboardTokens_.push_back(center.addObserver(kit::kKeyboardWillShowNotification, [weak](const kit::Notification& n) {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->keyboardWillShow(n);
-        }));
-        keyboardTokens_.push_back(center.addObserver(kit::kKeyboardWillHideNotification, [weak](const kit::Notification& n) {
-            if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
-                me->keyboardWillHide(n);
-        }));
+        keyboardTokens_.push_back(
+            center.addObserver(kit::kKeyboardWillShowNotification, [weak](const kit::Notification& n) {
+                if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
+                    me->keyboardWillShow(n);
+            }));
+        keyboardTokens_.push_back(
+            center.addObserver(kit::kKeyboardWillHideNotification, [weak](const kit::Notification& n) {
+                if (auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock()))
+                    me->keyboardWillHide(n);
+            }));
     }
     if (isEnterAtList_) {
         isEnterAtList_ = false;
@@ -613,7 +616,8 @@ void KQPostReplyViewController::updateHeight()
     auto textView = inputTextView_;
     kit::Size content = textView->contentSize();
     kit::Rect bounds = textView->bounds();
-    textView->scrollRectToVisible({0, content.height - bounds.size.height, bounds.size.width, bounds.size.height}, false);
+    textView->scrollRectToVisible({0, content.height - bounds.size.height, bounds.size.width, bounds.size.height},
+                                  false);
 }
 
 void KQPostReplyViewController::updatePlaceHolder()
@@ -1029,24 +1033,25 @@ void KQPostReplyViewController::uploadImgsToQiNiu(const ATQiNiuModel& token, con
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     std::string domain = token.domain;
     auto uploader = uploader_;
-    uploader_->upload(token.qiNiuToken, nullptr,
-                      [weak, domain, content, models, uploader](const std::optional<XQSequentialUploader::Failure>& failure) {
-                          auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock());
-                          if (!me)
-                              return;
-                          if (failure) {
-                              std::string message = failure->info.error ? failure->info.error->description
-                                                                        : std::string("图片上传失败");
-                              me->sendFinished(0, message);
-                              return;
-                          }
-                          for (size_t i = 0; i < models.size() && i < uploader->count(); ++i)
-                              models[i]->imageUrl = domain + "/" + uploader->keyAt(i);
-                          std::optional<std::string> imagesJson;
-                          if (!models.empty())
-                              imagesJson = KQUtil::transitionImageModelJSON(models);
-                          me->sendImagesJson(imagesJson, content);
-                      });
+    uploader_->upload(
+        token.qiNiuToken, nullptr,
+        [weak, domain, content, models, uploader](const std::optional<XQSequentialUploader::Failure>& failure) {
+            auto me = std::static_pointer_cast<KQPostReplyViewController>(weak.lock());
+            if (!me)
+                return;
+            if (failure) {
+                std::string message = failure->info.error ? failure->info.error->description
+                                                          : std::string("图片上传失败");
+                me->sendFinished(0, message);
+                return;
+            }
+            for (size_t i = 0; i < models.size() && i < uploader->count(); ++i)
+                models[i]->imageUrl = domain + "/" + uploader->keyAt(i);
+            std::optional<std::string> imagesJson;
+            if (!models.empty())
+                imagesJson = KQUtil::transitionImageModelJSON(models);
+            me->sendImagesJson(imagesJson, content);
+        });
 }
 
 void KQPostReplyViewController::sendImagesJson(const std::optional<std::string>& imagesJson, const std::string& content)
@@ -1071,7 +1076,8 @@ void KQPostReplyViewController::sendImagesJson(const std::optional<std::string>&
     case trend:
         ATTrendAddReplyFacade().addReplytrendReplyId(
             trendsReplyId_, trendsId_, imagesJson, content, ids,
-            [finish](std::shared_ptr<ATTrendAddReplyResult> r, std::optional<kit::Error>, std::shared_ptr<const kit::Json> raw) {
+            [finish](std::shared_ptr<ATTrendAddReplyResult> r, std::optional<kit::Error>,
+                     std::shared_ptr<const kit::Json> raw) {
                 finish(r, raw, [](KQPostReplyViewControllerDelegate& d, auto res, auto) {
                     d.replyTrendsFinished(std::make_shared<ATTrendReplyModel>(res->data));
                 });
@@ -1082,7 +1088,9 @@ void KQPostReplyViewController::sendImagesJson(const std::optional<std::string>&
             sellReplyId_, postId_, imagesJson, content, ids,
             [finish, rawData](std::shared_ptr<ATSellAddReplyResult> r, std::optional<kit::Error>,
                               std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) { d.replyFinished(rawData(json)); });
+                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) {
+                    d.replyFinished(rawData(json));
+                });
             });
         return;
     case identify:
@@ -1090,13 +1098,16 @@ void KQPostReplyViewController::sendImagesJson(const std::optional<std::string>&
             0, identifyReplyId_, postId_, imagesJson, content, std::nullopt, ids,
             [finish, rawData](std::shared_ptr<ATIdentifyReplyResult> r, std::optional<kit::Error>,
                               std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) { d.replyFinished(rawData(json)); });
+                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) {
+                    d.replyFinished(rawData(json));
+                });
             });
         return;
     case posts:
         ATPostsAddReplyFacade().addReplyreplyId(
             postsReplyId_, postId_, imagesJson, content, ids,
-            [finish](std::shared_ptr<ATPostsAddReplyResult> r, std::optional<kit::Error>, std::shared_ptr<const kit::Json> raw) {
+            [finish](std::shared_ptr<ATPostsAddReplyResult> r, std::optional<kit::Error>,
+                     std::shared_ptr<const kit::Json> raw) {
                 finish(r, raw, [](KQPostReplyViewControllerDelegate& d, auto res, auto) {
                     d.replyPostsFinished(std::make_shared<ATPostsReplyModel>(res->data));
                 });
@@ -1105,7 +1116,8 @@ void KQPostReplyViewController::sendImagesJson(const std::optional<std::string>&
     case score:
         ATGoodsAddReplyFacade().addReplyscoreReplyId(
             scoreReplyId_, scoreId_, goodsId_, scoreReplyId_ != 0 ? " " + content : content, ids,
-            [finish](std::shared_ptr<ATGoodsAddReplyResult> r, std::optional<kit::Error>, std::shared_ptr<const kit::Json> raw) {
+            [finish](std::shared_ptr<ATGoodsAddReplyResult> r, std::optional<kit::Error>,
+                     std::shared_ptr<const kit::Json> raw) {
                 finish(r, raw, [](KQPostReplyViewControllerDelegate& d, auto res, auto) {
                     d.replyScoreFinished(std::make_shared<ATGoodsScoreReplyModel>(res->data));
                 });
@@ -1116,7 +1128,9 @@ void KQPostReplyViewController::sendImagesJson(const std::optional<std::string>&
             newsReplyId_, postId_, imagesJson, content, ids,
             [finish, rawData](std::shared_ptr<ATNewsAddReplyResult> r, std::optional<kit::Error>,
                               std::shared_ptr<const kit::Json> raw) {
-                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) { d.replyFinished(rawData(json)); });
+                finish(r, raw, [rawData](KQPostReplyViewControllerDelegate& d, auto, auto json) {
+                    d.replyFinished(rawData(json));
+                });
             });
         return;
     }

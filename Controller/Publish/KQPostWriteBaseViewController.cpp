@@ -83,8 +83,8 @@ void KQPostWriteBaseViewController::layoutPictures()
     const double stripWidth = static_cast<double>(n < kMaxPictures ? n + 1 : n) * kSlot + 20;
     imagesContainerScrollView()->setContentSize({stripWidth, kStripHeight});
     kit::Rect f = content->frame();
-    content->setFrame({f.origin.x, f.origin.y, std::max(stripWidth, kit::Screen::mainScreen().bounds().size.width),
-                       kStripHeight});
+    content->setFrame(
+        {f.origin.x, f.origin.y, std::max(stripWidth, kit::Screen::mainScreen().bounds().size.width), kStripHeight});
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     for (size_t i = 0; i < n; ++i) {
         const double x = 10 + kSlot * static_cast<double>(i);

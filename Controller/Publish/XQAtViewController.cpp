@@ -193,8 +193,7 @@ std::shared_ptr<XQSearchDisplayController> XQAtViewController::searchDisplayCont
             std::weak_ptr<kit::SearchDisplayDelegate>(std::shared_ptr<kit::SearchDisplayDelegate>(self, this)));
         searchDisplayController_->setSearchBarDelegate(
             std::weak_ptr<kit::SearchBarDelegate>(std::shared_ptr<kit::SearchBarDelegate>(self, this)));
-        searchDisplayController_->searchResultsTableView()->setSeparatorStyle(
-            kit::TableViewCellSeparatorStyle::none);
+        searchDisplayController_->searchResultsTableView()->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
     }
     return searchDisplayController_;
 }
@@ -273,7 +272,8 @@ std::vector<kit::Object> XQAtViewController::parseResultList(const kit::Object& 
     std::vector<XQAtEntry> page;
     for (const auto& entry : typed->data.list)
         page.push_back(std::make_shared<ATUsersStatusModel>(entry));
-    std::vector<XQAtEntry> users = currentPage() <= 1 ? std::vector<XQAtEntry>{} : entriesOf(dataSource()->modelArray());
+    std::vector<XQAtEntry> users = currentPage() <= 1 ? std::vector<XQAtEntry>{}
+                                                      : entriesOf(dataSource()->modelArray());
     users.insert(users.end(), page.begin(), page.end());
     sortUsers(users);
     return objectsOf(page);

@@ -17,8 +17,7 @@ std::shared_ptr<XQClockInUploadController> XQClockInUploadController::initWithCl
 }
 
 void XQClockInUploadController::publishToServerWithImagesJson(const std::string& imagesJson, const std::string&,
-                                                              const std::string& content,
-                                                              const std::string& goodsJson,
+                                                              const std::string& content, const std::string& goodsJson,
                                                               const std::vector<std::string>& atUsers)
 {
     const uint64_t run = currentRun();
@@ -27,8 +26,7 @@ void XQClockInUploadController::publishToServerWithImagesJson(const std::string&
                                     atUsers,
                                     [weak, run](std::shared_ptr<ATTrendAddResult> result, std::optional<kit::Error>,
                                                 std::shared_ptr<const kit::Json>) {
-                                        auto self =
-                                            std::static_pointer_cast<XQClockInUploadController>(weak.lock());
+                                        auto self = std::static_pointer_cast<XQClockInUploadController>(weak.lock());
                                         if (!self || !self->isCurrentRun(run))
                                             return;
                                         if (auto delegate = self->delegate_.lock())

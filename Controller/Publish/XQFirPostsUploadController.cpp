@@ -17,8 +17,7 @@ std::shared_ptr<XQFirPostsUploadController> XQFirPostsUploadController::initWith
 }
 
 void XQFirPostsUploadController::publishToServerWithImagesJson(const std::string& imagesJson, const std::string&,
-                                                               const std::string& content,
-                                                               const std::string& goodsJson,
+                                                               const std::string& content, const std::string& goodsJson,
                                                                const std::vector<std::string>& atUsers)
 {
     const uint64_t run = currentRun();

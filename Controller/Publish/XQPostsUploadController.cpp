@@ -27,29 +27,28 @@ void XQPostsUploadController::publishToServerWithImagesJson(const std::string& i
     int32_t forumId = list ? list->forumModel().forumId : 0;
     const uint64_t run = currentRun();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
-    ATPostsAddFacade().addforumId(
-        forumId, goodsJson, imagesJson, content, atUsers,
-        [weak, run](std::shared_ptr<ATPostsAddResult> result, std::optional<kit::Error>,
-                    std::shared_ptr<const kit::Json>) {
-            auto self = std::static_pointer_cast<XQPostsUploadController>(weak.lock());
-            if (!self || !self->isCurrentRun(run))
-                return;
-            if (!result || result->status != 200) {
-                self->publishRefused(result ? result->msg : std::string());
-                return;
-            }
-            self->newId_ = result->data.postsId;
-            self->sharedContent_ = result->data.content;
-            auto post = std::make_shared<ATPostsModel>(result->data);
-            std::weak_ptr<XQPostsUploadController> again = self;
-            self->runSuccessSteps([again, post](bool onlyInsert) {
-                auto me = again.lock();
-                if (!me)
-                    return;
-                if (auto list = me->postsListController_.lock())
-                    list->removePublish(me, *post, onlyInsert);
-            });
-        });
+    ATPostsAddFacade().addforumId(forumId, goodsJson, imagesJson, content, atUsers,
+                                  [weak, run](std::shared_ptr<ATPostsAddResult> result, std::optional<kit::Error>,
+                                              std::shared_ptr<const kit::Json>) {
+                                      auto self = std::static_pointer_cast<XQPostsUploadController>(weak.lock());
+                                      if (!self || !self->isCurrentRun(run))
+                                          return;
+                                      if (!result || result->status != 200) {
+                                          self->publishRefused(result ? result->msg : std::string());
+                                          return;
+                                      }
+                                      self->newId_ = result->data.postsId;
+                                      self->sharedContent_ = result->data.content;
+                                      auto post = std::make_shared<ATPostsModel>(result->data);
+                                      std::weak_ptr<XQPostsUploadController> again = self;
+                                      self->runSuccessSteps([again, post](bool onlyInsert) {
+                                          auto me = again.lock();
+                                          if (!me)
+                                              return;
+                                          if (auto list = me->postsListController_.lock())
+                                              list->removePublish(me, *post, onlyInsert);
+                                      });
+                                  });
 }
 
 void XQPostsUploadController::sharePostsToTarget(int64_t target)

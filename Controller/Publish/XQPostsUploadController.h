@@ -14,9 +14,8 @@ class XQPostsListViewController;
 class XQPostsUploadController final : public XQUploadController {
 public:
     static std::shared_ptr<XQPostsUploadController> initWithTagImages(
-        std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string content,
-        std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray,
-        const std::shared_ptr<XQPostsListViewController>& topController);
+        std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string content, std::vector<std::string> atUsers,
+        std::vector<ATGoodsModel> goodsArray, const std::shared_ptr<XQPostsListViewController>& topController);
 
     // Shares the published post (the server's copy of its text) to target 1 to 4.
     void sharePostsToTarget(int64_t target);

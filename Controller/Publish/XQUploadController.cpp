@@ -242,34 +242,34 @@ void XQUploadController::publishToServerWithImagesJson(const std::string& images
 {
     const uint64_t run = currentRun();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
-    ATTrendAddFacade().addclockInId(
-        0, entryId_, videoMode_ ? 1 : 0, voteJsonStr_, goodsJson,
-        videoMode_ ? std::nullopt : std::optional<std::string>(imagesJson), content,
-        videoMode_ ? std::optional<std::string>(videoUrl) : std::nullopt, atUsers,
-        [weak, run](std::shared_ptr<ATTrendAddResult> result, std::optional<kit::Error>,
-                    std::shared_ptr<const kit::Json>) {
-            auto self = weak.lock();
-            if (!self || !self->isCurrentRun(run))
-                return;
-            if (!result || result->status != 200) {
-                self->publishRefused(result ? result->msg : std::string());
-                return;
-            }
-            self->newTrendsId_ = result->data.trendId;
-            self->published_ = result->data;
-            std::weak_ptr<XQUploadController> again = self;
-            self->runSuccessSteps([again](bool onlyInsert) {
-                auto me = again.lock();
-                if (!me || !me->published_)
-                    return;
-                if (auto owner = me->owner_.lock())
-                    owner->removePublishController(me, *me->published_, onlyInsert);
-            });
-            if (KQUtil::isFirstLoadForKey(std::string("kUploadTrendsFirstSuccess"))) {
-                auto alert = kit::AlertView::makeWithTitle("发布成功", "可以自由删除自己动态下的评论了", {}, "确定");
-                alert->show();
-            }
-        });
+    ATTrendAddFacade().addclockInId(0, entryId_, videoMode_ ? 1 : 0, voteJsonStr_, goodsJson,
+                                    videoMode_ ? std::nullopt : std::optional<std::string>(imagesJson), content,
+                                    videoMode_ ? std::optional<std::string>(videoUrl) : std::nullopt, atUsers,
+                                    [weak, run](std::shared_ptr<ATTrendAddResult> result, std::optional<kit::Error>,
+                                                std::shared_ptr<const kit::Json>) {
+                                        auto self = weak.lock();
+                                        if (!self || !self->isCurrentRun(run))
+                                            return;
+                                        if (!result || result->status != 200) {
+                                            self->publishRefused(result ? result->msg : std::string());
+                                            return;
+                                        }
+                                        self->newTrendsId_ = result->data.trendId;
+                                        self->published_ = result->data;
+                                        std::weak_ptr<XQUploadController> again = self;
+                                        self->runSuccessSteps([again](bool onlyInsert) {
+                                            auto me = again.lock();
+                                            if (!me || !me->published_)
+                                                return;
+                                            if (auto owner = me->owner_.lock())
+                                                owner->removePublishController(me, *me->published_, onlyInsert);
+                                        });
+                                        if (KQUtil::isFirstLoadForKey(std::string("kUploadTrendsFirstSuccess"))) {
+                                            auto alert = kit::AlertView::makeWithTitle(
+                                                "发布成功", "可以自由删除自己动态下的评论了", {}, "确定");
+                                            alert->show();
+                                        }
+                                    });
 }
 
 void XQUploadController::runSuccessSteps(std::function<void(bool onlyInsert)> hand)

@@ -71,8 +71,8 @@ void XQAtTableViewCell::layoutSubviews()
     }
     avatarView_->setFrame({x, (b.size.height - kAtAvatarSide) / 2, kAtAvatarSide, kAtAvatarSide});
     kit::Rect a = avatarView_->frame();
-    groupBadge_->setFrame({a.origin.x + a.size.width + 2.5 - kAtBadgeSide, a.origin.y + a.size.height + 2.5 - kAtBadgeSide,
-                           kAtBadgeSide, kAtBadgeSide});
+    groupBadge_->setFrame({a.origin.x + a.size.width + 2.5 - kAtBadgeSide,
+                           a.origin.y + a.size.height + 2.5 - kAtBadgeSide, kAtBadgeSide, kAtBadgeSide});
     double nameX = a.origin.x + a.size.width + 15;
     nameLabel_->setFrame({nameX, 0, std::max(0.0, b.size.width - nameX - 15), b.size.height});
     lineView_->setFrame({0, b.size.height - 0.5, kit::Screen::mainScreen().bounds().size.width, 0.5});

@@ -20,8 +20,8 @@ constexpr double kPublishHeaderSide = 38;
 constexpr double kPublishHeaderY = (XQPublishCell::kHeight - kPublishHeaderSide) / 2;
 // The share icons from the right edge leftwards; read from the left they are WeChat, Moments,
 // Weibo and QQ.
-constexpr const char* kPublishShareIcons[] = {"share_qq1_highlight", "share_weibo1_highlight",
-                                              "share_memont_highlight", "share_weixin1_highlight"};
+constexpr const char* kPublishShareIcons[] = {"share_qq1_highlight", "share_weibo1_highlight", "share_memont_highlight",
+                                              "share_weixin1_highlight"};
 
 } // namespace
 
@@ -80,8 +80,8 @@ void XQPublishCell::setup()
     titleLabel_->setText("正在发送..");
 
     deleteButton_ = makeButton("icon_rubbish", {w - 15 - 20, midY - 10, 20, 20}, &XQPublishCell::deleteButtonTaped);
-    refreshButton_ =
-        makeButton("trends_refresh", {w - 15 - 20 - 35 - 20, midY - 10, 20, 20}, &XQPublishCell::refreshButtonTaped);
+    refreshButton_ = makeButton("trends_refresh", {w - 15 - 20 - 35 - 20, midY - 10, 20, 20},
+                                &XQPublishCell::refreshButtonTaped);
     successMarkView_ = kit::ImageView::createWithImage(kit::Image::named("icon_success"));
     successMarkView_->setFrame({w - 15 - 20, midY - 10, 20, 20});
     separatorLine_ = kit::View::create({0, kHeight - 0.5, w, 0.5});

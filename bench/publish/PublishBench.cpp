@@ -19,9 +19,9 @@ void BM_UploadJpegOfACameraPhoto(benchmark::State& state)
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            pixels[static_cast<size_t>(y) * w + x] =
-                0xFF000000u | (static_cast<uint32_t>((x * 7 + y) & 0xFF) << 16) |
-                (static_cast<uint32_t>((x ^ y) & 0xFF) << 8) | static_cast<uint32_t>((x * y) & 0xFF);
+            pixels[static_cast<size_t>(y) * w + x] = 0xFF000000u | (static_cast<uint32_t>((x * 7 + y) & 0xFF) << 16) |
+                                                     (static_cast<uint32_t>((x ^ y) & 0xFF) << 8) |
+                                                     static_cast<uint32_t>((x * y) & 0xFF);
     auto photo = kit::Image::fromPixels(w, h, std::move(pixels));
     for (auto _ : state) {
         std::string data = photo->jpegData(0.5);
@@ -51,4 +51,3 @@ void BM_KeystrokeInALongComment(benchmark::State& state)
 BENCHMARK(BM_KeystrokeInALongComment)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-

@@ -38,8 +38,7 @@ public:
 // view. The cancel button ends the search, empties the bar and takes the table away. Its owner
 // keeps it and stays the search bar's delegate through it (bar events are passed on). A subclass
 // may change how activation runs (setActive); it is made with make_shared and then configure().
-class SearchDisplayController : public SearchBarDelegate,
-                                      public std::enable_shared_from_this<SearchDisplayController> {
+class SearchDisplayController : public SearchBarDelegate, public std::enable_shared_from_this<SearchDisplayController> {
 public:
     static std::shared_ptr<SearchDisplayController> makeWithSearchBar(
         const std::shared_ptr<SearchBar>& searchBar, const std::shared_ptr<ViewController>& contentsController);
@@ -67,7 +66,8 @@ public:
     SearchDisplayController() = default;
     ~SearchDisplayController() override = default;
     // Binds the bar and the contents controller and makes the results table (the factory's work).
-    void configure(const std::shared_ptr<SearchBar>& searchBar, const std::shared_ptr<ViewController>& contentsController);
+    void configure(const std::shared_ptr<SearchBar>& searchBar,
+                   const std::shared_ptr<ViewController>& contentsController);
 
 private:
     void showResults(bool show);

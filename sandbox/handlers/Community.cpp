@@ -340,7 +340,8 @@ std::optional<std::pair<int64_t, int64_t>> sizeFromPictureKey(const std::string&
     std::string width = url.substr(w + 1, h - w - 1);
     std::string height = url.substr(h + 1, dot - h - 1);
     auto digits = [](const std::string& t) {
-        return !t.empty() && t.size() < 7 && std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); });
+        return !t.empty() && t.size() < 7 &&
+               std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); });
     };
     if (!digits(width) || !digits(height))
         return std::nullopt;

@@ -87,21 +87,40 @@ TEST_F(ComposerTest, EveryKindSendsItsRequestWithTheTextAcceptedAtTheTap)
         kit::Json params;
     };
     const std::vector<Case> cases = {
-        {"news", [] { return KQPostReplyViewController::initWithNewsId(8001, 0); }, nullptr, "/news/addReply",
+        {"news",
+         [] { return KQPostReplyViewController::initWithNewsId(8001, 0); },
+         nullptr,
+         "/news/addReply",
          {{"newsReplyId", "0"}, {"newsId", "8001"}, {"content", "好鞋"}}},
-        {"trend", [] { return KQPostReplyViewController::initWithThrendsId(2001); }, nullptr, "/trend/addReply",
+        {"trend",
+         [] { return KQPostReplyViewController::initWithThrendsId(2001); },
+         nullptr,
+         "/trend/addReply",
          {{"trendReplyId", "0"}, {"trendId", "2001"}, {"content", "好鞋"}}},
-        {"release item", [] { return KQPostReplyViewController::initWithSellId(9501, 0); }, nullptr, "/sell/addReply",
+        {"release item",
+         [] { return KQPostReplyViewController::initWithSellId(9501, 0); },
+         nullptr,
+         "/sell/addReply",
          {{"sellReplyId", "0"}, {"sellId", "9501"}, {"content", "好鞋"}}},
-        {"identify request", [] { return KQPostReplyViewController::initWithIdentifyId(8101, 0); }, nullptr,
-         "/identify/reply", {{"question", "0"}, {"identifyReplyId", "0"}, {"identifyId", "8101"}, {"content", "好鞋"}}},
-        {"post", [] { return KQPostReplyViewController::initWithPostsId(4101); }, nullptr, "/posts/addReply",
+        {"identify request",
+         [] { return KQPostReplyViewController::initWithIdentifyId(8101, 0); },
+         nullptr,
+         "/identify/reply",
+         {{"question", "0"}, {"identifyReplyId", "0"}, {"identifyId", "8101"}, {"content", "好鞋"}}},
+        {"post",
+         [] { return KQPostReplyViewController::initWithPostsId(4101); },
+         nullptr,
+         "/posts/addReply",
          {{"replyId", "0"}, {"postsId", "4101"}, {"content", "好鞋"}}},
-        {"goods review", [] { return KQPostReplyViewController::initWithScoreId(3100, 3001); }, nullptr,
-         "/goods/addReply", {{"scoreReplyId", "0"}, {"scoreId", "3100"}, {"goodsId", "3001"}, {"content", "好鞋"}}},
+        {"goods review",
+         [] { return KQPostReplyViewController::initWithScoreId(3100, 3001); },
+         nullptr,
+         "/goods/addReply",
+         {{"scoreReplyId", "0"}, {"scoreId", "3100"}, {"goodsId", "3001"}, {"content", "好鞋"}}},
         {"reply to a review's reply",
          [] { return KQPostReplyViewController::initWithScoreId(3100, 3001); },
-         [](KQPostReplyViewController& c) { c.replyScoreWithReplyId(31001, "评论者"); }, "/goods/addReply",
+         [](KQPostReplyViewController& c) { c.replyScoreWithReplyId(31001, "评论者"); },
+         "/goods/addReply",
          {{"scoreReplyId", "31001"}, {"scoreId", "3100"}, {"goodsId", "3001"}, {"content", " 好鞋"}}},
     };
     for (const auto& c : cases) {
@@ -132,8 +151,8 @@ TEST_F(ComposerTest, TheSendButtonChecksTheTextAndSendsOnce)
     auto composer = host(KQPostReplyViewController::initWithThrendsId(2001));
     struct Case {
         std::string text;
-        const char* toast;  // the toast shown, or none
-        const char* alert;  // the alert shown, or none
+        const char* toast; // the toast shown, or none
+        const char* alert; // the alert shown, or none
         bool sends;
     };
     const std::vector<Case> cases = {

@@ -96,8 +96,8 @@ TEST_F(PickerTest, FollowedUsersStandUnderTheInitialsOfTheirPinyinWithOthersLast
     EXPECT_EQ(index.back(), "#");
     EXPECT_TRUE(std::is_sorted(index.begin(), index.end() - 1));
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"阿明", "A"}, {"Alice", "A"}, {"bob_sneaker", "B"}, {"陈一鸣", "C"}, {"张三丰", "Z"},
-        {"Zed", "Z"},   {"23号球鞋", "#"}, {"😀开心鞋", "#"}, {"_underline", "#"}, {"#标签控", "#"},
+        {"阿明", "A"}, {"Alice", "A"},    {"bob_sneaker", "B"}, {"陈一鸣", "C"},     {"张三丰", "Z"},
+        {"Zed", "Z"},  {"23号球鞋", "#"}, {"😀开心鞋", "#"},     {"_underline", "#"}, {"#标签控", "#"},
     };
     for (const auto& [name, letter] : cases)
         EXPECT_EQ(sectionOf(*picker, name), letter) << name;

@@ -36,7 +36,8 @@ protected:
     static std::shared_ptr<XQTagImageModel> tagged(int width, int height, std::vector<ATTagModel> tags = {})
     {
         auto model = std::make_shared<XQTagImageModel>();
-        model->image = kit::Image::withColor(kit::Color::fromRGB255(40 + width, 90, 160), {double(width), double(height)}, 1);
+        model->image = kit::Image::withColor(kit::Color::fromRGB255(40 + width, 90, 160),
+                                             {double(width), double(height)}, 1);
         model->tagModelArray = std::move(tags);
         return model;
     }
@@ -66,10 +67,7 @@ protected:
         return kit::files::enumerate(kit::files::join(sandbox_->storageFolder(), "uploads")).size();
     }
 
-    void setUploadSwitches(const kit::Json& switches)
-    {
-        sandbox_->server().store().put("upload_switches", switches);
-    }
+    void setUploadSwitches(const kit::Json& switches) { sandbox_->server().store().put("upload_switches", switches); }
 
     // The storage key of a picture: member, JPEG bytes, 32 upper-case hex digits, pixels.
     static bool isPictureKey(const std::string& key, size_t bytes, int width, int height)

@@ -195,32 +195,50 @@ TEST_F(PipelineTest, PostsClockInsAndNewTopicsSendTheirOwnRequests)
         std::vector<int32_t> finishes;
     };
     std::vector<Case> cases = {
-        {"post", [&] {
+        {"post",
+         [&] {
              list->publishPosts({tagged(20, 20)}, "帖子正文", {"10002"}, {});
              return std::static_pointer_cast<XQUploadController>(list->uploadPostsArray().back());
          },
-         "/posts/add", {{"forumId", "4001"}, {"goods", ""}, {"content", "帖子正文"}, {"atUserIds", {"10002"}}}, {}},
-        {"clock-in", [&] {
-             return std::static_pointer_cast<XQUploadController>(XQClockInUploadController::initWithClockInId(
-                 5001, {tagged(20, 20)}, "打卡", {}, {}, finishes));
+         "/posts/add",
+         {{"forumId", "4001"}, {"goods", ""}, {"content", "帖子正文"}, {"atUserIds", {"10002"}}},
+         {}},
+        {"clock-in",
+         [&] {
+             return std::static_pointer_cast<XQUploadController>(
+                 XQClockInUploadController::initWithClockInId(5001, {tagged(20, 20)}, "打卡", {}, {}, finishes));
          },
          "/trend/add",
-         {{"clockInId", "5001"}, {"entryId", "0"}, {"type", "0"}, {"voteTitles", ""}, {"goods", ""}, {"content", "打卡"},
+         {{"clockInId", "5001"},
+          {"entryId", "0"},
+          {"type", "0"},
+          {"voteTitles", ""},
+          {"goods", ""},
+          {"content", "打卡"},
           {"videoUrl", ""}},
          {200}},
-        {"refused clock-in", [&] {
-             return std::static_pointer_cast<XQUploadController>(XQClockInUploadController::initWithClockInId(
-                 999999, {}, "不存在的打卡", {}, {}, finishes));
+        {"refused clock-in",
+         [&] {
+             return std::static_pointer_cast<XQUploadController>(
+                 XQClockInUploadController::initWithClockInId(999999, {}, "不存在的打卡", {}, {}, finishes));
          },
          "/trend/add",
-         {{"clockInId", "999999"}, {"entryId", "0"}, {"type", "0"}, {"voteTitles", ""}, {"goods", ""},
-          {"content", "不存在的打卡"}, {"videoUrl", ""}},
+         {{"clockInId", "999999"},
+          {"entryId", "0"},
+          {"type", "0"},
+          {"voteTitles", ""},
+          {"goods", ""},
+          {"content", "不存在的打卡"},
+          {"videoUrl", ""}},
          {200, 404}},
-        {"new topic", [&] {
+        {"new topic",
+         [&] {
              return std::static_pointer_cast<XQUploadController>(XQFirPostsUploadController::initWithForumTitle(
                  "新话题测试", {tagged(20, 20)}, "第一帖", {}, {}, finishes));
          },
-         "/forum/add", {{"goods", ""}, {"content", "第一帖"}, {"title", "新话题测试"}}, {200, 404, 200}},
+         "/forum/add",
+         {{"goods", ""}, {"content", "第一帖"}, {"title", "新话题测试"}},
+         {200, 404, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

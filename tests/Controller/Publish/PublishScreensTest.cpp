@@ -110,7 +110,8 @@ TEST_F(ScreensTest, TheCommentComposerCollapsedEditingAndWithPicturesAndMentions
         composer->setReplyNum(23);
         // Collapsed: the cover bar at the bottom.
         EXPECT_FALSE(composer->inputContainerBottomView()->isHidden());
-        EXPECT_DOUBLE_EQ(composer->inputContainerBottomView()->frame().origin.y, page_->view()->bounds().size.height - 50);
+        EXPECT_DOUBLE_EQ(composer->inputContainerBottomView()->frame().origin.y,
+                         page_->view()->bounds().size.height - 50);
         shot("composer-collapsed", w.width);
         // Editing: the input bar above the keyboard.
         composer->replyBecomeFirstResponseder();
@@ -194,7 +195,8 @@ TEST_F(ScreensTest, TheMentionRowRedrawsFromTheSelectionAndKeepsTheHostsViews)
     row->atViewController()->selectedArray().resize(3);
     row->didSelectedAtList(row->atViewController()->selectedArray());
     auto buttons = kit::testing::findViewsOfClass<kit::Button>(row);
-    auto second = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b != row->atButton() && b->tag() == 1; });
+    auto second = std::find_if(buttons.begin(), buttons.end(),
+                               [&](const auto& b) { return b != row->atButton() && b->tag() == 1; });
     ASSERT_NE(second, buttons.end());
     row->deleteButtonTaped(**second);
     EXPECT_EQ(row->atUserIds(), (std::vector<std::string>{"12", "347"}));
