@@ -151,6 +151,15 @@ TEST_F(PickerTest, FiveAtMostRecentPicksKeptAndEveryRowOfAUserMarkedAlike)
     for (const auto& e : again->latelyArray())
         EXPECT_EQ(e->isSelected, 0);
     EXPECT_DOUBLE_EQ(*again->heightForHeaderInSection(*again->tableView(), 0), XQAtViewController::kHeaderHeight);
+    // Restored picks and listed users are separate entries of the same users; a tap marks both rows,
+    // and so does the sixth-pick refusal's clearing.
+    ASSERT_NE(again->latelyArray()[1], again->getUserInfo(rowOf(*again, "方圆")));
+    tapName(*again, "方圆");
+    EXPECT_EQ(marksOf(*again, "方圆"), (std::vector<int32_t>{1, 1}));
+    for (const char* name : {"阿明", "白露", "陈一鸣", "丁丁"})
+        tapName(*again, name);
+    tapName(*again, "恩泽");
+    EXPECT_EQ(marksOf(*again, "恩泽"), (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(PickerTest, LeavingAfterAChangeAsksWhetherToSave)
