@@ -12,8 +12,9 @@
 #include "core/XQTagImageModel.h"
 
 namespace kit {
+class AlertView;
 class Image;
-}
+} // namespace kit
 class XQPublishCell;
 class XQSequentialUploader;
 class XQUploadController;
@@ -70,6 +71,8 @@ public:
     int32_t entryId() const { return entryId_; }
     int32_t newTrendsId() const { return newTrendsId_; }
     const std::optional<ATTrendModel>& publishedTrend() const { return published_; }
+    // The first-success alert, when this publish showed it.
+    const std::shared_ptr<kit::AlertView>& alert() const { return alert_; }
     // The storage keys of the files, in order; empty before their bytes were made.
     std::vector<std::string> fileKeys() const;
 
@@ -116,6 +119,7 @@ private:
     std::shared_ptr<XQPublishCell> cell_;
     std::shared_ptr<XQSequentialUploader> uploader_;
     std::optional<ATTrendModel> published_;
+    std::shared_ptr<kit::AlertView> alert_;
     uint64_t run_ = 0; // answers of an earlier attempt are dropped
 };
 

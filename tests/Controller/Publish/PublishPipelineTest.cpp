@@ -30,17 +30,6 @@ namespace {
 
 using publish_test::PublishTest;
 
-// Every alert on screen with this message.
-std::vector<std::shared_ptr<kit::AlertView>> alertsSaying(const std::string& message)
-{
-    std::vector<std::shared_ptr<kit::AlertView>> out;
-    for (const auto& window : kit::Window::allWindows())
-        for (const auto& alert : kit::testing::findViewsOfClass<kit::AlertView>(window))
-            if (alert->isVisible() && alert->message() == message)
-                out.push_back(alert);
-    return out;
-}
-
 class PipelineTest : public PublishTest {
 protected:
     std::shared_ptr<XQThredsViewController> home()
@@ -116,7 +105,9 @@ TEST_F(PipelineTest, ATrendFromAnEntryUploadsInOrderPublishesAndLeavesItsRowOnTi
     EXPECT_EQ(cell->state(), XQPublishCell::sent);
     EXPECT_EQ(cell->titleLabel()->text(), "发送成功");
     EXPECT_DOUBLE_EQ(cell->progress(), 1);
-    EXPECT_EQ(alertsSaying("可以自由删除自己动态下的评论了").size(), 1u);
+    ASSERT_TRUE(upload->alert() && upload->alert()->isVisible());
+    EXPECT_EQ(upload->alert()->title(), "发布成功");
+    EXPECT_EQ(upload->alert()->message(), "可以自由删除自己动态下的评论了");
 
     advance(1.9);
     EXPECT_EQ(cell->state(), XQPublishCell::sent);
@@ -131,12 +122,11 @@ TEST_F(PipelineTest, ATrendFromAnEntryUploadsInOrderPublishesAndLeavesItsRowOnTi
     EXPECT_TRUE(screen->uploadTrendsArray().empty());
 
     // Only the first success on this device says so.
-    for (const auto& alert : alertsSaying("可以自由删除自己动态下的评论了"))
-        alert->tapButtonAtIndex(0);
+    upload->alert()->tapButtonAtIndex(0);
     screen->publishTrends({}, "", "第二条只有字", {}, {});
     auto text = screen->uploadTrendsArray().back();
     ASSERT_TRUE(waitFor([&] { return text->publishedTrend().has_value(); }));
-    EXPECT_TRUE(alertsSaying("可以自由删除自己动态下的评论了").empty());
+    EXPECT_FALSE(text->alert());
     EXPECT_EQ(sentParams("/trend/add").back()["images"], "");
     EXPECT_EQ(sentParams("/trend/add").back()["entryId"], "0");
 }
