@@ -35,7 +35,7 @@ protected:
     template <class Composer> std::shared_ptr<Composer> present(std::shared_ptr<Composer> composer)
     {
         auto nav = kit::NavigationController::makeWithRootViewController(composer);
-        root_->presentViewController(nav, false);
+        nav_->presentViewController(nav, false);
         settle();
         return composer;
     }
@@ -93,7 +93,7 @@ TEST_F(LegacyTest, TheTrendComposerChecksItsFormAndHandsTheTrendToTheHome)
         ASSERT_EQ(home->uploadTrendsArray().size(), 1u);
         EXPECT_EQ(home->uploadTrendsArray()[0]->content(), five);
         EXPECT_EQ(posted("kNotificationPublishTaped"), 1u);
-        EXPECT_FALSE(root_->presentedViewController());
+        EXPECT_FALSE(nav_->presentedViewController());
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(LegacyTest, CancellingAsksOnlyWhenSomethingWasWritten)
     auto empty = present(XQPublishViewController::initWithTagImageArray({}));
     empty->cancelButtonTaped();
     settle();
-    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     auto written = present(XQPublishViewController::initWithTagImageArray({}));
     written->contentTextView()->setText("写了一半");
     written->cancelButtonTaped();
@@ -136,11 +136,11 @@ TEST_F(LegacyTest, CancellingAsksOnlyWhenSomethingWasWritten)
     EXPECT_EQ(written->alert()->message(), "退出此次编辑?");
     written->alert()->tapButtonAtIndex(0); // 取消: stays
     settle();
-    EXPECT_TRUE(root_->presentedViewController());
+    EXPECT_TRUE(nav_->presentedViewController());
     written->cancelButtonTaped();
     written->alert()->tapButtonAtIndex(1); // 确定
     settle();
-    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     std::vector<std::string> values;
     for (const auto& e : events())
         values.push_back(e.attributes);

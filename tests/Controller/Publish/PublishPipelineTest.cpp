@@ -220,7 +220,7 @@ TEST_F(PipelineTest, PostsClockInsAndNewTopicsSendTheirOwnRequests)
           {"goods", ""},
           {"content", "不存在的打卡"},
           {"videoUrl", ""}},
-         {200, 404}},
+         {200, 1404}},
         {"new topic",
          [&] {
              return std::static_pointer_cast<XQUploadController>(XQFirPostsUploadController::initWithForumTitle(
@@ -228,7 +228,7 @@ TEST_F(PipelineTest, PostsClockInsAndNewTopicsSendTheirOwnRequests)
          },
          "/forum/add",
          {{"goods", ""}, {"content", "第一帖"}, {"title", "新话题测试"}},
-         {200, 404, 200}},
+         {200, 1404, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
