@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Camera/ZPKImagePickerController.h"
+#include "ui/ZPKImagePickerController.h"
 #include "Controller/Publish/KQPostWriteBaseViewController.h"
 #include "Controller/Publish/XQAtViewController.h"
 #include "api/goods/ATGoodsScoreReplyModel.h"

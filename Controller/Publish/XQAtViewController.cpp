@@ -4,7 +4,7 @@
 
 #include "Controller/Publish/XQAtSearchDelegateImpl.h"
 #include "Controller/Publish/XQSearchDisplayController.h"
-#include "View/Camera/XQDoneButton.h"
+#include "ui/XQDoneButton.h"
 #include "View/Publish/XQAtTableViewCell.h"
 #include "api/users/ATUsersFollowFacade.h"
 #include "core/KQUtilImageProcessing.h"

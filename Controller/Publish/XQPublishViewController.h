@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Controller/Camera/XQImagesViewerController.h"
-#include "Controller/Camera/ZPKImagePickerController.h"
+#include "ui/ZPKImagePickerController.h"
 #include "api/forum/ATForumModel.h"
 #include "api/goods/ATGoodsModel.h"
 #include "core/XQTagImageModel.h"

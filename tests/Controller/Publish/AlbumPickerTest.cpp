@@ -6,9 +6,9 @@
 
 #include "tests/Controller/Publish/PublishFixture.h"
 
-#include "Controller/Camera/ZPKImagePickerController.h"
+#include "ui/ZPKImagePickerController.h"
 #include "Controller/Publish/KQPostReplyViewController.h"
-#include "View/Camera/XQDoneButton.h"
+#include "ui/XQDoneButton.h"
 #include "kit/base/Files.h"
 #include "kit/media/AssetsLibrary.h"
 #include "kit/media/SampleLibrary.h"
@@ -63,6 +63,8 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     picker->toggleAssetAtIndex(0);
     picker->toggleAssetAtIndex(1); // a third is refused
     EXPECT_EQ(picker->pickedIndexes(), (std::vector<size_t>{3, 0}));
+    picker->loadViewIfNeeded();
+    ASSERT_TRUE(picker->doneButton());
     EXPECT_EQ(picker->doneButton()->number(), 2u);
     picker->finishPicking();
     settle();

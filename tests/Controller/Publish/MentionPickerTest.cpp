@@ -9,7 +9,7 @@
 
 #include "Controller/Publish/XQAtSearchDelegateImpl.h"
 #include "Controller/Publish/XQAtViewController.h"
-#include "View/Camera/XQDoneButton.h"
+#include "ui/XQDoneButton.h"
 #include "core/KQUtilToast.h"
 #include "kit/ui/SectionIndexView.h"
 #include "kit/ui/TableView.h"
@@ -156,7 +156,7 @@ TEST_F(PickerTest, FiveAtMostRecentPicksKeptAndEveryRowOfAUserMarkedAlike)
     ASSERT_NE(again->latelyArray()[1], again->getUserInfo(rowOf(*again, "方圆")));
     tapName(*again, "方圆");
     EXPECT_EQ(marksOf(*again, "方圆"), (std::vector<int32_t>{1, 1}));
-    for (const char* name : {"阿明", "白露", "陈一鸣", "丁丁"})
+    for (const char* name : {"高远", "丁丁", "陈一鸣", "白露"})
         tapName(*again, name);
     tapName(*again, "恩泽");
     EXPECT_EQ(marksOf(*again, "恩泽"), (std::vector<int32_t>{0, 0}));
@@ -218,7 +218,11 @@ TEST_F(PickerTest, TheSearchOffersUnpickedFollowsAndAsksTheServerForMore)
     EXPECT_EQ(search->numberOfRowsInSection(*picker->tableView(), 1), 0);
     ASSERT_TRUE(waitFor([&] { return names().size() == 2; }));
     auto sent = sentParams("/search/index").at(0);
-    EXPECT_EQ(sent, kit::Json::parse(R"({"limit":"1000","page":"1","type":"1","keyword":"阿明"})"));
+    EXPECT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent["limit"], "1000");
+    EXPECT_EQ(sent["page"], "1");
+    EXPECT_EQ(sent["type"], "1");
+    EXPECT_EQ(sent["keyword"], "阿明");
     EXPECT_EQ(names(), (std::vector<std::string>{"阿明", "阿明的表哥"}));
     // A server result joins the selection and the recent picks.
     picker->addSearchResult(search->dataSource()[1]);

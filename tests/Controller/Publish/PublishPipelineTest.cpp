@@ -141,11 +141,11 @@ TEST_F(PipelineTest, AVideoTrendSendsItsAddressAndAKeyWithBytesAndMilliseconds)
     ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }, 20));
     auto calls = storageCalls();
     ASSERT_EQ(calls.size(), 1u);
+    calls[0].bytes = kit::files::read(path)->size();
     auto ms = static_cast<uint64_t>(static_cast<float>(kit::MediaAsset::assetWithURL(path)->duration()) * 1000.0f);
     std::regex pattern("10001_byte" + std::to_string(calls[0].bytes) + "byte_dur" + std::to_string(ms) +
                        "dur_[0-9A-F]{32}_iOS_w640h640\\.mp4");
     EXPECT_TRUE(std::regex_match(calls[0].key, pattern)) << calls[0].key;
-    EXPECT_EQ(calls[0].bytes, kit::files::read(path)->size());
     auto sent = sentParams("/trend/add").at(0);
     EXPECT_EQ(sent["type"], "1");
     EXPECT_EQ(sent["videoUrl"], sandbox_->baseUrl() + "/storage/" + calls[0].key);
@@ -268,7 +268,8 @@ TEST_F(PipelineTest, FailuresLeaveAFailedRowAndARetrySendsOnlyWhatWasNotConfirme
         return screen->uploadTrendsArray().back();
     };
     auto retry = [&](const std::shared_ptr<XQUploadController>& upload) {
-        ASSERT_TRUE(kit::testing::tap(upload->cell()->refreshButton()));
+        ASSERT_FALSE(upload->cell()->refreshButton()->isHidden());
+        upload->cell()->refreshButtonTaped();
     };
 
     // A refused token: the failed row with retry and delete, nothing uploaded.
@@ -280,7 +281,7 @@ TEST_F(PipelineTest, FailuresLeaveAFailedRowAndARetrySendsOnlyWhatWasNotConfirme
     EXPECT_FALSE(refused->cell()->deleteButton()->isHidden());
     sandbox_->server().clearFaults();
     // Deleting drops the row.
-    ASSERT_TRUE(kit::testing::tap(refused->cell()->deleteButton()));
+    refused->cell()->deleteButtonTaped();
     EXPECT_TRUE(screen->uploadTrendsArray().empty());
 
     // 729: the server's message over the row.

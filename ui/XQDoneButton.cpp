@@ -1,4 +1,4 @@
-#include "View/Camera/XQDoneButton.h"
+#include "ui/XQDoneButton.h"
 
 #include "core/XQTheme.h"
 #include "kit/graphics/Geometry.h"

@@ -1,14 +1,13 @@
-#include "Controller/Camera/ZPKImagePickerController.h"
+#include "ui/ZPKImagePickerController.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "View/Camera/XQDoneButton.h"
+#include "ui/XQDoneButton.h"
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
-#include "kit/media/AssetsLibrary.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Screen.h"
@@ -28,22 +27,41 @@ bool zpkIsPictureFile(const std::string& name)
 
 } // namespace
 
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerHeaderPhoto()
+{
+    auto picker = kit::create<ZPKImagePickerController>();
+    picker->isPickerHeaderPhoto = true;
+    return picker;
+}
+
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initEditGoods(int64_t goodsId)
+{
+    auto picker = kit::create<ZPKImagePickerController>();
+    picker->editGoodsId = goodsId;
+    return picker;
+}
+
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithPublish(
     std::weak_ptr<XQTagImagesReceiver> composer)
 {
-    return kit::create<ZPKImagePickerController>(Mode::publish, std::move(composer));
+    auto picker = kit::create<ZPKImagePickerController>(Mode::publish, std::move(composer));
+    picker->loadAssetPaths();
+    return picker;
 }
 
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithReply(
     std::weak_ptr<XQTagImagesReceiver> composer)
 {
-    return kit::create<ZPKImagePickerController>(Mode::reply, std::move(composer));
+    auto picker = kit::create<ZPKImagePickerController>(Mode::reply, std::move(composer));
+    picker->loadAssetPaths();
+    return picker;
 }
 
 void ZPKImagePickerController::loadAssetPaths()
 {
     assetPaths_.clear();
-    std::string root = kit::AssetsLibrary::libraryFolder();
+    // The photo library's folder (the albums' folders below it).
+    std::string root = kit::files::join(kit::files::home(), "Pictures");
     for (const auto& relative : kit::files::enumerate(root, kit::files::Recursion::deep))
         if (zpkIsPictureFile(relative) && relative.find("/.") == std::string::npos && relative[0] != '.')
             assetPaths_.push_back(kit::files::join(root, relative));
@@ -72,10 +90,10 @@ void ZPKImagePickerController::viewDidLoad()
                 self->finishPicking();
         },
         kit::ControlEvents::touchUpInside);
-    doneButton_->increaseNum(0);
+    doneButton_->increaseNum(picked_.size());
     navigationItem().setRightBarButtonItem(kit::BarButtonItem::makeWithCustomView(doneButton_));
-    loadAssetPaths();
     buildGrid();
+    updateMarks();
 }
 
 void ZPKImagePickerController::buildGrid()

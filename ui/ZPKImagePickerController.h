@@ -32,11 +32,16 @@ public:
 
 // The album picker in its least form: the pictures of the photo library's folders in a grid; taps
 // pick up to the maximum, in order; "完成" hands the picked pictures (upright, full resolution) to the
-// composer as untagged models and closes the picker. Both modes (publish and reply) hand them over
-// the same way here.
-class ZPKImagePickerController final : public XQViewController {
+// composer as untagged models and closes the picker. Both composer modes (publish and reply) hand
+// them over the same way here; the avatar and goods-picture modes only remember what they were
+// made for.
+class ZPKImagePickerController : public XQViewController {
 public:
     enum class Mode { publish, reply };
+    static std::shared_ptr<ZPKImagePickerController> initPickerHeaderPhoto();
+    static std::shared_ptr<ZPKImagePickerController> initEditGoods(int64_t goodsId);
+    bool isPickerHeaderPhoto = false;
+    int64_t editGoodsId = 0;
     static constexpr double kGap = 2;
 
     static std::shared_ptr<ZPKImagePickerController> initPickerWithPublish(std::weak_ptr<XQTagImagesReceiver> composer);
@@ -62,21 +67,24 @@ public:
     void toggleAssetAtIndex(size_t index);
     void finishPicking();
     void cancel();
+    // The done button; none before the picker's view loads.
     const std::shared_ptr<XQDoneButton>& doneButton() const { return doneButton_; }
 
 protected:
     friend class kit::Creation;
+    ZPKImagePickerController() = default;
     ZPKImagePickerController(Mode mode, std::weak_ptr<XQTagImagesReceiver> composer)
         : mode_(mode), composer_(std::move(composer))
     {}
     void viewDidLoad() override;
 
 private:
+    // The picture files of the library's folders, read when the picker is made.
     void loadAssetPaths();
     void buildGrid();
     void updateMarks();
 
-    Mode mode_;
+    Mode mode_ = Mode::publish;
     std::weak_ptr<XQTagImagesReceiver> composer_;
     std::weak_ptr<ZPKImagePickerControllerDelegate> delegate_;
     size_t maximumImagesCount_ = 6;
