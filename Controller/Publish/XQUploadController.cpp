@@ -265,9 +265,9 @@ void XQUploadController::publishToServerWithImagesJson(const std::string& images
                                                 owner->removePublishController(me, *me->published_, onlyInsert);
                                         });
                                         if (KQUtil::isFirstLoadForKey(std::string("kUploadTrendsFirstSuccess"))) {
-                                            auto alert = kit::AlertView::makeWithTitle(
+                                            self->alert_ = kit::AlertView::makeWithTitle(
                                                 "发布成功", "可以自由删除自己动态下的评论了", {}, "确定");
-                                            alert->show();
+                                            self->alert_->show();
                                         }
                                     });
 }

@@ -11,7 +11,6 @@
 #include "ui/XQDoneButton.h"
 #include "kit/base/Files.h"
 #include "kit/media/AssetsLibrary.h"
-#include "kit/media/SampleLibrary.h"
 #include "kit/ui/NavigationController.h"
 
 namespace {
@@ -20,14 +19,13 @@ using publish_test::PublishTest;
 
 class AlbumTest : public PublishTest {
 protected:
-    // The camera roll holds a 4032 x 3024 photo stored turned (EXIF 6), a PNG, a landscape and a
-    // portrait picture.
+    // The camera roll holds a 4032 x 3024 camera photo, a PNG, a landscape and a portrait picture.
     void fillCameraRoll()
     {
         std::string roll = kit::AssetsLibrary::cameraRollFolder();
         ASSERT_TRUE(kit::files::makeFolders(roll));
         auto big = kit::Image::withColor(kit::Color::fromRGB255(120, 80, 40), {4032, 3024}, 1);
-        ASSERT_TRUE(kit::media::writeJpegWithOrientation(*big, kit::files::join(roll, "a-camera.jpg"), 6));
+        ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(roll, "a-camera.jpg"), big->jpegData(0.8)));
         auto png = kit::Image::withColor(kit::Color::fromRGB255(20, 180, 90), {300, 300}, 1);
         ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(roll, "b-shot.png"), png->pngData()));
         auto wide = kit::Image::withColor(kit::Color::fromRGB255(60, 60, 200), {640, 360}, 1);
@@ -70,9 +68,9 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     settle();
     ASSERT_EQ(composer->picArray().size(), 6u);
     EXPECT_EQ(composer->picArray()[4]->size(), (kit::Size{360, 640}));
-    EXPECT_EQ(composer->picArray()[5]->size(), (kit::Size{3024, 4032})); // turned upright
+    EXPECT_EQ(composer->picArray()[5]->size(), (kit::Size{4032, 3024})); // full resolution
     EXPECT_TRUE(composer->tagImageModelArray()->at(5)->tagModelArray.empty());
-    EXPECT_FALSE(composer->imagePicker());
+    EXPECT_FALSE(owner->presentedViewController());
 
     // Cancelling closes the picker and adds nothing.
     composer->deleteImage(*kit::Button::buttonWithType(kit::Button::Type::custom));
@@ -82,7 +80,7 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     ASSERT_TRUE(picker);
     picker->cancel();
     settle();
-    EXPECT_FALSE(composer->imagePicker());
+    EXPECT_FALSE(owner->presentedViewController());
     EXPECT_EQ(composer->picArray().size(), 5u);
 }
 

@@ -18,6 +18,7 @@
 #include "api/forum/ATForumAddFacade.h"
 #include "api/trend/ATTrendAddFacade.h"
 #include "core/KQUtilToast.h"
+#include "core/XQDefaultModel.h"
 #include "kit/media/MediaAsset.h"
 #include "kit/media/SampleVideo.h"
 #include "kit/testing/Finder.h"
@@ -114,7 +115,8 @@ TEST_F(PipelineTest, ATrendFromAnEntryUploadsInOrderPublishesAndLeavesItsRowOnTi
     advance(0.1);
     EXPECT_EQ(cell->state(), XQPublishCell::share);
     EXPECT_EQ(cell->titleLabel()->text(), "一键投Kiv");
-    EXPECT_FALSE(cell->shareButton()->isHidden());
+    // The share icons show unless the configuration's review flag is set.
+    EXPECT_EQ(cell->shareButton()->isHidden(), XQDefaultModel::sharedInstance().appStoreVerify() != 0);
     EXPECT_EQ(screen->followListController()->rowAt(0)->trends.content, "三张图一个投票");
     advance(9.9);
     EXPECT_EQ(screen->uploadTrendsArray().size(), 1u);
