@@ -116,7 +116,8 @@ TEST_F(ScreensTest, TheCommentComposerCollapsedEditingAndWithPicturesAndMentions
         // Editing: the input bar above the keyboard.
         composer->replyBecomeFirstResponseder();
         composer->inputTextView()->setText("这双鞋的配色太好看了，求链接");
-        composer->updateHeight();
+        composer->textViewDidChange(*composer->inputTextView()); // as typing does
+        EXPECT_FALSE(composer->placeHolderLabel()->superview());
         shot("composer-editing", w.width);
         EXPECT_GT(composer->inputBarBottom(), 200);
         // Pictures and mentions.
