@@ -243,6 +243,7 @@ void XQAtViewController::searchBarCancelButtonClicked(kit::SearchBar&)
 
 void XQAtViewController::willShowSearchResultsTableView(kit::SearchDisplayController&, kit::TableView& tableView)
 {
+    tableView.setBackgroundColor(kit::Color::whiteColor());
     tableView.setContentInset({108, 0, 0, 0});
     tableView.setScrollIndicatorInsets({108, 0, 0, 0});
 }
