@@ -120,6 +120,11 @@ void XQAtViewController::viewDidLoad()
 void XQAtViewController::viewDidLayoutSubviews()
 {
     XQTableViewController::viewDidLayoutSubviews();
+    placeSectionIndex();
+}
+
+void XQAtViewController::placeSectionIndex()
+{
     if (!sectionIndexView_)
         return;
     kit::Rect b = view()->bounds();
@@ -136,6 +141,7 @@ void XQAtViewController::viewWillAppear(bool animated)
     lastSelectedArray_ = selectedArray_;
     doneButton()->increaseNum(selectedArray_.size());
     tableView()->reloadData();
+    placeSectionIndex();
     if (auto nav = navigationController()) {
         translucent_ = nav->navigationBar()->isTranslucent();
         nav->navigationBar()->setTranslucent(true);

@@ -108,6 +108,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void placeSectionIndex();
     void sortUsers(const std::vector<XQAtEntry>& users);
     void latelyUpdate(const XQAtEntry& entry);
     bool latelyContain(const XQAtEntry& entry) const;
