@@ -2,6 +2,7 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
@@ -22,6 +23,11 @@ void registerFeatures()
     XQTrendsDetailViewController::registerScreens();
     XQTrendsTopicDetailViewController::registerScreens();
     XQTagImageListViewController::registerScreens();
+    // The older composers hand a trend to the trends home of the running application.
+    XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
+        auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
+        return delegate ? delegate->trendsController() : nullptr;
+    });
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.
     KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },

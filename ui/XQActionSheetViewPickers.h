@@ -5,23 +5,10 @@
 #include <optional>
 
 #include "ui/XQViewController.h"
+#include "ui/ZPKImagePickerController.h"
 
-// The album picker and the camera screen as far as the action sheet opens them: each remembers
-// the mode it was made in and shows a blank screen. The camera and photo folders of the real
-// screens replace these.
-
-// The multi-photo album picker: avatar mode or goods-picture mode for one goods item.
-class ZPKImagePickerController : public XQViewController {
-public:
-    static std::shared_ptr<ZPKImagePickerController> initPickerHeaderPhoto();
-    static std::shared_ptr<ZPKImagePickerController> initEditGoods(int64_t goodsId);
-
-    bool isPickerHeaderPhoto = false;
-    int64_t editGoodsId = 0;
-
-protected:
-    friend class kit::Creation;
-};
+// The camera screen as far as the action sheet opens it: it remembers the mode it was made in and
+// shows a blank screen. The album picker is ui/ZPKImagePickerController.h.
 
 // The camera screen: type 1 takes an avatar, type 3 a goods picture for `goodsId`.
 class XQTakePhotoViewController : public XQViewController {

@@ -1,41 +1,40 @@
 #include "Controller/Publish/XQUploadController.h"
 
+#include "Controller/Publish/XQSequentialUploader.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/AppSettings.h"
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "api/trend/ATTrendAddFacade.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilFiles.h"
+#include "core/KQUtilPictures.h"
 #include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
-#include "kit/base/Json.h"
 #include "kit/graphics/Image.h"
+#include "kit/media/MediaAsset.h"
 #include "kit/net/UploadManager.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 namespace {
 
-// The storage key of a picture: "<unique id>_byte<bytes>byte_<ms>_iOS_w<w>h<h>.png".
-std::string pictureKey(size_t bytes, int width, int height)
-{
-    return KQUtil::genUniqueId() + "_byte" + std::to_string(bytes) + "byte_" + KQUtil::getTimeSince1970() + "_iOS_w" +
-           std::to_string(width) + "h" + std::to_string(height) + ".png";
-}
-
-std::string videoKey(size_t bytes)
-{
-    return KQUtil::genUniqueId() + "_byte" + std::to_string(bytes) + "byte_dur0dur_" + KQUtil::getTimeSince1970() +
-           "_iOS_w0h0.mp4";
-}
+constexpr double kUploadJpegQuality = 0.5;
 
 // The uploader's address: the application's setting unless something set one already.
-void ensureUploadHost()
+void ensurePublishUploadHost()
 {
     auto& uploader = kit::net::UploadManager::shared();
     if (uploader.uploadHost().empty())
         uploader.setUploadHost(AppSettings::shared().value("uploadHost"));
+}
+
+std::string publishMemberId()
+{
+    auto user = KQUserManager::sharedInstance().loginUser();
+    return user ? user->userId : std::string();
 }
 
 } // namespace
@@ -46,18 +45,36 @@ XQPublishSession& XQPublishSession::sharedInstance()
     return session;
 }
 
+XQUploadController::~XQUploadController()
+{
+    if (uploader_)
+        uploader_->cancel();
+}
+
+std::string XQUploadController::genImageFileNameWithImage(const kit::Image& image, uint64_t imageDataSize)
+{
+    kit::Size size = image.size();
+    auto width = static_cast<int>(size.width * image.scale());
+    auto height = static_cast<int>(size.height * image.scale());
+    return publishMemberId() + "_byte" + std::to_string(imageDataSize) + "byte_" + KQUtil::genUniqueId() + "_iOS_w" +
+           std::to_string(width) + "h" + std::to_string(height) + ".png";
+}
+
+std::string XQUploadController::genVideoFileName(uint64_t bytes, uint64_t duration)
+{
+    return publishMemberId() + "_byte" + std::to_string(bytes) + "byte_dur" + std::to_string(duration) + "dur_" +
+           KQUtil::genUniqueId() + "_iOS_w640h640.mp4";
+}
+
 std::shared_ptr<XQUploadController> XQUploadController::initWithTagImages(
     std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string voteTitles, std::string content,
     std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray,
     std::weak_ptr<XQUploadControllerOwner> owner)
 {
     auto controller = std::shared_ptr<XQUploadController>(new XQUploadController());
-    controller->tagImages_ = std::move(tagImages);
-    controller->voteTitles_ = std::move(voteTitles);
-    controller->content_ = std::move(content);
-    controller->atUsers_ = std::move(atUsers);
-    controller->goodsArray_ = std::move(goodsArray);
+    controller->voteJsonStr_ = std::move(voteTitles);
     controller->owner_ = std::move(owner);
+    controller->prepare(std::move(tagImages), std::move(content), std::move(atUsers), std::move(goodsArray));
     controller->publish();
     return controller;
 }
@@ -68,187 +85,221 @@ std::shared_ptr<XQUploadController> XQUploadController::initWithVideoUrl(std::st
                                                                          std::weak_ptr<XQUploadControllerOwner> owner)
 {
     auto controller = std::shared_ptr<XQUploadController>(new XQUploadController());
-    controller->videoPath_ = std::move(videoPath);
-    controller->content_ = std::move(content);
-    controller->atUsers_ = std::move(atUsers);
-    controller->goodsArray_ = std::move(goodsArray);
+    controller->videoMode_ = true;
+    controller->videoFileUrl_ = std::move(videoPath);
     controller->owner_ = std::move(owner);
+    controller->prepare({}, std::move(content), std::move(atUsers), std::move(goodsArray));
     controller->publish();
     return controller;
+}
+
+void XQUploadController::prepare(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string content,
+                                 std::vector<std::string> atUsers, std::vector<ATGoodsModel> goodsArray, Entry entry)
+{
+    tagImageArray_ = std::move(tagImages);
+    std::erase(tagImageArray_, nullptr);
+    content_ = std::move(content);
+    userIdArray_ = std::move(atUsers);
+    goodsArray_ = std::move(goodsArray);
+    // The entry belongs to this publish alone: a second publish started meanwhile sends its own.
+    if (entry == Entry::take) {
+        auto& session = XQPublishSession::sharedInstance();
+        entryId_ = session.sessionId();
+        session.setSessionId(0);
+    }
+
+    uploader_ = XQSequentialUploader::create();
+    if (videoMode_) {
+        auto durationMs = std::make_shared<uint64_t>(0);
+        std::string path = videoFileUrl_;
+        uploader_->addFile(
+            [path, durationMs] {
+                std::string data = kit::files::read(path).value_or(std::string());
+                if (!data.empty()) {
+                    auto seconds = static_cast<float>(kit::MediaAsset::assetWithURL(path)->duration());
+                    *durationMs = static_cast<uint64_t>(seconds * 1000.0f);
+                }
+                return data;
+            },
+            [durationMs](const std::string& data) { return genVideoFileName(data.size(), *durationMs); });
+        return;
+    }
+    for (const auto& model : tagImageArray_) {
+        std::shared_ptr<kit::Image> image = model->image;
+        uploader_->addFile([image] { return image ? image->jpegData(kUploadJpegQuality) : std::string(); },
+                           [image](const std::string& data) {
+                               return image ? genImageFileNameWithImage(*image, data.size()) : std::string();
+                           });
+    }
+}
+
+std::vector<std::string> XQUploadController::fileKeys() const
+{
+    std::vector<std::string> keys;
+    for (size_t i = 0; uploader_ && i < uploader_->count(); ++i)
+        keys.push_back(uploader_->keyAt(i));
+    return keys;
 }
 
 std::shared_ptr<XQPublishCell> XQUploadController::cell()
 {
     if (!cell_) {
-        cell_ = XQPublishCell::create(kit::Screen::mainScreen().bounds().size.width);
+        cell_ = XQPublishCell::initWithTagImage(tagImageArray_);
         cell_->setUploadController(std::weak_ptr<void>(shared_from_this()));
-        if (!tagImages_.empty() && tagImages_.front())
-            cell_->setCover(tagImages_.front()->image);
     }
     return cell_;
 }
 
-void XQUploadController::fail(const std::string& message)
+void XQUploadController::failWith(const std::string& message)
 {
-    cell()->showFailed(message);
+    cell()->setErrorMsg(message);
+    cell()->setState(XQPublishCell::failed);
+    pipelineFailed();
 }
 
 void XQUploadController::publish()
 {
     const uint64_t run = ++run_;
+    uploader_->cancel();
     published_.reset();
-    cell()->showSending();
-    ensureUploadHost();
+    cell()->setErrorMsg("");
+    cell()->setState(XQPublishCell::sending);
+    ensurePublishUploadHost();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
     ATClientQiNiuTokenFacade().qiNiuTokenCompletion([weak, run](std::shared_ptr<ATClientQiNiuTokenResult> result,
-                                                                std::optional<kit::Error> error,
+                                                                std::optional<kit::Error>,
                                                                 std::shared_ptr<const kit::Json>) {
         auto self = weak.lock();
-        if (!self || run != self->run_)
+        if (!self || !self->isCurrentRun(run))
             return;
         if (!result) {
-            self->fail(error ? error->description : std::string());
+            self->tokenAnswered(run, 0, "", nullptr);
             return;
         }
-        if (result->status != 200) {
-            self->fail(result->msg);
-            return;
-        }
-        self->uploadNext(result->data.qiNiuToken, result->data.domain, 0);
+        self->tokenAnswered(run, result->status, result->msg, &result->data);
     });
 }
 
-void XQUploadController::uploadNext(const std::string& token, const std::string& domain, size_t index)
+void XQUploadController::tokenAnswered(uint64_t run, int32_t status, const std::string& msg, const ATQiNiuModel* token)
 {
-    const uint64_t run = run_;
-    std::string data;
-    std::string key;
-    if (!videoPath_.empty()) {
-        if (!videoUrl_.empty() || index > 0) {
-            sendAdd();
-            return;
-        }
-        data = kit::files::read(videoPath_).value_or(std::string());
-        if (data.empty()) {
-            fail("视频文件读取失败");
-            return;
-        }
-        key = videoKey(data.size());
-    } else {
-        if (index >= tagImages_.size()) {
-            sendAdd();
-            return;
-        }
-        auto& picture = tagImages_[index];
-        if (picture->imageUrl) {
-            uploadNext(token, domain, index + 1);
-            return;
-        }
-        data = picture->image ? picture->image->jpegData(0.8) : std::string();
-        if (data.empty()) {
-            fail("图片读取失败");
-            return;
-        }
-        kit::Size size = picture->image->size();
-        double scale = picture->image->scale();
-        key = pictureKey(data.size(), static_cast<int>(size.width * scale), static_cast<int>(size.height * scale));
+    if (status != 200 || !token) {
+        cell()->setState(XQPublishCell::failed);
+        if (status == kStatusTokenRefused)
+            KQUtil::showText(msg, cell());
+        pipelineFailed();
+        return;
     }
     std::weak_ptr<XQUploadController> weak = weak_from_this();
-    kit::net::UploadManager::shared().putData(
-        data, key, token,
-        [weak, run, token, domain, index](const kit::net::UploadResponseInfo& info, const std::string& key,
-                                          const std::optional<kit::Json>&) {
+    std::string domain = token->domain;
+    uploader_->upload(
+        token->qiNiuToken,
+        [weak](double fraction) {
+            if (auto self = weak.lock())
+                self->cell()->setProgress(fraction);
+        },
+        [weak, run, domain](const std::optional<XQSequentialUploader::Failure>& failure) {
             auto self = weak.lock();
-            if (!self || run != self->run_)
+            if (!self || !self->isCurrentRun(run))
                 return;
-            if (!info.isOK()) {
-                self->fail(info.error ? info.error->description : std::string());
-                return;
-            }
-            std::string url = domain + "/" + key;
-            if (!self->videoPath_.empty())
-                self->videoUrl_ = url;
-            else
-                self->tagImages_[index]->imageUrl = url;
-            self->uploadNext(token, domain, index + 1);
+            std::string error;
+            if (failure)
+                error = failure->info.error ? failure->info.error->description : std::string();
+            self->uploadsFinished(run, domain, !failure, error);
         });
 }
 
-void XQUploadController::sendAdd()
+void XQUploadController::uploadsFinished(uint64_t run, const std::string& domain, bool ok, const std::string& error)
 {
-    const uint64_t run = run_;
-    kit::Json pictures = kit::Json::array();
-    for (const auto& picture : tagImages_) {
-        kit::Json tags = kit::Json::array();
-        for (const auto& tag : picture->tagModelArray)
-            tags.push_back({{"tagName", tag.tagName}, {"x", tag.x}, {"y", tag.y}, {"direction", tag.direction}});
-        pictures.push_back({{"url", picture->imageUrl.value_or("")}, {"tagList", std::move(tags)}});
+    (void)run;
+    if (!ok) {
+        failWith(error);
+        return;
     }
-    kit::Json goods = kit::Json::array();
-    for (const auto& item : goodsArray_)
-        goods.push_back({{"goodsTitle", item.title}, {"brandName", item.brandName}, {"userPrice", item.userPrice}});
-    bool video = !videoPath_.empty();
+    std::string videoUrl;
+    std::string imagesJson;
+    if (videoMode_) {
+        videoFileName_ = uploader_->keyAt(0);
+        videoUrl = domain + "/" + videoFileName_;
+    } else {
+        for (size_t i = 0; i < tagImageArray_.size(); ++i)
+            tagImageArray_[i]->imageUrl = domain + "/" + uploader_->keyAt(i);
+        if (!tagImageArray_.empty())
+            imagesJson = KQUtil::transitionImageModelJSON(tagImageArray_);
+    }
+    std::string goodsJson = goodsArray_.empty() ? std::string() : KQUtil::transitionGoodsModelJSON(goodsArray_);
+    publishToServerWithImagesJson(imagesJson, videoUrl, content_, goodsJson, userIdArray_);
+}
+
+void XQUploadController::publishRefused(const std::string& message)
+{
+    KQUtil::showText(message, kit::Window::keyWindow());
+    cell()->setState(XQPublishCell::failed);
+}
+
+void XQUploadController::publishToServerWithImagesJson(const std::string& imagesJson, const std::string& videoUrl,
+                                                       const std::string& content, const std::string& goodsJson,
+                                                       const std::vector<std::string>& atUsers)
+{
+    const uint64_t run = currentRun();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
-    ATTrendAddFacade().addclockInId(0, static_cast<int32_t>(XQPublishSession::sharedInstance().sessionId),
-                                    video ? 1 : 0,
-                                    voteTitles_.empty() ? std::nullopt : std::optional<std::string>(voteTitles_),
-                                    goodsArray_.empty() ? std::nullopt : std::optional<std::string>(goods.dump()),
-                                    video ? std::nullopt : std::optional<std::string>(pictures.dump()), content_,
-                                    video ? std::optional<std::string>(videoUrl_) : std::nullopt, atUsers_,
-                                    [weak, run](std::shared_ptr<ATTrendAddResult> result,
-                                                std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
-                                        XQPublishSession::sharedInstance().sessionId = 0;
+    ATTrendAddFacade().addclockInId(0, entryId_, videoMode_ ? 1 : 0, voteJsonStr_, goodsJson,
+                                    videoMode_ ? std::nullopt : std::optional<std::string>(imagesJson), content,
+                                    videoMode_ ? std::optional<std::string>(videoUrl) : std::nullopt, atUsers,
+                                    [weak, run](std::shared_ptr<ATTrendAddResult> result, std::optional<kit::Error>,
+                                                std::shared_ptr<const kit::Json>) {
                                         auto self = weak.lock();
-                                        if (!self || run != self->run_)
+                                        if (!self || !self->isCurrentRun(run))
                                             return;
-                                        if (!result) {
-                                            self->fail(error ? error->description : std::string());
-                                            return;
-                                        }
-                                        if (result->status != 200) {
-                                            self->fail(result->msg);
+                                        if (!result || result->status != 200) {
+                                            self->publishRefused(result ? result->msg : std::string());
                                             return;
                                         }
-                                        self->succeeded(result->data);
+                                        self->newTrendsId_ = result->data.trendId;
+                                        self->published_ = result->data;
+                                        std::weak_ptr<XQUploadController> again = self;
+                                        self->runSuccessSteps([again](bool onlyInsert) {
+                                            auto me = again.lock();
+                                            if (!me || !me->published_)
+                                                return;
+                                            if (auto owner = me->owner_.lock())
+                                                owner->removePublishController(me, *me->published_, onlyInsert);
+                                        });
+                                        if (KQUtil::isFirstLoadForKey(std::string("kUploadTrendsFirstSuccess"))) {
+                                            self->alert_ = kit::AlertView::makeWithTitle(
+                                                "发布成功", "可以自由删除自己动态下的评论了", {}, "确定");
+                                            self->alert_->show();
+                                        }
                                     });
 }
 
-void XQUploadController::succeeded(const ATTrendModel& trend)
+void XQUploadController::runSuccessSteps(std::function<void(bool onlyInsert)> hand)
 {
-    published_ = trend;
-    cell()->showSent();
-    if (KQUtil::isFirstLoadForKey(std::string("XQUploadControllerFirstPublish"))) {
-        auto alert = kit::AlertView::makeWithTitle("发布成功", "可以自由删除自己动态下的评论了", {}, "确定");
-        alert->show();
-    }
+    cell()->setState(XQPublishCell::sent);
     std::weak_ptr<XQUploadController> weak = weak_from_this();
-    const uint64_t run = run_;
-    kit::dispatch::after(kInsertDelay, [weak, run] {
+    const uint64_t run = currentRun();
+    kit::dispatch::after(kInsertDelay, [weak, run, hand] {
         auto self = weak.lock();
-        if (!self || run != self->run_ || !self->published_)
+        if (!self || !self->isCurrentRun(run))
             return;
-        self->cell()->showShare();
-        if (auto owner = self->owner_.lock())
-            owner->removePublishController(self, *self->published_, true);
-        kit::dispatch::after(kRemoveDelay, [weak, run] {
+        self->cell()->setState(XQPublishCell::share);
+        hand(true);
+        kit::dispatch::after(kRemoveDelay, [weak, run, hand] {
             auto self = weak.lock();
-            if (!self || run != self->run_ || !self->published_)
-                return;
-            if (auto owner = self->owner_.lock())
-                owner->removePublishController(self, *self->published_, false);
+            if (self && self->isCurrentRun(run))
+                hand(false);
         });
     });
 }
 
 void XQUploadController::shareThrendsToTarget(int64_t target)
 {
-    if (!published_)
-        return;
     auto share = XQShareViewController::sharedInstance();
-    auto cover = !tagImages_.empty() && tagImages_.front() ? tagImages_.front()->image : nullptr;
-    if (!videoPath_.empty())
-        share->shareVideoWithTarget(static_cast<XQShareTarget>(target), std::to_string(published_->trendId),
-                                    published_->content, cover);
-    else
-        share->shareTrendsWithTarget(static_cast<XQShareTarget>(target), *published_, cover);
+    if (videoMode_) {
+        share->shareVideoWithTarget(static_cast<XQShareTarget>(target), std::to_string(newTrendsId_), content_,
+                                    nullptr);
+        return;
+    }
+    if (newTrendsId_ == 0 || tagImageArray_.empty() || !published_)
+        return;
+    share->shareTrendsWithTarget(static_cast<XQShareTarget>(target), *published_, tagImageArray_.front()->image);
 }

@@ -129,7 +129,7 @@ std::shared_ptr<XQFavUsersCell> XQTrendsDetailViewController::favUsersCell()
 std::shared_ptr<KQPostReplyViewController> XQTrendsDetailViewController::replyController()
 {
     if (!replyController_) {
-        replyController_ = KQPostReplyViewController::initWithThrendsId(trendsId_);
+        replyController_ = KQPostReplyViewController::initWithThrendsId(static_cast<int32_t>(trendsId_));
         replyController_->setPlaceholderString("优质评论将会置顶展示");
         replyController_->setDelegate(std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this()));
         replyController_->setTopViewController(weak_from_this());
@@ -226,6 +226,7 @@ void XQTrendsDetailViewController::fillHeader()
 void XQTrendsDetailViewController::viewWillAppear(bool animated)
 {
     XQTableViewController::viewWillAppear(animated);
+    replyController()->ownerWillAppear();
     if (isGuest_) {
         if (auto nav = navigationController())
             nav->setNavigationBarHidden(false, animated);
@@ -237,7 +238,6 @@ void XQTrendsDetailViewController::viewDidAppear(bool animated)
     XQTableViewController::viewDidAppear(animated);
     if (!showKeyboard_)
         return;
-    replyController()->setTextViewFirstResponsed(true);
     replyController()->showKeyboard();
     showKeyboard_ = false;
 }
@@ -245,6 +245,8 @@ void XQTrendsDetailViewController::viewDidAppear(bool animated)
 void XQTrendsDetailViewController::viewWillDisappear(bool animated)
 {
     XQTableViewController::viewWillDisappear(animated);
+    if (replyController_)
+        replyController_->ownerWillDisappear();
 }
 
 // --- Loading ------------------------------------------------------------------------------------------

@@ -26,6 +26,12 @@ UploadManager::UploadManager(Configuration configuration)
       session_(HttpSession::create(SessionConfiguration{.timeoutInterval = configuration_.timeoutInterval}))
 {}
 
+void UploadManager::setTimeoutInterval(double seconds)
+{
+    configuration_.timeoutInterval = seconds;
+    session_->setTimeoutInterval(seconds);
+}
+
 UploadManager& UploadManager::shared()
 {
     static UploadManager manager(Configuration{});

@@ -52,6 +52,9 @@ public:
     static UploadManager& shared();
     void setUploadHost(std::string url) { configuration_.uploadHost = std::move(url); }
     const std::string& uploadHost() const { return configuration_.uploadHost; }
+    // Seconds without progress before an upload fails with the timeout error (-1001).
+    void setTimeoutInterval(double seconds);
+    double timeoutInterval() const { return configuration_.timeoutInterval; }
 
     void putData(const std::string& data, const std::string& key, const std::string& token, Completion completion,
                  const UploadOption& option = {});

@@ -10,12 +10,18 @@ std::shared_ptr<SearchDisplayController> SearchDisplayController::makeWithSearch
     const std::shared_ptr<SearchBar>& searchBar, const std::shared_ptr<ViewController>& contentsController)
 {
     auto controller = std::make_shared<SearchDisplayController>();
-    controller->searchBar_ = searchBar;
-    controller->contents_ = contentsController;
-    controller->results_ = TableView::create({});
-    if (searchBar)
-        searchBar->setDelegate(controller);
+    controller->configure(searchBar, contentsController);
     return controller;
+}
+
+void SearchDisplayController::configure(const std::shared_ptr<SearchBar>& searchBar,
+                                        const std::shared_ptr<ViewController>& contentsController)
+{
+    searchBar_ = searchBar;
+    contents_ = contentsController;
+    results_ = TableView::create({});
+    if (searchBar)
+        searchBar->setDelegate(shared_from_this());
 }
 
 void SearchDisplayController::setSearchResultsDataSource(std::weak_ptr<TableViewDataSource> dataSource)
@@ -63,8 +69,11 @@ void SearchDisplayController::showResults(bool show)
     Rect b = view->bounds();
     double top = bar.origin.y + bar.size.height;
     results_->setFrame({0, top, b.size.width, std::max(0.0, b.size.height - top)});
-    if (results_->superview() != view)
-        view->addSubview(results_);
+    if (results_->superview() == view)
+        return;
+    if (auto d = delegate_.lock())
+        d->willShowSearchResultsTableView(*this, *results_);
+    view->addSubview(results_);
 }
 
 void SearchDisplayController::searchBarTextDidBeginEditing(SearchBar& bar)

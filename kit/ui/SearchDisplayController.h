@@ -18,6 +18,12 @@ public:
     virtual ~SearchDisplayDelegate() = default;
     virtual void searchDisplayControllerWillBeginSearch(SearchDisplayController& controller) { (void)controller; }
     virtual void searchDisplayControllerDidEndSearch(SearchDisplayController& controller) { (void)controller; }
+    // The results table is about to be laid over the contents (insets and looks go here).
+    virtual void willShowSearchResultsTableView(SearchDisplayController& controller, TableView& tableView)
+    {
+        (void)controller;
+        (void)tableView;
+    }
     // Whether the results table reloads for the new search text.
     virtual bool shouldReloadTableForSearchString(SearchDisplayController& controller, const std::string& searchString)
     {
@@ -30,9 +36,9 @@ public:
 // The minimal search display: it watches its search bar; editing makes it active (with the bar's
 // cancel button), and while the bar holds text a results table covers the contents controller's
 // view. The cancel button ends the search, empties the bar and takes the table away. Its owner
-// keeps it and stays the search bar's delegate through it (bar events are passed on).
-class SearchDisplayController final : public SearchBarDelegate,
-                                      public std::enable_shared_from_this<SearchDisplayController> {
+// keeps it and stays the search bar's delegate through it (bar events are passed on). A subclass
+// may change how activation runs (setActive); it is made with make_shared and then configure().
+class SearchDisplayController : public SearchBarDelegate, public std::enable_shared_from_this<SearchDisplayController> {
 public:
     static std::shared_ptr<SearchDisplayController> makeWithSearchBar(
         const std::shared_ptr<SearchBar>& searchBar, const std::shared_ptr<ViewController>& contentsController);
@@ -48,7 +54,7 @@ public:
     void setSearchBarDelegate(std::weak_ptr<SearchBarDelegate> delegate) { barDelegate_ = std::move(delegate); }
 
     bool isActive() const { return active_; }
-    void setActive(bool active, bool animated = false);
+    virtual void setActive(bool active, bool animated = false);
 
     // SearchBarDelegate
     void searchBarTextDidBeginEditing(SearchBar& bar) override;
@@ -58,6 +64,10 @@ public:
     bool shouldChangeTextInRange(SearchBar& bar, TextRange range, const std::string& text) override;
 
     SearchDisplayController() = default;
+    ~SearchDisplayController() override = default;
+    // Binds the bar and the contents controller and makes the results table (the factory's work).
+    void configure(const std::shared_ptr<SearchBar>& searchBar,
+                   const std::shared_ptr<ViewController>& contentsController);
 
 private:
     void showResults(bool show);

@@ -19,7 +19,11 @@ void registerClientHandlers(Router& router)
 
     // A fresh upload token for the object-storage endpoint and the public address prefix of
     // stored files.
+    // The switch "upload_switches" {"tokenRefused": message} refuses tokens with status 729.
     router.get("/client/qiNiuToken", Access::signed_, [](Context& context) {
+        kit::Json switches = context.store.get("upload_switches");
+        if (switches.is_object() && switches.contains("tokenRefused") && switches["tokenRefused"].is_string())
+            return Reply::fail(729, switches["tokenRefused"].get<std::string>());
         kit::Json data = {
             {"qiNiuToken", context.store.issueUploadToken()},
             {"domain", context.server.baseUrl() + "/storage"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "kit/base/Text.h"
 #include "sandbox/Store.h"
@@ -325,6 +326,31 @@ kit::Json postView(Store& store, const kit::Json& post, int64_t viewer)
     return view;
 }
 
+namespace {
+
+// The pixel size a storage key names ("..._w640h480.png", "...w640h480.png"); none when it names none.
+std::optional<std::pair<int64_t, int64_t>> sizeFromPictureKey(const std::string& url)
+{
+    auto dot = url.rfind('.');
+    auto w = url.rfind('w', dot);
+    if (dot == std::string::npos || w == std::string::npos)
+        return std::nullopt;
+    auto h = url.find('h', w);
+    if (h == std::string::npos || h > dot)
+        return std::nullopt;
+    std::string width = url.substr(w + 1, h - w - 1);
+    std::string height = url.substr(h + 1, dot - h - 1);
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() < 7 &&
+               std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (!digits(width) || !digits(height))
+        return std::nullopt;
+    return std::make_pair(std::stoll(width), std::stoll(height));
+}
+
+} // namespace
+
 kit::Json picturesFromText(const std::string& text, int64_t firstId, int64_t ownerId)
 {
     kit::Json out = kit::Json::array();
@@ -344,12 +370,15 @@ kit::Json picturesFromText(const std::string& text, int64_t firstId, int64_t own
                             {"direction", kit::json::integer(tag, "direction")}});
         }
         std::string url = kit::json::text(picture, "url");
+        auto keySize = sizeFromPictureKey(url);
+        int64_t width = keySize ? keySize->first : 640;
+        int64_t height = keySize ? keySize->second : 640;
         out.push_back({{"trendImageId", id++},
                        {"trendId", ownerId},
                        {"url", url},
                        {"originUrl", url},
-                       {"width", kit::json::integer(picture, "width", 640)},
-                       {"height", kit::json::integer(picture, "height", 640)},
+                       {"width", kit::json::integer(picture, "width", width)},
+                       {"height", kit::json::integer(picture, "height", height)},
                        {"byte", kit::json::text(picture, "byte")},
                        {"tagList", std::move(tags)}});
     }

@@ -118,7 +118,20 @@ void registerStorageHandlers(Router& router)
                                  [](const UploadedFile& f) { return f.fieldName == "file"; });
         if (file == context.files.end())
             return Reply::json({{"error", "file is empty"}}, 400);
+        // The switch "upload_switches" {"refuseKeysContaining": [...]} refuses keys with a fragment.
+        kit::Json switches = context.store.get("upload_switches");
+        if (switches.is_object() && switches.contains("refuseKeysContaining"))
+            for (const auto& fragment : switches["refuseKeysContaining"])
+                if (fragment.is_string() && key.find(fragment.get<std::string>()) != std::string::npos)
+                    return Reply::json({{"error", "storage refused the key"}}, 403);
         std::string path = kit::files::join(uploadsFolder(context), key);
+        // The same bytes again under a stored key are the same object: an upload whose answer was
+        // lost is confirmed by sending it again.
+        if (kit::files::exists(path) && context.store.isUploadToken(context.param("token"))) {
+            auto stored = kit::files::read(path);
+            if (stored && *stored == file->data)
+                return Reply::json({{"hash", kit::md5Hex(file->data)}, {"key", key}});
+        }
         switch (context.store.claimUploadKey(context.param("token"), key, kit::files::exists(path))) {
         case Store::UploadClaim::badToken: return Reply::json({{"error", "bad token"}}, 401);
         case Store::UploadClaim::keyTaken: return Reply::json({{"error", "file exists"}}, 409);

@@ -185,11 +185,11 @@ TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
     auto composer = page->replyController();
     page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(2, 3));
     auto target = page->replyList()[2];
-    EXPECT_EQ(composer->textField()->placeholder(), "回复 " + target->userInfo.userName + ":");
-    EXPECT_EQ(composer->replyId(), target->trendReplyId);
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "回复 " + target->userInfo.userName + ":");
+    EXPECT_EQ(composer->replyToId(), target->trendReplyId);
 
-    composer->textField()->setText("同款同码，穿着很舒服");
-    composer->sendReply();
+    composer->inputTextView()->setText("同款同码，穿着很舒服");
+    composer->replyMessageTaped();
     ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 201; }));
     auto sent = sentParams("/trend/addReply");
     ASSERT_EQ(sent.size(), 1u);
@@ -197,8 +197,8 @@ TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
     auto mine = page->replyList().back();
     EXPECT_EQ(mine->content, "同款同码，穿着很舒服");
     EXPECT_FALSE(mine->prefix.empty());
-    EXPECT_EQ(composer->textField()->text(), "");
-    EXPECT_EQ(composer->replyId(), 0);
+    EXPECT_EQ(composer->inputTextView()->text(), "");
+    EXPECT_EQ(composer->replyToId(), 0);
 
     // The writer may delete it: the page reloads from the first page.
     ASSERT_NE(mine->isDel, 0);

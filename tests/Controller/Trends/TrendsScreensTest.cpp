@@ -81,7 +81,7 @@ TEST_F(ScreensTest, UploadRowsStackOverTheFeedAndTheTrendEntersAfterTwoSeconds)
     EXPECT_DOUBLE_EQ(home->uploadTrendsArray()[1]->cell()->frame().origin.y, 64);
     EXPECT_DOUBLE_EQ(home->uploadTrendsArray()[0]->cell()->frame().origin.y, 134);
     EXPECT_DOUBLE_EQ(feed->tableView()->contentInset().top, 204);
-    EXPECT_EQ(home->uploadTrendsArray()[0]->cell()->stateLabel()->text(), "正在发送..");
+    EXPECT_EQ(home->uploadTrendsArray()[0]->cell()->titleLabel()->text(), "正在发送..");
 
     auto upload = home->uploadTrendsArray()[0];
     auto second = home->uploadTrendsArray()[1];
@@ -106,10 +106,10 @@ TEST_F(ScreensTest, ARefusedUploadTokenLeavesAFailedRowWithRetryAndDelete)
     home->publishTrends({picture}, "", "发不出去", {}, {});
     auto upload = home->uploadTrendsArray().at(0);
     ASSERT_TRUE(waitFor([&] { return upload->cell()->state() == XQPublishCell::State::failed; }));
-    EXPECT_FALSE(upload->cell()->retryButton()->isHidden());
+    EXPECT_FALSE(upload->cell()->refreshButton()->isHidden());
     EXPECT_FALSE(upload->cell()->deleteButton()->isHidden());
     sandbox_->server().clearFaults();
-    upload->cell()->retryButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    upload->cell()->refreshButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
     home->deleteCell(*upload->cell());
     EXPECT_TRUE(home->uploadTrendsArray().empty());

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controller/Publish/XQUploadController.h"
+#include "api/posts/ATPostsModel.h"
+
+class XQPostsListViewController;
+
+// Publishes a post in a topic through the upload pipeline ("/posts/add"); the topic's posts list
+// keeps it and shows its row, inserts the post 2 s after success and drops the row 10 s later.
+class XQPostsUploadController final : public XQUploadController {
+public:
+    static std::shared_ptr<XQPostsUploadController> initWithTagImages(
+        std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string content, std::vector<std::string> atUsers,
+        std::vector<ATGoodsModel> goodsArray, const std::shared_ptr<XQPostsListViewController>& topController);
+
+    // Shares the published post (the server's copy of its text) to target 1 to 4.
+    void sharePostsToTarget(int64_t target);
+
+    int32_t newId() const { return newId_; }
+    const std::string& sharedContent() const { return sharedContent_; }
+    std::shared_ptr<XQPostsListViewController> postsListController() const { return postsListController_.lock(); }
+
+protected:
+    void publishToServerWithImagesJson(const std::string& imagesJson, const std::string& videoUrl,
+                                       const std::string& content, const std::string& goodsJson,
+                                       const std::vector<std::string>& atUsers) override;
+
+private:
+    XQPostsUploadController() = default;
+
+    std::weak_ptr<XQPostsListViewController> postsListController_;
+    int32_t newId_ = 0;
+    std::string sharedContent_;
+};

@@ -1,0 +1,359 @@
+// The publish pipeline against the sandbox: token, storage uploads one after the other, the publish
+// request of each kind, the progress row through its states, and what a failure leaves behind.
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Publish/PublishFixture.h"
+
+#include "Controller/Posts/XQPostsListViewController.h"
+#include "Controller/Publish/XQClockInUploadController.h"
+#include "Controller/Publish/XQFirPostsUploadController.h"
+#include "Controller/Publish/XQPostsUploadController.h"
+#include "Controller/Trends/XQThredsListViewController.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "View/Publish/XQPublishCell.h"
+#include "api/forum/ATForumAddFacade.h"
+#include "api/trend/ATTrendAddFacade.h"
+#include "core/KQUtilToast.h"
+#include "core/XQDefaultModel.h"
+#include "kit/media/MediaAsset.h"
+#include "kit/media/SampleVideo.h"
+#include "kit/testing/Finder.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+using publish_test::PublishTest;
+
+class PipelineTest : public PublishTest {
+protected:
+    std::shared_ptr<XQThredsViewController> home()
+    {
+        storageSandbox();
+        auto screen = XQThredsViewController::init();
+        push(screen);
+        EXPECT_TRUE(waitFor([&] { return screen->followListController()->rowCount() > 0; }));
+        return screen;
+    }
+
+    bool waitForState(const std::shared_ptr<XQUploadController>& upload, uint32_t state)
+    {
+        return waitFor([&] { return upload->cell()->state() == state; });
+    }
+};
+
+TEST_F(PipelineTest, ATrendFromAnEntryUploadsInOrderPublishesAndLeavesItsRowOnTime)
+{
+    auto screen = home();
+    XQPublishSession::sharedInstance().setSessionId(7);
+    std::vector<std::shared_ptr<XQTagImageModel>> pictures = {tagged(40, 30, {tag("AJ1", 0.25, 0.5, 1)}),
+                                                              tagged(31, 31), tagged(30, 40)};
+    ATGoodsModel first;
+    first.title = "Air Jordan 1";
+    first.brandName = "Jordan";
+    first.userPrice = "1299";
+    ATGoodsModel second = first;
+    second.title = "Yeezy 350";
+    const std::string vote = R"(["左","右"])";
+    screen->publishTrends(pictures, vote, "三张图一个投票", {first, second}, {"10002", "10003"});
+    auto upload = screen->uploadTrendsArray().back();
+    // The entry belongs to this publish: taken at once, the session back to 0.
+    EXPECT_EQ(upload->entryId(), 7);
+    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId(), 0);
+    EXPECT_EQ(upload->cell()->titleLabel()->text(), "正在发送..");
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
+
+    EXPECT_EQ(sentParams("/client/qiNiuToken").size(), 1u);
+    auto calls = storageCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    const int sizes[3][2] = {{40, 30}, {31, 31}, {30, 40}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(isPictureKey(calls[i].key, calls[i].bytes, sizes[i][0], sizes[i][1])) << calls[i].key;
+        EXPECT_EQ(upload->fileKeys()[i], calls[i].key);
+    }
+    auto sent = sentParams("/trend/add");
+    ASSERT_EQ(sent.size(), 1u);
+    std::set<std::string> keys;
+    for (const auto& [key, value] : sent[0].items())
+        keys.insert(key);
+    EXPECT_EQ(keys, (std::set<std::string>{"clockInId", "entryId", "type", "voteTitles", "goods", "images", "content",
+                                           "atUserIds"}));
+    EXPECT_EQ(sent[0]["clockInId"], "0");
+    EXPECT_EQ(sent[0]["entryId"], "7");
+    EXPECT_EQ(sent[0]["type"], "0");
+    EXPECT_EQ(sent[0]["voteTitles"], vote);
+    EXPECT_EQ(sent[0]["content"], "三张图一个投票");
+    EXPECT_EQ(sent[0]["atUserIds"], kit::Json::parse(R"(["10002","10003"])"));
+    auto goods = kit::Json::parse(sent[0]["goods"].get<std::string>());
+    EXPECT_EQ(goods, kit::Json::parse(R"([{"goodsTitle":"Air Jordan 1","brandName":"Jordan","userPrice":"1299"},
+                                          {"goodsTitle":"Yeezy 350","brandName":"Jordan","userPrice":"1299"}])"));
+    auto images = kit::Json::parse(sent[0]["images"].get<std::string>());
+    ASSERT_EQ(images.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(images[i]["url"], sandbox_->baseUrl() + "/storage/" + calls[i].key);
+    EXPECT_EQ(images[0]["tagList"][0]["tagName"], "AJ1");
+    // The server took each picture's size from its key.
+    EXPECT_EQ(upload->publishedTrend()->images.at(2).width, 30);
+    EXPECT_EQ(upload->publishedTrend()->images.at(2).height, 40);
+
+    auto cell = upload->cell();
+    EXPECT_EQ(cell->state(), XQPublishCell::sent);
+    EXPECT_EQ(cell->titleLabel()->text(), "发送成功");
+    EXPECT_DOUBLE_EQ(cell->progress(), 1);
+    ASSERT_TRUE(upload->alert() && upload->alert()->isVisible());
+    EXPECT_EQ(upload->alert()->title(), "发布成功");
+    EXPECT_EQ(upload->alert()->message(), "可以自由删除自己动态下的评论了");
+
+    advance(1.9);
+    EXPECT_EQ(cell->state(), XQPublishCell::sent);
+    advance(0.1);
+    EXPECT_EQ(cell->state(), XQPublishCell::share);
+    EXPECT_EQ(cell->titleLabel()->text(), "一键投Kiv");
+    // The share icons show unless the configuration's review flag is set.
+    EXPECT_EQ(cell->shareButton()->isHidden(), XQDefaultModel::sharedInstance().appStoreVerify() != 0);
+    EXPECT_EQ(screen->followListController()->rowAt(0)->trends.content, "三张图一个投票");
+    advance(9.9);
+    EXPECT_EQ(screen->uploadTrendsArray().size(), 1u);
+    advance(0.1);
+    EXPECT_TRUE(screen->uploadTrendsArray().empty());
+
+    // Only the first success on this device says so.
+    upload->alert()->tapButtonAtIndex(0);
+    screen->publishTrends({}, "", "第二条只有字", {}, {});
+    auto text = screen->uploadTrendsArray().back();
+    ASSERT_TRUE(waitFor([&] { return text->publishedTrend().has_value(); }));
+    EXPECT_FALSE(text->alert());
+    EXPECT_EQ(sentParams("/trend/add").back()["images"], "");
+    EXPECT_EQ(sentParams("/trend/add").back()["entryId"], "0");
+}
+
+TEST_F(PipelineTest, AVideoTrendSendsItsAddressAndAKeyWithBytesAndMilliseconds)
+{
+    auto screen = home();
+    std::string path = kit::files::join(home_.string(), "clip.mp4");
+    ASSERT_TRUE(kit::media::writeSampleVideo(path, 320, 240, 2, 1));
+    screen->publishVideo(path, "一段视频", {}, {});
+    auto upload = screen->uploadTrendsArray().back();
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }, 20));
+    auto calls = storageCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    calls[0].bytes = kit::files::read(path)->size();
+    auto ms = static_cast<uint64_t>(static_cast<float>(kit::MediaAsset::assetWithURL(path)->duration()) * 1000.0f);
+    std::regex pattern("10001_byte" + std::to_string(calls[0].bytes) + "byte_dur" + std::to_string(ms) +
+                       "dur_[0-9A-F]{32}_iOS_w640h640\\.mp4");
+    EXPECT_TRUE(std::regex_match(calls[0].key, pattern)) << calls[0].key;
+    auto sent = sentParams("/trend/add").at(0);
+    EXPECT_EQ(sent["type"], "1");
+    EXPECT_EQ(sent["videoUrl"], sandbox_->baseUrl() + "/storage/" + calls[0].key);
+    EXPECT_FALSE(sent.contains("images"));
+    EXPECT_EQ(upload->videoFileName(), calls[0].key);
+}
+
+// The other kinds: each publish request with its parameters, and every answer handed on.
+class Finishes final : public XQClockInUploadControllerDelegate, public XQFirPostsUploadControllerDelegate {
+public:
+    void clockInUploadControllerFinish(const std::shared_ptr<ATTrendAddResult>& result) override
+    {
+        statuses.push_back(result ? result->status : -1);
+    }
+    void firPostsUploadControllerFinish(const std::shared_ptr<ATForumAddResult>& result) override
+    {
+        statuses.push_back(result ? result->status : -1);
+    }
+    std::vector<int32_t> statuses;
+};
+
+TEST_F(PipelineTest, PostsClockInsAndNewTopicsSendTheirOwnRequests)
+{
+    storageSandbox();
+    XQPublishSession::sharedInstance().setSessionId(9);
+    auto finishes = std::make_shared<Finishes>();
+    ATForumModel forum;
+    forum.forumId = 4001;
+    forum.title = "球鞋清洁保养";
+    auto list = XQPostsListViewController::initWithForum(forum);
+    push(list);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<XQUploadController>()> start;
+        const char* path;
+        kit::Json params; // the picture-free parameters
+        std::vector<int32_t> finishes;
+    };
+    std::vector<Case> cases = {
+        {"post",
+         [&] {
+             list->publishPosts({tagged(20, 20)}, "帖子正文", {"10002"}, {});
+             return std::static_pointer_cast<XQUploadController>(list->uploadPostsArray().back());
+         },
+         "/posts/add",
+         {{"forumId", "4001"}, {"goods", ""}, {"content", "帖子正文"}, {"atUserIds", {"10002"}}},
+         {}},
+        {"clock-in",
+         [&] {
+             return std::static_pointer_cast<XQUploadController>(
+                 XQClockInUploadController::initWithClockInId(5001, {tagged(20, 20)}, "打卡", {}, {}, finishes));
+         },
+         "/trend/add",
+         {{"clockInId", "5001"},
+          {"entryId", "0"},
+          {"type", "0"},
+          {"voteTitles", ""},
+          {"goods", ""},
+          {"content", "打卡"},
+          {"videoUrl", ""}},
+         {200}},
+        {"refused clock-in",
+         [&] {
+             return std::static_pointer_cast<XQUploadController>(
+                 XQClockInUploadController::initWithClockInId(999999, {}, "不存在的打卡", {}, {}, finishes));
+         },
+         "/trend/add",
+         {{"clockInId", "999999"},
+          {"entryId", "0"},
+          {"type", "0"},
+          {"voteTitles", ""},
+          {"goods", ""},
+          {"content", "不存在的打卡"},
+          {"videoUrl", ""}},
+         {200, 1404}},
+        {"new topic",
+         [&] {
+             return std::static_pointer_cast<XQUploadController>(XQFirPostsUploadController::initWithForumTitle(
+                 "新话题测试", {tagged(20, 20)}, "第一帖", {}, {}, finishes));
+         },
+         "/forum/add",
+         {{"goods", ""}, {"content", "第一帖"}, {"title", "新话题测试"}},
+         {200, 1404, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t before = sentParams(c.path).size();
+        auto upload = c.start();
+        ASSERT_TRUE(waitFor([&] { return sentParams(c.path).size() == before + 1; }));
+        auto sent = sentParams(c.path).back();
+        for (const auto& [key, value] : c.params.items())
+            EXPECT_EQ(sent[key], value) << key;
+        if (!upload->tagImageArray().empty())
+            EXPECT_EQ(kit::Json::parse(sent["images"].get<std::string>()).size(), 1u);
+        if (!c.finishes.empty()) {
+            ASSERT_TRUE(waitFor([&] { return finishes->statuses.size() == c.finishes.size(); }));
+            EXPECT_EQ(finishes->statuses, c.finishes);
+            EXPECT_EQ(upload->cell()->state(), XQPublishCell::sending); // the screens judge the answer
+        }
+    }
+    // The session keeps its entry for the next trend.
+    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId(), 9);
+    // The post enters its topic's list 2 s after the answer, and its row goes 10 s later.
+    auto post = list->uploadPostsArray().at(0);
+    ASSERT_TRUE(waitFor([&] { return post->newId() != 0; }));
+    EXPECT_EQ(post->cell()->state(), XQPublishCell::sent);
+    advance(2);
+    ASSERT_EQ(list->postsArray().size(), 1u);
+    EXPECT_EQ(list->postsArray()[0].content, "帖子正文");
+    EXPECT_EQ(post->sharedContent(), "帖子正文");
+    advance(10);
+    EXPECT_TRUE(list->uploadPostsArray().empty());
+}
+
+TEST_F(PipelineTest, FailuresLeaveAFailedRowAndARetrySendsOnlyWhatWasNotConfirmed)
+{
+    auto screen = home();
+    auto publish = [&](std::vector<std::shared_ptr<XQTagImageModel>> pictures, const std::string& text) {
+        screen->publishTrends(std::move(pictures), "", text, {}, {});
+        return screen->uploadTrendsArray().back();
+    };
+    auto retry = [&](const std::shared_ptr<XQUploadController>& upload) {
+        ASSERT_FALSE(upload->cell()->refreshButton()->isHidden());
+        upload->cell()->refreshButtonTaped();
+    };
+
+    // A refused token: the failed row with retry and delete, nothing uploaded.
+    sandbox_->server().setFault("/client/qiNiuToken", sandbox::Fault{sandbox::Fault::Kind::http500});
+    auto refused = publish({tagged(20, 20)}, "令牌失败");
+    ASSERT_TRUE(waitForState(refused, XQPublishCell::failed));
+    EXPECT_EQ(refused->cell()->titleLabel()->text(), "发送失败");
+    EXPECT_FALSE(refused->cell()->refreshButton()->isHidden());
+    EXPECT_FALSE(refused->cell()->deleteButton()->isHidden());
+    sandbox_->server().clearFaults();
+    // Deleting drops the row.
+    refused->cell()->deleteButtonTaped();
+    EXPECT_TRUE(screen->uploadTrendsArray().empty());
+
+    // 729: the server's message over the row.
+    setUploadSwitches({{"tokenRefused", "今日发布次数已用完"}});
+    auto limited = publish({tagged(20, 20)}, "次数用完");
+    ASSERT_TRUE(waitForState(limited, XQPublishCell::failed));
+    auto toasts = KQUtil::recentToasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), "今日发布次数已用完"), toasts.end());
+    EXPECT_TRUE(storageCalls().empty());
+    setUploadSwitches(kit::Json::object());
+
+    // The second of three refused: no publish; the row shows the storage's error.
+    setUploadSwitches({{"refuseKeysContaining", {"_w31h31."}}});
+    auto partial = publish({tagged(20, 20), tagged(31, 31), tagged(22, 22)}, "第二张被拒");
+    ASSERT_TRUE(waitForState(partial, XQPublishCell::failed));
+    EXPECT_EQ(partial->cell()->titleLabel()->text(), "storage refused the key");
+    EXPECT_EQ(storageCalls().size(), 2u);
+    EXPECT_TRUE(sentParams("/trend/add").empty());
+    std::string secondKey = partial->fileKeys()[1];
+    // Retry: the first stays confirmed; the second goes again under its first key, then the third.
+    setUploadSwitches(kit::Json::object());
+    retry(partial);
+    EXPECT_EQ(partial->cell()->titleLabel()->text(), "正在发送..");
+    ASSERT_TRUE(waitFor([&] { return partial->publishedTrend().has_value(); }));
+    auto calls = storageCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[2].key, secondKey);
+    EXPECT_EQ(calls[3].key, partial->fileKeys()[2]);
+    EXPECT_EQ(storedFiles(), 3u);
+    EXPECT_EQ(sentParams("/trend/add").size(), 1u);
+
+    // A dropped answer after the file was stored: the retry confirms the same object.
+    sandbox_->server().setFault("/storage/upload", sandbox::Fault{sandbox::Fault::Kind::drop});
+    auto dropped = publish({tagged(24, 24)}, "回答丢了");
+    ASSERT_TRUE(waitForState(dropped, XQPublishCell::failed));
+    EXPECT_TRUE(sentParams("/trend/add").size() == 1u);
+    sandbox_->server().clearFaults();
+    std::string droppedKey = dropped->fileKeys()[0];
+    retry(dropped);
+    ASSERT_TRUE(waitFor([&] { return dropped->publishedTrend().has_value(); }));
+    EXPECT_EQ(storageCalls().back().key, droppedKey);
+    EXPECT_EQ(storedFiles(), 4u);
+    EXPECT_EQ(sentParams("/trend/add").size(), 2u);
+
+    // A late answer ends in the time-out, not a hang.
+    kit::net::UploadManager::shared().setTimeoutInterval(0.5);
+    sandbox::Fault late;
+    late.delay = 3;
+    sandbox_->server().setFault("/storage/upload", late);
+    auto slow = publish({tagged(26, 26)}, "太慢了");
+    ASSERT_TRUE(waitForState(slow, XQPublishCell::failed));
+    sandbox_->server().clearFaults();
+
+    // Refused by the server: its message in the window, the failed row.
+    auto empty = publish({}, "");
+    ASSERT_TRUE(waitForState(empty, XQPublishCell::failed));
+    toasts = KQUtil::recentToasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), "内容不能为空"), toasts.end());
+}
+
+TEST_F(PipelineTest, AClockInWhoseUploadFailsFinishesWithNoResult)
+{
+    storageSandbox();
+    auto finishes = std::make_shared<Finishes>();
+    setUploadSwitches({{"refuseKeysContaining", {"_w20h20."}}});
+    auto upload = XQClockInUploadController::initWithClockInId(5001, {tagged(20, 20)}, "打卡", {}, {}, finishes);
+    ASSERT_TRUE(waitFor([&] { return !finishes->statuses.empty(); }));
+    EXPECT_EQ(finishes->statuses, std::vector<int32_t>{-1});
+    EXPECT_EQ(upload->cell()->state(), XQPublishCell::failed);
+    EXPECT_TRUE(sentParams("/trend/add").empty());
+}
+
+} // namespace
