@@ -133,6 +133,12 @@ void XQModifyProfileController::sendChange(Change change)
     if (window)
         KQUtil::showHud(window);
     std::weak_ptr<XQModifyProfileController> weakSelf = kit::sharedFrom(this);
+    sessionEnd_ = KQUserManager::observeSessionEnd([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->sending_ = false;
+            self->sessionEnd_.reset();
+        }
+    });
     // The cache keeps the old value until the server has accepted the new one; the accepted value
     // is this copy, so it reaches the cache even when the member has left the editor meanwhile.
     const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
@@ -146,8 +152,10 @@ void XQModifyProfileController::sendChange(Change change)
                        if (window)
                            KQUtil::hideHud(window);
                        auto self = weakSelf.lock();
-                       if (self)
+                       if (self) {
                            self->sending_ = false;
+                           self->sessionEnd_.reset();
+                       }
                        if (!result)
                            return;
                        if (result->status != 200) {
