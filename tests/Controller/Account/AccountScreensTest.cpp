@@ -823,8 +823,9 @@ TEST_F(AccountScreensTest, AnExpiredLoginClearsTheEditorsBusyState)
         login(10001);
         loginWithProfile();
         c.send(*screen);
-        EXPECT_TRUE(waitFor([&] { return sandbox_->requestLog("/users/set").size() == sentBefore + 2; }));
-        runUntilIdle();
+        // Accepted: the editor pops itself.
+        EXPECT_TRUE(waitFor([&] { return nav_->topViewController() != screen; }));
+        EXPECT_EQ(sandbox_->requestLog("/users/set").size(), sentBefore + 2);
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }

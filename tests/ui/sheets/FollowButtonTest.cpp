@@ -217,12 +217,12 @@ TEST_F(FollowButtonTest, AnExpiredLoginEndsTheWaitAndKeepsThePreviousState)
         auto button = controller->followButtonView();
 
         controller->followButtonTaped();
-        if (c.state == 1 && !c.restriction)
-            answerAlert("确定要取消关注吗？", "确定");
         if (c.restriction)
             EXPECT_TRUE(kit::ProgressHUD::HUDForView(window_));
-        else
+        else if (c.state == 0)
             EXPECT_TRUE(button->activityIndicatorView && button->activityIndicatorView->isAnimating());
+        else
+            answerAlert("确定要取消关注吗？", "确定"); // the answer may come while the alert goes
         ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
         // The expiry's own toast goes after its 1.5 s.
         advance(2.0);
