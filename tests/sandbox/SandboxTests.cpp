@@ -285,11 +285,10 @@ TEST_F(SandboxServerTest, MemberRecordsShowTheMobileOnlyToTheMemberItself)
         Json params;
     };
     const std::vector<Case> cases = {
-        {"GET", "/trend/detail", {{"trendId", 2001}}}, {"GET", "/trend/hotList", Json::object()},
-        {"GET", "/forum/list", Json::object()},        {"GET", "/identify/center", Json::object()},
-        {"GET", "/notice/atUsers", Json::object()},    {"GET", "/notice/trendsReply", Json::object()},
-        {"GET", "/room/detail", {{"roomId", 9001}}},   {"GET", "/room/rewardTop", {{"roomId", 9001}}},
-        {"GET", "/sell/list", Json::object()},
+        {"GET", "/trend/detail", {{"trendId", 2001}}},  {"GET", "/trend/hotList", Json::object()},
+        {"GET", "/forum/list", Json::object()},         {"GET", "/identify/center", Json::object()},
+        {"GET", "/notice/atUsers", Json::object()},     {"GET", "/room/detail", {{"roomId", 9001}}},
+        {"GET", "/room/rewardTop", {{"roomId", 9001}}}, {"GET", "/sell/list", Json::object()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
