@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "kit/base/Crypto.h"
@@ -161,19 +162,24 @@ protected:
             params["mode"] = "0";
             params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
         }
-        std::optional<Json> answer;
-        bool done = false;
-        auto completion = [&](const std::optional<Json>& json, const std::optional<kit::Error>&,
-                              const Response& response) {
-            done = true;
-            answer = json ? *json : Json{{"http", response.statusCode}};
+        // Shared with the completion: an answer that comes after the wait gave up writes here, not
+        // into a finished call's frame.
+        struct Outcome {
+            std::optional<Json> answer;
+            bool done = false;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        auto completion = [outcome](const std::optional<Json>& json, const std::optional<kit::Error>&,
+                                    const Response& response) {
+            outcome->done = true;
+            outcome->answer = json ? *json : Json{{"http", response.statusCode}};
         };
         if (method == "POST")
             session_->POST(sandbox_->baseUrl() + path, params, completion);
         else
             session_->GET(sandbox_->baseUrl() + path, params, completion);
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
-        return answer.value_or(Json());
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return outcome->done; }, 10));
+        return outcome->answer.value_or(Json());
     }
 
     static sandbox::InProcess* sandbox_;
