@@ -90,6 +90,17 @@ protected:
             params[key] = *value;
     }
 
+    // The parameters with the object arguments after them, given as name, value, name, value...;
+    // each absent one leaves its key out:
+    //     call<R>(withObjects({{"userId", userId}}, "limit", limit, "lastId", lastId), std::move(completion));
+    static kit::Json withObjects(kit::Json params) { return params; }
+    template <class T, class... Rest>
+    static kit::Json withObjects(kit::Json params, const char* key, const std::optional<T>& value, const Rest&... rest)
+    {
+        setObject(params, key, value);
+        return withObjects(std::move(params), rest...);
+    }
+
     // The typed operation behind every facade: sends `params` through requsetWithParams and hands the
     // answer, read as R, to `completion`. Reading the decoded instance as R is a registry cast, so no
     // field walk of R is compiled here (they are compiled once, in the group's *Classes.cpp).

@@ -2,7 +2,9 @@
 
 #include "api/users/ATUsersMyFacade.h"
 #include "core/RZAutoCodingWarp.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
 #include "kit/base/Log.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
@@ -155,6 +157,18 @@ void KQUserManager::logout()
     record->modelDict().clear();
     record->save();
     kit::NotificationCenter::defaultCenter().post(kNotificationSessionEnded);
+}
+
+kit::ObserverToken KQUserManager::observeSessionEnd(std::function<void()> action)
+{
+    auto shared = std::make_shared<std::function<void()>>(std::move(action));
+    return kit::NotificationCenter::defaultCenter().addObserver(kNotificationSessionEnded,
+                                                                [shared](const kit::Notification&) {
+                                                                    if (kit::isMainThread())
+                                                                        (*shared)();
+                                                                    else
+                                                                        kit::dispatch::main([shared] { (*shared)(); });
+                                                                });
 }
 
 void KQUserManager::saveUserInfo()

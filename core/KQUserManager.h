@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "api/users/ATUsersModel.h"
 #include "core/KQUser.h"
 #include "kit/base/ClassRegistry.h"
+#include "kit/base/NotificationCenter.h"
 
 // Posted (no object) when the member's session ends: a logout, or an expired login. Screens that
 // wait for a request clear their busy state: the request client does not answer a request whose
@@ -32,6 +34,9 @@ public:
     // Forgets the member, the login record, the token, and the member's cached profile; then posts
     // kNotificationSessionEnded.
     void logout();
+    // Runs `action` on the main thread each time the session ends, for as long as the token is kept:
+    // a screen waiting on a request holds one and clears its busy state in `action`.
+    [[nodiscard]] static kit::ObserverToken observeSessionEnd(std::function<void()> action);
     // The logged-in member's user id, or the empty text.
     std::string loginUserId();
     void saveUser(const ATUsersModel& profile, const std::string& token);

@@ -134,11 +134,6 @@ bool KQUtil::isLatestVersion()
     return compareVersions(AppSettings::shared().appVersion(), XQDefaultModel::sharedInstance().iosVersion()) >= 0;
 }
 
-namespace {
-std::mutex gAlertMutex;
-std::vector<std::string> gForceUpdateAlerts;
-} // namespace
-
 // An alert "版本更新" with the configuration's message and the one action "去更新", which opens the
 // application's store page (a setting of the build).
 void KQUtil::forceUpdateIfNeed(const std::shared_ptr<kit::ViewController>& screen)
@@ -146,13 +141,6 @@ void KQUtil::forceUpdateIfNeed(const std::shared_ptr<kit::ViewController>& scree
     auto config = XQDefaultModel::sharedInstance().iniModel();
     if (!config || config->needForceUpdate == 0)
         return;
-    {
-        std::lock_guard lock(gAlertMutex);
-        // Only the latest few are kept: a long-running program must not grow with every activation.
-        if (gForceUpdateAlerts.size() >= kRecentToastLimit)
-            gForceUpdateAlerts.erase(gForceUpdateAlerts.begin());
-        gForceUpdateAlerts.push_back(config->forceUpdateDesc);
-    }
     if (!screen)
         return;
     auto alert = kit::AlertController::alertControllerWithTitle(std::string("版本更新"), config->forceUpdateDesc,
@@ -164,10 +152,4 @@ void KQUtil::forceUpdateIfNeed(const std::shared_ptr<kit::ViewController>& scree
                 kit::Application::sharedApplication().openURL(url);
         }));
     screen->presentViewController(alert, true);
-}
-
-std::vector<std::string> KQUtil::forceUpdateAlertsShown()
-{
-    std::lock_guard lock(gAlertMutex);
-    return gForceUpdateAlerts;
 }

@@ -32,7 +32,5 @@ bool isLatestVersion();
 // Compares two dotted version texts component by component: <0, 0, >0.
 int compareVersions(std::string_view a, std::string_view b);
 void forceUpdateIfNeed(const std::shared_ptr<kit::ViewController>& screen);
-// Messages of the latest forced-update alerts shown (at most kRecentToastLimit; tests).
-std::vector<std::string> forceUpdateAlertsShown();
 
 } // namespace KQUtil

@@ -190,8 +190,13 @@ std::optional<std::string> KQUtil::chineseStringTransformPinyin(const std::optio
 }
 
 namespace {
-std::mutex gToastMutex;
-std::vector<std::string> gToasts;
+std::mutex gToastObserverMutex;
+
+KQUtil::ToastObserver& toastObserver()
+{
+    static auto* observer = new KQUtil::ToastObserver();
+    return *observer;
+}
 
 void showToastHud(const std::string& text, std::shared_ptr<kit::View> view)
 {
@@ -216,12 +221,13 @@ void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>
 {
     const bool blank = given.find_first_not_of(" \t\r\n") == std::string::npos;
     const std::string text = blank ? std::string(TQRpcClient::kGenericFailureText) : given;
+    ToastObserver observer;
     {
-        std::lock_guard lock(gToastMutex);
-        if (gToasts.size() >= kRecentToastLimit)
-            gToasts.erase(gToasts.begin());
-        gToasts.push_back(text);
+        std::lock_guard lock(gToastObserverMutex);
+        observer = toastObserver();
     }
+    if (observer)
+        observer(text);
     if (!kit::isMainThread()) {
         kit::dispatch::main([text, view] { showToastHud(text, view); });
         return;
@@ -229,14 +235,8 @@ void KQUtil::showText(const std::string& given, const std::shared_ptr<kit::View>
     showToastHud(text, view);
 }
 
-std::vector<std::string> KQUtil::recentToasts()
+void KQUtil::setToastObserver(ToastObserver observer)
 {
-    std::lock_guard lock(gToastMutex);
-    return gToasts;
-}
-
-void KQUtil::clearRecentToasts()
-{
-    std::lock_guard lock(gToastMutex);
-    gToasts.clear();
+    std::lock_guard lock(gToastObserverMutex);
+    toastObserver() = std::move(observer);
 }

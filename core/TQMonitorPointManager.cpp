@@ -143,14 +143,6 @@ const std::vector<kit::Json>& TQMonitorPointDataCenter::queueRef(int type) const
     return queues_[type];
 }
 
-std::vector<kit::Json> TQMonitorPointDataCenter::queue(int type) const
-{
-    std::lock_guard lock(mutex_);
-    if (type < 0 || type > 3)
-        return {};
-    return queues_[type];
-}
-
 bool TQMonitorPointDataCenter::isPostLogs() const
 {
     std::lock_guard lock(mutex_);

@@ -51,9 +51,6 @@ public:
     int32_t uploadLength = 20;
     bool isPostLogs() const;
 
-    // Copies of the queues (tests).
-    std::vector<kit::Json> queue(int type) const;
-
     // The collection URL template (from Documents/configLogUrl.plist, else the build setting).
     static std::string urlTemplate();
 

@@ -37,6 +37,30 @@ void secureRandom(unsigned char* buffer, size_t size)
     }
 }
 
+// The documents that hold members' sign-in data as such: the members' own records, the accounts and
+// the login state. Every other document carries copies of member records (authors, mentions,
+// likers) that any member is shown.
+bool holdsSignInData(const std::string& name)
+{
+    return name == "members" || name == "users" || name == "login";
+}
+
+// Drops the mobile number of every member record copied into a document others are shown.
+void dropCopiedMobiles(kit::Json& value)
+{
+    if (value.is_array()) {
+        for (auto& element : value)
+            dropCopiedMobiles(element);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    if (value.contains("userId"))
+        value.erase("mobile");
+    for (auto it = value.begin(); it != value.end(); ++it)
+        dropCopiedMobiles(it.value());
+}
+
 } // namespace
 
 std::string randomToken()
@@ -109,6 +133,8 @@ kit::Json& Store::documentLocked(const std::string& name) const
         return document;
     }
     document = std::move(*parsed);
+    if (!holdsSignInData(name))
+        dropCopiedMobiles(document);
     return document;
 }
 

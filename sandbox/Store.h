@@ -17,7 +17,9 @@ namespace sandbox {
 // The sandbox's sample data and state, shared by every handler and safe across the server's
 // threads. Sample documents are the JSON files of the data folder, by file name without ".json"
 // ("users.json" is "users"). Texts in them may hold "{{base}}", which reads as the server's base
-// URL, so sample pictures point at the running sandbox.
+// URL, so sample pictures point at the running sandbox. A member record copied into a document
+// other members are shown (an author, a mention) is read without its "mobile": only "members",
+// "users" and "login" keep the numbers, for the member's own answers and the server's checks.
 class Store final {
 public:
     // The documents are the *.json files of `dataFolder`, each read when first asked for, so a

@@ -5,12 +5,13 @@
 #include "api/users/ATUsersAddFollowsFacade.h"
 #include "api/users/ATUsersDelRestrictionFacade.h"
 #include "api/users/ATUsersDelUsersFollowsFacade.h"
+#include "core/KQUserManager.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/net/Error.h"
-#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 #include "kit/base/Json.h"
 #include "ui/XQFollowButtonView.h"
@@ -112,14 +113,13 @@ void XQFollowButtonController::clickedButtonAtIndex(kit::AlertView& alertView, i
 
 void XQFollowButtonController::liftRestriction()
 {
+    // KQUtil's HUD also goes when the session ends: no answer comes then.
     auto window = mainWindow();
-    if (window)
-        kit::ProgressHUD::showHUDAddedTo(window, true);
+    KQUtil::showHud(window);
     ATUsersDelRestrictionFacade().delRestrictionuserId(
         userId, [window](std::shared_ptr<ATUsersDelRestrictionResult> result, std::optional<kit::Error> error,
                          std::shared_ptr<const kit::Json>) {
-            if (window)
-                kit::ProgressHUD::hideHUDForView(window, true);
+            KQUtil::hideHud(window);
             if (!result || result->status != 200) {
                 showRefusal(result, error, window);
                 return;
@@ -134,7 +134,7 @@ void XQFollowButtonController::liftRestriction()
 
 void XQFollowButtonController::follow()
 {
-    followButtonView()->showActivityIndicatorView();
+    requestStarted();
     std::vector<std::string> userIds{kit::integerText(userId)};
     ATUsersAddFollowsFacade().addFollowsgoodsIds(
         std::vector<std::string>{}, userIds,
@@ -143,8 +143,8 @@ void XQFollowButtonController::follow()
             auto self = weak.lock();
             if (!self)
                 return;
+            self->requestEnded();
             auto button = self->followButtonView();
-            button->hideActivityIndicatorView();
             bool accepted = result && result->status == 200;
             if (self->userId != member) {
                 self->answeredAfterReuse(accepted);
@@ -165,7 +165,7 @@ void XQFollowButtonController::follow()
 
 void XQFollowButtonController::unfollow()
 {
-    followButtonView()->showActivityIndicatorView();
+    requestStarted();
     ATUsersDelUsersFollowsFacade().delUsersFollowsuserId(
         userId,
         [weak = weak_from_this(), member = userId](std::shared_ptr<ATUsersDelUsersFollowsResult> result,
@@ -173,8 +173,8 @@ void XQFollowButtonController::unfollow()
             auto self = weak.lock();
             if (!self)
                 return;
+            self->requestEnded();
             auto button = self->followButtonView();
-            button->hideActivityIndicatorView();
             if (self->userId != member) {
                 self->answeredAfterReuse(result && result->status == 200);
                 return;
@@ -187,6 +187,31 @@ void XQFollowButtonController::unfollow()
             self->isFollow = 0;
             self->changeFollow();
         });
+}
+
+void XQFollowButtonController::requestStarted()
+{
+    followButtonView()->showActivityIndicatorView();
+    if (requestsInFlight_++ > 0)
+        return;
+    sessionEnd_ = KQUserManager::observeSessionEnd([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->requestsInFlight_ == 0)
+            return;
+        // The button shows the state from before the tap.
+        self->requestsInFlight_ = 0;
+        self->sessionEnd_.reset();
+        self->followButtonView()->hideActivityIndicatorView();
+        if (!self->restrictionMode_)
+            self->followButtonView()->updateFollow(self->isFollow);
+    });
+}
+
+void XQFollowButtonController::requestEnded()
+{
+    if (requestsInFlight_ > 0 && --requestsInFlight_ == 0)
+        sessionEnd_.reset();
+    followButtonView()->hideActivityIndicatorView();
 }
 
 // The host showed another member while the change was on its way (a reused list cell): the

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/ui/AlertView.h"
 
 namespace kit {
@@ -61,6 +62,13 @@ private:
     void follow();
     void unfollow();
     void answeredAfterReuse(bool accepted);
+    // A follow or unfollow went out (the spinner shows) / came back. The request client never
+    // answers a request whose login expired, so the end of the session stops the spinner too.
+    void requestStarted();
+    void requestEnded();
+
+    int requestsInFlight_ = 0;
+    kit::ObserverToken sessionEnd_;
 
     bool restrictionMode_ = false;
     uint64_t type_ = 0;

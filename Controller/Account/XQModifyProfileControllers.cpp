@@ -133,6 +133,12 @@ void XQModifyProfileController::sendChange(Change change)
     if (window)
         KQUtil::showHud(window);
     std::weak_ptr<XQModifyProfileController> weakSelf = kit::sharedFrom(this);
+    sessionEnd_ = KQUserManager::observeSessionEnd([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->sending_ = false;
+            self->sessionEnd_.reset();
+        }
+    });
     // The cache keeps the old value until the server has accepted the new one; the accepted value
     // is this copy, so it reaches the cache even when the member has left the editor meanwhile.
     const std::string askedFor = KQUserManager::sharedInstance().loginUserId();
@@ -146,8 +152,10 @@ void XQModifyProfileController::sendChange(Change change)
                        if (window)
                            KQUtil::hideHud(window);
                        auto self = weakSelf.lock();
-                       if (self)
+                       if (self) {
                            self->sending_ = false;
+                           self->sessionEnd_.reset();
+                       }
                        if (!result)
                            return;
                        if (result->status != 200) {
@@ -188,9 +196,8 @@ void XQModifyUserNameController::setupEditor()
 std::shared_ptr<kit::TableViewCell> XQModifyUserNameController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                                       const kit::IndexPath&)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifyUserNameCell");
-    if (!cell)
-        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifyUserNameCell");
+    auto cell = tableView.dequeueOrMake<kit::TableViewCell>("XQModifyUserNameCell",
+                                                            kit::TableViewCellStyle::defaultStyle);
     userNameText_->setFrame({15, 0, kScreenSize().width - 30, 43});
     if (userNameText_->superview() != cell->contentView()) {
         cell->contentView()->addSubview(userNameText_);
@@ -236,9 +243,7 @@ XQModifySexController::XQModifySexController()
 std::shared_ptr<kit::TableViewCell> XQModifySexController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                                  const kit::IndexPath& indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifySexCell");
-    if (!cell)
-        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifySexCell");
+    auto cell = tableView.dequeueOrMake<kit::TableViewCell>("XQModifySexCell", kit::TableViewCellStyle::defaultStyle);
     int32_t sex = indexPath.row == 0 ? 1 : 2;
     cell->textLabel()->setText(sex == 1 ? "男" : "女");
     cell->setAccessoryType(userInfo_.sex == sex ? kit::TableViewCellAccessoryType::checkmark
@@ -279,9 +284,8 @@ void XQModifyIdiographController::setupEditor()
 std::shared_ptr<kit::TableViewCell> XQModifyIdiographController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                                        const kit::IndexPath&)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("XQModifyIdiographCell");
-    if (!cell)
-        cell = kit::create<kit::TableViewCell>(kit::TableViewCellStyle::defaultStyle, "XQModifyIdiographCell");
+    auto cell = tableView.dequeueOrMake<kit::TableViewCell>("XQModifyIdiographCell",
+                                                            kit::TableViewCellStyle::defaultStyle);
     double width = kScreenSize().width;
     idiographView_->setFrame({12, 6, width - 24, 84});
     totalNum_->setFrame({width - 14 - 80, 90 - 12 - 18, 80, 18});

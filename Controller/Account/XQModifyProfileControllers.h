@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/graphics/Color.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
@@ -90,6 +91,9 @@ protected:
 
 private:
     Options options_;
+    // Held while a change is on its way: the request client never answers once the login has
+    // expired, so the end of the session lets the editor send again.
+    kit::ObserverToken sessionEnd_;
 };
 
 // "昵称": 5 to 24 bytes of UTF-8 and at most 16 characters.

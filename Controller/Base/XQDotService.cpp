@@ -75,7 +75,6 @@ void XQDotService::setUp()
     keysAndCommKeysDict_.clear();
     commKeyFocusDict_.clear();
     unreadChatMsg_ = 0;
-    refreshCount_ = 0;
     dataSourceWarp_ = RZAutoCodingWarp::readFromFileName(kRecordName);
     chatInnerDot_ = registerChatDot(XQChatInnerDotKey);
 }
@@ -240,7 +239,6 @@ void XQDotService::refreshNotice(const std::optional<kit::Json>& notice)
 
 void XQDotService::refreshNotice(const NoticeDict& notice)
 {
-    ++refreshCount_;
     for (const auto& [key, dot] : dotViewDict_) {
         auto it = notice.find(key);
         if (it == notice.end() || !dot)

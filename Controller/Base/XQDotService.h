@@ -107,9 +107,6 @@ public:
     // Saves the record (and with it the last notice) under "XQDotService".
     void saveLastModel();
 
-    // How many notices were applied (tests).
-    int refreshCount() const { return refreshCount_; }
-
     XQDotService(const XQDotService&) = delete;
     XQDotService& operator=(const XQDotService&) = delete;
 
@@ -129,6 +126,5 @@ private:
     std::map<std::string, std::vector<std::string>> keysAndCommKeysDict_;
     std::map<std::string, bool> commKeyFocusDict_;
     int64_t unreadChatMsg_ = 0;
-    int refreshCount_ = 0;
     kit::ObserverToken resignActive_;
 };

@@ -8,11 +8,7 @@ void ATClientAccuseFacade::accusereplyId(int32_t replyId, int32_t type, int32_t 
                                          std::optional<std::string> content, std::optional<std::string> unionId,
                                          ATCompletion<ATClientAccuseResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["replyId"] = replyId;
-    params["type"] = type;
-    params["accuseId"] = accuseId;
-    setObject(params, "content", content);
-    setObject(params, "unionId", unionId);
-    call<ATClientAccuseResult>(std::move(params), std::move(completion));
+    call<ATClientAccuseResult>(withObjects({{"replyId", replyId}, {"type", type}, {"accuseId", accuseId}}, "content",
+                                           content, "unionId", unionId),
+                               std::move(completion));
 }

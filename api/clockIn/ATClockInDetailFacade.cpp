@@ -10,9 +10,6 @@ void ATClockInDetailFacade::detailclockInId(int32_t clockInId, std::optional<kit
                                             std::optional<std::string> lastId,
                                             ATCompletion<ATClockInDetailResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["clockInId"] = clockInId;
-    setObject(params, "limit", limit);
-    setObject(params, "lastId", lastId);
-    call<ATClockInDetailResult>(std::move(params), std::move(completion));
+    call<ATClockInDetailResult>(withObjects({{"clockInId", clockInId}}, "limit", limit, "lastId", lastId),
+                                std::move(completion));
 }

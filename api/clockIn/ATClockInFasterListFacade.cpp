@@ -11,9 +11,6 @@ void ATClockInFasterListFacade::fasterListclockInId(int32_t clockInId, std::opti
                                                     std::optional<std::string> lastId,
                                                     ATCompletion<ATClockInFasterListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["clockInId"] = clockInId;
-    setObject(params, "limit", limit);
-    setObject(params, "lastId", lastId);
-    call<ATClockInFasterListResult>(std::move(params), std::move(completion));
+    call<ATClockInFasterListResult>(withObjects({{"clockInId", clockInId}}, "limit", limit, "lastId", lastId),
+                                    std::move(completion));
 }

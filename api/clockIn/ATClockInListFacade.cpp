@@ -9,8 +9,6 @@ ATClockInListFacade::ATClockInListFacade()
 void ATClockInListFacade::listlimit(std::optional<kit::Json> limit, std::optional<std::string> lastId,
                                     ATCompletion<ATClockInListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "limit", limit);
-    setObject(params, "lastId", lastId);
-    call<ATClockInListResult>(std::move(params), std::move(completion));
+    call<ATClockInListResult>(withObjects(kit::Json::object(), "limit", limit, "lastId", lastId),
+                              std::move(completion));
 }

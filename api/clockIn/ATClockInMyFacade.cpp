@@ -9,9 +9,5 @@ ATClockInMyFacade::ATClockInMyFacade()
 void ATClockInMyFacade::myuserId(int32_t userId, std::optional<kit::Json> limit, std::optional<std::string> lastId,
                                  ATCompletion<ATClockInMyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["userId"] = userId;
-    setObject(params, "limit", limit);
-    setObject(params, "lastId", lastId);
-    call<ATClockInMyResult>(std::move(params), std::move(completion));
+    call<ATClockInMyResult>(withObjects({{"userId", userId}}, "limit", limit, "lastId", lastId), std::move(completion));
 }

@@ -9,10 +9,6 @@ ATClockInTopFacade::ATClockInTopFacade()
 void ATClockInTopFacade::toptype(int32_t type, int32_t clockInId, std::optional<kit::Json> limit,
                                  std::optional<std::string> lastId, ATCompletion<ATClockInTopResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["type"] = type;
-    params["clockInId"] = clockInId;
-    setObject(params, "limit", limit);
-    setObject(params, "lastId", lastId);
-    call<ATClockInTopResult>(std::move(params), std::move(completion));
+    call<ATClockInTopResult>(withObjects({{"type", type}, {"clockInId", clockInId}}, "limit", limit, "lastId", lastId),
+                             std::move(completion));
 }

@@ -11,11 +11,7 @@ void ATForumAddFacade::addgoods(std::optional<std::string> goods, std::optional<
                                 std::optional<std::vector<std::string>> atUserIds,
                                 ATCompletion<ATForumAddResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "goods", goods);
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "title", title);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATForumAddResult>(std::move(params), std::move(completion));
+    call<ATForumAddResult>(withObjects(kit::Json::object(), "goods", goods, "images", images, "content", content,
+                                       "title", title, "atUserIds", atUserIds),
+                           std::move(completion));
 }

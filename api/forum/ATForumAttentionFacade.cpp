@@ -8,7 +8,5 @@ ATForumAttentionFacade::ATForumAttentionFacade()
 
 void ATForumAttentionFacade::attentionforumId(int32_t forumId, ATCompletion<ATForumAttentionResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["forumId"] = forumId;
-    call<ATForumAttentionResult>(std::move(params), std::move(completion));
+    call<ATForumAttentionResult>({{"forumId", forumId}}, std::move(completion));
 }

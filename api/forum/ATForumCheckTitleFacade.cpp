@@ -9,7 +9,5 @@ ATForumCheckTitleFacade::ATForumCheckTitleFacade()
 void ATForumCheckTitleFacade::checkTitletitle(std::optional<std::string> title,
                                               ATCompletion<ATForumCheckTitleResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "title", title);
-    call<ATForumCheckTitleResult>(std::move(params), std::move(completion));
+    call<ATForumCheckTitleResult>(withObjects(kit::Json::object(), "title", title), std::move(completion));
 }

@@ -9,7 +9,5 @@ ATForumDelAttentionFacade::ATForumDelAttentionFacade()
 
 void ATForumDelAttentionFacade::delAttentionforumId(int32_t forumId, ATCompletion<ATForumDelAttentionResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["forumId"] = forumId;
-    call<ATForumDelAttentionResult>(std::move(params), std::move(completion));
+    call<ATForumDelAttentionResult>({{"forumId", forumId}}, std::move(completion));
 }

@@ -9,9 +9,5 @@ ATForumListFacade::ATForumListFacade()
 void ATForumListFacade::listlimit(int32_t limit, int32_t type, std::optional<std::string> lastId,
                                   ATCompletion<ATForumListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["type"] = type;
-    setObject(params, "lastId", lastId);
-    call<ATForumListResult>(std::move(params), std::move(completion));
+    call<ATForumListResult>(withObjects({{"limit", limit}, {"type", type}}, "lastId", lastId), std::move(completion));
 }

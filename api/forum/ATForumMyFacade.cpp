@@ -9,10 +9,6 @@ ATForumMyFacade::ATForumMyFacade()
 void ATForumMyFacade::mylimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
                               ATCompletion<ATForumMyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["type"] = type;
-    params["userId"] = userId;
-    setObject(params, "lastId", lastId);
-    call<ATForumMyResult>(std::move(params), std::move(completion));
+    call<ATForumMyResult>(withObjects({{"limit", limit}, {"type", type}, {"userId", userId}}, "lastId", lastId),
+                          std::move(completion));
 }

@@ -9,10 +9,6 @@ ATForumSearchFacade::ATForumSearchFacade()
 void ATForumSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                                       ATCompletion<ATForumSearchResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["page"] = page;
-    params["type"] = type;
-    setObject(params, "keyword", keyword);
-    call<ATForumSearchResult>(std::move(params), std::move(completion));
+    call<ATForumSearchResult>(withObjects({{"limit", limit}, {"page", page}, {"type", type}}, "keyword", keyword),
+                              std::move(completion));
 }

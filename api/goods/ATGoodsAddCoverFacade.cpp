@@ -9,8 +9,5 @@ ATGoodsAddCoverFacade::ATGoodsAddCoverFacade()
 void ATGoodsAddCoverFacade::addCovergoodsId(int32_t goodsId, std::optional<std::string> cover,
                                             ATCompletion<ATGoodsAddCoverResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["goodsId"] = goodsId;
-    setObject(params, "cover", cover);
-    call<ATGoodsAddCoverResult>(std::move(params), std::move(completion));
+    call<ATGoodsAddCoverResult>(withObjects({{"goodsId", goodsId}}, "cover", cover), std::move(completion));
 }

@@ -11,11 +11,8 @@ void ATGoodsAddReplyFacade::addReplyscoreReplyId(int32_t scoreReplyId, int32_t s
                                                  std::optional<std::vector<std::string>> atUserIds,
                                                  ATCompletion<ATGoodsAddReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["scoreReplyId"] = scoreReplyId;
-    params["scoreId"] = scoreId;
-    params["goodsId"] = goodsId;
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATGoodsAddReplyResult>(std::move(params), std::move(completion));
+    call<ATGoodsAddReplyResult>(
+        withObjects({{"scoreReplyId", scoreReplyId}, {"scoreId", scoreId}, {"goodsId", goodsId}}, "content", content,
+                    "atUserIds", atUserIds),
+        std::move(completion));
 }

@@ -8,7 +8,5 @@ ATGoodsDelPossessFacade::ATGoodsDelPossessFacade()
 
 void ATGoodsDelPossessFacade::delPossessgoodsId(int32_t goodsId, ATCompletion<ATGoodsDelPossessResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["goodsId"] = goodsId;
-    call<ATGoodsDelPossessResult>(std::move(params), std::move(completion));
+    call<ATGoodsDelPossessResult>({{"goodsId", goodsId}}, std::move(completion));
 }

@@ -9,9 +9,6 @@ ATGoodsDelReplyFacade::ATGoodsDelReplyFacade()
 void ATGoodsDelReplyFacade::delReplyscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
                                                  ATCompletion<ATGoodsDelReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["scoreReplyId"] = scoreReplyId;
-    params["scoreId"] = scoreId;
-    params["goodsId"] = goodsId;
-    call<ATGoodsDelReplyResult>(std::move(params), std::move(completion));
+    call<ATGoodsDelReplyResult>({{"scoreReplyId", scoreReplyId}, {"scoreId", scoreId}, {"goodsId", goodsId}},
+                                std::move(completion));
 }

@@ -9,8 +9,5 @@ ATGoodsDelScoreFacade::ATGoodsDelScoreFacade()
 void ATGoodsDelScoreFacade::delScoregoodsId(int32_t goodsId, int32_t scoreId,
                                             ATCompletion<ATGoodsDelScoreResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["goodsId"] = goodsId;
-    params["scoreId"] = scoreId;
-    call<ATGoodsDelScoreResult>(std::move(params), std::move(completion));
+    call<ATGoodsDelScoreResult>({{"goodsId", goodsId}, {"scoreId", scoreId}}, std::move(completion));
 }

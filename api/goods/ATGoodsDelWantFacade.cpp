@@ -8,7 +8,5 @@ ATGoodsDelWantFacade::ATGoodsDelWantFacade()
 
 void ATGoodsDelWantFacade::delWantgoodsId(int32_t goodsId, ATCompletion<ATGoodsDelWantResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["goodsId"] = goodsId;
-    call<ATGoodsDelWantResult>(std::move(params), std::move(completion));
+    call<ATGoodsDelWantResult>({{"goodsId", goodsId}}, std::move(completion));
 }

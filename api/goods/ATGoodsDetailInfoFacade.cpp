@@ -9,9 +9,6 @@ ATGoodsDetailInfoFacade::ATGoodsDetailInfoFacade()
 void ATGoodsDetailInfoFacade::detailInfotype(int32_t type, int32_t goodsId, std::optional<std::string> lastId,
                                              ATCompletion<ATGoodsDetailInfoResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["type"] = type;
-    params["goodsId"] = goodsId;
-    setObject(params, "lastId", lastId);
-    call<ATGoodsDetailInfoResult>(std::move(params), std::move(completion));
+    call<ATGoodsDetailInfoResult>(withObjects({{"type", type}, {"goodsId", goodsId}}, "lastId", lastId),
+                                  std::move(completion));
 }

@@ -9,9 +9,6 @@ ATGoodsFollowFacade::ATGoodsFollowFacade()
 void ATGoodsFollowFacade::followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                                       ATCompletion<ATGoodsFollowResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["userId"] = userId;
-    setObject(params, "lastId", lastId);
-    call<ATGoodsFollowResult>(std::move(params), std::move(completion));
+    call<ATGoodsFollowResult>(withObjects({{"limit", limit}, {"userId", userId}}, "lastId", lastId),
+                              std::move(completion));
 }

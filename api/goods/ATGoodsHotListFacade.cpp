@@ -9,8 +9,5 @@ ATGoodsHotListFacade::ATGoodsHotListFacade()
 void ATGoodsHotListFacade::hotListlimit(int32_t limit, std::optional<std::string> lastId,
                                         ATCompletion<ATGoodsHotListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATGoodsHotListResult>(std::move(params), std::move(completion));
+    call<ATGoodsHotListResult>(withObjects({{"limit", limit}}, "lastId", lastId), std::move(completion));
 }

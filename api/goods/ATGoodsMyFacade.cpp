@@ -9,10 +9,6 @@ ATGoodsMyFacade::ATGoodsMyFacade()
 void ATGoodsMyFacade::mylimit(int32_t limit, int32_t type, int32_t userId, std::optional<std::string> lastId,
                               ATCompletion<ATGoodsMyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["type"] = type;
-    params["userId"] = userId;
-    setObject(params, "lastId", lastId);
-    call<ATGoodsMyResult>(std::move(params), std::move(completion));
+    call<ATGoodsMyResult>(withObjects({{"limit", limit}, {"type", type}, {"userId", userId}}, "lastId", lastId),
+                          std::move(completion));
 }

@@ -9,9 +9,6 @@ ATGoodsReplyLightFacade::ATGoodsReplyLightFacade()
 void ATGoodsReplyLightFacade::replyLightscoreReplyId(int32_t scoreReplyId, int32_t scoreId, int32_t goodsId,
                                                      ATCompletion<ATGoodsReplyLightResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["scoreReplyId"] = scoreReplyId;
-    params["scoreId"] = scoreId;
-    params["goodsId"] = goodsId;
-    call<ATGoodsReplyLightResult>(std::move(params), std::move(completion));
+    call<ATGoodsReplyLightResult>({{"scoreReplyId", scoreReplyId}, {"scoreId", scoreId}, {"goodsId", goodsId}},
+                                  std::move(completion));
 }

@@ -9,9 +9,6 @@ ATGoodsScoreFacade::ATGoodsScoreFacade()
 void ATGoodsScoreFacade::scorescore(int32_t score, int32_t goodsId, std::optional<std::string> content,
                                     ATCompletion<ATGoodsScoreResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["score"] = score;
-    params["goodsId"] = goodsId;
-    setObject(params, "content", content);
-    call<ATGoodsScoreResult>(std::move(params), std::move(completion));
+    call<ATGoodsScoreResult>(withObjects({{"score", score}, {"goodsId", goodsId}}, "content", content),
+                             std::move(completion));
 }

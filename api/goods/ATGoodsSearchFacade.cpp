@@ -9,11 +9,7 @@ ATGoodsSearchFacade::ATGoodsSearchFacade()
 void ATGoodsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type, int32_t goodsBrandId,
                                       std::optional<std::string> title, ATCompletion<ATGoodsSearchResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["page"] = page;
-    params["type"] = type;
-    params["goodsBrandId"] = goodsBrandId;
-    setObject(params, "title", title);
-    call<ATGoodsSearchResult>(std::move(params), std::move(completion));
+    call<ATGoodsSearchResult>(
+        withObjects({{"limit", limit}, {"page", page}, {"type", type}, {"goodsBrandId", goodsBrandId}}, "title", title),
+        std::move(completion));
 }

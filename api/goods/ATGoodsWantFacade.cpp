@@ -8,7 +8,5 @@ ATGoodsWantFacade::ATGoodsWantFacade()
 
 void ATGoodsWantFacade::wantgoodsId(int32_t goodsId, ATCompletion<ATGoodsWantResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["goodsId"] = goodsId;
-    call<ATGoodsWantResult>(std::move(params), std::move(completion));
+    call<ATGoodsWantResult>({{"goodsId", goodsId}}, std::move(completion));
 }

@@ -11,12 +11,7 @@ void ATIdentifyAddFacade::addstatus(int32_t status, std::optional<std::string> g
                                     std::optional<std::vector<std::string>> atUserIds,
                                     ATCompletion<ATIdentifyAddResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["status"] = status;
-    setObject(params, "goods", goods);
-    setObject(params, "title", title);
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATIdentifyAddResult>(std::move(params), std::move(completion));
+    call<ATIdentifyAddResult>(withObjects({{"status", status}}, "goods", goods, "title", title, "images", images,
+                                          "content", content, "atUserIds", atUserIds),
+                              std::move(completion));
 }

@@ -9,9 +9,6 @@ ATIdentifyCenterFacade::ATIdentifyCenterFacade()
 void ATIdentifyCenterFacade::centerquestion(int32_t question, int32_t limit, std::optional<std::string> lastId,
                                             ATCompletion<ATIdentifyCenterResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["question"] = question;
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATIdentifyCenterResult>(std::move(params), std::move(completion));
+    call<ATIdentifyCenterResult>(withObjects({{"question", question}, {"limit", limit}}, "lastId", lastId),
+                                 std::move(completion));
 }

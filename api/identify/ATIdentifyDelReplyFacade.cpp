@@ -10,8 +10,6 @@ ATIdentifyDelReplyFacade::ATIdentifyDelReplyFacade()
 void ATIdentifyDelReplyFacade::delReplyidentifyReplyId(int32_t identifyReplyId, int32_t identifyId,
                                                        ATCompletion<ATIdentifyDelReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["identifyReplyId"] = identifyReplyId;
-    params["identifyId"] = identifyId;
-    call<ATIdentifyDelReplyResult>(std::move(params), std::move(completion));
+    call<ATIdentifyDelReplyResult>({{"identifyReplyId", identifyReplyId}, {"identifyId", identifyId}},
+                                   std::move(completion));
 }

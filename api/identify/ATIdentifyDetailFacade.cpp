@@ -9,9 +9,6 @@ ATIdentifyDetailFacade::ATIdentifyDetailFacade()
 void ATIdentifyDetailFacade::detaillimit(int32_t limit, int32_t identifyId, std::optional<std::string> lastId,
                                          ATCompletion<ATIdentifyDetailResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["identifyId"] = identifyId;
-    setObject(params, "lastId", lastId);
-    call<ATIdentifyDetailResult>(std::move(params), std::move(completion));
+    call<ATIdentifyDetailResult>(withObjects({{"limit", limit}, {"identifyId", identifyId}}, "lastId", lastId),
+                                 std::move(completion));
 }

@@ -11,12 +11,7 @@ void ATIdentifyEditFacade::editstatus(int32_t status, int32_t identifyId, std::o
                                       std::optional<std::vector<std::string>> atUserIds,
                                       ATCompletion<ATIdentifyEditResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["status"] = status;
-    params["identifyId"] = identifyId;
-    setObject(params, "title", title);
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATIdentifyEditResult>(std::move(params), std::move(completion));
+    call<ATIdentifyEditResult>(withObjects({{"status", status}, {"identifyId", identifyId}}, "title", title, "images",
+                                           images, "content", content, "atUserIds", atUserIds),
+                               std::move(completion));
 }

@@ -10,7 +10,5 @@ ATIdentifyGetReportFacade::ATIdentifyGetReportFacade()
 void ATIdentifyGetReportFacade::getReportidentifyId(int32_t identifyId,
                                                     ATCompletion<ATIdentifyGetReportResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["identifyId"] = identifyId;
-    call<ATIdentifyGetReportResult>(std::move(params), std::move(completion));
+    call<ATIdentifyGetReportResult>({{"identifyId", identifyId}}, std::move(completion));
 }

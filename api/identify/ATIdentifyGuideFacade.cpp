@@ -9,8 +9,5 @@ ATIdentifyGuideFacade::ATIdentifyGuideFacade()
 void ATIdentifyGuideFacade::guideisShare(int32_t isShare, int32_t identifyId,
                                          ATCompletion<ATIdentifyGuideResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["isShare"] = isShare;
-    params["identifyId"] = identifyId;
-    call<ATIdentifyGuideResult>(std::move(params), std::move(completion));
+    call<ATIdentifyGuideResult>({{"isShare", isShare}, {"identifyId", identifyId}}, std::move(completion));
 }

@@ -9,8 +9,6 @@ ATIdentifyLightFacade::ATIdentifyLightFacade()
 void ATIdentifyLightFacade::lightidentifyReplyId(int32_t identifyReplyId, int32_t identifyId,
                                                  ATCompletion<ATIdentifyLightResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["identifyReplyId"] = identifyReplyId;
-    params["identifyId"] = identifyId;
-    call<ATIdentifyLightResult>(std::move(params), std::move(completion));
+    call<ATIdentifyLightResult>({{"identifyReplyId", identifyReplyId}, {"identifyId", identifyId}},
+                                std::move(completion));
 }

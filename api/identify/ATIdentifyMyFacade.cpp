@@ -9,8 +9,5 @@ ATIdentifyMyFacade::ATIdentifyMyFacade()
 void ATIdentifyMyFacade::mylimit(int32_t limit, std::optional<std::string> lastId,
                                  ATCompletion<ATIdentifyMyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATIdentifyMyResult>(std::move(params), std::move(completion));
+    call<ATIdentifyMyResult>(withObjects({{"limit", limit}}, "lastId", lastId), std::move(completion));
 }

@@ -12,13 +12,8 @@ void ATIdentifyReplyFacade::replyquestion(int32_t question, int32_t identifyRepl
                                           std::optional<std::vector<std::string>> atUserIds,
                                           ATCompletion<ATIdentifyReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["question"] = question;
-    params["identifyReplyId"] = identifyReplyId;
-    params["identifyId"] = identifyId;
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "report", report);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATIdentifyReplyResult>(std::move(params), std::move(completion));
+    call<ATIdentifyReplyResult>(
+        withObjects({{"question", question}, {"identifyReplyId", identifyReplyId}, {"identifyId", identifyId}},
+                    "images", images, "content", content, "report", report, "atUserIds", atUserIds),
+        std::move(completion));
 }

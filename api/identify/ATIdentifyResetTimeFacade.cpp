@@ -10,7 +10,5 @@ ATIdentifyResetTimeFacade::ATIdentifyResetTimeFacade()
 void ATIdentifyResetTimeFacade::resetTimeidentifyId(int32_t identifyId,
                                                     ATCompletion<ATIdentifyResetTimeResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["identifyId"] = identifyId;
-    call<ATIdentifyResetTimeResult>(std::move(params), std::move(completion));
+    call<ATIdentifyResetTimeResult>({{"identifyId", identifyId}}, std::move(completion));
 }

@@ -10,8 +10,6 @@ ATIdentifyResultsQuestionedFacade::ATIdentifyResultsQuestionedFacade()
 void ATIdentifyResultsQuestionedFacade::resultsQuestionedidentifyId(
     int32_t identifyId, std::optional<std::string> question, ATCompletion<ATIdentifyResultsQuestionedResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["identifyId"] = identifyId;
-    setObject(params, "question", question);
-    call<ATIdentifyResultsQuestionedResult>(std::move(params), std::move(completion));
+    call<ATIdentifyResultsQuestionedResult>(withObjects({{"identifyId", identifyId}}, "question", question),
+                                            std::move(completion));
 }

@@ -9,7 +9,5 @@ ATIdentifyUnlockFacade::ATIdentifyUnlockFacade()
 
 void ATIdentifyUnlockFacade::unlockidentifyId(int32_t identifyId, ATCompletion<ATIdentifyUnlockResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["identifyId"] = identifyId;
-    call<ATIdentifyUnlockResult>(std::move(params), std::move(completion));
+    call<ATIdentifyUnlockResult>({{"identifyId", identifyId}}, std::move(completion));
 }

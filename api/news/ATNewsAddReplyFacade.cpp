@@ -11,11 +11,7 @@ void ATNewsAddReplyFacade::addReplynewsReplyId(int32_t newsReplyId, int32_t news
                                                std::optional<std::vector<std::string>> atUserIds,
                                                ATCompletion<ATNewsAddReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["newsReplyId"] = newsReplyId;
-    params["newsId"] = newsId;
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATNewsAddReplyResult>(std::move(params), std::move(completion));
+    call<ATNewsAddReplyResult>(withObjects({{"newsReplyId", newsReplyId}, {"newsId", newsId}}, "images", images,
+                                           "content", content, "atUserIds", atUserIds),
+                               std::move(completion));
 }

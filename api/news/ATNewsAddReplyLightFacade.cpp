@@ -10,8 +10,5 @@ ATNewsAddReplyLightFacade::ATNewsAddReplyLightFacade()
 void ATNewsAddReplyLightFacade::addReplyLightnewsReplyId(int32_t newsReplyId, int32_t newsId,
                                                          ATCompletion<ATNewsAddReplyLightResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["newsReplyId"] = newsReplyId;
-    params["newsId"] = newsId;
-    call<ATNewsAddReplyLightResult>(std::move(params), std::move(completion));
+    call<ATNewsAddReplyLightResult>({{"newsReplyId", newsReplyId}, {"newsId", newsId}}, std::move(completion));
 }

@@ -9,10 +9,6 @@ ATNewsBodyFacade::ATNewsBodyFacade()
 void ATNewsBodyFacade::bodylimit(int32_t limit, int32_t isWifi, int32_t newsId, std::optional<std::string> lastId,
                                  ATCompletion<ATNewsBodyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["isWifi"] = isWifi;
-    params["newsId"] = newsId;
-    setObject(params, "lastId", lastId);
-    call<ATNewsBodyResult>(std::move(params), std::move(completion));
+    call<ATNewsBodyResult>(withObjects({{"limit", limit}, {"isWifi", isWifi}, {"newsId", newsId}}, "lastId", lastId),
+                           std::move(completion));
 }

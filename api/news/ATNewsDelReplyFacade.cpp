@@ -9,8 +9,5 @@ ATNewsDelReplyFacade::ATNewsDelReplyFacade()
 void ATNewsDelReplyFacade::delReplynewsReplyId(int32_t newsReplyId, int32_t newsId,
                                                ATCompletion<ATNewsDelReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["newsReplyId"] = newsReplyId;
-    params["newsId"] = newsId;
-    call<ATNewsDelReplyResult>(std::move(params), std::move(completion));
+    call<ATNewsDelReplyResult>({{"newsReplyId", newsReplyId}, {"newsId", newsId}}, std::move(completion));
 }

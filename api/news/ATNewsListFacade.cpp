@@ -9,9 +9,6 @@ ATNewsListFacade::ATNewsListFacade()
 void ATNewsListFacade::listlimit(int32_t limit, int32_t newsTitleId, std::optional<std::string> lastId,
                                  ATCompletion<ATNewsListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["newsTitleId"] = newsTitleId;
-    setObject(params, "lastId", lastId);
-    call<ATNewsListResult>(std::move(params), std::move(completion));
+    call<ATNewsListResult>(withObjects({{"limit", limit}, {"newsTitleId", newsTitleId}}, "lastId", lastId),
+                           std::move(completion));
 }

@@ -9,9 +9,6 @@ ATNewsReplyListFacade::ATNewsReplyListFacade()
 void ATNewsReplyListFacade::replyListlimit(int32_t limit, int32_t newsId, std::optional<std::string> lastId,
                                            ATCompletion<ATNewsReplyListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["newsId"] = newsId;
-    setObject(params, "lastId", lastId);
-    call<ATNewsReplyListResult>(std::move(params), std::move(completion));
+    call<ATNewsReplyListResult>(withObjects({{"limit", limit}, {"newsId", newsId}}, "lastId", lastId),
+                                std::move(completion));
 }

@@ -9,10 +9,6 @@ ATNewsSearchFacade::ATNewsSearchFacade()
 void ATNewsSearchFacade::searchlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                                      ATCompletion<ATNewsSearchResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["page"] = page;
-    params["type"] = type;
-    setObject(params, "keyword", keyword);
-    call<ATNewsSearchResult>(std::move(params), std::move(completion));
+    call<ATNewsSearchResult>(withObjects({{"limit", limit}, {"page", page}, {"type", type}}, "keyword", keyword),
+                             std::move(completion));
 }

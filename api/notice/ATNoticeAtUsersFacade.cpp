@@ -8,8 +8,5 @@ ATNoticeAtUsersFacade::ATNoticeAtUsersFacade()
 
 void ATNoticeAtUsersFacade::atUserslimit(int32_t limit, int32_t lastId, ATCompletion<ATNoticeAtUsersResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["lastId"] = lastId;
-    call<ATNoticeAtUsersResult>(std::move(params), std::move(completion));
+    call<ATNoticeAtUsersResult>({{"limit", limit}, {"lastId", lastId}}, std::move(completion));
 }

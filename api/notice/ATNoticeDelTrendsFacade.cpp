@@ -10,7 +10,6 @@ ATNoticeDelTrendsFacade::ATNoticeDelTrendsFacade()
 void ATNoticeDelTrendsFacade::delTrendsNoticeTrendsIds(std::optional<kit::Json> NoticeTrendsIds,
                                                        ATCompletion<ATNoticeDelTrendsResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "NoticeTrendsIds", NoticeTrendsIds);
-    call<ATNoticeDelTrendsResult>(std::move(params), std::move(completion));
+    call<ATNoticeDelTrendsResult>(withObjects(kit::Json::object(), "NoticeTrendsIds", NoticeTrendsIds),
+                                  std::move(completion));
 }

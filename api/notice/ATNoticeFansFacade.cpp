@@ -9,9 +9,5 @@ ATNoticeFansFacade::ATNoticeFansFacade()
 void ATNoticeFansFacade::fanslimit(int32_t limit, int32_t lastId, int32_t userId,
                                    ATCompletion<ATNoticeFansResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["lastId"] = lastId;
-    params["userId"] = userId;
-    call<ATNoticeFansResult>(std::move(params), std::move(completion));
+    call<ATNoticeFansResult>({{"limit", limit}, {"lastId", lastId}, {"userId", userId}}, std::move(completion));
 }

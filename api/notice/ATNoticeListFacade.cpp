@@ -9,8 +9,6 @@ ATNoticeListFacade::ATNoticeListFacade()
 void ATNoticeListFacade::listiosPushToken(std::optional<std::string> iosPushToken, std::optional<std::string> pushToken,
                                           ATCompletion<ATNoticeListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "iosPushToken", iosPushToken);
-    setObject(params, "pushToken", pushToken);
-    call<ATNoticeListResult>(std::move(params), std::move(completion));
+    call<ATNoticeListResult>(withObjects(kit::Json::object(), "iosPushToken", iosPushToken, "pushToken", pushToken),
+                             std::move(completion));
 }

@@ -9,8 +9,5 @@ ATNoticeOfficialsFacade::ATNoticeOfficialsFacade()
 void ATNoticeOfficialsFacade::officialslimit(int32_t limit, int32_t lastId,
                                              ATCompletion<ATNoticeOfficialsResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["lastId"] = lastId;
-    call<ATNoticeOfficialsResult>(std::move(params), std::move(completion));
+    call<ATNoticeOfficialsResult>({{"limit", limit}, {"lastId", lastId}}, std::move(completion));
 }

@@ -8,7 +8,5 @@ ATNoticeSetFacade::ATNoticeSetFacade()
 
 void ATNoticeSetFacade::setstatus(int32_t status, ATCompletion<ATNoticeSetResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["status"] = status;
-    call<ATNoticeSetResult>(std::move(params), std::move(completion));
+    call<ATNoticeSetResult>({{"status", status}}, std::move(completion));
 }

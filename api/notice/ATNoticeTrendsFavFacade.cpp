@@ -9,8 +9,5 @@ ATNoticeTrendsFavFacade::ATNoticeTrendsFavFacade()
 void ATNoticeTrendsFavFacade::trendsFavlimit(int32_t limit, int32_t lastId,
                                              ATCompletion<ATNoticeTrendsFavResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["lastId"] = lastId;
-    call<ATNoticeTrendsFavResult>(std::move(params), std::move(completion));
+    call<ATNoticeTrendsFavResult>({{"limit", limit}, {"lastId", lastId}}, std::move(completion));
 }

@@ -10,8 +10,5 @@ ATNoticeTrendsReplyFacade::ATNoticeTrendsReplyFacade()
 void ATNoticeTrendsReplyFacade::trendsReplylimit(int32_t limit, int32_t lastId,
                                                  ATCompletion<ATNoticeTrendsReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["lastId"] = lastId;
-    call<ATNoticeTrendsReplyResult>(std::move(params), std::move(completion));
+    call<ATNoticeTrendsReplyResult>({{"limit", limit}, {"lastId", lastId}}, std::move(completion));
 }

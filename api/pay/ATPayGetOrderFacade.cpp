@@ -8,7 +8,5 @@ ATPayGetOrderFacade::ATPayGetOrderFacade()
 
 void ATPayGetOrderFacade::getOrderpayId(int32_t payId, ATCompletion<ATPayGetOrderResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["payId"] = payId;
-    call<ATPayGetOrderResult>(std::move(params), std::move(completion));
+    call<ATPayGetOrderResult>({{"payId", payId}}, std::move(completion));
 }

@@ -9,7 +9,5 @@ ATPayGetOrderWeixinFacade::ATPayGetOrderWeixinFacade()
 
 void ATPayGetOrderWeixinFacade::getOrderWeixinpayId(int32_t payId, ATCompletion<ATPayGetOrderWeixinResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["payId"] = payId;
-    call<ATPayGetOrderWeixinResult>(std::move(params), std::move(completion));
+    call<ATPayGetOrderWeixinResult>({{"payId", payId}}, std::move(completion));
 }

@@ -8,7 +8,5 @@ ATPayReceiptFacade::ATPayReceiptFacade()
 
 void ATPayReceiptFacade::receiptreceipt(std::optional<std::string> receipt, ATCompletion<ATPayReceiptResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "receipt", receipt);
-    call<ATPayReceiptResult>(std::move(params), std::move(completion));
+    call<ATPayReceiptResult>(withObjects(kit::Json::object(), "receipt", receipt), std::move(completion));
 }

@@ -9,7 +9,5 @@ ATPayWeiXinNoticeFacade::ATPayWeiXinNoticeFacade()
 void ATPayWeiXinNoticeFacade::weiXinNoticenotice(std::optional<kit::Json> notice,
                                                  ATCompletion<ATPayWeiXinNoticeResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "notice", notice);
-    call<ATPayWeiXinNoticeResult>(std::move(params), std::move(completion));
+    call<ATPayWeiXinNoticeResult>(withObjects(kit::Json::object(), "notice", notice), std::move(completion));
 }

@@ -10,11 +10,7 @@ void ATPostsAddFacade::addforumId(int32_t forumId, std::optional<std::string> go
                                   std::optional<std::string> content, std::optional<std::vector<std::string>> atUserIds,
                                   ATCompletion<ATPostsAddResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["forumId"] = forumId;
-    setObject(params, "goods", goods);
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATPostsAddResult>(std::move(params), std::move(completion));
+    call<ATPostsAddResult>(withObjects({{"forumId", forumId}}, "goods", goods, "images", images, "content", content,
+                                       "atUserIds", atUserIds),
+                           std::move(completion));
 }

@@ -11,11 +11,7 @@ void ATPostsAddReplyFacade::addReplyreplyId(int32_t replyId, int32_t postsId, st
                                             std::optional<std::vector<std::string>> atUserIds,
                                             ATCompletion<ATPostsAddReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["replyId"] = replyId;
-    params["postsId"] = postsId;
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATPostsAddReplyResult>(std::move(params), std::move(completion));
+    call<ATPostsAddReplyResult>(withObjects({{"replyId", replyId}, {"postsId", postsId}}, "images", images, "content",
+                                            content, "atUserIds", atUserIds),
+                                std::move(completion));
 }

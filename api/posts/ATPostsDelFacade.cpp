@@ -8,7 +8,5 @@ ATPostsDelFacade::ATPostsDelFacade()
 
 void ATPostsDelFacade::delpostsId(int32_t postsId, ATCompletion<ATPostsDelResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["postsId"] = postsId;
-    call<ATPostsDelResult>(std::move(params), std::move(completion));
+    call<ATPostsDelResult>({{"postsId", postsId}}, std::move(completion));
 }

@@ -8,7 +8,5 @@ ATPostsDelFavFacade::ATPostsDelFavFacade()
 
 void ATPostsDelFavFacade::delFavpostsId(int32_t postsId, ATCompletion<ATPostsDelFavResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["postsId"] = postsId;
-    call<ATPostsDelFavResult>(std::move(params), std::move(completion));
+    call<ATPostsDelFavResult>({{"postsId", postsId}}, std::move(completion));
 }

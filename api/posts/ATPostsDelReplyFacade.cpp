@@ -9,8 +9,5 @@ ATPostsDelReplyFacade::ATPostsDelReplyFacade()
 void ATPostsDelReplyFacade::delReplypostsReplyId(int32_t postsReplyId, int32_t postsId,
                                                  ATCompletion<ATPostsDelReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["postsReplyId"] = postsReplyId;
-    params["postsId"] = postsId;
-    call<ATPostsDelReplyResult>(std::move(params), std::move(completion));
+    call<ATPostsDelReplyResult>({{"postsReplyId", postsReplyId}, {"postsId", postsId}}, std::move(completion));
 }

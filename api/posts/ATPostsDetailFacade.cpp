@@ -9,9 +9,6 @@ ATPostsDetailFacade::ATPostsDetailFacade()
 void ATPostsDetailFacade::detaillimit(int32_t limit, int32_t postsId, std::optional<std::string> lastId,
                                       ATCompletion<ATPostsDetailResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["postsId"] = postsId;
-    setObject(params, "lastId", lastId);
-    call<ATPostsDetailResult>(std::move(params), std::move(completion));
+    call<ATPostsDetailResult>(withObjects({{"limit", limit}, {"postsId", postsId}}, "lastId", lastId),
+                              std::move(completion));
 }

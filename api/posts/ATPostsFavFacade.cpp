@@ -8,7 +8,5 @@ ATPostsFavFacade::ATPostsFavFacade()
 
 void ATPostsFavFacade::favpostsId(int32_t postsId, ATCompletion<ATPostsFavResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["postsId"] = postsId;
-    call<ATPostsFavResult>(std::move(params), std::move(completion));
+    call<ATPostsFavResult>({{"postsId", postsId}}, std::move(completion));
 }

@@ -9,8 +9,5 @@ ATPostsLightFacade::ATPostsLightFacade()
 void ATPostsLightFacade::lightpostsReplyId(int32_t postsReplyId, int32_t postsId,
                                            ATCompletion<ATPostsLightResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["postsReplyId"] = postsReplyId;
-    params["postsId"] = postsId;
-    call<ATPostsLightResult>(std::move(params), std::move(completion));
+    call<ATPostsLightResult>({{"postsReplyId", postsReplyId}, {"postsId", postsId}}, std::move(completion));
 }

@@ -9,7 +9,5 @@ ATPostsMoreRecommendFacade::ATPostsMoreRecommendFacade()
 
 void ATPostsMoreRecommendFacade::moreRecommendpage(int32_t page, ATCompletion<ATPostsMoreRecommendResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["page"] = page;
-    call<ATPostsMoreRecommendResult>(std::move(params), std::move(completion));
+    call<ATPostsMoreRecommendResult>({{"page", page}}, std::move(completion));
 }

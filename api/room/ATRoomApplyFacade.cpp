@@ -10,10 +10,7 @@ void ATRoomApplyFacade::applyexperience(std::optional<std::string> experience, s
                                         std::optional<std::string> mobile, std::optional<std::string> nickName,
                                         ATCompletion<ATRoomApplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "experience", experience);
-    setObject(params, "specialty", specialty);
-    setObject(params, "mobile", mobile);
-    setObject(params, "nickName", nickName);
-    call<ATRoomApplyResult>(std::move(params), std::move(completion));
+    call<ATRoomApplyResult>(withObjects(kit::Json::object(), "experience", experience, "specialty", specialty, "mobile",
+                                        mobile, "nickName", nickName),
+                            std::move(completion));
 }

@@ -8,7 +8,5 @@ ATRoomAttentionFacade::ATRoomAttentionFacade()
 
 void ATRoomAttentionFacade::attentionroomId(int32_t roomId, ATCompletion<ATRoomAttentionResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["roomId"] = roomId;
-    call<ATRoomAttentionResult>(std::move(params), std::move(completion));
+    call<ATRoomAttentionResult>({{"roomId", roomId}}, std::move(completion));
 }

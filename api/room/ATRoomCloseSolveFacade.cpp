@@ -9,8 +9,5 @@ ATRoomCloseSolveFacade::ATRoomCloseSolveFacade()
 void ATRoomCloseSolveFacade::closeSolvesolveId(int32_t solveId, int32_t roomId,
                                                ATCompletion<ATRoomCloseSolveResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["solveId"] = solveId;
-    params["roomId"] = roomId;
-    call<ATRoomCloseSolveResult>(std::move(params), std::move(completion));
+    call<ATRoomCloseSolveResult>({{"solveId", solveId}, {"roomId", roomId}}, std::move(completion));
 }

@@ -9,7 +9,5 @@ ATRoomDelAttentionFacade::ATRoomDelAttentionFacade()
 
 void ATRoomDelAttentionFacade::delAttentionroomId(int32_t roomId, ATCompletion<ATRoomDelAttentionResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["roomId"] = roomId;
-    call<ATRoomDelAttentionResult>(std::move(params), std::move(completion));
+    call<ATRoomDelAttentionResult>({{"roomId", roomId}}, std::move(completion));
 }

@@ -8,7 +8,5 @@ ATRoomDetailFacade::ATRoomDetailFacade()
 
 void ATRoomDetailFacade::detailroomId(int32_t roomId, ATCompletion<ATRoomDetailResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["roomId"] = roomId;
-    call<ATRoomDetailResult>(std::move(params), std::move(completion));
+    call<ATRoomDetailResult>({{"roomId", roomId}}, std::move(completion));
 }

@@ -10,8 +10,5 @@ ATRoomRewardAppendFacade::ATRoomRewardAppendFacade()
 void ATRoomRewardAppendFacade::rewardAppendamount(int32_t amount, int32_t solveQueueId,
                                                   ATCompletion<ATRoomRewardAppendResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["amount"] = amount;
-    params["solveQueueId"] = solveQueueId;
-    call<ATRoomRewardAppendResult>(std::move(params), std::move(completion));
+    call<ATRoomRewardAppendResult>({{"amount", amount}, {"solveQueueId", solveQueueId}}, std::move(completion));
 }

@@ -9,9 +9,5 @@ ATRoomRewardFacade::ATRoomRewardFacade()
 void ATRoomRewardFacade::rewardgiftId(int32_t giftId, int32_t solveId, int32_t roomId,
                                       ATCompletion<ATRoomRewardResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["giftId"] = giftId;
-    params["solveId"] = solveId;
-    params["roomId"] = roomId;
-    call<ATRoomRewardResult>(std::move(params), std::move(completion));
+    call<ATRoomRewardResult>({{"giftId", giftId}, {"solveId", solveId}, {"roomId", roomId}}, std::move(completion));
 }

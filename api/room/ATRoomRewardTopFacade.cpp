@@ -10,10 +10,6 @@ void ATRoomRewardTopFacade::rewardToptype(int32_t type, int32_t limit, int32_t r
                                           std::optional<std::string> lastId,
                                           ATCompletion<ATRoomRewardTopResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["type"] = type;
-    params["limit"] = limit;
-    params["roomId"] = roomId;
-    setObject(params, "lastId", lastId);
-    call<ATRoomRewardTopResult>(std::move(params), std::move(completion));
+    call<ATRoomRewardTopResult>(withObjects({{"type", type}, {"limit", limit}, {"roomId", roomId}}, "lastId", lastId),
+                                std::move(completion));
 }

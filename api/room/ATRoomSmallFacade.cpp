@@ -8,7 +8,5 @@ ATRoomSmallFacade::ATRoomSmallFacade()
 
 void ATRoomSmallFacade::smallroomId(int32_t roomId, ATCompletion<ATRoomSmallResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["roomId"] = roomId;
-    call<ATRoomSmallResult>(std::move(params), std::move(completion));
+    call<ATRoomSmallResult>({{"roomId", roomId}}, std::move(completion));
 }

@@ -9,8 +9,5 @@ ATRoomSolveDetailFacade::ATRoomSolveDetailFacade()
 void ATRoomSolveDetailFacade::solveDetaillimit(int32_t limit, std::optional<std::string> lastId,
                                                ATCompletion<ATRoomSolveDetailResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATRoomSolveDetailResult>(std::move(params), std::move(completion));
+    call<ATRoomSolveDetailResult>(withObjects({{"limit", limit}}, "lastId", lastId), std::move(completion));
 }

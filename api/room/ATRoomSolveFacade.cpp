@@ -9,10 +9,7 @@ ATRoomSolveFacade::ATRoomSolveFacade()
 void ATRoomSolveFacade::solveamount(int32_t amount, int32_t giftId, int32_t roomId, std::optional<std::string> question,
                                     ATCompletion<ATRoomSolveResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["amount"] = amount;
-    params["giftId"] = giftId;
-    params["roomId"] = roomId;
-    setObject(params, "question", question);
-    call<ATRoomSolveResult>(std::move(params), std::move(completion));
+    call<ATRoomSolveResult>(
+        withObjects({{"amount", amount}, {"giftId", giftId}, {"roomId", roomId}}, "question", question),
+        std::move(completion));
 }

@@ -9,8 +9,5 @@ ATRoomSolveListFacade::ATRoomSolveListFacade()
 void ATRoomSolveListFacade::solveListlimit(int32_t limit, std::optional<std::string> lastId,
                                            ATCompletion<ATRoomSolveListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATRoomSolveListResult>(std::move(params), std::move(completion));
+    call<ATRoomSolveListResult>(withObjects({{"limit", limit}}, "lastId", lastId), std::move(completion));
 }

@@ -10,10 +10,7 @@ void ATRoomSolveQueueFacade::solveQueueamount(int32_t amount, int32_t giftId, in
                                               std::optional<std::string> question,
                                               ATCompletion<ATRoomSolveQueueResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["amount"] = amount;
-    params["giftId"] = giftId;
-    params["roomId"] = roomId;
-    setObject(params, "question", question);
-    call<ATRoomSolveQueueResult>(std::move(params), std::move(completion));
+    call<ATRoomSolveQueueResult>(
+        withObjects({{"amount", amount}, {"giftId", giftId}, {"roomId", roomId}}, "question", question),
+        std::move(completion));
 }

@@ -11,11 +11,8 @@ void ATSearchAuthGoodsFacade::authGoodslimit(int32_t limit, int32_t page, int32_
                                              std::optional<std::string> keyword,
                                              ATCompletion<ATSearchAuthGoodsResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["page"] = page;
-    params["type"] = type;
-    params["goodsBrandId"] = goodsBrandId;
-    setObject(params, "keyword", keyword);
-    call<ATSearchAuthGoodsResult>(std::move(params), std::move(completion));
+    call<ATSearchAuthGoodsResult>(
+        withObjects({{"limit", limit}, {"page", page}, {"type", type}, {"goodsBrandId", goodsBrandId}}, "keyword",
+                    keyword),
+        std::move(completion));
 }

@@ -9,10 +9,6 @@ ATSearchBrandsFacade::ATSearchBrandsFacade()
 void ATSearchBrandsFacade::brandslimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                                        ATCompletion<ATSearchBrandsResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["page"] = page;
-    params["type"] = type;
-    setObject(params, "keyword", keyword);
-    call<ATSearchBrandsResult>(std::move(params), std::move(completion));
+    call<ATSearchBrandsResult>(withObjects({{"limit", limit}, {"page", page}, {"type", type}}, "keyword", keyword),
+                               std::move(completion));
 }

@@ -9,10 +9,6 @@ ATSearchIndexFacade::ATSearchIndexFacade()
 void ATSearchIndexFacade::indexlimit(int32_t limit, int32_t page, int32_t type, std::optional<std::string> keyword,
                                      ATCompletion<ATSearchIndexResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["page"] = page;
-    params["type"] = type;
-    setObject(params, "keyword", keyword);
-    call<ATSearchIndexResult>(std::move(params), std::move(completion));
+    call<ATSearchIndexResult>(withObjects({{"limit", limit}, {"page", page}, {"type", type}}, "keyword", keyword),
+                              std::move(completion));
 }

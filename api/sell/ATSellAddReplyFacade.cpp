@@ -11,11 +11,7 @@ void ATSellAddReplyFacade::addReplysellReplyId(int32_t sellReplyId, int32_t sell
                                                std::optional<std::vector<std::string>> atUserIds,
                                                ATCompletion<ATSellAddReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["sellReplyId"] = sellReplyId;
-    params["sellId"] = sellId;
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATSellAddReplyResult>(std::move(params), std::move(completion));
+    call<ATSellAddReplyResult>(withObjects({{"sellReplyId", sellReplyId}, {"sellId", sellId}}, "images", images,
+                                           "content", content, "atUserIds", atUserIds),
+                               std::move(completion));
 }

@@ -9,8 +9,5 @@ ATSellDelReplyFacade::ATSellDelReplyFacade()
 void ATSellDelReplyFacade::delReplysellReplyId(int32_t sellReplyId, int32_t sellId,
                                                ATCompletion<ATSellDelReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["sellReplyId"] = sellReplyId;
-    params["sellId"] = sellId;
-    call<ATSellDelReplyResult>(std::move(params), std::move(completion));
+    call<ATSellDelReplyResult>({{"sellReplyId", sellReplyId}, {"sellId", sellId}}, std::move(completion));
 }

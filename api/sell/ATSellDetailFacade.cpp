@@ -9,9 +9,6 @@ ATSellDetailFacade::ATSellDetailFacade()
 void ATSellDetailFacade::detaillimit(int32_t limit, int32_t sellId, std::optional<std::string> lastId,
                                      ATCompletion<ATSellDetailResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["sellId"] = sellId;
-    setObject(params, "lastId", lastId);
-    call<ATSellDetailResult>(std::move(params), std::move(completion));
+    call<ATSellDetailResult>(withObjects({{"limit", limit}, {"sellId", sellId}}, "lastId", lastId),
+                             std::move(completion));
 }

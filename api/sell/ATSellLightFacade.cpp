@@ -9,8 +9,5 @@ ATSellLightFacade::ATSellLightFacade()
 void ATSellLightFacade::lightsellReplyId(int32_t sellReplyId, int32_t sellId,
                                          ATCompletion<ATSellLightResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["sellReplyId"] = sellReplyId;
-    params["sellId"] = sellId;
-    call<ATSellLightResult>(std::move(params), std::move(completion));
+    call<ATSellLightResult>({{"sellReplyId", sellReplyId}, {"sellId", sellId}}, std::move(completion));
 }

@@ -9,8 +9,6 @@ ATSellListFacade::ATSellListFacade()
 void ATSellListFacade::listsellTime(std::optional<std::string> sellTime, std::optional<std::string> lastId,
                                     ATCompletion<ATSellListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "sellTime", sellTime);
-    setObject(params, "lastId", lastId);
-    call<ATSellListResult>(std::move(params), std::move(completion));
+    call<ATSellListResult>(withObjects(kit::Json::object(), "sellTime", sellTime, "lastId", lastId),
+                           std::move(completion));
 }

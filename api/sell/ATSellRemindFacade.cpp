@@ -8,7 +8,5 @@ ATSellRemindFacade::ATSellRemindFacade()
 
 void ATSellRemindFacade::remindlastId(std::optional<std::string> lastId, ATCompletion<ATSellRemindResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "lastId", lastId);
-    call<ATSellRemindResult>(std::move(params), std::move(completion));
+    call<ATSellRemindResult>(withObjects(kit::Json::object(), "lastId", lastId), std::move(completion));
 }

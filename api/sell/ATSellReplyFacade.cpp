@@ -9,9 +9,6 @@ ATSellReplyFacade::ATSellReplyFacade()
 void ATSellReplyFacade::replylimit(int32_t limit, int32_t sellId, std::optional<std::string> lastId,
                                    ATCompletion<ATSellReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["sellId"] = sellId;
-    setObject(params, "lastId", lastId);
-    call<ATSellReplyResult>(std::move(params), std::move(completion));
+    call<ATSellReplyResult>(withObjects({{"limit", limit}, {"sellId", sellId}}, "lastId", lastId),
+                            std::move(completion));
 }

@@ -8,8 +8,5 @@ ATSellStatusFacade::ATSellStatusFacade()
 
 void ATSellStatusFacade::statusstatus(int32_t status, int32_t sellId, ATCompletion<ATSellStatusResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["status"] = status;
-    params["sellId"] = sellId;
-    call<ATSellStatusResult>(std::move(params), std::move(completion));
+    call<ATSellStatusResult>({{"status", status}, {"sellId", sellId}}, std::move(completion));
 }

@@ -9,8 +9,5 @@ ATTagFillTagFacade::ATTagFillTagFacade()
 void ATTagFillTagFacade::fillTaglimit(int32_t limit, std::optional<std::string> tagName,
                                       ATCompletion<ATTagFillTagResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "tagName", tagName);
-    call<ATTagFillTagResult>(std::move(params), std::move(completion));
+    call<ATTagFillTagResult>(withObjects({{"limit", limit}}, "tagName", tagName), std::move(completion));
 }

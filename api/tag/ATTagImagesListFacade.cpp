@@ -10,10 +10,6 @@ void ATTagImagesListFacade::imagesListlimit(int32_t limit, int32_t userId, int32
                                             std::optional<std::string> lastId,
                                             ATCompletion<ATTagImagesListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["userId"] = userId;
-    params["tagId"] = tagId;
-    setObject(params, "lastId", lastId);
-    call<ATTagImagesListResult>(std::move(params), std::move(completion));
+    call<ATTagImagesListResult>(withObjects({{"limit", limit}, {"userId", userId}, {"tagId", tagId}}, "lastId", lastId),
+                                std::move(completion));
 }

@@ -9,9 +9,5 @@ ATTagListFacade::ATTagListFacade()
 void ATTagListFacade::listlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                                 ATCompletion<ATTagListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["userId"] = userId;
-    setObject(params, "lastId", lastId);
-    call<ATTagListResult>(std::move(params), std::move(completion));
+    call<ATTagListResult>(withObjects({{"limit", limit}, {"userId", userId}}, "lastId", lastId), std::move(completion));
 }

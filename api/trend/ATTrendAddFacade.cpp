@@ -13,15 +13,8 @@ void ATTrendAddFacade::addclockInId(int32_t clockInId, int32_t entryId, int32_t 
                                     std::optional<std::vector<std::string>> atUserIds,
                                     ATCompletion<ATTrendAddResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["clockInId"] = clockInId;
-    params["entryId"] = entryId;
-    params["type"] = type;
-    setObject(params, "voteTitles", voteTitles);
-    setObject(params, "goods", goods);
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "videoUrl", videoUrl);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATTrendAddResult>(std::move(params), std::move(completion));
+    call<ATTrendAddResult>(withObjects({{"clockInId", clockInId}, {"entryId", entryId}, {"type", type}}, "voteTitles",
+                                       voteTitles, "goods", goods, "images", images, "content", content, "videoUrl",
+                                       videoUrl, "atUserIds", atUserIds),
+                           std::move(completion));
 }

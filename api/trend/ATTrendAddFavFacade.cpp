@@ -8,7 +8,5 @@ ATTrendAddFavFacade::ATTrendAddFavFacade()
 
 void ATTrendAddFavFacade::addFavtrendId(int32_t trendId, ATCompletion<ATTrendAddFavResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendId"] = trendId;
-    call<ATTrendAddFavResult>(std::move(params), std::move(completion));
+    call<ATTrendAddFavResult>({{"trendId", trendId}}, std::move(completion));
 }

@@ -11,11 +11,7 @@ void ATTrendAddReplyFacade::addReplytrendReplyId(int32_t trendReplyId, int32_t t
                                                  std::optional<std::vector<std::string>> atUserIds,
                                                  ATCompletion<ATTrendAddReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendReplyId"] = trendReplyId;
-    params["trendId"] = trendId;
-    setObject(params, "images", images);
-    setObject(params, "content", content);
-    setObject(params, "atUserIds", atUserIds);
-    call<ATTrendAddReplyResult>(std::move(params), std::move(completion));
+    call<ATTrendAddReplyResult>(withObjects({{"trendReplyId", trendReplyId}, {"trendId", trendId}}, "images", images,
+                                            "content", content, "atUserIds", atUserIds),
+                                std::move(completion));
 }

@@ -8,7 +8,5 @@ ATTrendDelFacade::ATTrendDelFacade()
 
 void ATTrendDelFacade::deltrendId(int32_t trendId, ATCompletion<ATTrendDelResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendId"] = trendId;
-    call<ATTrendDelResult>(std::move(params), std::move(completion));
+    call<ATTrendDelResult>({{"trendId", trendId}}, std::move(completion));
 }

@@ -8,7 +8,5 @@ ATTrendDelFavFacade::ATTrendDelFavFacade()
 
 void ATTrendDelFavFacade::delFavtrendId(int32_t trendId, ATCompletion<ATTrendDelFavResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendId"] = trendId;
-    call<ATTrendDelFavResult>(std::move(params), std::move(completion));
+    call<ATTrendDelFavResult>({{"trendId", trendId}}, std::move(completion));
 }

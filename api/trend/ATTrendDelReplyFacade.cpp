@@ -9,8 +9,5 @@ ATTrendDelReplyFacade::ATTrendDelReplyFacade()
 void ATTrendDelReplyFacade::delReplytrendReplyId(int32_t trendReplyId, int32_t trendId,
                                                  ATCompletion<ATTrendDelReplyResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendReplyId"] = trendReplyId;
-    params["trendId"] = trendId;
-    call<ATTrendDelReplyResult>(std::move(params), std::move(completion));
+    call<ATTrendDelReplyResult>({{"trendReplyId", trendReplyId}, {"trendId", trendId}}, std::move(completion));
 }

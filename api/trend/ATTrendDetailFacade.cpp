@@ -9,9 +9,6 @@ ATTrendDetailFacade::ATTrendDetailFacade()
 void ATTrendDetailFacade::detaillimit(int32_t limit, int32_t trendId, std::optional<std::string> lastId,
                                       ATCompletion<ATTrendDetailResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["trendId"] = trendId;
-    setObject(params, "lastId", lastId);
-    call<ATTrendDetailResult>(std::move(params), std::move(completion));
+    call<ATTrendDetailResult>(withObjects({{"limit", limit}, {"trendId", trendId}}, "lastId", lastId),
+                              std::move(completion));
 }

@@ -11,9 +11,6 @@ void ATTrendHotCategoryListFacade::hotCategoryListlimit(int32_t limit, std::opti
                                                         std::optional<std::string> lastId,
                                                         ATCompletion<ATTrendHotCategoryListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "maxId", maxId);
-    setObject(params, "lastId", lastId);
-    call<ATTrendHotCategoryListResult>(std::move(params), std::move(completion));
+    call<ATTrendHotCategoryListResult>(withObjects({{"limit", limit}}, "maxId", maxId, "lastId", lastId),
+                                       std::move(completion));
 }

@@ -10,9 +10,7 @@ void ATTrendHotListFacade::hotListtrendHotCategoryId(int32_t trendHotCategoryId,
                                                      std::optional<std::string> lastId,
                                                      ATCompletion<ATTrendHotListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendHotCategoryId"] = trendHotCategoryId;
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATTrendHotListResult>(std::move(params), std::move(completion));
+    call<ATTrendHotListResult>(
+        withObjects({{"trendHotCategoryId", trendHotCategoryId}, {"limit", limit}}, "lastId", lastId),
+        std::move(completion));
 }

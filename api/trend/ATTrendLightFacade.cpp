@@ -9,8 +9,5 @@ ATTrendLightFacade::ATTrendLightFacade()
 void ATTrendLightFacade::lighttrendReplyId(int32_t trendReplyId, int32_t trendId,
                                            ATCompletion<ATTrendLightResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendReplyId"] = trendReplyId;
-    params["trendId"] = trendId;
-    call<ATTrendLightResult>(std::move(params), std::move(completion));
+    call<ATTrendLightResult>({{"trendReplyId", trendReplyId}, {"trendId", trendId}}, std::move(completion));
 }

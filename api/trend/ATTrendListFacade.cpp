@@ -9,9 +9,5 @@ ATTrendListFacade::ATTrendListFacade()
 void ATTrendListFacade::listlimit(int32_t limit, std::optional<std::string> maxId, std::optional<std::string> lastId,
                                   ATCompletion<ATTrendListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "maxId", maxId);
-    setObject(params, "lastId", lastId);
-    call<ATTrendListResult>(std::move(params), std::move(completion));
+    call<ATTrendListResult>(withObjects({{"limit", limit}}, "maxId", maxId, "lastId", lastId), std::move(completion));
 }

@@ -10,9 +10,6 @@ ATTrendMoreRecommendFacade::ATTrendMoreRecommendFacade()
 void ATTrendMoreRecommendFacade::moreRecommendtrendId(int32_t trendId, int32_t page, std::optional<std::string> lastId,
                                                       ATCompletion<ATTrendMoreRecommendResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendId"] = trendId;
-    params["page"] = page;
-    setObject(params, "lastId", lastId);
-    call<ATTrendMoreRecommendResult>(std::move(params), std::move(completion));
+    call<ATTrendMoreRecommendResult>(withObjects({{"trendId", trendId}, {"page", page}}, "lastId", lastId),
+                                     std::move(completion));
 }

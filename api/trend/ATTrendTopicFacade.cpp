@@ -9,9 +9,6 @@ ATTrendTopicFacade::ATTrendTopicFacade()
 void ATTrendTopicFacade::topictopicId(int32_t topicId, int32_t limit, std::optional<std::string> lastId,
                                       ATCompletion<ATTrendTopicResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["topicId"] = topicId;
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATTrendTopicResult>(std::move(params), std::move(completion));
+    call<ATTrendTopicResult>(withObjects({{"topicId", topicId}, {"limit", limit}}, "lastId", lastId),
+                             std::move(completion));
 }

@@ -9,8 +9,5 @@ ATTrendTopicListFacade::ATTrendTopicListFacade()
 void ATTrendTopicListFacade::topicListlimit(int32_t limit, std::optional<std::string> lastId,
                                             ATCompletion<ATTrendTopicListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATTrendTopicListResult>(std::move(params), std::move(completion));
+    call<ATTrendTopicListResult>(withObjects({{"limit", limit}}, "lastId", lastId), std::move(completion));
 }

@@ -9,8 +9,5 @@ ATTrendVoteFacade::ATTrendVoteFacade()
 void ATTrendVoteFacade::votevoteOptionId(int32_t voteOptionId, int32_t voteId,
                                          ATCompletion<ATTrendVoteResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["voteOptionId"] = voteOptionId;
-    params["voteId"] = voteId;
-    call<ATTrendVoteResult>(std::move(params), std::move(completion));
+    call<ATTrendVoteResult>({{"voteOptionId", voteOptionId}, {"voteId", voteId}}, std::move(completion));
 }

@@ -10,11 +10,7 @@ void ATUnionBindFacade::bindexpire(int32_t expire, std::optional<std::string> re
                                    std::optional<std::string> type, std::optional<std::string> accessToken,
                                    std::optional<std::string> openId, ATCompletion<ATUnionBindResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["expire"] = expire;
-    setObject(params, "refreshToken", refreshToken);
-    setObject(params, "type", type);
-    setObject(params, "accessToken", accessToken);
-    setObject(params, "openId", openId);
-    call<ATUnionBindResult>(std::move(params), std::move(completion));
+    call<ATUnionBindResult>(withObjects({{"expire", expire}}, "refreshToken", refreshToken, "type", type, "accessToken",
+                                        accessToken, "openId", openId),
+                            std::move(completion));
 }

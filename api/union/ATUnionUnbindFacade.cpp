@@ -8,7 +8,5 @@ ATUnionUnbindFacade::ATUnionUnbindFacade()
 
 void ATUnionUnbindFacade::unbindunionId(int32_t unionId, ATCompletion<ATUnionUnbindResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["unionId"] = unionId;
-    call<ATUnionUnbindResult>(std::move(params), std::move(completion));
+    call<ATUnionUnbindResult>({{"unionId", unionId}}, std::move(completion));
 }

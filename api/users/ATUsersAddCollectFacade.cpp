@@ -10,8 +10,5 @@ ATUsersAddCollectFacade::ATUsersAddCollectFacade()
 void ATUsersAddCollectFacade::addCollecttype(int32_t type, int32_t articleId,
                                              ATCompletion<ATUsersAddCollectResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["type"] = type;
-    params["articleId"] = articleId;
-    call<ATUsersAddCollectResult>(std::move(params), std::move(completion));
+    call<ATUsersAddCollectResult>({{"type", type}, {"articleId", articleId}}, std::move(completion));
 }

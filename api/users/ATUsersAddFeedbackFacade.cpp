@@ -10,7 +10,5 @@ ATUsersAddFeedbackFacade::ATUsersAddFeedbackFacade()
 void ATUsersAddFeedbackFacade::addFeedbackcontent(std::optional<std::string> content,
                                                   ATCompletion<ATUsersAddFeedbackResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "content", content);
-    call<ATUsersAddFeedbackResult>(std::move(params), std::move(completion));
+    call<ATUsersAddFeedbackResult>(withObjects(kit::Json::object(), "content", content), std::move(completion));
 }

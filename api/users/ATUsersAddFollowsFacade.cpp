@@ -11,8 +11,6 @@ void ATUsersAddFollowsFacade::addFollowsgoodsIds(std::optional<std::vector<std::
                                                  std::optional<std::vector<std::string>> userIds,
                                                  ATCompletion<ATUsersAddFollowsResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "goodsIds", goodsIds);
-    setObject(params, "userIds", userIds);
-    call<ATUsersAddFollowsResult>(std::move(params), std::move(completion));
+    call<ATUsersAddFollowsResult>(withObjects(kit::Json::object(), "goodsIds", goodsIds, "userIds", userIds),
+                                  std::move(completion));
 }

@@ -10,7 +10,5 @@ ATUsersAddRestrictionFacade::ATUsersAddRestrictionFacade()
 void ATUsersAddRestrictionFacade::addRestrictionuserId(int32_t userId,
                                                        ATCompletion<ATUsersAddRestrictionResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["userId"] = userId;
-    call<ATUsersAddRestrictionResult>(std::move(params), std::move(completion));
+    call<ATUsersAddRestrictionResult>({{"userId", userId}}, std::move(completion));
 }

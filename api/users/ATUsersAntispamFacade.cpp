@@ -9,7 +9,5 @@ ATUsersAntispamFacade::ATUsersAntispamFacade()
 
 void ATUsersAntispamFacade::antispamuserId(int32_t userId, ATCompletion<ATUsersAntispamResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["userId"] = userId;
-    call<ATUsersAntispamResult>(std::move(params), std::move(completion));
+    call<ATUsersAntispamResult>({{"userId", userId}}, std::move(completion));
 }

@@ -12,11 +12,7 @@ void ATUsersAuthorizeFacade::authorizeexpire(int32_t expire, std::optional<std::
                                              std::optional<std::string> openId,
                                              ATCompletion<ATUsersAuthorizeResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["expire"] = expire;
-    setObject(params, "refreshToken", refreshToken);
-    setObject(params, "type", type);
-    setObject(params, "accessToken", accessToken);
-    setObject(params, "openId", openId);
-    call<ATUsersAuthorizeResult>(std::move(params), std::move(completion));
+    call<ATUsersAuthorizeResult>(withObjects({{"expire", expire}}, "refreshToken", refreshToken, "type", type,
+                                             "accessToken", accessToken, "openId", openId),
+                                 std::move(completion));
 }

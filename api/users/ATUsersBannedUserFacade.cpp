@@ -10,8 +10,5 @@ ATUsersBannedUserFacade::ATUsersBannedUserFacade()
 void ATUsersBannedUserFacade::bannedUserbannedTime(int32_t bannedTime, int32_t userId,
                                                    ATCompletion<ATUsersBannedUserResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["bannedTime"] = bannedTime;
-    params["userId"] = userId;
-    call<ATUsersBannedUserResult>(std::move(params), std::move(completion));
+    call<ATUsersBannedUserResult>({{"bannedTime", bannedTime}, {"userId", userId}}, std::move(completion));
 }

@@ -9,9 +9,6 @@ ATUsersBindFacade::ATUsersBindFacade()
 void ATUsersBindFacade::bindcode(int32_t code, std::optional<std::string> socialId, std::optional<std::string> mobile,
                                  ATCompletion<ATUsersBindResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["code"] = code;
-    setObject(params, "socialId", socialId);
-    setObject(params, "mobile", mobile);
-    call<ATUsersBindResult>(std::move(params), std::move(completion));
+    call<ATUsersBindResult>(withObjects({{"code", code}}, "socialId", socialId, "mobile", mobile),
+                            std::move(completion));
 }

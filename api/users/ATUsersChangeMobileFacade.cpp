@@ -11,9 +11,6 @@ void ATUsersChangeMobileFacade::changeMobilecode(int32_t code, std::optional<std
                                                  std::optional<std::string> mobile,
                                                  ATCompletion<ATUsersChangeMobileResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["code"] = code;
-    setObject(params, "password", password);
-    setObject(params, "mobile", mobile);
-    call<ATUsersChangeMobileResult>(std::move(params), std::move(completion));
+    call<ATUsersChangeMobileResult>(withObjects({{"code", code}}, "password", password, "mobile", mobile),
+                                    std::move(completion));
 }

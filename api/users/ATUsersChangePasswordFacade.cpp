@@ -12,9 +12,7 @@ void ATUsersChangePasswordFacade::changePasswordconfirmPassword(std::optional<st
                                                                 std::optional<std::string> oldPassword,
                                                                 ATCompletion<ATUsersChangePasswordResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "confirmPassword", confirmPassword);
-    setObject(params, "password", password);
-    setObject(params, "oldPassword", oldPassword);
-    call<ATUsersChangePasswordResult>(std::move(params), std::move(completion));
+    call<ATUsersChangePasswordResult>(withObjects(kit::Json::object(), "confirmPassword", confirmPassword, "password",
+                                                  password, "oldPassword", oldPassword),
+                                      std::move(completion));
 }

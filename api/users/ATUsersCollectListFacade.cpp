@@ -10,9 +10,6 @@ ATUsersCollectListFacade::ATUsersCollectListFacade()
 void ATUsersCollectListFacade::collectListlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                                                 ATCompletion<ATUsersCollectListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["userId"] = userId;
-    setObject(params, "lastId", lastId);
-    call<ATUsersCollectListResult>(std::move(params), std::move(completion));
+    call<ATUsersCollectListResult>(withObjects({{"limit", limit}, {"userId", userId}}, "lastId", lastId),
+                                   std::move(completion));
 }

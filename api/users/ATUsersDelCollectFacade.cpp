@@ -10,8 +10,5 @@ ATUsersDelCollectFacade::ATUsersDelCollectFacade()
 void ATUsersDelCollectFacade::delCollecttype(int32_t type, int32_t articleId,
                                              ATCompletion<ATUsersDelCollectResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["type"] = type;
-    params["articleId"] = articleId;
-    call<ATUsersDelCollectResult>(std::move(params), std::move(completion));
+    call<ATUsersDelCollectResult>({{"type", type}, {"articleId", articleId}}, std::move(completion));
 }

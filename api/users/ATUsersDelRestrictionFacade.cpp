@@ -10,7 +10,5 @@ ATUsersDelRestrictionFacade::ATUsersDelRestrictionFacade()
 void ATUsersDelRestrictionFacade::delRestrictionuserId(int32_t userId,
                                                        ATCompletion<ATUsersDelRestrictionResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["userId"] = userId;
-    call<ATUsersDelRestrictionResult>(std::move(params), std::move(completion));
+    call<ATUsersDelRestrictionResult>({{"userId", userId}}, std::move(completion));
 }

@@ -10,7 +10,5 @@ ATUsersDelUsersFollowsFacade::ATUsersDelUsersFollowsFacade()
 void ATUsersDelUsersFollowsFacade::delUsersFollowsuserId(int32_t userId,
                                                          ATCompletion<ATUsersDelUsersFollowsResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["userId"] = userId;
-    call<ATUsersDelUsersFollowsResult>(std::move(params), std::move(completion));
+    call<ATUsersDelUsersFollowsResult>({{"userId", userId}}, std::move(completion));
 }

@@ -9,9 +9,6 @@ ATUsersFollowFacade::ATUsersFollowFacade()
 void ATUsersFollowFacade::followlimit(int32_t limit, int32_t userId, std::optional<std::string> lastId,
                                       ATCompletion<ATUsersFollowResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    params["userId"] = userId;
-    setObject(params, "lastId", lastId);
-    call<ATUsersFollowResult>(std::move(params), std::move(completion));
+    call<ATUsersFollowResult>(withObjects({{"limit", limit}, {"userId", userId}}, "lastId", lastId),
+                              std::move(completion));
 }

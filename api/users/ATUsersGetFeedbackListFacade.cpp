@@ -10,8 +10,5 @@ ATUsersGetFeedbackListFacade::ATUsersGetFeedbackListFacade()
 void ATUsersGetFeedbackListFacade::getFeedbackListlimit(int32_t limit, std::optional<std::string> lastId,
                                                         ATCompletion<ATUsersGetFeedbackListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATUsersGetFeedbackListResult>(std::move(params), std::move(completion));
+    call<ATUsersGetFeedbackListResult>(withObjects({{"limit", limit}}, "lastId", lastId), std::move(completion));
 }

@@ -10,7 +10,5 @@ ATUsersGetRegisterMobileCodeFacade::ATUsersGetRegisterMobileCodeFacade()
 void ATUsersGetRegisterMobileCodeFacade::getRegisterMobileCodemobile(
     std::optional<std::string> mobile, ATCompletion<ATUsersGetRegisterMobileCodeResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "mobile", mobile);
-    call<ATUsersGetRegisterMobileCodeResult>(std::move(params), std::move(completion));
+    call<ATUsersGetRegisterMobileCodeResult>(withObjects(kit::Json::object(), "mobile", mobile), std::move(completion));
 }

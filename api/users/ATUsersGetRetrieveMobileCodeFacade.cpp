@@ -10,7 +10,5 @@ ATUsersGetRetrieveMobileCodeFacade::ATUsersGetRetrieveMobileCodeFacade()
 void ATUsersGetRetrieveMobileCodeFacade::getRetrieveMobileCodemobile(
     std::optional<std::string> mobile, ATCompletion<ATUsersGetRetrieveMobileCodeResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "mobile", mobile);
-    call<ATUsersGetRetrieveMobileCodeResult>(std::move(params), std::move(completion));
+    call<ATUsersGetRetrieveMobileCodeResult>(withObjects(kit::Json::object(), "mobile", mobile), std::move(completion));
 }

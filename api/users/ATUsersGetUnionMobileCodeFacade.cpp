@@ -11,8 +11,6 @@ void ATUsersGetUnionMobileCodeFacade::getUnionMobileCodesocialId(
     std::optional<std::string> socialId, std::optional<std::string> mobile,
     ATCompletion<ATUsersGetUnionMobileCodeResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "socialId", socialId);
-    setObject(params, "mobile", mobile);
-    call<ATUsersGetUnionMobileCodeResult>(std::move(params), std::move(completion));
+    call<ATUsersGetUnionMobileCodeResult>(withObjects(kit::Json::object(), "socialId", socialId, "mobile", mobile),
+                                          std::move(completion));
 }

@@ -8,7 +8,5 @@ ATUsersIsImFacade::ATUsersIsImFacade()
 
 void ATUsersIsImFacade::isImuserId(int32_t userId, ATCompletion<ATUsersIsImResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["userId"] = userId;
-    call<ATUsersIsImResult>(std::move(params), std::move(completion));
+    call<ATUsersIsImResult>({{"userId", userId}}, std::move(completion));
 }

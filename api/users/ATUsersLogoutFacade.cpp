@@ -9,7 +9,5 @@ ATUsersLogoutFacade::ATUsersLogoutFacade()
 void ATUsersLogoutFacade::logoutloginToken(std::optional<std::string> loginToken,
                                            ATCompletion<ATUsersLogoutResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "loginToken", loginToken);
-    call<ATUsersLogoutResult>(std::move(params), std::move(completion));
+    call<ATUsersLogoutResult>(withObjects(kit::Json::object(), "loginToken", loginToken), std::move(completion));
 }

@@ -11,8 +11,6 @@ void ATUsersMobileLoginFacade::mobileLoginpassword(std::optional<std::string> pa
                                                    std::optional<std::string> mobile,
                                                    ATCompletion<ATUsersMobileLoginResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "password", password);
-    setObject(params, "mobile", mobile);
-    call<ATUsersMobileLoginResult>(std::move(params), std::move(completion));
+    call<ATUsersMobileLoginResult>(withObjects(kit::Json::object(), "password", password, "mobile", mobile),
+                                   std::move(completion));
 }

@@ -12,14 +12,8 @@ void ATUsersMobileRegisterFacade::mobileRegistersex(
     std::optional<std::string> icon, std::optional<std::string> password, std::optional<std::string> userName,
     std::optional<std::string> mobile, ATCompletion<ATUsersMobileRegisterResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["sex"] = sex;
-    params["code"] = code;
-    setObject(params, "socialId", socialId);
-    setObject(params, "userCode", userCode);
-    setObject(params, "icon", icon);
-    setObject(params, "password", password);
-    setObject(params, "userName", userName);
-    setObject(params, "mobile", mobile);
-    call<ATUsersMobileRegisterResult>(std::move(params), std::move(completion));
+    call<ATUsersMobileRegisterResult>(withObjects({{"sex", sex}, {"code", code}}, "socialId", socialId, "userCode",
+                                                  userCode, "icon", icon, "password", password, "userName", userName,
+                                                  "mobile", mobile),
+                                      std::move(completion));
 }

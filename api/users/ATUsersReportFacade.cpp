@@ -9,8 +9,5 @@ ATUsersReportFacade::ATUsersReportFacade()
 void ATUsersReportFacade::reporttrendReplyId(int32_t trendReplyId, int32_t trendId,
                                              ATCompletion<ATUsersReportResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["trendReplyId"] = trendReplyId;
-    params["trendId"] = trendId;
-    call<ATUsersReportResult>(std::move(params), std::move(completion));
+    call<ATUsersReportResult>({{"trendReplyId", trendReplyId}, {"trendId", trendId}}, std::move(completion));
 }

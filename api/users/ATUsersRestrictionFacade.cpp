@@ -10,8 +10,6 @@ ATUsersRestrictionFacade::ATUsersRestrictionFacade()
 void ATUsersRestrictionFacade::restrictionlimit(std::optional<kit::Json> limit, std::optional<std::string> lastId,
                                                 ATCompletion<ATUsersRestrictionResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "limit", limit);
-    setObject(params, "lastId", lastId);
-    call<ATUsersRestrictionResult>(std::move(params), std::move(completion));
+    call<ATUsersRestrictionResult>(withObjects(kit::Json::object(), "limit", limit, "lastId", lastId),
+                                   std::move(completion));
 }

@@ -11,9 +11,6 @@ void ATUsersRetrievePasswordFacade::retrievePasswordcode(int32_t code, std::opti
                                                          std::optional<std::string> mobile,
                                                          ATCompletion<ATUsersRetrievePasswordResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["code"] = code;
-    setObject(params, "password", password);
-    setObject(params, "mobile", mobile);
-    call<ATUsersRetrievePasswordResult>(std::move(params), std::move(completion));
+    call<ATUsersRetrievePasswordResult>(withObjects({{"code", code}}, "password", password, "mobile", mobile),
+                                        std::move(completion));
 }

@@ -10,8 +10,5 @@ ATUsersSuperStarListFacade::ATUsersSuperStarListFacade()
 void ATUsersSuperStarListFacade::superStarListlimit(int32_t limit, std::optional<std::string> lastId,
                                                     ATCompletion<ATUsersSuperStarListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["limit"] = limit;
-    setObject(params, "lastId", lastId);
-    call<ATUsersSuperStarListResult>(std::move(params), std::move(completion));
+    call<ATUsersSuperStarListResult>(withObjects({{"limit", limit}}, "lastId", lastId), std::move(completion));
 }

@@ -6,7 +6,5 @@ ATUsersTagsListFacade::ATUsersTagsListFacade()
 
 void ATUsersTagsListFacade::tagsListuserId(int32_t userId, ATCompletion<ATUsersTagsListResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["userId"] = userId;
-    call<ATUsersTagsListResult>(std::move(params), std::move(completion));
+    call<ATUsersTagsListResult>({{"userId", userId}}, std::move(completion));
 }

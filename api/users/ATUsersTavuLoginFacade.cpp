@@ -10,8 +10,6 @@ ATUsersTavuLoginFacade::ATUsersTavuLoginFacade()
 void ATUsersTavuLoginFacade::tavuLoginpassword(std::optional<std::string> password, std::optional<std::string> userName,
                                                ATCompletion<ATUsersTavuLoginResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    setObject(params, "password", password);
-    setObject(params, "userName", userName);
-    call<ATUsersTavuLoginResult>(std::move(params), std::move(completion));
+    call<ATUsersTavuLoginResult>(withObjects(kit::Json::object(), "password", password, "userName", userName),
+                                 std::move(completion));
 }

@@ -10,8 +10,5 @@ ATUsersVerifyMobileCodeFacade::ATUsersVerifyMobileCodeFacade()
 void ATUsersVerifyMobileCodeFacade::verifyMobileCodecode(int32_t code, std::optional<std::string> mobile,
                                                          ATCompletion<ATUsersVerifyMobileCodeResult> completion)
 {
-    kit::Json params = kit::Json::object();
-    params["code"] = code;
-    setObject(params, "mobile", mobile);
-    call<ATUsersVerifyMobileCodeResult>(std::move(params), std::move(completion));
+    call<ATUsersVerifyMobileCodeResult>(withObjects({{"code", code}}, "mobile", mobile), std::move(completion));
 }

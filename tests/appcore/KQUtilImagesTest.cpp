@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
@@ -150,8 +151,21 @@ TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown)
     options.defaultImage = placeholder;
     KQUtil::loadImage(view, pictureUrl(), options);
     // The cell is reused for a picture that fails before the first one arrives.
-    KQUtil::loadImage(view, sandbox_->baseUrl() + "/storage/samples/missing.jpg", options);
-    kit::RunLoop::main().runUntil([] { return false; }, 1.0);
+    const std::string missing = sandbox_->baseUrl() + "/storage/samples/missing.jpg";
+    KQUtil::loadImage(view, missing, options);
+    // Both answers in: the first picture's waiters (the view's among them) have run with it.
+    bool firstAnswered = false;
+    kit::net::ImageLoader::shared().loadImage(
+        pictureUrl(), kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::cacheMemoryOnly, nullptr,
+        [&](std::shared_ptr<kit::Image>, const std::optional<kit::Error>&, kit::net::ImageCacheType, bool finished,
+            const std::string&) { firstAnswered = firstAnswered || finished; });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return firstAnswered && kit::net::ImageLoader::shared().isFailedURL(missing); }, 10.0));
+    // What a shown picture would go through: processed off the main thread, then set on it.
+    for (int round = 0; round < 2; ++round) {
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+    }
     EXPECT_EQ(view->image(), placeholder);
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/MonitorQueues.h"
 #include "tests/core/CoreFixture.h"
 
 #include <sys/stat.h>
@@ -486,24 +487,24 @@ TEST_F(Monitor, RecordsTextAndQueues)
     EXPECT_EQ(XQAnalytics::recordText("tabBar", {{"version_1", "trend"}}), "tabBar_version_1_trend");
     EXPECT_EQ(XQAnalytics::recordText("e", {{"a", "x"}, {"b", "y"}}), "e_a_xb_y");
     EXPECT_EQ(XQAnalytics::recordText("e", kit::Json::object()), "e_");
-    auto& monitor = TQMonitorPointManager::sharedInstance();
+    TQMonitorPointManager::sharedInstance(); // the first call records the start
     kit::dispatch::drainBackground();
-    auto terminate = monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate);
+    auto terminate = kiv_test::storedMonitorQueue(TQMonitorPointDataCenter::terminate);
     ASSERT_FALSE(terminate.empty());
     EXPECT_EQ(terminate[0]["tag"], 1011);
     EXPECT_EQ(terminate[0]["action"], "firstTime");
     XQAnalytics::recordEvent("e", kit::Json::object());
     XQAnalytics::recordEventValue("v", "x");
     kit::dispatch::drainBackground();
-    auto events = monitor.dataCenter()->queue(TQMonitorPointDataCenter::event);
+    auto events = kiv_test::storedMonitorQueue(TQMonitorPointDataCenter::event);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_FALSE(events[0].contains("body"));
     EXPECT_EQ(events[1]["body"], (kit::Json{{"version_2", "x"}}));
     // A new process: the queues come back from disk and the start record has no "action".
     TQMonitorPointManager::resetForTesting();
-    auto& again = TQMonitorPointManager::sharedInstance();
+    TQMonitorPointManager::sharedInstance();
     kit::dispatch::drainBackground();
-    auto reloaded = again.dataCenter()->queue(TQMonitorPointDataCenter::terminate);
+    auto reloaded = kiv_test::storedMonitorQueue(TQMonitorPointDataCenter::terminate);
     ASSERT_GE(reloaded.size(), 2u);
     EXPECT_FALSE(reloaded.back().contains("action"));
 }
@@ -531,7 +532,7 @@ TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance)
     kit::RunLoop::main().runUntilIdle();
     kit::dispatch::drainBackground();
     std::vector<std::string> pages;
-    for (const auto& record : monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate)) {
+    for (const auto& record : kiv_test::storedMonitorQueue(TQMonitorPointDataCenter::terminate)) {
         if (record.value("page", "") != "MonitoredPage")
             continue;
         pages.push_back(std::to_string(record.value("tag", 0)) + " " + record.value("target", ""));
@@ -543,7 +544,7 @@ TEST_F(Monitor, EveryScreenReportsItsAppearanceAndDisappearance)
     kit::RunLoop::main().runUntilIdle();
     kit::dispatch::drainBackground();
     size_t after = 0;
-    for (const auto& record : monitor.dataCenter()->queue(TQMonitorPointDataCenter::terminate))
+    for (const auto& record : kiv_test::storedMonitorQueue(TQMonitorPointDataCenter::terminate))
         after += record.value("page", "") == "MonitoredPage";
     EXPECT_EQ(after, 2u);
     window->setHidden(true);

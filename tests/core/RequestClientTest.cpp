@@ -1,3 +1,4 @@
+#include "tests/support/MonitorQueues.h"
 #include "tests/core/CoreFixture.h"
 
 #include "api/client/ATClientInitFacade.h"
@@ -222,7 +223,7 @@ TEST_F(RequestClient, TimeoutRecordsSystemLogAndShowsNoToast)
     EXPECT_FALSE(out.json);
     EXPECT_TRUE(KQUtil::recentToasts().empty());
     kit::dispatch::drainBackground();
-    auto events = TQMonitorPointManager::sharedInstance().dataCenter()->queue(TQMonitorPointDataCenter::event);
+    auto events = kiv_test::storedMonitorQueue(TQMonitorPointDataCenter::event);
     std::string expected = "systemLog_version_2_overtimeisWifi=1" + sandbox().baseUrl() + "/client/init";
     bool found = false;
     for (const auto& record : events)

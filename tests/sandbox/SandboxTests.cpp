@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "kit/base/Crypto.h"
@@ -239,19 +241,24 @@ protected:
             params["mode"] = "0";
             params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
         }
-        std::optional<Json> answer;
-        bool done = false;
-        auto completion = [&](const std::optional<Json>& json, const std::optional<kit::Error>&,
-                              const Response& response) {
-            done = true;
-            answer = json ? *json : Json{{"http", response.statusCode}};
+        // Shared with the completion: an answer that comes after the wait gave up writes here, not
+        // into a finished call's frame.
+        struct Outcome {
+            std::optional<Json> answer;
+            bool done = false;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        auto completion = [outcome](const std::optional<Json>& json, const std::optional<kit::Error>&,
+                                    const Response& response) {
+            outcome->done = true;
+            outcome->answer = json ? *json : Json{{"http", response.statusCode}};
         };
         if (method == "POST")
             session_->POST(sandbox_->baseUrl() + path, params, completion);
         else
             session_->GET(sandbox_->baseUrl() + path, params, completion);
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
-        return answer.value_or(Json());
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return outcome->done; }, 10));
+        return outcome->answer.value_or(Json());
     }
 
     static sandbox::InProcess* sandbox_;
@@ -335,6 +342,49 @@ TEST_F(SandboxServerTest, MemberRecordsShowTheMobileOnlyToTheMemberItself)
     ASSERT_FALSE(found["data"]["list"].empty());
     for (const auto& row : found["data"]["list"])
         EXPECT_FALSE(row["userInfo"].contains("mobile")) << row.dump();
+
+    // The login answer gives the member its own number.
+    Json login = call("POST", "/users/mobileLogin",
+                      {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
+    ASSERT_EQ(login["status"], 200);
+    EXPECT_EQ(login["data"]["userInfo"].value("mobile", ""), "13800138000");
+
+    // The sample data's copies of member records (authors, mentions, likers, repliers) reach the
+    // viewer without the numbers, its own copies included.
+    std::function<void(const Json&, const std::string&)> noMobile = [&](const Json& value, const std::string& where) {
+        if (value.is_array()) {
+            for (const auto& element : value)
+                noMobile(element, where);
+            return;
+        }
+        if (!value.is_object())
+            return;
+        if (value.contains("userId"))
+            EXPECT_FALSE(value.contains("mobile")) << where << ": " << value.dump();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            noMobile(it.value(), where + "/" + it.key());
+    };
+    struct Case {
+        const char* method;
+        const char* path;
+        Json params;
+    };
+    const std::vector<Case> cases = {
+        {"GET", "/trend/detail", {{"trendId", 2001}}},  {"GET", "/trend/hotList", Json::object()},
+        {"GET", "/forum/list", Json::object()},         {"GET", "/identify/center", Json::object()},
+        {"GET", "/notice/atUsers", Json::object()},     {"GET", "/room/detail", {{"roomId", 9001}}},
+        {"GET", "/room/rewardTop", {{"roomId", 9001}}}, {"GET", "/sell/list", Json::object()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Json params = c.params;
+        params["loginToken"] = token;
+        Json answer = call(c.method, c.path, params);
+        ASSERT_EQ(answer["status"], 200) << answer.dump();
+        noMobile(answer["data"], c.path);
+    }
+    for (const char* document : {"trend", "forum", "goods", "news", "identify", "notice", "room", "sell"})
+        noMobile(sandbox_->server().store().get(document), document);
 }
 
 // One handler per path and method: a second registration stops the program; a test that stands in

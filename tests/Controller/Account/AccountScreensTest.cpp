@@ -709,8 +709,8 @@ TEST_F(AccountScreensTest, EditorsShowNoMissingPicture)
     }
 }
 
-// A change the server accepts reaches the profile cache even when the member has left the editor
-// before the answer came.
+// A change the server accepts (name, signature, sex, mobile number) reaches the profile cache even
+// when the member has left the editor before the answer came.
 TEST_F(AccountScreensTest, AnAcceptedChangeReachesTheCacheAfterTheMemberLeft)
 {
     loginWithProfile();
@@ -746,6 +746,19 @@ TEST_F(AccountScreensTest, AnAcceptedChangeReachesTheCacheAfterTheMemberLeft)
              return std::shared_ptr<kit::ViewController>(screen);
          },
          [](const ATUsersModel& p) { return p.sex == 2; }},
+        {"mobile",
+         [this] {
+             auto screen = kit::create<XQChangeMobileViewController>();
+             push(screen);
+             type(screen->mobileTextField(), "13600136000");
+             screen->getCheckCode();
+             EXPECT_TRUE(waitFor([&] { return !screen->checkCodeButton()->isEnabled(); }));
+             type(screen->codeTextField(), std::to_string(issuedCode("13600136000")));
+             type(screen->passwordTextField(), kPassword);
+             screen->save();
+             return std::shared_ptr<kit::ViewController>(screen);
+         },
+         [](const ATUsersModel& p) { return p.mobile == "13600136000"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -758,22 +771,64 @@ TEST_F(AccountScreensTest, AnAcceptedChangeReachesTheCacheAfterTheMemberLeft)
     }
 }
 
-// While a screen waits on a request, an expired login (which never answers it) ends the session:
-// the progress indicator goes and the screen can be used again.
-TEST_F(AccountScreensTest, AnExpiredLoginClearsTheSignatureEditorsIndicator)
+// While an editor waits on a request, an expired login (which never answers it) ends the session:
+// the progress indicator goes and the editor sends again once the member is back.
+TEST_F(AccountScreensTest, AnExpiredLoginClearsTheEditorsBusyState)
 {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<kit::ViewController>()> make;
+        std::function<void(kit::ViewController&)> send;
+        bool showsHud;
+    };
+    const std::vector<Case> cases = {
+        {"signature", [] { return kit::create<XQModifyIdiographController>(); },
+         [](kit::ViewController& screen) {
+             auto& editor = static_cast<XQModifyIdiographController&>(screen);
+             editor.idiographView()->setText("过期前的简介");
+             editor.save();
+         },
+         true},
+        {"nickname", [] { return kit::create<XQModifyUserNameController>(); },
+         [](kit::ViewController& screen) {
+             auto& editor = static_cast<XQModifyUserNameController&>(screen);
+             editor.userNameText()->setText("过期前的名字");
+             editor.save();
+         },
+         false},
+        {"sex", [] { return kit::create<XQModifySexController>(); },
+         [](kit::ViewController& screen) {
+             auto& editor = static_cast<XQModifySexController&>(screen);
+             editor.didSelectRowAtIndexPath(*editor.tableView(), kit::IndexPath::forRow(1, 0));
+         },
+         false},
+    };
     loginWithProfile();
-    auto screen = kit::create<XQModifyIdiographController>();
-    push(screen);
-    sandbox_->server().setFault("/users/set", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
-    screen->idiographView()->setText("过期前的简介");
-    screen->save();
-    EXPECT_TRUE(kit::ProgressHUD::HUDForView(window_));
-    ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
-    // The expiry's own toast ("登录信息已失效，请重新登录") goes after its 1.5 s; the spinner with it.
-    advance(2.0);
-    settle();
-    EXPECT_FALSE(kit::ProgressHUD::HUDForView(window_));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.make();
+        push(screen);
+        sandbox_->server().setFault("/users/set", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+        const size_t sentBefore = sandbox_->requestLog("/users/set").size();
+        c.send(*screen);
+        EXPECT_EQ(static_cast<bool>(kit::ProgressHUD::HUDForView(window_)), c.showsHud);
+        ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+        // The expiry's own toast ("登录信息已失效，请重新登录") goes after its 1.5 s; the spinner with it.
+        advance(2.0);
+        settle();
+        EXPECT_FALSE(kit::ProgressHUD::HUDForView(window_));
+
+        // Back in: the same editor sends again (it is no longer waiting for the lost answer).
+        sandbox_->server().clearFaults();
+        login(10001);
+        loginWithProfile();
+        c.send(*screen);
+        // Accepted: the editor pops itself.
+        EXPECT_TRUE(waitFor([&] { return nav_->topViewController() != screen; }));
+        EXPECT_EQ(sandbox_->requestLog("/users/set").size(), sentBefore + 2);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 // --- Profile screen ----------------------------------------------------------------------------------------------------

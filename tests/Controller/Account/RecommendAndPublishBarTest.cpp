@@ -140,9 +140,11 @@ TEST_F(RecommendTest, AFollowRequestThatKeepsFailingStillLetsTheNewMemberLeave)
 
     // A transport failure the next time: still there, still a way out.
     sandbox_->server().setFault("/users/addFollows", sandbox::Fault{sandbox::Fault::Kind::drop});
+    const size_t toastsBefore = KQUtil::recentToasts().size();
     screen->nextStep();
-    ASSERT_TRUE(waitFor([&] { return sandbox_->requestLog("/users/addFollows").size() >= 2; }));
-    waitFor([] { return false; }, 0.3);
+    // The request client shows the broken connection, then answers the screen.
+    ASSERT_TRUE(waitFor([&] { return KQUtil::recentToasts().size() > toastsBefore; }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "网络连接已中断。");
     settle();
     EXPECT_FALSE(flowDismissed());
 

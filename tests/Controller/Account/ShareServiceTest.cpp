@@ -1,5 +1,6 @@
 #include <sys/socket.h>
 #include <netinet/in.h>
+#include <poll.h>
 
 #include "tests/Controller/Account/AccountFixture.h"
 #include "tests/support/PlaceholderPixels.h"
@@ -264,7 +265,8 @@ TEST_F(ShareServiceTest, AppShareAndDirectShareRulesAndLatePicturesStayWithTheir
     share_->configShareWithH5("https://m.kiv-app.com/a", "网页", "内容", kRefusedUrl);
     share_->configShareWithRoomId(5, "直播", "主题");
     auto roomPicture = share_->image();
-    waitFor([] { return false; }, 0.5);
+    ASSERT_TRUE(waitFor([] { return kit::net::ImageLoader::shared().isFailedURL(kRefusedUrl); }));
+    runUntilIdle();
     EXPECT_EQ(share_->image(), roomPicture);
     EXPECT_EQ(share_->shareType(), XQShareType::liveRoom);
 }
@@ -354,7 +356,13 @@ TEST_F(ShareServiceTest, APhotoThatNeverAnswersIsGivenUpAfterTheTimeLimit)
         picture(0x112233), KQUtil::matchUrl(trend.images[0].url, full, false, false));
 
     share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
-    waitFor([] { return false; }, 0.3);
+    // The cached photo is in; the other one's download has reached the silent server.
+    ASSERT_TRUE(waitFor([&] {
+        pollfd waiting{listener, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) > 0;
+    }));
+    kit::dispatch::drainBackground();
+    runUntilIdle();
     EXPECT_TRUE(requestsTo("weibo").empty());
     advance(XQShareViewController::kTrendImageTimeLimit);
     ASSERT_EQ(requestsTo("weibo").size(), 1u);

@@ -432,19 +432,21 @@ TEST_F(DotServiceTest, RequestClientNoticesRefreshTheService)
     server.router().get("/test/notice", sandbox::Access::signed_, [](sandbox::Context&) {
         return sandbox::Reply::ok("").withNotice({{"reply", 3}, {"fav", "x"}, {"fans", 1}});
     });
+    auto reply = dots().registerDot("reply", 8);
     bool done = false;
     TQRpcClient::requestWithGet(
         "/test/notice", nullptr, "ATClientAccuseResult",
         [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
     EXPECT_EQ(dots().lastNoticeDict(), (XQDotService::NoticeDict{{"reply", 3}, {"fans", 1}}));
+    EXPECT_TRUE(shown(reply));
     done = false;
     TQRpcClient::requestWithGet(
         "/client/init", nullptr, "ATClientInitResult",
         [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
-    EXPECT_EQ(dots().refreshCount(), 2);
     EXPECT_EQ(dots().lastNoticeDict(), XQDotService::NoticeDict{});
+    EXPECT_TRUE(shown(reply)) << "a notice without the key leaves its dot";
 }
 
 } // namespace

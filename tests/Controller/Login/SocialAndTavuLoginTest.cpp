@@ -75,8 +75,11 @@ TEST_F(SocialLoginTest, EachPlatformLogsAKnownAccountIn)
         ASSERT_FALSE(row->isHidden());
         ASSERT_TRUE(tapView(kit::testing::findViewByIdentifier(row, p.rowButton)));
         ASSERT_TRUE(waitForAnswers("/users/authorize")) << "no authorisation reached the server";
+        // The answer reaches the client after the server logged the request; other requests of the
+        // guest screens may be in flight meanwhile.
+        ASSERT_TRUE(waitFor([] { return KQUserManager::sharedInstance().isLogin(); }))
+            << kit::testing::viewTree(login->view());
         settle();
-        ASSERT_TRUE(KQUserManager::sharedInstance().isLogin()) << kit::testing::viewTree(login->view());
 
         EXPECT_EQ(KQUserManager::sharedInstance().loginUser()->userId, p.userId);
         ASSERT_EQ(sentParams("/users/authorize").size(), 1u);

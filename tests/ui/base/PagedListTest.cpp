@@ -25,14 +25,24 @@ namespace {
 
 constexpr const char* kScriptedPath = "/ui-test/page";
 
-// GET /ui-test/page, answered by the test's scripted handler in the shape of the topic list.
+// GET /ui-test/page, answered by the test's scripted handler in the shape of the topic list. Counts
+// the answers the list has handled (a dropped one included), so a test waits for an answer rather
+// than for time.
 class ScriptedPageFacade final : public ATMethodFacade {
 public:
     void requsetWithParams(kit::Json params, Completion completion) override
     {
         send(Method::get, kScriptedPath, std::move(params), resultClassName<ATForumListResult>(),
-             std::move(completion));
+             [answered = answered_, completion = std::move(completion)](
+                 kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json) {
+                 completion(std::move(result), std::move(error), std::move(json));
+                 ++*answered;
+             });
     }
+    int answered() const { return *answered_; }
+
+private:
+    std::shared_ptr<int> answered_ = std::make_shared<int>(0);
 };
 
 // A topic list screen: one row per topic, titled by it. It counts the flavour's operations.
@@ -107,7 +117,8 @@ protected:
     std::shared_ptr<TopicListScreen> makeScreen(bool loadView = true)
     {
         auto screen = kit::create<TopicListScreen>();
-        screen->registerFacade(std::make_shared<ScriptedPageFacade>(), {{"limit", 2}});
+        facade_ = std::make_shared<ScriptedPageFacade>();
+        screen->registerFacade(facade_, {{"limit", 2}});
         XQPageResultReader::registerPageResult<ATForumListResult>();
         if (loadView)
             screen->loadViewIfNeeded();
@@ -128,6 +139,7 @@ protected:
     }
 
     std::atomic<Mode> mode{Mode::pages};
+    std::shared_ptr<ScriptedPageFacade> facade_; // of the screen made last
 };
 
 // The whole road: first page, next page with the cursor, end of paging, nothing more to ask.
@@ -218,10 +230,8 @@ TEST_F(PagedListTest, PullDuringANextPageRequestAsksForTheFirstPage)
     screen->pullRefresh();
     EXPECT_TRUE(screen->isRequestFirstPage());
     EXPECT_EQ(screen->tableView()->tableFooterView(), nullptr);
-    ASSERT_TRUE(
-        waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
-    // Let the dropped answer arrive too.
-    waitFor([] { return false; }, 0.5);
+    // Every answer in, the dropped one too.
+    ASSERT_TRUE(waitFor([&] { return facade_->answered() == 3 && !screen->isRequestNextPage(); }));
     // The later page and the new first page are in flight together; the server may log either first.
     auto cursors = cursorsSent();
     ASSERT_EQ(cursors.size(), 3u);
@@ -456,9 +466,7 @@ TEST_F(PagedListTest, PullingTheListDownAsksForTheFirstPage)
     kit::testing::drag(window, {180, 150}, {180, 600}, 1.0, 30);
     // The list is shorter than the screen, so the drag also passed its end and asked for the next
     // page; the pull then asked for the first page, whose answer is the one that counts.
-    ASSERT_TRUE(
-        waitFor([&] { return sandbox().requestLog(kScriptedPath).size() == 3 && !screen->isRequestNextPage(); }));
-    waitFor([] { return false; }, 0.5);
+    ASSERT_TRUE(waitFor([&] { return facade_->answered() == 3 && !screen->isRequestNextPage(); }));
     // The next page and the pull's first page leave within the same drag, on connections of their
     // own: the server may take either first.
     auto cursors = cursorsSent();

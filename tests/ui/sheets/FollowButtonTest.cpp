@@ -6,6 +6,7 @@
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Slider.h"
 #include "kit/base/Json.h"
 #include "kit/graphics/Color.h"
@@ -186,6 +187,54 @@ TEST_F(FollowButtonTest, AnAnswerForAnEarlierMemberLeavesTheReusedButtonAlone)
     EXPECT_EQ(title(controller), " 已互粉");
     EXPECT_TRUE(delegate_->values.empty());
     EXPECT_EQ(notices.count, 1) << "the follow itself went through";
+}
+
+// An expired login never answers the change: the end of the session stops the spinner (or takes
+// the progress HUD of the blacklist lift away) and the button shows what it showed before the tap.
+TEST_F(FollowButtonTest, AnExpiredLoginEndsTheWaitAndKeepsThePreviousState)
+{
+    struct Case {
+        const char* path;
+        uint64_t state;
+        bool restriction;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/users/addFollows", 0, false, " 加关注"},
+        {"/users/delUsersFollows", 1, false, " 已关注"},
+        {"/users/delRestriction", 1, true, "取消限制"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        login(10001);
+        sandbox_->server().setFault(c.path, sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+        auto controller = XQFollowButtonController::create();
+        controller->setType(3);
+        controller->setRestrictionMode(c.restriction);
+        controller->delegate = delegate_;
+        host_->view()->addSubview(controller->followButtonView());
+        controller->updateFollow(c.state, 10005, host_->view());
+        auto button = controller->followButtonView();
+
+        controller->followButtonTaped();
+        if (c.restriction)
+            EXPECT_TRUE(kit::ProgressHUD::HUDForView(window_));
+        else if (c.state == 0)
+            EXPECT_TRUE(button->activityIndicatorView && button->activityIndicatorView->isAnimating());
+        else
+            answerAlert("确定要取消关注吗？", "确定"); // the answer may come while the alert goes
+        ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+        // The expiry's own toast goes after its 1.5 s.
+        advance(2.0);
+        settle();
+        EXPECT_FALSE(kit::ProgressHUD::HUDForView(window_));
+        EXPECT_FALSE(button->activityIndicatorView && button->activityIndicatorView->isAnimating());
+        EXPECT_EQ(title(controller), c.title);
+        EXPECT_EQ(controller->isFollow, static_cast<int32_t>(c.state));
+        EXPECT_TRUE(delegate_->values.empty());
+        sandbox_->server().clearFaults();
+        button->removeFromSuperview();
+    }
 }
 
 TEST_F(FollowButtonTest, AnalyticsEventByType)
