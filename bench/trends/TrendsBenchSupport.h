@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "api/users/ATUsersModel.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/TQMonitorPointManager.h"
 #include "core/TQRpcClient.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQHttpManager.h"
@@ -33,6 +35,8 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
+#include "kit/services/Services.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -78,6 +82,11 @@ public:
         RZAutoCodingWarp::dropMemoryTier();
         XQHttpManager::sharedInstance().setManager(nullptr);
         TQRpcClient::installTransport();
+        TQMonitorPointManager::resetForTesting();
+        kit::net::ImageLoader::resetShared();
+        kit::Application::resetForTesting();
+        kit::services::resetAllForTesting();
+        kit::AnalyticsService::resetSharedForTesting();
         kit::AnalyticsService::shared().startWithConfigure({});
 
         sandbox::InProcess::Options options;
