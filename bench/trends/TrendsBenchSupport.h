@@ -1,0 +1,231 @@
+#pragma once
+
+// What the trends screen benchmarks share: a fresh app home with the embedded sandbox (sample
+// pictures on) and a member logged in, a 375x667 @2x window holding a navigation controller, frame
+// timing, percentiles, and a plain drawing of a window's visible fills, texts and pictures straight
+// through kit's Canvas (the floor a frame's drawing is compared with).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Util/XQMarginManager.h"
+#include "api/AppSettings.h"
+#include "api/users/ATUsersModel.h"
+#include "core/KQUserManager.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/TQMonitorPointManager.h"
+#include "core/TQRpcClient.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQHttpManager.h"
+#include "core/XQServerUrl.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/Services.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "sandbox/InProcess.h"
+#include "sandbox/Server.h"
+#include "sandbox/Store.h"
+
+namespace trends_bench {
+
+using FrameClock = std::chrono::steady_clock;
+
+inline double millisSince(FrameClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(FrameClock::now() - start).count();
+}
+
+inline double percentileOf(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
+}
+
+// The app as the program runs it against the embedded sandbox, in a home of its own under the
+// temporary folder; member `member` is logged in. One per benchmark run.
+class SandboxApp {
+public:
+    SandboxApp(const std::string& tag, int64_t member)
+    {
+        home_ = std::filesystem::temp_directory_path() / ("kiv-bench-" + tag + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home_);
+        kit::files::setHome(home_.string());
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
+        XQMarginManager::sharedInstance() = XQMarginManager(375);
+        kit::UserDefaults::resetStandard();
+        KQUserManager::resetForTesting();
+        XQServerUrl::resetForTesting();
+        XQDefaultModel::resetForTesting();
+        RZAutoCodingWarp::dropMemoryTier();
+        XQHttpManager::sharedInstance().setManager(nullptr);
+        TQRpcClient::installTransport();
+        TQMonitorPointManager::resetForTesting();
+        kit::net::ImageLoader::resetShared();
+        kit::Application::resetForTesting();
+        kit::services::resetAllForTesting();
+        kit::AnalyticsService::resetSharedForTesting();
+        kit::AnalyticsService::shared().startWithConfigure({});
+
+        sandbox::InProcess::Options options;
+        options.samplePictures = true;
+        sandbox_ = std::make_unique<sandbox::InProcess>(options);
+        ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
+        ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
+        AppSettings::reload();
+        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+
+        ATUsersModel profile;
+        profile.userId = static_cast<int32_t>(member);
+        profile.userName = "测试鞋友";
+        KQUserManager::sharedInstance().saveUser(profile, sandbox_->server().store().createSession(member));
+    }
+
+    ~SandboxApp()
+    {
+        if (window_)
+            window_->setHidden(true);
+        window_.reset();
+        nav_.reset();
+        kit::net::ImageLoader::resetShared();
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        sandbox_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    // Shows `root` as the root of a navigation controller in a key window of the screen's size.
+    void show(const std::shared_ptr<kit::ViewController>& root)
+    {
+        nav_ = kit::NavigationController::makeWithRootViewController(root);
+        window_ = kit::Window::create();
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        kit::RunLoop::main().runUntilIdle();
+    }
+
+    // Runs the main loop (answers, pictures) until `done` or `seconds` of real time.
+    static bool runUntil(const std::function<bool()>& done, double seconds)
+    {
+        return kit::RunLoop::main().runUntil(done, seconds);
+    }
+
+    kit::Window& window() { return *window_; }
+    const std::shared_ptr<kit::NavigationController>& nav() const { return nav_; }
+    sandbox::InProcess& sandbox() { return *sandbox_; }
+
+private:
+    std::filesystem::path home_;
+    std::unique_ptr<sandbox::InProcess> sandbox_;
+    std::shared_ptr<kit::NavigationController> nav_;
+    std::shared_ptr<kit::Window> window_;
+};
+
+// One drawing step of the plain drawing: a fill, a text or a picture, in window points.
+struct PlainOp {
+    enum Kind { fill, text, picture } kind = fill;
+    kit::Rect rect;
+    kit::Rect clip;
+    kit::Color color;
+    std::shared_ptr<kit::AttributedString> string;
+    int lines = 0;
+    std::shared_ptr<kit::Image> image;
+};
+
+// What a frame of `root` shows, as plain steps: every visible view's background, label text and
+// image-view picture inside the window's bounds, clipped by clipping ancestors.
+class PlainFrame {
+public:
+    void collect(kit::View& root)
+    {
+        ops_.clear();
+        texts_ = pictures_ = 0;
+        walk(root, root, root.bounds());
+    }
+
+    // Draws the steps on `canvas` (window points; the context's scale applies).
+    void draw(kit::Canvas& canvas) const
+    {
+        canvas.fill(kit::Color::whiteColor());
+        for (const auto& op : ops_) {
+            canvas.save();
+            canvas.clipToRect(op.clip);
+            switch (op.kind) {
+            case PlainOp::fill: canvas.fillRect(op.rect, op.color); break;
+            case PlainOp::text: canvas.drawText(*op.string, op.rect, op.lines); break;
+            case PlainOp::picture: canvas.drawImage(*op.image, op.rect); break;
+            }
+            canvas.restore();
+        }
+    }
+
+    size_t texts() const { return texts_; }
+    size_t pictures() const { return pictures_; }
+    size_t steps() const { return ops_.size(); }
+
+private:
+    void walk(kit::View& view, kit::View& root, kit::Rect clip)
+    {
+        if (view.isHidden() || view.alpha() <= 0.01)
+            return;
+        const kit::Rect rect = &view == &root ? view.bounds() : view.convertRect(view.bounds(), &root);
+        const kit::Rect visible = rect.intersection(clip);
+        if (visible.isEmpty() && view.clipsToBounds())
+            return;
+        if (!visible.isEmpty()) {
+            const kit::Color background = view.backgroundColor();
+            if (background.alpha > 0.01)
+                ops_.push_back({PlainOp::fill, rect, clip, background, nullptr, 0, nullptr});
+            if (auto* label = dynamic_cast<kit::Label*>(&view)) {
+                std::shared_ptr<kit::AttributedString> string;
+                if (label->attributedText())
+                    string = std::make_shared<kit::AttributedString>(*label->attributedText());
+                else if (!label->text().empty()) {
+                    kit::TextAttributes attributes;
+                    attributes.font = label->font();
+                    attributes.foregroundColor = label->textColor();
+                    string = std::make_shared<kit::AttributedString>(label->text(), attributes);
+                }
+                if (string) {
+                    ops_.push_back({PlainOp::text, rect, clip, {}, string, label->numberOfLines(), nullptr});
+                    ++texts_;
+                }
+            } else if (auto* imageView = dynamic_cast<kit::ImageView*>(&view); imageView && imageView->image()) {
+                ops_.push_back({PlainOp::picture, rect, clip, {}, nullptr, 0, imageView->image()});
+                ++pictures_;
+            }
+        }
+        const kit::Rect inner = view.clipsToBounds() ? visible : clip;
+        for (const auto& child : view.subviews())
+            walk(*child, root, inner);
+    }
+
+    std::vector<PlainOp> ops_;
+    size_t texts_ = 0;
+    size_t pictures_ = 0;
+};
+
+} // namespace trends_bench
