@@ -15,7 +15,7 @@ namespace sandbox::community {
 namespace {
 
 constexpr int64_t kDailyTopic = 7004;
-constexpr int64_t kFirstTopicTrend = 2201;
+constexpr int64_t kFirstTopicTrend = 2401; // after the sample trends (up to 2222)
 constexpr int kTopicTrends = 36; // 28 of them in the daily topic, 4 in each of two others
 
 const std::array<const char*, 7> kTopicContents = {
