@@ -1,4 +1,5 @@
 #include "app/KivShell.h"
+#include "kiv/SourceDir.h"
 
 #include <cmath>
 #include <cstdio>

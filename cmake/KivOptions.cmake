@@ -4,7 +4,11 @@ add_library(kiv_options INTERFACE)
 # SDL2) and the rest then share one set of macros, which their precompiled headers need (KIV_PCH).
 target_compile_options(kiv_options INTERFACE -Wall -Wextra -pthread)
 target_include_directories(kiv_options INTERFACE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(kiv_options INTERFACE KIV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The source folder reaches the few units that read files from it through one generated header
+# (kiv/SourceDir.h), not through a definition on every unit: a definition that names the checkout
+# would make every compile command differ between two checkouts and defeat the compiler cache.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/SourceDir.h.in ${CMAKE_BINARY_DIR}/generated/kiv/SourceDir.h @ONLY)
+target_include_directories(kiv_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
 if(KIV_SANITIZE)
   set(KIV_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,4 +1,5 @@
 #include "sandbox/InProcess.h"
+#include "kiv/SourceDir.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -3,6 +3,7 @@
 //               [--fault KIND[:PATH]]... [--delay SECONDS]
 
 #include <pthread.h>
+#include "kiv/SourceDir.h"
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

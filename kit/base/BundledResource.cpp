@@ -1,4 +1,5 @@
 #include "kit/base/BundledResource.h"
+#include "kiv/SourceDir.h"
 
 #include <filesystem>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "kit/graphics/Image.h"
+#include "kiv/SourceDir.h"
 
 #include <cairo.h>
 #include <unistd.h>

@@ -2,6 +2,7 @@
 // that a named-cache record written by an earlier run can be read back before any request of its
 // group has been sent in this one.
 #include <gtest/gtest.h>
+#include "kiv/SourceDir.h"
 
 #include <filesystem>
 #include <fstream>

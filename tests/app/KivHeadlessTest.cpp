@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include "kiv/SourceDir.h"
 #include <filesystem>
 #include <set>
 #include <string>

@@ -6,6 +6,7 @@
 //
 //     cmake --build build/test --target make_landing_video && build/test/tests/assets/make_landing_video
 #include <algorithm>
+#include "kiv/SourceDir.h"
 #include <cmath>
 #include <cstdio>
 #include <string>

@@ -8,6 +8,7 @@
 // The drawings are built from the same pieces as the catalogue's recipes (icon glyphs, the shoe
 // outline, text) so that they match the rest of the pictures.
 #include <cmath>
+#include "kiv/SourceDir.h"
 #include <cstdio>
 #include <fstream>
 #include <functional>

@@ -6,6 +6,7 @@
 //  - a contact sheet shows every picture with its name (written next to the test binary, or to
 //    $KIV_CONTACT_SHEET), and none of them is the placeholder or empty.
 #include <algorithm>
+#include "kiv/SourceDir.h"
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>

@@ -3,6 +3,7 @@
 // request log and collector, and the fault switches as a person writes them.
 
 #include <gtest/gtest.h>
+#include "kiv/SourceDir.h"
 
 #include <cstdlib>
 #include <memory>

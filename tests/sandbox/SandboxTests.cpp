@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "kiv/SourceDir.h"
 
 #include <algorithm>
 #include <functional>
