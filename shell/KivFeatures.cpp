@@ -2,10 +2,12 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "core/KQUtilHud.h"
+#include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
 #include "ui/XQIndicator.h"
@@ -18,6 +20,10 @@ void registerFeatures()
     XQShareViewController::registerWebShare();
     installTrendShareService();
     XQTrendsDetailViewController::registerScreens();
+    // The shared UI's action sheet opens the album picker by name ("initializer" names the kind).
+    ScreenRouter::shared().registerScreen("ZPKImagePickerController", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(ZPKImagePickerController::makeFromParameters(parameters));
+    });
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.
     KQUtil::setNewHud([](const std::shared_ptr<kit::View>& view) { XQIndicator::sharedInstance()->showInView(view); },

@@ -12,20 +12,6 @@ std::optional<bool>& cameraOverride()
 
 } // namespace
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerHeaderPhoto()
-{
-    auto picker = kit::create<ZPKImagePickerController>();
-    picker->isPickerHeaderPhoto = true;
-    return picker;
-}
-
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initEditGoods(int64_t goodsId)
-{
-    auto picker = kit::create<ZPKImagePickerController>();
-    picker->editGoodsId = goodsId;
-    return picker;
-}
-
 std::shared_ptr<XQTakePhotoViewController> XQTakePhotoViewController::initWithType(int64_t type)
 {
     auto camera = kit::create<XQTakePhotoViewController>();

@@ -6,22 +6,9 @@
 
 #include "ui/XQViewController.h"
 
-// The album picker and the camera screen as far as the action sheet opens them: each remembers
-// the mode it was made in and shows a blank screen. The camera and photo folders of the real
-// screens replace these.
-
-// The multi-photo album picker: avatar mode or goods-picture mode for one goods item.
-class ZPKImagePickerController : public XQViewController {
-public:
-    static std::shared_ptr<ZPKImagePickerController> initPickerHeaderPhoto();
-    static std::shared_ptr<ZPKImagePickerController> initEditGoods(int64_t goodsId);
-
-    bool isPickerHeaderPhoto = false;
-    int64_t editGoodsId = 0;
-
-protected:
-    friend class kit::Creation;
-};
+// The camera screen as far as the action sheet opens it: it remembers the mode it was made in and
+// shows a blank screen; the camera folder's screen replaces it. The album picker
+// (Controller/Picker) is reached through the screen router as "ZPKImagePickerController".
 
 // The camera screen: type 1 takes an avatar, type 3 a goods picture for `goodsId`.
 class XQTakePhotoViewController : public XQViewController {
