@@ -13,7 +13,6 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableViewCell.h"
 #include "ui/XQActionSheetViewPickers.h"
 
@@ -156,14 +155,11 @@ ZPKImagePickerController::initPickerWithTakePhoto(const std::shared_ptr<XQTakePh
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController>
-ZPKImagePickerController::initWithRootViewController(const std::shared_ptr<kit::ViewController>& root)
+void ZPKImagePickerController::initWithRootViewController(const std::shared_ptr<kit::ViewController>& root)
 {
-    auto picker = kit::create<ZPKImagePickerController>();
-    picker->setViewControllers({root}, false);
-    picker->maximumImagesCount = kDefaultMaximum;
-    picker->returnsImage = true;
-    return picker;
+    RZNavigationBaseViewController::initWithRootViewController(root);
+    maximumImagesCount = kDefaultMaximum;
+    returnsImage = true;
 }
 
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::makeFromParameters(const kit::Json& parameters)

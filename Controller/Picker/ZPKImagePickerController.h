@@ -76,8 +76,8 @@ public:
     // The camera screen itself is the root (no album list); nothing else is set.
     static std::shared_ptr<ZPKImagePickerController>
     initPickerWithTakePhoto(const std::shared_ptr<XQTakePhotoViewController>& camera);
-    static std::shared_ptr<ZPKImagePickerController>
-    initWithRootViewController(const std::shared_ptr<kit::ViewController>& root);
+    // A picker over any root: at most 4 pictures, returns pictures.
+    void initWithRootViewController(const std::shared_ptr<kit::ViewController>& root) override;
     // The initialiser named in `parameters` ("initializer", with "goodsId" for initEditGoods), for
     // openers below the controller layer (the screen router); initImagePicker for any other name.
     static std::shared_ptr<ZPKImagePickerController> makeFromParameters(const kit::Json& parameters);

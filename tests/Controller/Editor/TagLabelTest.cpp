@@ -12,6 +12,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Label.h"
 
 namespace {
 
