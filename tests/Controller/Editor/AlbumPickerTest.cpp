@@ -16,10 +16,15 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
 
 namespace {
+
+// The three phone widths the screens are looked at.
+const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
+    {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
 
 class ResultCatcher final : public ZPKImagePickerControllerDelegate {
 public:
@@ -291,9 +296,10 @@ TEST_F(AlbumPickerTest, WithoutADelegateThePickerFallsBackToItsRoot)
 TEST_F(AlbumPickerTest, ScreenshotsOfTheAlbumListAndTheGrid)
 {
     ASSERT_TRUE(kit::media::installSampleLibrary(kit::AssetsLibrary::libraryFolder()));
-    for (double width : {320.0, 375.0, 414.0}) {
+    for (auto [preset, width] : kPhones) {
         SCOPED_TRACE(width);
-        window_->setFrame({0, 0, width, 667});
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
         auto picker = ZPKImagePickerController::initTrendsPhoto();
         picker->maximumImagesCount = 6;
         picker->setMediaTypes({kUTTypeImage});

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The three phone widths the screens are looked at.
+const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
+    {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
+
 kit::ImagePtr pictureOf(double w, double h)
 {
     kit::ImageContext context({w, h}, true, 1);
@@ -270,9 +274,10 @@ TEST_F(EditorViewsTest, StickerSelectionMoveAndDelete)
 
 TEST_F(EditorViewsTest, ScreenshotOfAPictureWithTagsAndASticker)
 {
-    for (double width : {320.0, 375.0, 414.0}) {
+    for (auto [preset, width] : kPhones) {
         SCOPED_TRACE(width);
-        window_->setFrame({0, 0, width, 667});
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
         settle();
         auto reports = std::make_shared<ZoomReports>();
         auto view = XQZoomImageView::create({0, 64, width, width});

@@ -22,8 +22,13 @@
 #include "kit/ui/Event.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 
 namespace {
+
+// The three phone widths the screens are looked at.
+const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
+    {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
 
 // A two-frame animated GIF of 1 x 1 pixels (black, then white), looping.
 std::string twoFrameGif()
@@ -395,9 +400,10 @@ TEST_F(PhotoBrowserTest, ScreenshotsWithTags)
 {
     std::vector<std::string> urls{serve("s0.jpg", jpegOf(1080, 1440)), serve("s1.jpg", jpegOf(1080, 1080))};
     std::vector<ATImageModel> models{taggedPicture(urls[0], 2), taggedPicture(urls[1], 1)};
-    for (double width : {320.0, 375.0, 414.0}) {
+    for (auto [preset, width] : kPhones) {
         SCOPED_TRACE(width);
-        window_->setFrame({0, 0, width, 667});
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
         settle();
         auto browser = VQBPhotoBrowser::makeFromParameters(
             {{"photoURLs", urls},
