@@ -88,7 +88,23 @@ void ZPKAssetTablePicker::toggleAssetAtIndex(size_t index)
 {
     if (index >= assets_.size())
         return;
-    assets_[index]->setSelected(!assets_[index]->selected());
+    auto& asset = assets_[index];
+    bool was = asset->selected();
+    asset->setSelected(!was);
+    if (asset->selected() != was) {
+        auto& console = ZPKConsole::mainConsole();
+        if (asset->selected()) {
+            asset->setIndex(console.addIndex());
+        } else {
+            // Later ticks move up one place, so the order stays 0..n-1.
+            int64_t gone = asset->index();
+            for (const auto& other : assets_)
+                if (other->selected() && other->index() > gone)
+                    other->setIndex(other->index() - 1);
+            asset->setIndex(-1);
+            console.removeIndex();
+        }
+    }
     refreshTicks();
 }
 
@@ -130,18 +146,19 @@ void ZPKAssetTablePicker::selectedAssets(const std::vector<std::shared_ptr<ZPKAs
         owner->selectedAssets(assets);
 }
 
-void ZPKAssetTablePicker::assetSelected(ZPKAsset& asset)
+void ZPKAssetTablePicker::assetSelected(ZPKAsset&)
 {
-    asset.setIndex(ZPKConsole::mainConsole().addIndex());
+    refreshTicks();
 }
 
-void ZPKAssetTablePicker::assetDeselected(ZPKAsset& asset)
+void ZPKAssetTablePicker::assetDeselected(ZPKAsset&)
 {
-    // Later ticks move up one place, so the order stays 0..n-1.
-    int64_t gone = asset.index();
-    for (const auto& other : assets_)
-        if (other->selected() && other->index() > gone)
-            other->setIndex(other->index() - 1);
-    asset.setIndex(-1);
-    ZPKConsole::mainConsole().removeIndex();
+    refreshTicks();
+}
+
+void ZPKAssetTablePicker::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    // Ticks made in the viewer show when the grid comes back.
+    refreshTicks();
 }

@@ -45,6 +45,7 @@ protected:
     ZPKAssetTablePicker() = default;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     void refreshTicks();

@@ -52,6 +52,7 @@ protected:
     {
         kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
         ZPKConsole::resetForTesting();
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
         AccountTest::TearDown();
     }
     void releaseScreens() override

@@ -67,6 +67,11 @@ public:
 class EditorViewsTest : public account_test::AccountTest {
 protected:
     const char* homeTag() const override { return "editorviews"; }
+    void TearDown() override
+    {
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
+        AccountTest::TearDown();
+    }
 
     std::shared_ptr<XQZoomImageView> zoomView(double side, std::shared_ptr<ZoomReports> reports)
     {

@@ -76,6 +76,7 @@ protected:
     void TearDown() override
     {
         VQBPhoto::setSessionForTesting(nullptr);
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
         AccountTest::TearDown();
     }
     void releaseScreens() override

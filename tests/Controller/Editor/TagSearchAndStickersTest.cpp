@@ -43,6 +43,11 @@ public:
 class TagSearchAndStickersTest : public account_test::AccountTest {
 protected:
     const char* homeTag() const override { return "tagsearch"; }
+    void TearDown() override
+    {
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
+        AccountTest::TearDown();
+    }
 
     void releaseScreens() override
     {
