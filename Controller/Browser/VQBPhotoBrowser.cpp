@@ -95,7 +95,8 @@ std::shared_ptr<VQBPhotoBrowser> VQBPhotoBrowser::initWithPhotoTagJson(const kit
         for (const auto& element : list) {
             if (!element.is_object() || !element.contains("url") || !element["url"].is_string())
                 continue;
-            auto model = DTJsonDecoder::decoder().decodeWithClass(kit::classInfoOf<ATImageModel>(), element).as<ATImageModel>();
+            auto model =
+                DTJsonDecoder::decoder().decodeWithClass(kit::classInfoOf<ATImageModel>(), element).as<ATImageModel>();
             if (!model || model->url.empty())
                 continue;
             urls.push_back(model->url);
@@ -482,7 +483,8 @@ void VQBPhotoBrowser::performOpening()
 
     auto backdrop = openingBackdrop_;
     kit::Color target = useWhiteBackgroundColor ? kit::Color::whiteColor() : kit::Color::blackColor();
-    kit::ViewAnimation::animateWithDuration(animationDuration, [backdrop, target] { backdrop->setBackgroundColor(target); });
+    kit::ViewAnimation::animateWithDuration(animationDuration,
+                                            [backdrop, target] { backdrop->setBackgroundColor(target); });
 
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto finish = [weak] {
@@ -570,11 +572,13 @@ void VQBPhotoBrowser::viewWillLayoutSubviews()
     double barHeight = b.size.width > b.size.height ? kToolbarHeightLandscape : kToolbarHeight;
     toolbar_->setFrame({0, b.size.height - barHeight, b.size.width, barHeight});
     double centreY = barHeight / 2;
-    counterLabel_->setFrame({(b.size.width - kCounterWidth) / 2, centreY - kCounterHeight / 2, kCounterWidth,
-                             kCounterHeight});
+    counterLabel_->setFrame(
+        {(b.size.width - kCounterWidth) / 2, centreY - kCounterHeight / 2, kCounterWidth, kCounterHeight});
     kit::Size arrow = previousButton_->frame().size;
-    previousButton_->setFrame({b.size.width / 4 - arrow.width / 2, centreY - arrow.height / 2, arrow.width, arrow.height});
-    nextButton_->setFrame({b.size.width * 3 / 4 - arrow.width / 2, centreY - arrow.height / 2, arrow.width, arrow.height});
+    previousButton_->setFrame(
+        {b.size.width / 4 - arrow.width / 2, centreY - arrow.height / 2, arrow.width, arrow.height});
+    nextButton_->setFrame(
+        {b.size.width * 3 / 4 - arrow.width / 2, centreY - arrow.height / 2, arrow.width, arrow.height});
     doneButton_->setFrame({b.size.width - 75, 30, 55, 26});
 
     size_t index = currentPageIndex_;

@@ -55,8 +55,8 @@ public:
     // --- Initialisers -------------------------------------------------------------------------------
     static std::shared_ptr<VQBPhotoBrowser> initWithPhotos(std::vector<std::shared_ptr<VQBPhoto>> photos);
     static std::shared_ptr<VQBPhotoBrowser> initWithPhotoURLs(const std::vector<std::string>& urls, int sizeFixed = 0);
-    static std::shared_ptr<VQBPhotoBrowser>
-    initWithPhotoURLs(const std::vector<std::string>& urls, int sizeFixed, std::vector<ATImageModel> imageModelArray);
+    static std::shared_ptr<VQBPhotoBrowser> initWithPhotoURLs(const std::vector<std::string>& urls, int sizeFixed,
+                                                              std::vector<ATImageModel> imageModelArray);
     // From a parsed pictures-with-tags list: elements that decode to nothing or have no "url" are
     // left out; the others keep their order.
     static std::shared_ptr<VQBPhotoBrowser> initWithPhotoTagJson(const kit::Json& list, int sizeFixed);

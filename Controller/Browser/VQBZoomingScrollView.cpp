@@ -19,16 +19,15 @@ constexpr double kZoomedInSlack = 2;
 
 } // namespace
 
-std::shared_ptr<VQBZoomingScrollView> VQBZoomingScrollView::initWithPhotoBrowser(const std::shared_ptr<VQBPhotoBrowser>& browser,
-                                                                                 int sizeFixed)
+std::shared_ptr<VQBZoomingScrollView> VQBZoomingScrollView::initWithPhotoBrowser(
+    const std::shared_ptr<VQBPhotoBrowser>& browser, int sizeFixed)
 {
     return kit::create<VQBZoomingScrollView>(std::weak_ptr<VQBPhotoBrowser>(browser), sizeFixed);
 }
 
 VQBZoomingScrollView::VQBZoomingScrollView(std::weak_ptr<VQBPhotoBrowser> browser, int sizeFixed)
     : kit::ScrollView(kit::Rect{}), browser_(std::move(browser)), sizeFixed_(sizeFixed)
-{
-}
+{}
 
 void VQBZoomingScrollView::setup()
 {
@@ -206,9 +205,8 @@ void VQBZoomingScrollView::layoutSubviews()
     kit::ScrollView::layoutSubviews();
     kit::Rect b = bounds();
     tapView_->setFrame(b);
-    progressView_->setFrame(
-        {b.origin.x + (b.size.width - kProgressSide) / 2, b.origin.y + (b.size.height - kProgressSide) / 2,
-         kProgressSide, kProgressSide});
+    progressView_->setFrame({b.origin.x + (b.size.width - kProgressSide) / 2,
+                             b.origin.y + (b.size.height - kProgressSide) / 2, kProgressSide, kProgressSide});
 
     // A picture smaller than the page sits in its middle.
     kit::Rect f = photoImageView_->frame();

@@ -52,14 +52,14 @@ void loadStickerPicture(const std::shared_ptr<kit::ImageView>& view, const std::
     if (url.empty())
         return;
     std::weak_ptr<kit::ImageView> weak = view;
-    kit::net::ImageLoader::shared().loadImage(
-        url, 0, {},
-        [weak, url](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&, kit::net::ImageCacheType, bool,
-                    const std::string&) {
-            auto shown = weak.lock();
-            if (shown && image)
-                shown->setImage(image);
-        });
+    kit::net::ImageLoader::shared().loadImage(url, 0, {},
+                                              [weak, url](std::shared_ptr<kit::Image> image,
+                                                          const std::optional<kit::Error>&, kit::net::ImageCacheType,
+                                                          bool, const std::string&) {
+                                                  auto shown = weak.lock();
+                                                  if (shown && image)
+                                                      shown->setImage(image);
+                                              });
 }
 
 } // namespace
@@ -196,8 +196,8 @@ std::vector<ATStickersSortModel> XQPhotoEditorStickerController::cachedCategorie
     return categories;
 }
 
-std::optional<XQStickerUpdateReminder>
-XQPhotoEditorStickerController::reminderForCategory(const ATStickersSortModel& category) const
+std::optional<XQStickerUpdateReminder> XQPhotoEditorStickerController::reminderForCategory(
+    const ATStickersSortModel& category) const
 {
     auto& dict = cache_->modelDict();
     auto found = dict.find(getKeyForModel(ATStickersSortModel::className, category.stickersSortId));
@@ -211,8 +211,8 @@ XQPhotoEditorStickerController::reminderForCategory(const ATStickersSortModel& c
 void XQPhotoEditorStickerController::storeReminder(const ATStickersSortModel& category,
                                                    const XQStickerUpdateReminder& reminder)
 {
-    cache_->modelDict()[getKeyForModel(ATStickersSortModel::className, category.stickersSortId)] =
-        kit::Object(std::make_shared<XQStickerUpdateReminder>(reminder));
+    cache_->modelDict()[getKeyForModel(ATStickersSortModel::className, category.stickersSortId)] = kit::Object(
+        std::make_shared<XQStickerUpdateReminder>(reminder));
 }
 
 void XQPhotoEditorStickerController::build(const kit::Rect& frame)
@@ -270,7 +270,8 @@ void XQPhotoEditorStickerController::buildPanel()
     collectionView_->setContentInset({8, 0, 10, 0});
     collectionView_->setScrollIndicatorInsets({8, 0, 10, 0});
     collectionView_->registerCell(kCellIdentifier, [](const std::string& identifier) {
-        return std::static_pointer_cast<kit::CollectionViewCell>(kit::create<XQPhotoEditorStickerCollectionCell>(identifier));
+        return std::static_pointer_cast<kit::CollectionViewCell>(
+            kit::create<XQPhotoEditorStickerCollectionCell>(identifier));
     });
     auto self = shared_from_this();
     collectionView_->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(self));
@@ -366,7 +367,8 @@ void XQPhotoEditorStickerController::stickerCategoryChosen(size_t index)
         return;
     const ATStickersSortModel& category = categories[index];
     for (const auto& view : stickerCategoryView_->subviews())
-        if (auto item = std::dynamic_pointer_cast<XQPhotoEditorStickerCategoryView>(view); item && item->tag() == int64_t(index))
+        if (auto item = std::dynamic_pointer_cast<XQPhotoEditorStickerCategoryView>(view);
+            item && item->tag() == int64_t(index))
             item->setExistNewSticker(false);
     if (auto reminder = reminderForCategory(category)) {
         reminder->categoryExistsNew = false;
@@ -441,10 +443,11 @@ void XQPhotoEditorStickerController::showGuideForFirstUseWithTag(size_t index)
     if (!firstUseGuideView_) {
         firstUseGuideView_ = kit::View::create({0, 0, window.width, window.height});
         firstUseGuideView_->setBackgroundColor(kit::Color::fromRGBA(0, 0, 0, 0.2));
-        firstUseGuideView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
-            if (auto self = weak.lock())
-                self->hideUseGuide();
-        }));
+        firstUseGuideView_->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+                if (auto self = weak.lock())
+                    self->hideUseGuide();
+            }));
         double cardWidth = window.width - 80;
         double cardHeight = 1.125 * cardWidth;
         auto card = kit::View::create(
@@ -491,13 +494,13 @@ void XQPhotoEditorStickerController::showGuideForFirstUseWithTag(size_t index)
     guideImageView_->setImage(nullptr);
     if (!categories[index].guide.empty()) {
         std::weak_ptr<kit::ImageView> guidePicture = guideImageView_;
-        kit::net::ImageLoader::shared().loadImage(
-            categories[index].guide, 0, {},
-            [guidePicture](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&,
-                           kit::net::ImageCacheType, bool, const std::string&) {
-                if (auto shown = guidePicture.lock(); shown && image)
-                    shown->setImage(image);
-            });
+        kit::net::ImageLoader::shared().loadImage(categories[index].guide, 0, {},
+                                                  [guidePicture](std::shared_ptr<kit::Image> image,
+                                                                 const std::optional<kit::Error>&,
+                                                                 kit::net::ImageCacheType, bool, const std::string&) {
+                                                      if (auto shown = guidePicture.lock(); shown && image)
+                                                          shown->setImage(image);
+                                                  });
     }
     stickerWindow_->makeKeyAndVisible();
     auto guide = firstUseGuideView_;
@@ -539,7 +542,7 @@ int64_t XQPhotoEditorStickerController::numberOfItemsInSection(kit::CollectionVi
 }
 
 std::shared_ptr<kit::CollectionViewCell> XQPhotoEditorStickerController::cellForItemAtIndexPath(kit::CollectionView& c,
-                                                                                              const kit::IndexPath& p)
+                                                                                                const kit::IndexPath& p)
 {
     auto cell = std::dynamic_pointer_cast<XQPhotoEditorStickerCollectionCell>(
         c.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, p));
@@ -550,7 +553,8 @@ std::shared_ptr<kit::CollectionViewCell> XQPhotoEditorStickerController::cellFor
     bool isNew = false;
     if (stickersSortModel_)
         if (auto reminder = reminderForCategory(*stickersSortModel_)) {
-            auto found = reminder->stickersExistNew.find(getKeyForModel(ATStickersModel::className, sticker.stickersId));
+            auto found = reminder->stickersExistNew.find(
+                getKeyForModel(ATStickersModel::className, sticker.stickersId));
             isNew = found != reminder->stickersExistNew.end() && found->second;
         }
     cell->setIsNewSticker(isNew);
@@ -558,7 +562,7 @@ std::shared_ptr<kit::CollectionViewCell> XQPhotoEditorStickerController::cellFor
 }
 
 std::optional<kit::Size> XQPhotoEditorStickerController::sizeForItemAtIndexPath(kit::CollectionView&,
-                                                                               const kit::IndexPath&)
+                                                                                const kit::IndexPath&)
 {
     return kit::Size{stickerWidth_, stickerHeight_};
 }

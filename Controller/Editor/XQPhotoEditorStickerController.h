@@ -86,8 +86,7 @@ protected:
     friend class kit::Creation;
     explicit XQPhotoEditorStickerCollectionCell(std::string reuseIdentifier, const kit::Rect& frame = {})
         : kit::CollectionViewCell(std::move(reuseIdentifier), frame)
-    {
-    }
+    {}
     void setup() override;
     void layoutSubviews() override;
 

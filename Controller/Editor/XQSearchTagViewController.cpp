@@ -134,12 +134,12 @@ void XQSearchTagViewController::textDidChange()
         resultTableView_->reloadData();
         return;
     }
-    std::weak_ptr<XQSearchTagViewController> weak =
-        std::static_pointer_cast<XQSearchTagViewController>(shared_from_this());
+    std::weak_ptr<XQSearchTagViewController> weak = std::static_pointer_cast<XQSearchTagViewController>(
+        shared_from_this());
     auto facade = std::make_shared<ATTagFillTagFacade>();
     facade->fillTaglimit(kSuggestionLimit, text,
-                         [weak, facade, text](std::shared_ptr<ATTagFillTagResult> result, std::optional<kit::Error> error,
-                                              std::shared_ptr<const kit::Json>) {
+                         [weak, facade, text](std::shared_ptr<ATTagFillTagResult> result,
+                                              std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
                              auto self = weak.lock();
                              if (!self || error || !result || result->status != 200)
                                  return;
@@ -180,7 +180,7 @@ int64_t XQSearchTagViewController::numberOfRowsInSection(kit::TableView&, int64_
 }
 
 std::shared_ptr<kit::TableViewCell> XQSearchTagViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                    const kit::IndexPath& indexPath)
+                                                                                     const kit::IndexPath& indexPath)
 {
     auto cell = tableView.dequeueReusableCellWithIdentifier("XQSearchTagCell");
     if (!cell)

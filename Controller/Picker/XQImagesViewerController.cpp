@@ -37,8 +37,8 @@ void XQDoneButton::setup()
     setTitle("完成", kit::ControlState::normal);
     setTitleColor(XQTheme::theme, kit::ControlState::normal);
     setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
-    badge_ = kit::Label::create({-kDoneBadgeSide / 2, (frame().size.height - kDoneBadgeSide) / 2, kDoneBadgeSide,
-                                 kDoneBadgeSide});
+    badge_ = kit::Label::create(
+        {-kDoneBadgeSide / 2, (frame().size.height - kDoneBadgeSide) / 2, kDoneBadgeSide, kDoneBadgeSide});
     badge_->setBackgroundColor(XQTheme::theme);
     badge_->setTextColor(kit::Color::whiteColor());
     badge_->setFont(XQTheme::fontRegular(11));
@@ -59,8 +59,8 @@ void XQDoneButton::increaseNum(int64_t count)
 
 // --- Viewer ------------------------------------------------------------------------------------------
 
-std::shared_ptr<XQImagesViewerController>
-XQImagesViewerController::initWithImagsAssets(std::vector<std::shared_ptr<ZPKAsset>> assets, int64_t selectedIndex)
+std::shared_ptr<XQImagesViewerController> XQImagesViewerController::initWithImagsAssets(
+    std::vector<std::shared_ptr<ZPKAsset>> assets, int64_t selectedIndex)
 {
     auto viewer = kit::create<XQImagesViewerController>();
     viewer->imageAssetsArray_ = std::move(assets);
@@ -70,7 +70,7 @@ XQImagesViewerController::initWithImagsAssets(std::vector<std::shared_ptr<ZPKAss
 }
 
 std::shared_ptr<XQImagesViewerController> XQImagesViewerController::initWithUIImages(std::vector<kit::ImagePtr> images,
-                                                                                   int64_t selectedIndex)
+                                                                                     int64_t selectedIndex)
 {
     auto viewer = kit::create<XQImagesViewerController>();
     viewer->uiimagesArray_ = std::move(images);
@@ -339,8 +339,8 @@ void XQImagesViewerController::deleteImage()
 {
     XQAnalytics::recordEvent("publishTrend", {{"version_1", "delete"}});
     auto alert = kit::AlertView::makeWithTitle(std::string(), "要移除这张图片吗?", {}, "取消", {"确定"});
-    std::weak_ptr<XQImagesViewerController> weak =
-        std::static_pointer_cast<XQImagesViewerController>(shared_from_this());
+    std::weak_ptr<XQImagesViewerController> weak = std::static_pointer_cast<XQImagesViewerController>(
+        shared_from_this());
     alert->onClicked = [weak](int64_t index) {
         if (auto viewer = weak.lock())
             viewer->alertClickedButtonAtIndex(index);

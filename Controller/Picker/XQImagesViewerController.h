@@ -46,8 +46,8 @@ class XQImagesViewerController : public XQViewController, public kit::ScrollView
 public:
     static constexpr double kFinishDelay = 0.25;
 
-    static std::shared_ptr<XQImagesViewerController>
-    initWithImagsAssets(std::vector<std::shared_ptr<ZPKAsset>> assets, int64_t selectedIndex);
+    static std::shared_ptr<XQImagesViewerController> initWithImagsAssets(std::vector<std::shared_ptr<ZPKAsset>> assets,
+                                                                         int64_t selectedIndex);
     static std::shared_ptr<XQImagesViewerController> initWithUIImages(std::vector<kit::ImagePtr> images,
                                                                       int64_t selectedIndex);
 

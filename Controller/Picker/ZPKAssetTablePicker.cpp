@@ -39,7 +39,8 @@ void ZPKAssetTablePicker::viewDidLoad()
 
     grid_ = kit::ScrollView::create(view()->bounds());
     view()->addSubview(grid_);
-    auto self = std::static_pointer_cast<ZPKAssetSelectionDelegate>(std::static_pointer_cast<ZPKAssetTablePicker>(shared_from_this()));
+    auto self = std::static_pointer_cast<ZPKAssetSelectionDelegate>(
+        std::static_pointer_cast<ZPKAssetTablePicker>(shared_from_this()));
     if (assetGroup_)
         for (const auto& asset : assetGroup_->assetsNewestFirst())
             assets_.push_back(ZPKAsset::make(asset, self));

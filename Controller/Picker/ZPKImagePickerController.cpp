@@ -56,21 +56,24 @@ std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initImagePic
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithEditor(std::weak_ptr<kit::ViewController> editor)
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithEditor(
+    std::weak_ptr<kit::ViewController> editor)
 {
     auto picker = initImagePicker();
     picker->photoEditController = std::move(editor);
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithPublish(std::weak_ptr<kit::ViewController> publish)
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithPublish(
+    std::weak_ptr<kit::ViewController> publish)
 {
     auto picker = initImagePicker();
     picker->publishController = std::move(publish);
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithReply(std::weak_ptr<kit::ViewController> composer)
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithReply(
+    std::weak_ptr<kit::ViewController> composer)
 {
     auto picker = initImagePicker();
     picker->isNewsReply = true;
@@ -108,7 +111,8 @@ std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initEditGood
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithRequestIdentify(kit::ImagePtr guideImage)
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithRequestIdentify(
+    kit::ImagePtr guideImage)
 {
     auto picker = initImagePicker();
     picker->frameImage = std::move(guideImage);
@@ -137,8 +141,8 @@ std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initTrendsPh
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithTopic(std::weak_ptr<kit::ViewController> topic,
-                                                                                       int64_t topicId)
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithTopic(
+    std::weak_ptr<kit::ViewController> topic, int64_t topicId)
 {
     auto picker = initImagePicker();
     picker->topicDetailController = std::move(topic);
@@ -146,8 +150,8 @@ std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWi
     return picker;
 }
 
-std::shared_ptr<ZPKImagePickerController>
-ZPKImagePickerController::initPickerWithTakePhoto(const std::shared_ptr<XQTakePhotoViewController>& camera)
+std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithTakePhoto(
+    const std::shared_ptr<XQTakePhotoViewController>& camera)
 {
     auto picker = kit::create<ZPKImagePickerController>();
     picker->setViewControllers({camera}, false);
@@ -164,7 +168,8 @@ void ZPKImagePickerController::initWithRootViewController(const std::shared_ptr<
 
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::makeFromParameters(const kit::Json& parameters)
 {
-    std::string name = parameters.is_object() && parameters.contains("initializer") && parameters["initializer"].is_string()
+    std::string name = parameters.is_object() && parameters.contains("initializer") &&
+                               parameters["initializer"].is_string()
                            ? parameters["initializer"].get<std::string>()
                            : std::string();
     if (name == "initPickerHeaderPhoto")
@@ -228,7 +233,8 @@ bool ZPKImagePickerController::shouldDeselectAsset(ZPKAsset&, int64_t)
     return true;
 }
 
-std::vector<ZPKPickedInfo> ZPKImagePickerController::infosForAssets(const std::vector<std::shared_ptr<ZPKAsset>>& assets) const
+std::vector<ZPKPickedInfo> ZPKImagePickerController::infosForAssets(
+    const std::vector<std::shared_ptr<ZPKAsset>>& assets) const
 {
     std::vector<ZPKPickedInfo> infos;
     for (const auto& picked : assets) {
@@ -282,8 +288,8 @@ void ZPKAlbumPickerController::viewDidLoad()
 {
     XQTableViewController::viewDidLoad();
     navigationItem().setTitle("加载中...");
-    std::weak_ptr<ZPKAlbumPickerController> weak =
-        std::static_pointer_cast<ZPKAlbumPickerController>(shared_from_this());
+    std::weak_ptr<ZPKAlbumPickerController> weak = std::static_pointer_cast<ZPKAlbumPickerController>(
+        shared_from_this());
     navigationItem().setRightBarButtonItem(
         kit::BarButtonItem::makeWithBarButtonSystemItem(kit::BarButtonItem::SystemItem::cancel, [weak] {
             if (auto self = weak.lock())
@@ -319,14 +325,13 @@ void ZPKAlbumPickerController::addGroup(const kit::AssetsGroupPtr& group)
 {
     // Counted before any filter.
     group->setAssetsFilter(kit::AssetsFilter::allAssets);
-    if (group->type() == kit::kAssetsGroupSavedPhotos &&
-        isCameraRollName(group->name())) {
+    if (group->type() == kit::kAssetsGroupSavedPhotos && isCameraRollName(group->name())) {
         assetGroups.insert(assetGroups.begin(), group);
     } else if (group->numberOfAssets() > 0) {
         assetGroups.push_back(group);
     }
-    std::weak_ptr<ZPKAlbumPickerController> weak =
-        std::static_pointer_cast<ZPKAlbumPickerController>(shared_from_this());
+    std::weak_ptr<ZPKAlbumPickerController> weak = std::static_pointer_cast<ZPKAlbumPickerController>(
+        shared_from_this());
     kit::dispatch::after(kAlbumReloadDelay, [weak] {
         if (auto self = weak.lock())
             self->reloadTableViewWithAssetsGroup();
@@ -412,13 +417,13 @@ std::string ZPKAlbumPickerController::rowTitle(const kit::AssetsGroupPtr& group)
 void ZPKAlbumPickerController::viewWillAppear(bool animated)
 {
     XQTableViewController::viewWillAppear(animated);
-    std::weak_ptr<ZPKAlbumPickerController> weak =
-        std::static_pointer_cast<ZPKAlbumPickerController>(shared_from_this());
-    changeToken_ = kit::NotificationCenter::defaultCenter().addObserver(
-        kit::kAssetsLibraryChangedNotification, [weak](const kit::Notification&) {
-            if (auto self = weak.lock())
-                self->reloadTableView();
-        });
+    std::weak_ptr<ZPKAlbumPickerController> weak = std::static_pointer_cast<ZPKAlbumPickerController>(
+        shared_from_this());
+    changeToken_ = kit::NotificationCenter::defaultCenter().addObserver(kit::kAssetsLibraryChangedNotification,
+                                                                        [weak](const kit::Notification&) {
+                                                                            if (auto self = weak.lock())
+                                                                                self->reloadTableView();
+                                                                        });
     tableView()->reloadData();
 }
 

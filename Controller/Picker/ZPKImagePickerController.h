@@ -74,8 +74,8 @@ public:
     static std::shared_ptr<ZPKImagePickerController> initPickerWithTopic(std::weak_ptr<kit::ViewController> topic,
                                                                          int64_t topicId);
     // The camera screen itself is the root (no album list); nothing else is set.
-    static std::shared_ptr<ZPKImagePickerController>
-    initPickerWithTakePhoto(const std::shared_ptr<XQTakePhotoViewController>& camera);
+    static std::shared_ptr<ZPKImagePickerController> initPickerWithTakePhoto(
+        const std::shared_ptr<XQTakePhotoViewController>& camera);
     // A picker over any root: at most 4 pictures, returns pictures.
     void initWithRootViewController(const std::shared_ptr<kit::ViewController>& root) override;
     // The initialiser named in `parameters` ("initializer", with "goodsId" for initEditGoods), for

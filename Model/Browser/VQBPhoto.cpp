@@ -30,9 +30,9 @@ std::shared_ptr<kit::net::HttpSession>& photoSessionOverride()
 
 RZImageSerializer::RZImageSerializer()
 {
-    acceptableContentTypes = std::vector<std::string>{"image/tiff",  "image/jpeg", "image/gif",     "image/png",
-                                                      "image/ico",   "image/x-icon", "image/bmp",   "image/x-bmp",
-                                                      "image/x-xbitmap", "image/x-win-bitmap"};
+    acceptableContentTypes = std::vector<std::string>{
+        "image/tiff",   "image/jpeg", "image/gif",   "image/png",       "image/ico",
+        "image/x-icon", "image/bmp",  "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap"};
     imageScale = kit::Screen::mainScreen().scale();
 }
 

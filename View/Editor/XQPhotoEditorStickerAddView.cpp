@@ -27,15 +27,14 @@ kit::AffineTransform withoutTranslation(kit::AffineTransform t)
 } // namespace
 
 std::shared_ptr<XQPhotoEditorStickerAddView> XQPhotoEditorStickerAddView::initWithId(int64_t stickerId,
-                                                                                   kit::ImagePtr stickerImg)
+                                                                                     kit::ImagePtr stickerImg)
 {
     return kit::create<XQPhotoEditorStickerAddView>(stickerId, std::move(stickerImg));
 }
 
 XQPhotoEditorStickerAddView::XQPhotoEditorStickerAddView(int64_t stickerId, kit::ImagePtr stickerImg)
     : kit::View({0, 0, kStartSide, kStartSide}), stickerId_(stickerId), stickerImg_(std::move(stickerImg))
-{
-}
+{}
 
 void XQPhotoEditorStickerAddView::setup()
 {
@@ -242,7 +241,7 @@ void XQPhotoEditorStickerAddView::resizeStep(kit::GestureRecognizer::State state
 }
 
 bool XQPhotoEditorStickerAddView::shouldRecognizeSimultaneouslyWithGestureRecognizer(kit::GestureRecognizer& recognizer,
-                                                                                   kit::GestureRecognizer& other)
+                                                                                     kit::GestureRecognizer& other)
 {
     if (recognizer.view() != other.view())
         return false;

@@ -88,10 +88,11 @@ void XQZoomImageView::setup()
         if (auto self = zoomViewOf(weak))
             self->taped(recogniser.locationInView(self.get()));
     });
-    gestureForStickerResignFirstResponse_ = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
-        if (auto self = zoomViewOf(weak))
-            self->tapedForStickers();
-    });
+    gestureForStickerResignFirstResponse_ = std::make_shared<kit::TapGestureRecognizer>(
+        [weak](kit::GestureRecognizer&) {
+            if (auto self = zoomViewOf(weak))
+                self->tapedForStickers();
+        });
     addSubview(stickerLayerView());
     addSubview(maskView());
 }

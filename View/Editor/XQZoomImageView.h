@@ -122,7 +122,8 @@ public:
     void setTapGestureActive(bool active);
 
     // A new editable label centred on the view, reported at once.
-    std::shared_ptr<XQTagLabel> addTag(const std::string& name, int32_t tagId, std::weak_ptr<XQTagLabelDelegate> delegate);
+    std::shared_ptr<XQTagLabel> addTag(const std::string& name, int32_t tagId,
+                                       std::weak_ptr<XQTagLabelDelegate> delegate);
     // The same with the label's top-left corner at the point (no clamping).
     std::shared_ptr<XQTagLabel> addTag(const std::string& name, int32_t tagId, kit::Point point,
                                        std::weak_ptr<XQTagLabelDelegate> delegate);

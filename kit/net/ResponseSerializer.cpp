@@ -8,8 +8,7 @@ bool HTTPResponseSerializer::isAcceptableStatus(long status) const
 {
     if (acceptableStatusCodes.empty())
         return status >= 200 && status <= 299;
-    return std::find(acceptableStatusCodes.begin(), acceptableStatusCodes.end(), status) !=
-           acceptableStatusCodes.end();
+    return std::find(acceptableStatusCodes.begin(), acceptableStatusCodes.end(), status) != acceptableStatusCodes.end();
 }
 
 bool HTTPResponseSerializer::isAcceptableContentType(const std::string& mimeType) const

@@ -81,7 +81,8 @@ protected:
         picker_ = std::move(picker);
         nav_->presentViewController(picker_, false);
         settle();
-        EXPECT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker_->topViewController()) != nullptr; }));
+        EXPECT_TRUE(waitFor(
+            [&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker_->topViewController()) != nullptr; }));
         settle();
         return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker_->topViewController());
     }
@@ -316,7 +317,8 @@ TEST_F(AlbumPickerTest, ScreenshotsOfTheAlbumListAndTheGrid)
         EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/picker-albums-" + w + ".png"));
         auto albums = picker->albumPicker();
         ASSERT_GE(albums->assetGroups.size(), 3u);
-        EXPECT_EQ(kit::testing::textOf(*albums->tableView()->visibleCells().at(0)->textLabel()).rfind("相机胶卷 (", 0), 0u);
+        EXPECT_EQ(kit::testing::textOf(*albums->tableView()->visibleCells().at(0)->textLabel()).rfind("相机胶卷 (", 0),
+                  0u);
         picker_->dismissViewController(false);
         settle();
     }

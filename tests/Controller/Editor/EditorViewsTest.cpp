@@ -100,10 +100,22 @@ TEST_F(EditorViewsTest, ZoomInstall)
         {"tall picture fills", {600, 1200}, false, false, false, 0.25, 0.5, {0, 0}},
         {"tall picture in the viewer fits", {600, 1200}, false, true, false, 0.25, 0.25, {0, 0}},
         {"normalScale floors at fill", {600, 1200}, true, false, false, 0.5, 0.5, {0, 0}},
-        {"large picture while editing starts centred", {1200, 900}, false, false, true, 0.25, 1.0 / 3,
+        {"large picture while editing starts centred",
+         {1200, 900},
+         false,
+         false,
+         true,
+         0.25,
+         1.0 / 3,
          {(1200.0 / 3 - side) / 2, 0}},
-        {"small picture while editing starts at the corner", {screen - 20, 400}, false, false, true,
-         side / 400, side / (screen - 20), {0, 0}},
+        {"small picture while editing starts at the corner",
+         {screen - 20, 400},
+         false,
+         false,
+         true,
+         side / 400,
+         side / (screen - 20),
+         {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +228,9 @@ TEST_F(EditorViewsTest, StickerHandleStepsAndPinch)
     };
     const std::vector<Case> cases = {
         {"outwards", 160, {{State::began, 150, 160}, {State::changed, 160, 180}, {State::changed, 175, 210}}},
-        {"inwards stops at the minimum", 160, {{State::began, 150, 160}, {State::changed, 110, 80}, {State::changed, 90, 60}}},
+        {"inwards stops at the minimum",
+         160,
+         {{State::began, 150, 160}, {State::changed, 110, 80}, {State::changed, 90, 60}}},
         {"a jump is ignored", 160, {{State::began, 150, 160}, {State::changed, 220, 160}, {State::changed, 230, 180}}},
         {"below the minimum resets to 61", 50, {{State::began, 40, 50}, {State::changed, 45, 61}}},
     };

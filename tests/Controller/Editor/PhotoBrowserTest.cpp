@@ -34,13 +34,13 @@ const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
 std::string twoFrameGif()
 {
     const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,                 // screen, 2-colour table
-        0, 0, 0, 0xFF, 0xFF, 0xFF,                                            // black, white
-        0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0, // loop
-        0x21, 0xF9, 4, 0, 10, 0, 0, 0,                                        // 0.1 s
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,                 // pixel 0
-        0x21, 0xF9, 4, 0, 10, 0, 0, 0,                                        //
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,                 // pixel 1
+        'G',  'I',  'F',  '8',  '9',  'a',  1,   0,   1,   0,   0x80, 0,   0, // screen, 2-colour table
+        0,    0,    0,    0xFF, 0xFF, 0xFF,                                   // black, white
+        0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S', 'C', 'A', 'P', 'E',  '2', '.',  '0',  3, 1, 0, 0, 0, // loop
+        0x21, 0xF9, 4,    0,    10,   0,    0,   0,                                                   // 0.1 s
+        0x2C, 0,    0,    0,    0,    1,    0,   1,   0,   0,   2,    2,   0x44, 0x01, 0,             // pixel 0
+        0x21, 0xF9, 4,    0,    10,   0,    0,   0,                                                   //
+        0x2C, 0,    0,    0,    0,    1,    0,   1,   0,   0,   2,    2,   0x4C, 0x01, 0,             // pixel 1
         0x3B};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
@@ -98,11 +98,11 @@ protected:
     int load(const std::shared_ptr<VQBPhoto>& photo)
     {
         int ends = 0;
-        auto token = kit::NotificationCenter::defaultCenter().addObserver(
-            kVQBPhotoLoadingDidEndNotification, [&](const kit::Notification& n) {
-                if (n.object.get() == photo.get())
-                    ++ends;
-            });
+        auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
+                                                                          [&](const kit::Notification& n) {
+                                                                              if (n.object.get() == photo.get())
+                                                                                  ++ends;
+                                                                          });
         photo->loadUnderlyingImageAndNotify();
         EXPECT_TRUE(waitFor([&] { return ends > 0; }));
         settle();

@@ -295,7 +295,8 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
         auto cell = std::dynamic_pointer_cast<XQPhotoEditorStickerCollectionCell>(grid->cellForItemAtIndexPath({0, 0}));
         return cell && cell->isFinishLoad();
     }));
-    EXPECT_TRUE(kit::testing::screenshot(stickers_->stickerWindow(), std::string(EDITOR_SHOTS_DIR) + "/sticker-panel-375.png"));
+    EXPECT_TRUE(
+        kit::testing::screenshot(stickers_->stickerWindow(), std::string(EDITOR_SHOTS_DIR) + "/sticker-panel-375.png"));
     stickers_->stickerChosenAtIndex(0);
     settle();
     ASSERT_EQ(catcher->added.size(), 1u);
