@@ -49,18 +49,6 @@ VQBPhotoBrowser::~VQBPhotoBrowser()
 std::shared_ptr<VQBPhotoBrowser> VQBPhotoBrowser::makeCommon()
 {
     auto browser = kit::create<VQBPhotoBrowser>();
-    // The controller that will present the browser: the key window's root, followed through what
-    // it presents. It shows in the current context while the browser is up.
-    if (auto window = kit::Window::keyWindow()) {
-        auto top = window->rootViewController();
-        while (top && top->presentedViewController())
-            top = top->presentedViewController();
-        if (top) {
-            browser->applicationTopViewController_ = top;
-            browser->previousModalPresentationStyle_ = top->modalPresentationStyle;
-            top->modalPresentationStyle = kit::ModalPresentationStyle::currentContext;
-        }
-    }
     browser->observeNotices();
     return browser;
 }
@@ -547,9 +535,33 @@ void VQBPhotoBrowser::performLayout()
     performingLayout_ = false;
 }
 
+void VQBPhotoBrowser::takePresenterStyle()
+{
+    // The controller that presents the browser: the key window's root, followed through what it
+    // presents. It shows in the current context while the browser is up and gets its own style back
+    // when the browser goes. Taken on the first appearance, so a browser that is never shown
+    // changes nothing.
+    if (presenterStyleTaken_)
+        return;
+    presenterStyleTaken_ = true;
+    auto window = kit::Window::keyWindow();
+    if (!window)
+        return;
+    auto top = window->rootViewController();
+    while (top && top->presentedViewController() && top->presentedViewController().get() != this)
+        top = top->presentedViewController();
+    if (!top || top.get() == this)
+        return;
+    applicationTopViewController_ = top;
+    previousModalPresentationStyle_ = top->modalPresentationStyle;
+    top->modalPresentationStyle = kit::ModalPresentationStyle::currentContext;
+    presenterStyleRestored_ = false;
+}
+
 void VQBPhotoBrowser::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
+    takePresenterStyle();
     reloadData();
 }
 

@@ -159,6 +159,7 @@ private:
     void loadAdjacentPhotosIfNecessary(const std::shared_ptr<VQBPhoto>& photo);
     void handlePhotoLoadingDidEnd(const std::shared_ptr<VQBPhoto>& photo);
     bool ownsPage(const void* page) const;
+    void takePresenterStyle();
     void restorePresenterStyle();
 
     std::vector<std::shared_ptr<VQBPhoto>> photos_;
@@ -174,7 +175,8 @@ private:
     bool notFirstLoad_ = false;
     bool isNotDisplayTag_ = false;
     bool noTagOnHiddenDisplayButton_ = false;
-    bool presenterStyleRestored_ = false;
+    bool presenterStyleTaken_ = false;
+    bool presenterStyleRestored_ = true;
 
     std::shared_ptr<kit::ScrollView> pagingScrollView_;
     std::set<std::shared_ptr<VQBZoomingScrollView>> visiblePages_;

@@ -75,16 +75,21 @@ protected:
         return path;
     }
 
-    // Presents the picker and waits until the album list has opened album 0 in the grid.
+    // Presents the picker and waits until the album list has opened album 0 in the grid: the albums
+    // are read off the main thread, and the list opens the first one 0.25 s (virtual) later.
     std::shared_ptr<ZPKAssetTablePicker> present(std::shared_ptr<ZPKImagePickerController> picker)
     {
         picker_ = std::move(picker);
         nav_->presentViewController(picker_, false);
         settle();
-        EXPECT_TRUE(waitFor(
-            [&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker_->topViewController()) != nullptr; }));
-        settle();
-        return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker_->topViewController());
+        auto grid = [&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker_->topViewController()); };
+        for (int i = 0; i < 100 && !grid(); ++i) {
+            waitFor([&] { return grid() != nullptr; }, 0.1);
+            advance(0.3);
+            settle();
+        }
+        EXPECT_TRUE(grid());
+        return grid();
     }
 
     std::shared_ptr<kit::AlertView> visibleAlert()

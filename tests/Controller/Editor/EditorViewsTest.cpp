@@ -183,13 +183,14 @@ TEST_F(EditorViewsTest, ZoomViewTagsAndTouches)
     EXPECT_TRUE(hit == view->scrollView() || hit->isDescendantOfView(view->scrollView().get()));
 
     // The active tap: a tag-placing tap with the tag tool, else a sticker-releasing one.
+    kit::Point free = view->convertPoint({20, 250}, nullptr);
     view->setTapGestureActive(true);
-    ASSERT_TRUE(kit::testing::tap(view));
+    kit::testing::tapAt(window_, free);
     settle();
     EXPECT_EQ(reports->taps.size(), 1u);
     int releases = reports->releases;
     view->setTapGestureActive(false);
-    ASSERT_TRUE(kit::testing::tap(view));
+    kit::testing::tapAt(window_, free);
     settle();
     EXPECT_EQ(reports->taps.size(), 1u);
     EXPECT_GT(reports->releases, releases);

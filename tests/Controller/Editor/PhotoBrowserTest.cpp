@@ -112,7 +112,7 @@ protected:
     void present(std::shared_ptr<VQBPhotoBrowser> browser)
     {
         browser_ = std::move(browser);
-        root_->presentViewController(browser_, true);
+        nav_->presentViewController(browser_, true);
         settle();
     }
 
@@ -370,18 +370,19 @@ TEST_F(PhotoBrowserTest, TagButtonSwitchesTheTags)
 // tap on another browser's page does not close this one.
 TEST_F(PhotoBrowserTest, ATapClosesOnlyItsOwnBrowser)
 {
-    root_->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
+    nav_->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
     std::vector<std::string> urls{serve("c0.jpg", jpegOf(200, 200))};
     auto browser = VQBPhotoBrowser::initWithPhotoURLs(urls, 0);
     present(browser);
-    ASSERT_EQ(root_->presentedViewController(), browser);
+    ASSERT_EQ(nav_->presentedViewController(), browser);
+    EXPECT_EQ(nav_->modalPresentationStyle, kit::ModalPresentationStyle::currentContext);
 
     auto stranger = VQBPhotoBrowser::initWithPhotoURLs(urls, 0);
     auto strangersPage = VQBZoomingScrollView::initWithPhotoBrowser(stranger, 0);
     auto touch = std::make_shared<kit::Touch>();
     strangersPage->singleTapDetected(*VQBTapDetectingView::create(), *touch);
     settle();
-    EXPECT_EQ(root_->presentedViewController(), browser);
+    EXPECT_EQ(nav_->presentedViewController(), browser);
 
     int dismissed = 0;
     auto token = kit::NotificationCenter::defaultCenter().addObserver(kNotifyPhotoBrowserDismissed,
@@ -390,11 +391,11 @@ TEST_F(PhotoBrowserTest, ATapClosesOnlyItsOwnBrowser)
     ASSERT_TRUE(page);
     page->singleTapDetected(*VQBTapDetectingView::create(), *touch);
     settle();
-    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     EXPECT_EQ(dismissed, 1);
     stranger.reset();
     strangersPage.reset();
-    EXPECT_EQ(root_->modalPresentationStyle, kit::ModalPresentationStyle::overFullScreen);
+    EXPECT_EQ(nav_->modalPresentationStyle, kit::ModalPresentationStyle::overFullScreen);
 }
 
 TEST_F(PhotoBrowserTest, ScreenshotsWithTags)

@@ -60,7 +60,7 @@ protected:
     {
         search_ = kit::create<XQSearchTagViewController>();
         search_->delegate = catcher_;
-        root_->presentViewController(search_, false);
+        nav_->presentViewController(search_, false);
         settle();
     }
 
@@ -132,7 +132,7 @@ TEST_F(TagSearchAndStickersTest, TypingSuggestsAndChoosingAddsTheName)
     EXPECT_TRUE(rows().empty());
     search_->textFieldShouldReturn(*search_->searchTextField());
     EXPECT_TRUE(catcher_->names.empty());
-    EXPECT_EQ(root_->presentedViewController(), search_);
+    EXPECT_EQ(nav_->presentedViewController(), search_);
 
     type("AJ");
     EXPECT_EQ(rows(), (std::vector<std::string>{"添加标签:AJ"}));
@@ -148,11 +148,11 @@ TEST_F(TagSearchAndStickersTest, TypingSuggestsAndChoosingAddsTheName)
     search_->didSelectRowAtIndexPath(*search_->resultTableView(), {0, 2});
     settle();
     EXPECT_EQ(catcher_->names, (std::vector<std::string>{second}));
-    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     EXPECT_EQ(events().back(), (kiv_test::Event{"editPhoto", R"({"version_1":"addTagCancel"})"}));
 
     // The next presentation starts empty; row 0 adds the text as typed, return the trimmed text.
-    root_->presentViewController(search_, false);
+    nav_->presentViewController(search_, false);
     settle();
     EXPECT_EQ(search_->searchTextField()->text(), "");
     EXPECT_TRUE(rows().empty());
@@ -160,7 +160,7 @@ TEST_F(TagSearchAndStickersTest, TypingSuggestsAndChoosingAddsTheName)
     EXPECT_EQ(rows().at(0), "添加标签: Dunk ");
     search_->didSelectRowAtIndexPath(*search_->resultTableView(), {0, 0});
     settle();
-    root_->presentViewController(search_, false);
+    nav_->presentViewController(search_, false);
     settle();
     type(" Dunk ");
     search_->textFieldShouldReturn(*search_->searchTextField());
