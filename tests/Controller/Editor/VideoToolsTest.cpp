@@ -1,9 +1,16 @@
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "View/Trends/XQVideoProgressView.h"
+#include "View/Trends/XQVideoTempCollectionViewCell.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/Window.h"
+#include "ui/XQEnlargeEdgeButton.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
@@ -107,6 +114,53 @@ TEST_F(VideoProgressTest, HeadFollowsTheEndAndShowsWhileRecording)
     bar->hideHeadView(true);
     advance(0.3);
     EXPECT_EQ(bar->headView()->alpha(), 0);
+}
+
+class DraftDeletions final : public XQVideoTempCollectionViewCellDelegate {
+public:
+    void deleteCell(XQVideoTempCollectionViewCell& cell) override { cells.push_back(&cell); }
+    std::vector<XQVideoTempCollectionViewCell*> cells;
+};
+
+TEST_F(VideoProgressTest, DraftCellFollowsTheEditModeAndAsksToDelete)
+{
+    auto window = kit::Window::create({0, 0, 375, 667});
+    window->makeKeyAndVisible();
+    auto cell = kit::create<XQVideoTempCollectionViewCell>(std::string("cell"), kit::Rect{100, 100, 120, 120});
+    window->addSubview(cell);
+    cell->layoutIfNeeded();
+    EXPECT_TRUE(cell->closeButton()->isHidden());
+    EXPECT_EQ(cell->imageView()->frame(), (kit::Rect{0, 0, 120, 120}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool editMode;
+        double pictureScale;
+    };
+    auto& centre = kit::NotificationCenter::defaultCenter();
+    const std::vector<Step> steps = {
+        {"the grid sets edit mode", [&] { cell->updateModeUI(true); }, true, 0.9},
+        {"a notification toggles it off", [&] { centre.post(kNotificationVideoEditModeChanged); }, false, 1.0},
+        {"and on again", [&] { centre.post(kNotificationVideoEditModeChanged); }, true, 0.9},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        advance(0.3);
+        EXPECT_EQ(cell->editMode(), step.editMode);
+        EXPECT_EQ(cell->closeButton()->isHidden(), !step.editMode);
+        EXPECT_NEAR(cell->imageView()->transform().a, step.pictureScale, 1e-9);
+    }
+
+    // In edit mode a tap up to 20 points beside the 17-point button still deletes.
+    auto deletions = std::make_shared<DraftDeletions>();
+    cell->delegate = deletions;
+    kit::testing::tapAt(window, {100 + 17 + 15, 100 + 17 + 15});
+    advance(0.1);
+    ASSERT_EQ(deletions->cells.size(), 1u);
+    EXPECT_EQ(deletions->cells[0], cell.get());
+    window->setHidden(true);
 }
 
 } // namespace
