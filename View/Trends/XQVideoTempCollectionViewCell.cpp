@@ -35,7 +35,7 @@ void XQVideoTempCollectionViewCell::layoutSubviews()
 {
     kit::CollectionViewCell::layoutSubviews();
     // The picture fills the content view; its transform (the edit-mode shrink) is kept.
-    kit::Rect b = contentView()->bounds();
+    kit::Rect b = bounds();
     imageView_->setBounds({0, 0, b.size.width, b.size.height});
     imageView_->setCenter({b.size.width / 2, b.size.height / 2});
     closeButton_->setBounds({0, 0, kButtonSide, kButtonSide});

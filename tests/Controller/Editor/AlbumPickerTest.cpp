@@ -14,6 +14,7 @@
 #include "kit/media/SampleLibrary.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -92,12 +93,13 @@ protected:
         return grid();
     }
 
-    std::shared_ptr<kit::AlertView> visibleAlert()
+    // The alert showing in a window of its own, if any.
+    std::shared_ptr<kit::AlertController> visibleAlert()
     {
         for (const auto& window : kit::Window::allWindows())
-            for (const auto& alert : kit::testing::findViewsOfClass<kit::AlertView>(window))
-                if (alert->isVisible())
-                    return alert;
+            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
+                alert && !window->isHidden() && alert->isShownInOwnWindow())
+                return alert;
         return nullptr;
     }
 
@@ -167,8 +169,8 @@ TEST_F(AlbumPickerTest, LimitRefusesTicksAtTheMaximumWithTheMessage)
         } else {
             ASSERT_TRUE(alert);
             EXPECT_EQ(alert->message().value_or(""), "最多选择" + std::to_string(c.maximum) + "张图片，已超出上限");
-            EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-            alert->tapButtonAtIndex(0);
+            EXPECT_EQ(alert->actions()[0]->title(), "确定");
+            alert->tapActionAtIndex(0);
             settle();
         }
     }
@@ -210,7 +212,7 @@ TEST_F(AlbumPickerTest, DeniedAccessShowsTheAuthorisationAlertAndAnEmptyUntitled
     nav_->presentViewController(picker_, false);
     ASSERT_TRUE(waitFor([&] { return visibleAlert() != nullptr; }));
     auto alert = visibleAlert();
-    EXPECT_EQ(alert->title().value_or(""), "相册授权");
+    EXPECT_EQ(alert->alertTitle().value_or(""), "相册授权");
     EXPECT_EQ(alert->message().value_or(""), "没有权限访问您的照片，请在“设置－隐私－照片”中允许使用");
     EXPECT_TRUE(picker_->albumPicker()->assetGroups.empty());
     EXPECT_EQ(picker_->albumPicker()->navigationItem().title(), "");
@@ -296,7 +298,7 @@ TEST_F(AlbumPickerTest, WithoutADelegateThePickerFallsBackToItsRoot)
     EXPECT_FALSE(again->elcAssets()[0]->selected());
     EXPECT_EQ(ZPKConsole::mainConsole().numOfSelectedElements(), 0);
     ASSERT_TRUE(visibleAlert());
-    visibleAlert()->tapButtonAtIndex(0);
+    visibleAlert()->tapActionAtIndex(0);
     settle();
 }
 

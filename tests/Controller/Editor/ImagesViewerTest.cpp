@@ -11,6 +11,7 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -62,12 +63,13 @@ protected:
         viewer->scrollViewDidEndDecelerating(*viewer->scrollView());
     }
 
-    std::shared_ptr<kit::AlertView> visibleAlert()
+    // The alert showing in a window of its own, if any.
+    std::shared_ptr<kit::AlertController> visibleAlert()
     {
         for (const auto& window : kit::Window::allWindows())
-            for (const auto& alert : kit::testing::findViewsOfClass<kit::AlertView>(window))
-                if (alert->isVisible())
-                    return alert;
+            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
+                alert && !window->isHidden() && alert->isShownInOwnWindow())
+                return alert;
         return nullptr;
     }
 
@@ -139,19 +141,19 @@ TEST_F(ImagesViewerTest, RemovingAsksFirstAndTheLastRemovalPops)
     auto alert = visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message().value_or(""), "要移除这张图片吗?");
-    alert->tapButtonAtIndex(0);
+    alert->tapActionAtIndex(0);
     settle();
     EXPECT_TRUE(delegate_->removed.empty()) << "取消 keeps the picture";
 
     viewer->deleteImage();
-    visibleAlert()->tapButtonAtIndex(1);
+    visibleAlert()->tapActionAtIndex(1);
     settle();
     EXPECT_EQ(delegate_->removed, (std::vector<int64_t>{1}));
     EXPECT_EQ(viewer->selectedIndex(), 0);
     EXPECT_EQ(shownPicture(*viewer, 0), 0);
 
     viewer->deleteImage();
-    visibleAlert()->tapButtonAtIndex(1);
+    visibleAlert()->tapActionAtIndex(1);
     settle();
     EXPECT_EQ(delegate_->removed, (std::vector<int64_t>{1, 0}));
     EXPECT_NE(nav_->topViewController(), viewer) << "no picture left: the viewer goes";
@@ -197,7 +199,7 @@ TEST_F(ImagesViewerTest, TicksInAlbumMode)
     EXPECT_FALSE(browse->selectedButton()->isSelected());
     ASSERT_TRUE(visibleAlert());
     EXPECT_EQ(visibleAlert()->message().value_or(""), "最多选择2张图片，已超出上限");
-    visibleAlert()->tapButtonAtIndex(0);
+    visibleAlert()->tapActionAtIndex(0);
     settle();
     nav_->popViewControllerAnimated(false);
     settle();

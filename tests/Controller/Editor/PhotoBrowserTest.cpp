@@ -310,8 +310,9 @@ TEST_F(PhotoBrowserTest, TilingAndCounter)
             EXPECT_EQ(browser->currentPageIndex(), i);
             EXPECT_LE(browser->recycledPageCount(), 2u);
         }
-        if (c.count > 1)
+        if (c.count > 1) {
             EXPECT_EQ(browser->counterLabel()->text(), "1 / " + std::to_string(c.count));
+        }
         browser->dismissPhotoBrowserAnimated(false);
         settle();
     }
@@ -352,6 +353,7 @@ TEST_F(PhotoBrowserTest, TagButtonSwitchesTheTags)
 
     browser->pagingScrollView()->setContentOffset({2 * width, 0});
     settle();
+    window_->layoutIfNeeded();
     EXPECT_TRUE(button->isHidden()) << "a picture without tags hides the button";
 
     // Zoomed in, a page hides its tags and the button.
@@ -360,8 +362,8 @@ TEST_F(PhotoBrowserTest, TagButtonSwitchesTheTags)
     browser->displayTagButtonTaped();
     auto page = browser->pageDisplayedAtIndex(0);
     page->setZoomScale(page->maximumZoomScale());
-    page->layoutIfNeeded();
     settle();
+    window_->layoutIfNeeded();
     EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(button->titleForState(kit::ControlState::normal).value_or(""), "显示标签");
 }

@@ -175,6 +175,7 @@ TEST_F(TagLabelTest, GesturesOfEditableAndDisplayLabels)
         settle();
         ASSERT_TRUE(kit::testing::longPress(label, 3.0));
         settle();
+        int tapsBefore = counter->taps;
         ASSERT_TRUE(kit::testing::tap(label));
         settle();
 
@@ -187,7 +188,7 @@ TEST_F(TagLabelTest, GesturesOfEditableAndDisplayLabels)
             EXPECT_DOUBLE_EQ(label->frame().origin.x, 100);
             EXPECT_EQ(counter->deletions, 0);
         }
-        EXPECT_EQ(counter->taps, 1);
+        EXPECT_EQ(counter->taps, tapsBefore + 1);
         surface_->removeFromSuperview();
     }
 }

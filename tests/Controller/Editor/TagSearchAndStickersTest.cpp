@@ -12,6 +12,7 @@
 #include "kit/base/Text.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -79,12 +80,13 @@ protected:
         return out;
     }
 
-    std::shared_ptr<kit::AlertView> visibleAlert()
+    // The alert showing in a window of its own, if any.
+    std::shared_ptr<kit::AlertController> visibleAlert()
     {
         for (const auto& window : kit::Window::allWindows())
-            for (const auto& alert : kit::testing::findViewsOfClass<kit::AlertView>(window))
-                if (alert->isVisible())
-                    return alert;
+            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
+                alert && !window->isHidden() && alert->isShownInOwnWindow())
+                return alert;
         return nullptr;
     }
 
@@ -180,7 +182,7 @@ TEST_F(TagSearchAndStickersTest, LongNamesAreCutAndLateOrRefusedAnswersLeaveRowZ
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message().value_or(""), "长度不能超过16");
     EXPECT_EQ(search_->searchTextField()->text(), "0123456789abcdef");
-    alert->tapButtonAtIndex(0);
+    alert->tapActionAtIndex(0);
     settle();
 
     // An answer for a text no longer in the field is dropped.

@@ -128,6 +128,7 @@ TEST_F(VideoProgressTest, DraftCellFollowsTheEditModeAndAsksToDelete)
     window->makeKeyAndVisible();
     auto cell = kit::create<XQVideoTempCollectionViewCell>(std::string("cell"), kit::Rect{100, 100, 120, 120});
     window->addSubview(cell);
+    cell->setNeedsLayout();
     cell->layoutIfNeeded();
     EXPECT_TRUE(cell->closeButton()->isHidden());
     EXPECT_EQ(cell->imageView()->frame(), (kit::Rect{0, 0, 120, 120}));
