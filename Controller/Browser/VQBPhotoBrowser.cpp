@@ -577,6 +577,11 @@ void VQBPhotoBrowser::viewDidAppear(bool animated)
 void VQBPhotoBrowser::viewWillLayoutSubviews()
 {
     kit::ViewController::viewWillLayoutSubviews();
+    layoutControls();
+}
+
+void VQBPhotoBrowser::layoutControls()
+{
     if (!pagingScrollView_)
         return;
     performingLayout_ = true;
@@ -616,7 +621,7 @@ void VQBPhotoBrowser::reloadData()
     if (!isViewLoaded())
         return;
     performLayout();
-    view()->setNeedsLayout();
+    layoutControls();
 }
 
 void VQBPhotoBrowser::didReceiveMemoryWarning()

@@ -149,6 +149,8 @@ private:
     void observeNotices();
     void performOpening();
     void performLayout();
+    // Frames of the bar, its items, the container and the visible pages for the view's size.
+    void layoutControls();
     void configurePage(const std::shared_ptr<VQBZoomingScrollView>& page, size_t index);
     std::shared_ptr<VQBCaptionView> captionViewForPhotoAtIndex(size_t index);
     kit::Rect frameForCaptionView(const std::shared_ptr<VQBCaptionView>& caption, size_t index) const;

@@ -212,8 +212,9 @@ void VQBZoomingScrollView::layoutSubviews()
     kit::Rect f = photoImageView_->frame();
     f.origin.x = f.size.width < b.size.width ? std::floor((b.size.width - f.size.width) / 2) : 0;
     f.origin.y = f.size.height < b.size.height ? std::floor((b.size.height - f.size.height) / 2) : 0;
+    // Moved by its centre: the frame of a zoomed (transformed) view is only its bounding box.
     if (f != photoImageView_->frame())
-        photoImageView_->setFrame(f);
+        photoImageView_->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
     placeTags();
 
     if (sizeFixed_ == 1 || sizeFixed_ == 2) {

@@ -83,6 +83,7 @@ void XQSearchTagViewController::viewDidLoad()
     resultTableView_->setSeparatorColor(kListSeparator);
     resultTableView_->setBackgroundColor(kit::Color::clearColor());
     resultTableView_->setRowHeight(kRowHeight);
+    resultTableView_->setSeparatorInset({0, 15, 0, 15});
     resultTableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
     resultTableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
     root->addSubview(resultTableView_);

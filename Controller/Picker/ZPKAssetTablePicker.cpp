@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/XQTheme.h"
+#include "kit/base/Text.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
@@ -29,7 +30,8 @@ void ZPKAssetTablePicker::viewDidLoad()
     // Each grid starts with nothing ticked.
     ZPKConsole::mainConsole().removeAllIndexes();
     view()->setBackgroundColor(kit::Color::whiteColor());
-    navigationItem().setTitle(assetGroup_ ? assetGroup_->name() : std::string());
+    std::string name = assetGroup_ ? assetGroup_->name() : std::string();
+    navigationItem().setTitle(kit::lowercased(name) == "camera roll" ? std::string("相机胶卷") : name);
     std::weak_ptr<ZPKAssetTablePicker> weak = std::static_pointer_cast<ZPKAssetTablePicker>(shared_from_this());
     navigationItem().setRightBarButtonItem(
         kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::done, [weak] {
@@ -72,6 +74,11 @@ void ZPKAssetTablePicker::viewDidLoad()
 void ZPKAssetTablePicker::viewDidLayoutSubviews()
 {
     XQViewController::viewDidLayoutSubviews();
+    layoutGrid();
+}
+
+void ZPKAssetTablePicker::layoutGrid()
+{
     kit::Rect bounds = view()->bounds();
     grid_->setFrame(bounds);
     double side = (bounds.size.width - kGap * (kColumns + 1)) / kColumns;
@@ -160,6 +167,7 @@ void ZPKAssetTablePicker::assetDeselected(ZPKAsset&)
 void ZPKAssetTablePicker::viewWillAppear(bool animated)
 {
     XQViewController::viewWillAppear(animated);
+    layoutGrid();
     // Ticks made in the viewer show when the grid comes back.
     refreshTicks();
 }

@@ -49,6 +49,8 @@ protected:
 
 private:
     void refreshTicks();
+    // Four pictures to a row across the view's width.
+    void layoutGrid();
 
     kit::AssetsGroupPtr assetGroup_;
     std::vector<std::shared_ptr<ZPKAsset>> assets_;

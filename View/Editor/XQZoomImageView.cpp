@@ -339,6 +339,7 @@ void XQZoomImageView::scrollViewLayoutSubviews()
     kit::Rect centred{x, y, f.size.width, f.size.height};
     maskView()->adjustHollowFrame(centred);
     scrollReport();
+    // Moved by its centre: the frame of a zoomed (transformed) view is only its bounding box.
     if (f != centred)
-        imageView_->setFrame(centred);
+        imageView_->setCenter({x + f.size.width / 2, y + f.size.height / 2});
 }

@@ -61,8 +61,8 @@ ATImageModel taggedPicture(const std::string& url, int tags)
         ATTagModel tag;
         tag.tagId = i + 1;
         tag.tagName = i == 0 ? "AJ1 芝加哥" : "Supreme";
-        tag.x = 0.3 + 0.2 * i;
-        tag.y = 0.4;
+        tag.x = 0.3 + 0.4 * i;
+        tag.y = 0.4 + 0.3 * i;
         tag.direction = i % 2;
         model.tagList.push_back(tag);
     }
