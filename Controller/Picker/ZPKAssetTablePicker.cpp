@@ -40,6 +40,9 @@ void ZPKAssetTablePicker::viewDidLoad()
         }));
 
     grid_ = kit::ScrollView::create(view()->bounds());
+    // The first row starts under the navigation bar.
+    grid_->setContentInset({XQTheme::navigationBarHeight, 0, 0, 0});
+    grid_->setContentOffset({0, -XQTheme::navigationBarHeight});
     view()->addSubview(grid_);
     auto self = std::static_pointer_cast<ZPKAssetSelectionDelegate>(
         std::static_pointer_cast<ZPKAssetTablePicker>(shared_from_this()));
