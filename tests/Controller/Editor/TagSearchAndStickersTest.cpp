@@ -193,18 +193,19 @@ TEST_F(TagSearchAndStickersTest, LongNamesAreCutAndLateOrRefusedAnswersLeaveRowZ
     EXPECT_TRUE(search_->suggestions().empty());
     EXPECT_EQ(rows(), (std::vector<std::string>{"添加标签:Yeezy 350 自定义"}));
 
-    // A refused answer changes nothing; row 0 still adds the text.
+    // A refused answer changes nothing; row 0 still adds the text. (A late answer for "AJ" above
+    // does not match this text either.)
     sandbox::Fault refused;
     refused.kind = sandbox::Fault::Kind::http500;
     sandbox().server().setFault("/tag/fillTag", refused);
-    type("AJ");
-    size_t before = requestParams("/tag/fillTag").size();
+    size_t before = sandbox().requestLog("/tag/fillTag").size();
+    type("Dunk");
     ASSERT_TRUE(waitFor([&] { return sandbox().requestLog("/tag/fillTag").size() > before; }));
     settle();
     EXPECT_TRUE(search_->suggestions().empty());
     search_->didSelectRowAtIndexPath(*search_->resultTableView(), {0, 0});
     settle();
-    EXPECT_EQ(catcher_->names, (std::vector<std::string>{"AJ"}));
+    EXPECT_EQ(catcher_->names, (std::vector<std::string>{"Dunk"}));
 }
 
 TEST_F(TagSearchAndStickersTest, NewStickersAreFlaggedFromTheSecondListOn)
