@@ -20,6 +20,36 @@ namespace kit::net {
 
 namespace {
 
+// Requests whose completion has not run yet, by task id: their addresses (see
+// HttpSession::unfinishedTaskCount).
+struct UnfinishedTasks {
+    std::mutex mutex;
+    std::map<uint64_t, std::string> urls;
+
+    static UnfinishedTasks& shared()
+    {
+        static auto* tasks = new UnfinishedTasks; // never destroyed: completions may run at exit
+        return *tasks;
+    }
+    void add(uint64_t id, const std::string& url)
+    {
+        std::lock_guard lock(mutex);
+        urls.emplace(id, url);
+    }
+    void remove(uint64_t id)
+    {
+        std::lock_guard lock(mutex);
+        urls.erase(id);
+    }
+    size_t count(std::string_view urlPart)
+    {
+        std::lock_guard lock(mutex);
+        return static_cast<size_t>(std::count_if(urls.begin(), urls.end(), [&](const auto& entry) {
+            return entry.second.find(urlPart) != std::string::npos;
+        }));
+    }
+};
+
 using SteadyClock = std::chrono::steady_clock;
 
 std::string lowercase(std::string_view text)
@@ -477,10 +507,23 @@ private:
     void deliver(std::unique_ptr<TaskState> state, std::optional<Error> error)
     {
         release(*state);
-        if (!state->completion)
+        uint64_t id = state->id;
+        if (!state->completion) {
+            UnfinishedTasks::shared().remove(id);
             return;
-        post([completion = std::move(state->completion), response = std::move(state->response),
-              error = std::move(error)] { completion(response, error); });
+        }
+        // The task counts as finished once its completion has run, or when the main loop drops
+        // the closure unrun (a loop reset): the token's destructor runs in both cases.
+        struct Finished {
+            uint64_t id;
+            ~Finished() { UnfinishedTasks::shared().remove(id); }
+        };
+        std::shared_ptr<Finished> finished(new Finished{id});
+        post([finished, completion = std::move(state->completion), response = std::move(state->response),
+              error = std::move(error)]() mutable {
+            completion(response, error);
+            finished.reset();
+        });
     }
 
     CURLM* multi_ = nullptr;
@@ -577,8 +620,14 @@ std::shared_ptr<Task> HttpSession::dataTask(Request request, DataCompletion comp
     state->uploadProgress = std::move(uploadProgress);
     state->downloadProgress = std::move(downloadProgress);
     auto task = std::make_shared<Task>(state->id);
+    UnfinishedTasks::shared().add(state->id, state->request.url);
     thread.add(std::move(state));
     return task;
+}
+
+size_t HttpSession::unfinishedTaskCount(std::string_view urlPart)
+{
+    return UnfinishedTasks::shared().count(urlPart);
 }
 
 namespace {

@@ -128,6 +128,11 @@ public:
     // Cancels every running request of this session.
     void cancelAll();
 
+    // Requests of every session whose completion has not yet run on the main loop (started,
+    // running, or answered and waiting in the main loop's queue) and whose address contains
+    // `urlPart` (every request when empty). Zero means every such answer has been handled.
+    static size_t unfinishedTaskCount(std::string_view urlPart = {});
+
 private:
     Configuration configuration_;
     uint64_t sessionId_;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/support/AppFixture.h"
+#include "kit/net/HttpSession.h"
 #include "api/client/ATInitModel.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
@@ -154,8 +155,9 @@ public:
         settle();
     }
 
-    // Waits (in real time, the virtual clock standing still) for network answers.
-    bool waitFor(const std::function<bool()>& done, double seconds = 20)
+    // Waits (in real time, the virtual clock standing still) for network answers. The limit only
+    // ends a wait that would never end: a loaded machine may take many seconds per answer.
+    bool waitFor(const std::function<bool()>& done, double seconds = 60)
     {
         return kit::RunLoop::main().runUntil(done, seconds);
     }
@@ -164,10 +166,11 @@ public:
     bool waitForAnswers(const std::string& path, size_t count = 1)
     {
         bool answered = waitFor([&] { return sandbox_->requestLog(path).size() >= count; });
-        // The completion runs on the main loop once the answer arrived.
-        kit::RunLoop::main().runUntil([] { return !XQHttpManager::sharedInstance().networkActivityIndicatorVisible(); },
-                                      5);
+        // The completion runs on the main loop once the answer arrived; other requests (the tabs'
+        // feeds) may run at the same time, so wait for the answers to this path to be handled.
+        bool handled = waitFor([&] { return kit::net::HttpSession::unfinishedTaskCount(path) == 0; });
         runUntilIdle();
+        EXPECT_TRUE(handled) << "requests still unanswered after " << path;
         return answered;
     }
 

@@ -333,6 +333,26 @@ TEST_F(HttpSessionTest, RefusedConnectionIsAnError)
     EXPECT_EQ(outcome.error->code, kURLErrorCannotConnectToHost);
 }
 
+// A request counts as unfinished from its start until its completion has run on the main loop,
+// whether it was answered, refused or cancelled; requests to other addresses are not counted.
+TEST_F(HttpSessionTest, UnfinishedCountLastsUntilTheCompletionRan)
+{
+    sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = 3.0});
+    Outcome slow, quick, cancelled;
+    session_->GET(url("/client/init"), signedParams({}), recordInto(slow));
+    auto task = session_->GET(url("/client/init"), signedParams({}), recordInto(cancelled));
+    session_->GET(url(kEchoPath), signedParams({}), recordInto(quick));
+    EXPECT_EQ(HttpSession::unfinishedTaskCount("/client/init"), 2u);
+    EXPECT_EQ(HttpSession::unfinishedTaskCount(kEchoPath), 1u);
+    ASSERT_TRUE(waitFor(quick.done));
+    EXPECT_EQ(HttpSession::unfinishedTaskCount(kEchoPath), 0u);
+    task->cancel();
+    ASSERT_TRUE(waitFor(cancelled.done));
+    EXPECT_EQ(HttpSession::unfinishedTaskCount("/client/init"), 1u);
+    ASSERT_TRUE(waitFor(slow.done));
+    EXPECT_EQ(HttpSession::unfinishedTaskCount("/client/init"), 0u);
+}
+
 TEST_F(HttpSessionTest, CancelEndsTheRequestWithCancelled)
 {
     sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = 3.0});
