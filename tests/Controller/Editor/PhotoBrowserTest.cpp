@@ -165,8 +165,9 @@ TEST_F(PhotoBrowserTest, ImageSerializerResults)
         EXPECT_EQ(content.image != nullptr, c.image);
         EXPECT_EQ(content.gifData != nullptr, c.gifData);
         EXPECT_EQ(error.has_value(), c.error);
-        if (c.gifData)
+        if (c.gifData) {
             EXPECT_EQ(*content.gifData, gif);
+        }
     }
     RZImageSerializer changed;
     changed.imageScale = 3.0;
