@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,4 +24,27 @@ struct XQTagImageModel {
     std::optional<std::string> imageUrl; // the uploaded picture's address; none before the upload
     std::vector<ATTagModel> tagModelArray;
     Area selectedArea; // the crop chosen in the editor; zero when not cropped
+
+    // The first tag with the id; when there is none, a tag with only that id set is appended and
+    // returned (the first report of a new label creates its tag). The reference stays valid until
+    // the list next changes.
+    ATTagModel& findWithTagId(int32_t tagId)
+    {
+        for (auto& tag : tagModelArray)
+            if (tag.tagId == tagId)
+                return tag;
+        ATTagModel fresh;
+        fresh.tagId = tagId;
+        tagModelArray.push_back(std::move(fresh));
+        return tagModelArray.back();
+    }
+    // Removes the first tag with the id; the others keep their order. No such tag: nothing changes.
+    void removeWithTagId(int32_t tagId)
+    {
+        for (auto it = tagModelArray.begin(); it != tagModelArray.end(); ++it)
+            if (it->tagId == tagId) {
+                tagModelArray.erase(it);
+                return;
+            }
+    }
 };

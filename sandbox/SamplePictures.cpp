@@ -78,6 +78,48 @@ bool writePicture(const SampleSpec& spec, const std::string& path)
     }
 }
 
+// A transparent sticker: a coloured disc with a light ring, nothing outside it. `index` picks the
+// colour.
+bool writeSticker(int index, const std::string& path)
+{
+    try {
+        using vips::VImage;
+        const int side = 240;
+        VImage xy = VImage::xyz(side, side);
+        VImage dx = xy[0] / double(side) - 0.5, dy = xy[1] / double(side) - 0.5;
+        VImage r2 = dx * dx + dy * dy;
+        VImage inside = (r2 < 0.2);
+        VImage ring = (r2 > 0.14).ifthenelse(70.0, 0.0);
+        const double hues[][3] = {{240, 80, 60}, {40, 160, 230}, {250, 200, 40}, {60, 200, 120}, {180, 90, 220}};
+        const double* c = hues[index % 5];
+        VImage red = ring + c[0] * 0.8, green = ring + c[1] * 0.8, blue = ring + c[2] * 0.8;
+        VImage alpha = inside.ifthenelse(255.0, 0.0);
+        VImage picture = red.bandjoin(green).bandjoin(blue).bandjoin(alpha).cast(VIPS_FORMAT_UCHAR);
+        picture = picture.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        VipsBlob* blob = picture.pngsave_buffer();
+        size_t size = 0;
+        const void* bytes = vips_blob_get(blob, &size);
+        std::string data(static_cast<const char*>(bytes), size);
+        vips_area_unref(VIPS_AREA(blob));
+        return kit::files::writeAtomically(path, data);
+    } catch (const vips::VError& error) {
+        std::fprintf(stderr, "sandbox: sample sticker failed: %s\n", error.what());
+        return false;
+    }
+}
+
+// "sticker01.png" ... "sticker40.png": the index, or 0 for another name.
+int stickerIndex(const std::string& name)
+{
+    int index = 0;
+    char tail[8] = {0};
+    if (std::sscanf(name.c_str(), "sticker%2d.%3s", &index, tail) != 2 || std::string(tail) != "png")
+        return 0;
+    if (name.size() != std::string("sticker00.png").size() || index < 1 || index > 40)
+        return 0;
+    return index;
+}
+
 } // namespace
 
 std::optional<std::string> resizedJpeg(const std::string& data, int width, int height, bool crop)
@@ -120,6 +162,15 @@ std::vector<std::string> samplePictureNames()
 bool generateSamplePicture(const std::string& folder, const std::string& name)
 {
     static std::mutex mutex;
+    if (int sticker = stickerIndex(name)) {
+        std::lock_guard lock(mutex);
+        std::string path = kit::files::join(folder, name);
+        if (kit::files::exists(path))
+            return true;
+        kit::files::makeFolders(folder);
+        ensureVips();
+        return writeSticker(sticker - 1, path);
+    }
     auto names = samplePictureNames();
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i] != name)

@@ -2,6 +2,8 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
@@ -9,6 +11,7 @@
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "core/KQUtilHud.h"
+#include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
 #include "ui/XQIndicator.h"
@@ -27,6 +30,14 @@ void registerFeatures()
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
         return delegate ? delegate->trendsController() : nullptr;
+    });
+    // The shared UI's action sheet opens the album picker by name ("initializer" names the kind).
+    ScreenRouter::shared().registerScreen("ZPKImagePickerController", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(ZPKImagePickerController::makeFromParameters(parameters));
+    });
+    // The pictures of trends, replies and avatars open in the photo browser; no picture, no browser.
+    ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
     });
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.

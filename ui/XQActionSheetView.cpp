@@ -6,6 +6,7 @@
 #include "api/users/ATUsersBannedUserFacade.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
+#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
@@ -677,13 +678,15 @@ void XQActionSheetView::presentPicker(bool album)
     if (auto info = userInfoController.lock()) {
         presenter = info;
         if (album)
-            screen = ZPKImagePickerController::initPickerHeaderPhoto();
+            screen = ScreenRouter::shared().makeOrStandIn("ZPKImagePickerController",
+                                                          kit::Json{{"initializer", "initPickerHeaderPhoto"}});
         else
             screen = XQNavigationController::makeWithRoot(XQTakePhotoViewController::initWithType(1));
     } else if (auto goods = goodsDetailController.lock()) {
         presenter = goods;
         if (album) {
-            screen = ZPKImagePickerController::initEditGoods(goodsId);
+            screen = ScreenRouter::shared().makeOrStandIn(
+                "ZPKImagePickerController", kit::Json{{"initializer", "initEditGoods"}, {"goodsId", goodsId}});
         } else {
             auto camera = XQTakePhotoViewController::initWithType(3);
             camera->setGoodsId(goodsId);

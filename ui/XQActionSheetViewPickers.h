@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "ui/XQViewController.h"
-#include "ui/ZPKImagePickerController.h"
 
 // The camera screen as far as the action sheet opens it: it remembers the mode it was made in and
-// shows a blank screen. The album picker is ui/ZPKImagePickerController.h.
+// shows a blank screen; the camera folder's screen replaces it. The album picker
+// (Controller/Picker) is reached through the screen router as "ZPKImagePickerController".
 
 // The camera screen: type 1 takes an avatar, type 3 a goods picture for `goodsId`.
 class XQTakePhotoViewController : public XQViewController {

@@ -19,6 +19,7 @@
 #include "api/users/ATUsersMobileRegisterFacade.h"
 #include "Controller/Login/XQLoginForms.h"
 #include "Controller/Login/XQLoginSupport.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
 #include "core/AppDelegate.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilToast.h"
@@ -275,7 +276,7 @@ void XQFinishRegViewController::actionSheetClickedButtonAtIndex(int index)
     // kNotificationUploadHeaderSuccess with its address and close their flow.
     if (index == 0) {
         record("album");
-        presentViewController(kit::create<ZPKImagePickerController>(), true);
+        presentViewController(ZPKImagePickerController::initRegisterPhoto(), true);
     } else if (index == 1) {
         record("photo");
         presentViewController(XQNavigationController::makeWithRoot(XQTakePhotoViewController::initWithType(2)), true);

@@ -812,23 +812,20 @@ void KQPostReplyViewController::showPhotoLibraryPicker()
     layoutComposer();
     auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
     auto picker = ZPKImagePickerController::initPickerWithReply(
-        std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)));
-    picker->setMaximumImagesCount(kMaxPictures - picArray_.size());
-    picker->setReturnsOriginalImage(true);
-    picker->setReturnsImage(true);
-    picker->setOnOrder(true);
-    picker->setMediaTypes({"public.image"});
-    picker->setImagePickerDelegate(
-        std::weak_ptr<ZPKImagePickerControllerDelegate>(std::shared_ptr<ZPKImagePickerControllerDelegate>(self, this)));
+        self, std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)),
+        int64_t(kMaxPictures - picArray_.size()));
+    picker->imagePickerDelegate = std::weak_ptr<ZPKImagePickerControllerDelegate>(
+        std::shared_ptr<ZPKImagePickerControllerDelegate>(self, this));
     imagePicker_ = picker;
     if (auto top = topViewController_.lock())
         top->presentViewController(picker, true);
     recordAction("addPhotoMore");
 }
 
-void KQPostReplyViewController::zpkImagePickerControllerDidCancel(ZPKImagePickerController& picker)
+bool KQPostReplyViewController::imagePickerControllerDidCancel(ZPKImagePickerController& picker)
 {
     picker.dismissViewController(true);
+    return true;
 }
 
 void KQPostReplyViewController::addTagImages(const std::vector<std::shared_ptr<XQTagImageModel>>& models)

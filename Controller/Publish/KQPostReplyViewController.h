@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ZPKImagePickerController.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/KQPostWriteBaseViewController.h"
 #include "Controller/Publish/XQAtViewController.h"
 #include "api/goods/ATGoodsScoreReplyModel.h"
@@ -142,7 +142,7 @@ public:
     void addPickedImages(const std::vector<std::shared_ptr<kit::Image>>& images);
     void deleteImage(kit::Button& badge) override;
     void updateImageNumber(size_t count);
-    void zpkImagePickerControllerDidCancel(ZPKImagePickerController& picker) override;
+    bool imagePickerControllerDidCancel(ZPKImagePickerController& picker) override;
     void atButtonTaped();
     void pushAtViewController();
     void didSelectedAtList(const std::vector<XQAtEntry>& selection) override;

@@ -283,12 +283,8 @@ void XQPublishViewController::addImageButtonTaped()
 {
     auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
     auto picker = ZPKImagePickerController::initPickerWithPublish(
-        std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)));
-    picker->setMaximumImagesCount(kMaxPictures - std::min(kMaxPictures, tagImageArray_.size()));
-    picker->setReturnsOriginalImage(true);
-    picker->setReturnsImage(true);
-    picker->setOnOrder(true);
-    picker->setMediaTypes({"public.image"});
+        self, std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)),
+        int64_t(kMaxPictures - std::min(kMaxPictures, tagImageArray_.size())));
     if (auto nav = navigationController())
         nav->presentViewController(picker, true);
 }
@@ -298,8 +294,8 @@ void XQPublishViewController::thumbnailTaped(size_t index)
     XQAnalytics::recordEvent("publishTrend", kit::Json{{"version_1", "photo"}});
     auto viewer = XQImagesViewerController::initWithUIImages(thumbnailArray_, static_cast<int64_t>(index));
     auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
-    viewer->setDelegate(
-        std::weak_ptr<XQImagesViewerControllerDelegate>(std::shared_ptr<XQImagesViewerControllerDelegate>(self, this)));
+    viewer->delegate = std::weak_ptr<XQImagesViewerControllerDelegate>(
+        std::shared_ptr<XQImagesViewerControllerDelegate>(self, this));
     if (auto nav = navigationController())
         nav->pushViewController(viewer, true);
 }

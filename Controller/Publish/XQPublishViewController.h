@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Camera/XQImagesViewerController.h"
-#include "ui/ZPKImagePickerController.h"
+#include "Controller/Picker/XQImagesViewerController.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
 #include "api/forum/ATForumModel.h"
 #include "api/goods/ATGoodsModel.h"
 #include "core/XQTagImageModel.h"

@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr double kButtonSide = 45;
+constexpr double kShareBarButtonSide = 45;
 constexpr double kHideDelay = 0.4;
 constexpr kit::Color kBarColor = kit::Color::fromRGB255(247, 247, 250);
 
-std::shared_ptr<XQPublishShareView>& sharedSlot()
+std::shared_ptr<XQPublishShareView>& publishShareViewSlot()
 {
     static std::shared_ptr<XQPublishShareView> instance;
     return instance;
 }
 
 // A full-size, invisible button: taps that reach it (and no target button) close the bar.
-std::shared_ptr<kit::Button> makeDismissArea(const kit::Rect& frame, std::function<void()> action)
+std::shared_ptr<kit::Button> makeShareBarDismissArea(const kit::Rect& frame, std::function<void()> action)
 {
     auto area = kit::create<kit::Button>(frame);
     area->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
@@ -50,7 +50,7 @@ std::shared_ptr<kit::pop::BasicAnimation> basic(const char* property, kit::Anima
 
 std::shared_ptr<XQPublishShareView> XQPublishShareView::sharedInstance()
 {
-    auto& instance = sharedSlot();
+    auto& instance = publishShareViewSlot();
     if (!instance) {
         instance = std::make_shared<XQPublishShareView>();
         instance->setup();
@@ -60,7 +60,7 @@ std::shared_ptr<XQPublishShareView> XQPublishShareView::sharedInstance()
 
 void XQPublishShareView::resetForTesting()
 {
-    auto& instance = sharedSlot();
+    auto& instance = publishShareViewSlot();
     if (instance && instance->window_)
         instance->window_->setHidden(true);
     instance.reset();
@@ -87,7 +87,7 @@ void XQPublishShareView::setup()
     window_->setWindowLevel(kit::Window::levelStatusBar);
     window_->setUserInteractionEnabled(true);
     window_->setHidden(true);
-    window_->addSubview(makeDismissArea(screen, run(&XQPublishShareView::hide)));
+    window_->addSubview(makeShareBarDismissArea(screen, run(&XQPublishShareView::hide)));
 
     // The bar grows downwards from its top edge.
     shareView_ = kit::View::create({0, 0, width, 0});
@@ -95,12 +95,12 @@ void XQPublishShareView::setup()
     shareView_->setFrame({0, 0, width, 0});
     shareView_->setBackgroundColor(kBarColor);
     shareView_->setAlpha(0);
-    shareView_->addSubview(makeDismissArea({0, 0, width, kBarHeight}, run(&XQPublishShareView::hide)));
+    shareView_->addSubview(makeShareBarDismissArea({0, 0, width, kBarHeight}, run(&XQPublishShareView::hide)));
     window_->addSubview(shareView_);
 
     auto makeButton = [&](const char* picture, bool asBackground, void (XQPublishShareView::*action)()) {
-        auto button = kit::create<kit::Button>(kit::Rect{0, 0, kButtonSide, kButtonSide});
-        auto image = XQShareImageComposer::namedOrStandIn(picture, {kButtonSide, kButtonSide});
+        auto button = kit::create<kit::Button>(kit::Rect{0, 0, kShareBarButtonSide, kShareBarButtonSide});
+        auto image = XQShareImageComposer::namedOrStandIn(picture, {kShareBarButtonSide, kShareBarButtonSide});
         if (asBackground)
             button->setBackgroundImage(image, kit::ControlState::normal);
         else
@@ -116,11 +116,11 @@ void XQPublishShareView::setup()
     qqButton_ = makeButton("share_qq", false, &XQPublishShareView::shareQQ);
 
     // Equal gaps at both ends and between the buttons, on the open bar's centre line.
-    double gap = (width - 4 * kButtonSide) / 5;
+    double gap = (width - 4 * kShareBarButtonSide) / 5;
     double x = gap;
     for (const auto& button : {wechatButton_, wechatMomentButton_, weiboButton_, qqButton_}) {
-        button->setFrame({x, (kBarHeight - kButtonSide) / 2, kButtonSide, kButtonSide});
-        x += kButtonSide + gap;
+        button->setFrame({x, (kBarHeight - kShareBarButtonSide) / 2, kShareBarButtonSide, kShareBarButtonSide});
+        x += kShareBarButtonSide + gap;
     }
 }
 

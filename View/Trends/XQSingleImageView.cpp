@@ -110,7 +110,7 @@ void XQSingleImageView::placeTags(const ATImageModel& imageModel, bool isPosts)
         const ATTagModel& tagModel = imageModel.tagList[j];
         label->setText(tagModel.tagName);
         label->setTagModel(tagModel);
-        label->tagLabelRotate(tagModel.direction);
+        label->tagLabelRotate(static_cast<uint32_t>(tagModel.direction));
         label->setClipsToBounds(false);
         kit::Rect f = label->frame();
         double x = ox + spaceWidth * tagModel.x;

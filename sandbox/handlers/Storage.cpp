@@ -36,6 +36,9 @@ std::string contentTypeFor(const std::string& name, const std::string& data)
         return "image/gif";
     if (name.ends_with(".mp4"))
         return "video/mp4";
+    // A stored web page: clients that expect a picture must refuse it.
+    if (name.ends_with(".html"))
+        return "text/html";
     return "application/octet-stream";
 }
 

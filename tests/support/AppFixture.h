@@ -43,6 +43,7 @@
 
 #include "Controller/Login/XQLoginBoxViewController.h"
 #include "Controller/Login/XQLoginSupport.h"
+#include "Controller/Picker/ZPKAsset.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "shell/XQStandInScreens.h"
 
@@ -72,6 +73,7 @@ inline void resetSharedInstances()
     AppDelegate::setShared(nullptr);
     KQUtil::clearRecentToasts();
     XQLoginSupport::setShakeObserver(nullptr);
+    ZPKConsole::resetForTesting();
     KQUserManager::resetForTesting();
     XQServerUrl::resetForTesting();
     XQDefaultModel::resetForTesting();

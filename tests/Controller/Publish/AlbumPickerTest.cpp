@@ -1,16 +1,20 @@
-// The album picker's least form over the photo library's folder: pictures in order, the most that
-// may be picked, upright full-resolution pictures handed to the composer, and the cancel.
+// The composers' album picker over the photo library: pictures only, in ticking order, at most the
+// room the composer has left, upright pictures at full resolution handed to the composer, and the
+// cancel.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
 
-#include "ui/ZPKImagePickerController.h"
+#include "Controller/Picker/ZPKAssetTablePicker.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/KQPostReplyViewController.h"
-#include "ui/XQDoneButton.h"
 #include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/graphics/Canvas.h"
 #include "kit/media/AssetsLibrary.h"
+#include "kit/media/SampleLibrary.h"
 #include "kit/ui/NavigationController.h"
 
 namespace {
@@ -19,19 +23,53 @@ using publish_test::PublishTest;
 
 class AlbumTest : public PublishTest {
 protected:
-    // The camera roll holds a 4032 x 3024 camera photo, a PNG, a landscape and a portrait picture.
+    void SetUp() override
+    {
+        PublishTest::SetUp();
+        ZPKConsole::resetForTesting();
+        kit::AssetsLibrary::setSeedsSampleLibrary(false);
+        kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
+    }
+    void TearDown() override
+    {
+        ZPKConsole::resetForTesting();
+        PublishTest::TearDown();
+    }
+
+    // A picture of w x h pixels in the camera roll, dated `date` (newest first in the grid), with an
+    // EXIF orientation.
+    void addPicture(const std::string& name, int w, int h, double date, int exifOrientation = 1)
+    {
+        std::string folder = kit::files::join(kit::AssetsLibrary::libraryFolder(), "Camera Roll");
+        ASSERT_TRUE(kit::files::makeFolders(folder));
+        std::string path = kit::files::join(folder, name);
+        kit::ImageContext context({double(w), double(h)}, true, 1);
+        context.canvas().fillRect({0, 0, double(w) / 2, double(h)}, kit::Color::fromRGB255(200, 80, 40));
+        ASSERT_TRUE(kit::media::writeJpegWithOrientation(*context.image(), path, exifOrientation));
+        kit::files::setModificationDate(path, date);
+    }
+
+    // The camera roll holds a 4032 x 3024 camera photo, a square, a landscape and a portrait picture
+    // stored sideways (640 x 360 with EXIF 6, upright 360 x 640), newest first in that order.
     void fillCameraRoll()
     {
-        std::string roll = kit::AssetsLibrary::cameraRollFolder();
-        ASSERT_TRUE(kit::files::makeFolders(roll));
-        auto big = kit::Image::withColor(kit::Color::fromRGB255(120, 80, 40), {4032, 3024}, 1);
-        ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(roll, "a-camera.jpg"), big->jpegData(0.8)));
-        auto png = kit::Image::withColor(kit::Color::fromRGB255(20, 180, 90), {300, 300}, 1);
-        ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(roll, "b-shot.png"), png->pngData()));
-        auto wide = kit::Image::withColor(kit::Color::fromRGB255(60, 60, 200), {640, 360}, 1);
-        ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(roll, "c-wide.jpg"), wide->jpegData(0.8)));
-        auto tall = kit::Image::withColor(kit::Color::fromRGB255(200, 60, 60), {360, 640}, 1);
-        ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(roll, "d-tall.jpg"), tall->jpegData(0.8)));
+        addPicture("a-camera.jpg", 4032, 3024, 4000);
+        addPicture("b-shot.jpg", 300, 300, 3000);
+        addPicture("c-wide.jpg", 640, 360, 2000);
+        addPicture("d-tall.jpg", 640, 360, 1000, 6);
+    }
+
+    // Waits until the picker's album list has opened the camera roll in the grid (albums are read
+    // off the main thread and the first one opens a quarter second later on the virtual clock).
+    std::shared_ptr<ZPKAssetTablePicker> gridOf(const std::shared_ptr<ZPKImagePickerController>& picker)
+    {
+        auto grid = [&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker->topViewController()); };
+        for (int i = 0; i < 100 && !grid(); ++i) {
+            waitFor([&] { return grid() != nullptr; }, 0.1);
+            kit::RunLoop::main().advance(0.3);
+            settle();
+        }
+        return grid();
     }
 };
 
@@ -51,23 +89,25 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     settle();
     auto picker = composer->imagePicker();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->mode(), ZPKImagePickerController::Mode::reply);
-    EXPECT_EQ(picker->maximumImagesCount(), 2u); // 4 attached, 6 at most
-    std::vector<std::string> names;
-    for (const auto& path : picker->assetPaths())
-        names.push_back(path.substr(path.rfind('/') + 1));
-    EXPECT_EQ(names, (std::vector<std::string>{"a-camera.jpg", "b-shot.png", "c-wide.jpg", "d-tall.jpg"}));
-    picker->toggleAssetAtIndex(3);
-    picker->toggleAssetAtIndex(0);
-    picker->toggleAssetAtIndex(1); // a third is refused
-    EXPECT_EQ(picker->pickedIndexes(), (std::vector<size_t>{3, 0}));
-    picker->loadViewIfNeeded();
-    ASSERT_TRUE(picker->doneButton());
-    EXPECT_EQ(picker->doneButton()->number(), 2u);
-    picker->finishPicking();
+    EXPECT_TRUE(picker->isNewsReply);
+    EXPECT_EQ(picker->postReplyController.lock(), composer);
+    EXPECT_EQ(picker->maximumImagesCount, 2); // 4 attached, 6 at most
+    EXPECT_TRUE(picker->returnsImage);
+    EXPECT_TRUE(picker->returnsOriginalImage);
+    EXPECT_TRUE(picker->onOrder());
+    EXPECT_EQ(picker->mediaTypes(), (std::vector<std::string>{kUTTypeImage}));
+    auto grid = gridOf(picker);
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->elcAssets().size(), 4u);
+    grid->toggleAssetAtIndex(3);
+    grid->toggleAssetAtIndex(0);
+    grid->toggleAssetAtIndex(1); // a third is refused
+    EXPECT_FALSE(grid->elcAssets()[1]->selected());
+    EXPECT_EQ(ZPKConsole::mainConsole().numOfSelectedElements(), 2);
+    grid->doneAction();
     settle();
     ASSERT_EQ(composer->picArray().size(), 6u);
-    EXPECT_EQ(composer->picArray()[4]->size(), (kit::Size{360, 640}));
+    EXPECT_EQ(composer->picArray()[4]->size(), (kit::Size{360, 640}));   // ticked first, upright
     EXPECT_EQ(composer->picArray()[5]->size(), (kit::Size{4032, 3024})); // full resolution
     EXPECT_TRUE(composer->tagImageModelArray()->at(5)->tagModelArray.empty());
     EXPECT_FALSE(owner->presentedViewController());
@@ -78,10 +118,28 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     settle();
     picker = composer->imagePicker();
     ASSERT_TRUE(picker);
-    picker->cancel();
+    EXPECT_EQ(picker->maximumImagesCount, 1);
+    ASSERT_TRUE(gridOf(picker));
+    picker->cancelImagePicker();
     settle();
     EXPECT_FALSE(owner->presentedViewController());
     EXPECT_EQ(composer->picArray().size(), 5u);
+}
+
+TEST_F(AlbumTest, PickedInfosBecomeUntaggedUprightModels)
+{
+    // A picture without a representation's image is left out; a sideways one is drawn upright.
+    auto sideways = kit::Image::withColor(kit::Color::fromRGB255(10, 20, 30), {80, 40}, 1);
+    std::vector<ZPKPickedInfo> infos(3);
+    infos[0].originalImage = sideways;
+    infos[0].orientation = kit::ImageOrientation::right;
+    infos[2].originalImage = sideways;
+    auto models = ZPKImagePickerController::tagImagesForInfos(infos);
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models[0]->image->size(), (kit::Size{40, 80}));
+    EXPECT_EQ(models[0]->image->orientation(), kit::ImageOrientation::up);
+    EXPECT_EQ(models[1]->image, sideways);
+    EXPECT_TRUE(models[0]->tagModelArray.empty());
 }
 
 } // namespace

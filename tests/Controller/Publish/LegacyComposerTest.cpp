@@ -116,7 +116,7 @@ TEST_F(LegacyTest, TheGridHoldsSixAndTheViewerDeletes)
     auto viewer = std::dynamic_pointer_cast<XQImagesViewerController>(
         composer->navigationController()->topViewController());
     ASSERT_TRUE(viewer);
-    viewer->deleteCurrentPhoto();
+    viewer->alertClickedButtonAtIndex(1); // "确定" to "要移除这张图片吗?"
     settle();
     EXPECT_EQ(composer->tagImageArray().size(), 5u);
     EXPECT_TRUE(composer->addImageButton()->superview());

@@ -9,7 +9,7 @@
 
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
-#include "View/Publish/XQTagLabel.h"
+#include "View/Editor/XQTagLabel.h"
 #include "View/Trends/XQSingleImageView.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "View/Trends/XQTrendsNewsDoubleListCell.h"

@@ -6,6 +6,7 @@
 
 #include "api/client/ATInitModel.h"
 #include "core/KQUtilToast.h"
+#include "core/ScreenRouter.h"
 #include "core/XQDefaultModel.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
@@ -514,6 +515,14 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter)
 {
     auto profile = kit::create<XQViewController>();
     auto goods = kit::create<XQGoodsDetailFrameViewController>();
+    // The album picker lives above this layer: the sheet asks the screen router for it by name.
+    kit::Json pickerParameters;
+    std::shared_ptr<kit::ViewController> pickerScreen;
+    ScreenRouter::shared().registerScreen("ZPKImagePickerController", [&](const kit::Json& parameters) {
+        pickerParameters = parameters;
+        pickerScreen = kit::create<XQViewController>();
+        return pickerScreen;
+    });
     struct Case {
         const char* name;
         uint64_t style;
@@ -527,10 +536,9 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter)
          2,
          profile,
          "相册",
-         [](const std::shared_ptr<kit::ViewController>& shown) {
-             auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(shown);
-             ASSERT_TRUE(picker);
-             EXPECT_TRUE(picker->isPickerHeaderPhoto);
+         [&](const std::shared_ptr<kit::ViewController>& shown) {
+             ASSERT_EQ(shown, pickerScreen);
+             EXPECT_EQ(pickerParameters.value("initializer", ""), "initPickerHeaderPhoto");
          },
          {"myDetail", {{"version_1", "album"}}}},
         {"avatar camera",
@@ -549,11 +557,10 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter)
          5,
          goods,
          "相册",
-         [](const std::shared_ptr<kit::ViewController>& shown) {
-             auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(shown);
-             ASSERT_TRUE(picker);
-             EXPECT_FALSE(picker->isPickerHeaderPhoto);
-             EXPECT_EQ(picker->editGoodsId, 3001);
+         [&](const std::shared_ptr<kit::ViewController>& shown) {
+             ASSERT_EQ(shown, pickerScreen);
+             EXPECT_EQ(pickerParameters.value("initializer", ""), "initEditGoods");
+             EXPECT_EQ(pickerParameters.value("goodsId", int64_t(0)), 3001);
          },
          {"goodsDetail", {{"version_2", "photo"}}}},
         {"goods camera",
@@ -595,6 +602,7 @@ TEST_F(ActionSheetTest, AlbumAndCameraOpenTheScreenOfThePresenter)
     tapRow(sheet, "相册");
     EXPECT_TRUE(sheet->shareWindow()->isHidden());
     EXPECT_FALSE(host_->presentedViewController());
+    ScreenRouter::shared().resetForTesting();
 }
 
 TEST_F(ActionSheetTest, Screenshots)

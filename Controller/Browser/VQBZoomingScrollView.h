@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "View/Browser/VQBTapDetectingView.h"
+#include "api/trend/ATImageModel.h"
+#include "kit/ui/ScrollView.h"
+
+namespace kit {
+class CircularProgressView;
+class ImageView;
+} // namespace kit
+class VQBCaptionView;
+class VQBPhoto;
+class VQBPhotoBrowser;
+class XQTagLabel;
+
+// The browser's notices from its pages (each posted with the page as object).
+inline constexpr const char* kNotifyCloseSelf = "kNotifyCloseSelf";
+inline constexpr const char* kNotifyShowDisplayTagButton = "kNotifyShowDisplayTagButton";
+inline constexpr const char* kNotifyHideDisplayTagButton = "kNotifyHideDisplayTagButton";
+
+// One page of the photo browser: the photo's picture fitted in the page and zoomable, its tags
+// (modes 1 and 2) and a progress ring while it loads. A single tap posts kNotifyCloseSelf; on every
+// layout in modes 1 and 2 it posts kNotifyHideDisplayTagButton and hides its tags when its picture
+// is wider than the page by more than 2 points (zoomed in), kNotifyShowDisplayTagButton otherwise.
+class VQBZoomingScrollView final : public kit::ScrollView,
+                                   public kit::ScrollViewDelegate,
+                                   public VQBTapDetectingViewDelegate {
+public:
+    static constexpr double kMaximumZoom = 3;
+
+    // `sizeFixed`: 0 plain pictures, 1 pictures with tags, 2 avatars.
+    static std::shared_ptr<VQBZoomingScrollView> initWithPhotoBrowser(const std::shared_ptr<VQBPhotoBrowser>& browser,
+                                                                      int sizeFixed);
+
+    std::weak_ptr<VQBPhotoBrowser> photoBrowser() const { return browser_; }
+    int sizeFixed() const { return sizeFixed_; }
+    const std::shared_ptr<VQBPhoto>& photo() const { return photo_; }
+    // Clears the picture and shows the photo's picture as far as the browser already has it.
+    void setPhoto(std::shared_ptr<VQBPhoto> photo);
+    void prepareForReuse();
+    // Shows the photo's picture (a still picture or an animated one made from GIF data), zoom 1.
+    void displayImage();
+    void displayImageFailure();
+    void setProgress(float progress, const VQBPhoto& forPhoto);
+    // Builds the picture's tag labels from the model's tags and shows or hides them.
+    void imageModel(const std::optional<ATImageModel>& model, bool isDisplayTag);
+    void displayTags(bool display);
+    void setMaxMinZoomScalesForCurrentBounds();
+    std::shared_ptr<VQBCaptionView> captionView() const { return captionView_; }
+    void setCaptionView(std::shared_ptr<VQBCaptionView> view) { captionView_ = std::move(view); }
+    void setOriginFrame(const kit::Rect& frame) { originFrame_ = frame; }
+
+    std::shared_ptr<kit::ImageView> photoImageView() const { return photoImageView_; }
+    const std::vector<std::shared_ptr<XQTagLabel>>& tagLabels() const { return tagLabels_; }
+    bool hasTags() const { return !tagLabels_.empty(); }
+    double shownProgress() const;
+    bool isShowingProgress() const;
+
+    // kit::ScrollViewDelegate
+    std::shared_ptr<kit::View> viewForZoomingInScrollView(kit::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewWillBeginZooming(kit::ScrollView& scrollView, kit::View* view) override;
+    void scrollViewDidZoom(kit::ScrollView& scrollView) override;
+
+    // VQBTapDetectingViewDelegate
+    void singleTapDetected(VQBTapDetectingView& view, const kit::Touch& touch) override;
+    void doubleTapDetected(VQBTapDetectingView& view, const kit::Touch& touch) override;
+
+protected:
+    friend class kit::Creation;
+    VQBZoomingScrollView(std::weak_ptr<VQBPhotoBrowser> browser, int sizeFixed);
+    void setup() override;
+    void layoutSubviews() override;
+
+private:
+    void placeTags();
+    void clearTags();
+
+    std::weak_ptr<VQBPhotoBrowser> browser_;
+    int sizeFixed_ = 0;
+    std::shared_ptr<VQBPhoto> photo_;
+    std::shared_ptr<VQBTapDetectingView> tapView_;
+    std::shared_ptr<kit::ImageView> photoImageView_;
+    std::shared_ptr<kit::CircularProgressView> progressView_;
+    std::shared_ptr<VQBCaptionView> captionView_;
+    std::vector<std::shared_ptr<XQTagLabel>> tagLabels_;
+    std::optional<ATImageModel> model_;
+    bool tagsShown_ = true;
+    std::optional<kit::Rect> originFrame_;
+};

@@ -1,0 +1,314 @@
+#include "Model/Browser/VQBPhoto.h"
+
+#include "core/KQUtilText.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/base/Crypto.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/Text.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/net/HttpSession.h"
+#include "kit/net/ImageCache.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+// Pictures above this many pixels are shown undecoded, to save memory.
+constexpr double kMaxInflatedPixels = 1024.0 * 1024.0;
+
+std::shared_ptr<kit::net::HttpSession>& photoSessionOverride()
+{
+    static std::shared_ptr<kit::net::HttpSession> session;
+    return session;
+}
+
+} // namespace
+
+// --- Serializer --------------------------------------------------------------------------------------
+
+RZImageSerializer::RZImageSerializer()
+{
+    acceptableContentTypes = std::vector<std::string>{
+        "image/tiff",   "image/jpeg", "image/gif",   "image/png",       "image/ico",
+        "image/x-icon", "image/bmp",  "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap"};
+    imageScale = kit::Screen::mainScreen().scale();
+}
+
+VQBPhotoContent RZImageSerializer::responseObjectForResponse(const kit::net::Response& response,
+                                                             const std::string& data,
+                                                             std::optional<kit::Error>& error) const
+{
+    // A failed check gives no picture: an error page or a wrong type is never shown as one.
+    if (!validateResponse(response, error))
+        return {};
+    if (data.empty())
+        return {};
+    if (response.mimeType() == "image/gif")
+        return {nullptr, std::make_shared<const std::string>(data)};
+    kit::ImagePtr image = kit::Image::decode(data, imageScale);
+    if (!image) {
+        error = kit::Error{kit::net::kResponseSerializationErrorDomain, kit::net::kURLErrorCannotDecodeContentData,
+                           "The picture could not be decoded"};
+        return {};
+    }
+    if (!automaticallyInflatesResponseImage || image->isAnimated())
+        return {image, nullptr};
+    kit::Size size = image->size();
+    if (size.width * image->scale() * size.height * image->scale() > kMaxInflatedPixels)
+        return {image, nullptr};
+    return {VQBPhoto::decodedImageWithImage(image), nullptr};
+}
+
+kit::Json RZImageSerializer::archive() const
+{
+    return {{"imageScale", imageScale}, {"automaticallyInflatesResponseImage", automaticallyInflatesResponseImage}};
+}
+
+RZImageSerializer RZImageSerializer::unarchive(const kit::Json& archived)
+{
+    RZImageSerializer serializer;
+    if (archived.is_object()) {
+        if (archived.contains("imageScale") && archived["imageScale"].is_number())
+            serializer.imageScale = archived["imageScale"].get<double>();
+        if (archived.contains("automaticallyInflatesResponseImage") &&
+            archived["automaticallyInflatesResponseImage"].is_boolean())
+            serializer.automaticallyInflatesResponseImage = archived["automaticallyInflatesResponseImage"].get<bool>();
+    }
+    return serializer;
+}
+
+// --- Making photos -----------------------------------------------------------------------------------
+
+std::shared_ptr<VQBPhoto> VQBPhoto::photoWithImage(kit::ImagePtr image)
+{
+    std::shared_ptr<VQBPhoto> photo(new VQBPhoto());
+    photo->underlying_.image = std::move(image);
+    photo->givenDirectly_ = true;
+    return photo;
+}
+
+std::shared_ptr<VQBPhoto> VQBPhoto::photoWithFilePath(std::string path)
+{
+    std::shared_ptr<VQBPhoto> photo(new VQBPhoto());
+    photo->photoPath_ = std::move(path);
+    return photo;
+}
+
+std::shared_ptr<VQBPhoto> VQBPhoto::photoWithURL(std::string url)
+{
+    std::shared_ptr<VQBPhoto> photo(new VQBPhoto());
+    photo->photoURL_ = std::move(url);
+    return photo;
+}
+
+std::vector<std::shared_ptr<VQBPhoto>> VQBPhoto::photosWithImages(const std::vector<kit::ImagePtr>& images)
+{
+    std::vector<std::shared_ptr<VQBPhoto>> photos;
+    for (const auto& image : images)
+        if (image)
+            photos.push_back(photoWithImage(image));
+    return photos;
+}
+
+std::vector<std::shared_ptr<VQBPhoto>> VQBPhoto::photosWithFilePaths(const kit::Json& paths)
+{
+    std::vector<std::shared_ptr<VQBPhoto>> photos;
+    if (!paths.is_array())
+        return photos;
+    for (const auto& element : paths)
+        if (element.is_string())
+            photos.push_back(photoWithFilePath(element.get<std::string>()));
+    return photos;
+}
+
+std::vector<std::shared_ptr<VQBPhoto>> VQBPhoto::photosWithURLs(const kit::Json& urls)
+{
+    std::vector<std::shared_ptr<VQBPhoto>> photos;
+    if (!urls.is_array())
+        return photos;
+    for (const auto& element : urls)
+        if (element.is_string())
+            photos.push_back(photoWithURL(element.get<std::string>()));
+    return photos;
+}
+
+std::vector<std::shared_ptr<VQBPhoto>> VQBPhoto::photosWithURLs(const std::vector<std::string>& urls)
+{
+    std::vector<std::shared_ptr<VQBPhoto>> photos;
+    for (const auto& url : urls)
+        photos.push_back(photoWithURL(url));
+    return photos;
+}
+
+// --- Caches ------------------------------------------------------------------------------------------
+
+std::string VQBPhoto::gifCacheName(const std::optional<std::string>& url)
+{
+    return std::string("VQBPhoto") + "gifcache_" + KQUtil::getMd5_32Bit_String(url ? *url : std::string("urlNull"));
+}
+
+std::shared_ptr<RZAutoCodingWarp> VQBPhoto::gifCache()
+{
+    if (!gifCache_)
+        gifCache_ = RZAutoCodingWarp::readFromFileName(gifCacheName(photoURL_));
+    return gifCache_;
+}
+
+bool VQBPhoto::isLoadableURL(const std::string& url)
+{
+    std::string lower = kit::lowercased(url.substr(0, 8));
+    return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+bool VQBPhoto::isUrlCached()
+{
+    if (!photoURL_)
+        return false;
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    if (cache.imageFromMemory(*photoURL_) || cache.diskImageExists(*photoURL_))
+        return true;
+    auto& dict = gifCache()->modelDict();
+    return dict.find(*photoURL_) != dict.end();
+}
+
+bool VQBPhoto::lookInCaches()
+{
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    if (auto image = cache.imageFromMemory(*photoURL_)) {
+        underlying_ = {image, nullptr};
+        return true;
+    }
+    if (cache.diskImageExists(*photoURL_)) {
+        if (auto image = cache.imageFromDisk(*photoURL_)) {
+            underlying_ = {image, nullptr};
+            return true;
+        }
+    }
+    auto& dict = gifCache()->modelDict();
+    auto found = dict.find(*photoURL_);
+    if (found != dict.end() && found->second.json() && found->second.json()->is_string()) {
+        if (auto data = kit::base64Decode(found->second.json()->get<std::string>())) {
+            underlying_ = {nullptr, std::make_shared<const std::string>(std::move(*data))};
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- Loading -----------------------------------------------------------------------------------------
+
+void VQBPhoto::loadUnderlyingImageAndNotify()
+{
+    loadingInProgress_ = true;
+    std::weak_ptr<VQBPhoto> weak = weak_from_this();
+    auto endOnMain = [weak] {
+        kit::dispatch::main([weak] {
+            if (auto self = weak.lock())
+                self->imageLoadingComplete();
+        });
+    };
+    if (!underlying_.empty()) {
+        imageLoadingComplete();
+        return;
+    }
+    if (photoPath_) {
+        std::string path = *photoPath_;
+        kit::dispatch::async([weak, path] {
+            kit::ImagePtr image;
+            if (auto data = kit::files::read(path))
+                image = decodedImageWithImage(kit::Image::decode(*data));
+            kit::dispatch::main([weak, image] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (image)
+                    self->underlying_ = {image, nullptr};
+                self->imageLoadingComplete();
+            });
+        });
+        return;
+    }
+    if (photoURL_ && isLoadableURL(*photoURL_)) {
+        if (lookInCaches()) {
+            endOnMain();
+            return;
+        }
+        download();
+        return;
+    }
+    // Nothing to load from (or an address of another scheme).
+    imageLoadingComplete();
+}
+
+void VQBPhoto::download()
+{
+    auto session = photoSessionOverride() ? photoSessionOverride() : kit::net::HttpSession::create();
+    kit::net::Request request;
+    request.method = "GET";
+    request.url = *photoURL_;
+    std::weak_ptr<VQBPhoto> weak = weak_from_this();
+    auto progress = [weak](const kit::net::Progress& p) {
+        auto self = weak.lock();
+        if (!self || !self->progressUpdateBlock || p.total <= 0)
+            return;
+        self->progressUpdateBlock(static_cast<float>(double(p.completed) / double(p.total)));
+    };
+    std::string url = *photoURL_;
+    session->dataTask(
+        std::move(request),
+        [weak, session, url](const kit::net::Response& response, const std::optional<kit::Error>& transportError) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!transportError) {
+                RZImageSerializer serializer;
+                std::optional<kit::Error> error;
+                VQBPhotoContent content = serializer.responseObjectForResponse(response, response.body, error);
+                if (!error && content.gifData) {
+                    auto store = self->gifCache();
+                    store->modelDict()[url] = kit::Object(kit::base64Encode(*content.gifData));
+                    store->save();
+                    self->underlying_ = std::move(content);
+                } else if (!error && content.image) {
+                    kit::net::ImageLoader::shared().imageCache().store(content.image, response.body, url, true);
+                    self->underlying_ = std::move(content);
+                }
+            }
+            self->imageLoadingComplete();
+        },
+        {}, progress);
+}
+
+void VQBPhoto::imageLoadingComplete()
+{
+    loadingInProgress_ = false;
+    kit::NotificationCenter::defaultCenter().post(kVQBPhotoLoadingDidEndNotification,
+                                                  std::static_pointer_cast<void>(shared_from_this()));
+}
+
+void VQBPhoto::unloadUnderlyingImage()
+{
+    loadingInProgress_ = false;
+    if (!givenDirectly_ && (photoPath_ || photoURL_))
+        underlying_ = {};
+}
+
+kit::ImagePtr VQBPhoto::decodedImageWithImage(const kit::ImagePtr& image)
+{
+    if (!image || image->isAnimated())
+        return image;
+    kit::Size size = image->size();
+    if (size.width <= 0 || size.height <= 0)
+        return image;
+    kit::ImageContext context(size, !image->hasAlpha(), image->scale());
+    context.canvas().drawImage(*image, {0, 0, size.width, size.height});
+    auto drawn = context.takeImage();
+    return drawn ? drawn : image;
+}
+
+void VQBPhoto::setSessionForTesting(std::shared_ptr<kit::net::HttpSession> session)
+{
+    photoSessionOverride() = std::move(session);
+}

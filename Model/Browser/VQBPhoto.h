@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/base/Json.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ResponseSerializer.h"
+
+class RZAutoCodingWarp;
+namespace kit::net {
+class HttpSession;
+}
+
+// The end of every load of a VQBPhoto, posted on the main thread with the photo as object.
+inline constexpr const char* kVQBPhotoLoadingDidEndNotification = "VQBPhoto_LOADING_DID_END_NOTIFICATION";
+
+// What a photo holds once loaded: a still picture, or the raw data of a GIF picture (kept as data so
+// it animates when shown).
+struct VQBPhotoContent {
+    kit::ImagePtr image;
+    std::shared_ptr<const std::string> gifData;
+
+    bool empty() const { return !image && !gifData; }
+};
+
+// The image response serializer of the photo downloads: it accepts image content types only
+// (anything else, text/html for one, gives nothing), hands GIF data through untouched and decodes
+// every other picture ahead of display (pictures over 1024 x 1024 pixels are left undecoded).
+class RZImageSerializer final : public kit::net::HTTPResponseSerializer {
+public:
+    RZImageSerializer();
+
+    bool automaticallyInflatesResponseImage = true;
+    double imageScale = 1;
+
+    // The picture (or GIF data) of an answer; empty content with `error` set when the answer fails
+    // the checks or its body is no picture.
+    VQBPhotoContent responseObjectForResponse(const kit::net::Response& response, const std::string& data,
+                                              std::optional<kit::Error>& error) const;
+
+    kit::Json archive() const;
+    static RZImageSerializer unarchive(const kit::Json& archived);
+};
+
+// One picture of the photo browser: given directly, read from a file, or downloaded from an http(s)
+// address (any other scheme loads nothing). A download looks in the image downloader's memory and
+// disk caches first (key: the address), then in the photo's GIF store: the named cache record
+// "VQBPhotogifcache_<md5 of the address>" whose dictionary maps the address to the GIF's data.
+// Every load ends with kVQBPhotoLoadingDidEndNotification on the main thread, with or without a
+// picture.
+class VQBPhoto final : public std::enable_shared_from_this<VQBPhoto> {
+public:
+    static std::shared_ptr<VQBPhoto> photoWithImage(kit::ImagePtr image);
+    static std::shared_ptr<VQBPhoto> photoWithFilePath(std::string path);
+    static std::shared_ptr<VQBPhoto> photoWithURL(std::string url);
+    // One photo per element that is a picture.
+    static std::vector<std::shared_ptr<VQBPhoto>> photosWithImages(const std::vector<kit::ImagePtr>& images);
+    // One photo per element that is a text.
+    static std::vector<std::shared_ptr<VQBPhoto>> photosWithFilePaths(const kit::Json& paths);
+    // One photo per element that is a text (an address); other elements are skipped.
+    static std::vector<std::shared_ptr<VQBPhoto>> photosWithURLs(const kit::Json& urls);
+    static std::vector<std::shared_ptr<VQBPhoto>> photosWithURLs(const std::vector<std::string>& urls);
+
+    const std::optional<std::string>& photoPath() const { return photoPath_; }
+    const std::optional<std::string>& photoURL() const { return photoURL_; }
+    const VQBPhotoContent& underlyingImage() const { return underlying_; }
+    void setUnderlyingImage(VQBPhotoContent content) { underlying_ = std::move(content); }
+    const std::optional<std::string>& caption() const { return caption_; }
+    void setCaption(std::optional<std::string> caption) { caption_ = std::move(caption); }
+    bool loadingInProgress() const { return loadingInProgress_; }
+    // Download progress, 0 to 1, on the main thread.
+    std::function<void(float)> progressUpdateBlock;
+
+    // The record name of the GIF store of an address (none: "urlNull").
+    static std::string gifCacheName(const std::optional<std::string>& url);
+    std::shared_ptr<RZAutoCodingWarp> gifCache();
+
+    // A picture for the address is in the downloader's memory or disk cache, or in the GIF store.
+    bool isUrlCached();
+    void loadUnderlyingImageAndNotify();
+    // Drops a picture that came from a path or an address (it can be loaded again); a picture given
+    // directly stays.
+    void unloadUnderlyingImage();
+    // The picture drawn once into a bitmap of its own size, so showing it decodes nothing; an
+    // animated picture comes back unchanged.
+    static kit::ImagePtr decodedImageWithImage(const kit::ImagePtr& image);
+
+    // Whether an address may be downloaded (http and https only).
+    static bool isLoadableURL(const std::string& url);
+
+    // Tests: the session the downloads use (a new one per download when none is set).
+    static void setSessionForTesting(std::shared_ptr<kit::net::HttpSession> session);
+
+private:
+    VQBPhoto() = default;
+    void imageLoadingComplete();
+    bool lookInCaches();
+    void download();
+
+    std::optional<std::string> photoPath_;
+    std::optional<std::string> photoURL_;
+    VQBPhotoContent underlying_;
+    bool givenDirectly_ = false;
+    std::optional<std::string> caption_;
+    bool loadingInProgress_ = false;
+    std::shared_ptr<RZAutoCodingWarp> gifCache_;
+    uint64_t loadGeneration_ = 0;
+};

@@ -1,0 +1,436 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/Controller/Account/AccountFixture.h"
+
+#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Controller/Browser/VQBZoomingScrollView.h"
+#include "Model/Browser/VQBPhoto.h"
+#include "View/Browser/VQBCaptionView.h"
+#include "View/Browser/VQBTapDetectingView.h"
+#include "View/Editor/XQTagLabel.h"
+#include "core/KQUtilText.h"
+#include "core/RZAutoCodingWarp.h"
+#include "kit/base/Files.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Event.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+// The three phone widths the screens are looked at.
+const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
+    {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
+
+// A two-frame animated GIF of 1 x 1 pixels (black, then white), looping.
+std::string twoFrameGif()
+{
+    const unsigned char bytes[] = {
+        'G',  'I',  'F',  '8',  '9',  'a',  1,   0,   1,   0,   0x80, 0,   0, // screen, 2-colour table
+        0,    0,    0,    0xFF, 0xFF, 0xFF,                                   // black, white
+        0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S', 'C', 'A', 'P', 'E',  '2', '.',  '0',  3, 1, 0, 0, 0, // loop
+        0x21, 0xF9, 4,    0,    10,   0,    0,   0,                                                   // 0.1 s
+        0x2C, 0,    0,    0,    0,    1,    0,   1,   0,   0,   2,    2,   0x44, 0x01, 0,             // pixel 0
+        0x21, 0xF9, 4,    0,    10,   0,    0,   0,                                                   //
+        0x2C, 0,    0,    0,    0,    1,    0,   1,   0,   0,   2,    2,   0x4C, 0x01, 0,             // pixel 1
+        0x3B};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string jpegOf(int w, int h)
+{
+    kit::ImageContext context({double(w), double(h)}, true, 1);
+    context.canvas().fillRect({0, 0, double(w), double(h)}, kit::Color::fromRGB255(30, 120, 200));
+    context.canvas().fillRect({0, 0, double(w) / 3, double(h) / 3}, kit::Color::fromRGB255(240, 200, 40));
+    return context.image()->jpegData(0.9);
+}
+
+ATImageModel taggedPicture(const std::string& url, int tags)
+{
+    ATImageModel model;
+    model.url = url;
+    for (int i = 0; i < tags; ++i) {
+        ATTagModel tag;
+        tag.tagId = i + 1;
+        tag.tagName = i == 0 ? "AJ1 芝加哥" : "Supreme";
+        tag.x = 0.3 + 0.4 * i;
+        tag.y = 0.4 + 0.3 * i;
+        tag.direction = i % 2;
+        model.tagList.push_back(tag);
+    }
+    return model;
+}
+
+class PhotoBrowserTest : public account_test::AccountTest {
+protected:
+    const char* homeTag() const override { return "browser"; }
+
+    void TearDown() override
+    {
+        VQBPhoto::setSessionForTesting(nullptr);
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
+        AccountTest::TearDown();
+    }
+    void releaseScreens() override
+    {
+        browser_.reset();
+        AccountTest::releaseScreens();
+    }
+
+    // A file served by the sandbox at /storage/<name>.
+    std::string serve(const std::string& name, const std::string& data)
+    {
+        std::string folder = kit::files::join(sandbox().storageFolder(), "uploads");
+        kit::files::makeFolders(folder);
+        EXPECT_TRUE(kit::files::writeAtomically(kit::files::join(folder, name), data));
+        return sandbox().server().baseUrl() + "/storage/" + name;
+    }
+
+    // Loads the photo and waits for its end notice; answers how many notices came.
+    int load(const std::shared_ptr<VQBPhoto>& photo)
+    {
+        int ends = 0;
+        auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
+                                                                          [&](const kit::Notification& n) {
+                                                                              if (n.object.get() == photo.get())
+                                                                                  ++ends;
+                                                                          });
+        photo->loadUnderlyingImageAndNotify();
+        EXPECT_TRUE(waitFor([&] { return ends > 0; }));
+        settle();
+        return ends;
+    }
+
+    void present(std::shared_ptr<VQBPhotoBrowser> browser)
+    {
+        browser_ = std::move(browser);
+        nav_->presentViewController(browser_, true);
+        settle();
+    }
+
+    std::shared_ptr<VQBPhotoBrowser> browser_;
+};
+
+TEST_F(PhotoBrowserTest, PhotosComeFromAddressesTextsOnly)
+{
+    kit::Json mixed = kit::Json::array({"http://a.example/1.jpg", 7, "https://b.example/2.png", nullptr, true,
+                                        kit::Json::object(), "http://c.example/3.gif"});
+    auto photos = VQBPhoto::photosWithURLs(mixed);
+    ASSERT_EQ(photos.size(), 3u);
+    EXPECT_EQ(*photos[0]->photoURL(), "http://a.example/1.jpg");
+    EXPECT_EQ(*photos[2]->photoURL(), "http://c.example/3.gif");
+    EXPECT_EQ(VQBPhoto::photosWithImages({nullptr, kit::Image::named("icon_save"), nullptr}).size(), 1u);
+
+    EXPECT_EQ(VQBPhoto::gifCacheName(std::string("http://x/y.gif")),
+              "VQBPhotogifcache_" + KQUtil::getMd5_32Bit_String("http://x/y.gif"));
+    EXPECT_EQ(VQBPhoto::gifCacheName(std::nullopt), "VQBPhotogifcache_" + KQUtil::getMd5_32Bit_String("urlNull"));
+}
+
+// The serializer accepts image types only; GIF data passes untouched, other pictures decode.
+TEST_F(PhotoBrowserTest, ImageSerializerResults)
+{
+    std::string gif = twoFrameGif();
+    std::string jpeg = jpegOf(40, 30);
+    struct Case {
+        const char* name;
+        long status;
+        const char* type;
+        std::string body;
+        bool image, gifData, error;
+    };
+    const std::vector<Case> cases = {
+        {"jpeg", 200, "image/jpeg", jpeg, true, false, false},
+        {"gif stays data", 200, "image/gif", gif, false, true, false},
+        {"web page", 200, "text/html", "<html>not a picture</html>", false, false, true},
+        {"not found", 404, "image/jpeg", jpeg, false, false, true},
+        {"empty", 200, "image/png", "", false, false, false},
+        {"bytes that are no picture", 200, "image/png", "garbage", false, false, true},
+    };
+    RZImageSerializer serializer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::net::Response response;
+        response.statusCode = c.status;
+        response.headers = {{"Content-Type", c.type}};
+        std::optional<kit::Error> error;
+        VQBPhotoContent content = serializer.responseObjectForResponse(response, c.body, error);
+        EXPECT_EQ(content.image != nullptr, c.image);
+        EXPECT_EQ(content.gifData != nullptr, c.gifData);
+        EXPECT_EQ(error.has_value(), c.error);
+        if (c.gifData) {
+            EXPECT_EQ(*content.gifData, gif);
+        }
+    }
+    RZImageSerializer changed;
+    changed.imageScale = 3.0;
+    changed.automaticallyInflatesResponseImage = false;
+    RZImageSerializer restored = RZImageSerializer::unarchive(changed.archive());
+    EXPECT_EQ(restored.imageScale, 3.0);
+    EXPECT_FALSE(restored.automaticallyInflatesResponseImage);
+}
+
+// A GIF downloads once into its named store; a picture goes to the downloader's caches; a web page,
+// a missing file and a non-web address end without a picture, each with its notice.
+TEST_F(PhotoBrowserTest, LoadingCachesAndFailures)
+{
+    std::string gifUrl = serve("moving.gif", twoFrameGif());
+    auto gif = VQBPhoto::photoWithURL(gifUrl);
+    EXPECT_FALSE(gif->isUrlCached());
+    EXPECT_EQ(load(gif), 1);
+    ASSERT_TRUE(gif->underlyingImage().gifData);
+    EXPECT_EQ(*gif->underlyingImage().gifData, twoFrameGif());
+    EXPECT_EQ(sandbox().requestLog("/storage/moving.gif").size(), 1u);
+
+    RZAutoCodingWarp::dropMemoryTier();
+    auto again = VQBPhoto::photoWithURL(gifUrl);
+    EXPECT_TRUE(again->isUrlCached());
+    EXPECT_EQ(again->gifCache()->specialFileName(), "VQBPhotogifcache_" + KQUtil::getMd5_32Bit_String(gifUrl));
+    EXPECT_EQ(load(again), 1);
+    EXPECT_TRUE(again->underlyingImage().gifData);
+    EXPECT_EQ(sandbox().requestLog("/storage/moving.gif").size(), 1u) << "found without a second download";
+
+    std::string jpegUrl = serve("still.jpg", jpegOf(60, 40));
+    auto still = VQBPhoto::photoWithURL(jpegUrl);
+    std::vector<float> progress;
+    still->progressUpdateBlock = [&](float p) { progress.push_back(p); };
+    load(still);
+    ASSERT_TRUE(still->underlyingImage().image);
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    EXPECT_TRUE(cache.imageFromMemory(jpegUrl));
+    EXPECT_TRUE(cache.diskImageExists(jpegUrl));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    still->unloadUnderlyingImage();
+    EXPECT_TRUE(still->underlyingImage().empty());
+
+    std::string missing = sandbox().server().baseUrl() + "/storage/nothing-here.jpg";
+    std::string page = serve("page.html", "<html><body>hello</body></html>");
+    for (const std::string& url : {missing, page, std::string("file:///etc/hostname"), std::string("ftp://x/y.jpg")}) {
+        SCOPED_TRACE(url);
+        auto photo = VQBPhoto::photoWithURL(url);
+        EXPECT_EQ(load(photo), 1);
+        EXPECT_TRUE(photo->underlyingImage().empty());
+        EXPECT_FALSE(photo->loadingInProgress());
+    }
+
+    // A picture given directly stays through an unload.
+    auto given = VQBPhoto::photoWithImage(kit::Image::named("icon_save"));
+    given->unloadUnderlyingImage();
+    EXPECT_TRUE(given->underlyingImage().image);
+}
+
+TEST_F(PhotoBrowserTest, CaptionAndTapCounts)
+{
+    auto plain = VQBCaptionView::initWithPhoto(VQBPhoto::photoWithURL("http://x/y.jpg"));
+    EXPECT_EQ(plain->label()->text(), " ");
+    auto emptyCaption = VQBPhoto::photoWithURL("http://x/y.jpg");
+    emptyCaption->setCaption(std::string());
+    EXPECT_EQ(VQBCaptionView::initWithPhoto(emptyCaption)->sizeThatFits({320, 0}), (kit::Size{0, 0}));
+    auto captioned = VQBPhoto::photoWithURL("http://x/y.jpg");
+    captioned->setCaption("新鞋上脚");
+    kit::Size fitted = VQBCaptionView::initWithPhoto(captioned)->sizeThatFits({320, 0});
+    EXPECT_EQ(fitted.width, 320);
+    EXPECT_GT(fitted.height, 20);
+
+    struct Counter final : VQBTapDetectingViewDelegate {
+        void singleTapDetected(VQBTapDetectingView&, const kit::Touch&) override { reports.push_back("single"); }
+        void doubleTapDetected(VQBTapDetectingView&, const kit::Touch&) override { reports.push_back("double"); }
+        void tripleTapDetected(VQBTapDetectingView&, const kit::Touch&) override { reports.push_back("triple"); }
+        void longTapDetected(VQBTapDetectingView&, const kit::Touch&) override { reports.push_back("long"); }
+        std::vector<std::string> reports;
+    };
+    auto counter = std::make_shared<Counter>();
+    auto view = VQBTapDetectingView::create({0, 0, 100, 100});
+    view->setTapDelegate(counter);
+    for (int taps : {1, 2, 3, 4, 0}) {
+        auto touch = std::make_shared<kit::Touch>();
+        touch->setTapCount(taps);
+        view->touchesEnded({touch}, nullptr);
+    }
+    EXPECT_EQ(counter->reports, (std::vector<std::string>{"single", "double", "triple", "long", "long"}));
+}
+
+TEST_F(PhotoBrowserTest, TagJsonKeepsElementsWithAnAddress)
+{
+    kit::Json list = kit::Json::parse(R"([
+        {"url": "http://p/1.jpg", "tagList": [{"tagName": "AJ1", "x": 0.5, "y": 0.5, "direction": 1}]},
+        {"tagList": []},
+        7,
+        {"url": "http://p/3.jpg", "width": 1080, "height": 1440}
+    ])");
+    auto browser = VQBPhotoBrowser::initWithPhotoTagJson(list, 1);
+    ASSERT_EQ(browser->numberOfPhotos(), 2u);
+    EXPECT_EQ(*browser->photoAtIndex(0)->photoURL(), "http://p/1.jpg");
+    EXPECT_EQ(*browser->photoAtIndex(1)->photoURL(), "http://p/3.jpg");
+    EXPECT_FALSE(browser->photoAtIndex(2));
+    EXPECT_FALSE(VQBPhotoBrowser::makeFromParameters({{"photoURLs", kit::Json::array()}})) << "no pictures, no browser";
+}
+
+// Pages tile around the current one; the counter follows; at most 2 pages are kept aside.
+TEST_F(PhotoBrowserTest, TilingAndCounter)
+{
+    struct Case {
+        size_t count;
+        size_t initial;
+        size_t expectedIndex;
+        const char* counter;
+    };
+    const std::vector<Case> cases = {{1, 0, 0, ""}, {3, 1, 1, "2 / 3"}, {5, 9, 4, "5 / 5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<std::string> urls;
+        for (size_t i = 0; i < c.count; ++i)
+            urls.push_back(serve("p" + std::to_string(i) + ".jpg", jpegOf(300, 400)));
+        auto browser = VQBPhotoBrowser::initWithPhotoURLs(urls, 0);
+        browser->displayDoneButton = false;
+        browser->displayCounterLabel = true;
+        browser->setInitialPageIndex(c.initial);
+        present(browser);
+        EXPECT_EQ(browser->currentPageIndex(), c.expectedIndex);
+        EXPECT_EQ(browser->counterLabel()->text(), c.counter);
+        ASSERT_EQ(browser->visiblePages().size(), 1u);
+        EXPECT_TRUE(browser->isDisplayingPageForIndex(c.expectedIndex));
+        auto page = browser->pageDisplayedAtIndex(c.expectedIndex);
+        double width = browser->pagingScrollView()->frame().size.width;
+        EXPECT_DOUBLE_EQ(page->frame().origin.x, width * double(c.expectedIndex) + 10);
+        EXPECT_DOUBLE_EQ(page->frame().size.width, width - 20);
+        ASSERT_TRUE(waitFor([&] { return page->photoImageView()->image() != nullptr; }));
+
+        // Swipe through every page to the first.
+        for (size_t i = c.expectedIndex; i-- > 0;) {
+            browser->pagingScrollView()->setContentOffset({width * double(i), 0});
+            settle();
+            EXPECT_EQ(browser->currentPageIndex(), i);
+            EXPECT_LE(browser->recycledPageCount(), 2u);
+        }
+        if (c.count > 1) {
+            EXPECT_EQ(browser->counterLabel()->text(), "1 / " + std::to_string(c.count));
+        }
+        browser->dismissPhotoBrowserAnimated(false);
+        settle();
+    }
+}
+
+// The tag button hides and shows the tags, carries over to later pages and stays hidden for a
+// picture without tags.
+TEST_F(PhotoBrowserTest, TagButtonSwitchesTheTags)
+{
+    std::vector<std::string> urls{serve("t0.jpg", jpegOf(400, 400)), serve("t1.jpg", jpegOf(400, 400)),
+                                  serve("t2.jpg", jpegOf(400, 400))};
+    std::vector<ATImageModel> models{taggedPicture(urls[0], 2), taggedPicture(urls[1], 1), taggedPicture(urls[2], 0)};
+    auto browser = VQBPhotoBrowser::initWithPhotoURLs(urls, 1, models);
+    browser->displayDoneButton = false;
+    browser->displayCounterLabel = true;
+    present(browser);
+    auto first = browser->pageDisplayedAtIndex(0);
+    ASSERT_TRUE(waitFor([&] { return first->photoImageView()->image() != nullptr; }));
+    settle();
+    auto button = browser->displayTagButton();
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(button->titleForState(kit::ControlState::normal).value_or(""), "隐藏标签");
+    ASSERT_EQ(first->tagLabels().size(), 2u);
+    EXPECT_FALSE(first->tagLabels()[0]->isHidden());
+
+    browser->displayTagButtonTaped();
+    EXPECT_EQ(button->titleForState(kit::ControlState::normal).value_or(""), "显示标签");
+    EXPECT_TRUE(first->tagLabels()[0]->isHidden());
+    EXPECT_EQ(events().back(), (kiv_test::Event{"previewPhoto", R"({"version_1":"HideTag"})"}));
+
+    double width = browser->pagingScrollView()->frame().size.width;
+    browser->pagingScrollView()->setContentOffset({width, 0});
+    settle();
+    auto second = browser->pageDisplayedAtIndex(1);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->tagLabels().size(), 1u);
+    EXPECT_TRUE(second->tagLabels()[0]->isHidden()) << "the switch carries over";
+
+    browser->pagingScrollView()->setContentOffset({2 * width, 0});
+    settle();
+    window_->layoutIfNeeded();
+    EXPECT_TRUE(button->isHidden()) << "a picture without tags hides the button";
+
+    // Zoomed in, a page hides its tags and the button.
+    browser->pagingScrollView()->setContentOffset({0, 0});
+    settle();
+    browser->displayTagButtonTaped();
+    auto page = browser->pageDisplayedAtIndex(0);
+    page->setZoomScale(page->maximumZoomScale());
+    settle();
+    window_->layoutIfNeeded();
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(button->titleForState(kit::ControlState::normal).value_or(""), "显示标签");
+}
+
+// A single tap closes the browser, posts the dismissal and gives the presenter its style back; a
+// tap on another browser's page does not close this one.
+TEST_F(PhotoBrowserTest, ATapClosesOnlyItsOwnBrowser)
+{
+    nav_->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
+    std::vector<std::string> urls{serve("c0.jpg", jpegOf(200, 200))};
+    auto browser = VQBPhotoBrowser::initWithPhotoURLs(urls, 0);
+    present(browser);
+    ASSERT_EQ(nav_->presentedViewController(), browser);
+    EXPECT_EQ(nav_->modalPresentationStyle, kit::ModalPresentationStyle::currentContext);
+
+    auto stranger = VQBPhotoBrowser::initWithPhotoURLs(urls, 0);
+    auto strangersPage = VQBZoomingScrollView::initWithPhotoBrowser(stranger, 0);
+    auto touch = std::make_shared<kit::Touch>();
+    strangersPage->singleTapDetected(*VQBTapDetectingView::create(), *touch);
+    settle();
+    EXPECT_EQ(nav_->presentedViewController(), browser);
+
+    int dismissed = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(kNotifyPhotoBrowserDismissed,
+                                                                      [&](const kit::Notification&) { ++dismissed; });
+    auto page = browser->pageDisplayedAtIndex(0);
+    ASSERT_TRUE(page);
+    page->singleTapDetected(*VQBTapDetectingView::create(), *touch);
+    settle();
+    EXPECT_FALSE(nav_->presentedViewController());
+    EXPECT_EQ(dismissed, 1);
+    stranger.reset();
+    strangersPage.reset();
+    EXPECT_EQ(nav_->modalPresentationStyle, kit::ModalPresentationStyle::overFullScreen);
+}
+
+TEST_F(PhotoBrowserTest, ScreenshotsWithTags)
+{
+    std::vector<std::string> urls{serve("s0.jpg", jpegOf(1080, 1440)), serve("s1.jpg", jpegOf(1080, 1080))};
+    std::vector<ATImageModel> models{taggedPicture(urls[0], 2), taggedPicture(urls[1], 1)};
+    for (auto [preset, width] : kPhones) {
+        SCOPED_TRACE(width);
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        settle();
+        auto browser = VQBPhotoBrowser::makeFromParameters(
+            {{"photoURLs", urls},
+             {"sizeFixed", true},
+             {"imageModelArray", kit::Json::array({kit::classInfoOf<ATImageModel>()->archive(&models[0]),
+                                                   kit::classInfoOf<ATImageModel>()->archive(&models[1])})},
+             {"displayActionButton", true},
+             {"displayArrowButton", false},
+             {"displayCounterLabel", true},
+             {"usePopAnimation", true},
+             {"displayDoneButton", false},
+             {"initialPageIndex", 0}});
+        ASSERT_TRUE(browser);
+        present(browser);
+        auto page = browser->pageDisplayedAtIndex(0);
+        ASSERT_TRUE(waitFor([&] { return page->photoImageView()->image() != nullptr; }));
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/browser-tags-" +
+                                                          std::to_string(int(width)) + ".png"));
+        browser->dismissPhotoBrowserAnimated(false);
+        settle();
+    }
+}
+
+} // namespace
