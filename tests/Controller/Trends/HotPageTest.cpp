@@ -17,6 +17,7 @@
 #include "Controller/Trends/XQTrendsHotCategoryViewController.h"
 #include "Util/XQMarginManager.h"
 #include "View/Base/XQSimpleStyleCell.h"
+#include "View/Base/XQSimpleStyleView.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"

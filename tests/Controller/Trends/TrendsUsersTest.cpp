@@ -25,6 +25,7 @@
 #include "View/Trends/XQCameraAnimationView.h"
 #include "View/Trends/XQTrendsHotCategoryRecommendUserCell.h"
 #include "core/KQUtilToast.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
 #include "core/XQDefaultModel.h"
