@@ -139,6 +139,11 @@ void XQPageableViewController::requestFirstPage()
         isRequestNextPage_ = false;
         unloadFooterView();
     }
+    if (!(isRequestNextPage_ && inFlightIsFirstPage_)) {
+        // The cursor of the rows on show, put back when this first page does not arrive.
+        pageBeforeFirstPage_ = currentPage_;
+        lastIdBeforeFirstPage_ = lastId_;
+    }
     isRequestFirstPage_ = true;
     resetPage();
     requestNextPage();
@@ -208,14 +213,28 @@ void XQPageableViewController::requestCompleted(uint64_t serial, const kit::Obje
             dataSource()->save();
         reloadData();
         ++currentPage_;
+    } else {
+        restoreCursorAfterFailedFirstPage();
     }
     requestFinished();
+}
+
+void XQPageableViewController::restoreCursorAfterFailedFirstPage()
+{
+    // A refused or failed first page leaves the earlier pages on show: the next scroll goes on
+    // after them instead of asking page 1 again and replacing them. Before any page had come
+    // (page 0 or 1) the list simply asks the first page again.
+    if (inFlightIsFirstPage_ && pageBeforeFirstPage_ > 1) {
+        currentPage_ = pageBeforeFirstPage_;
+        lastId_ = lastIdBeforeFirstPage_;
+    }
 }
 
 void XQPageableViewController::requestDropped(uint64_t serial)
 {
     if (serial != requestSerial_ || !isRequestNextPage_)
         return;
+    restoreCursorAfterFailedFirstPage();
     requestFinished();
 }
 

@@ -34,6 +34,9 @@ class XQFooterView;
 // Flavours provide parseResultList, setupFooterView, unloadFooterView, reloadData and beginRefresh
 // (the table flavour XQTableViewController does); the base stops the program naming the operation.
 //
+// A first page that is refused or fails keeps the rows on show and their cursor (`currentPage`,
+// `lastId`), so paging goes on after them.
+//
 // At most one request is in flight. A pull (requestFirstPage) while a next page is in flight
 // drops that answer and asks for the first page at once; an answer the request client never
 // delivers (an expired login) still ends the loading state.
@@ -130,6 +133,7 @@ protected:
 private:
     void requestCompleted(uint64_t serial, const kit::Object& result, const std::shared_ptr<const kit::Json>& json);
     void requestDropped(uint64_t serial);
+    void restoreCursorAfterFailedFirstPage();
 
     std::shared_ptr<ATMethodFacade> requestFacade_;
     kit::Json params_ = kit::Json::object();
@@ -150,5 +154,8 @@ private:
     // for the first page.
     uint64_t requestSerial_ = 0;
     bool inFlightIsFirstPage_ = false;
+    // The cursor before the latest first page was asked for; a failed first page restores it.
+    int32_t pageBeforeFirstPage_ = 0;
+    std::string lastIdBeforeFirstPage_;
     const kit::Json* currentResponse_ = nullptr;
 };

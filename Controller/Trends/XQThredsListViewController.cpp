@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Controller/Publish/XQUploadController.h"
 #include "Util/VexorConstants.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
 #include "View/Trends/XQTrendsFavCell.h"
@@ -582,6 +584,27 @@ void XQThredsListViewController::enterGoodsDetail(const ATGoodsModel& goods)
     XQAnalytics::recordEventValue(type_ == 0 ? "trendsHome" : "hotTrend", "goods");
     unifiedPush(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
                                                      {{"goodsId", goods.goodsId}, {"title", goods.title}}));
+}
+
+void XQThredsListViewController::enterClockInMainPage(const ATClockInModel& clockIn)
+{
+    unifiedPush(
+        ScreenRouter::shared().makeOrStandIn("XQClockInMainViewController", {{"clockInId", clockIn.clockInId}}));
+}
+
+std::shared_ptr<XQTrendsEnterWindow> XQThredsListViewController::enterWidow()
+{
+    if (!enterWidow_)
+        enterWidow_ = XQTrendsEnterWindow::init();
+    return enterWidow_;
+}
+
+void XQThredsListViewController::entryButtonTaped(int64_t entryId, const std::string& desc)
+{
+    XQPublishSession::sharedInstance().sessionId = entryId;
+    auto window = enterWidow();
+    window->showWindow();
+    window->descLabel()->setText(desc);
 }
 
 void XQThredsListViewController::enterForum(const ATForumModel& forum)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
+#include "View/Trends/XQMuchEnterCellDelegate.h"
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsAttendTopicCell.h"
 #include "kit/base/Date.h"
@@ -16,6 +17,7 @@
 namespace kit {
 class Button;
 }
+class XQTrendsEnterWindow;
 
 // The trends home: told when a page of the follow feed comes back empty.
 class XQThredsListViewControllerDelegate {
@@ -35,6 +37,7 @@ class XQThredsListViewController final : public XQTableViewController,
                                          public XQThrendsCellDelegate,
                                          public XQTrendsAttendTopicCellDelegate,
                                          public XQTrendsDetailRootViewControllerDelegate,
+                                         public XQMuchEnterCellDelegate,
                                          public kit::ViewControllerPreviewingDelegate {
 public:
     static constexpr double kRefreshInterval = 300;
@@ -99,6 +102,13 @@ public:
     void enterDetail(XQThrendsCell& cell) override;
     void enterTagsPage(const ATTagModel& tag);
     void enterGoodsDetail(const ATGoodsModel& goods);
+    // Opens the clock-in's page (a titled stand-in while none is registered).
+    void enterClockInMainPage(const ATClockInModel& clockIn) override;
+    // XQMuchEnterCellDelegate: the publish session starts from the entry, and the publish entry
+    // window opens with the entry's description.
+    void entryButtonTaped(int64_t entryId, const std::string& desc) override;
+    // The publish entry window, made on first use.
+    std::shared_ptr<XQTrendsEnterWindow> enterWidow();
     // XQTrendsAttendTopicCellDelegate
     void favPosts(const std::shared_ptr<ATPostsModel>& post) override;
     void enterForum(const ATForumModel& forum) override;
@@ -137,6 +147,7 @@ private:
     int32_t newTrendsCount_ = 0;
     std::shared_ptr<XQTrendCoterieList> mixedArray_ = std::make_shared<XQTrendCoterieList>();
     std::shared_ptr<XQTrendsDetailRootViewController> trendsDetailRootViewController_;
+    std::shared_ptr<XQTrendsEnterWindow> enterWidow_;
     std::weak_ptr<XQThredsListViewControllerDelegate> delegate_;
     std::shared_ptr<kit::View> emptyView_;
     std::shared_ptr<kit::Button> updateTipView_;

@@ -231,25 +231,8 @@ std::vector<kit::Object> XQTrendsHotCategoryViewController::parseResultList(cons
     return rows;
 }
 
-void XQTrendsHotCategoryViewController::requestFirstPage()
-{
-    if (!firstPageSent_) {
-        firstPageSent_ = true;
-        pageBeforeFirstPage_ = currentPage();
-        lastIdBeforeFirstPage_ = lastId();
-    }
-    XQTableViewController::requestFirstPage();
-}
-
 void XQTrendsHotCategoryViewController::requestFinished()
 {
-    // The base starts a first page from page 1 with no cursor; when that page does not arrive, the
-    // rows shown are still those of the earlier pages, and so are their page counter and cursor.
-    if (firstPageSent_ && !firstPageArrived_ && pageBeforeFirstPage_ > 1) {
-        setCurrentPage(pageBeforeFirstPage_);
-        setLastId(lastIdBeforeFirstPage_);
-    }
-    firstPageSent_ = false;
     XQTableViewController::requestFinished();
     setTrendModelArray(dataSource()->modelArray());
     if (trendsDetailRootViewController_) {

@@ -64,8 +64,6 @@ public:
     void setTrendModelArray(const std::vector<kit::Object>& rows);
 
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
-    // A first page that fails leaves the page counter and cursor where they were.
-    void requestFirstPage() override;
     void requestFinished() override;
     void beginRefresh() override {}
 
@@ -126,10 +124,6 @@ private:
     bool reloadTrendsDetailRootView_ = false;
     // Set by a successful first page, consumed by the requestFinished that follows it.
     bool firstPageArrived_ = false;
-    // The paging state before the first page in flight, put back when that page fails.
-    bool firstPageSent_ = false;
-    int32_t pageBeforeFirstPage_ = 0;
-    std::string lastIdBeforeFirstPage_;
     double bannerMargin_ = 0;
     double bannerHeight_ = 0;
     std::string newestId_;

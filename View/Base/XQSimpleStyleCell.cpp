@@ -7,6 +7,7 @@
 #include "core/KQUtilImages.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Screen.h"
 #include "kit/graphics/Geometry.h"
 
 namespace {
@@ -56,8 +57,7 @@ double XQSimpleStyleCell::widthForScreenWidth(double screenWidth)
 
 double XQSimpleStyleCell::width()
 {
-    static const double side = widthForScreenWidth(kScreenSize().width);
-    return side;
+    return widthForScreenWidth(kit::Screen::mainScreen().bounds().size.width);
 }
 
 double XQSimpleStyleCell::cellHeight()

@@ -57,7 +57,7 @@ public:
 
     // The row height: the item side + 2.
     static double cellHeight();
-    // The item side, floor((screen width - 24) / 3), computed once.
+    // The item side, floor((screen width - 24) / 3), at the current screen width.
     static double width();
     static double widthForScreenWidth(double screenWidth);
 

@@ -92,7 +92,8 @@ void XQTrendsFavCell::fillModel(const ATTrendCoterieModel& row)
 
     const ATTrendModel& trend = row.trends;
     std::string url;
-    if (trend.type != 0)
+    // Type 1 is a video trend; every other type is a picture trend.
+    if (trend.type == 1)
         url = KQUtil::videoCoverUrl(trend.videoUrl, {50, 50});
     else if (!trend.images.empty())
         url = KQUtil::matchUrl(trend.images.front().url, {50, 50});

@@ -177,10 +177,11 @@ void XQTrendsHotCategoryCell::fillModel(const std::shared_ptr<ATTrendHotCategory
         view->setLiveTagWithHideLiveTag(true);
         switch (item.type) {
         case 0:
-            if (item.trends.type == 0)
-                XQHotPieceImage::load(view, XQHotPieceImage::firstPictureUrl(item.trends.images, size), size);
-            else if (item.trends.type == 1)
+            // Type 1 is a video trend; every other type is a picture trend.
+            if (item.trends.type == 1)
                 XQHotPieceImage::load(view, KQUtil::videoCoverUrl(item.trends.videoUrl, size), size);
+            else
+                XQHotPieceImage::load(view, XQHotPieceImage::firstPictureUrl(item.trends.images, size), size);
             break;
         case 3:
             if (!item.posts.images.empty())

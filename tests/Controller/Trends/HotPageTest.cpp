@@ -16,6 +16,8 @@
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQTrendsHotCategoryViewController.h"
 #include "Util/XQMarginManager.h"
+#include "View/Base/XQSimpleStyleCell.h"
+#include "View/Base/XQSimpleStyleView.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
@@ -167,6 +169,51 @@ TEST_F(HotPageTest, SectionsFollowTheFirstPageAndTheCacheShowsThemOnTheNextStart
     EXPECT_EQ(cached->bannerArray().size(), banners);
     EXPECT_EQ(cached->numberOfRowsInSection(*cached->tableView(), 3), 2);
     EXPECT_FALSE(cached->isFirstRequestDone());
+}
+
+// The card rows of the hottest and newest sections follow the screen's width, one after another in
+// the same run: three cards 2 apart from 10 in, none cut off at the right.
+TEST_F(HotPageTest, CardRowsFollowEachScreenWidth)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    struct Width {
+        kit::Screen::Preset preset;
+        double screen, side;
+    };
+    for (const Width& c : {Width{kit::Screen::Preset::standard, 375, 117}, Width{kit::Screen::Preset::compact, 320, 98},
+                           Width{kit::Screen::Preset::large, 414, 130}}) {
+        SCOPED_TRACE(c.screen);
+        kit::Screen::configureMain(c.preset);
+        XQMarginManager::sharedInstance() = XQMarginManager(c.screen);
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+        auto hot = showHot();
+        auto& table = *hot->tableView();
+        for (int64_t section : {3, 4}) {
+            SCOPED_TRACE(section);
+            EXPECT_DOUBLE_EQ(*hot->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, section)), c.side + 2);
+            auto cell = std::dynamic_pointer_cast<XQSimpleStyleCell>(
+                hot->cellForRowAtIndexPath(table, kit::IndexPath::forRow(0, section)));
+            ASSERT_TRUE(cell);
+            cell->setFrame({0, 0, c.screen, c.side + 2});
+            cell->contentView()->setFrame({0, 0, c.screen, c.side + 2});
+            cell->layoutIfNeeded();
+            auto cards = cell->simpleViews();
+            ASSERT_EQ(cards.size(), 3u);
+            EXPECT_DOUBLE_EQ(cards[0]->frame().origin.x, 10);
+            EXPECT_DOUBLE_EQ(cards[2]->frame().size.width, c.side);
+            EXPECT_DOUBLE_EQ(cards[2]->frame().origin.x + c.side, 10 + 3 * c.side + 4);
+            EXPECT_LE(cards[2]->frame().origin.x + c.side, c.screen - 10);
+        }
+        nav_->popToRootViewControllerAnimated(false);
+        home_.reset();
+        settle();
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    XQMarginManager::sharedInstance() = saved;
 }
 
 TEST_F(HotPageTest, EmptyListsGiveNoRowsButKeepTheirSpace)

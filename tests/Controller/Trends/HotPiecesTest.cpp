@@ -9,7 +9,9 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 
 #include "Util/XQMarginManager.h"
+#include "core/ImageViewUrl.h"
 #include "View/Base/XQTextImageView.h"
+#include "View/Trends/XQTrendsFavCell.h"
 #include "View/Trends/XQTrendsHotCategoryCell.h"
 #include "View/Trends/XQTrendsHotCategoryHottestTopicCell.h"
 #include "View/Trends/XQTrendsHotListCell.h"
@@ -358,6 +360,35 @@ TEST_F(PiecesTest, HotCategoryShowsItsItemsAndResetsOnReuse)
         EXPECT_FALSE(view->isHidden());
         EXPECT_FALSE(darkCover(*view) || lightCover(*view)) << i;
         EXPECT_TRUE(!view->liveTagLabel() || view->liveTagLabel()->isHidden()) << i;
+    }
+}
+
+// Only a trend of type 1 is a video (its cover frame shows); every other type is a picture trend
+// and shows its first picture, in the like notice row and in the hot category cell alike.
+TEST_F(PiecesTest, OnlyTypeOneTrendsShowAVideoCover)
+{
+    auto fav = XQTrendsFavCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQTrendsFavCell::kReuseIdentifier);
+    auto category = XQTrendsHotCategoryCell::initWithStyle2(kit::TableViewCellStyle::defaultStyle, "c");
+    struct Case {
+        int32_t type;
+        bool video;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{3, false}}) {
+        SCOPED_TRACE(c.type);
+        const int32_t id = 40 + c.type;
+        ATTrendCoterieModel entry = trendEntry(id, 2, c.type);
+        // Every trend here names a video address; only the type decides whether it is used.
+        entry.trends.videoUrl = "http://127.0.0.1:9/v" + std::to_string(id) + ".mp4";
+        fav->fillModel(entry);
+        auto model = std::make_shared<ATTrendHotCategoryModel>();
+        model->trends = {entry};
+        category->fillModel(model, false);
+        std::vector<std::shared_ptr<kit::ImageView>> covers{fav->coverImageView(), category->threeImageView(0)};
+        for (const auto& cover : covers) {
+            std::string key = imageViewUrl(*cover).value_or("");
+            EXPECT_EQ(key.find("v" + std::to_string(id) + ".mp4") != std::string::npos, c.video) << key;
+            EXPECT_EQ(key.find("t" + std::to_string(id) + "_0.jpg") != std::string::npos, !c.video) << key;
+        }
     }
 }
 

@@ -10,16 +10,24 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Controller/Publish/XQUploadController.h"
 #include "Controller/Trends/XQRecommendController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQTrendsHotSuperStarViewController.h"
 #include "Util/XQMarginManager.h"
+#include "View/Goods/XQGoodsUpdateNotifierCell.h"
+#include "View/Trends/XQThrendsCell.h"
+#include "View/Trends/XQTrendsAttendTopicCell.h"
+#include "View/Trends/XQTrendsFavCell.h"
 #include "View/Trends/XQCameraAnimationView.h"
 #include "View/Trends/XQTrendsHotCategoryRecommendUserCell.h"
 #include "core/KQUtilToast.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
+#include "core/XQStandInScreen.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
@@ -483,8 +491,25 @@ TEST_F(UsersTest, TaggedPicturesPageUnderTheTitleAndADeletedTrendLeavesTheGrid)
         EXPECT_NEAR(picture->frame().size.width, side, 1e-9);
     }
 
+    // A refused or failed first page keeps the pictures and the paging cursor, so the next page
+    // still follows the pictures on show (page 1 again would replace them).
+    const int32_t pageShown = grid->currentPage();
+    const std::string cursorShown = grid->lastId();
+    ASSERT_FALSE(cursorShown.empty());
+    for (auto kind : {sandbox::Fault::Kind::http500, sandbox::Fault::Kind::drop, sandbox::Fault::Kind::malformedJson}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        sandbox_->server().setFault("/tag/imagesList", sandbox::Fault{kind});
+        grid->requestFirstPage();
+        ASSERT_TRUE(waitFor([&] { return !grid->isRequestFirstPage(); }));
+        EXPECT_EQ(grid->itemCount(), 20u);
+        EXPECT_EQ(grid->currentPage(), pageShown);
+        EXPECT_EQ(grid->lastId(), cursorShown);
+        sandbox_->server().clearFaults();
+    }
+
     grid->requestNextPage();
     ASSERT_TRUE(waitFor([&] { return grid->itemCount() > 20 && !grid->isRequestNextPage(); }));
+    EXPECT_EQ(sentParams("/tag/imagesList").back()["lastId"], cursorShown);
     size_t shown = grid->itemCount();
     EXPECT_EQ(sentParams("/tag/imagesList").back()["lastId"].get<std::string>().empty(), false);
 
@@ -735,6 +760,131 @@ TEST_F(FollowFeedTest, RestartShowsTheCachedRowsFirstAndTheTipSlidesAfterANewTre
     feed->requestNextPage();
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestNextPage(); }));
     EXPECT_FALSE(feed->doingUpdateTip());
+}
+
+// Each row kind of the feed gets its cell class, reuse identifier and height; a trend row's cell
+// follows the trend's type (1 a video, any other a picture); unknown kinds and rows past the end get
+// an empty plain cell of no height.
+TEST_F(FollowFeedTest, RowKindsPickTheirCellIdentifierAndHeight)
+{
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
+    settle();
+
+    enum class Cell { trend, like, post, goods, plain };
+    struct Case {
+        int64_t kind;
+        int32_t trendType;
+        Cell cell;
+        std::string identifier;
+        double height; // 0 for a row that is measured (above 0 then)
+    };
+    const std::vector<Case> cases{
+        {0, 0, Cell::trend, "XQTrendsImageListCell", 0},      {2, 1, Cell::trend, "XQTrendsVideoListCell", 0},
+        {6, 2, Cell::trend, "XQTrendsImageListCell", 0},      {7, 0, Cell::trend, "XQTrendsImageListCell", 0},
+        {1, 0, Cell::like, "XQThrendsFavCell", 70},           {3, 0, Cell::post, "XQAttendTopicCell", 0},
+        {4, 0, Cell::goods, "XQGoodsUpdateNotifierCell", 70}, {5, 0, Cell::plain, "", -1},
+    };
+    auto& rows = feed->dataSource()->modelArray();
+    rows.clear();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto row = std::make_shared<ATTrendCoterieModel>();
+        row->type = cases[i].kind;
+        row->trends = *trend(static_cast<int32_t>(100 + i), 2);
+        row->trends.type = cases[i].trendType;
+        if (cases[i].trendType == 1)
+            row->trends.videoUrl = "http://127.0.0.1:9/v.mp4";
+        row->userInfo = row->trends.userInfo;
+        row->posts.postsId = static_cast<int32_t>(200 + i);
+        row->posts.content = "帖子内容";
+        row->posts.forum.title = "球鞋保养";
+        row->goods.content = "新配色";
+        rows.emplace_back(row);
+    }
+    feed->reloadData();
+    auto& table = *feed->tableView();
+    EXPECT_EQ(feed->numberOfRowsInSection(table, 1), static_cast<int64_t>(cases.size()));
+    for (size_t i = 0; i <= cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto path = kit::IndexPath::forRow(static_cast<int64_t>(i), 1);
+        const Case c = i < cases.size() ? cases[i] : Case{-1, 0, Cell::plain, "", -1};
+        auto cell = feed->cellForRowAtIndexPath(table, path);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->reuseIdentifier(), c.identifier);
+        bool trendCell = std::dynamic_pointer_cast<XQThrendsCell>(cell) != nullptr;
+        bool likeCell = std::dynamic_pointer_cast<XQTrendsFavCell>(cell) != nullptr;
+        bool postCell = std::dynamic_pointer_cast<XQTrendsAttendTopicCell>(cell) != nullptr;
+        bool goodsCell = std::dynamic_pointer_cast<XQGoodsUpdateNotifierCell>(cell) != nullptr;
+        EXPECT_EQ(trendCell, c.cell == Cell::trend);
+        EXPECT_EQ(likeCell, c.cell == Cell::like);
+        EXPECT_EQ(postCell, c.cell == Cell::post);
+        EXPECT_EQ(goodsCell, c.cell == Cell::goods);
+        double height = feed->heightForRowAtIndexPath(table, path).value_or(-2);
+        if (c.height > 0)
+            EXPECT_DOUBLE_EQ(height, c.height);
+        else if (c.height == 0)
+            EXPECT_GT(height, 0);
+        else
+            EXPECT_DOUBLE_EQ(height, 0);
+    }
+}
+
+// A clock-in line in a feed row opens the clock-in's page (registered or its titled stand-in); an
+// entrance's button starts the publish session from the entry and opens the publish window with
+// its description.
+TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
+{
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
+    settle();
+
+    struct Case {
+        bool registered;
+        int64_t clockInId;
+    };
+    for (const Case& c : {Case{false, 7}, Case{true, 8}}) {
+        SCOPED_TRACE(c.registered);
+        kit::Json opened;
+        if (c.registered) {
+            ScreenRouter::shared().registerScreen("XQClockInMainViewController", [&](const kit::Json& parameters) {
+                opened = parameters;
+                return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("registered"));
+            });
+        }
+        size_t depth = nav_->viewControllers().size();
+        ATClockInModel clockIn;
+        clockIn.clockInId = static_cast<decltype(clockIn.clockInId)>(c.clockInId);
+        feed->enterClockInMainPage(clockIn);
+        settle();
+        ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
+        auto shown = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->standInName(), c.registered ? "registered" : "XQClockInMainViewController");
+        if (c.registered)
+            EXPECT_EQ(kit::json::integer(opened, "clockInId"), c.clockInId);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+    ScreenRouter::shared().resetForTesting();
+
+    feed->entryButtonTaped(12, "晒出今天的穿搭");
+    settle();
+    auto window = feed->enterWidow();
+    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId, 12);
+    EXPECT_TRUE(window->isShowing());
+    EXPECT_EQ(window->descLabel()->text(), "晒出今天的穿搭");
+    window->hideWindow();
+    settle();
+    feed->entryButtonTaped(13, "球鞋打卡");
+    settle();
+    EXPECT_EQ(feed->enterWidow(), window) << "one window per list";
+    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId, 13);
+    EXPECT_EQ(window->descLabel()->text(), "球鞋打卡");
+    window->hideWindow();
+    settle();
+    XQPublishSession::sharedInstance().sessionId = 0;
 }
 
 TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
