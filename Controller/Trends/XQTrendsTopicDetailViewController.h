@@ -130,6 +130,7 @@ protected:
 
 private:
     void rebuildTrendModelArray();
+    void syncLikes(bool toRecords, int32_t onlyTrendId = 0);
     void placeIntroduction();
     void push(const std::shared_ptr<kit::ViewController>& screen);
     std::shared_ptr<XQUploadController> controllerOf(XQPublishCell& cell) const;
