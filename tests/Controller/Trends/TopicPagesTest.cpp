@@ -5,6 +5,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicListViewController.h"

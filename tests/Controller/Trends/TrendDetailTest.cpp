@@ -9,6 +9,7 @@
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Util/VexorConstants.h"
+#include "Util/XQAlertWindow.h"
 #include "Util/XQMarginManager.h"
 #include "View/Trends/XQFavUsersCell.h"
 #include "View/Trends/XQMentionText.h"

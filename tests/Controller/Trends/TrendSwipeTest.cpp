@@ -156,12 +156,13 @@ TEST_F(TrendSwipeTest, ShortListsAndEdgeSwipesRecordNothing)
         auto container = open(listOf(c.count), c.row);
         settle();
         auto before = shown(*container);
+        int asked = opener_->nextPages; // a short list or a last row asks when it opens
         swipe(*container, c.direction);
         settle();
         std::string label = std::to_string(c.count) + "/" + std::to_string(c.row) + "/" + std::to_string(c.direction);
         EXPECT_EQ(container->row(), c.rowAfter) << label;
         EXPECT_EQ(shown(*container), before) << label;
-        EXPECT_EQ(opener_->nextPages, 0) << label;
+        EXPECT_EQ(opener_->nextPages, asked) << label;
         EXPECT_EQ(opener_->scrolledTo, c.scrolledTo) << label;
         EXPECT_DOUBLE_EQ(container->mainScrollView()->contentOffset().x, c.offsetAfter * w) << label;
         // Still unused: the first call marks the flag and answers NO.
