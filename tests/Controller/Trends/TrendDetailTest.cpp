@@ -270,20 +270,22 @@ TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
     // The progress HUD shows while a deletion waits and goes on any answer.
     KQUtil::clearRecentToasts();
     page->deleteReply(reply);
-    EXPECT_TRUE(kit::ProgressHUD::HUDForView(page->view()));
+    auto hud = kit::ProgressHUD::HUDForView(page->view());
+    ASSERT_TRUE(hud);
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
     settle();
-    EXPECT_FALSE(kit::ProgressHUD::HUDForView(page->view()));
+    EXPECT_FALSE(hud->superview()); // a toast may show over the page since
     EXPECT_EQ(page->replyList().size(), 200u);
     EXPECT_EQ(sentParams("/trend/detail").size(), 1u);
 
     // Deleting someone else's trend is refused as well, and the page stays.
     KQUtil::clearRecentToasts();
     page->deleteTrendsType(1, kLongTrend);
-    EXPECT_TRUE(kit::ProgressHUD::HUDForView(page->view()));
+    auto trendHud = kit::ProgressHUD::HUDForView(page->view());
+    ASSERT_TRUE(trendHud);
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
     settle();
-    EXPECT_FALSE(kit::ProgressHUD::HUDForView(page->view()));
+    EXPECT_FALSE(trendHud->superview()); // a toast may show over the page since
     EXPECT_EQ(nav_->topViewController(), page);
 }
 
@@ -354,10 +356,11 @@ TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
     // The writer may delete it: the page reloads from the first page.
     ASSERT_NE(mine->isDel, 0);
     page->deleteReply(mine);
-    EXPECT_TRUE(kit::ProgressHUD::HUDForView(page->view()));
+    auto hud = kit::ProgressHUD::HUDForView(page->view());
+    ASSERT_TRUE(hud);
     ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() == 2 && !page->isRequestFirstPage(); }));
     settle();
-    EXPECT_FALSE(kit::ProgressHUD::HUDForView(page->view()));
+    EXPECT_FALSE(hud->superview()); // a toast may show over the page since
     EXPECT_EQ(page->replyList().size(), 200u);
 }
 
