@@ -298,19 +298,29 @@ void XQTrendsDetailRootViewController::settle()
     int64_t moved = position - window_.shown;
     if (moved == 0)
         return;
-    if (moved > 0) {
+    int64_t count = static_cast<int64_t>(list_->size());
+    if (count <= 3) {
+        // A short list shows all its items side by side: only the settled position changes; the
+        // row stays as opened and nothing is asked, posted or recorded.
+        window_.shown = position;
+        return;
+    }
+    if (moved > 0)
         requestNextPage();
-        if (XQAnalyticsManager::sharedInstance().firstUsingSweepRight())
-            XQAnalytics::recordEvent("trendsDetail", {{"version_1", "seeRight"}});
-    } else if (XQAnalyticsManager::sharedInstance().firstUsingSweepLeft()) {
-        XQAnalytics::recordEvent("trendsDetail", {{"version_1", "seeLeft"}});
-    }
     row_ = window_.first + position;
-    if (list_->size() > 3) {
-        if (auto owner = delegate_.lock())
-            owner->scrollToTrend(row_);
-        kit::NotificationCenter::defaultCenter().post("kNotificationVideoStop");
+    // The swipe events count only swipes that move the pages (the window shifts), not a move
+    // between the window's edge positions.
+    if (windowFor(count, row_).first != window_.first) {
+        if (moved > 0) {
+            if (XQAnalyticsManager::sharedInstance().firstUsingSweepRight())
+                XQAnalytics::recordEvent("trendsDetail", {{"version_1", "seeRight"}});
+        } else if (XQAnalyticsManager::sharedInstance().firstUsingSweepLeft()) {
+            XQAnalytics::recordEvent("trendsDetail", {{"version_1", "seeLeft"}});
+        }
     }
+    if (auto owner = delegate_.lock())
+        owner->scrollToTrend(row_);
+    kit::NotificationCenter::defaultCenter().post("kNotificationVideoStop");
     layoutWindow();
 }
 

@@ -53,7 +53,9 @@ public:
 // After every settled swipe, and whenever the opener hands a changed list over, the window is
 // worked out again: a page that already shows an item of the new window keeps it (the shown page is
 // never reloaded), the others load the remaining items. The opener is asked for its next page when
-// at most four items remain from the shown one.
+// at most four items remain from the shown one. A swipe in a list of up to three items changes only
+// the shown position (the row stays, nothing is asked or recorded); the swipe events count only
+// swipes that move the window.
 class XQTrendsDetailRootViewController final : public XQViewController,
                                                public kit::ScrollViewDelegate,
                                                public XQTrendsDetailRootHeaderViewDelegate {

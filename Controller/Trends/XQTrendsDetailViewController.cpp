@@ -10,6 +10,7 @@
 #include "api/trend/ATTrendDetailFacade.h"
 #include "api/trend/ATTrendLightFacade.h"
 #include "api/trend/ATTrendMoreRecommendFacade.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilLayout.h"
 #include "core/KQUtilToast.h"
@@ -633,6 +634,7 @@ void XQTrendsDetailViewController::deleteReply(const std::shared_ptr<ATTrendRepl
     if (trendsModel_ && trendsModel_->userInfo.userId != loginUserId())
         XQAnalytics::recordEventVersion2Value("trendsDetail", "deleteReply");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    KQUtil::showHud(view());
     ATTrendDelReplyFacade().delReplytrendReplyId(
         reply->trendReplyId, reply->trendId,
         [weak](std::shared_ptr<ATTrendDelReplyResult> result, std::optional<kit::Error> error,
@@ -640,6 +642,7 @@ void XQTrendsDetailViewController::deleteReply(const std::shared_ptr<ATTrendRepl
             auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(weak.lock());
             if (!self)
                 return;
+            KQUtil::hideHud(self->view());
             if (!result) {
                 KQUtil::showText(error ? error->description : "删除失败", self->view());
                 return;
@@ -727,12 +730,14 @@ void XQTrendsDetailViewController::deleteTrendsType(int64_t, int64_t)
 void XQTrendsDetailViewController::deleteTrends()
 {
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    KQUtil::showHud(view());
     ATTrendDelFacade().deltrendId(static_cast<int32_t>(trendsId_), [weak](std::shared_ptr<ATTrendDelResult> result,
                                                                           std::optional<kit::Error> error,
                                                                           std::shared_ptr<const kit::Json>) {
         auto self = std::dynamic_pointer_cast<XQTrendsDetailViewController>(weak.lock());
         if (!self)
             return;
+        KQUtil::hideHud(self->view());
         if (!result || result->status != 200) {
             KQUtil::showText(result ? result->msg : (error ? error->description : "删除失败"), self->view());
             return;

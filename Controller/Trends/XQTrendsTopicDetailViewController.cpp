@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "api/trend/ATTrendTopicFacade.h"
@@ -121,6 +122,11 @@ void XQTrendsTopicDetailViewController::viewDidLoad()
 void XQTrendsTopicDetailViewController::viewWillAppear(bool animated)
 {
     XQTableViewController::viewWillAppear(animated);
+    // Likes made in the container (on the records) show in the rows.
+    if (trendsDetailRootViewController_) {
+        syncLikes(false);
+        tableView()->reloadData();
+    }
     kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
@@ -182,20 +188,51 @@ void XQTrendsTopicDetailViewController::requestFinished()
     }
 }
 
-// Empties the live list and fills it again, in place, with each item's trend as a type-0 record.
+// Brings the live list in line with the rows, in place: a trend already listed keeps its record
+// object (the container matches its pages by record, so the shown page is not reloaded), new trends
+// get a type-0 record, records of trends no longer listed go.
 void XQTrendsTopicDetailViewController::rebuildTrendModelArray()
 {
-    trendModelArray_->clear();
+    std::unordered_map<int32_t, std::shared_ptr<ATTrendCoterieModel>> kept;
+    for (const auto& record : *trendModelArray_)
+        if (record)
+            kept.emplace(record->trends.trendId, record);
+    XQTrendCoterieList rebuilt;
     for (const auto& object : dataSource()->modelArray()) {
         auto item = object.as<ATTrendDetailReplyModel>();
         if (!item)
             continue;
+        auto found = kept.find(item->detail.trendId);
+        if (found != kept.end()) {
+            rebuilt.push_back(found->second);
+            kept.erase(found); // a trend listed twice gets a second record
+            continue;
+        }
         auto record = std::make_shared<ATTrendCoterieModel>();
         record->type = 0;
         record->trends = item->detail;
         record->userInfo = item->detail.userInfo;
         record->reply = item->reply;
-        trendModelArray_->push_back(std::move(record));
+        rebuilt.push_back(std::move(record));
+    }
+    *trendModelArray_ = std::move(rebuilt);
+}
+
+// Copies the like state between a row and its record; `toRecords` says which way.
+void XQTrendsTopicDetailViewController::syncLikes(bool toRecords, int32_t onlyTrendId)
+{
+    for (const auto& object : dataSource()->modelArray()) {
+        auto item = object.as<ATTrendDetailReplyModel>();
+        if (!item || (onlyTrendId != 0 && item->detail.trendId != onlyTrendId))
+            continue;
+        for (const auto& record : *trendModelArray_) {
+            if (!record || record->type != 0 || record->trends.trendId != item->detail.trendId)
+                continue;
+            ATTrendModel& from = toRecords ? item->detail : record->trends;
+            ATTrendModel& to = toRecords ? record->trends : item->detail;
+            to.isFav = from.isFav;
+            to.fav = from.fav;
+        }
     }
 }
 
@@ -311,8 +348,10 @@ void XQTrendsTopicDetailViewController::fav(ATTrendModel& trend)
             item->detail.fav = std::max(0, item->detail.fav + (wasLiked ? -1 : 1));
             break;
         }
+        self->syncLikes(true, trendId);
         self->tableView()->reloadData();
     });
+    syncLikes(true, trendId);
 }
 
 void XQTrendsTopicDetailViewController::enterMyPage(const ATUsersModel& user)

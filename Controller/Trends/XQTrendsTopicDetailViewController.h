@@ -130,6 +130,9 @@ protected:
 
 private:
     void rebuildTrendModelArray();
+    // A like lives in two copies (the row and its record): copies it rows to records (a like in the
+    // list) or records to rows (likes made in the container); 0 means every trend.
+    void syncLikes(bool toRecords, int32_t onlyTrendId = 0);
     void placeIntroduction();
     void push(const std::shared_ptr<kit::ViewController>& screen);
     std::shared_ptr<XQUploadController> controllerOf(XQPublishCell& cell) const;

@@ -317,7 +317,8 @@ void XQTrendsReplyCell::unlighten()
 
 void XQTrendsReplyCell::replyClickLighten()
 {
-    if (!isLogin() || !replyModel_)
+    // A reply is lit once: the button is off once lit, and a tap that still arrives is ignored.
+    if (!isLogin() || !replyModel_ || didLighten_ || replyModel_->isLight != 0)
         return;
     XQAnalytics::recordEventValue("trendsDetail", "praise");
     auto owner = delegate_.lock();

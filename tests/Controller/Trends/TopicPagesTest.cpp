@@ -5,6 +5,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicListViewController.h"
@@ -420,6 +421,47 @@ TEST_F(TopicPagesTest, TrendRowsOpenTheContainerWhichAsksForPagesAndDeletes)
     // Rows outside the list: no height, no action.
     EXPECT_EQ(page->heightForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(99, 1)).value_or(-1), 0.0);
     page->scrollToTrend(99);
+}
+
+TEST_F(TopicPagesTest, ANextPageKeepsTheShownPageAndItsLikesReachTheRows)
+{
+    auto page = openTopic();
+    page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(3, 1));
+    settle();
+    auto container = page->trendsDetailRootViewController();
+    ASSERT_TRUE(container);
+    auto shown = container->pageAt(1);
+    ASSERT_TRUE(shown);
+    auto detail = shown->detailPage();
+    ASSERT_TRUE(detail);
+    auto record = container->trendsModelArray()->at(3);
+
+    page->requestNextPageFormTrendDetailRootView();
+    ASSERT_TRUE(waitFor([&] { return trendRows(*page) == 28; }));
+    settle();
+    EXPECT_EQ(container->pageAt(1), shown);
+    EXPECT_EQ(shown->detailPage(), detail); // not made again: its scroll and requests go on
+    EXPECT_EQ(container->trendsModelArray()->at(3), record);
+    EXPECT_EQ(container->trendsModelArray()->back()->trends.trendId, page->itemAt(27)->detail.trendId);
+
+    // A like in the container shows in the topic row once the page is back.
+    auto trend = detail->trendsModel();
+    int32_t isFav = trend->isFav;
+    int32_t fav = trend->fav;
+    trend->isFav = isFav ? 0 : 1; // as the cell does before telling its owner
+    trend->fav += isFav ? -1 : 1;
+    detail->fav(trend);
+    ASSERT_TRUE(waitFor([&] { return !sandbox_->requestLog(isFav ? "/trend/delFav" : "/trend/addFav").empty(); }));
+    nav_->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(page->itemAt(3)->detail.isFav, isFav ? 0 : 1);
+    EXPECT_EQ(page->itemAt(3)->detail.fav, fav + (isFav ? -1 : 1));
+
+    // A deletion drops only that trend's record.
+    auto next = container->trendsModelArray()->at(4);
+    page->deleteTrendCoterieType(0, page->itemAt(0)->detail.trendId);
+    EXPECT_EQ(container->trendsModelArray()->at(2), record);
+    EXPECT_EQ(container->trendsModelArray()->at(3), next);
 }
 
 TEST_F(TopicPagesTest, ARefusedLikeIsTakenBackWithTheServersMessage)

@@ -9,6 +9,7 @@
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Util/VexorConstants.h"
+#include "Util/XQAlertWindow.h"
 #include "Util/XQMarginManager.h"
 #include "View/Trends/XQFavUsersCell.h"
 #include "View/Trends/XQMentionText.h"
@@ -16,6 +17,8 @@
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "View/Trends/XQTrendsReplyCell.h"
 #include "core/RZAutoCodingWarp.h"
+#include "kit/services/WeChatSDK.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
@@ -90,6 +93,38 @@ TEST_F(TrendDetailTest, FirstPageFillsTheFiveSectionsAndIsCachedForTheNextVisit)
     EXPECT_EQ(again->headerView()->userNameLabel()->text(), "");
 }
 
+// A first page that fails keeps the replies cached by the last visit.
+TEST_F(TrendDetailTest, AFailedFirstPageKeepsTheCachedReplies)
+{
+    openLongTrend();
+    for (auto kind : {sandbox::Fault::Kind::drop, sandbox::Fault::Kind::http500, sandbox::Fault::Kind::malformedJson}) {
+        sandbox_->server().setFault("/trend/detail", sandbox::Fault{kind});
+        size_t sent = sentParams("/trend/detail").size();
+        auto again = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        push(again);
+        ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() > sent && !again->isRequestFirstPage(); }))
+            << static_cast<int>(kind);
+        settle();
+        EXPECT_EQ(again->dataSource()->modelArray().size(), 200u) << static_cast<int>(kind);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// "回到首页" in the header bar goes back to the first screen; the bar and the page both record it.
+TEST_F(TrendDetailTest, BackToHomePopsToTheRoot)
+{
+    auto page = openLongTrend();
+    ASSERT_NE(nav_->viewControllers().front(), page);
+    page->headerView()->backToHomeTaped();
+    settle();
+    EXPECT_EQ(nav_->topViewController(), nav_->viewControllers().front());
+    size_t homes = 0;
+    for (const auto& e : events())
+        homes += e == account_test::Event{"trendsDetail", R"({"version_2":"homepage"})"} ? 1 : 0;
+    EXPECT_EQ(homes, 2u);
+}
+
 TEST_F(TrendDetailTest, RepliesPageThenRecommendationsPageWithoutEndAndAFailedPageIsAskedAgain)
 {
     auto page = openLongTrend();
@@ -147,6 +182,74 @@ TEST_F(TrendDetailTest, LikesShowAtOnceInTheLikersRowAndARefusalIsTakenBack)
     EXPECT_FALSE(KQUtil::recentToasts().empty());
 }
 
+TEST_F(TrendDetailTest, AReplyIsLitOnce)
+{
+    auto page = openLongTrend();
+    int64_t row = 0;
+    while (row < 200 && page->replyList()[static_cast<size_t>(row)]->isLight != 0)
+        ++row;
+    ASSERT_LT(row, 200);
+    auto reply = page->replyList()[static_cast<size_t>(row)];
+    auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
+        page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(row, 3)));
+    ASSERT_TRUE(cell);
+    int32_t lights = reply->light;
+    cell->replyClickLighten();
+    cell->replyClickLighten(); // a second tap before the answer
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/light").size() == 1; }));
+    settle();
+    cell->replyClickLighten(); // and one after it
+    settle();
+    EXPECT_EQ(sentParams("/trend/light").size(), 1u);
+    EXPECT_EQ(reply->isLight, 1);
+    EXPECT_EQ(reply->light, lights + 1);
+    EXPECT_FALSE(cell->lightButton()->isUserInteractionEnabled());
+}
+
+// The blacklist asks first in the alert window; "拉黑Ta" sends it and shows the server's answer,
+// "再忍忍Ta" sends nothing.
+TEST_F(TrendDetailTest, ReplyCellBlacklistsThroughTheAlertWindow)
+{
+    auto page = openLongTrend();
+    auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
+        page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 3)));
+    ASSERT_TRUE(cell);
+    struct Case {
+        int32_t userId;
+        bool accept;
+        std::string toast; // empty: no request, no toast
+    };
+    for (const Case& c : {Case{10002, false, ""}, Case{10002, true, "已加入黑名单"},
+                          Case{static_cast<int32_t>(kViewer), true, "不能对自己进行此操作"}}) {
+        KQUtil::clearRecentToasts();
+        size_t sent = sentParams("/users/addRestriction").size();
+        cell->restrictUser(c.userId);
+        auto alert = cell->alert();
+        ASSERT_TRUE(alert);
+        settle();
+        EXPECT_TRUE(alert->isShowing());
+        EXPECT_EQ(alert->titleLabel()->text(), "加入黑名单");
+        EXPECT_EQ(alert->leftButton()->titleForState(kit::ControlState::normal).value_or(""), "再忍忍Ta");
+        EXPECT_EQ(alert->rightButton()->titleForState(kit::ControlState::normal).value_or(""), "拉黑Ta");
+        if (c.accept)
+            alert->rightButtonTaped();
+        else
+            alert->leftButtonTaped();
+        if (c.toast.empty()) {
+            settle();
+            EXPECT_EQ(sentParams("/users/addRestriction").size(), sent);
+            EXPECT_TRUE(KQUtil::recentToasts().empty());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); })) << c.userId;
+        auto params = sentParams("/users/addRestriction");
+        ASSERT_EQ(params.size(), sent + 1);
+        EXPECT_EQ(params.back().value("userId", ""), std::to_string(c.userId));
+        EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
+        settle();
+    }
+}
+
 TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
 {
     auto page = openLongTrend();
@@ -164,19 +267,69 @@ TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
     EXPECT_EQ(reply->light, lights);
 
     // Another member's reply under another member's trend: refused, nothing removed.
+    // The progress HUD shows while a deletion waits and goes on any answer.
     KQUtil::clearRecentToasts();
     page->deleteReply(reply);
+    auto hud = kit::ProgressHUD::HUDForView(page->view());
+    ASSERT_TRUE(hud);
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
     settle();
+    EXPECT_FALSE(hud->superview()); // a toast may show over the page since
     EXPECT_EQ(page->replyList().size(), 200u);
     EXPECT_EQ(sentParams("/trend/detail").size(), 1u);
 
     // Deleting someone else's trend is refused as well, and the page stays.
     KQUtil::clearRecentToasts();
     page->deleteTrendsType(1, kLongTrend);
+    auto trendHud = kit::ProgressHUD::HUDForView(page->view());
+    ASSERT_TRUE(trendHud);
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
     settle();
+    EXPECT_FALSE(trendHud->superview()); // a toast may show over the page since
     EXPECT_EQ(nav_->topViewController(), page);
+}
+
+// A report says "举报成功" only when the server took it; otherwise its own answer. A quick share
+// reaches the share kit once.
+TEST_F(TrendDetailTest, TrendCellReportsAndSharesOnce)
+{
+    auto page = openLongTrend();
+    auto cell = std::dynamic_pointer_cast<XQThrendsCell>(
+        page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cell);
+    struct Case {
+        sandbox::Fault::Kind fault;
+        bool reported;
+    };
+    for (const Case& c : {Case{sandbox::Fault::Kind::none, true}, Case{sandbox::Fault::Kind::http500, false},
+                          Case{sandbox::Fault::Kind::malformedJson, false}}) {
+        sandbox_->server().clearFaults();
+        if (c.fault != sandbox::Fault::Kind::none)
+            sandbox_->server().setFault("/users/addFeedback", sandbox::Fault{c.fault});
+        KQUtil::clearRecentToasts();
+        size_t sent = sentParams("/users/addFeedback").size();
+        cell->reportUp();
+        ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); })) << static_cast<int>(c.fault);
+        auto toasts = KQUtil::recentToasts();
+        EXPECT_EQ(toasts.back() == "举报成功", c.reported) << toasts.back();
+        EXPECT_FALSE(toasts.back().empty());
+        if (c.reported) {
+            auto params = sentParams("/users/addFeedback");
+            ASSERT_EQ(params.size(), sent + 1);
+            EXPECT_EQ(params.back().value("content", ""),
+                      "userId:" + std::to_string(kViewer) + ",trendsId:" + std::to_string(kLongTrend));
+        }
+    }
+    sandbox_->server().clearFaults();
+
+    size_t before = kit::WeChatSDK::shared().outbox().requests().size();
+    cell->wechatMomentTaped();
+    ASSERT_TRUE(waitFor([&] {
+        kit::dispatch::drainBackground();
+        return kit::WeChatSDK::shared().outbox().requests().size() > before;
+    }));
+    settle();
+    EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), before + 1);
 }
 
 TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
@@ -203,8 +356,11 @@ TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
     // The writer may delete it: the page reloads from the first page.
     ASSERT_NE(mine->isDel, 0);
     page->deleteReply(mine);
+    auto hud = kit::ProgressHUD::HUDForView(page->view());
+    ASSERT_TRUE(hud);
     ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() == 2 && !page->isRequestFirstPage(); }));
     settle();
+    EXPECT_FALSE(hud->superview()); // a toast may show over the page since
     EXPECT_EQ(page->replyList().size(), 200u);
 }
 

@@ -135,6 +135,46 @@ TEST_F(TrendSwipeTest, SwipesRotateThePagesAskForMoreAndRecordLaterSwipes)
     EXPECT_EQ(swipes, expected);
 }
 
+// Swipes that move no pages: a short list only changes the settled position; a move between the
+// window's edge positions moves the row but records nothing and leaves the first-use flags alone.
+TEST_F(TrendSwipeTest, ShortListsAndEdgeSwipesRecordNothing)
+{
+    sandbox();
+    double w = kit::Screen::mainScreen().bounds().size.width;
+    struct Case {
+        int count;
+        int64_t row;
+        int direction;
+        int64_t rowAfter;
+        std::vector<int64_t> scrolledTo;
+        double offsetAfter; // in page widths
+    };
+    for (const Case& c : {Case{2, 0, +1, 0, {}, 1}, Case{3, 0, +1, 0, {}, 1}, Case{3, 2, -1, 2, {}, 1},
+                          Case{3, 1, +1, 1, {}, 2}, Case{10, 0, +1, 1, {1}, 1}, Case{10, 9, -1, 8, {8}, 1}}) {
+        XQAnalyticsManager::resetForTesting();
+        opener_ = std::make_shared<Opener>();
+        auto container = open(listOf(c.count), c.row);
+        settle();
+        auto before = shown(*container);
+        int asked = opener_->nextPages; // a short list or a last row asks when it opens
+        swipe(*container, c.direction);
+        settle();
+        std::string label = std::to_string(c.count) + "/" + std::to_string(c.row) + "/" + std::to_string(c.direction);
+        EXPECT_EQ(container->row(), c.rowAfter) << label;
+        EXPECT_EQ(shown(*container), before) << label;
+        EXPECT_EQ(opener_->nextPages, asked) << label;
+        EXPECT_EQ(opener_->scrolledTo, c.scrolledTo) << label;
+        EXPECT_DOUBLE_EQ(container->mainScrollView()->contentOffset().x, c.offsetAfter * w) << label;
+        // Still unused: the first call marks the flag and answers NO.
+        EXPECT_FALSE(XQAnalyticsManager::sharedInstance().firstUsingSweepRight()) << label;
+        EXPECT_FALSE(XQAnalyticsManager::sharedInstance().firstUsingSweepLeft()) << label;
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    for (const auto& e : events())
+        EXPECT_EQ(e.attributes.find("see"), std::string::npos) << e.attributes;
+}
+
 TEST_F(TrendSwipeTest, AGrowingListRecentresAndAShrinkingOnePops)
 {
     sandbox();
