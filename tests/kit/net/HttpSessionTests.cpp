@@ -333,6 +333,12 @@ TEST_F(HttpSessionTest, RefusedConnectionIsAnError)
     EXPECT_EQ(outcome.error->code, kURLErrorCannotConnectToHost);
 }
 
+// The main loop lets go of a completion's closure once it has run: the count follows then.
+bool countReaches(std::string_view urlPart, size_t count)
+{
+    return kit::RunLoop::main().runUntil([&] { return HttpSession::unfinishedTaskCount(urlPart) == count; }, 10);
+}
+
 // A request counts as unfinished from its start until its completion has run on the main loop,
 // whether it was answered, refused or cancelled; requests to other addresses are not counted.
 TEST_F(HttpSessionTest, UnfinishedCountLastsUntilTheCompletionRan)
@@ -345,12 +351,12 @@ TEST_F(HttpSessionTest, UnfinishedCountLastsUntilTheCompletionRan)
     EXPECT_EQ(HttpSession::unfinishedTaskCount("/client/init"), 2u);
     EXPECT_EQ(HttpSession::unfinishedTaskCount(kEchoPath), 1u);
     ASSERT_TRUE(waitFor(quick.done));
-    EXPECT_EQ(HttpSession::unfinishedTaskCount(kEchoPath), 0u);
+    EXPECT_TRUE(countReaches(kEchoPath, 0));
     task->cancel();
     ASSERT_TRUE(waitFor(cancelled.done));
-    EXPECT_EQ(HttpSession::unfinishedTaskCount("/client/init"), 1u);
+    EXPECT_TRUE(countReaches("/client/init", 1));
     ASSERT_TRUE(waitFor(slow.done));
-    EXPECT_EQ(HttpSession::unfinishedTaskCount("/client/init"), 0u);
+    EXPECT_TRUE(countReaches("/client/init", 0));
 }
 
 TEST_F(HttpSessionTest, CancelEndsTheRequestWithCancelled)
