@@ -15,6 +15,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/Json.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -514,6 +515,7 @@ void XQTrendsAttendTopicCell::trendsImageTaped(size_t index)
     recordTopicTap("enterPhoto");
     if (!cateModel_)
         return;
+    // The browser is a controller-layer screen: reached through the router, as the reply cell does.
     kit::Json urls = kit::Json::array();
     kit::Json images = kit::Json::array();
     for (const auto& image : cateModel_->posts.images) {
@@ -523,7 +525,6 @@ void XQTrendsAttendTopicCell::trendsImageTaped(size_t index)
     kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
                             {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
                             {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
-    // The browser opens nothing without pictures (the router then answers none).
     auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
     auto nav = rootNavController();
     auto visible = nav ? nav->visibleViewController() : nullptr;

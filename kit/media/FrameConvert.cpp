@@ -124,10 +124,18 @@ ImagePtr FrameScaler::toImage(const AVFrame* frame, int rotation, int64_t maxPix
                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!context_)
         return nullptr;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-    int dstStride[4] = {w * 4, 0, 0, 0};
+    // The scaler writes whole vectors: a row of a width that is not a multiple of its vector
+    // (360 pixels) ran past a plain w * 4 buffer and broke the heap. It writes into aligned,
+    // padded rows of its own, copied out row by row.
+    const int stride = (w * 4 + 63) / 64 * 64;
+    std::vector<uint8_t> scaled(static_cast<size_t>(stride) * h + 64);
+    uint8_t* dst[4] = {scaled.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
     sws_scale(context_, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * w], scaled.data() + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(w) * 4);
     // BGRA bytes are ARGB32 words on a little-endian host; video pictures are opaque.
     for (auto& p : pixels)
         p |= 0xff000000u;

@@ -320,7 +320,8 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     EXPECT_EQ(row->posts.fav, 4);
     EXPECT_EQ(host->calls.size(), 2u);
 
-    // The second thumbnail opens the browser on page 1 over all five pictures.
+    // The second thumbnail opens the browser on page 1 over all five pictures, through the router
+    // as the program registers it.
     ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
     });
@@ -335,6 +336,8 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     EXPECT_TRUE(browser->displayCounterLabel);
     EXPECT_FALSE(browser->displayArrowButton);
     EXPECT_FALSE(browser->displayDoneButton);
+    EXPECT_EQ(browser->sizeFixed(), 1);
+    EXPECT_EQ(browser->counterLabel()->text(), "2 / 5");
     browser->dismissViewController(false);
     settle();
     ScreenRouter::shared().resetForTesting();

@@ -11,6 +11,7 @@
 #include "kit/media/MediaAsset.h"
 #include "kit/media/PlaybackEngine.h"
 #include "kit/media/Player.h"
+#include "kit/media/SampleVideo.h"
 #include "kit/media/PlayerLayer.h"
 #include "kit/testing/VirtualClock.h"
 
@@ -279,6 +280,26 @@ TEST_F(PlayerTest, AssetDescribesAndPicturesTheMovie)
     auto at5 = joined->copyImageAtTime(5.5);
     ASSERT_TRUE(at5);
     EXPECT_EQ(secondShown(*at5), 1);
+}
+
+// A movie's picture converted at widths the scaler's vectors do not divide, again and again: it
+// once wrote past a plain buffer there, which broke the heap of a later free (an optimised build
+// aborted; the scaler's own vector code is not instrumented by the sanitizers).
+TEST_F(PlayerTest, PicturesOfWidthsTheScalerVectorsDoNotDivide)
+{
+    std::string folder = files::temporaryFolder();
+    for (int width : {18, 200, 360, 362}) {
+        SCOPED_TRACE(width);
+        std::string path = files::join(folder, "width-" + std::to_string(width) + ".mp4");
+        ASSERT_TRUE(kit::media::writeSampleVideo(path, width, 40, 1, 1));
+        for (int round = 0; round < 3; ++round) {
+            auto picture = MediaAsset::assetWithURL(path)->copyImageAtTime(0);
+            ASSERT_TRUE(picture);
+            ASSERT_EQ(picture->pixelWidth(), width);
+            ASSERT_EQ(picture->pixelHeight(), 40);
+        }
+        files::remove(path);
+    }
 }
 
 } // namespace
