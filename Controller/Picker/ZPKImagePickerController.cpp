@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Editor/XQPhotoEditorViewController.h"
+#include "Controller/Editor/XQPhotoTagEditViewController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Picker/ZPKAssetTablePicker.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Json.h"
@@ -305,7 +309,45 @@ void ZPKImagePickerController::selectedAssets(const std::vector<std::shared_ptr<
         dismissViewController(true);
         return;
     }
+    if (routeToEditor(assets))
+        return;
     popToRootViewControllerAnimated(false);
+}
+
+bool ZPKImagePickerController::routeToEditor(const std::vector<std::shared_ptr<ZPKAsset>>& assets)
+{
+    std::vector<kit::AssetPtr> picked;
+    for (const auto& asset : assets)
+        if (asset && asset->asset())
+            picked.push_back(asset->asset());
+    if (picked.empty())
+        return false;
+    // The editor's own picker: the pictures join the editor that opened it.
+    if (auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(photoEditController.lock())) {
+        auto keep = shared_from_this();
+        editor->addAssetsArray(picked);
+        dismissViewController(true);
+        return true;
+    }
+    if (isIdentify) {
+        auto form = std::dynamic_pointer_cast<XQIdentifyViewController>(identifyViewController.lock());
+        if (!form)
+            return false;
+        auto editor = XQIdentifyPhotoEditViewController::initWithALAssetArray({picked.front()});
+        editor->identifyController = form;
+        pushViewController(editor, true);
+        return true;
+    }
+    // A reply's picker: the pictures are tagged first, then go to the composer.
+    if (std::dynamic_pointer_cast<XQTagImagesReceiver>(postReplyController.lock())) {
+        pushViewController(XQPhotoTagEditViewController::initWithALAssetArray(picked), true);
+        return true;
+    }
+    if (isTrends) {
+        pushViewController(XQPhotoEditorViewController::initWithALAssetArray(picked), true);
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<XQTagImageModel>> ZPKImagePickerController::tagImagesForInfos(

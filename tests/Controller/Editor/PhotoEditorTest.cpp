@@ -1,0 +1,721 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/Controller/Account/AccountFixture.h"
+
+#include "Controller/Editor/XQCamera360.h"
+#include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Editor/XQPhotoEditorBottomController.h"
+#include "Controller/Editor/XQPhotoEditorContentController.h"
+#include "Controller/Editor/XQPhotoEditorTopController.h"
+#include "Controller/Editor/XQPhotoEditorViewController.h"
+#include "Controller/Editor/XQPhotoTagEditViewController.h"
+#include "Controller/Editor/XQSearchTagViewController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
+#include "View/Editor/XQAlbumImageView.h"
+#include "View/Editor/XQHollowView.h"
+#include "View/Editor/XQWobbleImageView.h"
+#include "core/KQUtilToast.h"
+#include "kit/base/Dispatch.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/testing/Finder.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
+
+namespace {
+
+const std::vector<std::pair<kit::Screen::Preset, double>> kEditorPhones = {
+    {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
+
+// A picture of w x h pixels in one colour with a darker top-left quarter.
+kit::ImagePtr editorPicture(double w, double h, kit::Color colour)
+{
+    kit::ImageContext context({w, h}, true, 1);
+    context.canvas().fillRect({0, 0, w, h}, colour);
+    context.canvas().fillRect({0, 0, w / 2, h / 2}, kit::Color::fromRGB255(30, 30, 40));
+    return context.takeImage();
+}
+
+std::vector<XQAsset> editorAssets(size_t count)
+{
+    const kit::Color colours[] = {kit::Color::fromRGB255(220, 80, 60), kit::Color::fromRGB255(60, 160, 220),
+                                  kit::Color::fromRGB255(90, 200, 120), kit::Color::fromRGB255(230, 200, 60),
+                                  kit::Color::fromRGB255(160, 90, 210), kit::Color::fromRGB255(240, 140, 40)};
+    std::vector<XQAsset> assets;
+    for (size_t i = 0; i < count; ++i) {
+        XQAsset asset;
+        asset.fullScreenImage = editorPicture(900 + 60 * double(i), 700, colours[i % 6]);
+        asset.thumbnail = editorPicture(150, 150, colours[i % 6]);
+        assets.push_back(asset);
+    }
+    return assets;
+}
+
+// A publish screen or reply composer waiting for the pictures.
+class WaitingComposer final : public kit::ViewController, public XQTagImagesReceiver {
+public:
+    void addTagImages(const std::vector<std::shared_ptr<XQTagImageModel>>& models) override { received.push_back(models); }
+    std::vector<std::vector<std::shared_ptr<XQTagImageModel>>> received;
+
+protected:
+    friend class kit::Creation;
+    WaitingComposer() = default;
+};
+
+class VerdictForm final : public XQIdentifyViewController {
+protected:
+    friend class kit::Creation;
+    VerdictForm() = default;
+};
+
+class PhotoEditorTest : public account_test::AccountTest {
+protected:
+    const char* homeTag() const override { return "photoeditor"; }
+    void TearDown() override
+    {
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
+        AccountTest::TearDown();
+    }
+    void releaseScreens() override
+    {
+        picker_.reset();
+        AccountTest::releaseScreens();
+    }
+
+    // The editor pushed on a picker presented over the host, as the album grid does.
+    template <class Editor> std::shared_ptr<Editor> open(std::shared_ptr<Editor> editor, int64_t maximum = 6)
+    {
+        picker_ = ZPKImagePickerController::initPickerWithTakePhoto(nullptr);
+        picker_->maximumImagesCount = maximum;
+        nav_->presentViewController(picker_, false);
+        settle();
+        picker_->pushViewController(editor, false);
+        settle();
+        return editor;
+    }
+
+    std::shared_ptr<XQPhotoEditorViewController> openPlain(size_t pictures, int64_t maximum = 6)
+    {
+        return open(XQPhotoEditorViewController::initWithAssets(editorAssets(pictures)), maximum);
+    }
+
+    // The pictures' identities in list order, as indexes into `original`.
+    static std::vector<int> order(XQPhotoEditorViewController& editor, const std::vector<kit::ImagePtr>& original)
+    {
+        std::vector<int> out;
+        for (const auto& asset : editor.imageArray())
+            for (size_t i = 0; i < original.size(); ++i)
+                if (asset.fullScreenImage == original[i])
+                    out.push_back(int(i));
+        return out;
+    }
+
+    // The five lists have one entry per picture, in the same order, with view tags 1..n.
+    static void expectInStep(XQPhotoEditorViewController& editor)
+    {
+        size_t n = editor.imageArray().size();
+        auto& thumbs = editor.topContainerController()->topImageArray();
+        auto& zooms = editor.contentController()->zoomImageArray();
+        ASSERT_EQ(editor.tagImageArray().size(), n);
+        ASSERT_EQ(thumbs.size(), n);
+        ASSERT_EQ(zooms.size(), n);
+        ASSERT_EQ(editor.bottomController()->effectSelectedArray.size(), n);
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(thumbs[i]->tag(), int64_t(i) + 1);
+            EXPECT_EQ(zooms[i]->tag(), int64_t(i) + 1);
+            EXPECT_EQ(zooms[i]->image(), editor.imageArray()[i].fullScreenImage);
+            EXPECT_EQ(editor.tagImageArray()[i]->image, editor.imageArray()[i].fullScreenImage);
+        }
+    }
+
+    std::shared_ptr<ZPKImagePickerController> picker_;
+};
+
+TEST_F(PhotoEditorTest, BuildsItsThreePartsOnTheCurrentPicture)
+{
+    auto editor = openPlain(3);
+    auto top = editor->topContainerController();
+    auto bottom = editor->bottomController();
+    expectInStep(*editor);
+    EXPECT_EQ(editor->currentIndex(), 0);
+    // Thumbnails in their slots, the add button in the next one, the red frame on picture 0.
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(top->topImageArray()[i]->frame().origin.x, top->slotX(int64_t(i)));
+    EXPECT_FALSE(top->addImageButton()->isHidden());
+    EXPECT_DOUBLE_EQ(top->addImageButton()->frame().origin.x, top->slotX(3));
+    EXPECT_DOUBLE_EQ(top->frameView()->frame().origin.x, top->slotX(0));
+    EXPECT_EQ(top->addImageButton()->tag(), XQPhotoEditorTopController::kAddButtonTag);
+    // The sticker tool is open; the effect row is built for picture 0 with the frame on "原图".
+    EXPECT_TRUE(bottom->stickersButton()->isSelected());
+    EXPECT_FALSE(bottom->filterButton()->isSelected());
+    ASSERT_TRUE(bottom->effectButtonAt(8));
+    EXPECT_DOUBLE_EQ(bottom->effectFrameView()->frame().origin.x, bottom->effectButtonAt(0)->frame().origin.x);
+    EXPECT_TRUE(kit::testing::findViewByText(editor->view(), "完成"));
+    // Only picture 0 is in the content area.
+    auto content = editor->contentController()->contentView();
+    EXPECT_EQ(editor->contentController()->zoomImageArray()[0]->superview(), content);
+    EXPECT_EQ(editor->contentController()->zoomImageArray()[1]->superview(), nullptr);
+}
+
+TEST_F(PhotoEditorTest, SwapsAndDeletesKeepTheListsInStep)
+{
+    // Each case starts from pictures 0, 1, 2 with picture `current` shown; a step swaps the
+    // thumbnail with tag `tag` towards a side, or deletes the thumbnail with that tag.
+    struct Step {
+        enum Kind { left, right, remove } kind;
+        int64_t tag;
+    };
+    struct Case {
+        const char* name;
+        int64_t current;
+        std::vector<Step> steps;
+        std::vector<int> order;
+        int64_t currentAfter;
+    };
+    const std::vector<Case> cases = {
+        {"current moves right with its picture", 0, {{Step::right, 1}}, {1, 0, 2}, 1},
+        {"neighbour dragged onto the current", 1, {{Step::left, 3}}, {0, 2, 1}, 2},
+        {"first slot cannot go further left", 0, {{Step::left, 1}}, {0, 1, 2}, 0},
+        {"last slot cannot go further right", 2, {{Step::right, 3}}, {0, 1, 2}, 2},
+        {"swap elsewhere keeps the selection", 0, {{Step::right, 2}}, {0, 2, 1}, 0},
+        {"delete before the current", 2, {{Step::remove, 1}}, {1, 2}, 1},
+        {"delete the current last", 2, {{Step::remove, 3}}, {0, 1}, 1},
+        {"delete after the current", 0, {{Step::remove, 3}}, {0, 1}, 0},
+        {"swap then delete", 0, {{Step::right, 1}, {Step::remove, 1}}, {0, 2}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = openPlain(3);
+        std::vector<kit::ImagePtr> original;
+        for (const auto& asset : editor->imageArray())
+            original.push_back(asset.fullScreenImage);
+        auto top = editor->topContainerController();
+        top->imageViewTaped(*top->topImageArray()[size_t(c.current)]);
+        // Each picture keeps its effect when it moves.
+        auto& effects = editor->bottomController()->effectSelectedArray;
+        for (size_t i = 0; i < effects.size(); ++i)
+            effects[i] = int(i) + 3;
+        top->startAllWobble();
+        settle();
+        for (const auto& step : c.steps) {
+            std::shared_ptr<XQWobbleImageView> thumb;
+            for (const auto& t : top->topImageArray())
+                if (t->tag() == step.tag)
+                    thumb = t;
+            ASSERT_TRUE(thumb);
+            if (step.kind == Step::remove) {
+                top->deleteWobbleTaped(*thumb);
+            } else {
+                thumb->dragState = 1;
+                top->moveAround(step.kind == Step::left, *thumb);
+            }
+            settle();
+            EXPECT_EQ(thumb->dragState, 0u);
+        }
+        top->topEditMaskViewTaped();
+        settle();
+        EXPECT_EQ(order(*editor, original), c.order);
+        EXPECT_EQ(editor->currentIndex(), c.currentAfter);
+        expectInStep(*editor);
+        for (size_t i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(effects[i], c.order[i] + 3);
+        // Thumbnails back in their slots, the red frame on the current picture after reorder mode.
+        for (size_t i = 0; i < top->topImageArray().size(); ++i)
+            EXPECT_DOUBLE_EQ(top->topImageArray()[i]->frame().origin.x, top->slotX(int64_t(i)));
+        EXPECT_DOUBLE_EQ(top->frameView()->frame().origin.x, top->slotX(editor->currentIndex()));
+        EXPECT_FALSE(top->frameView()->isHidden());
+        EXPECT_EQ(top->editState, 0u);
+        EXPECT_EQ(editor->contentController()->zoomImageArray()[size_t(editor->currentIndex())]->superview(),
+                  editor->contentController()->contentView());
+        picker_->dismissViewController(false);
+        settle();
+    }
+}
+
+TEST_F(PhotoEditorTest, RefusalsOfTheTopBar)
+{
+    struct Case {
+        const char* name;
+        size_t pictures;
+        int64_t maximum; // the picker's; 0: none of its own
+        bool deleteOne;  // else: the add button
+        std::string alert;
+    };
+    const std::vector<Case> cases = {
+        {"the last picture stays", 1, 6, true, "仅剩一张图了"},
+        {"the picker's maximum is reached", 4, 4, false, "选择的图片已达上限"},
+        {"a picker without a maximum counts as six", 6, 0, false, "选择的图片已达上限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = openPlain(c.pictures, c.maximum);
+        auto top = editor->topContainerController();
+        if (c.deleteOne) {
+            top->startAllWobble();
+            settle();
+            top->deleteWobbleTaped(*top->topImageArray()[0]);
+        } else {
+            top->addImageButtonTaped();
+        }
+        settle();
+        ASSERT_TRUE(top->alert());
+        EXPECT_EQ(top->alert()->message().value_or(""), c.alert);
+        EXPECT_EQ(editor->imageArray().size(), c.pictures);
+        EXPECT_FALSE(editor->presentedViewController());
+        top->alert()->tapButtonAtIndex(0);
+        settle();
+        picker_->dismissViewController(false);
+        settle();
+    }
+    // Below the maximum the add button asks a new picker for the remainder, and the pictures it
+    // hands back join the editor with no effect.
+    auto editor = openPlain(4, 6);
+    auto top = editor->topContainerController();
+    top->addImageButtonTaped();
+    settle();
+    auto more = std::dynamic_pointer_cast<ZPKImagePickerController>(picker_->presentedViewController());
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->maximumImagesCount, 2);
+    EXPECT_EQ(more->photoEditController.lock(), editor);
+    editor->addAssets(editorAssets(3));
+    expectInStep(*editor);
+    EXPECT_EQ(editor->imageArray().size(), 6u);
+    EXPECT_TRUE(top->addImageButton()->isHidden());
+    EXPECT_EQ(editor->bottomController()->effectSelectedArray.back(), -1);
+}
+
+TEST_F(PhotoEditorTest, TagsArePlacedFlippedAndDeletedOnTheirPicture)
+{
+    sandbox();
+    auto editor = openPlain(2);
+    auto bottom = editor->bottomController();
+    bottom->tagItemTaped();
+    settle();
+    EXPECT_TRUE(editor->isTagActive());
+    for (const auto& zoom : editor->contentController()->zoomImageArray())
+        EXPECT_TRUE(zoom->tapGestureActive());
+    EXPECT_TRUE(kit::testing::findViewByText(editor->view(), "点击照片添加标签"));
+
+    // A tap on the picture opens the search; the chosen name lands with its label at the point.
+    auto zoom = editor->currentZoomImageView();
+    zoom->taped({60, 80});
+    settle();
+    auto search = std::dynamic_pointer_cast<XQSearchTagViewController>(editor->presentedViewController());
+    ASSERT_TRUE(search);
+    bottom->addTag("AJ 1");
+    search->cancelButtonTaped();
+    settle();
+    auto record = editor->currentTagImageModel();
+    ASSERT_EQ(record->tagModelArray.size(), 1u);
+    const ATTagModel& tag = record->tagModelArray[0];
+    auto labels = kit::testing::findViewsOfClass<XQTagLabel>(zoom);
+    ASSERT_EQ(labels.size(), 1u);
+    auto label = labels[0];
+    EXPECT_DOUBLE_EQ(label->frame().origin.x, 60);
+    EXPECT_DOUBLE_EQ(label->frame().origin.y, 80);
+    double side = zoom->bounds().size.width;
+    EXPECT_NEAR(tag.x, (60 - 10) / side, 1e-6);
+    EXPECT_NEAR(tag.y, (80 + 10) / side, 1e-6);
+    EXPECT_EQ(tag.tagName, "AJ 1");
+    EXPECT_EQ(tag.tagId, 0);
+
+    // A flip changes the side and keeps the stored point; twice returns it.
+    double x = tag.x;
+    editor->tagLabelTaped(*label);
+    EXPECT_EQ(record->tagModelArray[0].direction, 1);
+    EXPECT_EQ(label->currentRotate(), 1u);
+    EXPECT_DOUBLE_EQ(record->tagModelArray[0].x, x);
+    editor->tagLabelTaped(*label);
+    EXPECT_EQ(record->tagModelArray[0].direction, 0);
+
+    // Six tags at most on one picture; another picture still takes tags.
+    for (int i = 0; i < 5; ++i)
+        bottom->addTag("tag" + std::to_string(i));
+    ASSERT_EQ(record->tagModelArray.size(), 6u);
+    KQUtil::clearRecentToasts();
+    bottom->addTagButtonTaped();
+    settle();
+    EXPECT_FALSE(editor->presentedViewController());
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(KQUtil::recentToasts().back(), "标签数量不能超过6个");
+
+    auto top = editor->topContainerController();
+    top->imageViewTaped(*top->topImageArray()[1]);
+    settle();
+    bottom->addTag("other");
+    EXPECT_EQ(editor->tagImageArray()[1]->tagModelArray.size(), 1u);
+    EXPECT_EQ(editor->tagImageArray()[1]->tagModelArray[0].tagId, 7);
+
+    // Deleting asks first; "取消" keeps the tag, "确定" removes tag and label.
+    top->imageViewTaped(*top->topImageArray()[0]);
+    settle();
+    editor->deleteTag(*label);
+    ASSERT_TRUE(editor->pendingAlert());
+    EXPECT_EQ(editor->pendingAlert()->message().value_or(""), "删除此标签？");
+    editor->pendingAlert()->tapButtonAtIndex(0);
+    settle();
+    EXPECT_EQ(record->tagModelArray.size(), 6u);
+    editor->deleteTag(*label);
+    editor->pendingAlert()->tapButtonAtIndex(1);
+    settle();
+    EXPECT_EQ(record->tagModelArray.size(), 5u);
+    EXPECT_EQ(label->superview(), nullptr);
+}
+
+TEST_F(PhotoEditorTest, EffectsFollowEachPicture)
+{
+    auto editor = openPlain(2);
+    auto bottom = editor->bottomController();
+    auto top = editor->topContainerController();
+    bottom->filterItemTaped();
+    settle();
+    EXPECT_TRUE(bottom->filterButton()->isSelected());
+    const kit::ImagePtr picked = editor->imageArray()[1].fullScreenImage;
+    double w = bottom->filterImageWidth;
+
+    top->imageViewTaped(*top->topImageArray()[1]);
+    settle();
+    bottom->processEffectChange(3);
+    settle();
+    auto zoom = editor->currentZoomImageView();
+    EXPECT_NE(editor->tagImageArray()[1]->image, picked);
+    EXPECT_EQ(zoom->imageView()->image(), editor->tagImageArray()[1]->image);
+    EXPECT_EQ(editor->tagImageArray()[1]->image->size(), picked->size());
+    EXPECT_EQ(bottom->effectSelectedArray[1], 3);
+
+    struct Case {
+        int64_t picture;
+        int expected; // effect index: -1 "原图"
+    };
+    for (const Case& c : std::vector<Case>{{0, -1}, {1, 3}, {0, -1}}) {
+        SCOPED_TRACE(c.picture);
+        top->imageViewTaped(*top->topImageArray()[size_t(c.picture)]);
+        settle();
+        EXPECT_DOUBLE_EQ(bottom->effectFrameView()->frame().origin.x, (c.expected + 1) * (w + 10) + 10);
+    }
+    // "原图" restores the picture as picked.
+    top->imageViewTaped(*top->topImageArray()[1]);
+    settle();
+    bottom->processEffectChange(-1);
+    EXPECT_EQ(editor->tagImageArray()[1]->image, picked);
+    EXPECT_EQ(bottom->effectSelectedArray[1], -1);
+}
+
+TEST(PhotoEffectsTest, NamesSettingsAndUnchangedInputOnFailure)
+{
+    XQCamera360& effects = XQCamera360::sharedInstance();
+    const std::vector<std::string> names = {"HDR", "丽人", "美肤", "清新", "甜美", "温暖", "回忆", "枫叶"};
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(effects.effectName(i), names[i]);
+    EXPECT_EQ(effects.effectSetting(0), "Effect=C360_HDR_Soft|EffectOpacity=100");
+    EXPECT_EQ(effects.effectSetting(7), "Effect=C360_LOMO_Leaf|EffectOpacity=100");
+    auto picture = editorPicture(120, 80, kit::Color::fromRGB255(200, 120, 60));
+    // Each effect starts from the picture given: 3 then 5 equals 5 alone.
+    auto five = effects.processWithEffect(5, picture);
+    effects.processWithEffect(3, picture);
+    auto again = effects.processWithEffect(5, picture);
+    ASSERT_TRUE(five && again);
+    EXPECT_EQ(five->pixelWidth(), again->pixelWidth());
+    EXPECT_EQ(five->pixelColor(10, 10), again->pixelColor(10, 10));
+    EXPECT_EQ(five->pixelColor(70, 60), again->pixelColor(70, 60));
+    EXPECT_NE(five->pixelColor(70, 60), picture->pixelColor(70, 60));
+    EXPECT_EQ(effects.processWithEffect(8, picture), picture);
+    EXPECT_EQ(effects.processWithEffect(0, nullptr), nullptr);
+    const std::vector<std::string> analytics = {"origin", "HDR", "beauty", "skin", "fresh",
+                                                "sweat", "warm", "memory", "leaf"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(XQPhotoEditorBottomController::effectAnalyticsValue(i), analytics[size_t(i)]);
+}
+
+TEST(EditorBakeTest, CropSizeTagsAndStickers)
+{
+    using Input = XQPhotoEditorContentController::BakeInput;
+    auto tagAt = [](int32_t id, double x, double y) {
+        ATTagModel tag;
+        tag.tagId = id;
+        tag.x = x;
+        tag.y = y;
+        return tag;
+    };
+    struct Case {
+        const char* name;
+        kit::Size picture;
+        XQTagImageModel::Area area;
+        double scale;
+        std::vector<int32_t> outside;
+        kit::Size pixels;
+        std::vector<std::pair<double, double>> tags; // expected x, y of the kept tags 1, 2
+    };
+    // Tag 1 at (0.25, 0.5), tag 2 at (0.5, 0.125).
+    const std::vector<Case> cases = {
+        {"large landscape is limited to 1500 px", {2000, 1000}, {0, 0, 2000, 1000}, 2, {}, {1500, 750},
+         {{0.25, (0.5 - 0.25) / 0.5}, {0.5, (0.125 - 0.25) / 0.5}}},
+        {"small square grows to 300 points", {400, 400}, {0, 0, 400, 400}, 2, {}, {600, 600},
+         {{0.25, 0.5}, {0.5, 0.125}}},
+        {"upright: x moves, y stays", {600, 1200}, {0, 0, 600, 1200}, 2, {}, {600, 1200},
+         {{(0.25 - 0.25) / 0.5, 0.5}, {(0.5 - 0.25) / 0.5, 0.125}}},
+        {"outside tags are dropped", {800, 800}, {100, 100, 640, 640}, 2, {2, 2}, {640, 640}, {{0.25, 0.5}}},
+        {"square at 3x keeps its pixels", {900, 900}, {0, 0, 900, 900}, 3, {}, {900, 900},
+         {{0.25, 0.5}, {0.5, 0.125}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        input.image = editorPicture(c.picture.width, c.picture.height, kit::Color::fromRGB255(40, 180, 90));
+        input.selectedArea = c.area;
+        input.tags = {tagAt(1, 0.25, 0.5), tagAt(2, 0.5, 0.125)};
+        input.viewSize = {355, 355};
+        auto out = XQPhotoEditorContentController::bake(input, c.outside, c.scale);
+        ASSERT_TRUE(out.image);
+        EXPECT_EQ(out.image->pixelWidth(), int(c.pixels.width));
+        EXPECT_EQ(out.image->pixelHeight(), int(c.pixels.height));
+        ASSERT_EQ(out.tags.size(), c.tags.size());
+        for (size_t i = 0; i < c.tags.size(); ++i) {
+            EXPECT_NEAR(out.tags[i].x, c.tags[i].first, 1e-9);
+            EXPECT_NEAR(out.tags[i].y, c.tags[i].second, 1e-9);
+        }
+    }
+
+    // Stickers: a red square at the window's top-left quarter of an upright picture lands on the
+    // part over the picture only, scaled with it.
+    Input input;
+    input.image = editorPicture(500, 1000, kit::Color::fromRGB255(40, 180, 90));
+    input.selectedArea = {0, 0, 500, 1000};
+    input.viewSize = {200, 200};
+    kit::ImageContext layer({200, 200}, false, 2);
+    // The picture shows between x 50 and 150 (r = 0.5, o = 0.25); the sticker covers x 50-100, y 0-100.
+    layer.canvas().fillRect({50, 0, 50, 100}, kit::Color::fromRGB255(255, 0, 0));
+    input.stickerLayer = layer.takeImage();
+    auto out = XQPhotoEditorContentController::bake(input, {}, 2);
+    ASSERT_TRUE(out.image);
+    ASSERT_EQ(out.image->pixelWidth(), 500);
+    auto red = [](const kit::Color& c) { return c.red > 0.8 && c.green < 0.25; };
+    EXPECT_TRUE(red(out.image->pixelColor(100, 200)));  // top-left quarter of the baked picture
+    EXPECT_FALSE(red(out.image->pixelColor(400, 200))); // top-right
+    EXPECT_FALSE(red(out.image->pixelColor(100, 800))); // bottom-left
+}
+
+TEST_F(PhotoEditorTest, FinishWarnsBakesAndHandsTheRecordsToTheWaitingScreen)
+{
+    sandbox();
+    auto composer = kit::create<WaitingComposer>();
+    auto editor = openPlain(2);
+    picker_->publishController = composer;
+    auto bottom = editor->bottomController();
+    bottom->tagItemTaped();
+    settle();
+    // One tag inside, one dragged past the picture's left edge.
+    bottom->addTag("inside");
+    bottom->addTag("outside");
+    settle();
+    auto zoom = editor->currentZoomImageView();
+    auto labels = kit::testing::findViewsOfClass<XQTagLabel>(zoom);
+    ASSERT_EQ(labels.size(), 2u);
+    kit::Rect f = labels[1]->frame();
+    labels[1]->setFrame({5, f.origin.y, f.size.width, f.size.height});
+    editor->updateTagLocation(*labels[1]);
+    // A sticker on picture 0.
+    bottom->stickersButtonTaped();
+    settle();
+    editor->photoEditorStickerControllerAddSticker(editorPicture(80, 80, kit::Color::fromRGB255(250, 0, 0)));
+    ASSERT_EQ(editor->addedStickerArray().size(), 1u);
+    EXPECT_TRUE(editor->currentStickerView()->isStickerFirstResponder());
+
+    editor->nextButtonTaped();
+    settle();
+    ASSERT_TRUE(editor->pendingAlert());
+    EXPECT_EQ(editor->pendingAlert()->message().value_or(""), "超出照片的贴纸和标签会被裁掉喔~");
+    EXPECT_EQ(editor->pendingAlert()->buttonTitleAtIndex(0), "重新编辑");
+    editor->pendingAlert()->tapButtonAtIndex(0);
+    settle();
+    EXPECT_TRUE(composer->received.empty());
+    EXPECT_EQ(editor->tagImageArray()[0]->tagModelArray.size(), 2u);
+
+    editor->nextButtonTaped();
+    editor->pendingAlert()->tapButtonAtIndex(1);
+    EXPECT_TRUE(editor->isBaking());
+    EXPECT_FALSE(editor->currentStickerView()->isStickerFirstResponder());
+    kit::dispatch::drainBackground();
+    settle();
+    ASSERT_EQ(composer->received.size(), 1u);
+    const auto& records = composer->received[0];
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records[0]->tagModelArray.size(), 1u);
+    EXPECT_EQ(records[0]->tagModelArray[0].tagName, "inside");
+    EXPECT_TRUE(records[0]->image);
+    EXPECT_NE(records[0]->image, editor->imageArray()[0].fullScreenImage);
+    EXPECT_FALSE(nav_->presentedViewController());
+}
+
+TEST_F(PhotoEditorTest, IdentifyVariantMarksOnePhotoForTheForm)
+{
+    auto form = kit::create<VerdictForm>();
+    auto first = XQIdentifyPhotoEditViewController::initWithAssets(editorAssets(1));
+    first->identifyController = form;
+    open(first);
+    auto top = first->topContainerController();
+    auto bottom = first->bottomController();
+    EXPECT_TRUE(top->topImageArray()[0]->superview() == nullptr);
+    EXPECT_EQ(top->addImageButton()->superview(), nullptr);
+    EXPECT_TRUE(top->frameView()->isHidden());
+    EXPECT_TRUE(bottom->bottomBarView()->isHidden());
+    EXPECT_TRUE(bottom->tagButton()->isSelected());
+    EXPECT_TRUE(first->isTagActive());
+    EXPECT_TRUE(first->contentController()->normalScale);
+    EXPECT_TRUE(kit::testing::findViewByText(first->view(), "点击照片标注问题"));
+    EXPECT_FALSE(first->stickerGuideWindow());
+
+    bottom->addTag("鞋标");
+    bottom->tmpTagPos = {200, 40};
+    bottom->addTag("走线");
+    first->tagLabelTaped(*kit::testing::findViewsOfClass<XQTagLabel>(first->currentZoomImageView())[1]);
+    first->nextButtonTaped();
+    settle();
+    ASSERT_EQ(form->images().size(), 1u);
+    auto record = form->images()[0];
+    ASSERT_EQ(record->tagModelArray.size(), 2u);
+    EXPECT_EQ(record->image, first->imageArray()[0].fullScreenImage);
+
+    // Reopened with its tags: labels on their sides again, new ids after the largest.
+    auto second = XQIdentifyPhotoEditViewController::initWithTagImageModelArray({record});
+    second->identifyController = form;
+    open(second);
+    EXPECT_EQ(second->tagIdGen(), 2);
+    auto labels = kit::testing::findViewsOfClass<XQTagLabel>(second->currentZoomImageView());
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[1]->currentRotate(), 1u);
+    // Reopened labels answer to the editor: a flip changes the stored tag.
+    labels[1]->tagTaped();
+    EXPECT_EQ(second->tagImageArray()[0]->findWithTagId(labels[1]->tagId()).direction, 0);
+}
+
+TEST_F(PhotoEditorTest, TagEditVariantHandsAllPicturesToTheComposer)
+{
+    auto composer = kit::create<WaitingComposer>();
+    auto editor = XQPhotoTagEditViewController::initWithAssets(editorAssets(3));
+    open(editor);
+    picker_->postReplyController = composer;
+    auto top = editor->topContainerController();
+    EXPECT_EQ(top->topImageArray()[2]->superview(), top->topScrollView());
+    EXPECT_TRUE(editor->bottomController()->bottomBarView()->isHidden());
+    EXPECT_TRUE(kit::testing::findViewByText(editor->view(), "点击照片添加标签"));
+    editor->bottomController()->addTag("回复");
+    editor->nextButtonTaped();
+    settle();
+    ASSERT_EQ(composer->received.size(), 1u);
+    ASSERT_EQ(composer->received[0].size(), 3u);
+    EXPECT_EQ(composer->received[0][0]->tagModelArray.size(), 1u);
+    // Cropped to the square that showed.
+    auto baked = composer->received[0][1]->image;
+    ASSERT_TRUE(baked);
+    EXPECT_EQ(baked->pixelWidth(), baked->pixelHeight());
+}
+
+TEST_F(PhotoEditorTest, WobbleDeleteAreaAndDragSteps)
+{
+    auto editor = openPlain(3);
+    auto top = editor->topContainerController();
+    auto thumb = top->topImageArray()[1];
+    struct Case {
+        kit::Point point;
+        bool wobbling;
+        bool deleteButton;
+    };
+    const std::vector<Case> cases = {
+        {{-4, -4}, true, true}, {{9, 9}, true, true},   {{0, 0}, true, true},  {{-5, 0}, true, false},
+        {{10, 2}, true, false}, {{20, 20}, true, false}, {{0, 0}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        thumb->state = c.wobbling ? 1 : 0;
+        auto hit = thumb->hitTest(c.point);
+        EXPECT_EQ(hit == thumb->deleteButton(), c.deleteButton);
+    }
+    thumb->state = 0;
+
+    // A drag asks for one swap once it is more than a thumbnail width from home.
+    top->startAllWobble();
+    settle();
+    using State = kit::GestureRecognizer::State;
+    double home = thumb->originPoint.x;
+    double w = thumb->bounds().size.width;
+    thumb->handleGesture(State::began, {home, 10}, false);
+    thumb->handleGesture(State::changed, {home + w - 1, 10}, false);
+    EXPECT_EQ(thumb->tag(), 2);
+    thumb->handleGesture(State::changed, {home + w + 1, 10}, false);
+    EXPECT_EQ(thumb->tag(), 3);
+    thumb->handleGesture(State::changed, {home + w + 3, 10}, false);
+    EXPECT_EQ(thumb->tag(), 3);
+    settle();
+    thumb->handleGesture(State::ended, {home + w + 3, 10}, false);
+    settle();
+    EXPECT_DOUBLE_EQ(thumb->frame().origin.x, top->slotX(2));
+    EXPECT_EQ(thumb->state, 1u);
+    top->topEditMaskViewTaped();
+    settle();
+    EXPECT_EQ(thumb->state, 0u);
+    EXPECT_TRUE(thumb->deleteButton()->isHidden());
+}
+
+TEST_F(PhotoEditorTest, CutOutAndAlbumTile)
+{
+    auto below = kit::Button::buttonWithType(kit::Button::Type::custom);
+    below->setFrame({0, 0, 300, 300});
+    window_->addSubview(below);
+    auto hollow = XQHollowView::initWithFrame({0, 0, 300, 300}, {50, 50, 200, 200});
+    window_->addSubview(hollow);
+    for (kit::Point p : {kit::Point{10, 10}, kit::Point{150, 150}})
+        EXPECT_EQ(window_->hitTest(p), below);
+    hollow->removeFromSuperview();
+    below->removeFromSuperview();
+
+    auto tile = XQAlbumImageView::initWithImage(editorPicture(40, 40, kit::Color::fromRGB255(1, 2, 3)));
+    tile->setUpCamera();
+    EXPECT_TRUE(tile->showsCamera());
+    tile->setImage(editorPicture(40, 40, kit::Color::fromRGB255(4, 5, 6)));
+    EXPECT_FALSE(tile->showsCamera());
+}
+
+TEST_F(PhotoEditorTest, Screenshots)
+{
+    sandbox();
+    for (auto [preset, width] : kEditorPhones) {
+        SCOPED_TRACE(width);
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        settle();
+        auto editor = openPlain(3);
+        auto bottom = editor->bottomController();
+        bottom->tagItemTaped();
+        bottom->addTag("AJ1 芝加哥");
+        bottom->tmpTagPos = {30, 200};
+        bottom->addTag("球鞋");
+        bottom->stickersButtonTaped();
+        editor->photoEditorStickerControllerAddSticker(kit::Image::named("16_new"));
+        bottom->filterItemTaped();
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/photo-editor-" +
+                                                          std::to_string(int(width)) + ".png"));
+        auto top = editor->topContainerController();
+        top->startAllWobble();
+        advance(0.3);
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/photo-editor-reorder-" +
+                                                          std::to_string(int(width)) + ".png"));
+        top->topEditMaskViewTaped();
+        picker_->dismissViewController(false);
+        settle();
+    }
+}
+
+} // namespace
