@@ -20,6 +20,7 @@
 #include "View/Editor/XQAlbumImageView.h"
 #include "View/Editor/XQHollowView.h"
 #include "View/Editor/XQWobbleImageView.h"
+#include "core/KQImageResize.h"
 #include "core/KQUtilToast.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Canvas.h"
@@ -715,6 +716,74 @@ TEST_F(PhotoEditorTest, Screenshots)
         top->topEditMaskViewTaped();
         picker_->dismissViewController(false);
         settle();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageResizeTest, FitsExactSizesAndOrientations)
+{
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    auto bitmap = [](int w, int h) { return kit::Image::blank(w, h, 1); };
+    struct Case {
+        const char* name;
+        int w, h;
+        kit::ImageOrientation orientation;
+        kit::Size box;
+        bool scaleIfSmaller;
+        kit::Size points;
+    };
+    const std::vector<Case> cases = {
+        {"small stays", 40, 30, kit::ImageOrientation::up, {70, 70}, false, {40, 30}},
+        {"small scaled up", 40, 30, kit::ImageOrientation::up, {70, 70}, true, {70, 52}},
+        {"large fitted", 400, 300, kit::ImageOrientation::up, {70, 70}, false, {70, 52}},
+        {"tall fitted", 300, 400, kit::ImageOrientation::up, {70, 70}, false, {52, 70}},
+        {"turned box", 400, 300, kit::ImageOrientation::right, {70, 140}, false, {93, 70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = bitmap(c.w, c.h)->withOrientation(c.orientation);
+        auto fitted = ImageResize::resizedImageToFitInSize(image, c.box, c.scaleIfSmaller);
+        ASSERT_TRUE(fitted);
+        EXPECT_EQ(fitted->size(), c.points);
+        EXPECT_EQ(fitted->scale(), 2);
+    }
+    auto same = bitmap(64, 48);
+    EXPECT_EQ(ImageResize::resizedImageToSize(same, {64, 48}), same);
+    auto dot = ImageResize::createImageWithColor(kit::Color::fromRGB255(1, 194, 195), {1, 1});
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->pixelWidth(), 1);
+    EXPECT_EQ(dot->pixelColor(0, 0), kit::Color::fromRGB255(1, 194, 195));
+}
+
+TEST(ImageResizeTest, EveryOrientationIsDrawnUpright)
+{
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    // A 4 x 2 bitmap whose top-left pixel is red, drawn for each orientation: the red pixel must
+    // land where the platform shows that corner.
+    std::vector<uint32_t> pixels(8, 0xFF0000FFu);
+    pixels[0] = 0xFFFF0000u;
+    auto stored = kit::Image::fromPixels(4, 2, pixels, 1);
+    ASSERT_TRUE(stored);
+    using O = kit::ImageOrientation;
+    for (O o : {O::up, O::down, O::left, O::right, O::upMirrored, O::downMirrored, O::leftMirrored, O::rightMirrored}) {
+        SCOPED_TRACE(int(o));
+        auto turned = stored->withOrientation(o);
+        auto expected = turned->upright();
+        // Twice the bitmap, so that it is drawn (its own size returns the picture as it is).
+        auto drawn = ImageResize::resizedImageToSize(turned, {8, 4});
+        ASSERT_TRUE(drawn && expected);
+        kit::Size size = turned->size();
+        EXPECT_EQ(drawn->size(), (kit::Size{size.width * 2, size.height * 2}));
+        // Compare by fractions of the picture (the result is at the screen's scale).
+        for (double fy : {0.25, 0.75})
+            for (double fx : {0.125, 0.875}) {
+                auto a = drawn->pixelColor(int(fx * drawn->pixelWidth()), int(fy * drawn->pixelHeight()));
+                auto b = expected->pixelColor(int(fx * expected->pixelWidth()), int(fy * expected->pixelHeight()));
+                EXPECT_EQ(a.red > 0.5, b.red > 0.5) << fx << "," << fy;
+            }
     }
 }
 
