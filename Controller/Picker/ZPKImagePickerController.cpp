@@ -5,6 +5,7 @@
 
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Editor/XQPhotoEditorViewController.h"
+#include "Controller/Editor/XQPhotoSelecteController.h"
 #include "Controller/Editor/XQPhotoTagEditViewController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Picker/ZPKAssetTablePicker.h"
@@ -327,6 +328,17 @@ bool ZPKImagePickerController::routeToEditor(const std::vector<std::shared_ptr<Z
         auto keep = shared_from_this();
         editor->addAssetsArray(picked);
         dismissViewController(true);
+        return true;
+    }
+    // Avatar and cover pickers: the photo is cut and uploaded on the crop screen.
+    if (isPickerHeaderPhoto || isEditGoods) {
+        const auto& representation = picked.front()->defaultRepresentation();
+        kit::ImagePtr photo = representation ? representation->fullScreenImage() : nullptr;
+        if (!photo)
+            return false;
+        auto crop = XQPhotoSelecteController::initWithImage(photo, int32_t(goodsId));
+        crop->setTakePhotoType(isEditGoods ? 3 : (isRegisiterPhoto ? 2 : 1));
+        pushViewController(crop, true);
         return true;
     }
     if (isIdentify) {

@@ -143,9 +143,10 @@ public:
     // out) and hands the list to the result delegate; without one that answers, the picker goes
     // back to its root screen.
     void selectedAssets(const std::vector<std::shared_ptr<ZPKAsset>>& assets) override;
-    // Without a result delegate or composer: the pictures go to the editor that opened this picker,
-    // or into a new identify editor (identify pickers carrying a form) or photo editor (the trends
-    // picker), pushed on this picker. False when none of these applies.
+    // Without a result delegate or composer: the pictures go to the editor that opened this picker;
+    // or, pushed on this picker, the first one to the crop screen (avatar and cover pickers) or to a
+    // new identify editor (identify pickers carrying a form), all of them to a new tag editor (a
+    // reply's picker) or photo editor (the trends picker). False when none of these applies.
     bool routeToEditor(const std::vector<std::shared_ptr<ZPKAsset>>& assets);
     // The result list alone (what selectedAssets delivers).
     std::vector<ZPKPickedInfo> infosForAssets(const std::vector<std::shared_ptr<ZPKAsset>>& assets) const;
