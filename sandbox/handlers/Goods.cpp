@@ -291,9 +291,12 @@ void registerGoodsHandlers(Router& router)
         std::string cover = c.param("cover");
         if (cover.empty())
             return badRequest("封面地址不能为空");
-        bool found = changeById(c.store, "goods", "goods", "goodsId", c.intParam("goodsId"),
-                                [&](kit::Json& g) { g["cover"] = cover; });
-        return found ? Reply::ok("", "封面已更新") : notFound();
+        // A member's cover waits for review: the public cover stays until it is approved.
+        bool found = changeById(c.store, "goods", "goods", "goodsId", c.intParam("goodsId"), [&](kit::Json& g) {
+            g["pendingCover"] = cover;
+            g["pendingCoverBy"] = c.userId;
+        });
+        return found ? Reply::ok("", "封面已提交审核") : notFound();
     });
     router.post("/goods/score", Access::login, addScore);
     router.post("/goods/delScore", Access::login, deleteScore);

@@ -13,7 +13,12 @@
 #include "Controller/Editor/XQPhotoEditorContentController.h"
 #include "Controller/Editor/XQPhotoEditorTopController.h"
 #include "Controller/Editor/XQPhotoEditorViewController.h"
+#include "Controller/Editor/XQPhotoSelecteController.h"
 #include "Controller/Editor/XQPhotoTagEditViewController.h"
+#include "Controller/Login/XQFinishRegViewController.h"
+#include "core/KQUserManager.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/net/UploadManager.h"
 #include "Controller/Editor/XQSearchTagViewController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
@@ -685,6 +690,105 @@ TEST_F(PhotoEditorTest, CutOutAndAlbumTile)
     EXPECT_TRUE(tile->showsCamera());
     tile->setImage(editorPicture(40, 40, kit::Color::fromRGB255(4, 5, 6)));
     EXPECT_FALSE(tile->showsCamera());
+}
+
+TEST_F(PhotoEditorTest, CropWindowsAndStorageKey)
+{
+    struct Case {
+        uint32_t type;
+        double ratio; // height / width of the window
+    };
+    for (const Case& c : std::vector<Case>{{1, 1}, {2, 1}, {3, 0.625}}) {
+        SCOPED_TRACE(c.type);
+        auto screen = XQPhotoSelecteController::initWithImage(editorPicture(1200, 800, kit::Color::fromRGB255(9, 9, 9)), 3001);
+        screen->setTakePhotoType(c.type);
+        kit::Rect window = screen->cropWindow();
+        kit::Size bounds = kit::Screen::mainScreen().bounds().size;
+        EXPECT_DOUBLE_EQ(window.size.width, bounds.width - 30);
+        EXPECT_DOUBLE_EQ(window.size.height, window.size.width * c.ratio);
+        EXPECT_DOUBLE_EQ(window.origin.y, (bounds.height - window.size.height) / 2);
+        EXPECT_EQ(screen->goodsId(), 3001);
+    }
+    login(88);
+    auto square = kit::Image::blank(640, 640, 1);
+    std::string key = XQPhotoSelecteController::genImageFileNameWithImage(*square, 51234);
+    ASSERT_EQ(key.size(), std::string("8851234").size() + 32 + std::string("w640h640.png").size());
+    EXPECT_EQ(key.substr(0, 7), "8851234");
+    for (char ch : key.substr(7, 32))
+        EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) << key;
+    EXPECT_EQ(key.substr(39), "w640h640.png");
+}
+
+TEST_F(PhotoEditorTest, CropUploadsThenChangesAvatarNotifiesOrSubmitsCover)
+{
+    sandbox();
+    kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+    std::vector<std::string> addresses;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        kNotificationUploadHeaderSuccess, [&](const kit::Notification& note) {
+            if (auto url = std::static_pointer_cast<std::string>(note.object))
+                addresses.push_back(*url);
+        });
+    struct Case {
+        uint32_t type;
+        const char* path;   // the request after the upload; none for the registration avatar
+        const char* toast;  // shown on success
+    };
+    const std::vector<Case> cases = {{1, "/users/set", nullptr}, {2, nullptr, nullptr}, {3, "/goods/addCover", "编辑成功，等待审核"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto crop = XQPhotoSelecteController::initWithImage(editorPicture(1200, 800, kit::Color::fromRGB255(200, 60, 60)), 3001);
+        crop->setTakePhotoType(c.type);
+        picker_ = ZPKImagePickerController::initPickerWithTakePhoto(nullptr);
+        nav_->presentViewController(picker_, false);
+        settle();
+        picker_->pushViewController(crop, false);
+        settle();
+        size_t before = c.path ? sandbox_->requestLog(c.path).size() : 0;
+        KQUtil::clearRecentToasts();
+        crop->useButtonTaped();
+        crop->useButtonTaped(); // ignored while the first attempt runs
+        ASSERT_TRUE(waitFor([&] { return !crop->isUploading(); }));
+        settle();
+        EXPECT_EQ(sandbox_->requestLog("/storage/upload").size() >= 1, true);
+        if (c.path) {
+            ASSERT_EQ(sandbox_->requestLog(c.path).size(), before + 1);
+            auto params = sentParams(c.path).back();
+            std::string address = c.type == 1 ? params.value("icon", "") : params.value("cover", "");
+            EXPECT_NE(address.find("/"), std::string::npos);
+            if (c.type == 1) {
+                EXPECT_EQ(params.value("userName", "?"), "");
+                EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().icon, address);
+            } else {
+                EXPECT_EQ(params.value("goodsId", ""), "3001");
+            }
+        } else {
+            ASSERT_EQ(addresses.size(), 1u);
+        }
+        if (c.toast) {
+            ASSERT_FALSE(KQUtil::recentToasts().empty());
+            EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
+        }
+        EXPECT_FALSE(nav_->presentedViewController());
+    }
+}
+
+TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheTokenIsRefused)
+{
+    sandbox();
+    sandbox_->server().router().replace("GET", "/client/qiNiuToken", sandbox::Access::signed_,
+                                        [](sandbox::Context&) { return sandbox::Reply::fail(500, "上传凭证获取失败"); });
+    auto crop = XQPhotoSelecteController::initWithImage(editorPicture(800, 800, kit::Color::fromRGB255(20, 90, 160)));
+    crop->setTakePhotoType(1);
+    push(crop);
+    KQUtil::clearRecentToasts();
+    crop->useButtonTaped();
+    ASSERT_TRUE(waitFor([&] { return !crop->isUploading(); }));
+    settle();
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(KQUtil::recentToasts().back(), "上传凭证获取失败");
+    EXPECT_TRUE(sandbox_->requestLog("/users/set").empty());
+    EXPECT_EQ(nav_->topViewController(), crop);
 }
 
 TEST_F(PhotoEditorTest, Screenshots)
