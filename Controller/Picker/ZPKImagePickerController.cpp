@@ -189,10 +189,57 @@ std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWi
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithTakePhoto(
     const std::shared_ptr<XQTakePhotoViewController>& camera)
 {
+    installTakePhotoRoutes();
     auto picker = kit::create<ZPKImagePickerController>();
-    picker->setViewControllers({camera}, false);
+    if (camera)
+        picker->setViewControllers({camera}, false);
     picker->takePhotoController = camera;
     return picker;
+}
+
+void ZPKImagePickerController::installTakePhotoRoutes()
+{
+    XQTakePhotoRoutes routes;
+    routes.cropScreen = [](kit::ImagePtr image, uint32_t type, int64_t goodsId) -> std::shared_ptr<kit::ViewController> {
+        if (!image)
+            return nullptr;
+        auto crop = XQPhotoSelecteController::initWithImage(std::move(image), int32_t(goodsId));
+        crop->setTakePhotoType(type);
+        return crop;
+    };
+    routes.routeAsset = [](XQTakePhotoViewController& camera, const kit::AssetPtr& asset) {
+        auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(camera.navigationController());
+        if (!picker || !asset)
+            return;
+        if (picker->isNewsReply) {
+            picker->pushViewController(XQPhotoTagEditViewController::initWithALAssetArray({asset}), true);
+            return;
+        }
+        if (auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(picker->photoEditController.lock())) {
+            editor->addAssetsArray({asset});
+            picker->dismissViewController(true);
+            return;
+        }
+        if (auto delegate = picker->imagePickerDelegate.lock()) {
+            ZPKPickedInfo info;
+            info.mediaType = kit::assetTypeName(asset->type());
+            if (const auto& representation = asset->defaultRepresentation()) {
+                info.originalImage = representation->fullScreenImage();
+                if (!representation->url().empty())
+                    info.referenceURL = representation->url();
+            }
+            if (delegate->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, {info}))
+                return;
+        }
+        if (auto form = std::dynamic_pointer_cast<XQIdentifyViewController>(picker->identifyViewController.lock())) {
+            auto editor = XQIdentifyPhotoEditViewController::initWithALAssetArray({asset});
+            editor->identifyController = form;
+            picker->pushViewController(editor, true);
+            return;
+        }
+        picker->pushViewController(XQPhotoEditorViewController::initWithALAssetArray({asset}), true);
+    };
+    XQTakePhotoViewController::setRoutes(std::move(routes));
 }
 
 void ZPKImagePickerController::initWithRootViewController(const std::shared_ptr<kit::ViewController>& root)

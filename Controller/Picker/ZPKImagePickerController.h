@@ -90,6 +90,8 @@ public:
     static std::shared_ptr<ZPKImagePickerController> initTrendsPhoto();
     static std::shared_ptr<ZPKImagePickerController> initPickerWithTopic(std::weak_ptr<kit::ViewController> topic,
                                                                          int64_t topicId);
+    // Tells the camera screen where its shots go (crop screen, editors, the picker's delegate).
+    static void installTakePhotoRoutes();
     // The camera screen itself is the root (no album list); nothing else is set.
     static std::shared_ptr<ZPKImagePickerController> initPickerWithTakePhoto(
         const std::shared_ptr<XQTakePhotoViewController>& camera);

@@ -17,6 +17,10 @@
 #include "Controller/Editor/XQPhotoTagEditViewController.h"
 #include "Controller/Login/XQFinishRegViewController.h"
 #include "core/KQUserManager.h"
+#include "kit/media/AssetsLibrary.h"
+#include "kit/media/CameraController.h"
+#include "ui/XQActionSheetViewPickers.h"
+#include "ui/XQNavigationController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/UploadManager.h"
 #include "Controller/Editor/XQSearchTagViewController.h"
@@ -101,11 +105,10 @@ protected:
     // The editor pushed on a picker presented over the host, as the album grid does.
     template <class Editor> std::shared_ptr<Editor> open(std::shared_ptr<Editor> editor, int64_t maximum = 6)
     {
-        picker_ = ZPKImagePickerController::initPickerWithTakePhoto(nullptr);
+        picker_ = kit::create<ZPKImagePickerController>();
+        picker_->initWithRootViewController(editor);
         picker_->maximumImagesCount = maximum;
         nav_->presentViewController(picker_, false);
-        settle();
-        picker_->pushViewController(editor, false);
         settle();
         return editor;
     }
@@ -739,10 +742,9 @@ TEST_F(PhotoEditorTest, CropUploadsThenChangesAvatarNotifiesOrSubmitsCover)
         SCOPED_TRACE(c.type);
         auto crop = XQPhotoSelecteController::initWithImage(editorPicture(1200, 800, kit::Color::fromRGB255(200, 60, 60)), 3001);
         crop->setTakePhotoType(c.type);
-        picker_ = ZPKImagePickerController::initPickerWithTakePhoto(nullptr);
+        picker_ = kit::create<ZPKImagePickerController>();
+        picker_->initWithRootViewController(crop);
         nav_->presentViewController(picker_, false);
-        settle();
-        picker_->pushViewController(crop, false);
         settle();
         size_t before = c.path ? sandbox_->requestLog(c.path).size() : 0;
         KQUtil::clearRecentToasts();
@@ -789,6 +791,168 @@ TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheTokenIsRefused)
     EXPECT_EQ(KQUtil::recentToasts().back(), "上传凭证获取失败");
     EXPECT_TRUE(sandbox_->requestLog("/users/set").empty());
     EXPECT_EQ(nav_->topViewController(), crop);
+}
+
+class CameraTest : public PhotoEditorTest {
+protected:
+    void SetUp() override
+    {
+        PhotoEditorTest::SetUp();
+        kit::CameraController::setCameraAvailable(true);
+        kit::CameraController::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
+        kit::AssetsLibrary::setSeedsSampleLibrary(false);
+        kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
+        ZPKImagePickerController::installTakePhotoRoutes();
+    }
+
+    // Takes a shot and waits for its normalised picture (made off the main thread).
+    void shoot(const std::shared_ptr<XQTakePhotoViewController>& camera)
+    {
+        camera->takePhoto();
+        settle();
+        if (camera->type() == 0)
+            ASSERT_TRUE(waitFor([&] {
+                settle();
+                return camera->useButton() && camera->useButton()->isEnabled();
+            }));
+    }
+
+    // Uses the shot and waits until it is saved and routed.
+    void use(const std::shared_ptr<XQTakePhotoViewController>& camera)
+    {
+        camera->usePhoto();
+        ASSERT_TRUE(waitFor([&] {
+            advance(0.1);
+            settle();
+            return !camera->isSaving();
+        }));
+        settle();
+    }
+};
+
+TEST_F(CameraTest, UsePhotoWaitsForTheNormalisedPictureAndRoutesBySetting)
+{
+    auto composer = kit::create<WaitingComposer>();
+    auto form = kit::create<VerdictForm>();
+    struct Case {
+        const char* name;
+        std::function<void(ZPKImagePickerController&, std::shared_ptr<XQPhotoEditorViewController>)> configure;
+        std::function<bool(ZPKImagePickerController&, XQPhotoEditorViewController&)> routed;
+    };
+    const std::vector<Case> cases = {
+        {"a new editor", [](auto&, auto) {},
+         [](ZPKImagePickerController& p, auto&) {
+             auto top = p.topViewController();
+             return std::dynamic_pointer_cast<XQPhotoEditorViewController>(top) &&
+                    !std::dynamic_pointer_cast<XQPhotoTagEditViewController>(top) &&
+                    !std::dynamic_pointer_cast<XQIdentifyPhotoEditViewController>(top);
+         }},
+        {"the waiting editor", [](auto& p, auto editor) { p.photoEditController = editor; },
+         [](ZPKImagePickerController& p, XQPhotoEditorViewController& e) {
+             return e.imageArray().size() == 2 && !p.presentingViewController();
+         }},
+        {"a reply's tag editor", [&](auto& p, auto editor) {
+             p.isNewsReply = true;
+             p.photoEditController = editor;
+         },
+         [](ZPKImagePickerController& p, auto&) {
+             return std::dynamic_pointer_cast<XQPhotoTagEditViewController>(p.topViewController()) != nullptr;
+         }},
+        {"the identify editor", [&](auto& p, auto) { p.identifyViewController = form; },
+         [&](ZPKImagePickerController& p, auto&) {
+             auto editor = std::dynamic_pointer_cast<XQIdentifyPhotoEditViewController>(p.topViewController());
+             return editor && editor->identifyController.lock() == form;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto waiting = XQPhotoEditorViewController::initWithAssets(editorAssets(1));
+        auto camera = XQTakePhotoViewController::init();
+        auto picker = ZPKImagePickerController::initPickerWithTakePhoto(camera);
+        c.configure(*picker, waiting);
+        nav_->presentViewController(picker, false);
+        settle();
+        camera->takePhoto();
+        settle();
+        ASSERT_TRUE(camera->previewView());
+        EXPECT_EQ(camera->previewView()->superview(), camera->view());
+        EXPECT_FALSE(camera->useButton()->isEnabled());
+        camera->usePhoto(); // refused until the picture is normalised
+        EXPECT_FALSE(camera->isSaving());
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return camera->useButton()->isEnabled();
+        }));
+        use(camera);
+        EXPECT_TRUE(c.routed(*picker, *waiting));
+        if (picker->presentingViewController())
+            picker->dismissViewController(false);
+        settle();
+    }
+    // The shots landed in the camera roll.
+    EXPECT_GE(kit::files::enumerate(kit::files::join(kit::AssetsLibrary::libraryFolder(), "Camera Roll")).size(), 4u);
+}
+
+TEST_F(CameraTest, RetakeDisablesUseAndCropTypesPushTheCropScreen)
+{
+    auto camera = XQTakePhotoViewController::init();
+    auto picker = ZPKImagePickerController::initPickerWithTakePhoto(camera);
+    nav_->presentViewController(picker, false);
+    settle();
+    shoot(camera);
+    camera->retake();
+    EXPECT_EQ(camera->previewView()->superview(), nullptr);
+    EXPECT_FALSE(camera->useButton()->isEnabled());
+    picker->dismissViewController(false);
+    settle();
+
+    struct Case {
+        int64_t type;
+        int64_t goodsId;
+        int32_t expectedGoods;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, 0}, {2, 0, 0}, {3, 3001, 3001}}) {
+        SCOPED_TRACE(c.type);
+        auto shooter = XQTakePhotoViewController::initWithType(c.type);
+        shooter->setGoodsId(c.goodsId);
+        auto navigation = XQNavigationController::makeWithRoot(shooter);
+        nav_->presentViewController(navigation, false);
+        settle();
+        shoot(shooter);
+        auto crop = std::dynamic_pointer_cast<XQPhotoSelecteController>(navigation->topViewController());
+        ASSERT_TRUE(crop);
+        EXPECT_EQ(crop->takePhotoType(), uint32_t(c.type));
+        EXPECT_EQ(crop->goodsId(), c.expectedGoods);
+        EXPECT_FALSE(shooter->previewView());
+        navigation->dismissViewController(false);
+        settle();
+    }
+}
+
+TEST_F(CameraTest, GuidePictureFadesAfterFiveSecondsAndButtonsToggle)
+{
+    auto camera = XQTakePhotoViewController::init();
+    auto picker = ZPKImagePickerController::initPickerWithTakePhoto(camera);
+    nav_->presentViewController(picker, false);
+    settle();
+    camera->setGuideImage(editorPicture(300, 300, kit::Color::fromRGB255(255, 255, 255)));
+    settle();
+    ASSERT_TRUE(camera->guideImageView());
+    advance(4.9);
+    settle();
+    EXPECT_DOUBLE_EQ(camera->guideImageView()->alpha(), 1);
+    advance(0.2);
+    settle();
+    EXPECT_DOUBLE_EQ(camera->guideImageView()->alpha(), 0.01);
+    EXPECT_TRUE(camera->guideImageView()->superview());
+
+    EXPECT_FALSE(camera->splashButton()->isSelected());
+    camera->splashButtonTaped();
+    EXPECT_EQ(camera->camera()->flashMode(), kit::CameraFlashMode::on);
+    camera->overturnButtonTaped();
+    EXPECT_EQ(camera->camera()->cameraDevice(), 0);
+    camera->overturnButtonTaped();
+    EXPECT_EQ(camera->camera()->cameraDevice(), 1);
 }
 
 TEST_F(PhotoEditorTest, Screenshots)
