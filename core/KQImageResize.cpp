@@ -14,10 +14,8 @@ bool resizeIsTurned(kit::ImageOrientation orientation)
     case kit::ImageOrientation::left:
     case kit::ImageOrientation::right:
     case kit::ImageOrientation::leftMirrored:
-    case kit::ImageOrientation::rightMirrored:
-        return true;
-    default:
-        return false;
+    case kit::ImageOrientation::rightMirrored: return true;
+    default: return false;
     }
 }
 

@@ -260,13 +260,13 @@ void XQTakePhotoViewController::cameraControllerDidFinishCapturingImage(kit::Cam
     flash->setBackgroundColor(kit::Color::whiteColor().withAlpha(0.9));
     flash->setAlpha(0);
     previewImageView_->addSubview(flash);
-    kit::ViewAnimation::animateWithDuration(0.15, 0, kit::ViewAnimationOptions::curveEaseIn, [flash] { flash->setAlpha(1); },
-                                            [flash](bool) {
-                                                kit::ViewAnimation::animateWithDuration(
-                                                    0.15, 0.05, kit::ViewAnimationOptions::curveEaseOut,
-                                                    [flash] { flash->setAlpha(0); },
-                                                    [flash](bool) { flash->removeFromSuperview(); });
-                                            });
+    kit::ViewAnimation::animateWithDuration(
+        0.15, 0, kit::ViewAnimationOptions::curveEaseIn, [flash] { flash->setAlpha(1); },
+        [flash](bool) {
+            kit::ViewAnimation::animateWithDuration(
+                0.15, 0.05, kit::ViewAnimationOptions::curveEaseOut, [flash] { flash->setAlpha(0); },
+                [flash](bool) { flash->removeFromSuperview(); });
+        });
 }
 
 void XQTakePhotoViewController::cameraControllerDidFinishNormalizingCapturedImage(kit::CameraController&,

@@ -19,8 +19,7 @@ class XQTakePhotoViewController;
 // installs these once (the picker does when it makes a camera, and the program at start-up).
 struct XQTakePhotoRoutes {
     // Types 1-3: the crop-and-upload screen for a shot's full picture.
-    std::function<std::shared_ptr<kit::ViewController>(kit::ImagePtr image, uint32_t type, int64_t goodsId)>
-        cropScreen;
+    std::function<std::shared_ptr<kit::ViewController>(kit::ImagePtr image, uint32_t type, int64_t goodsId)> cropScreen;
     // Type 0: hands the saved photo on to what the camera's picker serves.
     std::function<void(XQTakePhotoViewController& camera, const kit::AssetPtr& asset)> routeAsset;
 };
@@ -68,7 +67,8 @@ public:
     void usePhoto();
     void hiddenGuideImageView();
 
-    void cameraControllerDidFinishCapturingImage(kit::CameraController& camera, const kit::CapturedImage& image) override;
+    void cameraControllerDidFinishCapturingImage(kit::CameraController& camera,
+                                                 const kit::CapturedImage& image) override;
     void cameraControllerDidFinishNormalizingCapturedImage(kit::CameraController& camera,
                                                            const kit::CapturedImage& image) override;
 

@@ -107,8 +107,8 @@ std::shared_ptr<kit::View> XQPhotoEditorBottomController::bottomBarView()
         return bottomBarView_;
     double screenWidth = kit::Screen::mainScreen().bounds().size.width;
     bottomBarView_ = kit::View::create({0, 0, screenWidth, kToolBarHeight});
-    std::weak_ptr<XQPhotoEditorBottomController> weak =
-        std::static_pointer_cast<XQPhotoEditorBottomController>(shared_from_this());
+    std::weak_ptr<XQPhotoEditorBottomController> weak = std::static_pointer_cast<XQPhotoEditorBottomController>(
+        shared_from_this());
 
     stickersButton_ = genToolButton("贴纸");
     stickersButton_->setImage(kit::Image::named("16_stickers"), kit::ControlState::normal);
@@ -215,8 +215,8 @@ std::shared_ptr<kit::View> XQPhotoEditorBottomController::addTagView()
     addTagButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
     addTagButton_->titleLabel()->setFont(kit::Font::systemFont(15));
     addTagButton_->setImage(kit::Image::named("16_hand"), kit::ControlState::normal);
-    std::weak_ptr<XQPhotoEditorBottomController> weak =
-        std::static_pointer_cast<XQPhotoEditorBottomController>(shared_from_this());
+    std::weak_ptr<XQPhotoEditorBottomController> weak = std::static_pointer_cast<XQPhotoEditorBottomController>(
+        shared_from_this());
     addTagButton_->addTarget(
         [weak] {
             if (auto self = weak.lock())
@@ -243,9 +243,8 @@ std::shared_ptr<XQSearchTagViewController> XQPhotoEditorBottomController::search
 {
     if (!searchTagController_) {
         searchTagController_ = kit::create<XQSearchTagViewController>();
-        searchTagController_->delegate =
-            std::static_pointer_cast<XQSearchTagViewControllerDelegate>(
-                std::static_pointer_cast<XQPhotoEditorBottomController>(shared_from_this()));
+        searchTagController_->delegate = std::static_pointer_cast<XQSearchTagViewControllerDelegate>(
+            std::static_pointer_cast<XQPhotoEditorBottomController>(shared_from_this()));
     }
     return searchTagController_;
 }
@@ -354,8 +353,8 @@ void XQPhotoEditorBottomController::updateEffectScrollView()
     const XQAsset* asset = editor ? editor->currentAsset() : nullptr;
     kit::ImagePtr source = asset ? (asset->thumbnail ? asset->thumbnail : asset->fullScreenImage) : nullptr;
     double w = filterImageWidth;
-    std::weak_ptr<XQPhotoEditorBottomController> weak =
-        std::static_pointer_cast<XQPhotoEditorBottomController>(shared_from_this());
+    std::weak_ptr<XQPhotoEditorBottomController> weak = std::static_pointer_cast<XQPhotoEditorBottomController>(
+        shared_from_this());
     XQCamera360& effects = XQCamera360::sharedInstance();
     for (int i = 0; i < kEffectPositions; ++i) {
         auto button = kit::Button::buttonWithType(kit::Button::Type::custom);

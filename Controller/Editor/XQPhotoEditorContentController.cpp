@@ -66,7 +66,7 @@ std::shared_ptr<kit::View> XQPhotoEditorContentController::contentView()
 }
 
 std::shared_ptr<XQZoomImageView> XQPhotoEditorContentController::genContentZoomViewWithIndex(int64_t index,
-                                                                                            const XQAsset& asset)
+                                                                                             const XQAsset& asset)
 {
     auto zoom = XQZoomImageView::create(contentFrame());
     zoom->normalScale = normalScale;
@@ -109,8 +109,7 @@ bool XQPhotoEditorContentController::shouldShowMagnifyAnimation(const kit::Image
     if (!image)
         return false;
     kit::Size size = image->size();
-    return size.width != size.height && size.height * image->scale() >= height &&
-           size.width * image->scale() >= width;
+    return size.width != size.height && size.height * image->scale() >= height && size.width * image->scale() >= width;
 }
 
 void XQPhotoEditorContentController::showMagnifyAnimation()

@@ -23,11 +23,11 @@ class XQPhotoEditorContentController final : public XQPhotoEditorBaseController,
 public:
     // What one picture's bake reads, taken on the main thread before the work starts.
     struct BakeInput {
-        kit::ImagePtr image;                 // the picture with its effect
-        XQTagImageModel::Area selectedArea;  // the visible part, in the picture's pixels
-        std::vector<ATTagModel> tags;        // fractions of the window
-        kit::ImagePtr stickerLayer;          // the sticker layer rendered at the screen scale; none without stickers
-        kit::Size viewSize;                  // the zoom view's bounds size
+        kit::ImagePtr image;                // the picture with its effect
+        XQTagImageModel::Area selectedArea; // the visible part, in the picture's pixels
+        std::vector<ATTagModel> tags;       // fractions of the window
+        kit::ImagePtr stickerLayer;         // the sticker layer rendered at the screen scale; none without stickers
+        kit::Size viewSize;                 // the zoom view's bounds size
     };
     struct BakeOutput {
         kit::ImagePtr image;

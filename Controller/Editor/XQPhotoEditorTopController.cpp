@@ -40,8 +40,8 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::topContainerView()
         return topContainerView_;
     auto editor = topViewController();
     double screenWidth = kit::Screen::mainScreen().bounds().size.width;
-    std::weak_ptr<XQPhotoEditorTopController> weak =
-        std::static_pointer_cast<XQPhotoEditorTopController>(shared_from_this());
+    std::weak_ptr<XQPhotoEditorTopController> weak = std::static_pointer_cast<XQPhotoEditorTopController>(
+        shared_from_this());
 
     topContainerView_ = kit::View::create({0, 0, screenWidth, topViewHeight});
     topScrollView_ = kit::ScrollView::create({0, 20, screenWidth, topViewHeight - 20.0});
@@ -118,7 +118,7 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::topContainerView()
 }
 
 std::shared_ptr<XQWobbleImageView> XQPhotoEditorTopController::genZoomImageViewWithIndex(int64_t index,
-                                                                                        const XQAsset& asset)
+                                                                                         const XQAsset& asset)
 {
     auto thumbnail = XQWobbleImageView::create({slotX(index), topImageOriginY, miniWidth, minHeight});
     thumbnail->layer().setCornerRadius(1.5);
@@ -127,15 +127,16 @@ std::shared_ptr<XQWobbleImageView> XQPhotoEditorTopController::genZoomImageViewW
     thumbnail->setTag(index + 1);
     thumbnail->wobbleDelegate = std::static_pointer_cast<XQPhotoEditorTopController>(shared_from_this());
     thumbnail->scrollView()->setScrollEnabled(false);
-    std::weak_ptr<XQPhotoEditorTopController> weak =
-        std::static_pointer_cast<XQPhotoEditorTopController>(shared_from_this());
+    std::weak_ptr<XQPhotoEditorTopController> weak = std::static_pointer_cast<XQPhotoEditorTopController>(
+        shared_from_this());
     std::weak_ptr<XQWobbleImageView> weakThumb = thumbnail;
-    thumbnail->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak, weakThumb](kit::GestureRecognizer&) {
-        auto self = weak.lock();
-        auto thumb = weakThumb.lock();
-        if (self && thumb)
-            self->imageViewTaped(*thumb);
-    }));
+    thumbnail->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([weak, weakThumb](kit::GestureRecognizer&) {
+            auto self = weak.lock();
+            auto thumb = weakThumb.lock();
+            if (self && thumb)
+                self->imageViewTaped(*thumb);
+        }));
     topImageArray_.push_back(thumbnail);
     return thumbnail;
 }
@@ -242,7 +243,7 @@ void XQPhotoEditorTopController::addImageButtonTaped()
     auto picker = editor->picker();
     // A picker without a maximum of its own (the camera's) counts as the editor's six.
     int64_t maximum = picker && picker->maximumImagesCount > 0 ? picker->maximumImagesCount
-                                                                : int64_t(XQPhotoEditorViewController::kMaximumPictures);
+                                                               : int64_t(XQPhotoEditorViewController::kMaximumPictures);
     int64_t count = int64_t(editor->imageArray().size());
     if (count >= maximum) {
         showAlert("选择的图片已达上限", {"确定"}, nullptr);
@@ -256,9 +257,9 @@ void XQPhotoEditorTopController::addImageButtonTaped()
     more->setMediaTypes({kUTTypeImage});
     editor->setIsInnerPresent(true);
     std::weak_ptr<XQPhotoEditorViewController> weakEditor = editor;
-    auto presenter = editor->navigationController() ? std::static_pointer_cast<kit::ViewController>(
-                                                          editor->navigationController())
-                                                    : std::static_pointer_cast<kit::ViewController>(editor);
+    auto presenter = editor->navigationController()
+                         ? std::static_pointer_cast<kit::ViewController>(editor->navigationController())
+                         : std::static_pointer_cast<kit::ViewController>(editor);
     presenter->presentViewController(more, true, [weakEditor] {
         if (auto e = weakEditor.lock())
             e->setIsInnerPresent(false);
@@ -268,8 +269,8 @@ void XQPhotoEditorTopController::addImageButtonTaped()
 void XQPhotoEditorTopController::closeButtonTaped()
 {
     XQAnalytics::recordEvent("editPhoto", {{"version_1", "cancel"}});
-    std::weak_ptr<XQPhotoEditorTopController> weak =
-        std::static_pointer_cast<XQPhotoEditorTopController>(shared_from_this());
+    std::weak_ptr<XQPhotoEditorTopController> weak = std::static_pointer_cast<XQPhotoEditorTopController>(
+        shared_from_this());
     showAlert("取消编辑图片？", {"取消", "确定"}, [weak](int64_t index) {
         auto self = weak.lock();
         if (!self || index != 1)
@@ -294,12 +295,13 @@ std::shared_ptr<kit::View> XQPhotoEditorTopController::topEditMaskView()
     if (!topEditMaskView_) {
         topEditMaskView_ = kit::View::create();
         topEditMaskView_->setBackgroundColor(kit::Color::clearColor());
-        std::weak_ptr<XQPhotoEditorTopController> weak =
-            std::static_pointer_cast<XQPhotoEditorTopController>(shared_from_this());
-        topEditMaskView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
-            if (auto self = weak.lock())
-                self->topEditMaskViewTaped();
-        }));
+        std::weak_ptr<XQPhotoEditorTopController> weak = std::static_pointer_cast<XQPhotoEditorTopController>(
+            shared_from_this());
+        topEditMaskView_->addGestureRecognizer(
+            std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+                if (auto self = weak.lock())
+                    self->topEditMaskViewTaped();
+            }));
     }
     return topEditMaskView_;
 }

@@ -573,7 +573,8 @@ void XQPhotoEditorViewController::nextButtonTaped()
         processImageForPublish();
         return;
     }
-    pendingAlert_ = kit::AlertView::makeWithTitle(std::string(), "超出照片的贴纸和标签会被裁掉喔~", {}, "重新编辑", {"确定"});
+    pendingAlert_ = kit::AlertView::makeWithTitle(std::string(), "超出照片的贴纸和标签会被裁掉喔~", {}, "重新编辑",
+                                                  {"确定"});
     pendingAlert_->setTag(1);
     std::weak_ptr<XQPhotoEditorViewController> weak = self();
     pendingAlert_->onClicked = [weak](int64_t index) {
@@ -655,8 +656,9 @@ void XQPhotoEditorViewController::handOver()
         if (auto root = rootNavController())
             root->presentViewController(wrapper, true);
     };
-    std::shared_ptr<kit::ViewController> presented = pickerStack ? std::static_pointer_cast<kit::ViewController>(pickerStack)
-                                                                 : std::static_pointer_cast<kit::ViewController>(self());
+    std::shared_ptr<kit::ViewController> presented = pickerStack
+                                                         ? std::static_pointer_cast<kit::ViewController>(pickerStack)
+                                                         : std::static_pointer_cast<kit::ViewController>(self());
     if (presented->presentingViewController())
         presented->dismissViewController(true, presentPreview);
     else

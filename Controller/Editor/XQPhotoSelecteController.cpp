@@ -130,8 +130,8 @@ void XQPhotoSelecteController::viewDidLoad()
     root->addSubview(zoom);
     root->addSubview(hollowView());
     kit::Rect bounds = root->bounds();
-    useButton()->setFrame({bounds.size.width - kCropButtonSide, bounds.size.height - kCropButtonSide,
-                           kCropButtonSide, kCropButtonSide});
+    useButton()->setFrame(
+        {bounds.size.width - kCropButtonSide, bounds.size.height - kCropButtonSide, kCropButtonSide, kCropButtonSide});
     root->addSubview(useButton_);
     cancelButton()->setFrame({0, bounds.size.height - kCropButtonSide, kCropButtonSide, kCropButtonSide});
     root->addSubview(cancelButton_);
@@ -170,7 +170,8 @@ void XQPhotoSelecteController::useButtonTaped()
     std::weak_ptr<XQPhotoSelecteController> weak = kit::sharedFrom(this);
     auto facade = std::make_shared<ATClientQiNiuTokenFacade>();
     facade->qiNiuTokenCompletion([weak, facade, cut](std::shared_ptr<ATClientQiNiuTokenResult> result,
-                                                     std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
+                                                     std::optional<kit::Error> error,
+                                                     std::shared_ptr<const kit::Json>) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -183,22 +184,21 @@ void XQPhotoSelecteController::useButtonTaped()
         std::string key = genImageFileNameWithImage(*cut, data.size());
         std::string address = result->data.domain + "/" + key;
         KQUtil::showHud(self->view());
-        kit::net::UploadManager::shared().putData(
-            data, key, result->data.qiNiuToken,
-            [weak, address](const kit::net::UploadResponseInfo& info, const std::string&,
-                            const std::optional<kit::Json>&) {
-                // The status only: neither the address nor the answer goes to the log.
-                kit::log::debug("info:" + std::to_string(info.statusCode));
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                KQUtil::hideHud(screen->view());
-                if (!info.isOK()) {
-                    screen->failed("上传失败，请重新上传");
-                    return;
-                }
-                screen->uploaded(address);
-            });
+        kit::net::UploadManager::shared().putData(data, key, result->data.qiNiuToken,
+                                                  [weak, address](const kit::net::UploadResponseInfo& info,
+                                                                  const std::string&, const std::optional<kit::Json>&) {
+                                                      // The status only: neither the address nor the answer goes to the log.
+                                                      kit::log::debug("info:" + std::to_string(info.statusCode));
+                                                      auto screen = weak.lock();
+                                                      if (!screen)
+                                                          return;
+                                                      KQUtil::hideHud(screen->view());
+                                                      if (!info.isOK()) {
+                                                          screen->failed("上传失败，请重新上传");
+                                                          return;
+                                                      }
+                                                      screen->uploaded(address);
+                                                  });
     });
 }
 
@@ -224,8 +224,8 @@ void XQPhotoSelecteController::uploaded(const std::string& address)
         userInfo_ = KQUserManager::sharedInstance().getUserInfo();
         auto facade = std::make_shared<ATUsersSetFacade>();
         facade->setsex(userInfo_.sex, std::string(), std::nullopt, address,
-                       [weak, facade, address](std::shared_ptr<ATUsersSetResult> result, std::optional<kit::Error> error,
-                                               std::shared_ptr<const kit::Json>) {
+                       [weak, facade, address](std::shared_ptr<ATUsersSetResult> result,
+                                               std::optional<kit::Error> error, std::shared_ptr<const kit::Json>) {
                            auto self = weak.lock();
                            if (!self)
                                return;
@@ -262,8 +262,6 @@ void XQPhotoSelecteController::uploaded(const std::string& address)
                                 });
         break;
     }
-    default:
-        uploading_ = false;
-        break;
+    default: uploading_ = false; break;
     }
 }

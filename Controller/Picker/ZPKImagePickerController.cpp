@@ -200,7 +200,8 @@ std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWi
 void ZPKImagePickerController::installTakePhotoRoutes()
 {
     XQTakePhotoRoutes routes;
-    routes.cropScreen = [](kit::ImagePtr image, uint32_t type, int64_t goodsId) -> std::shared_ptr<kit::ViewController> {
+    routes.cropScreen = [](kit::ImagePtr image, uint32_t type,
+                           int64_t goodsId) -> std::shared_ptr<kit::ViewController> {
         if (!image)
             return nullptr;
         auto crop = XQPhotoSelecteController::initWithImage(std::move(image), int32_t(goodsId));

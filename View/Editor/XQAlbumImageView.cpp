@@ -34,8 +34,7 @@ std::shared_ptr<kit::View> XQAlbumImageView::forgroundView()
         auto camera = kit::ImageView::createWithImage(kit::Image::named("trends_camera_big"));
         camera->setCenter({bounds().size.width / 2, bounds().size.height / 2});
         camera->setAutoresizingMask(kit::Autoresizing::flexibleLeftMargin | kit::Autoresizing::flexibleRightMargin |
-                                    kit::Autoresizing::flexibleTopMargin |
-                                    kit::Autoresizing::flexibleBottomMargin);
+                                    kit::Autoresizing::flexibleTopMargin | kit::Autoresizing::flexibleBottomMargin);
         forgroundView_->addSubview(camera);
     }
     return forgroundView_;

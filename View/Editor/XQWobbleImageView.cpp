@@ -84,8 +84,8 @@ void XQWobbleImageView::startWobble()
     bringSubviewToFront(deleteButton_);
     deleteButton_->setTransform(kit::AffineTransform::makeScale(0.01, 0.01));
     auto button = deleteButton_;
-    kit::ViewAnimation::animateWithDuration(
-        kWobbleGrow, [button] { button->setTransform(kit::AffineTransform::makeScale(1, 1)); });
+    kit::ViewAnimation::animateWithDuration(kWobbleGrow,
+                                            [button] { button->setTransform(kit::AffineTransform::makeScale(1, 1)); });
     addGestureRecognizer(panGesture_);
 }
 
@@ -153,8 +153,7 @@ void XQWobbleImageView::handleGesture(kit::GestureRecognizer::State phase, kit::
         if (longPress)
             stopWobble();
         break;
-    case State::possible:
-        break;
+    case State::possible: break;
     }
 }
 

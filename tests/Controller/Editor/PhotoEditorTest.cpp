@@ -58,7 +58,7 @@ kit::ImagePtr editorPicture(double w, double h, kit::Color colour)
 
 std::vector<XQAsset> editorAssets(size_t count)
 {
-    const kit::Color colours[] = {kit::Color::fromRGB255(220, 80, 60), kit::Color::fromRGB255(60, 160, 220),
+    const kit::Color colours[] = {kit::Color::fromRGB255(220, 80, 60),  kit::Color::fromRGB255(60, 160, 220),
                                   kit::Color::fromRGB255(90, 200, 120), kit::Color::fromRGB255(230, 200, 60),
                                   kit::Color::fromRGB255(160, 90, 210), kit::Color::fromRGB255(240, 140, 40)};
     std::vector<XQAsset> assets;
@@ -74,7 +74,10 @@ std::vector<XQAsset> editorAssets(size_t count)
 // A publish screen or reply composer waiting for the pictures.
 class WaitingComposer final : public kit::ViewController, public XQTagImagesReceiver {
 public:
-    void addTagImages(const std::vector<std::shared_ptr<XQTagImageModel>>& models) override { received.push_back(models); }
+    void addTagImages(const std::vector<std::shared_ptr<XQTagImageModel>>& models) override
+    {
+        received.push_back(models);
+    }
     std::vector<std::vector<std::shared_ptr<XQTagImageModel>>> received;
 
 protected:
@@ -440,8 +443,8 @@ TEST(PhotoEffectsTest, NamesSettingsAndUnchangedInputOnFailure)
     EXPECT_NE(five->pixelColor(70, 60), picture->pixelColor(70, 60));
     EXPECT_EQ(effects.processWithEffect(8, picture), picture);
     EXPECT_EQ(effects.processWithEffect(0, nullptr), nullptr);
-    const std::vector<std::string> analytics = {"origin", "HDR", "beauty", "skin", "fresh",
-                                                "sweat", "warm", "memory", "leaf"};
+    const std::vector<std::string> analytics = {"origin", "HDR",  "beauty", "skin", "fresh",
+                                                "sweat",  "warm", "memory", "leaf"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(XQPhotoEditorBottomController::effectAnalyticsValue(i), analytics[size_t(i)]);
 }
@@ -467,15 +470,29 @@ TEST(EditorBakeTest, CropSizeTagsAndStickers)
     };
     // Tag 1 at (0.25, 0.5), tag 2 at (0.5, 0.125).
     const std::vector<Case> cases = {
-        {"large landscape is limited to 1500 px", {2000, 1000}, {0, 0, 2000, 1000}, 2, {}, {1500, 750},
+        {"large landscape is limited to 1500 px",
+         {2000, 1000},
+         {0, 0, 2000, 1000},
+         2,
+         {},
+         {1500, 750},
          {{0.25, (0.5 - 0.25) / 0.5}, {0.5, (0.125 - 0.25) / 0.5}}},
-        {"small square grows to 300 points", {400, 400}, {0, 0, 400, 400}, 2, {}, {600, 600},
+        {"small square grows to 300 points",
+         {400, 400},
+         {0, 0, 400, 400},
+         2,
+         {},
+         {600, 600},
          {{0.25, 0.5}, {0.5, 0.125}}},
-        {"upright: x moves, y stays", {600, 1200}, {0, 0, 600, 1200}, 2, {}, {600, 1200},
+        {"upright: x moves, y stays",
+         {600, 1200},
+         {0, 0, 600, 1200},
+         2,
+         {},
+         {600, 1200},
          {{(0.25 - 0.25) / 0.5, 0.5}, {(0.5 - 0.25) / 0.5, 0.125}}},
         {"outside tags are dropped", {800, 800}, {100, 100, 640, 640}, 2, {2, 2}, {640, 640}, {{0.25, 0.5}}},
-        {"square at 3x keeps its pixels", {900, 900}, {0, 0, 900, 900}, 3, {}, {900, 900},
-         {{0.25, 0.5}, {0.5, 0.125}}},
+        {"square at 3x keeps its pixels", {900, 900}, {0, 0, 900, 900}, 3, {}, {900, 900}, {{0.25, 0.5}, {0.5, 0.125}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -641,7 +658,7 @@ TEST_F(PhotoEditorTest, WobbleDeleteAreaAndDragSteps)
         bool deleteButton;
     };
     const std::vector<Case> cases = {
-        {{-4, -4}, true, true}, {{9, 9}, true, true},   {{0, 0}, true, true},  {{-5, 0}, true, false},
+        {{-4, -4}, true, true}, {{9, 9}, true, true},    {{0, 0}, true, true},   {{-5, 0}, true, false},
         {{10, 2}, true, false}, {{20, 20}, true, false}, {{0, 0}, false, false},
     };
     for (const auto& c : cases) {
@@ -703,7 +720,8 @@ TEST_F(PhotoEditorTest, CropWindowsAndStorageKey)
     };
     for (const Case& c : std::vector<Case>{{1, 1}, {2, 1}, {3, 0.625}}) {
         SCOPED_TRACE(c.type);
-        auto screen = XQPhotoSelecteController::initWithImage(editorPicture(1200, 800, kit::Color::fromRGB255(9, 9, 9)), 3001);
+        auto screen = XQPhotoSelecteController::initWithImage(editorPicture(1200, 800, kit::Color::fromRGB255(9, 9, 9)),
+                                                              3001);
         screen->setTakePhotoType(c.type);
         kit::Rect window = screen->cropWindow();
         kit::Size bounds = kit::Screen::mainScreen().bounds().size;
@@ -734,13 +752,15 @@ TEST_F(PhotoEditorTest, CropUploadsThenChangesAvatarNotifiesOrSubmitsCover)
         });
     struct Case {
         uint32_t type;
-        const char* path;   // the request after the upload; none for the registration avatar
-        const char* toast;  // shown on success
+        const char* path;  // the request after the upload; none for the registration avatar
+        const char* toast; // shown on success
     };
-    const std::vector<Case> cases = {{1, "/users/set", nullptr}, {2, nullptr, nullptr}, {3, "/goods/addCover", "编辑成功，等待审核"}};
+    const std::vector<Case> cases = {
+        {1, "/users/set", nullptr}, {2, nullptr, nullptr}, {3, "/goods/addCover", "编辑成功，等待审核"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        auto crop = XQPhotoSelecteController::initWithImage(editorPicture(1200, 800, kit::Color::fromRGB255(200, 60, 60)), 3001);
+        auto crop = XQPhotoSelecteController::initWithImage(
+            editorPicture(1200, 800, kit::Color::fromRGB255(200, 60, 60)), 3001);
         crop->setTakePhotoType(c.type);
         picker_ = kit::create<ZPKImagePickerController>();
         picker_->initWithRootViewController(crop);
@@ -778,8 +798,9 @@ TEST_F(PhotoEditorTest, CropUploadsThenChangesAvatarNotifiesOrSubmitsCover)
 TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheTokenIsRefused)
 {
     sandbox();
-    sandbox_->server().router().replace("GET", "/client/qiNiuToken", sandbox::Access::signed_,
-                                        [](sandbox::Context&) { return sandbox::Reply::fail(500, "上传凭证获取失败"); });
+    sandbox_->server().router().replace("GET", "/client/qiNiuToken", sandbox::Access::signed_, [](sandbox::Context&) {
+        return sandbox::Reply::fail(500, "上传凭证获取失败");
+    });
     auto crop = XQPhotoSelecteController::initWithImage(editorPicture(800, 800, kit::Color::fromRGB255(20, 90, 160)));
     crop->setTakePhotoType(1);
     push(crop);
@@ -851,7 +872,8 @@ TEST_F(CameraTest, UsePhotoWaitsForTheNormalisedPictureAndRoutesBySetting)
          [](ZPKImagePickerController& p, XQPhotoEditorViewController& e) {
              return e.imageArray().size() == 2 && !p.presentingViewController();
          }},
-        {"a reply's tag editor", [&](auto& p, auto editor) {
+        {"a reply's tag editor",
+         [&](auto& p, auto editor) {
              p.isNewsReply = true;
              p.photoEditController = editor;
          },
@@ -890,7 +912,7 @@ TEST_F(CameraTest, UsePhotoWaitsForTheNormalisedPictureAndRoutesBySetting)
         settle();
     }
     // The shots landed in the camera roll.
-    EXPECT_GE(kit::files::enumerate(kit::files::join(kit::AssetsLibrary::libraryFolder(), "Camera Roll")).size(), 4u);
+    EXPECT_GE(kit::files::enumerate(kit::AssetsLibrary::cameraRollFolder()).size(), 4u);
 }
 
 TEST_F(CameraTest, RetakeDisablesUseAndCropTypesPushTheCropScreen)
