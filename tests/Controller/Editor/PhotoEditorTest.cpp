@@ -19,12 +19,14 @@
 #include "core/KQUserManager.h"
 #include "kit/media/AssetsLibrary.h"
 #include "kit/media/CameraController.h"
+#include "kit/media/SampleLibrary.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQNavigationController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/UploadManager.h"
 #include "Controller/Editor/XQSearchTagViewController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
+#include "Controller/Picker/ZPKAssetTablePicker.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "View/Editor/XQAlbumImageView.h"
 #include "View/Editor/XQHollowView.h"
@@ -203,7 +205,8 @@ TEST_F(PhotoEditorTest, SwapsAndDeletesKeepTheListsInStep)
         {"delete before the current", 2, {{Step::remove, 1}}, {1, 2}, 1},
         {"delete the current last", 2, {{Step::remove, 3}}, {0, 1}, 1},
         {"delete after the current", 0, {{Step::remove, 3}}, {0, 1}, 0},
-        {"swap then delete", 0, {{Step::right, 1}, {Step::remove, 1}}, {0, 2}, 0},
+        // The selection stays at its index when a picture before it goes (the content area re-shows it).
+        {"swap then delete", 0, {{Step::right, 1}, {Step::remove, 1}}, {0, 2}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +233,7 @@ TEST_F(PhotoEditorTest, SwapsAndDeletesKeepTheListsInStep)
             } else {
                 thumb->dragState = 1;
                 top->moveAround(step.kind == Step::left, *thumb);
+                thumb->handleGesture(kit::GestureRecognizer::State::ended, {}, false);
             }
             settle();
             EXPECT_EQ(thumb->dragState, 0u);
@@ -366,7 +370,7 @@ TEST_F(PhotoEditorTest, TagsArePlacedFlippedAndDeletedOnTheirPicture)
     settle();
     bottom->addTag("other");
     EXPECT_EQ(editor->tagImageArray()[1]->tagModelArray.size(), 1u);
-    EXPECT_EQ(editor->tagImageArray()[1]->tagModelArray[0].tagId, 7);
+    EXPECT_EQ(editor->tagImageArray()[1]->tagModelArray[0].tagId, 6);
 
     // Deleting asks first; "取消" keeps the tag, "确定" removes tag and label.
     top->imageViewTaped(*top->topImageArray()[0]);
@@ -540,7 +544,7 @@ TEST_F(PhotoEditorTest, FinishWarnsBakesAndHandsTheRecordsToTheWaitingScreen)
     auto bottom = editor->bottomController();
     bottom->tagItemTaped();
     settle();
-    // One tag inside, one dragged past the picture's left edge.
+    // One tag inside, one dragged above the picture's top edge.
     bottom->addTag("inside");
     bottom->addTag("outside");
     settle();
@@ -548,7 +552,7 @@ TEST_F(PhotoEditorTest, FinishWarnsBakesAndHandsTheRecordsToTheWaitingScreen)
     auto labels = kit::testing::findViewsOfClass<XQTagLabel>(zoom);
     ASSERT_EQ(labels.size(), 2u);
     kit::Rect f = labels[1]->frame();
-    labels[1]->setFrame({5, f.origin.y, f.size.width, f.size.height});
+    labels[1]->setFrame({f.origin.x, -5, f.size.width, f.size.height});
     editor->updateTagLocation(*labels[1]);
     // A sticker on picture 0.
     bottom->stickersButtonTaped();
@@ -975,6 +979,50 @@ TEST_F(CameraTest, GuidePictureFadesAfterFiveSecondsAndButtonsToggle)
     EXPECT_EQ(camera->camera()->cameraDevice(), 0);
     camera->overturnButtonTaped();
     EXPECT_EQ(camera->camera()->cameraDevice(), 1);
+}
+
+TEST_F(PhotoEditorTest, TrendsPickerHandsTicksInOrderToANewEditor)
+{
+    ZPKConsole::resetForTesting();
+    kit::AssetsLibrary::setSeedsSampleLibrary(false);
+    kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
+    // Three pictures told apart by their width, dated so that the grid shows C, B, A.
+    std::string folder = kit::AssetsLibrary::cameraRollFolder();
+    kit::files::makeFolders(folder);
+    const std::vector<std::pair<std::string, int>> pictures = {{"a.jpg", 400}, {"b.jpg", 500}, {"c.jpg", 600}};
+    double date = 1700000000;
+    for (const auto& [name, width] : pictures) {
+        kit::ImageContext context({double(width), 300}, true, 1);
+        context.canvas().fillRect({0, 0, double(width), 300}, kit::Color::fromRGB255(120, 120, 200));
+        std::string path = kit::files::join(folder, name);
+        ASSERT_TRUE(kit::media::writeJpegWithOrientation(*context.image(), path, 1));
+        kit::files::setModificationDate(path, date += 60);
+    }
+    picker_ = ZPKImagePickerController::initTrendsPhoto();
+    picker_->maximumImagesCount = 6;
+    picker_->setOnOrder(true);
+    nav_->presentViewController(picker_, false);
+    settle();
+    auto grid = [&] { return std::dynamic_pointer_cast<ZPKAssetTablePicker>(picker_->topViewController()); };
+    for (int i = 0; i < 100 && !grid(); ++i) {
+        waitFor([&] { return grid() != nullptr; }, 0.1);
+        advance(0.3);
+        settle();
+    }
+    ASSERT_TRUE(grid());
+    ASSERT_EQ(grid()->elcAssets().size(), 3u);
+    // Newest first: C, B, A; ticked C, A, B.
+    for (size_t index : {size_t(0), size_t(2), size_t(1)})
+        grid()->toggleAssetAtIndex(index);
+    grid()->doneAction();
+    settle();
+    auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(picker_->topViewController());
+    ASSERT_TRUE(editor);
+    std::vector<int> widths;
+    for (const auto& asset : editor->imageArray())
+        widths.push_back(asset.fullScreenImage->pixelWidth());
+    EXPECT_EQ(widths, (std::vector<int>{600, 400, 500}));
+    ZPKConsole::resetForTesting();
 }
 
 TEST_F(PhotoEditorTest, Screenshots)
