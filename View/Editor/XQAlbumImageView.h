@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
 
 // A picture tile of the album grid; it can show a camera cover instead of a picture.

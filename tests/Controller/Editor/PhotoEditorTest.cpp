@@ -835,11 +835,12 @@ protected:
     {
         camera->takePhoto();
         settle();
-        if (camera->type() == 0)
-            ASSERT_TRUE(waitFor([&] {
-                settle();
-                return camera->useButton() && camera->useButton()->isEnabled();
-            }));
+        if (camera->type() != 0)
+            return;
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return camera->useButton() && camera->useButton()->isEnabled();
+        }));
     }
 
     // Uses the shot and waits until it is saved and routed.
