@@ -833,6 +833,7 @@ protected:
     // Takes a shot and waits for its normalised picture (made off the main thread).
     void shoot(const std::shared_ptr<XQTakePhotoViewController>& camera)
     {
+        camera->camera()->captureSize = {800, 600};
         camera->takePhoto();
         settle();
         if (camera->type() != 0)
@@ -899,8 +900,9 @@ TEST_F(CameraTest, UsePhotoWaitsForTheNormalisedPictureAndRoutesBySetting)
         c.configure(*picker, waiting);
         nav_->presentViewController(picker, false);
         settle();
+        camera->camera()->captureSize = {800, 600};
+        // The shot is reported at once; its normalised picture only through the main loop.
         camera->takePhoto();
-        settle();
         ASSERT_TRUE(camera->previewView());
         EXPECT_EQ(camera->previewView()->superview(), camera->view());
         EXPECT_FALSE(camera->useButton()->isEnabled());
