@@ -1129,3 +1129,41 @@ TEST(ImageResizeTest, EveryOrientationIsDrawnUpright)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CameraTest, ScreenshotsOfTheCameraAndTheCropScreens)
+{
+    for (auto [preset, width] : kEditorPhones) {
+        SCOPED_TRACE(width);
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        settle();
+        std::string suffix = std::to_string(int(width)) + ".png";
+        auto camera = XQTakePhotoViewController::init();
+        auto picker = ZPKImagePickerController::initPickerWithTakePhoto(camera);
+        nav_->presentViewController(picker, false);
+        settle();
+        advance(0.5);
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/camera-live-" + suffix));
+        shoot(camera);
+        EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/camera-preview-" + suffix));
+        picker->dismissViewController(false);
+        settle();
+        for (uint32_t type : {1u, 3u}) {
+            auto crop = XQPhotoSelecteController::initWithImage(
+                editorPicture(1600, 1200, kit::Color::fromRGB255(230, 120, 50)), 3001);
+            crop->setTakePhotoType(type);
+            auto navigation = XQNavigationController::makeWithRoot(crop);
+            nav_->presentViewController(navigation, false);
+            settle();
+            EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/crop-" +
+                                                              (type == 1 ? "avatar-" : "cover-") + suffix));
+            navigation->dismissViewController(false);
+            settle();
+        }
+    }
+}
+
+} // namespace
