@@ -262,10 +262,16 @@ void XQTakePhotoViewController::cameraControllerDidFinishCapturingImage(kit::Cam
     previewImageView_->addSubview(flash);
     kit::ViewAnimation::animateWithDuration(
         0.15, 0, kit::ViewAnimationOptions::curveEaseIn, [flash] { flash->setAlpha(1); },
-        [flash](bool) {
+        [weakFlash = std::weak_ptr<kit::View>(flash)](bool) {
+            auto shown = weakFlash.lock();
+            if (!shown)
+                return;
             kit::ViewAnimation::animateWithDuration(
-                0.15, 0.05, kit::ViewAnimationOptions::curveEaseOut, [flash] { flash->setAlpha(0); },
-                [flash](bool) { flash->removeFromSuperview(); });
+                0.15, 0.05, kit::ViewAnimationOptions::curveEaseOut, [shown] { shown->setAlpha(0); },
+                [weakFlash](bool) {
+                    if (auto view = weakFlash.lock())
+                        view->removeFromSuperview();
+                });
         });
 }
 

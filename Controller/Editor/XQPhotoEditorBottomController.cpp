@@ -443,9 +443,14 @@ void XQPhotoEditorBottomController::processEffectChange(int effect)
         snapshot->setImage(shown);
         snapshot->setUserInteractionEnabled(false);
         zoom->addSubview(snapshot);
+        // The completion holds the view weakly: the animation lives on the view's own layer.
+        std::weak_ptr<kit::View> weakSnapshot = snapshot;
         kit::ViewAnimation::animateWithDuration(
             kToolCrossFade, [snapshot] { snapshot->setAlpha(0.01); },
-            [snapshot](bool) { snapshot->removeFromSuperview(); });
+            [weakSnapshot](bool) {
+                if (auto view = weakSnapshot.lock())
+                    view->removeFromSuperview();
+            });
     }
 
     double w = filterImageWidth;

@@ -118,12 +118,15 @@ void XQPhotoEditorContentController::showMagnifyAnimation()
         return;
     magnifyAnimBonus = 0;
     auto zoom = zoomImageArray_.front();
+    // Completions hold their views weakly: the animations live on those views' layers.
+    std::weak_ptr<XQZoomImageView> weakZoom = zoom;
     kit::ViewAnimation::animateWithDuration(
         0.5, 0.1, 0.6, 0, kit::ViewAnimationOptions::none,
         [zoom] { zoom->setTransform(kit::AffineTransform::makeScale(1, 1)); },
-        [zoom](bool finished) {
-            if (finished)
-                zoom->maskView()->setBackgroundColor(kit::Color::blackColor());
+        [weakZoom](bool finished) {
+            auto view = weakZoom.lock();
+            if (finished && view)
+                view->maskView()->setBackgroundColor(kit::Color::blackColor());
         });
 }
 
@@ -150,7 +153,10 @@ void XQPhotoEditorContentController::showTagGuideAnimation()
             frame.origin.y = screenHeight;
             guide->setFrame(frame);
         },
-        [guide](bool) { guide->removeFromSuperview(); });
+        [weakGuide = std::weak_ptr<kit::ImageView>(guide)](bool) {
+            if (auto view = weakGuide.lock())
+                view->removeFromSuperview();
+        });
 }
 
 std::vector<int32_t> XQPhotoEditorContentController::tagsOutsideImageBoard()

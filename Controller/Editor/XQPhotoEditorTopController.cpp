@@ -347,13 +347,13 @@ void XQPhotoEditorTopController::startAllWobble()
             if (add)
                 add->setAlpha(0.01);
         },
-        [frame, add](bool) {
-            if (frame) {
-                frame->setAlpha(1);
-                frame->setHidden(true);
+        [weakFrame = std::weak_ptr<kit::View>(frame), weakAdd = std::weak_ptr<kit::Button>(add)](bool) {
+            if (auto shownFrame = weakFrame.lock()) {
+                shownFrame->setAlpha(1);
+                shownFrame->setHidden(true);
             }
-            if (add)
-                add->setHidden(true);
+            if (auto shownAdd = weakAdd.lock())
+                shownAdd->setHidden(true);
         });
     if (topContainerView_)
         if (auto screen = topContainerView_->superview()) {
@@ -430,9 +430,12 @@ void XQPhotoEditorTopController::moveAround(bool towardsLeft, XQWobbleImageView&
     neighbour->resetOriginX(neighbourX);
     kit::ViewAnimation::animateWithDuration(
         kTopSwapSlide, [neighbour, neighbourX] { setFrameX(neighbour, neighbourX); },
-        [neighbour, dragged](bool) {
-            neighbour->resetState();
-            dragged->resetState();
+        [weakNeighbour = std::weak_ptr<XQWobbleImageView>(neighbour),
+         weakDragged = std::weak_ptr<XQWobbleImageView>(dragged)](bool) {
+            if (auto view = weakNeighbour.lock())
+                view->resetState();
+            if (auto view = weakDragged.lock())
+                view->resetState();
         });
 }
 
@@ -449,7 +452,10 @@ void XQPhotoEditorTopController::deleteWobbleTaped(XQWobbleImageView& sender)
     int64_t index = thumbnail->tag() - 1;
     kit::ViewAnimation::animateWithDuration(
         kTopDeleteShrink, [thumbnail] { thumbnail->setTransform(kit::AffineTransform::makeScale(0.01, 0.01)); },
-        [thumbnail](bool) { thumbnail->removeFromSuperview(); });
+        [weakThumb = std::weak_ptr<XQWobbleImageView>(thumbnail)](bool) {
+            if (auto view = weakThumb.lock())
+                view->removeFromSuperview();
+        });
     editor->removeAllImageAtIndex(index);
     if (index <= editor->currentIndex())
         updateSelectedImageView(editor->currentIndex());

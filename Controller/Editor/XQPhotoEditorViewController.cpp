@@ -263,10 +263,12 @@ void XQPhotoEditorViewController::hideStickerGuideShow()
     std::weak_ptr<XQPhotoEditorViewController> weak = self();
     kit::ViewAnimation::animateWithDuration(
         kEditorGuideFade, [window] { window->setAlpha(0); },
-        [weak, window](bool) {
-            window->setHidden(true);
+        [weak, weakWindow = std::weak_ptr<kit::Window>(window)](bool) {
+            auto shown = weakWindow.lock();
+            if (shown)
+                shown->setHidden(true);
             if (auto editor = weak.lock()) {
-                if (editor->stickerGuideWindow_ == window)
+                if (shown && editor->stickerGuideWindow_ == shown)
                     editor->stickerGuideWindow_.reset();
                 editor->contentController()->showMagnifyAnimation();
             }

@@ -97,13 +97,13 @@ void XQWobbleImageView::stopWobble()
     std::weak_ptr<kit::View> weak = weak_from_this();
     kit::ViewAnimation::animateWithDuration(
         kWobbleGrow, [button] { button->setTransform(kit::AffineTransform::makeScale(0.01, 0.01)); },
-        [button, weak](bool) {
+        [weak](bool) {
             // A new wobble may have started meanwhile: it keeps its button.
             auto self = wobbleViewOf(weak);
-            if (self && self->state == 1)
+            if (!self || self->state == 1)
                 return;
-            button->setHidden(true);
-            button->setTransform(kit::AffineTransform::makeScale(1, 1));
+            self->deleteButton_->setHidden(true);
+            self->deleteButton_->setTransform(kit::AffineTransform::makeScale(1, 1));
         });
     removeGestureRecognizer(panGesture_);
 }

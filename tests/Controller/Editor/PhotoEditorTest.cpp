@@ -152,6 +152,14 @@ protected:
         }
     }
 
+    // What shows over the editor: the picker holding it presents on its behalf.
+    std::shared_ptr<kit::ViewController> presentedOver(XQPhotoEditorViewController& editor)
+    {
+        if (auto shown = editor.presentedViewController())
+            return shown;
+        return picker_ ? picker_->presentedViewController() : nullptr;
+    }
+
     std::shared_ptr<ZPKImagePickerController> picker_;
 };
 
@@ -287,7 +295,7 @@ TEST_F(PhotoEditorTest, RefusalsOfTheTopBar)
         ASSERT_TRUE(top->alert());
         EXPECT_EQ(top->alert()->message().value_or(""), c.alert);
         EXPECT_EQ(editor->imageArray().size(), c.pictures);
-        EXPECT_FALSE(editor->presentedViewController());
+        EXPECT_FALSE(presentedOver(*editor));
         top->alert()->tapButtonAtIndex(0);
         settle();
         picker_->dismissViewController(false);
@@ -326,7 +334,7 @@ TEST_F(PhotoEditorTest, TagsArePlacedFlippedAndDeletedOnTheirPicture)
     auto zoom = editor->currentZoomImageView();
     zoom->taped({60, 80});
     settle();
-    auto search = std::dynamic_pointer_cast<XQSearchTagViewController>(editor->presentedViewController());
+    auto search = std::dynamic_pointer_cast<XQSearchTagViewController>(presentedOver(*editor));
     ASSERT_TRUE(search);
     bottom->addTag("AJ 1");
     search->cancelButtonTaped();
@@ -361,7 +369,7 @@ TEST_F(PhotoEditorTest, TagsArePlacedFlippedAndDeletedOnTheirPicture)
     KQUtil::clearRecentToasts();
     bottom->addTagButtonTaped();
     settle();
-    EXPECT_FALSE(editor->presentedViewController());
+    EXPECT_FALSE(presentedOver(*editor));
     ASSERT_FALSE(KQUtil::recentToasts().empty());
     EXPECT_EQ(KQUtil::recentToasts().back(), "标签数量不能超过6个");
 
@@ -528,11 +536,13 @@ TEST(EditorBakeTest, CropSizeTagsAndStickers)
     input.stickerLayer = layer.takeImage();
     auto out = XQPhotoEditorContentController::bake(input, {}, 2);
     ASSERT_TRUE(out.image);
-    ASSERT_EQ(out.image->pixelWidth(), 500);
+    // 250 points wide at 2x: enlarged to 300 x 600 points.
+    ASSERT_EQ(out.image->pixelWidth(), 600);
+    ASSERT_EQ(out.image->pixelHeight(), 1200);
     auto red = [](const kit::Color& c) { return c.red > 0.8 && c.green < 0.25; };
-    EXPECT_TRUE(red(out.image->pixelColor(100, 200)));  // top-left quarter of the baked picture
-    EXPECT_FALSE(red(out.image->pixelColor(400, 200))); // top-right
-    EXPECT_FALSE(red(out.image->pixelColor(100, 800))); // bottom-left
+    EXPECT_TRUE(red(out.image->pixelColor(120, 240)));  // top-left quarter of the baked picture
+    EXPECT_FALSE(red(out.image->pixelColor(480, 240))); // top-right
+    EXPECT_FALSE(red(out.image->pixelColor(120, 960))); // bottom-left
 }
 
 TEST_F(PhotoEditorTest, FinishWarnsBakesAndHandsTheRecordsToTheWaitingScreen)
