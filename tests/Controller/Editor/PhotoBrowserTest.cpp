@@ -478,6 +478,7 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
         settle();
         ASSERT_TRUE(page->actionSheetView());
         page->savePhoto();
+        EXPECT_EQ(events().back(), (kiv_test::Event{"previewPhoto", R"({"version_1":"savePhoto"})"}));
         ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
         EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
         EXPECT_EQ(kit::files::enumerate(kit::PhotoAlbum::albumFolder("Kiv")).size(), c.saved);
@@ -485,7 +486,6 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
         settle();
     }
     kit::PhotoAlbum::setForcedFailure(std::nullopt);
-    EXPECT_EQ(events().back(), (kiv_test::Event{"previewPhoto", R"({"version_1":"savePhoto"})"}));
 }
 
 } // namespace
