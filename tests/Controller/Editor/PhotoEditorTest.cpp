@@ -187,6 +187,13 @@ TEST_F(PhotoEditorTest, BuildsItsThreePartsOnTheCurrentPicture)
     auto content = editor->contentController()->contentView();
     EXPECT_EQ(editor->contentController()->zoomImageArray()[0]->superview(), content);
     EXPECT_EQ(editor->contentController()->zoomImageArray()[1]->superview(), nullptr);
+    // Each record's crop is the square that shows, in the picture's pixels: a 900 x 700 picture
+    // filling the square shows its middle 700 x 700.
+    const auto& area = editor->tagImageArray()[0]->selectedArea;
+    EXPECT_NEAR(area.x, 100, 1);
+    EXPECT_NEAR(area.y, 0, 1);
+    EXPECT_NEAR(area.width, 700, 1);
+    EXPECT_NEAR(area.height, 700, 1);
 }
 
 TEST_F(PhotoEditorTest, SwapsAndDeletesKeepTheListsInStep)
