@@ -804,6 +804,9 @@ TEST_F(PhotoEditorTest, CropUploadsThenChangesAvatarNotifiesOrSubmitsCover)
                 EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().icon, address);
             } else {
                 EXPECT_EQ(params.value("goodsId", ""), "3001");
+                // Held for review; the public cover stays.
+                EXPECT_EQ(sandbox_->server().store().get("coverReviews").value("reviews", kit::Json::array()).size(),
+                          1u);
             }
         } else {
             ASSERT_EQ(addresses.size(), 1u);
