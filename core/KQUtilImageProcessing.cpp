@@ -6,6 +6,8 @@
 #include "api/trend/ATImageModel.h"
 #include "api/trend/ATTrendModel.h"
 #include "core/KQUtilImageProcessing.h"
+
+#include "core/KQImageResize.h"
 #include "core/KQUtilToast.h"
 #include "core/XQTagImageModel.h"
 #include "kit/graphics/Canvas.h"
@@ -139,9 +141,7 @@ KQUtil::ImagePtr KQUtil::roundImage(const ImagePtr& image, kit::Size size)
 
 KQUtil::ImagePtr KQUtil::createImageWithColor(const kit::Color& color, kit::Size size)
 {
-    kit::ImageContext context(size, false, 1);
-    context.canvas().fillRect({0, 0, size.width, size.height}, color);
-    return context.takeImage();
+    return ImageResize::createImageWithColor(color, size);
 }
 
 KQUtil::ImagePtr KQUtil::mergeImage(const ImagePtr& image, const ImagePtr& backgroundImg)

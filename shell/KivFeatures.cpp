@@ -35,6 +35,8 @@ void registerFeatures()
     ScreenRouter::shared().registerScreen("ZPKImagePickerController", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(ZPKImagePickerController::makeFromParameters(parameters));
     });
+    // The camera screen's shots go to the crop screen and the editors of the picture tools.
+    ZPKImagePickerController::installTakePhotoRoutes();
     // The pictures of trends, replies and avatars open in the photo browser; no picture, no browser.
     ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));

@@ -9,7 +9,15 @@
 #include "View/Editor/XQTagLabel.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/CircularProgressView.h"
+#include "core/KQUtilHud.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilToast.h"
+#include "core/XQAnalytics.h"
+#include "kit/graphics/PhotoAlbum.h"
+#include "kit/ui/Event.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
 
 namespace {
 
@@ -41,6 +49,15 @@ void VQBZoomingScrollView::setup()
     tapView_ = VQBTapDetectingView::create();
     tapView_->setTapDelegate(std::static_pointer_cast<VQBTapDetectingViewDelegate>(self));
     tapView_->setBackgroundColor(kit::Color::blackColor());
+    std::weak_ptr<VQBZoomingScrollView> weakPage = self;
+    auto press = std::make_shared<kit::LongPressGestureRecognizer>([weakPage](kit::GestureRecognizer& r) {
+        if (r.state() != kit::GestureRecognizer::State::began)
+            return;
+        if (auto page = weakPage.lock())
+            page->longPressBegan();
+    });
+    press->minimumPressDuration = 0.5;
+    tapView_->addGestureRecognizer(press);
     addSubview(tapView_);
 
     photoImageView_ = kit::ImageView::create();
@@ -147,7 +164,9 @@ void VQBZoomingScrollView::setMaxMinZoomScalesForCurrentBounds()
     photoImageView_->setFrame({0, 0, size.width, size.height});
     setContentSize(size);
     setMinimumZoomScale(minimum);
-    setMaximumZoomScale(std::max(minimum * kMaximumZoom, kMaximumZoom * fit));
+    // Four pixels of the screen per pixel of the picture's point at most: 2 on a 2x screen.
+    double screenScale = kit::Screen::mainScreen().scale();
+    setMaximumZoomScale(std::max(minimum, 4.0 / (screenScale > 0 ? screenScale : 1)));
     setZoomScale(minimum);
 }
 
@@ -263,11 +282,59 @@ void VQBZoomingScrollView::singleTapDetected(VQBTapDetectingView&, const kit::To
     kit::NotificationCenter::defaultCenter().post(kNotifyCloseSelf, std::static_pointer_cast<void>(shared_from_this()));
 }
 
-void VQBZoomingScrollView::doubleTapDetected(VQBTapDetectingView&, const kit::Touch&)
+void VQBZoomingScrollView::doubleTapDetected(VQBTapDetectingView& view, const kit::Touch& touch)
 {
-    // Zoom in on a fitted picture, back out on a zoomed one.
-    if (zoomScale() > minimumZoomScale())
+    handleDoubleTap(touch.locationInView(&view));
+}
+
+void VQBZoomingScrollView::handleDoubleTap(kit::Point point)
+{
+    if (auto browser = browser_.lock())
+        browser->cancelControlHiding();
+    // Zoom in to the maximum around the point, back out on a zoomed picture.
+    if (zoomScale() < maximumZoomScale()) {
+        kit::Point inPicture = photoImageView_->convertPointFromView(point, this);
+        zoomToRect({inPicture.x, inPicture.y, 1, 1}, true);
+    } else {
         setZoomScale(minimumZoomScale(), true);
-    else
-        setZoomScale(std::min(maximumZoomScale(), minimumZoomScale() * 2), true);
+    }
+    setNeedsLayout();
+    if (auto browser = browser_.lock())
+        browser->hideControlsAfterDelay();
+}
+
+void VQBZoomingScrollView::longPressBegan()
+{
+    XQAnalytics::recordEvent("previewPhoto", {{"version_1", "LongPressPhoto"}});
+    auto browser = browser_.lock();
+    if (!browser || !photoImageView_->image())
+        return;
+    actionSheetView_ = kit::create<XQActionSheetView>();
+    actionSheetView_->delegate = std::static_pointer_cast<XQActionSheetViewDelegate>(
+        std::static_pointer_cast<VQBZoomingScrollView>(shared_from_this()));
+    actionSheetView_->configShareWithStyle(XQActionSheetStyle::savePicture, browser);
+}
+
+void VQBZoomingScrollView::savePhoto()
+{
+    XQAnalytics::recordEvent("previewPhoto", {{"version_1", "savePhoto"}});
+    handleLongTap();
+}
+
+void VQBZoomingScrollView::handleLongTap()
+{
+    kit::ImagePtr shown = photoImageView_->image();
+    if (!shown)
+        return;
+    auto page = std::static_pointer_cast<kit::View>(shared_from_this());
+    KQUtil::showHud(page);
+    std::weak_ptr<kit::View> weak = page;
+    kit::PhotoAlbum::saveImage(KQUtil::printWatermarkOnImage(shown), "Kiv",
+                               [weak](std::optional<std::string>, std::optional<kit::PhotoAlbumError> error) {
+                                   auto view = weak.lock();
+                                   if (!view)
+                                       return;
+                                   KQUtil::hideHud(view);
+                                   KQUtil::showText(error ? "保存失败" : "保存成功", view);
+                               });
 }

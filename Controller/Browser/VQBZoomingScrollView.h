@@ -7,6 +7,7 @@
 #include "View/Browser/VQBTapDetectingView.h"
 #include "api/trend/ATImageModel.h"
 #include "kit/ui/ScrollView.h"
+#include "ui/XQActionSheetView.h"
 
 namespace kit {
 class CircularProgressView;
@@ -26,12 +27,13 @@ inline constexpr const char* kNotifyHideDisplayTagButton = "kNotifyHideDisplayTa
 // (modes 1 and 2) and a progress ring while it loads. A single tap posts kNotifyCloseSelf; on every
 // layout in modes 1 and 2 it posts kNotifyHideDisplayTagButton and hides its tags when its picture
 // is wider than the page by more than 2 points (zoomed in), kNotifyShowDisplayTagButton otherwise.
+// A double tap zooms to the maximum (4 screen pixels a picture point) around the tap or back out; a
+// long press offers to save the picture, with the share watermark, into the album "Kiv".
 class VQBZoomingScrollView final : public kit::ScrollView,
                                    public kit::ScrollViewDelegate,
-                                   public VQBTapDetectingViewDelegate {
+                                   public VQBTapDetectingViewDelegate,
+                                   public XQActionSheetViewDelegate {
 public:
-    static constexpr double kMaximumZoom = 3;
-
     // `sizeFixed`: 0 plain pictures, 1 pictures with tags, 2 avatars.
     static std::shared_ptr<VQBZoomingScrollView> initWithPhotoBrowser(const std::shared_ptr<VQBPhotoBrowser>& browser,
                                                                       int sizeFixed);
@@ -70,6 +72,16 @@ public:
     // VQBTapDetectingViewDelegate
     void singleTapDetected(VQBTapDetectingView& view, const kit::Touch& touch) override;
     void doubleTapDetected(VQBTapDetectingView& view, const kit::Touch& touch) override;
+    // A double tap at a point of the page: zoom in to the maximum around it, or back out.
+    void handleDoubleTap(kit::Point point);
+
+    // A long press on the picture (once, when recognised) offers "保存图片".
+    void longPressBegan();
+    std::shared_ptr<XQActionSheetView> actionSheetView() const { return actionSheetView_; }
+    // XQActionSheetViewDelegate: "保存图片" saves the shown picture with the share watermark into
+    // the album "Kiv", then toasts "保存成功" or "保存失败".
+    void savePhoto() override;
+    void handleLongTap();
 
 protected:
     friend class kit::Creation;
@@ -92,4 +104,5 @@ private:
     std::optional<ATImageModel> model_;
     bool tagsShown_ = true;
     std::optional<kit::Rect> originFrame_;
+    std::shared_ptr<XQActionSheetView> actionSheetView_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "View/Editor/XQAlbumImageView.h"
 #include "core/XQTheme.h"
 #include "kit/base/Text.h"
 #include "kit/ui/BarButtonItem.h"
@@ -50,7 +51,7 @@ void ZPKAssetTablePicker::viewDidLoad()
         for (const auto& asset : assetGroup_->assetsNewestFirst())
             assets_.push_back(ZPKAsset::make(asset, self));
     for (size_t i = 0; i < assets_.size(); ++i) {
-        auto cell = kit::ImageView::create();
+        auto cell = XQAlbumImageView::create({});
         cell->setContentMode(kit::ContentMode::scaleAspectFill);
         cell->setClipsToBounds(true);
         cell->setImage(assets_[i]->asset()->thumbnail());

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Editor/XQPhotoEditorViewController.h"
+#include "Controller/Editor/XQPhotoSelecteController.h"
+#include "Controller/Editor/XQPhotoTagEditViewController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Picker/ZPKAssetTablePicker.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Json.h"
@@ -184,10 +189,58 @@ std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWi
 std::shared_ptr<ZPKImagePickerController> ZPKImagePickerController::initPickerWithTakePhoto(
     const std::shared_ptr<XQTakePhotoViewController>& camera)
 {
+    installTakePhotoRoutes();
     auto picker = kit::create<ZPKImagePickerController>();
-    picker->setViewControllers({camera}, false);
+    if (camera)
+        picker->setViewControllers({camera}, false);
     picker->takePhotoController = camera;
     return picker;
+}
+
+void ZPKImagePickerController::installTakePhotoRoutes()
+{
+    XQTakePhotoRoutes routes;
+    routes.cropScreen = [](kit::ImagePtr image, uint32_t type,
+                           int64_t goodsId) -> std::shared_ptr<kit::ViewController> {
+        if (!image)
+            return nullptr;
+        auto crop = XQPhotoSelecteController::initWithImage(std::move(image), int32_t(goodsId));
+        crop->setTakePhotoType(type);
+        return crop;
+    };
+    routes.routeAsset = [](XQTakePhotoViewController& camera, const kit::AssetPtr& asset) {
+        auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(camera.navigationController());
+        if (!picker || !asset)
+            return;
+        if (picker->isNewsReply) {
+            picker->pushViewController(XQPhotoTagEditViewController::initWithALAssetArray({asset}), true);
+            return;
+        }
+        if (auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(picker->photoEditController.lock())) {
+            editor->addAssetsArray({asset});
+            picker->dismissViewController(true);
+            return;
+        }
+        if (auto delegate = picker->imagePickerDelegate.lock()) {
+            ZPKPickedInfo info;
+            info.mediaType = kit::assetTypeName(asset->type());
+            if (const auto& representation = asset->defaultRepresentation()) {
+                info.originalImage = representation->fullScreenImage();
+                if (!representation->url().empty())
+                    info.referenceURL = representation->url();
+            }
+            if (delegate->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, {info}))
+                return;
+        }
+        if (auto form = std::dynamic_pointer_cast<XQIdentifyViewController>(picker->identifyViewController.lock())) {
+            auto editor = XQIdentifyPhotoEditViewController::initWithALAssetArray({asset});
+            editor->identifyController = form;
+            picker->pushViewController(editor, true);
+            return;
+        }
+        picker->pushViewController(XQPhotoEditorViewController::initWithALAssetArray({asset}), true);
+    };
+    XQTakePhotoViewController::setRoutes(std::move(routes));
 }
 
 void ZPKImagePickerController::initWithRootViewController(const std::shared_ptr<kit::ViewController>& root)
@@ -305,7 +358,56 @@ void ZPKImagePickerController::selectedAssets(const std::vector<std::shared_ptr<
         dismissViewController(true);
         return;
     }
+    if (routeToEditor(assets))
+        return;
     popToRootViewControllerAnimated(false);
+}
+
+bool ZPKImagePickerController::routeToEditor(const std::vector<std::shared_ptr<ZPKAsset>>& assets)
+{
+    std::vector<kit::AssetPtr> picked;
+    for (const auto& asset : assets)
+        if (asset && asset->asset())
+            picked.push_back(asset->asset());
+    if (picked.empty())
+        return false;
+    // The editor's own picker: the pictures join the editor that opened it.
+    if (auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(photoEditController.lock())) {
+        auto keep = shared_from_this();
+        editor->addAssetsArray(picked);
+        dismissViewController(true);
+        return true;
+    }
+    // Avatar and cover pickers: the photo is cut and uploaded on the crop screen.
+    if (isPickerHeaderPhoto || isEditGoods) {
+        const auto& representation = picked.front()->defaultRepresentation();
+        kit::ImagePtr photo = representation ? representation->fullScreenImage() : nullptr;
+        if (!photo)
+            return false;
+        auto crop = XQPhotoSelecteController::initWithImage(photo, int32_t(goodsId));
+        crop->setTakePhotoType(isEditGoods ? 3 : (isRegisiterPhoto ? 2 : 1));
+        pushViewController(crop, true);
+        return true;
+    }
+    if (isIdentify) {
+        auto form = std::dynamic_pointer_cast<XQIdentifyViewController>(identifyViewController.lock());
+        if (!form)
+            return false;
+        auto editor = XQIdentifyPhotoEditViewController::initWithALAssetArray({picked.front()});
+        editor->identifyController = form;
+        pushViewController(editor, true);
+        return true;
+    }
+    // A reply's picker: the pictures are tagged first, then go to the composer.
+    if (std::dynamic_pointer_cast<XQTagImagesReceiver>(postReplyController.lock())) {
+        pushViewController(XQPhotoTagEditViewController::initWithALAssetArray(picked), true);
+        return true;
+    }
+    if (isTrends) {
+        pushViewController(XQPhotoEditorViewController::initWithALAssetArray(picked), true);
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<XQTagImageModel>> ZPKImagePickerController::tagImagesForInfos(

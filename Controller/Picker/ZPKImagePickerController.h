@@ -90,6 +90,8 @@ public:
     static std::shared_ptr<ZPKImagePickerController> initTrendsPhoto();
     static std::shared_ptr<ZPKImagePickerController> initPickerWithTopic(std::weak_ptr<kit::ViewController> topic,
                                                                          int64_t topicId);
+    // Tells the camera screen where its shots go (crop screen, editors, the picker's delegate).
+    static void installTakePhotoRoutes();
     // The camera screen itself is the root (no album list); nothing else is set.
     static std::shared_ptr<ZPKImagePickerController> initPickerWithTakePhoto(
         const std::shared_ptr<XQTakePhotoViewController>& camera);
@@ -143,6 +145,11 @@ public:
     // out) and hands the list to the result delegate; without one that answers, the picker goes
     // back to its root screen.
     void selectedAssets(const std::vector<std::shared_ptr<ZPKAsset>>& assets) override;
+    // Without a result delegate or composer: the pictures go to the editor that opened this picker;
+    // or, pushed on this picker, the first one to the crop screen (avatar and cover pickers) or to a
+    // new identify editor (identify pickers carrying a form), all of them to a new tag editor (a
+    // reply's picker) or photo editor (the trends picker). False when none of these applies.
+    bool routeToEditor(const std::vector<std::shared_ptr<ZPKAsset>>& assets);
     // The result list alone (what selectedAssets delivers).
     std::vector<ZPKPickedInfo> infosForAssets(const std::vector<std::shared_ptr<ZPKAsset>>& assets) const;
     // Tells the result delegate that picking was cancelled, when it answers.

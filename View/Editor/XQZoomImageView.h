@@ -90,7 +90,7 @@ public:
 // the picture will be cropped to. It carries the tag labels, a transparent layer for sticker
 // overlays and a black mask around a picture zoomed out below the area. Stacking, bottom to top:
 // scroll view (picture), sticker layer, tag labels, mask.
-class XQZoomImageView final : public kit::View, public kit::ScrollViewDelegate, public XQInnerScrollViewDelegate {
+class XQZoomImageView : public kit::View, public kit::ScrollViewDelegate, public XQInnerScrollViewDelegate {
 public:
     static constexpr double kMaximumZoom = 1.5;
 

@@ -291,9 +291,20 @@ void registerGoodsHandlers(Router& router)
         std::string cover = c.param("cover");
         if (cover.empty())
             return badRequest("封面地址不能为空");
-        bool found = changeById(c.store, "goods", "goods", "goodsId", c.intParam("goodsId"),
-                                [&](kit::Json& g) { g["cover"] = cover; });
-        return found ? Reply::ok("", "封面已更新") : notFound();
+        // A member's cover waits for review in a list of its own: the public cover stays until it
+        // is approved.
+        int64_t goodsId = c.intParam("goodsId");
+        bool found = changeById(c.store, "goods", "goods", "goodsId", goodsId, [](kit::Json&) {});
+        if (!found)
+            return notFound();
+        c.store.update("coverReviews", [&](kit::Json& doc) {
+            if (!doc.is_object())
+                doc = kit::Json::object();
+            if (!doc.contains("reviews") || !doc["reviews"].is_array())
+                doc["reviews"] = kit::Json::array();
+            doc["reviews"].push_back({{"goodsId", goodsId}, {"cover", cover}, {"userId", c.userId}});
+        });
+        return Reply::ok("", "封面已提交审核");
     });
     router.post("/goods/score", Access::login, addScore);
     router.post("/goods/delScore", Access::login, deleteScore);

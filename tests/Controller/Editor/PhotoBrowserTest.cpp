@@ -13,9 +13,11 @@
 #include "View/Browser/VQBTapDetectingView.h"
 #include "View/Editor/XQTagLabel.h"
 #include "core/KQUtilText.h"
+#include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Files.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/PhotoAlbum.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
@@ -431,6 +433,59 @@ TEST_F(PhotoBrowserTest, ScreenshotsWithTags)
         browser->dismissPhotoBrowserAnimated(false);
         settle();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A double tap zooms to the maximum (2 on a 2x screen) and hides the tags; a second one zooms back
+// out. A long press offers "保存图片", which saves the watermarked picture into "Kiv"; a failing
+// album toasts "保存失败".
+TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
+{
+    std::vector<std::string> urls{serve("z0.jpg", jpegOf(1200, 900))};
+    std::vector<ATImageModel> models{taggedPicture(urls[0], 1)};
+    auto browser = VQBPhotoBrowser::initWithPhotoURLs(urls, 1, models);
+    present(browser);
+    auto page = browser->pageDisplayedAtIndex(0);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->photoImageView()->image() != nullptr; }));
+    settle();
+    EXPECT_DOUBLE_EQ(page->maximumZoomScale(), 2);
+    ASSERT_EQ(page->tagLabels().size(), 1u);
+    EXPECT_FALSE(page->tagLabels()[0]->isHidden());
+    page->handleDoubleTap({100, 200});
+    settle();
+    window_->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(page->zoomScale(), 2);
+    EXPECT_TRUE(page->tagLabels()[0]->isHidden());
+    page->handleDoubleTap({100, 200});
+    settle();
+    EXPECT_DOUBLE_EQ(page->zoomScale(), page->minimumZoomScale());
+
+    struct Case {
+        std::optional<kit::PhotoAlbumError> failure;
+        const char* toast;
+        size_t saved;
+    };
+    const std::vector<Case> cases = {{std::nullopt, "保存成功", 1}, {kit::PhotoAlbumError{"disk full"}, "保存失败", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        kit::PhotoAlbum::setForcedFailure(c.failure);
+        KQUtil::clearRecentToasts();
+        page->longPressBegan();
+        settle();
+        ASSERT_TRUE(page->actionSheetView());
+        page->savePhoto();
+        EXPECT_EQ(events().back(), (kiv_test::Event{"previewPhoto", R"({"version_1":"savePhoto"})"}));
+        ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+        EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
+        EXPECT_EQ(kit::files::enumerate(kit::PhotoAlbum::albumFolder("Kiv")).size(), c.saved);
+        page->actionSheetView()->hideActionSheet();
+        settle();
+    }
+    kit::PhotoAlbum::setForcedFailure(std::nullopt);
 }
 
 } // namespace
