@@ -4,6 +4,7 @@
 
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
+#include "Controller/Identify/XQMyIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
@@ -691,7 +692,7 @@ void XQIdentifyHomeController::myIdentify()
         return;
     XQAnalytics::recordEventValue("identifyMain", "mine");
     if (auto navigation = navigationController())
-        navigation->pushViewController(ScreenRouter::shared().makeOrStandIn("XQMyIdentifyViewController"), true);
+        navigation->pushViewController(XQMyIdentifyViewController::init(), true);
 }
 
 // --- Asking ------------------------------------------------------------------------------------------

@@ -270,7 +270,8 @@ void registerIdentifyHandlers(Router& router)
         return onRequest(c, true, "分享成功", [share](kit::Json& r) { r["isShare"] = share; });
     });
     router.post("/identify/resetTime", Access::login, [](Context& c) {
-        return onRequest(c, true, "已提醒鉴定师", [](kit::Json& r) { r["remindWord"] = "已提醒鉴定师"; });
+        // The reminder is spent once used: the request leaves the reminder row.
+        return onRequest(c, true, "已提醒鉴定师", [](kit::Json& r) { r["remindWord"] = ""; });
     });
     router.get("/identify/restraint", Access::login, restraint);
     router.post("/identify/resultsQuestioned", Access::login, [](Context& c) {
