@@ -3,6 +3,7 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
@@ -28,6 +29,7 @@ void registerFeatures()
     XQTrendsTopicDetailViewController::registerScreens();
     XQTagImageListViewController::registerScreens();
     XQIdentifyHomeController::registerScreens();
+    XQIdentifyCheatsController::registerScreens();
     // The older composers hand a trend to the trends home of the running application.
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());

@@ -85,7 +85,7 @@ void XQMyIdentifyCell::setupViews()
     stateLabel_ = genLittleLabel();
     arrowImageView_ = kit::ImageView::createWithImage(kit::Image::named("superStarCountArrow"));
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{leftImageView_, titleLabel_, timeLabel_,
-                                                                               stateLabel_, arrowImageView_})
+                                                                              stateLabel_, arrowImageView_})
         content->addSubview(view);
     if (!rich_)
         return;
@@ -126,8 +126,9 @@ void XQMyIdentifyCell::layoutSubviews()
     kit::Size state = stateLabel_->sizeThatFits({1000, 100});
     stateLabel_->setFrame({timeLabel_->frame().maxX() + 20, 70 - state.height, state.width, state.height});
     kit::Size arrow = arrowImageView_->image() ? arrowImageView_->image()->size() : kit::Size{16, 16};
-    arrowImageView_->setFrame({width - 15 - arrow.width, (rich_ ? 80 : contentView()->bounds().size.height) / 2 - arrow.height / 2,
-                               arrow.width, arrow.height});
+    arrowImageView_->setFrame({width - 15 - arrow.width,
+                               (rich_ ? 80 : contentView()->bounds().size.height) / 2 - arrow.height / 2, arrow.width,
+                               arrow.height});
     if (!rich_)
         return;
     kit::Size remind = remindButton_->sizeThatFits({1000, 100});
@@ -232,7 +233,8 @@ int64_t XQMyIdentifyViewController::numberOfSectionsInTableView(kit::TableView&)
 
 int64_t XQMyIdentifyViewController::numberOfRowsInSection(kit::TableView&, int64_t section)
 {
-    return static_cast<int64_t>(section == 0 ? dataSource()->modelArray().size() : dataSource()->modelSubArray().size());
+    return static_cast<int64_t>(section == 0 ? dataSource()->modelArray().size()
+                                             : dataSource()->modelSubArray().size());
 }
 
 std::shared_ptr<kit::TableViewCell> XQMyIdentifyViewController::cellForRowAtIndexPath(kit::TableView& tableView,
@@ -240,7 +242,8 @@ std::shared_ptr<kit::TableViewCell> XQMyIdentifyViewController::cellForRowAtInde
 {
     auto rows = section(indexPath.section);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows.size())
-        return XQMyIdentifyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQMyIdentifyCell::kReuseIdentifier);
+        return XQMyIdentifyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                               XQMyIdentifyCell::kReuseIdentifier);
     const auto& model = rows[static_cast<size_t>(indexPath.row)];
     std::shared_ptr<XQMyIdentifyCell> cell;
     if (!model->remindWord.empty()) {
@@ -269,10 +272,10 @@ void XQMyIdentifyViewController::didSelectRowAtIndexPath(kit::TableView& tableVi
     auto rows = section(indexPath.section);
     if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < rows.size()) {
         if (auto navigation = navigationController())
-            navigation->pushViewController(
-                ScreenRouter::shared().makeOrStandIn("XQIdentifyDetailViewController",
-                                                     {{"identifyId", rows[static_cast<size_t>(indexPath.row)]->identifyId}}),
-                true);
+            navigation->pushViewController(ScreenRouter::shared().makeOrStandIn(
+                                               "XQIdentifyDetailViewController",
+                                               {{"identifyId", rows[static_cast<size_t>(indexPath.row)]->identifyId}}),
+                                           true);
     }
     needRefresh_ = true;
 }
@@ -310,8 +313,8 @@ std::shared_ptr<kit::View> XQMyIdentifyViewController::emptyView()
     text->setFont(kit::Font::systemFont(14));
     text->setTextColor(kMyIdentifyGrey);
     kit::Size textSize = text->sizeThatFits({screen.size.width, 100});
-    text->setFrame({(screen.size.width - textSize.width) / 2, picture->frame().maxY() + 40, textSize.width,
-                    textSize.height});
+    text->setFrame(
+        {(screen.size.width - textSize.width) / 2, picture->frame().maxY() + 40, textSize.width, textSize.height});
     empty->addSubview(text);
     seeButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     seeButton_->setTitle(std::string("去看看"), kit::ControlState::normal);
@@ -322,8 +325,8 @@ std::shared_ptr<kit::View> XQMyIdentifyViewController::emptyView()
     seeButton_->layer().setCornerRadius(4);
     seeButton_->setClipsToBounds(true);
     seeButton_->setFrame({(screen.size.width - 120) / 2, text->frame().maxY() + 40, 120, 40});
-    std::weak_ptr<XQMyIdentifyViewController> weak =
-        std::dynamic_pointer_cast<XQMyIdentifyViewController>(shared_from_this());
+    std::weak_ptr<XQMyIdentifyViewController> weak = std::dynamic_pointer_cast<XQMyIdentifyViewController>(
+        shared_from_this());
     seeButton_->addTarget(
         [weak] {
             if (auto s = weak.lock())
@@ -377,8 +380,8 @@ void XQMyIdentifyViewController::remindIdentify(int32_t identifyId)
 {
     XQAnalytics::recordEventVersion2Value("myIdentify", "remind");
     KQUtil::showHud(view());
-    std::weak_ptr<XQMyIdentifyViewController> weak =
-        std::dynamic_pointer_cast<XQMyIdentifyViewController>(shared_from_this());
+    std::weak_ptr<XQMyIdentifyViewController> weak = std::dynamic_pointer_cast<XQMyIdentifyViewController>(
+        shared_from_this());
     ATIdentifyResetTimeFacade().resetTimeidentifyId(
         identifyId, [weak](std::shared_ptr<ATIdentifyResetTimeResult> result, std::optional<kit::Error> error,
                            std::shared_ptr<const kit::Json>) {

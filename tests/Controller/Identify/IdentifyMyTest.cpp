@@ -32,7 +32,8 @@ protected:
         size_t before = sentParams("/identify/my").size();
         mine_ = XQMyIdentifyViewController::init();
         push(mine_);
-        ASSERT_TRUE(waitFor([&] { return sentParams("/identify/my").size() > before && !mine_->isRequestFirstPage(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return sentParams("/identify/my").size() > before && !mine_->isRequestFirstPage(); }));
         settle();
     }
 
