@@ -6,6 +6,7 @@
 
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "View/News/XQNewsTableViewCell.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 
 namespace {
