@@ -113,9 +113,11 @@ TEST_F(IdentifyHomeTest, PagesTwoPerRowWithExpertsAndTheFilterSendsItsOwnCodes)
         EXPECT_EQ(home_->filtrateButton()->titleForState(kit::ControlState::normal), c.title);
         EXPECT_TRUE(home_->filtrateContainerView()->isHidden());
         EXPECT_TRUE(home_->optionButtons()[c.option]->isSelected());
-        for (const auto& r : home_->requests())
-            if (c.state >= 0)
+        for (const auto& r : home_->requests()) {
+            if (c.state >= 0) {
                 EXPECT_EQ(r->question, c.state) << r->identifyId;
+            }
+        }
         auto all = events();
         ASSERT_EQ(all.size(), events0 + 3);
         EXPECT_EQ(all[events0 + 1],

@@ -242,8 +242,9 @@ TEST_F(IdentifyVerdictTest, GenuineSendsNoPicturesOrItemsAndAbandoningReleasesOn
         EXPECT_FALSE(root_->presentedViewController());
         EXPECT_EQ(events().back(), (Event{"replyIdentify", R"({"version_2":"cancel"})"}));
         runUntilIdle();
-        if (c.unlocks)
+        if (c.unlocks) {
             ASSERT_TRUE(waitFor([&] { return sentParams("/identify/unlock").size() == c.unlocks; }));
+        }
         EXPECT_EQ(sentParams("/identify/unlock").size(), c.unlocks);
     }
 }
