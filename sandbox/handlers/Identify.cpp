@@ -35,6 +35,27 @@ kit::Json identifyReplyView(const kit::Json& reply, int64_t viewer)
     return replyView(reply, viewer, "zan");
 }
 
+// The day's number as the sandbox counts asks: days since 1970 (UTC).
+int64_t identifyDay()
+{
+    return static_cast<int64_t>(std::time(nullptr) / 86400);
+}
+
+int64_t asksToday(Store& store, int64_t userId)
+{
+    kit::Json asks = kit::json::dictionary(store.get("identify"), "asks");
+    kit::Json mine = kit::json::dictionary(asks, std::to_string(userId));
+    return kit::json::integer(mine, "day") == identifyDay() ? kit::json::integer(mine, "count") : 0;
+}
+
+void countAsk(Store& store, int64_t userId)
+{
+    int64_t count = asksToday(store, userId) + 1;
+    store.update("identify", [&](kit::Json& d) {
+        d["asks"][std::to_string(userId)] = {{"day", identifyDay()}, {"count", count}};
+    });
+}
+
 Reply center(Context& context)
 {
     int64_t filter = context.intParam("question");
@@ -183,27 +204,6 @@ Reply onRequest(Context& context, bool ownOnly, const char* done, const std::fun
     if (change)
         changeById(context.store, "identify", "requests", "identifyId", identifyId, change);
     return Reply::ok("", done);
-}
-
-// The day's number as the sandbox counts asks: days since 1970 (UTC).
-int64_t identifyDay()
-{
-    return static_cast<int64_t>(std::time(nullptr) / 86400);
-}
-
-int64_t asksToday(Store& store, int64_t userId)
-{
-    kit::Json asks = kit::json::dictionary(store.get("identify"), "asks");
-    kit::Json mine = kit::json::dictionary(asks, std::to_string(userId));
-    return kit::json::integer(mine, "day") == identifyDay() ? kit::json::integer(mine, "count") : 0;
-}
-
-void countAsk(Store& store, int64_t userId)
-{
-    int64_t count = asksToday(store, userId) + 1;
-    store.update("identify", [&](kit::Json& d) {
-        d["asks"][std::to_string(userId)] = {{"day", identifyDay()}, {"count", count}};
-    });
 }
 
 // The ask conditions of the signed-in member: a member without a mobile number is refused with the
