@@ -199,7 +199,7 @@ TEST_F(IdentifyFormTest, PublishUploadsEveryPhotoUnderItsKeyAndSendsTheRequest)
     EXPECT_EQ(recorder_->calls.size(), 1u);
     EXPECT_EQ(recorder_->calls[0].first, 0u);
     EXPECT_GT(recorder_->calls[0].second, 8112);
-    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
 }
 
 TEST_F(IdentifyFormTest, AFailedUploadOrARefusedTokenSendsNothingAndKeepsTheForm)
@@ -229,7 +229,7 @@ TEST_F(IdentifyFormTest, AFailedUploadOrARefusedTokenSendsNothingAndKeepsTheForm
         EXPECT_TRUE(recorder_->calls.empty());
         EXPECT_EQ(form_->imageArray().size(), 6u);
         EXPECT_EQ(form_->contentTextView()->text(), "球衣");
-        EXPECT_TRUE(root_->presentedViewController());
+        EXPECT_TRUE(nav_->presentedViewController());
     }
     // Once the fault has gone, the same form sends.
     sandbox_->server().clearFaults();

@@ -205,10 +205,10 @@ TEST_F(IdentifyVerdictTest, AFakeVerdictUploadsOwnPicturesSendsMarkedOnesAndClos
     advance(1.4);
     settle();
     EXPECT_TRUE(recorder_->calls.empty());
-    EXPECT_TRUE(root_->presentedViewController());
+    EXPECT_TRUE(nav_->presentedViewController());
     advance(0.2);
     settle();
-    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     EXPECT_EQ(recorder_->calls, (std::vector<std::pair<uint32_t, int32_t>>{{1, 0}}));
 }
 
@@ -239,7 +239,7 @@ TEST_F(IdentifyVerdictTest, GenuineSendsNoPicturesOrItemsAndAbandoningReleasesOn
         ASSERT_EQ(alertMessage(), "放弃本次操作？");
         form_->clickedButtonAtIndex(*form_->lastAlert(), 1);
         settle();
-        EXPECT_FALSE(root_->presentedViewController());
+        EXPECT_FALSE(nav_->presentedViewController());
         EXPECT_EQ(events().back(), (Event{"replyIdentify", R"({"version_2":"cancel"})"}));
         runUntilIdle();
         if (c.unlocks) {
@@ -258,10 +258,10 @@ TEST_F(IdentifyVerdictTest, ARefusedReportClosesTheForm)
     EXPECT_FALSE(form_->cancelButton()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
     settle();
-    EXPECT_TRUE(root_->presentedViewController());
+    EXPECT_TRUE(nav_->presentedViewController());
     advance(1.6);
     settle();
-    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     EXPECT_FALSE(form_->isReportLoaded());
 }
 
