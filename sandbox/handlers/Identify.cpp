@@ -211,7 +211,7 @@ Reply onRequest(Context& context, bool ownOnly, const char* done, const std::fun
 Reply restraint(Context& context)
 {
     kit::Json rules = kit::json::dictionary(context.store.get("identify"), "restraint");
-    bool bound = !kit::json::text(member(context.store, context.userId), "mobile").empty();
+    bool bound = !kit::json::text(ownRecord(context.store, context.userId), "mobile").empty();
     int64_t left = std::max<int64_t>(0, kit::json::integer(rules, "perDay") - asksToday(context.store, context.userId));
     kit::Json list = kit::Json::array();
     list.push_back(kit::json::dictionary(rules, bound ? "mobileBound" : "mobileUnbound"));

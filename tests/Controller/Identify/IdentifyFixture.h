@@ -8,6 +8,7 @@
 
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "api/identify/ATIdentifyModel.h"
+#include "kit/net/UploadManager.h"
 #include "kit/ui/Screen.h"
 
 namespace identify_test {
@@ -27,6 +28,14 @@ protected:
     {
         kit::Screen::configureMain(kit::Screen::Preset::standard);
         AccountTest::TearDown();
+    }
+
+    // The sandbox (member `userId` logged in, none for 0) with its storage as the upload host.
+    sandbox::InProcess& sandbox(int64_t userId = kAsker)
+    {
+        auto& server = AccountTest::sandbox(userId);
+        kit::net::UploadManager::shared().setUploadHost(server.baseUrl() + "/storage/upload");
+        return server;
     }
 
     static std::shared_ptr<ATIdentifyModel> request(int32_t id, int32_t question, int32_t isShare = 0)

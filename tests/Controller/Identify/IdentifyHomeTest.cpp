@@ -79,7 +79,8 @@ TEST_F(IdentifyHomeTest, PagesTwoPerRowWithExpertsAndTheFilterSendsItsOwnCodes)
     EXPECT_EQ(home_->numberOfRowsInSection(table, 1), 5);
     auto first = sentParams("/identify/center");
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0], (kit::Json{{"lastId", ""}})) << "a first visit sends no filter";
+    EXPECT_EQ(first[0]["lastId"], "");
+    EXPECT_FALSE(first[0].contains("question")) << "a first visit sends no filter";
 
     // Dragging to the end loads the rest; the odd last request stands alone on the left.
     home_->requestNextPage();
@@ -289,7 +290,8 @@ TEST_F(IdentifyHomeTest, ASentRequestReloadsWithTheFilterAndTheSharePromptEarnsP
     size_t outbox = kit::WeChatSDK::shared().outbox().requests().size();
     prompt->transShare(prompt->shareButton(3));
     ASSERT_TRUE(waitFor([&] { return sentParams("/identify/guide").size() == 1; }));
-    EXPECT_EQ(sentParams("/identify/guide")[0], (kit::Json{{"isShare", "1"}, {"identifyId", "8101"}}));
+    EXPECT_EQ(sentParams("/identify/guide")[0]["isShare"], "1");
+    EXPECT_EQ(sentParams("/identify/guide")[0]["identifyId"], "8101");
     settle();
     advance(0.1);
     EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), outbox);

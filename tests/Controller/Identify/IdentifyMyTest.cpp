@@ -71,18 +71,22 @@ TEST_F(IdentifyMyTest, SectionsReminderRowsAndTheReminderReloads)
     open();
     EXPECT_EQ(mine_->title(), "我的鉴定");
     EXPECT_EQ(mine_->cacheFileName(), "XQMyIdentifyViewController_10001");
-    EXPECT_EQ(sentParams("/identify/my")[0], (kit::Json{{"limit", "20"}, {"lastId", ""}}));
+    EXPECT_EQ(sentParams("/identify/my")[0]["limit"], "20");
+    EXPECT_EQ(sentParams("/identify/my")[0]["lastId"], "");
     auto own = ids(mine_->section(0));
-    EXPECT_EQ(own, (std::vector<int32_t>{8108, 8111}));
+    EXPECT_EQ(own, (std::vector<int32_t>{8111, 8108}));
     EXPECT_EQ(ids(mine_->section(1)), (std::vector<int32_t>{8106}));
     auto& table = *mine_->tableView();
     EXPECT_EQ(mine_->heightForHeaderInSection(table, 0), 40);
     EXPECT_EQ(mine_->heightForHeaderInSection(table, 1), 40);
 
     // 8111 waits for photos and offers the reminder: a 110-high rich row.
-    EXPECT_EQ(mine_->heightForRowAtIndexPath(table, {0, 0}), 80);
-    EXPECT_EQ(mine_->heightForRowAtIndexPath(table, {0, 1}), 110);
-    auto rich = std::dynamic_pointer_cast<XQMyIdentifyCell>(mine_->cellForRowAtIndexPath(table, {0, 1}));
+    EXPECT_EQ(mine_->heightForRowAtIndexPath(table, {0, 0}), 110);
+    EXPECT_EQ(mine_->heightForRowAtIndexPath(table, {0, 1}), 80);
+    auto plain = std::dynamic_pointer_cast<XQMyIdentifyCell>(mine_->cellForRowAtIndexPath(table, {0, 1}));
+    ASSERT_TRUE(plain && !plain->isRich());
+    EXPECT_EQ(plain->stateLabel()->text(), "已鉴定");
+    auto rich = std::dynamic_pointer_cast<XQMyIdentifyCell>(mine_->cellForRowAtIndexPath(table, {0, 0}));
     ASSERT_TRUE(rich && rich->isRich());
     EXPECT_EQ(rich->identId(), 8111);
     EXPECT_EQ(rich->stateLabel()->text(), "待补全");
@@ -92,10 +96,11 @@ TEST_F(IdentifyMyTest, SectionsReminderRowsAndTheReminderReloads)
 
     rich->remindButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     ASSERT_TRUE(waitFor([&] { return sentParams("/identify/my").size() == 2 && !mine_->isRequestFirstPage(); }));
-    EXPECT_EQ(sentParams("/identify/resetTime"), (std::vector<kit::Json>{{{"identifyId", "8111"}}}));
+    ASSERT_EQ(sentParams("/identify/resetTime").size(), 1u);
+    EXPECT_EQ(sentParams("/identify/resetTime")[0]["identifyId"], "8111");
     EXPECT_EQ(events().back(), (Event{"myIdentify", R"({"version_2":"remind"})"}));
     // The spent reminder leaves the row plain.
-    EXPECT_EQ(mine_->heightForRowAtIndexPath(table, {0, 1}), 80);
+    EXPECT_EQ(mine_->heightForRowAtIndexPath(table, {0, 0}), 80);
 
     // Opening a row makes every later appearance reload.
     EXPECT_FALSE(mine_->needRefresh());

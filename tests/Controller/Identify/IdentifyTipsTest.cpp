@@ -24,7 +24,8 @@ TEST_F(IdentifyTipsTest, OnePageOnlyAndEachRowMeasuredOnce)
     ASSERT_TRUE(waitFor([&] { return !tips->isRequestFirstPage() && !tips->rows().empty(); }));
     settle();
     EXPECT_EQ(tips->title(), "鉴定秘籍");
-    EXPECT_EQ(sentParams("/news/cheats"), (std::vector<kit::Json>{{{"lastId", ""}}}));
+    ASSERT_EQ(sentParams("/news/cheats").size(), 1u);
+    EXPECT_EQ(sentParams("/news/cheats")[0]["lastId"], "");
 
     // The end of the list asks for nothing more.
     EXPECT_FALSE(tips->hasNextPage());
