@@ -179,8 +179,12 @@ TEST_F(IdentifyFormTest, PublishUploadsEveryPhotoUnderItsKeyAndSendsTheRequest)
 
     form_->publish();
     EXPECT_FALSE(form_->publishButton()->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return !recorder_->calls.empty(); }));
-    settle();
+    ASSERT_TRUE(waitFor([&] { return sentParams("/identify/add").size() == 1 && !form_->publishButton()->isEnabled(); }));
+    // The dismissal runs on the clock; the opener hears once it is over.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !recorder_->calls.empty();
+    }));
     auto sent = sentParams("/identify/add");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["status"], "0");
@@ -234,7 +238,10 @@ TEST_F(IdentifyFormTest, AFailedUploadOrARefusedTokenSendsNothingAndKeepsTheForm
     // Once the fault has gone, the same form sends.
     sandbox_->server().clearFaults();
     form_->publish();
-    ASSERT_TRUE(waitFor([&] { return !recorder_->calls.empty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !recorder_->calls.empty();
+    }));
     EXPECT_EQ(sentParams("/identify/add").size(), 1u);
     EXPECT_EQ(sentParams("/identify/add")[0]["status"], "1");
 }
@@ -262,7 +269,10 @@ TEST_F(IdentifyFormTest, SupplementKeepsTheGoodsWaitsForTheRequestsPicturesAndSe
 
     // Sent at once: the send waits for the request's pictures, then sends all seven anew.
     form_->publish();
-    ASSERT_TRUE(waitFor([&] { return !recorder_->calls.empty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !recorder_->calls.empty();
+    }));
     auto sent = sentParams("/identify/edit");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["identifyId"], "8111");
