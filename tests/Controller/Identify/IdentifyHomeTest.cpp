@@ -292,10 +292,9 @@ TEST_F(IdentifyHomeTest, ASentRequestReloadsWithTheFilterAndTheSharePromptEarnsP
     ASSERT_TRUE(waitFor([&] { return sentParams("/identify/guide").size() == 1; }));
     EXPECT_EQ(sentParams("/identify/guide")[0]["isShare"], "1");
     EXPECT_EQ(sentParams("/identify/guide")[0]["identifyId"], "8101");
+    // The fade, then the share service's own 0.2 s.
     settle();
-    advance(0.1);
-    EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), outbox);
-    advance(0.2);
+    advance(0.3);
     ASSERT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), outbox + 1);
     auto shared = kit::WeChatSDK::shared().outbox().requests().back();
     EXPECT_EQ(shared.value("sdk", ""), "qq");

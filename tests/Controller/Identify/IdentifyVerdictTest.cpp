@@ -57,6 +57,7 @@ protected:
     // Closes whatever the form presented (the picker or the editor).
     void closePresented()
     {
+        settle();
         if (auto presented = form_->navigationController()->presentedViewController())
             presented->dismissViewController(false);
         settle();
