@@ -145,6 +145,7 @@ std::shared_ptr<XQIdentifyEnterButton> XQIdentifyHomeController::requestIndentBu
         requestIndentButton_ = XQIdentifyEnterButton::init();
         requestIndentButton_->setTitle(std::string("求鉴定"), kit::ControlState::normal);
         requestIndentButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
+        requestIndentButton_->titleLabel()->setFont(kit::Font::boldSystemFont(16));
         std::weak_ptr<XQIdentifyHomeController> weak = self();
         requestIndentButton_->addTarget(
             [weak] {
