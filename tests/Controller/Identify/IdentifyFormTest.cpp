@@ -179,7 +179,8 @@ TEST_F(IdentifyFormTest, PublishUploadsEveryPhotoUnderItsKeyAndSendsTheRequest)
 
     form_->publish();
     EXPECT_FALSE(form_->publishButton()->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return sentParams("/identify/add").size() == 1 && !form_->publishButton()->isEnabled(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return sentParams("/identify/add").size() == 1 && !form_->publishButton()->isEnabled(); }));
     // The dismissal runs on the clock; the opener hears once it is over.
     ASSERT_TRUE(waitFor([&] {
         settle();
