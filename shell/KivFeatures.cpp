@@ -3,6 +3,10 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Controller/Identify/XQIdentifyCheatsController.h"
+#include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Identify/XQIdentifyHomeController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
@@ -26,6 +30,8 @@ void registerFeatures()
     XQTrendsDetailViewController::registerScreens();
     XQTrendsTopicDetailViewController::registerScreens();
     XQTagImageListViewController::registerScreens();
+    XQIdentifyHomeController::registerScreens();
+    XQIdentifyCheatsController::registerScreens();
     // The older composers hand a trend to the trends home of the running application.
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
@@ -35,6 +41,13 @@ void registerFeatures()
     ScreenRouter::shared().registerScreen("ZPKImagePickerController", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(ZPKImagePickerController::makeFromParameters(parameters));
     });
+    // The expert marks a picture of the verdict form in the identify photo editor.
+    XQIdentifyViewController::setPhotoEditorMaker(
+        [](const std::shared_ptr<XQTagImageModel>& picture, const std::shared_ptr<XQIdentifyViewController>& form) {
+            auto editor = XQIdentifyPhotoEditViewController::initWithTagImageModelArray({picture});
+            editor->identifyController = form;
+            return std::static_pointer_cast<kit::ViewController>(editor);
+        });
     // The camera screen's shots go to the crop screen and the editors of the picture tools.
     ZPKImagePickerController::installTakePhotoRoutes();
     // The pictures of trends, replies and avatars open in the photo browser; no picture, no browser.

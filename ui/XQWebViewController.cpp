@@ -102,7 +102,7 @@ void XQWebViewController::registerEvents()
             return;
         // The identify folder registers the real tips screen; until it does, the stand-in shows.
         auto tips = ScreenRouter::shared().make("XQIdentifyCheatsController");
-        navigation->pushViewController(tips ? tips : kit::create<XQIdentifyCheatsController>(), true);
+        navigation->pushViewController(tips ? tips : kit::create<XQIdentifyCheatsStandIn>(), true);
     });
     bridge_->onAsync("shareH5", [](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         auto share = shareH5Handler(); // a copy: the handler may replace itself

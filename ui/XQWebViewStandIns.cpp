@@ -1,6 +1,6 @@
 #include "ui/XQWebViewStandIns.h"
 
-void XQIdentifyCheatsController::viewDidLoad()
+void XQIdentifyCheatsStandIn::viewDidLoad()
 {
     XQViewController::viewDidLoad();
     setTitle("鉴定秘籍");

@@ -392,5 +392,5 @@ void XQGuestViewController::enterSellCalendar()
 void XQGuestViewController::enterIndent()
 {
     recordInfo("identify");
-    push(kit::create<XQStandInScreen>("XQIdentifyHomeController"));
+    push(ScreenRouter::shared().makeOrStandIn("XQIdentifyHomeController"));
 }

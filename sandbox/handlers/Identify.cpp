@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ctime>
 
 #include "kit/base/Text.h"
 #include "sandbox/Server.h"
@@ -32,6 +33,27 @@ kit::Json requestView(const kit::Json& request)
 kit::Json identifyReplyView(const kit::Json& reply, int64_t viewer)
 {
     return replyView(reply, viewer, "zan");
+}
+
+// The day's number as the sandbox counts asks: days since 1970 (UTC).
+int64_t identifyDay()
+{
+    return static_cast<int64_t>(std::time(nullptr) / 86400);
+}
+
+int64_t asksToday(Store& store, int64_t userId)
+{
+    kit::Json asks = kit::json::dictionary(store.get("identify"), "asks");
+    kit::Json mine = kit::json::dictionary(asks, std::to_string(userId));
+    return kit::json::integer(mine, "day") == identifyDay() ? kit::json::integer(mine, "count") : 0;
+}
+
+void countAsk(Store& store, int64_t userId)
+{
+    int64_t count = asksToday(store, userId) + 1;
+    store.update("identify", [&](kit::Json& d) {
+        d["asks"][std::to_string(userId)] = {{"day", identifyDay()}, {"count", count}};
+    });
 }
 
 Reply center(Context& context)
@@ -114,6 +136,8 @@ Reply addRequest(Context& context, bool edit)
     request["title"] = context.param("title");
     request["status"] = status;
     request["atUserIds"] = membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()));
+    if (!edit)
+        countAsk(context.store, context.userId);
     context.store.update("identify", [&](kit::Json& d) {
         if (!edit) {
             d["requests"].push_back(request);
@@ -182,6 +206,28 @@ Reply onRequest(Context& context, bool ownOnly, const char* done, const std::fun
     return Reply::ok("", done);
 }
 
+// The ask conditions of the signed-in member: a member without a mobile number is refused with the
+// binding row (type 1); one who used the day's asks is refused with the waiting message.
+Reply restraint(Context& context)
+{
+    kit::Json rules = kit::json::dictionary(context.store.get("identify"), "restraint");
+    bool bound = !kit::json::text(ownRecord(context.store, context.userId), "mobile").empty();
+    int64_t left = std::max<int64_t>(0, kit::json::integer(rules, "perDay") - asksToday(context.store, context.userId));
+    kit::Json list = kit::Json::array();
+    list.push_back(kit::json::dictionary(rules, bound ? "mobileBound" : "mobileUnbound"));
+    kit::Json asks = kit::json::dictionary(rules, left > 0 ? "allowed" : "usedUp");
+    std::string msg = kit::json::text(asks, "msg");
+    if (auto at = msg.find("%i"); at != std::string::npos)
+        msg.replace(at, 2, std::to_string(left));
+    asks["msg"] = msg;
+    list.push_back(asks);
+    bool allowed = bound && left > 0;
+    return Reply::ok({{"list", std::move(list)},
+                      {"count", left},
+                      {"isAllow", allowed ? 1 : 0},
+                      {"remainingTime", bound && left == 0 ? kit::json::text(rules, "remainingTime") : ""}});
+}
+
 } // namespace
 
 void registerIdentifyHandlers(Router& router)
@@ -224,10 +270,10 @@ void registerIdentifyHandlers(Router& router)
         return onRequest(c, true, "分享成功", [share](kit::Json& r) { r["isShare"] = share; });
     });
     router.post("/identify/resetTime", Access::login, [](Context& c) {
-        return onRequest(c, true, "已提醒鉴定师", [](kit::Json& r) { r["remindWord"] = "已提醒鉴定师"; });
+        // The reminder is spent once used: the request leaves the reminder row.
+        return onRequest(c, true, "已提醒鉴定师", [](kit::Json& r) { r["remindWord"] = ""; });
     });
-    router.get("/identify/restraint", Access::login,
-               [](Context& c) { return Reply::ok(kit::json::dictionary(c.store.get("identify"), "restraint")); });
+    router.get("/identify/restraint", Access::login, restraint);
     router.post("/identify/resultsQuestioned", Access::login, [](Context& c) {
         if (c.param("question").empty())
             return badRequest("请选择质疑理由");

@@ -87,11 +87,11 @@ protected:
     WaitingComposer() = default;
 };
 
-class VerdictForm final : public XQIdentifyViewController {
-protected:
-    friend class kit::Creation;
-    VerdictForm() = default;
-};
+// The verdict form the identify editor hands its pictures to (its view never loaded).
+std::shared_ptr<XQIdentifyViewController> verdictForm()
+{
+    return XQIdentifyViewController::initWithIdentifyId(1, 0);
+}
 
 class PhotoEditorTest : public account_test::AccountTest {
 protected:
@@ -606,7 +606,7 @@ TEST_F(PhotoEditorTest, FinishWarnsBakesAndHandsTheRecordsToTheWaitingScreen)
 
 TEST_F(PhotoEditorTest, IdentifyVariantMarksOnePhotoForTheForm)
 {
-    auto form = kit::create<VerdictForm>();
+    auto form = verdictForm();
     auto first = XQIdentifyPhotoEditViewController::initWithAssets(editorAssets(1));
     first->identifyController = form;
     open(first);
@@ -628,8 +628,8 @@ TEST_F(PhotoEditorTest, IdentifyVariantMarksOnePhotoForTheForm)
     first->tagLabelTaped(*kit::testing::findViewsOfClass<XQTagLabel>(first->currentZoomImageView())[1]);
     first->nextButtonTaped();
     settle();
-    ASSERT_EQ(form->images().size(), 1u);
-    auto record = form->images()[0];
+    ASSERT_EQ(form->editorPhotosArray().size(), 1u);
+    auto record = form->editorPhotosArray()[0];
     ASSERT_EQ(record->tagModelArray.size(), 2u);
     EXPECT_EQ(record->image, first->imageArray()[0].fullScreenImage);
 
@@ -880,7 +880,7 @@ protected:
 TEST_F(CameraTest, UsePhotoWaitsForTheNormalisedPictureAndRoutesBySetting)
 {
     auto composer = kit::create<WaitingComposer>();
-    auto form = kit::create<VerdictForm>();
+    auto form = verdictForm();
     struct Case {
         const char* name;
         std::function<void(ZPKImagePickerController&, std::shared_ptr<XQPhotoEditorViewController>)> configure;

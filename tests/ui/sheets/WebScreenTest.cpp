@@ -144,7 +144,7 @@ TEST_F(WebScreenTest, BridgeEventsFromTrustedPagesOnly)
     trusted = true;
     EXPECT_FALSE(navigate(page, eventUrl("identifyNoviceMustSee", kit::Json::object())));
     settle();
-    auto tips = std::dynamic_pointer_cast<XQIdentifyCheatsController>(nav_->topViewController());
+    auto tips = std::dynamic_pointer_cast<XQIdentifyCheatsStandIn>(nav_->topViewController());
     ASSERT_TRUE(tips);
     EXPECT_EQ(tips->title(), "鉴定秘籍");
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Account/AccountFixture.h"
+
+#include "Controller/Identify/XQIdentifyHomeController.h"
+#include "api/identify/ATIdentifyModel.h"
+#include "kit/net/UploadManager.h"
+#include "kit/ui/Screen.h"
+
+namespace identify_test {
+
+// Members of the sandbox's sample data: an asker with a request waiting for more photos (8111),
+// an expert, and a member without a mobile number.
+constexpr int64_t kAsker = 10001;
+constexpr int64_t kExpert = 10006;
+constexpr int64_t kUnbound = 10201;
+
+// The account fixture (host navigation stack, sandbox on demand) for the identify screens.
+class IdentifyTest : public account_test::AccountTest {
+protected:
+    const char* homeTag() const override { return "identify"; }
+
+    void TearDown() override
+    {
+        kit::Screen::configureMain(kit::Screen::Preset::standard);
+        AccountTest::TearDown();
+    }
+
+    // The sandbox (member `userId` logged in, none for 0) with its storage as the upload host.
+    sandbox::InProcess& sandbox(int64_t userId = kAsker)
+    {
+        auto& server = AccountTest::sandbox(userId);
+        kit::net::UploadManager::shared().setUploadHost(server.baseUrl() + "/storage/upload");
+        return server;
+    }
+
+    static std::shared_ptr<ATIdentifyModel> request(int32_t id, int32_t question, int32_t isShare = 0)
+    {
+        auto model = std::make_shared<ATIdentifyModel>();
+        model->identifyId = id;
+        model->question = question;
+        model->isShare = isShare;
+        model->title = "Air Jordan 1 芝加哥";
+        ATImageModel image;
+        image.url = "http://127.0.0.1:9/identify" + std::to_string(id) + ".jpg";
+        model->images.push_back(image);
+        return model;
+    }
+
+    // Pushes a new identify home and waits for its first page.
+    std::shared_ptr<XQIdentifyHomeController> openHome()
+    {
+        auto home = XQIdentifyHomeController::init();
+        push(home);
+        EXPECT_TRUE(waitFor([&] { return !home->isRequestFirstPage() && !home->requests().empty(); }));
+        settle();
+        return home;
+    }
+
+    std::string shot(const std::string& name, double width) const
+    {
+        return std::string(IDENTIFY_SHOTS_DIR) + "/" + name + "-" + std::to_string(static_cast<int>(width)) + ".png";
+    }
+};
+
+} // namespace identify_test
