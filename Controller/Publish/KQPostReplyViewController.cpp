@@ -10,6 +10,7 @@
 #include "api/posts/ATPostsAddReplyFacade.h"
 #include "api/sell/ATSellAddReplyFacade.h"
 #include "api/trend/ATTrendAddReplyFacade.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
@@ -191,6 +192,16 @@ void KQPostReplyViewController::viewDidLoad()
     root->setDelegate(std::weak_ptr<TQTransViewDelegate>(std::shared_ptr<TQTransViewDelegate>(self, this)));
     setupInputBar();
     setupBanner();
+    // An expired login ends the session without answering the reply it waits for: the composer
+    // stops waiting so the member can send again once back in.
+    std::weak_ptr<kit::ViewController> weakComposer = weak_from_this();
+    sessionEnd_ = KQUserManager::observeSessionEnd([weakComposer] {
+        auto me = std::static_pointer_cast<KQPostReplyViewController>(weakComposer.lock());
+        if (!me || !me->doingReply_)
+            return;
+        me->doingReply_ = false;
+        KQUtil::hideHud(me->hostView());
+    });
     auto strip = imagesContainerScrollView();
     strip->addSubview(imageContentView());
     root->addSubview(strip);

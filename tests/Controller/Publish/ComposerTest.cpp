@@ -9,6 +9,7 @@
 
 #include "Controller/Publish/KQPostReplyViewController.h"
 #include "Controller/Publish/XQAtViewController.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/TypeText.h"
@@ -251,6 +252,27 @@ TEST_F(ComposerTest, ASuccessClearsEverythingAndARefusalOrALostAnswerKeepsIt)
     EXPECT_EQ(composer->replyNumLabel()->text(), "999+");
     ASSERT_EQ(owner_->finished.size(), 1u);
     EXPECT_EQ(owner_->finished[0]["content"], "第一次");
+}
+
+// An expired login never answers the reply: the composer stops waiting when the session ends, keeps
+// the text, and sends it once the member is back.
+TEST_F(ComposerTest, AnExpiredLoginEndsTheWaitForTheReply)
+{
+    auto composer = host(KQPostReplyViewController::initWithThrendsId(2001));
+    sandbox_->server().setFault("/trend/addReply", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+    size_t before = sentParams("/trend/addReply").size();
+    send(composer, "过期前的评论");
+    EXPECT_TRUE(composer->doingReply());
+    ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+    settle();
+    EXPECT_FALSE(composer->doingReply());
+    EXPECT_EQ(composer->inputTextView()->text(), "过期前的评论");
+
+    sandbox_->server().clearFaults();
+    login(10001);
+    composer->replyMessageTaped();
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/addReply").size() == before + 2 && !composer->doingReply(); }));
+    EXPECT_EQ(sentParams("/trend/addReply").back()["content"], "过期前的评论");
 }
 
 TEST_F(ComposerTest, AFailedPictureUploadSendsNothing)

@@ -18,6 +18,7 @@
 #include "View/Trends/XQTrendsReplyCell.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/services/WeChatSDK.h"
+#include "kit/net/HttpSession.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -53,10 +54,10 @@ protected:
         return page;
     }
 
-    // Screenshots only: gives the sample pictures a moment to arrive (no check depends on it).
+    // Screenshots only: waits until every picture asked for has been answered and handled.
     void letPicturesArrive()
     {
-        kit::RunLoop::main().runUntil([] { return false; }, 1.5);
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
         settle();
     }
 

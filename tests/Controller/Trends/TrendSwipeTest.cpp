@@ -4,6 +4,8 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
+#include "kit/net/HttpSession.h"
+
 #include "Controller/Posts/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Util/XQMarginManager.h"
@@ -263,7 +265,8 @@ TEST_F(TrendSwipeTest, Screenshots)
         window_->makeKeyAndVisible();
         settle();
         auto container = open(listOf(5, 2002), 2);
-        kit::RunLoop::main().runUntil([] { return false; }, 2.0); // pictures and details arrive
+        // Pictures and details arrive: every request asked for has been answered and handled.
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
         settle();
         auto scroll = container->mainScrollView();
         scroll->setContentOffset({w * 1.4, 0});
