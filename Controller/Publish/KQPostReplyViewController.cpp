@@ -188,7 +188,7 @@ void KQPostReplyViewController::viewDidLoad()
     setNavgationBarStyle(XQBarStyle::untouched);
     KQPostWriteBaseViewController::viewDidLoad();
     auto root = std::static_pointer_cast<TQTransView>(view());
-    auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     root->setDelegate(std::weak_ptr<TQTransViewDelegate>(std::shared_ptr<TQTransViewDelegate>(self, this)));
     setupInputBar();
     setupBanner();
@@ -262,7 +262,7 @@ void KQPostReplyViewController::setupInputBar()
         inputTextView_->setReturnKeyType(kit::ReturnKeyType::send);
         inputTextView_->enablesReturnKeyAutomatically = true;
     }
-    auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     inputTextView_->setDelegate(
         std::weak_ptr<kit::TextViewDelegate>(std::shared_ptr<kit::TextViewDelegate>(self, this)));
     inputContainerView_->addSubview(inputTextView_);
@@ -821,7 +821,7 @@ void KQPostReplyViewController::showPhotoLibraryPicker()
     }
     maxDescBottom_ = 12.5;
     layoutComposer();
-    auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     auto picker = ZPKImagePickerController::initPickerWithReply(
         self, std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)),
         int64_t(kMaxPictures - picArray_.size()));
@@ -890,7 +890,7 @@ std::shared_ptr<XQAtViewController> KQPostReplyViewController::atViewController(
 {
     if (!atViewController_) {
         atViewController_ = XQAtViewController::init();
-        auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         atViewController_->setDelegate(
             std::weak_ptr<XQAtViewControllerDelegate>(std::shared_ptr<XQAtViewControllerDelegate>(self, this)));
     }

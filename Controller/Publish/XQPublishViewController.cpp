@@ -126,7 +126,7 @@ void XQPublishViewController::setupContent()
 
     contentTextView_ = kit::TextView::create({10, 10, w - 20, 160});
     contentTextView_->setFont(kit::Font::systemFont(14));
-    auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     contentTextView_->setDelegate(
         std::weak_ptr<kit::TextViewDelegate>(std::shared_ptr<kit::TextViewDelegate>(self, this)));
     scrollView_->addSubview(contentTextView_);
@@ -281,7 +281,7 @@ void XQPublishViewController::linkNewGoods(const ATGoodsModel& goods)
 
 void XQPublishViewController::addImageButtonTaped()
 {
-    auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     auto picker = ZPKImagePickerController::initPickerWithPublish(
         self, std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)),
         int64_t(kMaxPictures - std::min(kMaxPictures, tagImageArray_.size())));
@@ -293,7 +293,7 @@ void XQPublishViewController::thumbnailTaped(size_t index)
 {
     XQAnalytics::recordEvent("publishTrend", kit::Json{{"version_1", "photo"}});
     auto viewer = XQImagesViewerController::initWithUIImages(thumbnailArray_, static_cast<int64_t>(index));
-    auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     viewer->delegate = std::weak_ptr<XQImagesViewerControllerDelegate>(
         std::shared_ptr<XQImagesViewerControllerDelegate>(self, this));
     if (auto nav = navigationController())

@@ -189,7 +189,7 @@ void XQThrendsCell::setup()
     followButtonController_->followButtonView()->setHidden(true);
 
     midView_ = XQTrendsCellMidView::initWithStyle(type_);
-    midView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+    midView_->setDelegate(kit::sharedFrom(this));
     midView_->setClipsToBounds(true);
     // A list row's picture grid opens the trend; the video's own button plays it.
     if (type_ == 0) {
@@ -213,7 +213,7 @@ void XQThrendsCell::setup()
     favAndShareContainerView_->setBackgroundColor(content->backgroundColor());
     favAndShareContainerView_->setDelegate(kit::sharedFrom(this));
     goodsGroupView_ = XQGoodsButtonGroupView::initWithMaxNum(static_cast<int64_t>(kMaxGoods), true);
-    goodsGroupView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+    goodsGroupView_->setDelegate(kit::sharedFrom(this));
     goodsGroupView_->setHidden(true);
     midLine_ = kit::View::create();
     midLine_->setBackgroundColor(XQTheme::background);
@@ -392,7 +392,7 @@ void XQThrendsCell::fillVote(const ATTrendModel& trend)
     }
     if (!voteView_) {
         voteView_ = XQVoteView::init();
-        voteView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+        voteView_->setDelegate(kit::sharedFrom(this));
         contentView()->addSubview(voteView_);
     }
     // The widget holds the vote weakly; the trend the cell shows owns it.
