@@ -32,6 +32,13 @@ std::shared_ptr<kit::TableView> XQTrendsBridgePostsViewController::tableView() c
     return detailPage_ ? detailPage_->tableView() : nullptr;
 }
 
+void XQTrendsBridgePostsViewController::setDetailDelegate(std::weak_ptr<XQTrendsDetailViewControllerDelegate> delegate)
+{
+    detailDelegate_ = std::move(delegate);
+    if (detailPage_)
+        detailPage_->setDelegate(detailDelegate_);
+}
+
 void XQTrendsBridgePostsViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
@@ -104,6 +111,7 @@ void XQTrendsBridgePostsViewController::showItem()
     detailPage_ = XQTrendsDetailViewController::initWithTrendsModel(
         std::shared_ptr<ATTrendModel>(item_, &item_->trends));
     detailPage_->setShowKeyboard(showKeyboard_);
+    detailPage_->setDelegate(detailDelegate_);
     showKeyboard_ = false;
     addChildViewController(detailPage_);
     atTop_ = false;

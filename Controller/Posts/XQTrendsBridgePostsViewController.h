@@ -12,6 +12,7 @@ class TableView;
 } // namespace kit
 class XQTrendsDetailRootHeaderView;
 class XQTrendsDetailViewController;
+class XQTrendsDetailViewControllerDelegate;
 
 // The shared detail page of one feed item, in its least form: a trend shows in the trend detail
 // page (embedded), a post shows its topic title and text. Its author bar (`headView`, screen width
@@ -30,6 +31,8 @@ public:
     std::shared_ptr<XQTrendsDetailRootHeaderView> headView();
     std::shared_ptr<XQTrendsDetailViewController> detailPage() const { return detailPage_; }
     std::shared_ptr<kit::TableView> tableView() const;
+    // Given to every trend detail page this page shows (the swipe container hears of the composer).
+    void setDetailDelegate(std::weak_ptr<XQTrendsDetailViewControllerDelegate> delegate);
 
     // Keeps the item and shows it (a new detail page loads it).
     void updateWithTrendsModel(const std::shared_ptr<ATTrendCoterieModel>& item);
@@ -53,5 +56,6 @@ private:
     std::shared_ptr<ATTrendCoterieModel> item_;
     std::shared_ptr<XQTrendsDetailRootHeaderView> headView_;
     std::shared_ptr<XQTrendsDetailViewController> detailPage_;
+    std::weak_ptr<XQTrendsDetailViewControllerDelegate> detailDelegate_;
     std::shared_ptr<kit::Label> postLabel_;
 };
