@@ -9,6 +9,8 @@
 
 #include "Controller/Publish/KQPostReplyViewController.h"
 #include "Controller/Publish/XQAtViewController.h"
+#include "Controller/Publish/XQChatReplyViewController.h"
+#include "kit/graphics/Image.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "kit/testing/Finder.h"
@@ -273,6 +275,56 @@ TEST_F(ComposerTest, AnExpiredLoginEndsTheWaitForTheReply)
     composer->replyMessageTaped();
     ASSERT_TRUE(waitFor([&] { return sentParams("/trend/addReply").size() == before + 2 && !composer->doingReply(); }));
     EXPECT_EQ(sentParams("/trend/addReply").back()["content"], "过期前的评论");
+}
+
+// The chat bar hands an accepted text to its chat screen after clearing its field and sends no
+// request itself; blanks still say "请输入内容"; its picture button opens the chat picker, whose
+// pictures reach the chat screen in pick order.
+TEST_F(ComposerTest, TheChatBarHandsTextsAndPicturesToItsChatScreen)
+{
+    struct ChatScreen : XQChatReplyViewControllerDelegate {
+        std::vector<std::string> texts;
+        std::vector<kit::ImagePtr> images;
+        void chatReplyViewControllerDidSendText(const std::string& text) override { texts.push_back(text); }
+        void chatReplyViewControllerDidChooseImage(const kit::ImagePtr& image) override { images.push_back(image); }
+    };
+    auto bar = XQChatReplyViewController::init("说点什么...", true);
+    EXPECT_EQ(bar->replyType(), KQPostReplyViewController::chat);
+    EXPECT_EQ(bar->placeholderString(), "说点什么...");
+    EXPECT_TRUE(bar->canSendImage());
+    auto composer = host(bar);
+    auto chat = std::make_shared<ChatScreen>();
+    bar->setChatDelegate(chat);
+
+    KQUtil::clearRecentToasts();
+    send(composer, "  ");
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"请输入内容"});
+    send(composer, "在吗？这双还有吗");
+    EXPECT_EQ(chat->texts, std::vector<std::string>{"在吗？这双还有吗"});
+    EXPECT_EQ(composer->inputTextView()->text(), "");
+    EXPECT_FALSE(composer->doingReply());
+    send(composer, "第二句");
+    EXPECT_EQ(chat->texts.size(), 2u);
+    settle();
+    EXPECT_TRUE(sentParams("/client/qiNiuToken").empty());
+
+    bar->imagePickerButtonTaped();
+    settle();
+    auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(owner_->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isChat);
+    EXPECT_EQ(picker->imagePickerDelegate.lock(), std::static_pointer_cast<ZPKImagePickerControllerDelegate>(bar));
+    auto first = kit::Image::withColor(kit::Color::whiteColor(), {30, 40});
+    auto second = kit::Image::withColor(kit::Color::blackColor(), {40, 30});
+    std::vector<ZPKPickedInfo> picked(2);
+    picked[0].mediaType = kUTTypeImage;
+    picked[0].originalImage = first;
+    picked[1].mediaType = kUTTypeImage;
+    picked[1].originalImage = second;
+    EXPECT_TRUE(bar->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, picked));
+    settle();
+    EXPECT_EQ(chat->images, (std::vector<kit::ImagePtr>{first, second}));
+    EXPECT_FALSE(owner_->presentedViewController());
 }
 
 TEST_F(ComposerTest, AFailedPictureUploadSendsNothing)
