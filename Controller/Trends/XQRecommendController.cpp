@@ -8,6 +8,7 @@
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "kit/net/Error.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
