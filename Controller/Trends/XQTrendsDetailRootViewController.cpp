@@ -188,6 +188,19 @@ void XQTrendsDetailRootViewController::replyViewPopUp(bool up)
     mainScrollView()->setScrollEnabled(!up);
 }
 
+void XQTrendsDetailRootViewController::favStateChagned(const std::shared_ptr<ATTrendModel>& trend)
+{
+    if (!trend)
+        return;
+    for (const auto& record : *list_) {
+        if (!record || record->type == kPostItem || record->trends.trendId != trend->trendId ||
+            &record->trends == trend.get())
+            continue;
+        record->trends.isFav = trend->isFav;
+        record->trends.fav = trend->fav;
+    }
+}
+
 void XQTrendsDetailRootViewController::whoCanScrollToTop()
 {
     for (int64_t p = 0; p < static_cast<int64_t>(pages_.size()); ++p) {

@@ -116,8 +116,11 @@ public:
     void enterMyPage(const ATUsersModel& user) override;
     void deleteTrendsType(int64_t type, int64_t unionId) override;
     void headerViewDidPopToRoot() override;
-    // XQTrendsDetailViewControllerDelegate: a composer up stops the swiping, down allows it again.
+    // XQTrendsDetailViewControllerDelegate: a composer up stops the swiping, down allows it again; a
+    // like on a page's trend is copied onto the list's record of that trend, so the opener's row
+    // shows it.
     void replyViewPopUp(bool up) override;
+    void favStateChagned(const std::shared_ptr<ATTrendModel>& trend) override;
 
 protected:
     friend class kit::Creation;

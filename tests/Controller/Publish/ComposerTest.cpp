@@ -310,7 +310,10 @@ TEST_F(ComposerTest, TheChatBarHandsTextsAndPicturesToItsChatScreen)
 
     bar->imagePickerButtonTaped();
     settle();
-    auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(owner_->presentedViewController());
+    auto presented = [&] {
+        return owner_->presentedViewController() ? owner_->presentedViewController() : nav_->presentedViewController();
+    };
+    auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(presented());
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->isChat);
     EXPECT_EQ(picker->imagePickerDelegate.lock(), std::static_pointer_cast<ZPKImagePickerControllerDelegate>(bar));
@@ -324,7 +327,7 @@ TEST_F(ComposerTest, TheChatBarHandsTextsAndPicturesToItsChatScreen)
     EXPECT_TRUE(bar->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, picked));
     settle();
     EXPECT_EQ(chat->images, (std::vector<kit::ImagePtr>{first, second}));
-    EXPECT_FALSE(owner_->presentedViewController());
+    EXPECT_FALSE(presented());
 }
 
 TEST_F(ComposerTest, AFailedPictureUploadSendsNothing)

@@ -161,6 +161,8 @@ TEST_F(PipelineTest, APublishedTrendSharesAComposedPictureUnderTheIndicator)
     EXPECT_FALSE(kit::ProgressHUD::HUDForView(window));
     ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
 
+    window = kit::Application::sharedApplication().keyWindow(); // the first-success alert's, say
+    ASSERT_TRUE(window);
     upload->shareThrendsToTarget(2);
     EXPECT_TRUE(kit::ProgressHUD::HUDForView(window));
     ASSERT_TRUE(waitFor([&] {

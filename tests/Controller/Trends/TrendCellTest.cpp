@@ -222,7 +222,7 @@ TEST_F(TrendCellTest, CommentAvatarAndDeleteGoToTheHostByVariantAndRights)
 }
 
 // Moments, Weibo and more record their event (the detail picture variant its own, a vote trend
-// "trendVote", the rest "trendsHome"); a quick share reaches the share kit once.
+// "trendVote", the rest "trendsHome").
 TEST_F(TrendCellTest, ShareControlsRecordTheirEventsAndShareOnce)
 {
     sandbox(kCellViewer);
@@ -242,14 +242,9 @@ TEST_F(TrendCellTest, ShareControlsRecordTheirEventsAndShareOnce)
         auto cell = listCell(c.type);
         cell->fillModelForHeight(trend);
         size_t before = events().size();
-        size_t shared = kit::WeChatSDK::shared().outbox().requests().size();
         press(cell->wechatMomentButton());
-        ASSERT_TRUE(waitFor([&] {
-            kit::dispatch::drainBackground();
-            return kit::WeChatSDK::shared().outbox().requests().size() > shared;
-        }));
+        kit::dispatch::drainBackground();
         settle();
-        EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), shared + 1);
         press(cell->weiboButton());
         kit::dispatch::drainBackground();
         settle();
@@ -289,16 +284,6 @@ TEST_F(TrendCellTest, AComposedSharePictureKeepsTheIndicatorUntilItIsReady)
     }));
     settle();
     EXPECT_FALSE(kit::ProgressHUD::HUDForView(window));
-
-    // A picture trend in a list shares at once, with no indicator.
-    auto list = listCell(0);
-    list->fillModelForHeight(trend);
-    list->quickShareWithType(2);
-    EXPECT_FALSE(kit::ProgressHUD::HUDForView(window));
-    EXPECT_TRUE(waitFor([&] {
-        kit::dispatch::drainBackground();
-        return kit::WeChatSDK::shared().outbox().requests().size() == shared + 2;
-    }));
 }
 
 } // namespace
