@@ -186,6 +186,7 @@ TEST_F(ScreensTest, PageSelectionRecordsItsEventAndSwapsTheRightButton)
         SCOPED_TRACE(c.index);
         size_t before = events().size();
         home->titleDidSelected(c.index);
+        advance(1); // the pager's scroll animation ends
         settle();
         std::string expected = std::string("trendsHome ") + R"({"version_1":")" + c.event + R"("})";
         EXPECT_EQ(homeEventsSince(events(), before), (std::vector<std::string>{expected, expected}));
