@@ -7,6 +7,7 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Trends/XQThredsListViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
@@ -324,6 +325,7 @@ TEST_F(TrendDetailTest, TrendCellReportsAndSharesOnce)
     }
     sandbox_->server().clearFaults();
 
+    installTrendShareService(); // the shell's share service, which the cell shares through
     size_t before = kit::WeChatSDK::shared().outbox().requests().size();
     cell->wechatMomentTaped();
     ASSERT_TRUE(waitFor([&] {
