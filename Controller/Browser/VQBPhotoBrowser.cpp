@@ -301,7 +301,7 @@ void VQBPhotoBrowser::tilePages()
     while (recycledPages_.size() > kMaxRecycled)
         recycledPages_.erase(recycledPages_.begin());
 
-    auto self = std::static_pointer_cast<VQBPhotoBrowser>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     for (int64_t index = first; index <= lastIndex; ++index) {
         if (isDisplayingPageForIndex(size_t(index)))
             continue;
@@ -381,7 +381,7 @@ void VQBPhotoBrowser::viewDidLoad()
     root->setBackgroundColor(useWhiteBackgroundColor ? kit::Color::whiteColor() : kit::Color::blackColor());
     root->setClipsToBounds(true);
 
-    auto self = std::static_pointer_cast<VQBPhotoBrowser>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     pagingScrollView_ = kit::ScrollView::create(frameForPagingScrollView());
     pagingScrollView_->setPagingEnabled(true);
     pagingScrollView_->setShowsHorizontalScrollIndicator(false);

@@ -40,7 +40,7 @@ VQBZoomingScrollView::VQBZoomingScrollView(std::weak_ptr<VQBPhotoBrowser> browse
 void VQBZoomingScrollView::setup()
 {
     kit::ScrollView::setup();
-    auto self = std::static_pointer_cast<VQBZoomingScrollView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(self));
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);

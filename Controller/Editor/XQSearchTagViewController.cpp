@@ -67,7 +67,7 @@ void XQSearchTagViewController::viewDidLoad()
     searchTextField_->setPlaceholder("输入标签名称");
     searchTextField_->setReturnKeyType(kit::ReturnKeyType::done);
     searchTextField_->setClearButtonMode(kit::TextFieldViewMode::whileEditing);
-    auto self = std::static_pointer_cast<XQSearchTagViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     searchTextField_->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
     std::weak_ptr<XQSearchTagViewController> weak = self;
     searchTextField_->addTarget(

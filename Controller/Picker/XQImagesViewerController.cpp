@@ -93,7 +93,7 @@ void XQImagesViewerController::viewDidLoad()
     scrollView_->setPagingEnabled(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
-    auto self = std::static_pointer_cast<XQImagesViewerController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     scrollView_->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(self));
     root->addSubview(scrollView_);
 

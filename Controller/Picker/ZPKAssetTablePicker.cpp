@@ -33,7 +33,7 @@ void ZPKAssetTablePicker::viewDidLoad()
     view()->setBackgroundColor(kit::Color::whiteColor());
     std::string name = assetGroup_ ? assetGroup_->name() : std::string();
     navigationItem().setTitle(kit::lowercased(name) == "camera roll" ? std::string("相机胶卷") : name);
-    std::weak_ptr<ZPKAssetTablePicker> weak = std::static_pointer_cast<ZPKAssetTablePicker>(shared_from_this());
+    std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
     navigationItem().setRightBarButtonItem(
         kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::done, [weak] {
             if (auto self = weak.lock())
@@ -45,8 +45,7 @@ void ZPKAssetTablePicker::viewDidLoad()
     grid_->setContentInset({XQTheme::navigationBarHeight, 0, 0, 0});
     grid_->setContentOffset({0, -XQTheme::navigationBarHeight});
     view()->addSubview(grid_);
-    auto self = std::static_pointer_cast<ZPKAssetSelectionDelegate>(
-        std::static_pointer_cast<ZPKAssetTablePicker>(shared_from_this()));
+    auto self = std::static_pointer_cast<ZPKAssetSelectionDelegate>(kit::sharedFrom(this));
     if (assetGroup_)
         for (const auto& asset : assetGroup_->assetsNewestFirst())
             assets_.push_back(ZPKAsset::make(asset, self));

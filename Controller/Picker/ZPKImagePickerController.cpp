@@ -537,8 +537,7 @@ void ZPKAlbumPickerController::pushAssetGroup(int64_t row, bool animated)
     auto group = assetGroups[size_t(row)];
     group->setAssetsFilter(assetFilter());
     auto grid = ZPKAssetTablePicker::make(group);
-    grid->parent = std::static_pointer_cast<ZPKAssetSelectionDelegate>(
-        std::static_pointer_cast<ZPKAlbumPickerController>(shared_from_this()));
+    grid->parent = std::static_pointer_cast<ZPKAssetSelectionDelegate>(kit::sharedFrom(this));
     navigationController()->pushViewController(grid, animated);
 }
 

@@ -20,7 +20,7 @@ void XQPostsListViewController::publishPosts(std::vector<std::shared_ptr<XQTagIm
                                              std::string content, std::vector<std::string> atUsers,
                                              std::vector<ATGoodsModel> goodsArray)
 {
-    auto self = std::static_pointer_cast<XQPostsListViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     auto upload = XQPostsUploadController::initWithTagImages(std::move(tagImages), std::move(content),
                                                              std::move(atUsers), std::move(goodsArray), self);
     upload->cell()->setDelegate(
@@ -88,7 +88,7 @@ void XQPostsListViewController::publishCellPopShareView(XQPublishCell& cell)
     auto upload = controllerOf(cell);
     if (!upload)
         return;
-    auto self = std::static_pointer_cast<XQPostsListViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     auto share = XQPublishShareView::sharedInstance();
     share->setDelegate(
         std::weak_ptr<XQPublishShareViewDelegate>(std::shared_ptr<XQPublishShareViewDelegate>(self, this)));

@@ -10,6 +10,7 @@
 #include "api/posts/ATPostsAddReplyFacade.h"
 #include "api/sell/ATSellAddReplyFacade.h"
 #include "api/trend/ATTrendAddReplyFacade.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
@@ -187,10 +188,20 @@ void KQPostReplyViewController::viewDidLoad()
     setNavgationBarStyle(XQBarStyle::untouched);
     KQPostWriteBaseViewController::viewDidLoad();
     auto root = std::static_pointer_cast<TQTransView>(view());
-    auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     root->setDelegate(std::weak_ptr<TQTransViewDelegate>(std::shared_ptr<TQTransViewDelegate>(self, this)));
     setupInputBar();
     setupBanner();
+    // An expired login ends the session without answering the reply it waits for: the composer
+    // stops waiting so the member can send again once back in.
+    std::weak_ptr<kit::ViewController> weakComposer = weak_from_this();
+    sessionEnd_ = KQUserManager::observeSessionEnd([weakComposer] {
+        auto me = std::static_pointer_cast<KQPostReplyViewController>(weakComposer.lock());
+        if (!me || !me->doingReply_)
+            return;
+        me->doingReply_ = false;
+        KQUtil::hideHud(me->hostView());
+    });
     auto strip = imagesContainerScrollView();
     strip->addSubview(imageContentView());
     root->addSubview(strip);
@@ -251,7 +262,7 @@ void KQPostReplyViewController::setupInputBar()
         inputTextView_->setReturnKeyType(kit::ReturnKeyType::send);
         inputTextView_->enablesReturnKeyAutomatically = true;
     }
-    auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     inputTextView_->setDelegate(
         std::weak_ptr<kit::TextViewDelegate>(std::shared_ptr<kit::TextViewDelegate>(self, this)));
     inputContainerView_->addSubview(inputTextView_);
@@ -810,7 +821,7 @@ void KQPostReplyViewController::showPhotoLibraryPicker()
     }
     maxDescBottom_ = 12.5;
     layoutComposer();
-    auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     auto picker = ZPKImagePickerController::initPickerWithReply(
         self, std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)),
         int64_t(kMaxPictures - picArray_.size()));
@@ -879,7 +890,7 @@ std::shared_ptr<XQAtViewController> KQPostReplyViewController::atViewController(
 {
     if (!atViewController_) {
         atViewController_ = XQAtViewController::init();
-        auto self = std::static_pointer_cast<KQPostReplyViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         atViewController_->setDelegate(
             std::weak_ptr<XQAtViewControllerDelegate>(std::shared_ptr<XQAtViewControllerDelegate>(self, this)));
     }

@@ -232,6 +232,7 @@ private:
     std::weak_ptr<KQPostReplyViewControllerDelegate> delegate_;
     std::shared_ptr<XQSequentialUploader> uploader_;
     std::vector<kit::ObserverToken> keyboardTokens_;
+    kit::ObserverToken sessionEnd_;
 
     std::shared_ptr<kit::View> inputContainerView_;
     std::vector<std::shared_ptr<kit::View>> hairlines_;

@@ -43,7 +43,7 @@ std::shared_ptr<XQAtViewController> XQAtContainerView::atViewController()
 {
     if (!atViewController_) {
         atViewController_ = XQAtViewController::init();
-        auto self = std::static_pointer_cast<XQAtContainerView>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         atViewController_->setDelegate(
             std::weak_ptr<XQAtViewControllerDelegate>(std::shared_ptr<XQAtViewControllerDelegate>(self, this)));
     }

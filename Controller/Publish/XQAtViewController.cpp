@@ -191,7 +191,7 @@ std::shared_ptr<kit::SearchBar> XQAtViewController::searchBar()
 std::shared_ptr<XQSearchDisplayController> XQAtViewController::searchDisplayController()
 {
     if (!searchDisplayController_) {
-        auto self = std::static_pointer_cast<XQAtViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         searchDisplayController_ = XQSearchDisplayController::makeWithSearchBar(searchBar(), self);
         searchDisplayController_->setSearchResultsDataSource(atSerchDelegateImpl());
         searchDisplayController_->setSearchResultsDelegate(atSerchDelegateImpl());
@@ -208,7 +208,7 @@ std::shared_ptr<XQAtSearchDelegateImpl> XQAtViewController::atSerchDelegateImpl(
 {
     if (!atSerchDelegateImpl_) {
         atSerchDelegateImpl_ = std::make_shared<XQAtSearchDelegateImpl>();
-        atSerchDelegateImpl_->atViewController = std::static_pointer_cast<XQAtViewController>(shared_from_this());
+        atSerchDelegateImpl_->atViewController = kit::sharedFrom(this);
     }
     return atSerchDelegateImpl_;
 }
@@ -538,7 +538,7 @@ void XQAtViewController::tapBackButton()
     }
     // Any change of who is picked asks, also a swap that keeps the count.
     if (idsOf(selectedArray_) != idsOf(lastSelectedArray_)) {
-        auto self = std::static_pointer_cast<XQAtViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         alert_ = kit::AlertView::makeWithTitle(
             "", "保存本次操作？",
             std::weak_ptr<kit::AlertViewDelegate>(std::shared_ptr<kit::AlertViewDelegate>(self, this)), "不保存",

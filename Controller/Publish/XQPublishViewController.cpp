@@ -5,6 +5,9 @@
 #include "Controller/Posts/XQPostsListViewController.h"
 #include "Controller/Publish/XQAtContainerView.h"
 #include "Controller/Trends/XQThredsViewController.h"
+#include "Util/VexorConstants.h"
+#include "Util/XQMarginManager.h"
+#include "core/ScreenRouter.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
@@ -80,6 +83,11 @@ void XQPublishViewController::viewDidLoad()
     endEditing->cancelsTouchesInView = false;
     view()->addGestureRecognizer(endEditing);
     setupContent();
+    // Goods linked before the form was built go into the group now, the first goods last.
+    std::vector<ATGoodsModel> early = std::move(goodsArray_);
+    goodsArray_.clear();
+    for (const auto& goods : early)
+        linkNewGoods(goods);
     if (firstGoods_)
         linkNewGoods(*firstGoods_);
     layoutGrid();
@@ -126,7 +134,7 @@ void XQPublishViewController::setupContent()
 
     contentTextView_ = kit::TextView::create({10, 10, w - 20, 160});
     contentTextView_->setFont(kit::Font::systemFont(14));
-    auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     contentTextView_->setDelegate(
         std::weak_ptr<kit::TextViewDelegate>(std::shared_ptr<kit::TextViewDelegate>(self, this)));
     scrollView_->addSubview(contentTextView_);
@@ -153,6 +161,10 @@ void XQPublishViewController::setupContent()
     goodsCountLabel_->setTextAlignment(kit::TextAlignment::right);
     goodsCountLabel_->setText("0 / 6");
     scrollView_->addSubview(goodsCountLabel_);
+
+    goodsGroupView_ = XQGoodsButtonGroupView::initWithMaxNum(static_cast<int64_t>(kMaxGoods), false);
+    goodsGroupView_->setDelegate(std::weak_ptr<XQGoodsButtonGroupViewDelegate>(kit::sharedFrom(this)));
+    scrollView_->addSubview(goodsGroupView_);
 
     goodsSeparatorLine_ = kit::View::create({});
     goodsSeparatorLine_->setBackgroundColor(XQTheme::line);
@@ -224,6 +236,9 @@ void XQPublishViewController::layoutGrid()
     const size_t goodsRows = goodsArray_.size() / 2 + (goodsArray_.size() < kMaxGoods ? 1 : 0);
     const double groupTop = 240 + 18 + 15;
     const double separatorY = groupTop + static_cast<double>(goodsRows) * kLegacyGoodsButtonHeight + 20;
+    const double edge = kMarginManager().goodsGroupViewEdgeMargin;
+    goodsGroupView_->setFrame(
+        {edge, groupTop, w - 2 * edge, static_cast<double>(goodsRows) * kLegacyGoodsButtonHeight});
     goodsSeparatorLine_->setFrame({15, separatorY, w - 30, 0.5});
     const double gridHeight = static_cast<double>(1 + (count + 1) / 4) * imageWidth_;
     imagesContainerView_->setFrame({0, separatorY + 15, w, gridHeight});
@@ -273,15 +288,35 @@ void XQPublishViewController::linkNewGoods(const ATGoodsModel& goods)
 {
     if (goodsArray_.size() >= kMaxGoods)
         return;
-    goodsArray_.push_back(goods);
-    if (goodsCountLabel_)
-        goodsCountLabel_->setText(std::to_string(goodsArray_.size()) + " / 6");
+    if (!goodsGroupView_) { // before the form is built
+        goodsArray_.push_back(goods);
+        return;
+    }
+    goodsGroupView_->linkNewGoods(goods); // the group tells the new count
+}
+
+void XQPublishViewController::linkGoodsViewControllerDidSelectGoods(const ATGoodsModel& goods)
+{
+    linkNewGoods(goods);
+}
+
+void XQPublishViewController::goodsButtonGroupViewLinkGoods()
+{
+    auto screen = ScreenRouter::shared().makeOrStandIn("XQLinkGoodsViewController");
+    if (auto nav = navigationController())
+        nav->pushViewController(screen, true);
+}
+
+void XQPublishViewController::goodsButtonGroupViewGoodsCountChanged(int64_t count)
+{
+    goodsArray_ = goodsGroupView_->goodsModelArray();
+    goodsCountLabel_->setText(std::to_string(count) + " / 6");
     layoutGrid();
 }
 
 void XQPublishViewController::addImageButtonTaped()
 {
-    auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     auto picker = ZPKImagePickerController::initPickerWithPublish(
         self, std::weak_ptr<XQTagImagesReceiver>(std::shared_ptr<XQTagImagesReceiver>(self, this)),
         int64_t(kMaxPictures - std::min(kMaxPictures, tagImageArray_.size())));
@@ -293,7 +328,7 @@ void XQPublishViewController::thumbnailTaped(size_t index)
 {
     XQAnalytics::recordEvent("publishTrend", kit::Json{{"version_1", "photo"}});
     auto viewer = XQImagesViewerController::initWithUIImages(thumbnailArray_, static_cast<int64_t>(index));
-    auto self = std::static_pointer_cast<XQPublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     viewer->delegate = std::weak_ptr<XQImagesViewerControllerDelegate>(
         std::shared_ptr<XQImagesViewerControllerDelegate>(self, this));
     if (auto nav = navigationController())

@@ -8,6 +8,7 @@
 
 #include "Controller/Picker/XQImagesViewerController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
+#include "View/Goods/XQGoodsButtonGroupView.h"
 #include "api/forum/ATForumModel.h"
 #include "api/goods/ATGoodsModel.h"
 #include "core/XQTagImageModel.h"
@@ -31,6 +32,7 @@ class XQThredsViewController;
 class XQPublishViewController : public XQViewController,
                                 public kit::TextViewDelegate,
                                 public XQImagesViewerControllerDelegate,
+                                public XQGoodsButtonGroupViewDelegate,
                                 public XQTagImagesReceiver {
 public:
     static constexpr size_t kMaxPictures = 6;
@@ -47,8 +49,14 @@ public:
     void setPlaceholder(const std::string& text);
     void addTagImages(const std::vector<std::shared_ptr<XQTagImageModel>>& models) override;
     void removePhoto(int64_t index) override;
-    // Links a goods item (at most 6).
+    // Links a goods item into the goods group (at most 6).
     void linkNewGoods(const ATGoodsModel& goods);
+    // The link-goods screen's choice: linked like linkNewGoods.
+    void linkGoodsViewControllerDidSelectGoods(const ATGoodsModel& goods);
+    // The goods group: its link request opens the link-goods screen with this composer as the one
+    // that receives the choice; a change of its goods updates the count "n / 6" and the form.
+    void goodsButtonGroupViewLinkGoods() override;
+    void goodsButtonGroupViewGoodsCountChanged(int64_t count) override;
 
     void cancelButtonTaped();
     void publishButtonTaped();
@@ -61,6 +69,7 @@ public:
     const std::shared_ptr<kit::TextView>& contentTextView() const { return contentTextView_; }
     const std::shared_ptr<kit::Label>& placeHolderLabel() const { return placeHolderLabel_; }
     const std::shared_ptr<kit::Label>& goodsCountLabel() const { return goodsCountLabel_; }
+    const std::shared_ptr<XQGoodsButtonGroupView>& goodsGroupView() const { return goodsGroupView_; }
     const std::shared_ptr<XQAtContainerView>& atContainerView() const { return atContainerView_; }
     const std::vector<std::shared_ptr<kit::ImageView>>& imageViewArray() const { return imageViewArray_; }
     const std::shared_ptr<kit::Button>& addImageButton() const { return addImageButton_; }
@@ -103,6 +112,7 @@ private:
     std::shared_ptr<XQAtContainerView> atContainerView_;
     std::shared_ptr<kit::Label> goodsLabel_;
     std::shared_ptr<kit::Label> goodsCountLabel_;
+    std::shared_ptr<XQGoodsButtonGroupView> goodsGroupView_;
     std::shared_ptr<kit::View> goodsSeparatorLine_;
     std::shared_ptr<kit::View> imagesContainerView_;
     std::vector<std::shared_ptr<kit::ImageView>> imageViewArray_;

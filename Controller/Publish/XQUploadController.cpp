@@ -7,6 +7,14 @@
 #include "api/client/ATClientQiNiuTokenFacade.h"
 #include "api/trend/ATTrendAddFacade.h"
 #include "core/KQUserManager.h"
+#include "kit/ui/Application.h"
+#include "kit/net/ImageLoader.h"
+#include "core/XQTheme.h"
+#include "core/KQUtilImages.h"
+#include "core/KQUtilImageProcessing.h"
+#include "core/KQUtilHud.h"
+#include "Util/XQMarginManager.h"
+#include "Util/VexorConstants.h"
 #include "core/KQUtilFiles.h"
 #include "core/KQUtilPictures.h"
 #include "core/KQUtilText.h"
@@ -299,7 +307,44 @@ void XQUploadController::shareThrendsToTarget(int64_t target)
                                     nullptr);
         return;
     }
-    if (newTrendsId_ == 0 || tagImageArray_.empty() || !published_)
+    if (newTrendsId_ == 0 || tagImageArray_.empty())
         return;
-    share->shareTrendsWithTarget(static_cast<XQShareTarget>(target), *published_, tagImageArray_.front()->image);
+    // The share picture: the trend's tagged pictures with the member's rounded avatar and name,
+    // composed in the background while the key window shows the progress indicator.
+    std::shared_ptr<kit::View> window = kit::Application::sharedApplication().keyWindow();
+    if (window)
+        KQUtil::showHud(window);
+    auto user = KQUserManager::sharedInstance().loginUser();
+    const std::string name = user ? user->userName : std::string();
+    const std::string icon = user ? user->icon : std::string();
+    const double side = kMarginManager().followTrendsWidth;
+    const std::string trendsId = std::to_string(newTrendsId_);
+    auto tagImages = tagImageArray_;
+    auto cover = tagImageArray_.front()->image;
+    auto compose = [window, share, target, name, side, trendsId, tagImages, cover](std::shared_ptr<kit::Image> avatar) {
+        kit::dispatch::async([window, share, target, name, side, trendsId, tagImages, cover, avatar] {
+            auto head = avatar ? KQUtil::roundImage(avatar, {38, 38}, XQTheme::theme) : nullptr;
+            auto pictures = KQUtil::genTagImagesWithTagImageModels(tagImages, {side, side});
+            auto composed = KQUtil::genSharedImageWithTagImages(pictures, head, name);
+            kit::dispatch::main([window, share, target, trendsId, composed, cover] {
+                if (window)
+                    KQUtil::hideHud(window);
+                share->shareTrendsWithTarget(static_cast<XQShareTarget>(target), trendsId, "", composed, cover);
+            });
+        });
+    };
+    if (icon.empty()) {
+        compose(nullptr);
+        return;
+    }
+    auto answered = std::make_shared<bool>(false);
+    kit::net::ImageLoader::shared().loadImage(KQUtil::matchUrl(icon, {38, 38}), kit::net::ImageLoader::none, nullptr,
+                                              [compose, answered](std::shared_ptr<kit::Image> image,
+                                                                  const std::optional<kit::Error>&,
+                                                                  kit::net::ImageCacheType, bool, const std::string&) {
+                                                  if (*answered)
+                                                      return;
+                                                  *answered = true;
+                                                  compose(std::move(image)); // without an avatar when it cannot be had
+                                              });
 }

@@ -8,6 +8,7 @@
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
+#include "core/XQTheme.h"
 #include "kit/net/Error.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
@@ -44,7 +45,7 @@ void XQRecommendController::viewDidLoad()
         if (auto self = weak.lock())
             self->confirmButtonTaped();
     });
-    done->setTintColor(kit::Color::fromRGB255(1, 194, 195));
+    done->setTintColor(XQTheme::theme);
     navigationItem().setRightBarButtonItem(done);
     registerPageationMethodClass<ATUsersRecommendUserFacade, ATUsersRecommendUserResult>(kit::Json::object());
     requestFirstPage();
@@ -132,7 +133,7 @@ std::shared_ptr<kit::View> XQRecommendController::viewForHeaderInSection(kit::Ta
 {
     double width = kit::Screen::mainScreen().bounds().size.width;
     auto header = kit::View::create({0, 0, width, kRecommendHeaderHeight});
-    header->setBackgroundColor(kit::Color::fromRGB255(245, 245, 249));
+    header->setBackgroundColor(XQTheme::background);
     auto label = kit::Label::create();
     label->setFrame({15, 3, width, kRecommendHeaderHeight});
     label->setFont(kit::Font::systemFont(12));

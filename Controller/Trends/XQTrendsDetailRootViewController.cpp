@@ -173,6 +173,34 @@ void XQTrendsDetailRootViewController::viewWillAppear(bool animated)
     XQViewController::viewWillAppear(animated);
 }
 
+void XQTrendsDetailRootViewController::viewDidAppear(bool animated)
+{
+    XQViewController::viewDidAppear(animated);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    if (!popped_ && !list_->empty() && !arrayBounds())
+        layoutWindow(); // the neighbours of the shown item
+}
+
+void XQTrendsDetailRootViewController::replyViewPopUp(bool up)
+{
+    mainScrollView()->setScrollEnabled(!up);
+}
+
+void XQTrendsDetailRootViewController::favStateChagned(const std::shared_ptr<ATTrendModel>& trend)
+{
+    if (!trend)
+        return;
+    for (const auto& record : *list_) {
+        if (!record || record->type == kPostItem || record->trends.trendId != trend->trendId ||
+            &record->trends == trend.get())
+            continue;
+        record->trends.isFav = trend->isFav;
+        record->trends.fav = trend->fav;
+    }
+}
+
 void XQTrendsDetailRootViewController::whoCanScrollToTop()
 {
     for (int64_t p = 0; p < static_cast<int64_t>(pages_.size()); ++p) {
@@ -223,6 +251,10 @@ void XQTrendsDetailRootViewController::layoutWindow()
             page->setNavgationBarStyle(XQBarStyle::untouched);
             addChildViewController(page);
         }
+        page->setDetailDelegate(std::weak_ptr<XQTrendsDetailViewControllerDelegate>(kit::sharedFrom(this)));
+        // Before the first appearance a long list loads only the shown item.
+        if (p != window_.shown && !appeared_ && count > 3)
+            continue;
         if (p == window_.shown && showKeyboard_) {
             page->setShowKeyboard(true);
             showKeyboard_ = false;

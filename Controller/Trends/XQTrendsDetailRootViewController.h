@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "api/trend/ATTrendCoterieModel.h"
 #include "kit/ui/ScrollView.h"
@@ -53,12 +54,15 @@ public:
 // After every settled swipe, and whenever the opener hands a changed list over, the window is
 // worked out again: a page that already shows an item of the new window keeps it (the shown page is
 // never reloaded), the others load the remaining items. The opener is asked for its next page when
-// at most four items remain from the shown one. A swipe in a list of up to three items changes only
+// at most four items remain from the shown one. A list of four or more loads only the shown item
+// until the container first appears, then its neighbours. While a page's composer is up the pages
+// do not swipe. A swipe in a list of up to three items changes only
 // the shown position (the row stays, nothing is asked or recorded); the swipe events count only
 // swipes that move the window.
 class XQTrendsDetailRootViewController final : public XQViewController,
                                                public kit::ScrollViewDelegate,
-                                               public XQTrendsDetailRootHeaderViewDelegate {
+                                               public XQTrendsDetailRootHeaderViewDelegate,
+                                               public XQTrendsDetailViewControllerDelegate {
 public:
     static std::shared_ptr<XQTrendsDetailRootViewController> initWithTrendsModel(
         std::shared_ptr<XQTrendCoterieList> list, int64_t row);
@@ -112,12 +116,18 @@ public:
     void enterMyPage(const ATUsersModel& user) override;
     void deleteTrendsType(int64_t type, int64_t unionId) override;
     void headerViewDidPopToRoot() override;
+    // XQTrendsDetailViewControllerDelegate: a composer up stops the swiping, down allows it again; a
+    // like on a page's trend is copied onto the list's record of that trend, so the opener's row
+    // shows it.
+    void replyViewPopUp(bool up) override;
+    void favStateChagned(const std::shared_ptr<ATTrendModel>& trend) override;
 
 protected:
     friend class kit::Creation;
     XQTrendsDetailRootViewController(std::shared_ptr<XQTrendCoterieList> list, int64_t row);
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
@@ -132,6 +142,7 @@ private:
     ForceTouchMode forceTouchMode_ = ForceTouchMode::normal;
     std::shared_ptr<kit::ImageView> userInfoImageView_;
     bool popped_ = false;
+    bool appeared_ = false;
     std::weak_ptr<XQTrendsDetailRootViewControllerDelegate> delegate_;
     std::shared_ptr<kit::ScrollView> mainScrollView_;
     std::shared_ptr<kit::ScrollView> headerScrollView_;

@@ -727,6 +727,12 @@ void XQTrendsDetailViewController::deleteTrendsType(int64_t, int64_t)
     deleteTrends();
 }
 
+void XQTrendsDetailViewController::clickedButtonAtIndex(kit::AlertView&, int64_t buttonIndex)
+{
+    if (buttonIndex == 1)
+        deleteTrends();
+}
+
 void XQTrendsDetailViewController::deleteTrends()
 {
     std::weak_ptr<kit::ViewController> weak = weak_from_this();

@@ -15,6 +15,7 @@
 #include "api/trend/ATTrendDetailModel.h"
 #include "api/users/ATRecommendModel.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/ui/AlertView.h"
 #include "ui/XQTableViewController.h"
 
 namespace kit {
@@ -48,7 +49,8 @@ class XQTrendsDetailViewController final : public XQTableViewController,
                                            public XQTrendsDetailRootHeaderViewDelegate,
                                            public XQTrendsNewsDoubleListCellDelegate,
                                            public KQPostReplyViewControllerDelegate,
-                                           public XQLoginFragmentControllerDelegate {
+                                           public XQLoginFragmentControllerDelegate,
+                                           public kit::AlertViewDelegate {
 public:
     static constexpr double kHeaderShift = 44;
     static constexpr double kHeaderSeconds = 0.25;
@@ -121,6 +123,8 @@ public:
     // --- XQTrendsDetailRootHeaderViewDelegate -----------------------------------------------------------
     void deleteTrendsType(int64_t type, int64_t unionId) override;
     void headerViewDidPopToRoot() override;
+    // --- kit::AlertViewDelegate: button 1 of a confirmation with the page as delegate deletes the trend.
+    void clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex) override;
     // --- XQTrendsNewsDoubleListCellDelegate -------------------------------------------------------------
     void showTrendsDetail(int64_t trendId) override;
     // --- KQPostReplyViewControllerDelegate --------------------------------------------------------------

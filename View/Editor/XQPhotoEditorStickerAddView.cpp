@@ -90,8 +90,7 @@ void XQPhotoEditorStickerAddView::setup()
         if (auto self = stickerViewOf(weak))
             self->handlePan(static_cast<kit::PanGestureRecognizer&>(r));
     }));
-    auto self = std::static_pointer_cast<kit::GestureRecognizerDelegate>(
-        std::static_pointer_cast<XQPhotoEditorStickerAddView>(shared_from_this()));
+    auto self = std::static_pointer_cast<kit::GestureRecognizerDelegate>(kit::sharedFrom(this));
     auto pinch = std::make_shared<kit::PinchGestureRecognizer>([weak](kit::GestureRecognizer& r) {
         if (auto sticker = stickerViewOf(weak))
             sticker->handlePinch(static_cast<kit::PinchGestureRecognizer&>(r));

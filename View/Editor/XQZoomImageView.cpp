@@ -104,7 +104,7 @@ std::shared_ptr<XQInnerScrollView> XQZoomImageView::scrollView()
     scrollView_ = XQInnerScrollView::create(bounds());
     scrollView_->setMaximumZoomScale(kMaximumZoom);
     scrollView_->setMinimumZoomScale(1.0);
-    auto self = std::static_pointer_cast<XQZoomImageView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     scrollView_->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(self));
     scrollView_->innerDelegate = std::static_pointer_cast<XQInnerScrollViewDelegate>(self);
     scrollView_->setShowsHorizontalScrollIndicator(false);

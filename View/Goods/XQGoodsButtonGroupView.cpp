@@ -28,7 +28,7 @@ void XQGoodsButtonGroupView::setup()
     h_ = margins.goodsButtonHeight;
     if (!onlyDisplay_)
         return;
-    auto self = std::static_pointer_cast<XQGoodsButtonGroupView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQGoodsButtonGroupView> weak = self;
     for (int64_t i = 0; i < maxNum_; ++i) {
         auto button = XQLinkGoodsButton::init();
@@ -103,7 +103,7 @@ void XQGoodsButtonGroupView::linkNewGoods(const ATGoodsModel& goods)
     auto button = XQLinkGoodsButton::init();
     button->setHiddenDelete(false);
     button->setGoodsModel(copy);
-    button->setDelegate(std::static_pointer_cast<XQGoodsButtonGroupView>(shared_from_this()));
+    button->setDelegate(kit::sharedFrom(this));
     addSubview(button);
     goodsButtonArray_.push_back(button);
     layoutButtons();

@@ -77,7 +77,7 @@ void XQLinkGoodsButton::setHiddenDelete(bool hidden)
 
 void XQLinkGoodsButton::deleteTaped()
 {
-    auto self = std::static_pointer_cast<XQLinkGoodsButton>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     removeFromSuperview();
     auto owner = delegate_.lock();
     if (goodsModel_ && owner)

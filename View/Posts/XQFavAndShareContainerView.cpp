@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double kFavOutsideHeight = 33;
+
 std::shared_ptr<kit::Button> favShareBarButton(const char* image)
 {
     auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
@@ -43,6 +45,23 @@ void XQFavAndShareContainerView::setup()
     favButton_->addTarget(
         [owner, fav] {
             auto button = fav.lock();
+            if (!button)
+                return;
+            button->setSelected(!button->isSelected());
+            if (auto d = owner())
+                d->favAndShareContainerViewTapedFav(*button);
+        },
+        kit::ControlEvents::touchUpInside);
+    favOutsideView_ = favShareBarButton("231_fav_un");
+    favOutsideView_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);
+    favOutsideView_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
+    favOutsideView_->setBackgroundColor(kit::Color{0, 0, 0, 0.35});
+    favOutsideView_->layer().setCornerRadius(kFavOutsideHeight / 2);
+    favOutsideView_->setHidden(true);
+    std::weak_ptr<kit::Button> outside = favOutsideView_;
+    favOutsideView_->addTarget(
+        [owner, outside] {
+            auto button = outside.lock();
             if (!button)
                 return;
             button->setSelected(!button->isSelected());
@@ -90,7 +109,7 @@ void XQFavAndShareContainerView::layoutSubviews()
     kit::Rect b = bounds();
     double h = b.size.height;
     favButton_->setFrame({0, 0, 80, h});
-    commentButton_->setFrame({90, 0, 80, h});
+    commentButton_->setFrame({favOutside_ ? 0.0 : 90.0, 0, 80, h});
     moreButton_->setFrame({b.size.width - 10 - 44, 0, 44, h});
     weiboButton_->setFrame({b.size.width - 10 - 88, 0, 44, h});
     wechatMomentButton_->setFrame({b.size.width - 10 - 132, 0, 44, h});
@@ -98,8 +117,31 @@ void XQFavAndShareContainerView::layoutSubviews()
 
 void XQFavAndShareContainerView::setFavState(int64_t favNum, bool isFav)
 {
-    favButton_->setSelected(isFav);
-    favButton_->setTitle(favNum <= 0 ? std::string("赞") : std::to_string(favNum), kit::ControlState::normal);
+    setFavState(favNum, isFav, "赞");
+}
+
+void XQFavAndShareContainerView::setFavState(int64_t favNum, bool isFav, const std::string& zeroText)
+{
+    std::string title = favNum <= 0 ? zeroText : std::to_string(favNum);
+    for (const auto& button : {favButton_, favOutsideView_}) {
+        button->setSelected(isFav);
+        button->setTitle(title, kit::ControlState::normal);
+    }
+}
+
+void XQFavAndShareContainerView::setFavImage(const std::string& normal, const std::string& selected, bool canClick)
+{
+    favButton_->setImage(kit::Image::named(normal), kit::ControlState::normal);
+    favButton_->setImage(kit::Image::named(selected), kit::ControlState::selected);
+    favButton_->setUserInteractionEnabled(canClick);
+}
+
+void XQFavAndShareContainerView::ajustFavPostion(bool outside)
+{
+    favOutside_ = outside;
+    favButton_->setHidden(outside);
+    favOutsideView_->setHidden(!outside);
+    setNeedsLayout();
 }
 
 void XQFavAndShareContainerView::setCommentNum(int64_t commentNum)

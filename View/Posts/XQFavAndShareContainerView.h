@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "kit/ui/View.h"
 
@@ -36,9 +37,20 @@ public:
     const std::shared_ptr<kit::Button>& wechatMomentButton() const { return wechatMomentButton_; }
     const std::shared_ptr<kit::Button>& weiboButton() const { return weiboButton_; }
     const std::shared_ptr<kit::Button>& moreButton() const { return moreButton_; }
+    // The second like control (33 high), tapped like the bar's own; the host places it (over a
+    // picture, say) and ajustFavPostion shows it instead of the bar's like button.
+    const std::shared_ptr<kit::Button>& favOutsideView() const { return favOutsideView_; }
 
-    // The like count ("赞" at 0) and whether the member likes it.
+    // The like count ("赞" at 0) and whether the member likes it, on both like controls.
     void setFavState(int64_t favNum, bool isFav);
+    // The same with `zeroText` for a count of 0.
+    void setFavState(int64_t favNum, bool isFav, const std::string& zeroText);
+    // The like button's pictures for the normal and the selected state, and whether it takes taps.
+    void setFavImage(const std::string& normal, const std::string& selected, bool canClick);
+    // true hides the bar's own like button (the comment button moves to its place) and shows
+    // favOutsideView; false the reverse.
+    void ajustFavPostion(bool outside);
+    bool favIsOutside() const { return favOutside_; }
     // The comment count ("评论" at 0).
     void setCommentNum(int64_t commentNum);
 
@@ -55,4 +67,6 @@ private:
     std::shared_ptr<kit::Button> wechatMomentButton_;
     std::shared_ptr<kit::Button> weiboButton_;
     std::shared_ptr<kit::Button> moreButton_;
+    std::shared_ptr<kit::Button> favOutsideView_;
+    bool favOutside_ = false;
 };

@@ -76,7 +76,7 @@ void XQSingleImageView::fill(const std::string& url, const ATImageModel& imageMo
     options.defaultImage = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
     options.scaleSize = frame().size;
     options.placeHolderContentMode = isPosts ? 2 : 1;
-    KQUtil::loadImage(std::static_pointer_cast<kit::ImageView>(shared_from_this()), url, options);
+    KQUtil::loadImage(kit::sharedFrom(this), url, options);
     placeTags(imageModel, isPosts);
 }
 

@@ -11,6 +11,7 @@
 #include "View/Trends/XQTrendsImageView.h"
 #include "api/users/ATUsersAddFeedbackFacade.h"
 #include "core/KQUserManager.h"
+#include "core/KQUtilHud.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilLayout.h"
@@ -58,16 +59,6 @@ kit::TextAttributes styled(const kit::Font& font, const kit::Color& color)
     attributes.font = font;
     attributes.foregroundColor = color;
     return attributes;
-}
-
-std::shared_ptr<kit::Button> barButton(const char* image)
-{
-    auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
-    button->setImage(kit::Image::named(image), kit::ControlState::normal);
-    button->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
-    button->titleLabel()->setFont(kit::Font::systemFont(12));
-    button->setTitleEdgeInsets({0, 6, 0, 0});
-    return button;
 }
 
 bool hasVote(const ATTrendModel& trend)
@@ -198,7 +189,7 @@ void XQThrendsCell::setup()
     followButtonController_->followButtonView()->setHidden(true);
 
     midView_ = XQTrendsCellMidView::initWithStyle(type_);
-    midView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+    midView_->setDelegate(kit::sharedFrom(this));
     midView_->setClipsToBounds(true);
     // A list row's picture grid opens the trend; the video's own button plays it.
     if (type_ == 0) {
@@ -218,9 +209,11 @@ void XQThrendsCell::setup()
     contentLabel_->setUserInteractionEnabled(true);
     contentLabel_->setDelegate(kit::sharedFrom(this));
 
-    setupBar();
+    favAndShareContainerView_ = XQFavAndShareContainerView::create();
+    favAndShareContainerView_->setBackgroundColor(content->backgroundColor());
+    favAndShareContainerView_->setDelegate(kit::sharedFrom(this));
     goodsGroupView_ = XQGoodsButtonGroupView::initWithMaxNum(static_cast<int64_t>(kMaxGoods), true);
-    goodsGroupView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+    goodsGroupView_->setDelegate(kit::sharedFrom(this));
     goodsGroupView_->setHidden(true);
     midLine_ = kit::View::create();
     midLine_->setBackgroundColor(XQTheme::background);
@@ -242,75 +235,18 @@ void XQThrendsCell::setup()
                                                      deleteButton_,
                                                      followButtonController_->followButtonView(),
                                                      midView_};
-    for (const auto& view : {std::shared_ptr<kit::View>(goodsGroupView_), std::shared_ptr<kit::View>(contentLabel_),
-                             barView_, midLine_, replyContainerView_, line_})
+    for (const auto& view :
+         {std::shared_ptr<kit::View>(goodsGroupView_), std::shared_ptr<kit::View>(contentLabel_),
+          std::shared_ptr<kit::View>(favAndShareContainerView_), midLine_, replyContainerView_, line_})
         order.push_back(view);
     for (const auto& view : order)
         content->addSubview(view);
-    midView_->addSubview(favOutsideView_);
+    midView_->addSubview(favAndShareContainerView_->favOutsideView());
 
     bool detail = isDetail();
     for (const auto& view : {std::shared_ptr<kit::View>(headerImageView_), std::shared_ptr<kit::View>(vipImageView_),
                              std::shared_ptr<kit::View>(userNameLabel_), std::shared_ptr<kit::View>(timeLabel_)})
         view->setHidden(detail);
-}
-
-void XQThrendsCell::setupBar()
-{
-    std::weak_ptr<View> weak = weak_from_this();
-    auto cellOf = [weak] { return std::static_pointer_cast<XQThrendsCell>(weak.lock()); };
-    barView_ = kit::View::create();
-    barView_->setBackgroundColor(kit::Color::whiteColor());
-    favButton_ = barButton("231_fav_un");
-    favButton_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);
-    favButton_->addTarget(
-        [cellOf] {
-            if (auto cell = cellOf())
-                cell->favTaped();
-        },
-        kit::ControlEvents::touchUpInside);
-    favOutsideView_ = barButton("231_fav_un");
-    favOutsideView_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);
-    favOutsideView_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
-    favOutsideView_->setBackgroundColor(colorFromHex(0x000000, 0.35));
-    favOutsideView_->layer().setCornerRadius(kFavOutsideHeight / 2);
-    favOutsideView_->setHidden(true);
-    favOutsideView_->addTarget(
-        [cellOf] {
-            if (auto cell = cellOf())
-                cell->favTaped();
-        },
-        kit::ControlEvents::touchUpInside);
-    commentButton_ = barButton("20_icon_reply");
-    commentButton_->addTarget(
-        [cellOf] {
-            if (auto cell = cellOf())
-                cell->commentTaped();
-        },
-        kit::ControlEvents::touchUpInside);
-    wechatMomentButton_ = barButton("share_moment_gray");
-    wechatMomentButton_->addTarget(
-        [cellOf] {
-            if (auto cell = cellOf())
-                cell->wechatMomentTaped();
-        },
-        kit::ControlEvents::touchUpInside);
-    weiboButton_ = barButton("share_weibo_gray2");
-    weiboButton_->addTarget(
-        [cellOf] {
-            if (auto cell = cellOf())
-                cell->weiboTaped();
-        },
-        kit::ControlEvents::touchUpInside);
-    moreButton_ = barButton("share_more_gray");
-    moreButton_->addTarget(
-        [cellOf] {
-            if (auto cell = cellOf())
-                cell->moreTaped();
-        },
-        kit::ControlEvents::touchUpInside);
-    for (const auto& button : {favButton_, commentButton_, wechatMomentButton_, weiboButton_, moreButton_})
-        barView_->addSubview(button);
 }
 
 void XQThrendsCell::contentMutilLine(bool value)
@@ -426,10 +362,9 @@ void XQThrendsCell::commenFill(const std::shared_ptr<ATTrendModel>& trend)
     midView_->setHidden(!hasMedia_);
 
     favOutside_ = type_ == 0 && !hasVote(*trend) && !trend->images.empty();
-    favOutsideView_->setHidden(!favOutside_);
-    favButton_->setHidden(favOutside_);
+    favAndShareContainerView_->ajustFavPostion(favOutside_);
     trendReplyCount_ = trend->reply;
-    commentButton_->setTitle(trend->reply == 0 ? "评论" : std::to_string(trend->reply), kit::ControlState::normal);
+    favAndShareContainerView_->setCommentNum(trend->reply);
     fillGoods(*trend);
     fillVote(*trend);
     showFavState();
@@ -450,24 +385,20 @@ void XQThrendsCell::fillVote(const ATTrendModel& trend)
 {
     voteOptions_ = std::min(trend.vote.option.size(), XQVoteView::kRows);
     if (voteOptions_ == 0) {
-        favButton_->setImage(kit::Image::named("231_fav_un"), kit::ControlState::normal);
-        favButton_->setImage(kit::Image::named("231_fav"), kit::ControlState::selected);
-        favButton_->setUserInteractionEnabled(true);
+        favAndShareContainerView_->setFavImage("231_fav_un", "231_fav", true);
         if (voteView_)
             voteView_->setHidden(true);
         return;
     }
     if (!voteView_) {
         voteView_ = XQVoteView::init();
-        voteView_->setDelegate(std::static_pointer_cast<XQThrendsCell>(shared_from_this()));
+        voteView_->setDelegate(kit::sharedFrom(this));
         contentView()->addSubview(voteView_);
     }
     // The widget holds the vote weakly; the trend the cell shows owns it.
     auto owner = model_.lock();
     voteView_->updateVoteModel(owner ? std::shared_ptr<ATVoteModel>(owner, &owner->vote) : nullptr);
-    favButton_->setImage(kit::Image::named("18_vote"), kit::ControlState::normal);
-    favButton_->setImage(kit::Image::named("18_vote"), kit::ControlState::selected);
-    favButton_->setUserInteractionEnabled(false);
+    favAndShareContainerView_->setFavImage("18_vote", "18_vote", false);
 }
 
 void XQThrendsCell::voteSelected(const std::shared_ptr<ATVoteModel>&)
@@ -489,16 +420,10 @@ void XQThrendsCell::showFavState()
     if (!trend)
         return;
     if (hasVote(*trend)) {
-        favButton_->setSelected(true);
-        favButton_->setTitle(trend->vote.count == 0 ? "" : std::to_string(trend->vote.count),
-                             kit::ControlState::normal);
+        favAndShareContainerView_->setFavState(trend->vote.count, true, "");
         return;
     }
-    std::string count = trend->fav == 0 ? "赞" : std::to_string(trend->fav);
-    favButton_->setSelected(trend->isFav != 0);
-    favButton_->setTitle(count, kit::ControlState::normal);
-    favOutsideView_->setSelected(trend->isFav != 0);
-    favOutsideView_->setTitle(count, kit::ControlState::normal);
+    favAndShareContainerView_->setFavState(trend->fav, trend->isFav != 0);
 }
 
 // --- Layout -------------------------------------------------------------------------------------------
@@ -541,7 +466,7 @@ double XQThrendsCell::layoutRows(bool apply)
         mediaTop = 0;
     if (apply) {
         midView_->setFrame({0, mediaTop, w, mediaHeight_});
-        favOutsideView_->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight, 64, kFavOutsideHeight});
+        favOutsideView()->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight, 64, kFavOutsideHeight});
     }
     double barTop = y; // the avatar's bottom (0 in the detail variants)
     if (hasMedia_)
@@ -555,12 +480,8 @@ double XQThrendsCell::layoutRows(bool apply)
         barTop = textTop + std::ceil(size.height);
     }
     if (apply) {
-        barView_->setFrame({10, barTop, w - 10, kBarHeight});
-        favButton_->setFrame({0, 0, 80, kBarHeight});
-        commentButton_->setFrame({favOutside_ ? 0 : 90, 0, 80, kBarHeight});
-        moreButton_->setFrame({w - 10 - 44, 0, 44, kBarHeight});
-        weiboButton_->setFrame({w - 10 - 88, 0, 44, kBarHeight});
-        wechatMomentButton_->setFrame({w - 10 - 132, 0, 44, kBarHeight});
+        favAndShareContainerView_->setFrame({10, barTop, w - 10, kBarHeight});
+        favAndShareContainerView_->layoutIfNeeded();
     }
     double anchor = barTop + kBarHeight;
     bool anchorIsBar = true;
@@ -694,15 +615,42 @@ void XQThrendsCell::goodsTaped(size_t index)
 void XQThrendsCell::favTaped()
 {
     auto trend = model();
-    if (!trend || !isLogin() || hasVote(*trend))
+    if (!trend || !isLogin() || hasVote(*trend)) {
+        showFavState(); // the bar may have flipped its button already
         return;
+    }
     bool liked = trend->isFav == 0;
     trend->isFav = liked ? 1 : 0;
     trend->fav = std::max(0, trend->fav + (liked ? 1 : -1));
     showFavState();
-    KQUtil::animateScala(favOutside_ ? favOutsideView_ : favButton_);
+    KQUtil::animateScala(favOutside_ ? favOutsideView() : favButton());
     if (auto owner = delegate_.lock())
         owner->fav(trend);
+}
+
+void XQThrendsCell::favAndShareContainerViewTapedFav(kit::Button&)
+{
+    favTaped();
+}
+
+void XQThrendsCell::favAndShareContainerViewTapedComment()
+{
+    commentTaped();
+}
+
+void XQThrendsCell::favAndShareContainerViewTapedWechatMoment()
+{
+    wechatMomentTaped();
+}
+
+void XQThrendsCell::favAndShareContainerViewTapedWeibo()
+{
+    weiboTaped();
+}
+
+void XQThrendsCell::favAndShareContainerViewTapedMore()
+{
+    moreTaped();
 }
 
 void XQThrendsCell::commentTaped()
@@ -790,9 +738,15 @@ void XQThrendsCell::quickShareWithType(int64_t target)
         auto pictures = sharedImageArray();
         auto cover = coverImage();
         std::string name = trend->userInfo.userName;
-        kit::dispatch::async([pictures, cover, name, trendsId, target, share] {
+        // The key window shows the progress indicator while the picture is composed.
+        std::shared_ptr<kit::View> window = kit::Application::sharedApplication().keyWindow();
+        if (window)
+            KQUtil::showHud(window);
+        kit::dispatch::async([pictures, cover, name, trendsId, target, share, window] {
             auto composed = KQUtil::genSharedImageWithTagImages(pictures, nullptr, "");
-            kit::dispatch::main([composed, cover, name, trendsId, target, share] {
+            kit::dispatch::main([composed, cover, name, trendsId, target, share, window] {
+                if (window)
+                    KQUtil::hideHud(window);
                 share->shareTrendsWithTarget(target, trendsId, name, composed, cover);
             });
         });

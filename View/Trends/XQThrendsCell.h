@@ -8,6 +8,7 @@
 
 #include "api/trend/ATTrendCoterieModel.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Posts/XQFavAndShareContainerView.h"
 #include "View/Trends/XQTrendsCellMidView.h"
 #include "View/Trends/XQVoteView.h"
 #include "View/Trends/XQTrendsImageView.h"
@@ -59,6 +60,7 @@ class XQThrendsCell final : public XQTableViewCell,
                             public kit::AttributedLabelDelegate,
                             public XQTrendsCellMidViewDelegate,
                             public XQGoodsButtonGroupViewDelegate,
+                            public XQFavAndShareContainerViewDelegate,
                             public XQVoteViewDelegate {
 public:
     static std::shared_ptr<XQThrendsCell> initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier,
@@ -97,12 +99,14 @@ public:
     // The detail picture variant's pager (the media area's content), else null.
     std::shared_ptr<XQTrendsImageView> pagerView() const;
     std::shared_ptr<kit::AttributedLabel> contentLabel() const { return contentLabel_; }
-    std::shared_ptr<kit::Button> favButton() const { return favButton_; }
-    std::shared_ptr<kit::Button> favOutsideView() const { return favOutsideView_; }
-    std::shared_ptr<kit::Button> commentButton() const { return commentButton_; }
-    std::shared_ptr<kit::Button> wechatMomentButton() const { return wechatMomentButton_; }
-    std::shared_ptr<kit::Button> weiboButton() const { return weiboButton_; }
-    std::shared_ptr<kit::Button> moreButton() const { return moreButton_; }
+    // The like / comment / share bar; its second like control (favOutsideView) lies over the media.
+    std::shared_ptr<XQFavAndShareContainerView> favAndShareContainerView() const { return favAndShareContainerView_; }
+    std::shared_ptr<kit::Button> favButton() const { return favAndShareContainerView_->favButton(); }
+    std::shared_ptr<kit::Button> favOutsideView() const { return favAndShareContainerView_->favOutsideView(); }
+    std::shared_ptr<kit::Button> commentButton() const { return favAndShareContainerView_->commentButton(); }
+    std::shared_ptr<kit::Button> wechatMomentButton() const { return favAndShareContainerView_->wechatMomentButton(); }
+    std::shared_ptr<kit::Button> weiboButton() const { return favAndShareContainerView_->weiboButton(); }
+    std::shared_ptr<kit::Button> moreButton() const { return favAndShareContainerView_->moreButton(); }
     std::shared_ptr<XQGoodsButtonGroupView> goodsGroupView() const { return goodsGroupView_; }
     std::shared_ptr<XQVoteView> voteView() const { return voteView_; }
     std::shared_ptr<kit::View> replyContainerView() const { return replyContainerView_; }
@@ -155,6 +159,12 @@ public:
     // The goods group's tap and the vote widget's cast (or rolled back) vote.
     void goodsButtonGroupViewEnterGoodsDetail(const ATGoodsModel& goods) override;
     void voteSelected(const std::shared_ptr<ATVoteModel>& voteModel) override;
+    // The bar's controls.
+    void favAndShareContainerViewTapedFav(kit::Button& favButton) override;
+    void favAndShareContainerViewTapedComment() override;
+    void favAndShareContainerViewTapedWechatMoment() override;
+    void favAndShareContainerViewTapedWeibo() override;
+    void favAndShareContainerViewTapedMore() override;
 
 protected:
     friend class kit::Creation;
@@ -163,7 +173,6 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void setupBar();
     void fillList(const std::shared_ptr<ATTrendCoterieModel>& row, bool loadPictures);
     void commenFill(const std::shared_ptr<ATTrendModel>& trend);
     void loadPictures(const ATTrendModel& trend);
@@ -200,13 +209,7 @@ private:
     std::shared_ptr<kit::Label> clockInExternalLabel_;
     std::shared_ptr<XQTrendsCellMidView> midView_;
     std::shared_ptr<kit::AttributedLabel> contentLabel_;
-    std::shared_ptr<kit::View> barView_;
-    std::shared_ptr<kit::Button> favButton_;
-    std::shared_ptr<kit::Button> favOutsideView_;
-    std::shared_ptr<kit::Button> commentButton_;
-    std::shared_ptr<kit::Button> wechatMomentButton_;
-    std::shared_ptr<kit::Button> weiboButton_;
-    std::shared_ptr<kit::Button> moreButton_;
+    std::shared_ptr<XQFavAndShareContainerView> favAndShareContainerView_;
     std::shared_ptr<XQGoodsButtonGroupView> goodsGroupView_;
     std::shared_ptr<XQVoteView> voteView_;
     std::shared_ptr<kit::View> midLine_;

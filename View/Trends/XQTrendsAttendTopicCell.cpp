@@ -96,7 +96,7 @@ void XQTrendsAttendTopicCell::setup()
 void XQTrendsAttendTopicCell::buildViews()
 {
     auto content = contentView();
-    auto self = std::static_pointer_cast<XQTrendsAttendTopicCell>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQTrendsAttendTopicCell> weak = self;
     double w = topicScreenWidth();
 
@@ -607,5 +607,5 @@ void XQTrendsAttendTopicCell::didSelectLinkWithPhoneNumber(kit::AttributedLabel&
 
 void XQTrendsAttendTopicCell::reportUp()
 {
-    KQUtil::showText("举报成功", std::static_pointer_cast<kit::View>(shared_from_this()));
+    KQUtil::showText("举报成功", kit::sharedFrom(this));
 }

@@ -41,7 +41,7 @@ void XQTrendsCellMidView::setup()
         break;
     case 1:
         addSubview(imageDetailView());
-        imageDetailView_->setDelegate(std::static_pointer_cast<XQTrendsCellMidView>(shared_from_this()));
+        imageDetailView_->setDelegate(kit::sharedFrom(this));
         margin_ = margins.detailTrendsMargin;
         break;
     case 2:

@@ -207,8 +207,7 @@ void XQVideoPlayerView::playTaped()
     if (networkTool_->needHint()) {
         if (alert_.lock())
             return; // the question already shows
-        auto alert = kit::AlertView::makeWithTitle("", std::string(kCellularQuestion),
-                                                   std::static_pointer_cast<XQVideoPlayerView>(shared_from_this()),
+        auto alert = kit::AlertView::makeWithTitle("", std::string(kCellularQuestion), kit::sharedFrom(this),
                                                    std::string("取消"), {"继续播放"});
         alert_ = alert;
         alert->show();

@@ -8,6 +8,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/net/Error.h"
 #include "kit/base/Dispatch.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -239,9 +240,11 @@ void XQVoteView::buttonTaped(const kit::Button& button)
                 view->refreshInitStatus();
             if (auto owner = view->delegate_.lock())
                 owner->voteSelected(model);
+            // A refusal says why; a transport failure has already been shown by the request
+            // client, except a time-out, which it only logs.
             if (result)
                 KQUtil::showText(result->msg, view);
-            else if (error)
+            else if (error && error->code == kit::net::kURLErrorTimedOut)
                 KQUtil::showText(error->description, view);
         });
     model->count += 1;

@@ -22,7 +22,7 @@ void FilterSwipeView::setup()
     layer().insertSublayer(playerLayer_, 0);
     playerLayer_->setFrame(bounds());
 
-    std::weak_ptr<FilterSwipeView> weak = std::static_pointer_cast<FilterSwipeView>(shared_from_this());
+    std::weak_ptr<FilterSwipeView> weak = kit::sharedFrom(this);
     auto swipe = [this, weak](uint32_t direction, int step) {
         auto recognizer = std::make_shared<SwipeGestureRecognizer>([weak, step](GestureRecognizer&) {
             auto self = weak.lock();

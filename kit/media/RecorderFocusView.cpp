@@ -37,7 +37,7 @@ void RecorderFocusView::setup()
     focusFrame_->setHidden(true);
     addSubview(focusFrame_);
 
-    std::weak_ptr<RecorderFocusView> weak = std::static_pointer_cast<RecorderFocusView>(shared_from_this());
+    std::weak_ptr<RecorderFocusView> weak = kit::sharedFrom(this);
     addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& tap) {
         if (auto self = weak.lock())
             self->focusAtPoint(tap.locationInView(self.get()));
@@ -58,7 +58,7 @@ void RecorderFocusView::focusAtPoint(Point point)
     focusFrame_->setAlpha(1);
     focusFrame_->setCenter(point);
     focusFrame_->setTransform(AffineTransform::makeScale(1.4, 1.4));
-    std::weak_ptr<RecorderFocusView> weak = std::static_pointer_cast<RecorderFocusView>(shared_from_this());
+    std::weak_ptr<RecorderFocusView> weak = kit::sharedFrom(this);
     ViewAnimation::animateWithDuration(
         kShrink, [frame = focusFrame_] { frame->setTransform(AffineTransform()); },
         [weak, serial](bool) {

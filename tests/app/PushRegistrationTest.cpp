@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/AppFixture.h"
+
 #include "app/AppDelegateFactory.h"
 #include "app/HostBridge.h"
 #include "kit/base/RunLoop.h"
@@ -39,15 +41,9 @@ protected:
         setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
         AppSettings::reload();
-        XQServerUrl::resetForTesting();
-        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
-        KQUserManager::resetForTesting();
-        XQChatManager::resetForTesting();
+        kiv_test::resetSharedInstances();
         XQDeviceToken::resetForTesting();
-        kit::PushService::resetSharedForTesting();
-        kit::LocalNotificationCenter::resetSharedForTesting();
-        kit::BackendService::resetSharedForTesting();
-        kit::Application::resetForTesting();
+        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
     }
     // The program's delegate, installed by the launch.
     static std::shared_ptr<KivAppDelegate> delegate()
@@ -58,12 +54,9 @@ protected:
     void TearDown() override
     {
         bridge_.reset();
-        AppDelegate::setShared(nullptr);
         for (auto& w : kit::Window::allWindows())
             w->setHidden(true);
-        kit::Application::resetForTesting();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
+        kiv_test::resetSharedInstances();
         kit::RunLoop::main().runUntilIdle();
         sandbox_.reset();
         unsetenv("KIV_APP_TOKEN");

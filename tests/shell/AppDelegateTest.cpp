@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/AppFixture.h"
+
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
 #include "kit/base/NotificationCenter.h"
@@ -58,12 +60,8 @@ protected:
         setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
         AppSettings::reload();
-        XQServerUrl::resetForTesting();
+        kiv_test::resetSharedInstances();
         XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
-        KQUserManager::resetForTesting();
-        XQChatManager::resetForTesting();
-        kit::Application::resetForTesting();
-        KQUtil::clearRecentToasts();
         enterMain_ = kit::NotificationCenter::defaultCenter().addObserver(
             kNotificationEnterMainPage, [this](const kit::Notification&) { ++enterMainCount_; });
     }
@@ -72,12 +70,9 @@ protected:
         enterMain_.reset();
         if (delegate_)
             delegate_.reset();
-        AppDelegate::setShared(nullptr);
         for (auto& w : kit::Window::allWindows())
             w->setHidden(true);
-        kit::Application::resetForTesting();
-        KQUserManager::resetForTesting();
-        XQServerUrl::resetForTesting();
+        kiv_test::resetSharedInstances();
         kit::RunLoop::main().runUntilIdle();
         sandbox_.reset();
         unsetenv("KIV_APP_TOKEN");

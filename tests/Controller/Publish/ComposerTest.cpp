@@ -9,6 +9,9 @@
 
 #include "Controller/Publish/KQPostReplyViewController.h"
 #include "Controller/Publish/XQAtViewController.h"
+#include "Controller/Publish/XQChatReplyViewController.h"
+#include "kit/graphics/Image.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/TypeText.h"
@@ -251,6 +254,80 @@ TEST_F(ComposerTest, ASuccessClearsEverythingAndARefusalOrALostAnswerKeepsIt)
     EXPECT_EQ(composer->replyNumLabel()->text(), "999+");
     ASSERT_EQ(owner_->finished.size(), 1u);
     EXPECT_EQ(owner_->finished[0]["content"], "第一次");
+}
+
+// An expired login never answers the reply: the composer stops waiting when the session ends, keeps
+// the text, and sends it once the member is back.
+TEST_F(ComposerTest, AnExpiredLoginEndsTheWaitForTheReply)
+{
+    auto composer = host(KQPostReplyViewController::initWithThrendsId(2001));
+    sandbox_->server().setFault("/trend/addReply", sandbox::Fault{sandbox::Fault::Kind::loginExpired});
+    size_t before = sentParams("/trend/addReply").size();
+    send(composer, "过期前的评论");
+    EXPECT_TRUE(composer->doingReply());
+    ASSERT_TRUE(waitFor([] { return !KQUserManager::sharedInstance().isLogin(); }));
+    settle();
+    EXPECT_FALSE(composer->doingReply());
+    EXPECT_EQ(composer->inputTextView()->text(), "过期前的评论");
+
+    sandbox_->server().clearFaults();
+    login(10001);
+    composer->replyMessageTaped();
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/addReply").size() == before + 2 && !composer->doingReply(); }));
+    EXPECT_EQ(sentParams("/trend/addReply").back()["content"], "过期前的评论");
+}
+
+// The chat bar hands an accepted text to its chat screen after clearing its field and sends no
+// request itself; blanks still say "请输入内容"; its picture button opens the chat picker, whose
+// pictures reach the chat screen in pick order.
+TEST_F(ComposerTest, TheChatBarHandsTextsAndPicturesToItsChatScreen)
+{
+    struct ChatScreen : XQChatReplyViewControllerDelegate {
+        std::vector<std::string> texts;
+        std::vector<kit::ImagePtr> images;
+        void chatReplyViewControllerDidSendText(const std::string& text) override { texts.push_back(text); }
+        void chatReplyViewControllerDidChooseImage(const kit::ImagePtr& image) override { images.push_back(image); }
+    };
+    auto bar = XQChatReplyViewController::init("说点什么...", true);
+    EXPECT_EQ(bar->replyType(), KQPostReplyViewController::chat);
+    EXPECT_EQ(bar->placeholderString(), "说点什么...");
+    EXPECT_TRUE(bar->canSendImage());
+    auto composer = host(bar);
+    auto chat = std::make_shared<ChatScreen>();
+    bar->setChatDelegate(chat);
+
+    KQUtil::clearRecentToasts();
+    send(composer, "  ");
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"请输入内容"});
+    send(composer, "在吗？这双还有吗");
+    EXPECT_EQ(chat->texts, std::vector<std::string>{"在吗？这双还有吗"});
+    EXPECT_EQ(composer->inputTextView()->text(), "");
+    EXPECT_FALSE(composer->doingReply());
+    send(composer, "第二句");
+    EXPECT_EQ(chat->texts.size(), 2u);
+    settle();
+    EXPECT_TRUE(sentParams("/client/qiNiuToken").empty());
+
+    bar->imagePickerButtonTaped();
+    settle();
+    auto presented = [&] {
+        return owner_->presentedViewController() ? owner_->presentedViewController() : nav_->presentedViewController();
+    };
+    auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(presented());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isChat);
+    EXPECT_EQ(picker->imagePickerDelegate.lock(), std::static_pointer_cast<ZPKImagePickerControllerDelegate>(bar));
+    auto first = kit::Image::withColor(kit::Color::whiteColor(), {30, 40});
+    auto second = kit::Image::withColor(kit::Color::blackColor(), {40, 30});
+    std::vector<ZPKPickedInfo> picked(2);
+    picked[0].mediaType = kUTTypeImage;
+    picked[0].originalImage = first;
+    picked[1].mediaType = kUTTypeImage;
+    picked[1].originalImage = second;
+    EXPECT_TRUE(bar->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, picked));
+    settle();
+    EXPECT_EQ(chat->images, (std::vector<kit::ImagePtr>{first, second}));
+    EXPECT_FALSE(presented());
 }
 
 TEST_F(ComposerTest, AFailedPictureUploadSendsNothing)

@@ -12,6 +12,8 @@
 #include "Controller/Publish/XQPostsUploadController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
+#include "View/Goods/XQGoodsButtonGroupView.h"
+#include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -95,6 +97,48 @@ TEST_F(LegacyTest, TheTrendComposerChecksItsFormAndHandsTheTrendToTheHome)
         EXPECT_EQ(posted("kNotificationPublishTaped"), 1u);
         EXPECT_FALSE(nav_->presentedViewController());
     }
+}
+
+// Linked goods show in the goods group, six at most, with the count "n / 6"; a deleted one leaves
+// the group and the goods handed over; the group's link request opens the link-goods screen.
+TEST_F(LegacyTest, TheGoodsGroupHoldsSixAndFollowsDeletions)
+{
+    storageSandbox();
+    ATGoodsModel first;
+    first.goodsId = 100;
+    first.title = "先标识的鞋";
+    auto composer = XQPublishViewController::initWithTagImageArray({});
+    composer->setFirstGoods(first);
+    present(composer);
+    ASSERT_TRUE(composer->goodsGroupView());
+    EXPECT_EQ(composer->goodsCountLabel()->text(), "1 / 6");
+    for (int32_t id = 101; id <= 107; ++id) {
+        ATGoodsModel goods;
+        goods.goodsId = id;
+        goods.title = "鞋 " + std::to_string(id);
+        composer->linkGoodsViewControllerDidSelectGoods(goods);
+    }
+    EXPECT_EQ(composer->goodsCountLabel()->text(), "6 / 6");
+    ASSERT_EQ(composer->goodsArray().size(), 6u);
+    EXPECT_EQ(composer->goodsArray().front().goodsId, 100);
+    EXPECT_EQ(composer->goodsArray().back().goodsId, 105);
+    ASSERT_EQ(composer->goodsGroupView()->goodsButtonArray().size(), 6u);
+
+    auto second = composer->goodsGroupView()->goodsButtonArray()[1];
+    const ATGoodsModel removed = composer->goodsArray()[1];
+    composer->goodsGroupView()->linkGoodsButtonDelete(*second, removed);
+    EXPECT_EQ(composer->goodsCountLabel()->text(), "5 / 6");
+    std::vector<int32_t> ids;
+    for (const auto& goods : composer->goodsArray())
+        ids.push_back(goods.goodsId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{100, 102, 103, 104, 105}));
+    EXPECT_EQ(composer->goodsGroupView()->goodsButtonArray().size(), 5u);
+
+    composer->goodsButtonGroupViewLinkGoods();
+    settle();
+    auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(composer->navigationController()->topViewController());
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->standInName(), "XQLinkGoodsViewController");
 }
 
 TEST_F(LegacyTest, TheGridHoldsSixAndTheViewerDeletes)

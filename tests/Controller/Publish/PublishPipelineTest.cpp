@@ -26,6 +26,12 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
+#include "core/KQUserManager.h"
+#include "kit/base/Dispatch.h"
+#include "kit/services/WeChatSDK.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ProgressHUD.h"
 
 namespace {
 
@@ -131,6 +137,50 @@ TEST_F(PipelineTest, ATrendFromAnEntryUploadsInOrderPublishesAndLeavesItsRowOnTi
     EXPECT_FALSE(text->alert());
     EXPECT_EQ(sentParams("/trend/add").back()["images"], "");
     EXPECT_EQ(sentParams("/trend/add").back()["entryId"], "0");
+}
+
+// Sharing a published picture trend composes its share picture (with the member's avatar fetched
+// first) in the background under the progress indicator, then shares it once; before the publish
+// and for a text-only trend nothing is shared.
+TEST_F(PipelineTest, APublishedTrendSharesAComposedPictureUnderTheIndicator)
+{
+    auto screen = home();
+    ATUsersModel me;
+    me.userId = 10001;
+    me.userName = "测试鞋友";
+    me.icon = sandbox_->baseUrl() + "/storage/samples/sample10.jpg";
+    KQUserManager::sharedInstance().saveUser(me, KQUserManager::readToken().value_or(""));
+    installTrendShareService();
+    auto window = kit::Application::sharedApplication().keyWindow();
+    ASSERT_TRUE(window);
+
+    screen->publishTrends({tagged(40, 30), tagged(30, 40)}, "", "两张图", {}, {});
+    auto upload = screen->uploadTrendsArray().back();
+    size_t before = kit::WeChatSDK::shared().outbox().requests().size();
+    upload->shareThrendsToTarget(2); // not published yet: nothing
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(window));
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
+
+    window = kit::Application::sharedApplication().keyWindow(); // the first-success alert's, say
+    ASSERT_TRUE(window);
+    upload->shareThrendsToTarget(2);
+    EXPECT_TRUE(kit::ProgressHUD::HUDForView(window));
+    ASSERT_TRUE(waitFor([&] {
+        kit::dispatch::drainBackground();
+        return kit::WeChatSDK::shared().outbox().requests().size() > before;
+    }));
+    settle();
+    EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), before + 1);
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(window));
+    EXPECT_FALSE(sandbox_->requestLog("/storage/samples/sample10.jpg").empty()) << "the avatar was fetched";
+
+    screen->publishTrends({}, "", "只有字", {}, {});
+    auto text = screen->uploadTrendsArray().back();
+    ASSERT_TRUE(waitFor([&] { return text->publishedTrend().has_value(); }));
+    text->shareThrendsToTarget(2);
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(window));
+    settle();
+    EXPECT_EQ(kit::WeChatSDK::shared().outbox().requests().size(), before + 1);
 }
 
 TEST_F(PipelineTest, AVideoTrendSendsItsAddressAndAKeyWithBytesAndMilliseconds)

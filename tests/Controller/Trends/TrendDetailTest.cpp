@@ -6,8 +6,8 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQThredsListViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQAlertWindow.h"
@@ -19,7 +19,9 @@
 #include "View/Trends/XQTrendsReplyCell.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/services/WeChatSDK.h"
+#include "kit/net/HttpSession.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
@@ -54,10 +56,10 @@ protected:
         return page;
     }
 
-    // Screenshots only: gives the sample pictures a moment to arrive (no check depends on it).
+    // Screenshots only: waits until every picture asked for has been answered and handled.
     void letPicturesArrive()
     {
-        kit::RunLoop::main().runUntil([] { return false; }, 1.5);
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
         settle();
     }
 
@@ -323,7 +325,7 @@ TEST_F(TrendDetailTest, TrendCellReportsAndSharesOnce)
     }
     sandbox_->server().clearFaults();
 
-    installTrendShareService(); // as the shell does at launch
+    installTrendShareService(); // the shell's share service, which the cell shares through
     size_t before = kit::WeChatSDK::shared().outbox().requests().size();
     cell->wechatMomentTaped();
     ASSERT_TRUE(waitFor([&] {
@@ -549,6 +551,93 @@ TEST_F(TrendDetailTest, HeaderBarShowsFollowOrDeleteByRights)
         EXPECT_EQ(!bar->followButtonView()->isHidden(), c.follow) << c.author << c.isDel << c.isFollow;
         EXPECT_EQ(!bar->deleteButton()->isHidden(), c.remove) << c.author << c.isDel << c.isFollow;
     }
+}
+
+// The delete button asks "删除此动态?" only of the author (by the logged-in profile) or with delete
+// rights; "取消" does nothing and "确定" hands the stored type and id to the host. The avatar opens
+// the author's page for a member only, with its event.
+TEST_F(TrendDetailTest, HeaderBarConfirmsDeletionAndOpensTheAuthorForMembers)
+{
+    struct Host : XQTrendsDetailRootHeaderViewDelegate {
+        std::vector<std::string> calls;
+        void enterMyPage(const ATUsersModel& user) override
+        {
+            calls.push_back("member " + std::to_string(user.userId));
+        }
+        void deleteTrendsType(int64_t type, int64_t unionId) override
+        {
+            calls.push_back("delete " + std::to_string(type) + " " + std::to_string(unionId));
+        }
+    };
+    auto bar = XQTrendsDetailRootHeaderView::initWithFrame({0, 0, 375, 88});
+    auto host = std::make_shared<Host>();
+    bar->setDelegate(host);
+    ATUsersModel author;
+    author.userId = 10002;
+    author.userName = "潮流小鹿";
+
+    // A guest: the avatar records nothing and opens nothing; the delete button asks nothing.
+    bar->fillUserInfo(author, "刚刚", 0, 0, 1, 2001);
+    size_t before = events().size();
+    bar->headerImageViewTaped();
+    bar->deleteButtonTaped();
+    EXPECT_FALSE(bar->deleteAlert());
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_EQ(events().size(), before);
+
+    sandbox(kViewer);
+    bar->headerImageViewTaped();
+    EXPECT_EQ(host->calls, std::vector<std::string>{"member 10002"});
+    ASSERT_FALSE(events().empty());
+    EXPECT_EQ(events().back(), (account_test::Event{"trendsDetail", R"({"version_1":"avatar"})"}));
+
+    struct Case {
+        int32_t author;
+        int64_t isDel, type, unionId;
+        bool asks;
+    };
+    for (const Case& c :
+         {Case{10002, 0, 1, 2001, false}, Case{int32_t(kViewer), 0, 1, 2002, true}, Case{10002, 1, 3, 77, true}}) {
+        SCOPED_TRACE(c.unionId);
+        host->calls.clear();
+        author.userId = c.author;
+        bar->fillUserInfo(author, "刚刚", c.isDel, 1, c.type, c.unionId);
+        auto previous = bar->deleteAlert();
+        bar->deleteButtonTaped();
+        auto alert = bar->deleteAlert();
+        if (!c.asks) {
+            EXPECT_EQ(alert, previous);
+            continue;
+        }
+        ASSERT_TRUE(alert);
+        ASSERT_NE(alert, previous);
+        EXPECT_FALSE(alert->title());
+        EXPECT_EQ(alert->message(), "删除此动态?");
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+        EXPECT_EQ(alert->buttonTitleAtIndex(1), "确定");
+        bar->clickedButtonAtIndex(*alert, 0);
+        EXPECT_TRUE(host->calls.empty());
+        bar->clickedButtonAtIndex(*alert, 1);
+        EXPECT_EQ(host->calls,
+                  std::vector<std::string>{"delete " + std::to_string(c.type) + " " + std::to_string(c.unionId)});
+        alert->tapButtonAtIndex(0);
+        settle();
+    }
+}
+
+// A confirmation with the page as its delegate deletes the trend on button 1 only.
+TEST_F(TrendDetailTest, ThePagesConfirmationDeletesOnItsSecondButtonOnly)
+{
+    auto page = openLongTrend(10001);
+    auto alert = kit::AlertView::makeWithTitle(std::nullopt, std::string("删除此动态?"), page, std::string("取消"),
+                                               {"确定"});
+    page->clickedButtonAtIndex(*alert, 0);
+    settle();
+    EXPECT_TRUE(sentParams("/trend/del").empty());
+    page->clickedButtonAtIndex(*alert, 1);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/del").size() == 1; }));
+    EXPECT_EQ(sentParams("/trend/del")[0].value("trendId", ""), std::to_string(kLongTrend));
+    ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != page; }));
 }
 
 // Screens at the three widths: the detail page, its recommendations, guest mode and the reply sheet.

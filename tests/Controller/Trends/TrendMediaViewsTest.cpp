@@ -489,6 +489,33 @@ TEST_F(MediaViewsTest, VoteTapCastsOnceAndARefusalRollsBack)
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"已经投过票了"});
 }
 
+// A vote that never reaches the server is put back with one message, the request client's.
+TEST_F(MediaViewsTest, VoteTransportFailureRollsBackWithOneMessage)
+{
+    sandbox();
+    auto view = XQVoteView::init();
+    for (auto kind : {sandbox::Fault::Kind::http500, sandbox::Fault::Kind::drop}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        sandbox_->server().setFault("/trend/vote", sandbox::Fault{kind});
+        auto vote = voteOf(900, {6, 4});
+        vote->voteId = 9001;
+        vote->option[0].voteOptionId = 9101;
+        vote->option[1].voteOptionId = 9102;
+        view->updateVoteModel(vote);
+        KQUtil::clearRecentToasts();
+        view->buttonTaped(*view->progressButtonArray()[1]);
+        EXPECT_EQ(vote->elect, 9102);
+        ASSERT_TRUE(waitFor([&] { return vote->elect == 0; }));
+        settle();
+        EXPECT_EQ(vote->count, 10);
+        EXPECT_EQ(vote->option[1].count, 4);
+        EXPECT_TRUE(view->progressButtonArray()[1]->isEnabled());
+        auto toasts = KQUtil::recentToasts();
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_FALSE(toasts[0].empty());
+    }
+}
+
 TEST_F(MediaViewsTest, VoteTapByAGuestSendsNothing)
 {
     sandbox(0);

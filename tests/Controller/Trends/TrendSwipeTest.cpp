@@ -4,6 +4,8 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
+#include "kit/net/HttpSession.h"
+
 #include "Controller/Posts/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Util/XQMarginManager.h"
@@ -248,6 +250,48 @@ TEST_F(TrendSwipeTest, OnlyTheShownPageScrollsToTopAndAPreviewShowsTheAuthorBarA
     EXPECT_EQ(snapshot->superview(), nullptr);
 }
 
+// A long list loads only the shown item before the container appears and its neighbours after;
+// a short one loads all at once. The shown trend's composer, while up, stops the swiping.
+TEST_F(TrendSwipeTest, NeighboursLoadAtTheFirstAppearanceAndAnOpenComposerStopsSwipes)
+{
+    struct Case {
+        int count;
+        int64_t row;
+        std::vector<int32_t> before; // 0: a position with nothing loaded yet
+        std::vector<int32_t> after;
+    };
+    for (const Case& c :
+         {Case{10, 5, {0, 2006, 0}, {2005, 2006, 2007}}, Case{10, 0, {2001, 0, 0}, {2001, 2002, 2003}},
+          Case{10, 9, {0, 0, 2010}, {2008, 2009, 2010}}, Case{3, 1, {2001, 2002, 2003}, {2001, 2002, 2003}}}) {
+        SCOPED_TRACE(std::to_string(c.count) + " " + std::to_string(c.row));
+        auto container = XQTrendsDetailRootViewController::initWithTrendsModel(listOf(c.count), c.row);
+        container->setDelegate(opener_);
+        container->view(); // loaded, not yet shown
+        std::vector<int32_t> loaded;
+        for (int64_t p = 0; p < 3; ++p) {
+            auto page = container->pageAt(p);
+            ASSERT_TRUE(page);
+            loaded.push_back(page->item() ? page->item()->trends.trendId : 0);
+        }
+        EXPECT_EQ(loaded, c.before);
+        push(container);
+        EXPECT_EQ(shown(*container), c.after);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+
+    auto container = open(listOf(10), 5);
+    auto shownPage = container->pageAt(1);
+    ASSERT_TRUE(shownPage && shownPage->detailPage());
+    auto detail = shownPage->detailPage();
+    EXPECT_EQ(detail->delegate().lock(), std::static_pointer_cast<XQTrendsDetailViewControllerDelegate>(container));
+    EXPECT_TRUE(container->mainScrollView()->isScrollEnabled());
+    detail->popUp(true);
+    EXPECT_FALSE(container->mainScrollView()->isScrollEnabled());
+    detail->popUp(false);
+    EXPECT_TRUE(container->mainScrollView()->isScrollEnabled());
+}
+
 // Mid-swipe between two trends, at the three widths.
 TEST_F(TrendSwipeTest, Screenshots)
 {
@@ -263,7 +307,8 @@ TEST_F(TrendSwipeTest, Screenshots)
         window_->makeKeyAndVisible();
         settle();
         auto container = open(listOf(5, 2002), 2);
-        kit::RunLoop::main().runUntil([] { return false; }, 2.0); // pictures and details arrive
+        // Pictures and details arrive: every request asked for has been answered and handled.
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
         settle();
         auto scroll = container->mainScrollView();
         scroll->setContentOffset({w * 1.4, 0});

@@ -13,6 +13,9 @@
 #include "View/Goods/XQHotGoodsCell.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Layer.h"
+#include "kit/net/HttpSession.h"
+#include "core/XQTheme.h"
 #include "kit/ui/Label.h"
 
 namespace {
@@ -132,6 +135,57 @@ TEST_F(TilesTest, EntryButtonDrawsOnlyItsOwnCaptionAndPicture)
     bar->setProgress(0.5, false);
     EXPECT_EQ(bar->line()->frame(), (kit::Rect{0, 42, kit::Screen::mainScreen().bounds().size.width, 0.5}))
         << "the hairline runs to the screen width";
+}
+
+// The picture (50 x 35, aspect fit) sits centred above its caption, 2 below it, the two centred on
+// the button; a real address loads its picture, and a later load on the same button wins. The
+// progress view's button takes the house title colours.
+TEST_F(TilesTest, EntryButtonLayoutPictureLoadingAndProgressViewColours)
+{
+    sandbox();
+    auto button = XQEntryButton::init();
+    button->setTitle(std::string("鉴别真假"), kit::ControlState::normal);
+    button->setFrame({0, 0, 90, 80});
+    button->layoutIfNeeded();
+    auto picture = button->topImageView();
+    auto caption = button->bottomLabel();
+    auto container = picture->superview();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(caption->superview(), container);
+    EXPECT_EQ(picture->frame().size, (kit::Size{50, 35}));
+    EXPECT_EQ(picture->contentMode(), kit::ContentMode::scaleAspectFit);
+    EXPECT_DOUBLE_EQ(picture->frame().origin.y, 0);
+    EXPECT_DOUBLE_EQ(picture->frame().origin.x + 25, container->bounds().size.width / 2);
+    EXPECT_DOUBLE_EQ(caption->frame().origin.y, 35 + 2);
+    EXPECT_DOUBLE_EQ(caption->frame().origin.x + caption->frame().size.width / 2, container->bounds().size.width / 2);
+    EXPECT_DOUBLE_EQ(caption->frame().origin.y + caption->frame().size.height, container->bounds().size.height);
+    EXPECT_DOUBLE_EQ(container->frame().origin.x + container->frame().size.width / 2, 45);
+    EXPECT_DOUBLE_EQ(container->frame().origin.y + container->frame().size.height / 2, 40);
+    EXPECT_EQ(caption->textColor(), kit::Color::whiteColor());
+    EXPECT_DOUBLE_EQ(button->layer().cornerRadius(), 1.5);
+    EXPECT_TRUE(button->clipsToBounds());
+
+    const std::string address = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
+    button->loadImage(address);
+    ASSERT_TRUE(waitFor([&] { return picture->image() != nullptr; }));
+    EXPECT_GT(picture->image()->size().width, 0);
+    // A load overtaken by a bad address leaves no picture, even when its answer comes later.
+    button->loadImage(sandbox_->baseUrl() + "/storage/samples/sample02.jpg");
+    button->loadImage("not a url");
+    EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+    settle();
+    EXPECT_FALSE(picture->image());
+
+    auto bar = XQProgressView::initWithProgressViewStyle(0);
+    struct Case {
+        uint32_t state;
+        kit::Color colour;
+    };
+    for (const Case& c :
+         {Case{kit::ControlState::normal, XQTheme::black}, Case{kit::ControlState::highlighted, XQTheme::theme}})
+        EXPECT_EQ(bar->button()->titleColorForState(c.state), c.colour) << c.state;
+    EXPECT_FALSE(bar->button()->titleForState(kit::ControlState::normal));
+    EXPECT_EQ(bar->precentLabel()->textColor(), XQTheme::lightGrayText);
 }
 
 } // namespace

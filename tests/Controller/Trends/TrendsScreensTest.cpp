@@ -1,5 +1,6 @@
 // The trends home, its follow feed and hot page against the sandbox.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,7 +12,15 @@
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQTrendsHotCategoryViewController.h"
+#include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "View/Publish/XQPublishCell.h"
+#include "api/client/ATInitModel.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQStandInScreen.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/Screen.h"
+#include "Controller/Forum/XQForumMainViewController.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/UploadManager.h"
 #include "kit/ui/Button.h"
@@ -138,6 +147,115 @@ TEST_F(ScreensTest, HotPageShowsItsSectionsAndRoutesBanners)
     settle();
     EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
     EXPECT_EQ(events().back(), (account_test::Event{"live", R"({"version_2":"bannerEnterRoom_9001"})"}));
+}
+
+} // namespace
+
+namespace {
+
+// The "trendsHome" events recorded since `from` events had been.
+std::vector<std::string> homeEventsSince(const std::vector<kiv_test::Event>& all, size_t from)
+{
+    std::vector<std::string> out;
+    for (size_t i = from; i < all.size(); ++i)
+        if (all[i].name == "trendsHome" || all[i].name == "topicPage")
+            out.push_back(all[i].name + " " + all[i].attributes);
+    return out;
+}
+
+// Selecting a page records its event (twice for an animated selection: once at the tap, once when
+// the pager stops on it), moves the pager, gives scroll-to-top and "in the main screen" to that page
+// only, and swaps the camera for "创建话题" on the topics page, the spacer going to -5 and staying.
+TEST_F(ScreensTest, PageSelectionRecordsItsEventAndSwapsTheRightButton)
+{
+    auto home = showHome();
+    double w = kit::Screen::mainScreen().bounds().size.width;
+    EXPECT_EQ(home->selectedIndex(), 0);
+    EXPECT_EQ(home->navigationItem().rightBarButtonItems(),
+              (std::vector<std::shared_ptr<kit::BarButtonItem>>{home->spacerItem(), home->cameraButtonItem()}));
+    EXPECT_DOUBLE_EQ(home->spacerItem()->width(), -15);
+    EXPECT_TRUE(homeEventsSince(events(), 0).empty()) << "the start records nothing";
+
+    struct Case {
+        int64_t index;
+        const char* event;
+        bool camera;
+        double spacer;
+    };
+    for (const Case& c : {Case{2, "topic", false, -5}, Case{0, "attention", true, -5}, Case{1, "hot", true, -5}}) {
+        SCOPED_TRACE(c.index);
+        size_t before = events().size();
+        home->titleDidSelected(c.index);
+        advance(1); // the pager's scroll animation ends
+        settle();
+        std::string expected = std::string("trendsHome ") + R"({"version_1":")" + c.event + R"("})";
+        EXPECT_EQ(homeEventsSince(events(), before), (std::vector<std::string>{expected, expected}));
+        EXPECT_EQ(home->selectedIndex(), c.index);
+        EXPECT_DOUBLE_EQ(home->mainScrollView()->contentOffset().x, w * static_cast<double>(c.index));
+        EXPECT_EQ(home->navigationItem().rightBarButtonItems(),
+                  (std::vector<std::shared_ptr<kit::BarButtonItem>>{
+                      home->spacerItem(), c.camera ? home->cameraButtonItem() : home->createTopicItem()}));
+        EXPECT_DOUBLE_EQ(home->spacerItem()->width(), c.spacer);
+        EXPECT_EQ(home->followListController()->tableView()->scrollsToTop(), c.index == 0);
+        EXPECT_EQ(home->hotCategoryController()->tableView()->scrollsToTop(), c.index == 1);
+        EXPECT_EQ(home->topicListController()->scrollToTop(), c.index == 2);
+        EXPECT_EQ(home->followListController()->isInMainScreen(), c.index == 0);
+        EXPECT_EQ(home->hotCategoryController()->isInMainScreen(), c.index == 1);
+        EXPECT_EQ(home->topicListController()->isInMainScreen(), c.index == 2);
+    }
+
+    // The buttons: the camera opens the entry window (told whether it comes from the hot page),
+    // "创建话题" records its event and opens the topic creation, search opens the topic search.
+    home->cameraTaped();
+    settle();
+    EXPECT_TRUE(home->enterWidow()->isShowing());
+    EXPECT_TRUE(home->enterWidow()->fromHot);
+    home->enterWidow()->hideWindow();
+    settle();
+    struct Push {
+        std::function<void()> tap;
+        const char* screen;
+    };
+    for (const Push& p : {Push{[&] { home->createTopicTaped(); }, "XQForumPreCreateViewController"},
+                          Push{[&] { home->enterSearch(); }, "XQSearchTopicViewController"}}) {
+        size_t before = events().size();
+        p.tap();
+        settle();
+        auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
+        ASSERT_TRUE(standIn) << p.screen;
+        EXPECT_EQ(standIn->standInName(), p.screen);
+        bool create = std::string(p.screen) == "XQForumPreCreateViewController";
+        EXPECT_EQ(homeEventsSince(events(), before),
+                  create ? std::vector<std::string>{std::string("topicPage ") + R"({"version_2":"create"})"}
+                         : std::vector<std::string>{});
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// The configuration's `mainType` picks the first page, without an event; the topics page starts
+// with "创建话题" and the spacer at -5.
+TEST_F(ScreensTest, TheConfigurationPicksTheFirstPageWithoutAnEvent)
+{
+    sandbox(10001);
+    double w = kit::Screen::mainScreen().bounds().size.width;
+    for (int32_t mainType : {1, 2}) {
+        SCOPED_TRACE(mainType);
+        auto config = std::make_shared<ATInitModel>();
+        config->mainType = mainType;
+        XQDefaultModel::sharedInstance().setIniModel(config);
+        size_t before = events().size();
+        auto home = XQThredsViewController::init();
+        push(home);
+        EXPECT_EQ(home->selectedIndex(), mainType);
+        EXPECT_DOUBLE_EQ(home->mainScrollView()->contentOffset().x, w * mainType);
+        EXPECT_EQ(home->navigationItem().rightBarButtonItems().back(),
+                  mainType == 2 ? home->createTopicItem() : home->cameraButtonItem());
+        EXPECT_DOUBLE_EQ(home->spacerItem()->width(), mainType == 2 ? -5 : -15);
+        EXPECT_TRUE(homeEventsSince(events(), before).empty());
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/WebEngine.h"
 #include "kit/ui/WebView.h"
 
 namespace kit {
@@ -119,7 +120,12 @@ TEST_F(WebViewTest, UnreachablePageReportsDidFailAndOtherSchemesNeverLoad)
     // The delegate allows file: but the engine refuses it: nothing loads, nothing finishes.
     webView->loadRequest(URLRequest::requestWithURL("file:///etc/hostname"));
     ASSERT_TRUE(waitFor([&] { return delegate->asked.back() == "file:///etc/hostname"; }));
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(WebEngine::isLoadableURL("file:///etc/hostname"));
+    // The refusal is answered at once; a script's round trip through the engine after it shows
+    // that the engine has dealt with it, and nothing is loading.
+    bool roundTrip = false;
+    webView->evaluateJavaScript("1", [&](std::optional<std::string>, std::optional<Error>) { roundTrip = true; });
+    ASSERT_TRUE(waitFor([&] { return roundTrip && !webView->isLoading(); }));
     EXPECT_EQ(delegate->finished, 0);
     EXPECT_NE(webView->stringByEvaluatingJavaScriptFromString("location.protocol"), "file:");
 }
