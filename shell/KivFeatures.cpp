@@ -3,6 +3,7 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
@@ -38,6 +39,10 @@ void registerFeatures()
     // The pictures of trends, replies and avatars open in the photo browser; no picture, no browser.
     ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
+    });
+    // Naming a goods item (brand, name, price) from the screens of other features.
+    ScreenRouter::shared().registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());
     });
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.
