@@ -5,6 +5,7 @@
 #include "core/KQUtilText.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
@@ -14,6 +15,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Layer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewAnimation.h"
@@ -123,7 +125,7 @@ std::shared_ptr<kit::Button> XQLinkGoodsController::priceDelButton() const
 
 void XQLinkGoodsController::setupViews()
 {
-    const double W = kScreenSize().width;
+    const double W = kit::Screen::mainScreen().bounds().size.width;
     struct CellText {
         const char* title;
         const char* image;
@@ -246,7 +248,7 @@ void XQLinkGoodsController::setupViews()
 
 void XQLinkGoodsController::setupInputViews()
 {
-    const kit::Size screen = kScreenSize();
+    const kit::Size screen = kit::Screen::mainScreen().bounds().size;
     const double W = screen.width;
     const double H = screen.height;
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
@@ -459,13 +461,14 @@ void XQLinkGoodsController::show(int64_t tag)
         setSearchState(InputType::brand);
         recordShowEvent(tag);
     }
+    panelOpen_ = true;
     if (auto owner = delegate_.lock())
         owner->linkGoodsSearchBarDidShow(true);
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
     fadePanel({searchBar_, searchController()->view(), backView_, confirmButton_, brandAlreadyLabel_}, 1, [weak] {
         auto self = weak.lock();
-        if (!self)
-            return;
+        if (!self || !self->panelOpen_ || self->searchState_ == InputType::price)
+            return; // closed (or turned to the price) before the fade ended
         self->searchBar_->becomeFirstResponder();
         if (self->searchState_ == InputType::brand)
             self->searchController()->requestData(0, "", 0);
@@ -475,17 +478,20 @@ void XQLinkGoodsController::show(int64_t tag)
 void XQLinkGoodsController::showPriceInput()
 {
     setSearchState(InputType::price);
+    panelOpen_ = true;
     if (auto owner = delegate_.lock())
         owner->linkGoodsSearchBarDidShow(true);
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
     fadePanel({backView_, confirmButton_, inputPriceField_, inputPriceLeftView_, inputPriceNavBackground_}, 1, [weak] {
-        if (auto self = weak.lock())
+        auto self = weak.lock();
+        if (self && self->panelOpen_ && self->searchState_ == InputType::price)
             self->inputPriceField_->becomeFirstResponder();
     });
 }
 
 void XQLinkGoodsController::hide()
 {
+    panelOpen_ = false;
     cancelInput();
     clearSearch();
     inputPriceField_->setText("");
@@ -493,7 +499,7 @@ void XQLinkGoodsController::hide()
         owner->linkGoodsSearchBarDidShow(false);
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
     fadePanel(panelViews(), 0, [weak] {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock(); self && !self->panelOpen_)
             self->confirmButton_->setSelected(false);
     });
 }

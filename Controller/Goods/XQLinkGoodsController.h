@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,4 +170,6 @@ private:
     InlineCell cells_[3];
     std::vector<std::shared_ptr<kit::View>> lines_;
     uint64_t priceChangeTarget_ = 0;
+    // Between an opening and the next hide; a fade-in that ends after a hide does nothing.
+    bool panelOpen_ = false;
 };

@@ -6,6 +6,7 @@
 #include "Util/XQUtil.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
@@ -39,7 +40,7 @@ void XQLinkGoodsViewController::viewDidLoad()
     auto host = view();
     kit::makeConstraints(moduleView, [&](kit::ConstraintMaker& make) {
         make.top().left().equalTo(host);
-        make.size().equalTo(kit::Size{kScreenSize().width, XQMarginManager::sharedInstance().linkGoodsModuleHeight});
+        make.size().equalTo(kit::Size{kit::Screen::mainScreen().bounds().size.width, XQMarginManager::sharedInstance().linkGoodsModuleHeight});
     });
 }
 

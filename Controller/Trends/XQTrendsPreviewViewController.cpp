@@ -10,6 +10,7 @@
 #include "core/KQUtilFiles.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
@@ -79,7 +80,7 @@ void XQTrendsPreviewViewController::viewDidLoad()
     kit::makeConstraints(moduleView, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(kit::bottomAnchor(gridView));
         make.left().equalTo(host);
-        make.size().equalTo(kit::Size{kScreenSize().width, margins.linkGoodsModuleHeight});
+        make.size().equalTo(kit::Size{kit::Screen::mainScreen().bounds().size.width, margins.linkGoodsModuleHeight});
     });
     std::vector<XQTagImageModel> shown;
     for (const auto& image : imageArray_)

@@ -2,6 +2,7 @@
 
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
@@ -83,7 +84,7 @@ void XQLinkGoodsSearchCell::setupConstraints()
     kit::makeConstraints(line_, [&](kit::ConstraintMaker& make) {
         make.bottom().equalTo(content);
         make.left().equalTo(content).offset(15);
-        make.size().equalTo(kit::Size{kScreenSize().width, 0.5});
+        make.size().equalTo(kit::Size{kit::Screen::mainScreen().bounds().size.width, 0.5});
     });
 }
 

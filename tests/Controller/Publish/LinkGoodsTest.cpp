@@ -203,7 +203,7 @@ TEST_F(LinkGoodsTest, AFreshModuleShowsThreeAddButtonsAndNothingOfThePanel)
             return button->convertRect(button->bounds(), module->view().get());
         };
         EXPECT_NEAR(frameIn(module->brandButton()).origin.x, 0, 0.5);
-        EXPECT_NEAR(frameIn(module->goodsButton()).origin.x, kScreenSize().width / 2, 0.5);
+        EXPECT_NEAR(frameIn(module->goodsButton()).origin.x, kit::Screen::mainScreen().bounds().size.width / 2, 0.5);
         EXPECT_NEAR(frameIn(module->priceButton()).origin.y, 70, 0.5);
         ASSERT_EQ(module->separatorLines().size(), 2u);
         for (const auto& line : module->separatorLines())
@@ -299,8 +299,8 @@ TEST_F(LinkGoodsTest, EachActionMovesTheModuleAsItsStateMachineSays)
          "",
          false,
          "输入品牌 例如：Nike",
-         "/search/brands",
-         {{"limit", "10"}, {"page", "1"}, {"type", "0"}, {"keyword", ""}},
+         "",
+         {},
          {"markGoods", R"({"version_2":"secondBrand"})"},
          {true, false}},
         {"a goods item without a brand brings its brand name but not its id",
@@ -349,8 +349,8 @@ TEST_F(LinkGoodsTest, EachActionMovesTheModuleAsItsStateMachineSays)
          "",
          false,
          "输入品牌 例如：Nike",
-         "/search/brands",
-         {{"limit", "10"}, {"page", "1"}, {"type", "0"}, {"keyword", ""}},
+         "",
+         {},
          {"markGoods", R"({"version_2":"secondBrand"})"},
          {true, false}},
         {"the list's confirm takes the typed goods name as it is",
@@ -686,7 +686,7 @@ TEST_F(LinkGoodsTest, TheScreenChecksBrandThenNameAndHandsTheItemBackOnce)
         auto moduleView = screen->linkModule()->view();
         EXPECT_EQ(moduleView->superview(), screen->view());
         EXPECT_NEAR(moduleView->frame().size.height, 140, 0.5);
-        EXPECT_NEAR(moduleView->frame().size.width, kScreenSize().width, 0.5);
+        EXPECT_NEAR(moduleView->frame().size.width, kit::Screen::mainScreen().bounds().size.width, 0.5);
         EXPECT_FALSE(screen->linkModule()->darkMode());
         auto& item = screen->linkModule()->goodsModel();
         item.brandName = c.brandName;
