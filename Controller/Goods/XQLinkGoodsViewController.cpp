@@ -40,7 +40,8 @@ void XQLinkGoodsViewController::viewDidLoad()
     auto host = view();
     kit::makeConstraints(moduleView, [&](kit::ConstraintMaker& make) {
         make.top().left().equalTo(host);
-        make.size().equalTo(kit::Size{kit::Screen::mainScreen().bounds().size.width, XQMarginManager::sharedInstance().linkGoodsModuleHeight});
+        make.size().equalTo(kit::Size{kit::Screen::mainScreen().bounds().size.width,
+                                      XQMarginManager::sharedInstance().linkGoodsModuleHeight});
     });
 }
 

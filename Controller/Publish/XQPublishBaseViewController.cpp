@@ -209,8 +209,8 @@ void XQPublishBaseViewController::setupSubviews()
     auto link = linkGoodsButton();
     std::shared_ptr<kit::View> goods = goodsGroupView_;
     auto goodsLine = goodsGroupLine();
-    for (const auto& sub : std::initializer_list<std::shared_ptr<kit::View>>{text, at, images, imagesLine, link, goods,
-                                                                            goodsLine})
+    for (const auto& sub :
+         std::initializer_list<std::shared_ptr<kit::View>>{text, at, images, imagesLine, link, goods, goodsLine})
         scroll->addSubview(sub);
     text->addSubview(placeHolderLabel());
     link->addTarget(
@@ -241,9 +241,8 @@ void XQPublishBaseViewController::setupSubviews()
         make.top().equalTo(kit::bottomAnchor(atView)).offset(20);
         make.width().equalTo(W - 30);
     });
-    kit::makeConstraints(images, [&](kit::ConstraintMaker& make) {
-        make.height().equalTo(2 * imageWidth_ + imageMargin());
-    });
+    kit::makeConstraints(images,
+                         [&](kit::ConstraintMaker& make) { make.height().equalTo(2 * imageWidth_ + imageMargin()); });
     kit::makeConstraints(imagesLine, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(scrollHost).offset(15);
         make.bottom().equalTo(kit::bottomAnchor(images)).offset(20);
@@ -272,11 +271,10 @@ void XQPublishBaseViewController::setupSubviews()
         thumbnail->layer().setCornerRadius(1.5);
         thumbnail->layer().setMasksToBounds(true);
         thumbnail->setTag(int64_t(i));
-        thumbnail->addGestureRecognizer(
-            std::make_shared<kit::TapGestureRecognizer>([weak, i](kit::GestureRecognizer&) {
-                if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
-                    screen->thumbnailTaped(i);
-            }));
+        thumbnail->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak, i](kit::GestureRecognizer&) {
+            if (auto screen = std::dynamic_pointer_cast<XQPublishBaseViewController>(weak.lock()))
+                screen->thumbnailTaped(i);
+        }));
         imageViewArray_.push_back(thumbnail);
         images->addSubview(thumbnail);
     }
@@ -401,7 +399,8 @@ void XQPublishBaseViewController::removePhoto(int64_t index)
 void XQPublishBaseViewController::linkGoodsTaped()
 {
     if (goodsGroupView_->goodsModelArray().size() >= kMaxGoods) {
-        alert_ = kit::AlertView::makeWithTitle(std::string(), std::string("最多可添加6个物品"), {}, std::string("确定"));
+        alert_ = kit::AlertView::makeWithTitle(std::string(), std::string("最多可添加6个物品"), {},
+                                               std::string("确定"));
         alert_->show();
         return;
     }

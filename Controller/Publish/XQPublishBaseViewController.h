@@ -31,11 +31,11 @@ class XQNavItemTool;
 // readyForPublish, which each publish screen provides. The base checks nothing and sends nothing.
 // Shown as the root of a navigation controller presented modally; leaving dismisses it.
 class XQPublishBaseViewController : public XQViewController,
-                                   public kit::TextViewDelegate,
-                                   public XQImagesViewerControllerDelegate,
-                                   public kit::AlertViewDelegate,
-                                   public XQLinkGoodsViewControllerDelegate,
-                                   public XQTagImagesReceiver {
+                                    public kit::TextViewDelegate,
+                                    public XQImagesViewerControllerDelegate,
+                                    public kit::AlertViewDelegate,
+                                    public XQLinkGoodsViewControllerDelegate,
+                                    public XQTagImagesReceiver {
 public:
     static constexpr size_t kMaxImageCount = 6;
     static constexpr size_t kMaxGoods = 6;

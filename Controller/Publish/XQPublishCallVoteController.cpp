@@ -307,10 +307,11 @@ std::optional<double> XQPublishCallVoteController::heightForRowAtIndexPath(kit::
 }
 
 std::shared_ptr<kit::TableViewCell> XQPublishCallVoteController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                      const kit::IndexPath& indexPath)
+                                                                                       const kit::IndexPath& indexPath)
 {
     auto self = std::static_pointer_cast<XQPublishCallVoteController>(shared_from_this());
-    std::weak_ptr<XQPublishCallVoteCellDelegate> delegate = std::static_pointer_cast<XQPublishCallVoteCellDelegate>(self);
+    std::weak_ptr<XQPublishCallVoteCellDelegate> delegate = std::static_pointer_cast<XQPublishCallVoteCellDelegate>(
+        self);
     if (indexPath.section == 0 && indexPath.row >= 0 && size_t(indexPath.row) < voteArray_.size()) {
         auto cell = std::dynamic_pointer_cast<XQPublishCallVoteCell>(
             tableView.dequeueReusableCellWithIdentifier(kIdentifier, indexPath));

@@ -2,7 +2,7 @@
 
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Goods/XQLinkGoodsController.h"
-#include "Controller/Publish/XQPublishViewController.h"
+#include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "Util/XQUtil.h"
@@ -126,9 +126,10 @@ void XQTrendsPreviewViewController::nextStep()
         XQUtil::showSimapleAlertViewWithMessage("请记得添加物品哦", "好");
         return;
     }
-    auto composer = XQPublishViewController::initWithTagImageArray(imageArray_);
+    std::optional<ATGoodsModel> firstGoods;
     if (hasBrand && hasTitle)
-        composer->setFirstGoods(*goods);
+        firstGoods = *goods;
+    auto composer = XQPublishTrendsViewController::initWithModelArray(imageArray_, firstGoods);
     if (auto navigation = navigationController())
         navigation->pushViewController(composer, true);
 }

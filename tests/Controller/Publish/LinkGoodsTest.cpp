@@ -11,8 +11,9 @@
 #include "Controller/Goods/XQGoodsSearchViewController.h"
 #include "Controller/Goods/XQLinkGoodsController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
-#include "Controller/Publish/XQPublishViewController.h"
+#include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Controller/Trends/XQTrendsPreviewViewController.h"
+#include "View/Goods/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQTrendsImageSliceView.h"
 #include "View/Goods/XQLinkGoodsSearchCell.h"
 #include "core/XQTheme.h"
@@ -842,15 +843,16 @@ TEST_F(TrendsPreviewTest, NextStepChecksTheEntryThenOpensTheComposerWithOrWithou
             EXPECT_EQ(item.brandName, c.brandName) << "the entry is kept";
         } else {
             EXPECT_FALSE(alert);
-            auto composer = std::dynamic_pointer_cast<XQPublishViewController>(flow_->topViewController());
+            auto composer = std::dynamic_pointer_cast<XQPublishTrendsViewController>(flow_->topViewController());
             ASSERT_TRUE(composer);
-            EXPECT_EQ(composer->tagImageArray().size(), 2u);
+            EXPECT_EQ(composer->imageModelArray().size(), 2u);
             settle();
-            ASSERT_EQ(composer->goodsArray().size(), c.withGoods ? 1u : 0u);
+            const auto& linked = composer->goodsGroupView()->goodsModelArray();
+            ASSERT_EQ(linked.size(), c.withGoods ? 1u : 0u);
             if (c.withGoods) {
-                EXPECT_EQ(composer->goodsArray()[0].brandName, c.brandName);
-                EXPECT_EQ(composer->goodsArray()[0].title, c.title);
-                EXPECT_EQ(composer->goodsArray()[0].userPrice, c.price);
+                EXPECT_EQ(linked[0].brandName, c.brandName);
+                EXPECT_EQ(linked[0].title, c.title);
+                EXPECT_EQ(linked[0].userPrice, c.price);
             }
         }
         flow_->dismissViewController(false);

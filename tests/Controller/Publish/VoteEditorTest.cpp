@@ -22,7 +22,10 @@ using publish_test::PublishTest;
 
 class SavedOptions final : public XQPublishCallVoteControllerDelegate {
 public:
-    void publishCallVoteControllerDidSave(const std::vector<std::string>& options) override { saved.push_back(options); }
+    void publishCallVoteControllerDidSave(const std::vector<std::string>& options) override
+    {
+        saved.push_back(options);
+    }
     std::vector<std::vector<std::string>> saved;
 };
 
@@ -127,11 +130,11 @@ TEST_F(VoteEditorTest, RowsAroundTheLimitOfSix)
         {"adding the sixth removes the add row", optionsOf(5),
          [](XQPublishCallVoteController& e, VoteEditorTest&) { e.publishCallVoteCellWillAddOption(); }, 6, false},
         {"deleting one of six brings it back", optionsOf(6),
-         [](XQPublishCallVoteController& e, VoteEditorTest& t) { e.publishCallVoteCellDidRemove(*t.optionRow(2)); },
-         5, true},
+         [](XQPublishCallVoteController& e, VoteEditorTest& t) { e.publishCallVoteCellDidRemove(*t.optionRow(2)); }, 5,
+         true},
         {"the first rows cannot be deleted but a third can", optionsOf(3),
-         [](XQPublishCallVoteController& e, VoteEditorTest& t) { e.publishCallVoteCellDidRemove(*t.optionRow(2)); },
-         2, true},
+         [](XQPublishCallVoteController& e, VoteEditorTest& t) { e.publishCallVoteCellDidRemove(*t.optionRow(2)); }, 2,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,8 +204,11 @@ TEST_F(VoteEditorTest, SaveRefusesABlankOptionAndHandsBackTheTextsUntrimmed)
         {"a letter between spaces", {"Nike", " a "}, nullptr, "", {"Nike", " a "}},
         {"one option", {"Nike"}, nullptr, "", {"Nike"}},
         {"the text being typed is stored first", {"Nike", ""}, "Adidas", "", {"Nike", "Adidas"}},
-        {"a long text being typed is cut and saved", {"Nike", ""}, "一二三四五六七八九十一二三四五六",
-         "投票名称不能超过15个字", {"Nike", "一二三四五六七八九十一二三四五"}},
+        {"a long text being typed is cut and saved",
+         {"Nike", ""},
+         "一二三四五六七八九十一二三四五六",
+         "投票名称不能超过15个字",
+         {"Nike", "一二三四五六七八九十一二三四五"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
