@@ -17,6 +17,7 @@
 #include "Controller/Trends/XQTrendsPreviewViewController.h"
 #include "Util/XQAlertWindow.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
+#include "View/Trends/XQGoodsGroupWarpView.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/TypeText.h"
@@ -364,6 +365,36 @@ TEST_F(TrendComposeTest, ScreenshotsOfTheComposerWithSixPicturesAVoteAndGoods)
         settle();
         window->setHidden(true);
     }
+}
+
+// Records the link requests a goods row passes on.
+class LinkRequests final : public XQGoodsButtonGroupViewDelegate {
+public:
+    void goodsButtonGroupViewLinkGoods() override { ++requests; }
+    void goodsButtonGroupViewGoodsCountChanged(int64_t) override { ++countNotices; }
+    int requests = 0;
+    int countNotices = 0;
+};
+
+TEST_F(TrendComposeTest, TheGoodsRowCountsItsGoodsAndPassesLinkRequestsOn)
+{
+    auto row = XQGoodsGroupWarpView::initWithMaxNum(6, false);
+    EXPECT_EQ(row->goodsLabel()->text(), "标识物品");
+    EXPECT_EQ(row->goodsCountLabel()->text(), "0 / 6");
+    row->goodsButtonGroupViewLinkGoods(); // no delegate: dropped
+    auto requests = std::make_shared<LinkRequests>();
+    row->setDelegate(requests);
+    ATGoodsModel goods;
+    goods.brandName = "Nike";
+    goods.title = "Air Max 90";
+    row->goodsGroupView()->linkNewGoods(goods);
+    row->goodsGroupView()->linkNewGoods(goods);
+    EXPECT_EQ(row->goodsModelArray().size(), 2u);
+    row->goodsButtonGroupViewGoodsCountChanged(2);
+    EXPECT_EQ(row->goodsCountLabel()->text(), "2 / 6");
+    row->goodsButtonGroupViewLinkGoods();
+    EXPECT_EQ(requests->requests, 1);
+    EXPECT_EQ(requests->countNotices, 0) << "the count is the row's own business";
 }
 
 } // namespace
