@@ -116,7 +116,9 @@ void XQPublishClockInViewController::clockInUploadControllerFinish(const std::sh
         KQUtil::showText(kUploadFailedText, keyWindow);
         return;
     }
-    KQUtil::showText(result->msg, keyWindow);
+    // The server's message, whatever the status (an empty one would read as a failure: none then).
+    if (result->msg.find_first_not_of(" \t\r\n") != std::string::npos)
+        KQUtil::showText(result->msg, keyWindow);
     if (result->status == 200) {
         if (alertPicker_->switchOn())
             XQLocalNotiManager::shareInstance().addClockInNoti(clockInModel_, alertPicker_->alertDate());
