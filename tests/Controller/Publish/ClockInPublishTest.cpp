@@ -81,7 +81,7 @@ protected:
         for (const auto& window : kit::Window::allWindows())
             if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
                 alert && !window->isHidden() && alert->isShownInOwnWindow()) {
-                std::string title = alert->title();
+                std::string title = alert->alertTitle().value_or("");
                 alert->dismissWithoutAction();
                 settle();
                 return title;

@@ -79,7 +79,7 @@ protected:
         auto alert = visibleAlert();
         if (!alert)
             return "";
-        std::string text = alert->title().empty() ? alert->message().value_or("") : alert->title();
+        std::string text = alert->alertTitle().value_or("").empty() ? alert->message().value_or("") : alert->alertTitle().value_or("");
         alert->dismissWithoutAction();
         settle();
         return text;

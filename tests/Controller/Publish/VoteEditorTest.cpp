@@ -85,7 +85,7 @@ public:
         if (!alert)
             return "";
         EXPECT_EQ(alert->message().value_or(""), "");
-        std::string title = alert->title();
+        std::string title = alert->alertTitle().value_or("");
         alert->dismissWithoutAction();
         settle();
         return title;
