@@ -45,16 +45,16 @@ protected:
 
     void releaseScreens() override
     {
-        home_.reset();
+        trendsHome_.reset();
         PublishTest::releaseScreens();
     }
 
     void installHome()
     {
         storageSandbox();
-        home_ = XQThredsViewController::init();
-        push(home_);
-        auto home = home_;
+        trendsHome_ = XQThredsViewController::init();
+        push(trendsHome_);
+        auto home = trendsHome_;
         XQPublishViewController::setTrendsHomeProvider([home] { return home; });
     }
 
@@ -105,7 +105,7 @@ protected:
         return composer;
     }
 
-    std::shared_ptr<XQThredsViewController> home_;
+    std::shared_ptr<XQThredsViewController> trendsHome_;
     std::shared_ptr<kit::NavigationController> flow_;
     std::map<std::string, size_t> notices_;
     std::vector<kit::ObserverToken> tokens_;
@@ -182,18 +182,18 @@ TEST_F(TrendComposeTest, PublishChecksPicturesBeforeLengthAndCountsCharacters)
         SCOPED_TRACE(c.name);
         auto composer = presentComposer(c.pictures);
         composer->contentTextView()->setText(characters(c.length));
-        const auto uploads = home_->uploadTrendsArray().size();
+        const auto uploads = trendsHome_->uploadTrendsArray().size();
         composer->publishTaped();
         settle();
         EXPECT_EQ(takeAlert(), c.refusal);
         if (*c.refusal) {
-            EXPECT_EQ(home_->uploadTrendsArray().size(), uploads);
+            EXPECT_EQ(trendsHome_->uploadTrendsArray().size(), uploads);
             EXPECT_EQ(nav_->presentedViewController(), flow_) << "the screen stays";
             EXPECT_EQ(composer->contentTextView()->text(), characters(c.length));
             flow_->dismissViewController(false);
             settle();
         } else {
-            EXPECT_EQ(home_->uploadTrendsArray().size(), uploads + 1);
+            EXPECT_EQ(trendsHome_->uploadTrendsArray().size(), uploads + 1);
             EXPECT_FALSE(nav_->presentedViewController());
             EXPECT_EQ(notices_["kNotificationPublishTaped"], 1u);
         }
@@ -311,8 +311,8 @@ TEST_F(TrendComposeTest, FromThePreviewToTheTrendAddRequest)
     settle();
     EXPECT_FALSE(nav_->presentedViewController()) << "one dismissal closes preview and composer";
     EXPECT_EQ(notices_["kNotificationPublishTaped"], 1u);
-    ASSERT_EQ(home_->uploadTrendsArray().size(), 1u);
-    auto upload = home_->uploadTrendsArray().back();
+    ASSERT_EQ(trendsHome_->uploadTrendsArray().size(), 1u);
+    auto upload = trendsHome_->uploadTrendsArray().back();
     ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
     auto sent = sentParams("/trend/add");
     ASSERT_EQ(sent.size(), 1u);

@@ -41,17 +41,16 @@ protected:
     {
         screen_.reset();
         flow_.reset();
-        home_.reset();
+        trendsHome_.reset();
         PublishTest::releaseScreens();
     }
 
     std::string sampleVideo()
     {
-        std::string path = kit::files::join(home_path().string(), "clip.mp4");
+        std::string path = kit::files::join(AppTest::home_.string(), "clip.mp4");
         EXPECT_TRUE(kit::media::writeSampleVideo(path, 320, 240, 2, 1));
         return path;
     }
-    std::filesystem::path home_path() const { return home_; }
 
     std::shared_ptr<XQVidePublishViewController> present(const std::string& path,
                                                          std::optional<ATGoodsModel> first = std::nullopt)
@@ -92,7 +91,7 @@ protected:
 
     std::shared_ptr<XQVidePublishViewController> screen_;
     std::shared_ptr<kit::NavigationController> flow_;
-    std::shared_ptr<XQThredsViewController> home_;
+    std::shared_ptr<XQThredsViewController> trendsHome_;
     std::map<std::string, size_t> notices_;
     std::vector<kit::ObserverToken> tokens_;
 };
@@ -111,9 +110,9 @@ TEST_F(VideoPublishTest, TheLengthIsRoundedToHundredthsInTheAnalyticsValue)
 TEST_F(VideoPublishTest, ARealFileLoopsAndIsHandedToTheTrendsHomeWithTheGoodsAndText)
 {
     storageSandbox();
-    home_ = XQThredsViewController::init();
-    push(home_);
-    auto home = home_;
+    trendsHome_ = XQThredsViewController::init();
+    push(trendsHome_);
+    auto home = trendsHome_;
     XQPublishViewController::setTrendsHomeProvider([home] { return home; });
     tokens_.push_back(kit::NotificationCenter::defaultCenter().addObserver(
         "kNotificationPublishTaped", [this](const kit::Notification&) { ++notices_["kNotificationPublishTaped"]; }));
@@ -158,15 +157,15 @@ TEST_F(VideoPublishTest, ARealFileLoopsAndIsHandedToTheTrendsHomeWithTheGoodsAnd
     ASSERT_GT(events().size(), eventsBefore);
     EXPECT_EQ(events()[eventsBefore].name, "publishVideo");
     EXPECT_NE(events()[eventsBefore].attributes.find("time"), std::string::npos);
-    EXPECT_TRUE(home_->uploadTrendsArray().empty());
+    EXPECT_TRUE(trendsHome_->uploadTrendsArray().empty());
 
     screen->textView()->setText(characters(500));
     screen->publish();
     settle();
     EXPECT_FALSE(nav_->presentedViewController());
     EXPECT_EQ(notices_["kNotificationPublishTaped"], 1u);
-    ASSERT_EQ(home_->uploadTrendsArray().size(), 1u);
-    auto upload = home_->uploadTrendsArray().back();
+    ASSERT_EQ(trendsHome_->uploadTrendsArray().size(), 1u);
+    auto upload = trendsHome_->uploadTrendsArray().back();
     ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }, 30));
     auto sent = sentParams("/trend/add");
     ASSERT_EQ(sent.size(), 1u);
