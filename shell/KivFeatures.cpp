@@ -47,8 +47,8 @@ void registerFeatures()
     });
     // The first post of a new topic, by the accepted name ("forumTitle").
     ScreenRouter::shared().registerScreen("XQPublishCreateForumViewController", [](const kit::Json& parameters) {
-        return std::static_pointer_cast<kit::ViewController>(XQPublishCreateForumViewController::initWithForumTitle(
-            kit::json::text(parameters, "forumTitle")));
+        return std::static_pointer_cast<kit::ViewController>(
+            XQPublishCreateForumViewController::initWithForumTitle(kit::json::text(parameters, "forumTitle")));
     });
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.

@@ -65,7 +65,8 @@ void XQPublishClockInViewController::viewDidLoad()
         kit::makeConstraints(panel, [&](kit::ConstraintMaker& make) {
             make.top().equalTo(kit::bottomAnchor(line));
             make.left().equalTo(host);
-            make.size().equalTo(kit::Size{kit::Screen::mainScreen().bounds().size.width, XQClockInAlertPickerView::kHeight});
+            make.size().equalTo(
+                kit::Size{kit::Screen::mainScreen().bounds().size.width, XQClockInAlertPickerView::kHeight});
         });
     }
     if (clockInModel_.isImg == 0) {
@@ -81,8 +82,7 @@ double XQPublishClockInViewController::scrollHeight()
 }
 
 void XQPublishClockInViewController::readyForPublish(const std::vector<std::shared_ptr<XQTagImageModel>>& images,
-                                                     const std::string& content,
-                                                     const std::vector<ATGoodsModel>& goods,
+                                                     const std::string& content, const std::vector<ATGoodsModel>& goods,
                                                      const std::vector<std::string>& atUsers)
 {
     auto titleAlert = [](const char* title) {

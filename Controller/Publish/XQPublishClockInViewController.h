@@ -37,7 +37,10 @@ public:
                                                                            bool haveAttended);
 
     std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate)
+    {
+        delegate_ = std::move(delegate);
+    }
     const ATClockInModel& clockInModel() const { return clockInModel_; }
     bool haveAttended() const { return haveAttended_; }
     bool doingPublish() const { return doingPublish_; }

@@ -30,7 +30,10 @@ using publish_test::PublishTest;
 class ClockInReports final : public XQPublishClockInViewControllerDelegate {
 public:
     explicit ClockInReports(std::function<void()> onSuccess = nullptr) : onSuccess_(std::move(onSuccess)) {}
-    void publishClockInViewControllerDidCancel(bool remind, kit::Date date) override { cancels.push_back({remind, date}); }
+    void publishClockInViewControllerDidCancel(bool remind, kit::Date date) override
+    {
+        cancels.push_back({remind, date});
+    }
     void publishClockInViewControllerDidSucceed(const ATTrendModel& trend) override
     {
         trends.push_back(trend);
@@ -146,8 +149,8 @@ TEST_F(ClockInPublishTest, PublishChecksThenMakesOneUploadAndSucceedsInOrder)
         size_t length;
         const char* refusal;
     };
-    const Case refusals[] = {{0, 0, 10, "请至少添加一张图片喔"}, {1, 0, 10, "请至少添加一张图片喔"},
-                             {1, 1, 501, "长度不超过500字"}};
+    const Case refusals[] = {
+        {0, 0, 10, "请至少添加一张图片喔"}, {1, 0, 10, "请至少添加一张图片喔"}, {1, 1, 501, "长度不超过500字"}};
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.refusal);
         auto screen = present(clockIn(5001, c.isImg, 21), false);
@@ -164,7 +167,8 @@ TEST_F(ClockInPublishTest, PublishChecksThenMakesOneUploadAndSucceedsInOrder)
 
     kit::LocalNotificationCenter::resetSharedForTesting();
     bool dismissedBeforeDelegate = false;
-    auto reports = std::make_shared<ClockInReports>([&] { dismissedBeforeDelegate = !nav_->presentedViewController(); });
+    auto reports = std::make_shared<ClockInReports>(
+        [&] { dismissedBeforeDelegate = !nav_->presentedViewController(); });
     auto screen = present(clockIn(5001, 1, 21), false, reports);
     screen->addTagImages({tagged(80, 80, {tag("晨跑", 0.5, 0.5, 0)})});
     screen->contentTextView()->setText(characters(500));
@@ -188,9 +192,9 @@ TEST_F(ClockInPublishTest, PublishChecksThenMakesOneUploadAndSucceedsInOrder)
     EXPECT_TRUE(dismissedBeforeDelegate);
     const auto all = events();
     std::vector<kiv_test::Event> recorded(all.begin() + std::ptrdiff_t(eventsBefore), all.end());
-    EXPECT_NE(std::find(recorded.begin(), recorded.end(),
-                        kiv_test::Event{"clockIn", R"({"version_2":"clockInPicPublish"})"}),
-              recorded.end());
+    EXPECT_NE(
+        std::find(recorded.begin(), recorded.end(), kiv_test::Event{"clockIn", R"({"version_2":"clockInPicPublish"})"}),
+        recorded.end());
     EXPECT_NE(std::find(recorded.begin(), recorded.end(),
                         kiv_test::Event{"clockInCategroy", R"({"version_2":"每日一鞋_1"})"}),
               recorded.end());

@@ -126,9 +126,8 @@ TEST_F(NewTopicTest, PublishChecksTheLengthAndSendsOneTopicPerTap)
     EXPECT_TRUE(requestParams("/forum/add").empty());
 
     // Blanks count; a double tap makes one topic.
-    auto recorder = std::make_shared<SucceededRecorder>([this] {
-        EXPECT_TRUE(nav_->presentedViewController()) << "told before the screen closes";
-    });
+    auto recorder = std::make_shared<SucceededRecorder>(
+        [this] { EXPECT_TRUE(nav_->presentedViewController()) << "told before the screen closes"; });
     screen->setDelegate(recorder);
     screen->contentTextView()->setText(characters(500));
     screen->publishTaped();

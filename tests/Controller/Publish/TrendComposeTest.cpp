@@ -79,7 +79,8 @@ protected:
         auto alert = visibleAlert();
         if (!alert)
             return "";
-        std::string text = alert->alertTitle().value_or("").empty() ? alert->message().value_or("") : alert->alertTitle().value_or("");
+        std::string text = alert->alertTitle().value_or("").empty() ? alert->message().value_or("")
+                                                                    : alert->alertTitle().value_or("");
         alert->dismissWithoutAction();
         settle();
         return text;
@@ -129,7 +130,6 @@ TEST_F(TrendComposeTest, TheVoteBlockShowsItsOptionsAndReusesItsRows)
         {{"甲", "乙"}, 150, "编辑投票"},
         {{"A", "B", "C", "D"}, 240, "编辑投票"},
     };
-    std::vector<kit::View*> rowsSeen;
     for (const auto& step : steps) {
         module->updateOptions(step.options);
         EXPECT_DOUBLE_EQ(module->moduleHeight(), step.height);

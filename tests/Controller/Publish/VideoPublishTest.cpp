@@ -102,7 +102,8 @@ TEST_F(VideoPublishTest, TheLengthIsRoundedToHundredthsInTheAnalyticsValue)
         double seconds;
         const char* value;
     };
-    const Case cases[] = {{12.3456, "time12.35"}, {12, "time12"}, {12.3, "time12.3"}, {0.004, "time0"}, {9.999, "time10"}};
+    const Case cases[] = {
+        {12.3456, "time12.35"}, {12, "time12"}, {12.3, "time12.3"}, {0.004, "time0"}, {9.999, "time10"}};
     for (const auto& c : cases)
         EXPECT_EQ(XQVidePublishViewController::durationValue(c.seconds), c.value) << c.seconds;
 }
