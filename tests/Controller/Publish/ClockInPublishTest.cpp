@@ -9,6 +9,7 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Publish/XQPublishClockInViewController.h"
 #include "api/trend/ATTrendAddFacade.h"
 #include "core/KQUtilToast.h"
@@ -76,6 +77,7 @@ protected:
         flow_ = kit::NavigationController::makeWithRootViewController(screen_);
         nav_->presentViewController(flow_, false);
         settle();
+        layOutWindow();
         return screen_;
     }
 

@@ -126,6 +126,17 @@ protected:
     std::shared_ptr<PanelNotices> notices_;
 };
 
+// The same keys with the same values, in any order.
+bool sameParams(const kit::Json& sent, const kit::Json& expected)
+{
+    if (!sent.is_object() || !expected.is_object() || sent.size() != expected.size())
+        return false;
+    for (const auto& [key, value] : expected.items())
+        if (!sent.contains(key) || sent[key] != value)
+            return false;
+    return true;
+}
+
 struct Width {
     const char* preset;
     int width;
@@ -200,6 +211,7 @@ TEST_F(LinkGoodsTest, AFreshModuleShowsThreeAddButtonsAndNothingOfThePanel)
         for (const auto& label : {module->brandLabel(), module->goodsLabel(), module->priceLabel()})
             EXPECT_TRUE(label->isHidden());
         // Brand top left, goods top right, price under the brand.
+        module->view()->layoutIfNeeded();
         auto frameIn = [&](const std::shared_ptr<kit::Button>& button) {
             return button->convertRect(button->bounds(), module->view().get());
         };
@@ -393,10 +405,10 @@ TEST_F(LinkGoodsTest, EachActionMovesTheModuleAsItsStateMachineSays)
         auto goodsAsked = requestParams("/search/authGoods");
         if (std::string(c.requestPath) == "/search/brands") {
             ASSERT_GT(brands.size(), brandsBefore);
-            EXPECT_EQ(brands.back(), c.requestParams);
+            EXPECT_TRUE(sameParams(brands.back(), c.requestParams)) << brands.back().dump();
         } else if (std::string(c.requestPath) == "/search/authGoods") {
             ASSERT_GT(goodsAsked.size(), goodsBefore);
-            EXPECT_EQ(goodsAsked.back(), c.requestParams);
+            EXPECT_TRUE(sameParams(goodsAsked.back(), c.requestParams)) << goodsAsked.back().dump();
         } else {
             EXPECT_EQ(brands.size(), brandsBefore);
             EXPECT_EQ(goodsAsked.size(), goodsBefore);
@@ -494,6 +506,7 @@ TEST_F(LinkGoodsTest, BlankOrEmojiNamesAndPricesAreRefusedWithTheirAlert)
         {"spaces and tabs", " \t  ", "名称不能为空"},
         {"an emoji", "Nike😀", "名称不支持表情"},
     };
+    sandbox();
     auto module = makeModule(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -648,7 +661,11 @@ TEST_F(LinkGoodsTest, TheGuideFadesInAfterASecondAndIsGoneAboutSixSecondsLater)
     module->showLinkGoodsGuide();
     ASSERT_EQ(module->view()->subviews().size(), before + 1);
     auto guide = module->view()->subviews().back();
-    auto shown = [&] { return guide->layer().presentationLayer()->opacity(); };
+    // What shows now: the running animation's value, else the model's.
+    auto shown = [&] {
+        auto presentation = guide->layer().presentationLayer();
+        return presentation ? presentation->opacity() : guide->layer().opacity();
+    };
     advance(0.9);
     EXPECT_LT(shown(), 0.05);
     advance(0.8); // 1.7 s
@@ -789,6 +806,7 @@ protected:
         flow_ = kit::NavigationController::makeWithRootViewController(preview_);
         nav_->presentViewController(flow_, false);
         settle();
+        layOutWindow();
         return preview_;
     }
 

@@ -73,6 +73,7 @@ protected:
         flow_ = kit::NavigationController::makeWithRootViewController(screen_);
         nav_->presentViewController(flow_, false);
         settle();
+        layOutWindow();
         return screen_;
     }
 

@@ -103,6 +103,7 @@ protected:
         flow_ = kit::NavigationController::makeWithRootViewController(composer);
         nav_->presentViewController(flow_, false);
         settle();
+        layOutWindow();
         return composer;
     }
 
@@ -233,6 +234,7 @@ TEST_F(TrendComposeTest, TheVoteEditorOpensFromTheBlockAndItsSaveRedrawsIt)
         editorFlow->dismissViewController(false);
         settle();
     }
+    layOutWindow();
     EXPECT_DOUBLE_EQ(composer->scrollHeight(), before + 3 * 45);
     // The link-goods button sits under the vote block.
     EXPECT_NEAR(composer->linkGoodsButton()->frame().origin.y,
@@ -250,6 +252,7 @@ TEST_F(TrendComposeTest, FromThePreviewToTheTrendAddRequest)
     flow_ = kit::NavigationController::makeWithRootViewController(preview);
     nav_->presentViewController(flow_, false);
     settle();
+    layOutWindow();
 
     // "添加品牌" lists brands for an empty keyword; a brand lists its goods; a goods item closes the panel.
     auto module = preview->linkModule();
@@ -286,12 +289,14 @@ TEST_F(TrendComposeTest, FromThePreviewToTheTrendAddRequest)
     // A three-option vote, one option cut to 15 characters with its alert.
     composer->publishVoteModuleViewWillCallVote();
     settle();
+    layOutWindow();
     auto editorFlow = std::dynamic_pointer_cast<kit::NavigationController>(flow_->presentedViewController());
     ASSERT_TRUE(editorFlow);
     auto editor = std::dynamic_pointer_cast<XQPublishCallVoteController>(editorFlow->topViewController());
     ASSERT_TRUE(editor);
     editor->publishCallVoteCellWillAddOption();
     settle();
+    layOutWindow();
     const char* typed[] = {"左脚", "右脚", "一二三四五六七八九十一二三四五六"};
     for (int64_t row = 0; row < 3; ++row) {
         auto cell = std::dynamic_pointer_cast<XQPublishCallVoteCell>(

@@ -9,6 +9,7 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Goods/XQLinkGoodsController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
@@ -60,6 +61,7 @@ protected:
         flow_ = kit::NavigationController::makeWithRootViewController(screen_);
         nav_->presentViewController(flow_, false);
         settle();
+        layOutWindow();
         return screen_;
     }
 
@@ -119,7 +121,7 @@ TEST_F(VideoPublishTest, ARealFileLoopsAndIsHandedToTheTrendsHomeWithTheGoodsAnd
         "kNotificationPublishTaped", [this](const kit::Notification&) { ++notices_["kNotificationPublishTaped"]; }));
     const std::string path = sampleVideo();
     auto screen = present(path, goodsItem(0));
-    EXPECT_EQ(screen->playerView()->videoDuration() > 1.5, true) << "the recording is loaded";
+    EXPECT_TRUE(waitFor([&] { return screen->playerView()->videoDuration() > 1.5; }, 20)) << "the recording loads";
     EXPECT_EQ(screen->placeHolderLabel()->text(), "我想说...");
     ASSERT_EQ(screen->goodsGroupView()->goodsModelArray().size(), 1u);
     EXPECT_EQ(screen->goodsGroupView()->goodsModelArray()[0].title, "Air Max 0");

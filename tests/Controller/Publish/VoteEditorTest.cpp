@@ -52,6 +52,7 @@ public:
         flow_ = kit::NavigationController::makeWithRootViewController(editor_);
         nav_->presentViewController(flow_, false);
         settle();
+        layOutWindow();
         return editor_;
     }
 
@@ -143,6 +144,7 @@ TEST_F(VoteEditorTest, RowsAroundTheLimitOfSix)
         if (c.act)
             c.act(*editor, *this);
         settle();
+        layOutWindow();
         auto table = editor->tableView();
         ASSERT_EQ(table->numberOfRowsInSection(0), int64_t(c.rows));
         EXPECT_EQ(table->numberOfRowsInSection(1), c.addRow ? 1 : 0);
