@@ -182,6 +182,7 @@ void XQPublishBaseViewController::viewWillAppear(bool animated)
         navigation->setToolbarHidden(true, animated);
         navigation->navigationBar()->setTranslucent(false);
     }
+    refreshContentSize();
 }
 
 kit::Rect XQPublishBaseViewController::cellFrame(size_t index) const
@@ -279,6 +280,7 @@ void XQPublishBaseViewController::setupSubviews()
         images->addSubview(thumbnail);
     }
     refreshImages(0);
+    refreshContentSize();
 }
 
 void XQPublishBaseViewController::refreshImages(size_t fromIndex)
@@ -301,6 +303,11 @@ void XQPublishBaseViewController::refreshImages(size_t fromIndex)
 void XQPublishBaseViewController::viewDidLayoutSubviews()
 {
     XQViewController::viewDidLayoutSubviews();
+    refreshContentSize();
+}
+
+void XQPublishBaseViewController::refreshContentSize()
+{
     if (!scrollView_)
         return;
     scrollView_->setContentSize({kit::Screen::mainScreen().bounds().size.width, scrollHeight()});
@@ -346,7 +353,7 @@ void XQPublishBaseViewController::addTagImages(const std::vector<std::shared_ptr
             imageModelArray_.push_back(model);
     if (!imageViewArray_.empty())
         refreshImages(std::min(start, kMaxImageCount));
-    view()->setNeedsLayout();
+    refreshContentSize();
 }
 
 void XQPublishBaseViewController::setPlaceholder(const std::string& text)
@@ -393,7 +400,7 @@ void XQPublishBaseViewController::removePhoto(int64_t index)
         return;
     imageModelArray_.erase(imageModelArray_.begin() + index);
     refreshImages(size_t(index));
-    view()->setNeedsLayout();
+    refreshContentSize();
 }
 
 void XQPublishBaseViewController::linkGoodsTaped()
@@ -416,7 +423,7 @@ void XQPublishBaseViewController::linkGoodsViewControllerDidSelectGoods(const st
     if (!goods)
         return;
     goodsGroupView_->linkNewGoods(*goods);
-    view()->setNeedsLayout();
+    refreshContentSize();
 }
 
 void XQPublishBaseViewController::cancelTaped()

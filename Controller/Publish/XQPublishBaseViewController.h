@@ -101,6 +101,9 @@ protected:
     void viewDidLayoutSubviews() override;
     // Builds the views; a screen that adds views calls this first.
     virtual void setupSubviews();
+    // The scroll view's content size (screen width × scrollHeight) and the picture grid's height
+    // for the pictures held; run again by every change of what the form holds.
+    void refreshContentSize();
 
 private:
     kit::Rect cellFrame(size_t index) const;

@@ -85,7 +85,7 @@ void XQPublishTrendsViewController::publishVoteModuleViewWillCallVote()
 void XQPublishTrendsViewController::publishCallVoteControllerDidSave(const std::vector<std::string>& options)
 {
     voteModule_->updateOptions(options);
-    view()->setNeedsLayout();
+    refreshContentSize();
 }
 
 void XQPublishTrendsViewController::readyForPublish(const std::vector<std::shared_ptr<XQTagImageModel>>& images,
