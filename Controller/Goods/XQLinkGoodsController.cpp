@@ -261,6 +261,7 @@ void XQLinkGoodsController::setupInputViews()
     auto listView = list->view();
     listView->setFrame({0, XQTheme::navigationBarHeight, W, H - XQTheme::navigationBarHeight});
     XQLayout::changeInsets(*list->tableView(), kit::EdgeInsets{0, 0, XQTheme::navigationBarHeight, 0});
+    list->tableView()->setContentOffset({0, 0}); // the first row right under the search bar
 
     searchBar_ = kit::SearchBar::create();
     searchBar_->setBackgroundColor(kit::Color::whiteColor());

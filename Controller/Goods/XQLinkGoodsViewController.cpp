@@ -9,6 +9,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 
 std::shared_ptr<XQLinkGoodsViewController> XQLinkGoodsViewController::init()
@@ -26,6 +27,9 @@ std::shared_ptr<XQLinkGoodsController> XQLinkGoodsViewController::linkModule()
 void XQLinkGoodsViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
+    // An opaque bar before the navigation controller places this view: the cells start under it.
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
     setTitle("标识物品");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto finish = kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::plain, [weak] {
@@ -43,6 +47,14 @@ void XQLinkGoodsViewController::viewDidLoad()
         make.size().equalTo(kit::Size{kit::Screen::mainScreen().bounds().size.width,
                                       XQMarginManager::sharedInstance().linkGoodsModuleHeight});
     });
+}
+
+void XQLinkGoodsViewController::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    // An opaque bar: the module's cells start under it, not behind it.
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
 }
 
 void XQLinkGoodsViewController::finishTaped()

@@ -35,6 +35,7 @@ protected:
     friend class kit::Creation;
     XQLinkGoodsViewController() = default;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     std::weak_ptr<XQLinkGoodsViewControllerDelegate> delegate_;

@@ -164,6 +164,9 @@ std::shared_ptr<kit::ScrollView> XQPublishBaseViewController::scrollView()
 void XQPublishBaseViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
+    // An opaque bar before the navigation controller places this view: the form starts under it.
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
     navigationItem().setLeftBarButtonItems(leftNavItems()->registorLeftItem("取消", XQTheme::grayText));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto publish = XQNavItemTool::makeWithTarget(weak, [weak] {

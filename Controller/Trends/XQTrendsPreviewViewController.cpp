@@ -58,6 +58,9 @@ void XQTrendsPreviewViewController::viewWillAppear(bool animated)
 void XQTrendsPreviewViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
+    // An opaque bar before the navigation controller places this view.
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
     setTitle("标识物品");
     auto grid = sliceImageView();
     auto moduleView = linkModule()->view();

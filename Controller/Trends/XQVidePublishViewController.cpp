@@ -101,6 +101,9 @@ void XQVidePublishViewController::viewDidLoad()
 {
     changeNavBarLightStyle();
     XQViewController::viewDidLoad();
+    // An opaque bar before the navigation controller places this view: the view's top is its bottom.
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
     view()->setBackgroundColor(kit::Color::whiteColor());
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto me = [weak] { return std::dynamic_pointer_cast<XQVidePublishViewController>(weak.lock()); };
