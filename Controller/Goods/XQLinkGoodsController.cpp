@@ -28,6 +28,7 @@ namespace {
 constexpr double kLinkCellHeight = 70;
 constexpr double kLinkFade = 0.25;
 constexpr double kLinkDeleteHitMargin = 20;
+constexpr double kBrandPrefixLeft = 35;
 constexpr kit::Color kLinkDarkLine = kit::Color::fromHex(0x272636);
 constexpr kit::Color kLinkPriceText = kit::Color::fromHex(0xB3EDED);
 constexpr kit::Color kLinkFieldBorder = kit::Color::fromHex(0xDDDDDD);
@@ -363,7 +364,7 @@ void XQLinkGoodsController::setupInputViews()
     std::shared_ptr<kit::View> already = brandAlreadyLabel_;
     kit::makeConstraints(already, [&](kit::ConstraintMaker& make) {
         make.centerY().equalTo(confirm);
-        make.left().equalTo(host).offset(35);
+        make.left().equalTo(host).offset(kBrandPrefixLeft);
     });
     std::shared_ptr<kit::View> price = inputPriceField_;
     kit::makeConstraints(price, [&](kit::ConstraintMaker& make) {
@@ -683,8 +684,12 @@ void XQLinkGoodsController::refreshGoodsRows()
     refreshCell(0, brand);
     brandAlreadyLabel_->setText(hasBrand ? brand : std::string());
     brandAlreadyLabel_->setHidden(!hasBrand);
-    searchBar_->setSearchTextHorizontalAdjustment(hasBrand ? kit::textSize(brand, kit::Font::systemFont(14)).width + 8
-                                                           : 0);
+    // The typed goods name starts 8 pt after the brand shown over the field (at the window's left +
+    // 35, where the field's text would start behind a search icon).
+    const double fieldTextStart = searchBar_->searchField()->frame().origin.x;
+    const double iconRoom = std::max(0.0, kBrandPrefixLeft - fieldTextStart);
+    searchBar_->setSearchTextHorizontalAdjustment(
+        hasBrand ? iconRoom + kit::textSize(brand, kit::Font::systemFont(14)).width + 8 : 0);
     refreshCell(1, goodsModel_->title);
 }
 

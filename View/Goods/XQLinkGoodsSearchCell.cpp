@@ -17,6 +17,7 @@ std::shared_ptr<kit::Label> makeSearchRowLabel()
     label->setFont(kit::Font::systemFont(14));
     label->setBackgroundColor(kit::Color::clearColor());
     label->setClipsToBounds(true);
+    label->setTextAlignment(kit::TextAlignment::left);
     return label;
 }
 
@@ -78,8 +79,8 @@ void XQLinkGoodsSearchCell::setupConstraints()
     auto goods = std::static_pointer_cast<kit::View>(goodsLabel_);
     kit::makeConstraints(goods, [&](kit::ConstraintMaker& make) {
         make.centerY().equalTo(content);
-        make.right().equalTo(content);
         make.left().equalTo(kit::rightAnchor(brand)).offset(4);
+        make.right().lessThanOrEqualTo(content);
     });
     kit::makeConstraints(line_, [&](kit::ConstraintMaker& make) {
         make.bottom().equalTo(content);
@@ -100,5 +101,10 @@ void XQLinkGoodsSearchCell::fillCell(int32_t mode, const std::string& brandTitle
         brandLabel()->setText(brandTitle);
         brandLabel()->setTextColor(brandTitle.empty() ? kit::Color::whiteColor() : XQTheme::lightGrayText);
         goodsLabel()->setText(goodsTitle);
+    } else {
+        return;
     }
+    // The labels' widths follow their new texts now, also in a reused row.
+    contentView()->setNeedsLayout();
+    contentView()->layoutIfNeeded();
 }
