@@ -12,6 +12,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInput.h"
 #include "ui/XQLayout.h"
@@ -219,6 +220,9 @@ std::shared_ptr<kit::Label> XQPublishCallVoteController::footerView()
 void XQPublishCallVoteController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
+    // An opaque bar before the navigation controller places this view: the first option shows.
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
     setTitle("发起投票");
     navigationItem().setLeftBarButtonItems(leftNavItems()->registorLeftItem("取消", XQTheme::grayText));
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
