@@ -49,12 +49,11 @@ void XQPublishCreateForumViewController::addStepView()
     scroll->addSubview(topicLabel_);
 
     std::shared_ptr<kit::View> host = scroll;
-    std::shared_ptr<kit::View> screenView = view();
     std::shared_ptr<kit::View> step = stepView_;
     kit::makeConstraints(step, [&](kit::ConstraintMaker& make) {
         make.size().equalTo(kit::Size{XQCreateForumStepView::kWidth, XQCreateForumStepView::kHeight});
         make.top().equalTo(host).offset(20);
-        make.centerX().equalTo(screenView);
+        make.left().equalTo(host).offset((W - XQCreateForumStepView::kWidth) / 2); // centred on the screen
     });
     kit::makeConstraints(separator, [&](kit::ConstraintMaker& make) {
         make.size().equalTo(kit::Size{W, 0.5});
