@@ -7,6 +7,8 @@
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
+#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
@@ -53,6 +55,15 @@ void registerFeatures()
     // The pictures of trends, replies and avatars open in the photo browser; no picture, no browser.
     ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
+    });
+    // Naming a goods item (brand, name, price) from the screens of other features.
+    ScreenRouter::shared().registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());
+    });
+    // The first post of a new topic, by the accepted name ("forumTitle").
+    ScreenRouter::shared().registerScreen("XQPublishCreateForumViewController", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(
+            XQPublishCreateForumViewController::initWithForumTitle(kit::json::text(parameters, "forumTitle")));
     });
     // The core's indicator and presenting operations use the shared UI's loading indicator and
     // navigation controller.

@@ -54,6 +54,11 @@ void XQPublishViewController::setTrendsHomeProvider(std::function<std::shared_pt
     trendsHomeProvider() = std::move(provider);
 }
 
+std::shared_ptr<XQThredsViewController> XQPublishViewController::currentTrendsHome()
+{
+    return trendsHomeProvider() ? trendsHomeProvider()() : nullptr;
+}
+
 std::shared_ptr<XQPublishViewController> XQPublishViewController::initWithTagImageArray(
     std::vector<std::shared_ptr<XQTagImageModel>> tagImages)
 {

@@ -44,6 +44,8 @@ public:
         std::vector<std::shared_ptr<XQTagImageModel>> tagImages);
     // How the composers reach the trends home (the shell installs it).
     static void setTrendsHomeProvider(std::function<std::shared_ptr<XQThredsViewController>()> provider);
+    // The trends home of the running application, none before the shell installed the provider.
+    static std::shared_ptr<XQThredsViewController> currentTrendsHome();
 
     void setFirstGoods(const ATGoodsModel& goods) { firstGoods_ = goods; }
     void setPlaceholder(const std::string& text);

@@ -96,6 +96,23 @@ void SearchBar::setText(std::string text)
     field_->setText(std::move(text));
 }
 
+void SearchBar::setSearchTextHorizontalAdjustment(double points)
+{
+    textAdjustment_ = points;
+    if (points <= 0) {
+        field_->setLeftView(nullptr);
+        field_->setLeftViewMode(TextFieldViewMode::never);
+    } else {
+        // A clear spacer in front of the text takes the room.
+        auto spacer = View::create({0, 0, points, 1});
+        spacer->setUserInteractionEnabled(false);
+        field_->setLeftView(spacer);
+        field_->setLeftViewMode(TextFieldViewMode::always);
+    }
+    field_->setNeedsLayout();
+    field_->setNeedsDisplay();
+}
+
 const std::string& SearchBar::placeholder() const
 {
     return field_->placeholder();

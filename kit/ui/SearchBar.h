@@ -69,6 +69,10 @@ public:
     Color barTintColor() const { return barTint_; }
     void setBarTintColor(const Color& color);
     void setKeyboardType(KeyboardType type);
+    // Moves where the search text (and its placeholder) starts in the field, rightwards for a
+    // positive value, in points; 0 puts it back.
+    double searchTextHorizontalAdjustment() const { return textAdjustment_; }
+    void setSearchTextHorizontalAdjustment(double points);
 
     // The search field (also found among the content view's subviews).
     const std::shared_ptr<TextField>& searchField() const { return field_; }
@@ -104,6 +108,7 @@ private:
     std::weak_ptr<SearchBarDelegate> delegate_;
     uint64_t changeTarget_ = 0;
     bool showsCancelButton_ = false;
+    double textAdjustment_ = 0;
     SearchBarStyle style_ = SearchBarStyle::defaultStyle;
     Color barTint_ = Color::fromRGB255(201, 201, 206);
 };

@@ -4,6 +4,23 @@
 
 namespace sandbox::community {
 
+namespace {
+
+// The goods document's `key` list followed by its search-only catalogue `catalogueKey` (the brands
+// and goods that only the goods-naming search lists).
+kit::Json searchableList(const Store& store, const char* key, const char* catalogueKey)
+{
+    kit::Json goodsDoc = store.get("goods");
+    kit::Json all = kit::json::list(goodsDoc, key);
+    if (!all.is_array())
+        all = kit::Json::array();
+    for (const auto& item : kit::json::list(goodsDoc, catalogueKey))
+        all.push_back(item);
+    return all;
+}
+
+} // namespace
+
 void registerSearchHandlers(Router& router)
 {
     router.post("/search/index", Access::signed_, [](Context& c) {
@@ -18,13 +35,14 @@ void registerSearchHandlers(Router& router)
         return numberedPageReply(rows, c, 20);
     });
     router.post("/search/brands", Access::signed_, [](Context& c) {
-        kit::Json brands = kit::json::list(c.store.get("goods"), "brands");
+        kit::Json brands = searchableList(c.store, "brands", "catalogueBrands");
         return numberedPageReply(filterText(brands, "brandName", c.param("keyword")), c, 10);
     });
     router.post("/search/authGoods", Access::signed_, [](Context& c) {
         int64_t brand = c.intParam("goodsBrandId");
         kit::Json found = kit::Json::array();
-        for (const auto& g : filterText(kit::json::list(c.store.get("goods"), "goods"), "title", c.param("keyword"))) {
+        for (const auto& g :
+             filterText(searchableList(c.store, "goods", "catalogueGoods"), "title", c.param("keyword"))) {
             if (brand == 0 || kit::json::integer(g, "goodsBrandId") == brand)
                 found.push_back(g);
         }

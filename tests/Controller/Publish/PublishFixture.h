@@ -26,6 +26,14 @@ protected:
         TrendsTest::TearDown();
     }
 
+    // Lays the host window out (twice: a screen may change constraints while it is laid out).
+    void layOutWindow()
+    {
+        window_->layoutIfNeeded();
+        settle();
+        window_->layoutIfNeeded();
+    }
+
     sandbox::InProcess& storageSandbox()
     {
         auto& server = sandbox(10001);
