@@ -3,6 +3,7 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Controller/Forum/XQForumScreens.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
@@ -26,6 +27,7 @@ void registerFeatures()
     XQTrendsDetailViewController::registerScreens();
     XQTrendsTopicDetailViewController::registerScreens();
     XQTagImageListViewController::registerScreens();
+    registerForumScreens();
     // The older composers hand a trend to the trends home of the running application.
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());

@@ -117,12 +117,28 @@ void ensureGeneratedForums(Context& context)
                              {"orderBy", i},
                              {"formatTime", "2016-08-01"}});
     }
+    // Member 10001 has a topic under review and a refused one with its reason.
+    kit::Json reviewing = generatedForum(context, kGeneratedForums, member(context.store, 10001));
+    reviewing["title"] = "我的新话题审核中";
+    reviewing["audit"] = 0;
+    kit::Json refused = generatedForum(context, kGeneratedForums + 1, member(context.store, 10001));
+    refused["title"] = "没有通过的话题";
+    refused["audit"] = 2;
+    refused["reason"] = "话题名称与已有话题重复";
+    made.push_back(reviewing);
+    made.push_back(refused);
+    kit::Json follows = kit::Json::array();
+    for (int i = 0; i < 30; ++i)
+        follows.push_back(kFirstGeneratedForum + i);
     context.store.update("forum", [&](kit::Json& d) {
         if (!findById(kit::json::list(d, "forums"), "forumId", kFirstGeneratedForum).is_null())
             return;
         for (const auto& forum : made)
             d["forums"].push_back(forum);
         d["recommend"] = recommend;
+        if (!d["attention"].is_object())
+            d["attention"] = kit::Json::object();
+        d["attention"]["10005"] = follows;
     });
 }
 
@@ -190,43 +206,48 @@ Reply myForums(Context& context)
     ensureGeneratedForums(context);
     kit::Json doc = context.store.get("forum");
     int64_t userId = context.intParam("userId", context.userId);
-    kit::Json forums = kit::json::list(doc, "forums");
+    bool own = userId == context.userId;
     kit::Json created = kit::Json::array(), joined = kit::Json::array(), followed = kit::Json::array();
     kit::Json posts = kit::Json::array();
     kit::Json attention = idList(doc, "attention", userId);
+    std::vector<int64_t> postedIn;
     for (const auto& post : kit::json::list(doc, "posts")) {
-        if (kit::json::integer(kit::json::dictionary(post, "userInfo"), "userId") == userId)
-            posts.push_back(postView(context.store, post, context.userId));
+        if (kit::json::integer(kit::json::dictionary(post, "userInfo"), "userId") != userId)
+            continue;
+        posts.push_back(postView(context.store, post, context.userId));
+        postedIn.push_back(kit::json::integer(kit::json::dictionary(post, "forum"), "forumId"));
     }
-    for (const auto& forum : forums) {
+    for (const auto& forum : kit::json::list(doc, "forums")) {
         int64_t forumId = kit::json::integer(forum, "forumId");
         // Another member's topics show once they passed review.
-        bool shown = userId == context.userId || kit::json::integer(forum, "audit") == 1;
-        if (!shown)
+        if (!own && kit::json::integer(forum, "audit") != 1)
             continue;
         if (kit::json::integer(kit::json::dictionary(forum, "userInfo"), "userId") == userId)
             created.push_back(myForumView(forum, doc, context.userId));
         if (containsId(attention, forumId))
             followed.push_back(myForumView(forum, doc, context.userId));
-        for (const auto& post : posts) {
-            if (kit::json::integer(kit::json::dictionary(post, "forum"), "forumId") == forumId) {
-                joined.push_back(myForumView(forum, doc, context.userId));
-                break;
-            }
-        }
+        if (std::find(postedIn.begin(), postedIn.end(), forumId) != postedIn.end())
+            joined.push_back(forumId);
     }
-    int64_t type = context.intParam("type");
-    const kit::Json& chosen = type == 1 ? joined : type == 2 ? followed : created;
-    Page p = page(chosen, "forumId", context, 20);
-    kit::Json somePosts = kit::Json::array();
-    for (size_t i = 0; i < posts.size() && i < 3; ++i)
-        somePosts.push_back(posts[i]);
+    // "type" 1 created topics, 2 the member's posts, 3 followed topics.
+    int64_t type = context.intParam("type", 1);
+    kit::Json rows = kit::Json::array();
+    std::string lastId;
+    if (type == 2) {
+        Page p = page(posts, "postsId", context, 20);
+        rows = std::move(p.items);
+        lastId = p.lastId;
+    } else {
+        Page p = page(type == 3 ? followed : created, "forumId", context, 20);
+        rows = std::move(p.items);
+        lastId = p.lastId;
+    }
     return Reply::ok({{"createNum", created.size()},
                       {"joinNum", joined.size()},
                       {"followNum", followed.size()},
-                      {"forums", p.items},
-                      {"posts", std::move(somePosts)},
-                      {"lastId", p.lastId}});
+                      {"forums", type == 2 ? kit::Json::array() : rows},
+                      {"posts", type == 2 ? rows : kit::Json::array()},
+                      {"lastId", lastId}});
 }
 
 Reply addForum(Context& context)
