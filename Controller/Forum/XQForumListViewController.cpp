@@ -12,6 +12,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "api/forum/ATForumListFacade.h"
+#include "kit/graphics/Image.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

@@ -416,7 +416,7 @@ TEST_F(ForumCreateTest, TitleIsTrimmedCountedAndCheckedBeforeTheServer)
         EXPECT_EQ(sentParams("/forum/checkTitle").back()["title"], c.checked);
         EXPECT_EQ(publish_->forumTitle(), c.checked);
         EXPECT_EQ(screen->searchBar()->text(), "");
-        ASSERT_TRUE(screen->presentedViewController());
+        ASSERT_TRUE(screen->navigationController()->presentedViewController());
         screen->navigationController()->dismissViewController(false);
         settle();
     }

@@ -10,6 +10,7 @@
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQForumListHeaderview.h"
 #include "View/Forum/XQForumMainTableViewCell.h"
+#include "View/Forum/XQForumTabView.h"
 #include "View/Forum/XQHotTopicCell.h"
 #include "core/KQUtilImages.h"
 #include "kit/base/Dispatch.h"
@@ -17,6 +18,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
@@ -54,12 +56,14 @@ Tint middleTint(const std::shared_ptr<kit::Image>& image)
     return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>(pixel & 0xFF)};
 }
 
-// Records the taps a header or a hot pair reports.
-struct ForumTapOwner final : XQForumListHeaderViewDelegate, XQHotTopicCellDelegate {
+// Records the taps a header, a hot pair or the new-and-hot switch reports.
+struct ForumTapOwner final : XQForumListHeaderViewDelegate, XQHotTopicCellDelegate, XQForumTabViewDelegate {
     int headerTaps = 0;
     std::vector<int32_t> topics;
+    std::vector<int64_t> tabs;
     void headerTaped() override { ++headerTaps; }
     void hotTopicTaped(const ATForumModel& model) override { topics.push_back(model.forumId); }
+    void tabIndexDidChange(int64_t index) override { tabs.push_back(index); }
 };
 
 class ForumViewsTest : public TrendsTest {
@@ -272,6 +276,41 @@ TEST_F(ForumViewsTest, HotPairShowsAndReportsOnlyItsOwnTopics)
     owner.reset();
     ASSERT_TRUE(kit::testing::tap(cell->leftView()));
     settle();
+}
+
+// --- New and hot switch -----------------------------------------------------------------------------
+
+TEST_F(ForumViewsTest, NewAndHotSwitchSelectsTheTappedSegmentAndReportsIt)
+{
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        auto tabs = XQForumTabView::init();
+        show(tabs, tabs->frame());
+        double width = kScreenSize().width;
+        EXPECT_DOUBLE_EQ(tabs->frame().size.height, 42);
+        EXPECT_DOUBLE_EQ(tabs->hotButton()->frame().maxX(), width / 2); // the pair stays centred
+        EXPECT_DOUBLE_EQ(tabs->newButton()->frame().minX(), width / 2);
+        EXPECT_DOUBLE_EQ(tabs->line()->frame().size.width, width);
+        EXPECT_TRUE(tabs->newButton()->isSelected());
+        EXPECT_FALSE(tabs->hotButton()->isSelected());
+
+        auto owner = std::make_shared<ForumTapOwner>();
+        tabs->buttonTaped(tabs->hotButton()); // no owner yet: the selection still moves
+        EXPECT_TRUE(tabs->hotButton()->isSelected());
+        tabs->setDelegate(owner);
+        struct Tap {
+            std::shared_ptr<kit::Button> button;
+            bool hotSelected;
+        };
+        for (const auto& tap : std::vector<Tap>{{tabs->newButton(), false}, {tabs->hotButton(), true}, {tabs->hotButton(), true}}) {
+            ASSERT_TRUE(kit::testing::tap(tap.button));
+            settle();
+            EXPECT_EQ(tabs->hotButton()->isSelected(), tap.hotSelected);
+            EXPECT_EQ(tabs->newButton()->isSelected(), !tap.hotSelected);
+        }
+        EXPECT_EQ(owner->tabs, (std::vector<int64_t>{1, 0, 0}));
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+// The topic search result list against the sandbox, hosted by a search display controller: results
+// and the empty state, the create entry, text passed while a search runs, and no cache.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+
+#include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Forum/XQTopicSearchResultViewController.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/ScreenRouter.h"
+#include "core/XQStandInScreen.h"
+#include "kit/testing/Finder.h"
+#include "kit/ui/SearchBar.h"
+#include "kit/ui/SearchDisplayController.h"
+#include "kit/ui/TableView.h"
+
+namespace {
+
+using trends_test::TrendsTest;
+
+class ForumSearchTest : public TrendsTest {
+protected:
+    void TearDown() override
+    {
+        ScreenRouter::shared().resetForTesting();
+        TrendsTest::TearDown();
+    }
+
+    void releaseScreens() override
+    {
+        display_.reset();
+        results_.reset();
+        host_.reset();
+        TrendsTest::releaseScreens();
+    }
+
+    // A screen with a search bar whose display controller shows the result list.
+    void showHost()
+    {
+        sandbox(10001);
+        host_ = kit::create<XQStandInScreen>("search host");
+        push(host_);
+        auto bar = kit::SearchBar::create();
+        host_->view()->addSubview(bar);
+        display_ = kit::SearchDisplayController::makeWithSearchBar(bar, host_);
+        results_ = XQTopicSearchResultViewController::init();
+        results_->setDisplayController(display_);
+        results_->setTopViewController(host_);
+        display_->setSearchResultsDataSource(std::static_pointer_cast<kit::TableViewDataSource>(results_));
+        display_->setSearchResultsDelegate(std::static_pointer_cast<kit::TableViewDelegate>(results_));
+        display_->setActive(true);
+        settle();
+    }
+
+    bool waitForAnswer()
+    {
+        bool done = waitFor([&] { return !results_->isRequestFirstPage(); });
+        settle();
+        return done;
+    }
+
+    std::shared_ptr<XQStandInScreen> host_;
+    std::shared_ptr<kit::SearchDisplayController> display_;
+    std::shared_ptr<XQTopicSearchResultViewController> results_;
+};
+
+TEST_F(ForumSearchTest, ResultsOrTheEmptyStateWithItsCreateEntry)
+{
+    showHost();
+    EXPECT_TRUE(results_->isFirstLoad());
+    results_->updateSearchText("球鞋");
+    EXPECT_FALSE(results_->isFirstLoad());
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(sentParams("/forum/search").at(0), (kit::Json{{"keyword", "球鞋"}, {"lastId", ""}}));
+    auto results = display_->searchResultsTableView();
+    ASSERT_GT(results->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(results_->searchEmptyView()->superview(), nullptr);
+
+    results_->updateSearchText("没有这样的话题");
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(results->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(results_->searchEmptyView()->superview(), results);
+    EXPECT_TRUE(kit::testing::findViewByText(results_->searchEmptyView(), "暂时没有这个话题哦"));
+
+    results_->enterCreateTopic();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQForumPreCreateViewController>(nav_->topViewController()));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"topicPage", R"({"version_2":"searchCretae"})"}));
+
+    // The display controller gone: the event alone.
+    nav_->popToViewController(host_, false);
+    settle();
+    display_.reset();
+    results_->enterCreateTopic();
+    settle();
+    EXPECT_EQ(nav_->topViewController(), host_);
+    EXPECT_EQ(events().back(), (kiv_test::Event{"topicPage", R"({"version_2":"searchCretae"})"}));
+}
+
+TEST_F(ForumSearchTest, TextPassedWhileASearchRunsIsSearchedAfterItAndNothingIsCached)
+{
+    showHost();
+    results_->updateSearchText("球");
+    ASSERT_TRUE(results_->isRequestFirstPage());
+    results_->updateSearchText("球鞋");
+    results_->updateSearchText("球鞋清洁");
+    ASSERT_TRUE(waitFor([&] { return sentParams("/forum/search").size() == 2 && !results_->isRequestFirstPage(); }));
+    settle();
+    EXPECT_EQ(sentParams("/forum/search").back()["keyword"], "球鞋清洁");
+    ASSERT_GT(results_->dataSource()->modelArray().size(), 0u);
+
+    auto again = XQTopicSearchResultViewController::init();
+    EXPECT_TRUE(again->dataSource()->modelArray().empty());
+}
+
+} // namespace
