@@ -3,6 +3,7 @@
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumHotListController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Forum/XQSearchTopicViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "kit/base/ClassRegistry.h"
 #include "core/ScreenRouter.h"
@@ -28,6 +29,9 @@ void registerForumScreens()
         if (parameters.is_object() && parameters.contains("userId") && parameters["userId"].is_number_integer())
             user.userId = parameters["userId"].get<int32_t>();
         return std::static_pointer_cast<kit::ViewController>(XQPersonalForumViewController::initWithUserModel(user));
+    });
+    router.registerScreen("XQSearchTopicViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQSearchTopicViewController::init());
     });
     router.registerScreen("XQForumHotListController", [](const kit::Json&) {
         return std::static_pointer_cast<kit::ViewController>(XQForumHotListController::init());

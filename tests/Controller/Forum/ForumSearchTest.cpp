@@ -6,7 +6,14 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
+#include "Controller/Discover/XQSearchContainerController.h"
+#include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Forum/XQSearchTopicViewController.h"
+#include "tests/support/PlaceholderPixels.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/testing/TypeText.h"
 #include "Controller/Forum/XQTopicSearchResultViewController.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
@@ -113,6 +120,83 @@ TEST_F(ForumSearchTest, TextPassedWhileASearchRunsIsSearchedAfterItAndNothingIsC
 
     auto again = XQTopicSearchResultViewController::init();
     EXPECT_TRUE(again->dataSource()->modelArray().empty());
+}
+
+// --- Topic search screen ----------------------------------------------------------------------------
+
+TEST_F(ForumSearchTest, SearchScreenOpensOnTopicsAndPassesTextAndSearchKey)
+{
+    sandbox(10001);
+    registerForumScreens();
+    auto screen = std::dynamic_pointer_cast<XQSearchTopicViewController>(
+        ScreenRouter::shared().make("XQSearchTopicViewController"));
+    ASSERT_TRUE(screen);
+    push(screen);
+    EXPECT_TRUE(screen->searchBar()->isFirstResponder());
+    auto results = screen->searchResultController();
+    EXPECT_EQ(results->selectedIndex(), 2);
+    EXPECT_EQ(results->topViewController(), screen);
+
+    ASSERT_TRUE(kit::testing::typeText("球鞋"));
+    EXPECT_EQ(results->searchTextValue(), "球鞋");
+    ASSERT_TRUE(kit::testing::typeText("x"));
+    ASSERT_TRUE(kit::testing::pressBackspace(1));
+    EXPECT_EQ(results->searchTextValue(), "球鞋");
+    EXPECT_TRUE(sentParams("/forum/search").empty()); // typing searches nothing here
+    ASSERT_TRUE(kit::testing::pressReturn());
+    EXPECT_FALSE(screen->searchBar()->isFirstResponder());
+    ASSERT_TRUE(waitFor(
+        [&] { return sentParams("/forum/search").size() == 1 && !results->forumResults()->isRequestFirstPage(); }));
+    settle();
+    EXPECT_EQ(sentParams("/forum/search").at(0)["keyword"], "球鞋");
+    EXPECT_GT(results->forumResults()->dataSource()->modelArray().size(), 0u);
+    EXPECT_TRUE(results->forumResults()->emptyView()->isHidden());
+
+    // Nothing found: "去创建" opens the create-topic screen with the light bar.
+    screen->searchBar()->setText("没有这样的话题");
+    screen->searchBarSearchButtonClicked(*screen->searchBar());
+    ASSERT_TRUE(waitFor(
+        [&] { return sentParams("/forum/search").size() == 2 && !results->forumResults()->isRequestFirstPage(); }));
+    settle();
+    EXPECT_FALSE(results->forumResults()->emptyView()->isHidden());
+    results->forumResults()->enterCreate();
+    settle();
+    auto create = std::dynamic_pointer_cast<XQForumCreatePostsViewController>(nav_->topViewController());
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->navgationBarStyle(), XQBarStyle::light);
+    EXPECT_FALSE(screen->searchBar()->isFirstResponder());
+    nav_->popViewControllerAnimated(false);
+    settle();
+    EXPECT_TRUE(screen->searchBar()->isFirstResponder()); // back: the keyboard comes up again
+}
+
+TEST_F(ForumSearchTest, Screenshots)
+{
+    sandbox(10001);
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+        auto screen = XQSearchTopicViewController::init();
+        push(screen);
+        screen->searchBar()->setText("球鞋");
+        screen->searchBarSearchButtonClicked(*screen->searchBar());
+        auto results = screen->searchResultController()->forumResults();
+        ASSERT_TRUE(waitFor([&] { return results->currentPage() >= 1 && !results->isRequestFirstPage(); }));
+        kit::RunLoop::main().runUntil([] { return false; }, 1.5); // the sample pictures arrive
+        settle();
+        std::string path = std::string(FORUM_SHOTS_DIR) + "/topic-search-" + std::to_string(static_cast<int>(w)) +
+                           ".png";
+        EXPECT_TRUE(kit::testing::screenshot(window_, path));
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 
 } // namespace
