@@ -42,6 +42,7 @@ std::shared_ptr<kit::View> XQSearchForumResultController::emptyView()
     if (emptyView_)
         return emptyView_;
     auto empty = kit::View::create(view()->bounds());
+    empty->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     empty->setBackgroundColor(XQTheme::background);
     empty->setHidden(true);
     auto label = kit::Label::create();

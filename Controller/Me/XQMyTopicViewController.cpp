@@ -70,6 +70,7 @@ std::shared_ptr<kit::View> XQMyTopicViewController::emptyView()
     if (emptyView_)
         return emptyView_;
     auto empty = kit::View::create(view()->bounds());
+    empty->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     empty->setHidden(true);
     auto image = kit::ImageView::createWithImage(kit::Image::named("sell_list_empty"));
     empty->addSubview(image);

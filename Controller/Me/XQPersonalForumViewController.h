@@ -25,6 +25,7 @@ public:
 
     static std::shared_ptr<XQPersonalForumViewController> initWithUserModel(const ATUsersModel& userInfo);
 
+    const ATUsersModel& userInfo() const { return userInfo_; }
     const std::shared_ptr<XQMyTopicViewController>& createController() const { return createController_; }
     const std::shared_ptr<XQMyTopicViewController>& attendController() const { return attendController_; }
     const std::shared_ptr<XQMyTopicViewController>& followController() const { return followController_; }

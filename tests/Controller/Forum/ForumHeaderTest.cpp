@@ -38,6 +38,24 @@ struct SharedTopic {
 
 struct TopicShareRecorder final : XQTrendShareService {
     std::vector<SharedTopic> shares;
+    // Trends' shares: not used by the header.
+    void setShowReport(bool) override {}
+    void setIsTrendDetail(bool) override {}
+    void configShareWithVote(ImagePtr, const std::string&) override {}
+    void configShareWithClockInId(int64_t, const std::string&, const std::string&, const std::string&, int64_t) override
+    {}
+    void configShareWithTrendsId(const std::string&, const std::string&, const std::vector<ImagePtr>&, ImagePtr,
+                                 const std::string&, ImagePtr) override
+    {}
+    void configShareWithTrendModel(const ATTrendModel&, ImagePtr) override {}
+    void configShareWithVideoId(const std::string&, const std::string&, ImagePtr) override {}
+    void shareVoteWithTarget(int64_t, ImagePtr, const std::string&) override {}
+    void shareClockWithTarget(int64_t, int64_t, const std::string&, const std::string&, const std::string&,
+                              int64_t) override
+    {}
+    void shareTrendsWithTarget(int64_t, const std::string&, const std::string&, ImagePtr, ImagePtr) override {}
+    void shareTrendsWithTarget(int64_t, const ATTrendModel&, ImagePtr) override {}
+    void shareVideoWithTarget(int64_t, const std::string&, const std::string&, ImagePtr) override {}
     void shareTopicWithTarget(int64_t target, const std::string& forumId, const std::string& title,
                               ImagePtr coverImage) override
     {

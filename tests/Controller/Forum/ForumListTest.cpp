@@ -235,8 +235,10 @@ TEST_F(ForumListTest, CarouselTapPastAShrunkRecommendationListOpensNothing)
         views += std::dynamic_pointer_cast<XQRecommendView>(sub) ? 1 : 0;
     EXPECT_EQ(views, 1u);
 
-    sandbox_->server().store().update("forum",
-                                      [](kit::Json& doc) { doc["recommend"].erase(1, doc["recommend"].size()); });
+    sandbox_->server().store().update("forum", [](kit::Json& doc) {
+        kit::Json first = doc["recommend"][0];
+        doc["recommend"] = kit::Json::array({first});
+    });
     list->requestFirstPage();
     ASSERT_TRUE(waitForPage(*list));
     ASSERT_EQ(list->recommendArray().size(), 1u);
