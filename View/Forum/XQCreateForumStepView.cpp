@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<kit::Label> stepCaption(const char* text)
+std::shared_ptr<kit::Label> forumStepCaption(const char* text)
 {
     auto label = kit::Label::create();
     label->setFont(XQTheme::fontRegular(12));
@@ -19,7 +19,7 @@ std::shared_ptr<kit::Label> stepCaption(const char* text)
     return label;
 }
 
-std::shared_ptr<kit::View> stepDot()
+std::shared_ptr<kit::View> forumStepDot()
 {
     auto dot = kit::View::create();
     dot->setBackgroundColor(XQTheme::line);
@@ -28,14 +28,14 @@ std::shared_ptr<kit::View> stepDot()
     return dot;
 }
 
-std::shared_ptr<kit::View> stepLine()
+std::shared_ptr<kit::View> forumStepLine()
 {
     auto line = kit::View::create();
     line->setBackgroundColor(XQTheme::line);
     return line;
 }
 
-std::shared_ptr<kit::ImageView> stepFlag()
+std::shared_ptr<kit::ImageView> forumStepFlag()
 {
     auto flag = kit::ImageView::createWithImage(kit::Image::named("227_createForum_step"));
     flag->setHidden(true);
@@ -50,10 +50,10 @@ std::shared_ptr<XQCreateForumStepView> XQCreateForumStepView::init()
 }
 
 XQCreateForumStepView::XQCreateForumStepView()
-    : kit::View(kit::Rect{0, 0, 250, 40}), firLabel_(stepCaption("创建")), sndLabel_(stepCaption("发帖")),
-      trdLabel_(stepCaption("审核")), firDot_(stepDot()), sndDot_(stepDot()), trdDot_(stepDot()), firFlag_(stepFlag()),
-      sndFlag_(stepFlag()), trdFlag_(stepFlag()), firLine_(stepLine()), sndLeftLine_(stepLine()),
-      sndRightLine_(stepLine()), trdLine_(stepLine())
+    : kit::View(kit::Rect{0, 0, 250, 40}), firLabel_(forumStepCaption("创建")), sndLabel_(forumStepCaption("发帖")),
+      trdLabel_(forumStepCaption("审核")), firDot_(forumStepDot()), sndDot_(forumStepDot()), trdDot_(forumStepDot()), firFlag_(forumStepFlag()),
+      sndFlag_(forumStepFlag()), trdFlag_(forumStepFlag()), firLine_(forumStepLine()), sndLeftLine_(forumStepLine()),
+      sndRightLine_(forumStepLine()), trdLine_(forumStepLine())
 {}
 
 void XQCreateForumStepView::setup()
