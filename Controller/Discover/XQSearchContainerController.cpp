@@ -1,5 +1,7 @@
 #include "Controller/Discover/XQSearchContainerController.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumListViewController.h"
 #include "Util/VexorConstants.h"
@@ -52,7 +54,7 @@ std::shared_ptr<kit::View> XQSearchForumResultController::emptyView()
     empty->addSubview(label);
     kit::makeConstraints(label, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(empty);
-        make.top().equalTo(empty).offset(kScreenSize().height / 4);
+        make.top().equalTo(empty).offset(kit::Screen::mainScreen().bounds().size.height / 4);
     });
     auto button = kit::create<kit::Button>();
     button->setTitle("去创建", kit::ControlState::normal);
@@ -157,7 +159,7 @@ std::optional<double> XQSearchForumResultController::heightForRowAtIndexPath(kit
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kSearchContainerRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kScreenSize().width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }
@@ -194,7 +196,7 @@ void XQSearchContainerController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
     auto root = view();
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     root->setBackgroundColor(XQTheme::background);
     tabs_ = VCTitleScrollView::makeWithTArray({"用户", "物品", "话题", "资讯"}, 0x01C2C3, width / 4);
     tabs_->setFrame({0, XQTheme::navigationBarHeight, width, kSearchTabsHeight});

@@ -1,5 +1,7 @@
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 
+#include "kit/ui/Screen.h"
+
 #include <algorithm>
 #include <array>
 
@@ -72,7 +74,7 @@ size_t XQForumCreatePostsViewController::titleLength(const std::string& title)
 std::shared_ptr<kit::SearchBar> XQForumCreatePostsViewController::searchBar()
 {
     if (!searchBar_)
-        searchBar_ = kit::SearchBar::create({0, 0, kScreenSize().width, 44});
+        searchBar_ = kit::SearchBar::create({0, 0, kit::Screen::mainScreen().bounds().size.width, 44});
     return searchBar_;
 }
 
@@ -120,7 +122,7 @@ void XQForumCreatePostsViewController::viewDidLoad()
     auto bar = searchBar();
     bar->setDelegate(std::dynamic_pointer_cast<kit::SearchBarDelegate>(shared_from_this()));
     root->addSubview(bar);
-    bar->setFrame({0, XQTheme::navigationBarHeight, kScreenSize().width, 44});
+    bar->setFrame({0, XQTheme::navigationBarHeight, kit::Screen::mainScreen().bounds().size.width, 44});
     bar->setPlaceholder("输入话题名");
     bar->setBackgroundColor(kit::Color::whiteColor());
     root->setBackgroundColor(XQTheme::background);
@@ -190,7 +192,7 @@ void XQForumCreatePostsViewController::customSearchBar(const std::shared_ptr<kit
         searchLine_->setBackgroundColor(XQTheme::line);
         bar->addSubview(searchLine_);
         kit::makeConstraints(searchLine_, [&](kit::ConstraintMaker& make) {
-            make.width().equalTo(kScreenSize().width);
+            make.width().equalTo(kit::Screen::mainScreen().bounds().size.width);
             make.height().equalTo(0.5);
             make.left().bottom().equalTo(std::static_pointer_cast<kit::View>(bar));
         });
@@ -306,7 +308,7 @@ std::optional<double> XQForumCreatePostsViewController::heightForRowAtIndexPath(
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kCreateRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kScreenSize().width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

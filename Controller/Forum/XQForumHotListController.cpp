@@ -1,5 +1,7 @@
 #include "Controller/Forum/XQForumHotListController.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Controller/Forum/XQForumListViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQForumMainTableViewCell.h"
@@ -47,7 +49,7 @@ std::optional<double> XQForumHotListController::heightForRowAtIndexPath(kit::Tab
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>("XQForumMainTableViewCell");
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kScreenSize().width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

@@ -1,5 +1,7 @@
 #include "Controller/Forum/XQForumListViewController.h"
 
+#include "kit/ui/Screen.h"
+
 #include <cmath>
 
 #include "Controller/Forum/XQForumHotListController.h"
@@ -90,7 +92,7 @@ std::shared_ptr<XQForumRecommendCell> XQForumRecommendCell::initWithStyle(kit::T
 XQForumRecommendCell::XQForumRecommendCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : kit::TableViewCell(style, std::move(reuseIdentifier))
 {
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     double height = width * kHeightRatio;
     cycleScrollView_ = XQCycleScrollView::makeWithFrame({0, 0, width, height}, {290, std::ceil(height)});
 }
@@ -112,7 +114,7 @@ std::shared_ptr<XQForumListViewController> XQForumListViewController::init(XQFor
 XQForumListViewController::XQForumListViewController(XQForumListType forumListType)
     : forumListType_(forumListType), hotHeader_(XQForumListHeaderview::create()),
       newHeader_(XQForumListHeaderview::create()),
-      recommendHeight_(kScreenSize().width * XQForumRecommendCell::kHeightRatio)
+      recommendHeight_(kit::Screen::mainScreen().bounds().size.width * XQForumRecommendCell::kHeightRatio)
 {}
 
 std::string XQForumListViewController::cacheFileName()
@@ -278,7 +280,7 @@ std::optional<double> XQForumListViewController::heightForRowAtIndexPath(kit::Ta
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kForumPrototypeIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kScreenSize().width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

@@ -1,5 +1,7 @@
 #include "Controller/Forum/XQForumPreCreateViewController.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Util/VexorConstants.h"
@@ -54,7 +56,7 @@ void XQForumPreCreateViewController::viewDidLoad()
     XQViewController::viewDidLoad();
     setTitle("创建话题");
     auto root = view();
-    double screenHeight = kScreenSize().height;
+    double screenHeight = kit::Screen::mainScreen().bounds().size.height;
 
     auto step = stepView();
     root->addSubview(step);

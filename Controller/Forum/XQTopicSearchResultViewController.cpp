@@ -1,5 +1,7 @@
 #include "Controller/Forum/XQTopicSearchResultViewController.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Controller/Forum/XQForumListViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
 #include "Util/VexorConstants.h"
@@ -90,7 +92,7 @@ std::shared_ptr<kit::View> XQTopicSearchResultViewController::searchEmptyView()
     empty->addSubview(label);
     kit::makeConstraints(label, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(empty);
-        make.top().equalTo(empty).offset(kScreenSize().height / 4);
+        make.top().equalTo(empty).offset(kit::Screen::mainScreen().bounds().size.height / 4);
     });
     auto button = kit::create<kit::Button>();
     button->setTitle("去创建", kit::ControlState::normal);
@@ -166,7 +168,7 @@ std::optional<double> XQTopicSearchResultViewController::heightForRowAtIndexPath
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kSearchForumRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kScreenSize().width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

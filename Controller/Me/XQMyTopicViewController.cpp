@@ -1,5 +1,7 @@
 #include "Controller/Me/XQMyTopicViewController.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Controller/Forum/XQForumListViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Me/XQMyTopicCell.h"
@@ -191,7 +193,7 @@ std::optional<double> XQMyTopicViewController::heightForRowAtIndexPath(kit::Tabl
         return 0.0;
     if (*height == 0) {
         auto prototype = cellForReuseidentifier<XQMyTopicCell>(kMyTopicRowIdent);
-        *height = heightForPrototype(*prototype, row, kScreenSize().width);
+        *height = heightForPrototype(*prototype, row, kit::Screen::mainScreen().bounds().size.width);
     }
     return *height;
 }

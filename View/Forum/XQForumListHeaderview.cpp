@@ -1,5 +1,7 @@
 #include "View/Forum/XQForumListHeaderview.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
@@ -63,7 +65,7 @@ void XQForumListHeaderview::setupUI()
     kit::makeConstraints(line_, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(self);
         make.bottom().equalTo(self);
-        make.width().equalTo(kScreenSize().width);
+        make.width().equalTo(kit::Screen::mainScreen().bounds().size.width);
         make.height().equalTo(0.5);
     });
 }

@@ -108,7 +108,7 @@ void XQForumMainTableViewCell::setupConstraints()
     auto posts = std::static_pointer_cast<kit::View>(postsLabel());
     for (const auto& view : {picture, title, read, posts, std::static_pointer_cast<kit::View>(activityLabel()), line()})
         content->addSubview(view);
-    double screenWidth = kScreenSize().width;
+    double screenWidth = kit::Screen::mainScreen().bounds().size.width;
 
     kit::makeConstraints(picture, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(content).offset(15);

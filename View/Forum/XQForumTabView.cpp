@@ -1,5 +1,7 @@
 #include "View/Forum/XQForumTabView.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Util/VexorConstants.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilLayout.h"
@@ -30,7 +32,7 @@ std::shared_ptr<XQForumTabView> XQForumTabView::init()
 }
 
 XQForumTabView::XQForumTabView()
-    : kit::View(kit::Rect{0, 0, kScreenSize().width, 42}), bgView_(kit::View::create()), line_(kit::View::create())
+    : kit::View(kit::Rect{0, 0, kit::Screen::mainScreen().bounds().size.width, 42}), bgView_(kit::View::create()), line_(kit::View::create())
 {}
 
 std::shared_ptr<kit::Button> XQForumTabView::newButton()
@@ -101,7 +103,7 @@ void XQForumTabView::setup()
     });
     kit::makeConstraints(line_, [&](kit::ConstraintMaker& make) {
         make.bottom().left().equalTo(self);
-        make.width().equalTo(kScreenSize().width);
+        make.width().equalTo(kit::Screen::mainScreen().bounds().size.width);
         make.height().equalTo(0.5);
     });
     auto hotView = std::static_pointer_cast<kit::View>(hot);

@@ -1,5 +1,7 @@
 #include "View/Forum/XQFourmTitleExpandView.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Util/VexorConstants.h"
 #include "View/Trends/XQTrendShareService.h"
 #include "core/KQUtilHud.h"
@@ -146,7 +148,7 @@ void XQFourmTitleExpandView::setUPConstraints()
         shareView_->addSubview(view);
     addSubview(shareView_);
 
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     ShareSpacing spacing = shareSpacing(width);
     auto self = shared_from_this();
     auto cover = std::static_pointer_cast<kit::View>(coverImageView_);
@@ -224,7 +226,7 @@ void XQFourmTitleExpandView::setUPConstraints()
     kit::makeConstraints(wechat, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(shareView_).offset(10);
         make.width().height().equalTo(kExpandShareSide);
-        make.left().equalTo(self).offset(spacing.a);
+        make.left().equalTo(shareView_).offset(spacing.a); // the share row starts at the header's left
     });
     std::shared_ptr<kit::View> previous = wechat;
     for (const auto& next : {momentButton_, sinaButton_, qqButton_}) {
@@ -237,7 +239,7 @@ void XQFourmTitleExpandView::setUPConstraints()
     }
     kit::makeConstraints(closeButton_, [&](kit::ConstraintMaker& make) {
         make.centerY().equalTo(std::static_pointer_cast<kit::View>(qqButton_));
-        make.right().equalTo(self).offset(-spacing.a);
+        make.right().equalTo(shareView_).offset(-spacing.a);
     });
     closeArrow_->setFrame({spacing.x, kExpandArrowY, 17, 11});
 

@@ -1,5 +1,7 @@
 #include "View/Forum/XQHotTopicCell.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
@@ -122,7 +124,7 @@ void XQHotTopicCell::setupUI()
     horLine_->setBackgroundColor(XQTheme::line);
     rightView_->setTag(1);
 
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     kit::makeConstraints(leftView_, [&](kit::ConstraintMaker& make) {
         make.left().top().equalTo(content);
         make.width().equalTo(width / 2);

@@ -1,5 +1,7 @@
 #include "View/Me/XQMyTopicCell.h"
 
+#include "kit/ui/Screen.h"
+
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
@@ -94,7 +96,7 @@ void XQMyTopicCell::setupConstraints()
     for (const auto& view : {title, read, std::static_pointer_cast<kit::View>(postsLabel()),
                              std::static_pointer_cast<kit::View>(statusLabel()), arrow, line()})
         content->addSubview(view);
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     titleLabel()->setPreferredMaxLayoutWidth(width - 110);
     kit::makeConstraints(title, [&](kit::ConstraintMaker& make) {
         make.top().equalTo(content).offset(10);

@@ -168,7 +168,7 @@ int64_t applicationsLeft(const kit::Json& doc, int64_t userId)
 kit::Json restraintFor(Store& store, int64_t userId)
 {
     kit::Json doc = store.get("forum");
-    bool bound = !kit::json::text(member(store, userId), "mobile").empty();
+    bool bound = !kit::json::text(ownRecord(store, userId), "mobile").empty();
     int64_t left = applicationsLeft(doc, userId);
     kit::Json list = kit::Json::array();
     list.push_back({{"type", 1},

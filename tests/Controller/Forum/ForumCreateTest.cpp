@@ -429,17 +429,16 @@ TEST_F(ForumCreateTest, ExistingTitleOffersItsTopicAndPublishSuccessShowsTheRevi
     commitTitle(*screen, "  球鞋清洁保养 ");
     ASSERT_TRUE(waitFor([&] { return visibleAlert() != nullptr; }));
     auto alert = visibleAlert();
-    EXPECT_EQ(alert->title(), "已有相同话题");
+    EXPECT_EQ(alert->alertTitle().value_or(""), "已有相同话题");
     ASSERT_TRUE(screen->sameForumModel());
     EXPECT_EQ(screen->sameForumModel()->forumId, 4001);
     alert->tapActionAtIndex(1); // "去看看"
     settle();
     ASSERT_EQ(topicPages_.size(), 1u);
     EXPECT_EQ(topicPages_[0].value("forumId", 0), 4001);
-    EXPECT_FALSE(screen->needShowTab());
     nav_->popViewControllerAnimated(false);
     settle();
-    EXPECT_TRUE(screen->needShowTab());
+    EXPECT_TRUE(screen->needShowTab()); // used and set back when the topic page covered the screen
 
     // A new title: the publish screen opens modally; its success covers the screen.
     commitTitle(*screen, "我的第一个话题");

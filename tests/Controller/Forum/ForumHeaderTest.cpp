@@ -2,6 +2,8 @@
 // bobbing arrow on the virtual clock, review mode, what each tap reports and records, and what a
 // share sends as its thumbnail.
 #include <memory>
+
+#include "kit/ui/Screen.h"
 #include <string>
 #include <vector>
 
@@ -120,7 +122,7 @@ protected:
     std::shared_ptr<XQFourmTitleExpandView> place(const ATForumModel& topic)
     {
         auto header = XQFourmTitleExpandView::initWithModel(topic);
-        double width = kScreenSize().width;
+        double width = kit::Screen::mainScreen().bounds().size.width;
         double height =
             kit::AutoLayout::systemLayoutSizeFittingSize(*header, {width, 0}, kit::layoutPriorityRequired).height;
         host_ = kit::Window::create();
@@ -148,14 +150,14 @@ TEST_F(ForumHeaderTest, FitsItsKindAndSpacesTheShareRowByWidth)
                                             {kit::Screen::Preset::standard, 40, 25, 283},
                                             {kit::Screen::Preset::large, 40, 25, 322}}) {
         kit::Screen::configureMain(w.preset);
-        SCOPED_TRACE(kScreenSize().width);
+        SCOPED_TRACE(kit::Screen::mainScreen().bounds().size.width);
         auto official = place(headerTopic(0, "球鞋收藏", ""));
         EXPECT_DOUBLE_EQ(official->frame().size.height, 218.5);
         EXPECT_FALSE(official->descLabel()->frame().size.height == 0);
         EXPECT_DOUBLE_EQ(official->weichatButton()->frame().origin.x, w.a);
         EXPECT_DOUBLE_EQ(official->momentButton()->frame().origin.x, w.a + 35 + w.b);
         EXPECT_DOUBLE_EQ(official->qqButton()->frame().origin.x, w.a + 3 * (35 + w.b));
-        EXPECT_DOUBLE_EQ(official->closeButton()->frame().maxX(), kScreenSize().width - w.a);
+        EXPECT_DOUBLE_EQ(official->closeButton()->frame().maxX(), kit::Screen::mainScreen().bounds().size.width - w.a);
         EXPECT_DOUBLE_EQ(official->closeArrow()->frame().origin.x, w.x);
         for (int32_t type : {1, 2}) {
             for (const std::string& title : {std::string("球鞋"), std::string(60, 'W')}) {
@@ -273,7 +275,7 @@ TEST_F(ForumHeaderTest, Screenshots)
     std::string avatar = sandbox_->server().baseUrl() + "/storage/samples/sample07.jpg";
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
-        std::string suffix = "-" + std::to_string(static_cast<int>(kScreenSize().width)) + ".png";
+        std::string suffix = "-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)) + ".png";
         struct Shot {
             const char* name;
             int32_t type;

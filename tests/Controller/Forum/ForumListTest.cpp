@@ -2,6 +2,7 @@
 // page, the carousel, the hot pairs and the newest topics paged to the end, the scroll-to-top
 // answer, what each tap opens and records, and the screenshots.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +27,15 @@
 #include "kit/ui/TableView.h"
 
 namespace {
+
+// Request parameters as a sorted map, whatever order they were sent in.
+std::map<std::string, std::string> paramsOf(const kit::Json& json)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : json.items())
+        out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return out;
+}
 
 using kiv_test::Event;
 using trends_test::TrendsTest;
@@ -107,7 +117,7 @@ TEST_F(ForumListTest, TopicsPageShowsCarouselHotPairsAndNewestPagedToTheEnd)
     auto& table = *list->tableView();
     EXPECT_DOUBLE_EQ(list->view()->frame().origin.y, 64);
     EXPECT_EQ(list->title(), "话题");
-    EXPECT_EQ(sentParams("/forum/list").at(0), (kit::Json{{"type", "0"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)), (std::map<std::string, std::string>{{"type", "0"}, {"lastId", ""}}));
 
     EXPECT_EQ(list->recommendArray().size(), 4u);
     ASSERT_EQ(list->hotArray().size(), 5u);
@@ -257,7 +267,7 @@ TEST_F(ForumListTest, HotListPagesTheMostReadTopicsAndMeasuresEachRowOnce)
     push(hot);
     ASSERT_TRUE(waitForPage(*hot));
     EXPECT_EQ(hot->title(), "最热");
-    EXPECT_EQ(sentParams("/forum/list").at(0), (kit::Json{{"type", "1"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)), (std::map<std::string, std::string>{{"type", "1"}, {"lastId", ""}}));
     ASSERT_GE(hot->dataSource()->modelArray().size(), 2u);
     EXPECT_GE(hot->topicAt(0)->readCount, hot->topicAt(1)->readCount);
 

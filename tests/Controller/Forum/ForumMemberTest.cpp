@@ -1,5 +1,6 @@
 // A member's topics against the sandbox: own or another member's, the totals, the rows of each
 // kind, the review states a tap explains, the own empty list's invitation, a deleted post, paging.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@
 #include "kit/testing/Finder.h"
 
 namespace {
+
+// Request parameters as a sorted map, whatever order they were sent in.
+std::map<std::string, std::string> paramsOf(const kit::Json& json)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : json.items())
+        out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return out;
+}
 
 using trends_test::TrendsTest;
 
@@ -94,7 +104,7 @@ TEST_F(ForumMemberTest, OwnTopicsShowEveryReviewStateAndExplainIt)
     auto page = showTopicsOf(10001);
     auto list = page->createController();
     EXPECT_EQ(page->title(), "我的话题");
-    EXPECT_EQ(sentParams("/forum/my").at(0), (kit::Json{{"userId", "10001"}, {"type", "1"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/my").at(0)), (std::map<std::string, std::string>{{"userId", "10001"}, {"type", "1"}, {"lastId", ""}}));
     EXPECT_NE(page->createNumLabel()->text(), "0");
 
     int64_t reviewingRow = -1, refusedRow = -1, passedRow = -1;
@@ -126,7 +136,7 @@ TEST_F(ForumMemberTest, OwnTopicsShowEveryReviewStateAndExplainIt)
         if (c.pages == 0) {
             auto alert = visibleAlert();
             ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->title(), c.title);
+            EXPECT_EQ(alert->alertTitle().value_or(""), c.title);
             EXPECT_EQ(alert->message().value_or(""), c.message);
             alert->tapActionAtIndex(0);
             settle();
@@ -180,7 +190,7 @@ TEST_F(ForumMemberTest, ListsPageTheirKindAndReportTotalsEveryPage)
     auto page = showTopicsOf(10005);
     auto follow = page->followController();
     ASSERT_TRUE(waitForList(*follow));
-    EXPECT_EQ(sentParams("/forum/my").back(), (kit::Json{{"userId", "10005"}, {"type", "3"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/my").back()), (std::map<std::string, std::string>{{"userId", "10005"}, {"type", "3"}, {"lastId", ""}}));
     EXPECT_EQ(follow->dataSource()->modelArray().size(), 20u);
     page->followNumLabel()->setText("-");
     follow->requestNextPage();

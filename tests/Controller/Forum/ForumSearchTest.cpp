@@ -1,5 +1,6 @@
 // The topic search result list against the sandbox, hosted by a search display controller: results
 // and the empty state, the create entry, text passed while a search runs, and no cache.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@
 #include "kit/ui/TableView.h"
 
 namespace {
+
+// Request parameters as a sorted map, whatever order they were sent in.
+std::map<std::string, std::string> paramsOf(const kit::Json& json)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : json.items())
+        out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return out;
+}
 
 using trends_test::TrendsTest;
 
@@ -80,7 +90,7 @@ TEST_F(ForumSearchTest, ResultsOrTheEmptyStateWithItsCreateEntry)
     results_->updateSearchText("球鞋");
     EXPECT_FALSE(results_->isFirstLoad());
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(sentParams("/forum/search").at(0), (kit::Json{{"keyword", "球鞋"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/search").at(0)), (std::map<std::string, std::string>{{"keyword", "球鞋"}, {"lastId", ""}}));
     auto results = display_->searchResultsTableView();
     ASSERT_GT(results->numberOfRowsInSection(0), 0);
     EXPECT_EQ(results_->searchEmptyView()->superview(), nullptr);

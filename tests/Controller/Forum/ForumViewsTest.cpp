@@ -1,6 +1,8 @@
 // The topic row, the section header and the hot topic pair: what they show for each kind of topic,
 // their measured heights, and the taps they report.
 #include <memory>
+
+#include "kit/ui/Screen.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,7 +90,7 @@ protected:
     static double fittedHeight(XQForumMainTableViewCell& cell)
     {
         auto content = cell.contentView();
-        double width = kScreenSize().width;
+        double width = kit::Screen::mainScreen().bounds().size.width;
         content->setFrame({0, 0, width, 0});
         return kit::AutoLayout::systemLayoutSizeFittingSize(*content, {width, 0}, kit::layoutPriorityRequired).height;
     }
@@ -185,7 +187,7 @@ TEST_F(ForumViewsTest, RowHeightFollowsTheTitleLinesAtEveryWidth)
 {
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
-        SCOPED_TRACE(kScreenSize().width);
+        SCOPED_TRACE(kit::Screen::mainScreen().bounds().size.width);
         auto prototype = XQForumMainTableViewCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
                                                                  "XQForumMainTableViewCell");
         auto heightOf = [&](const std::string& title) {
@@ -226,7 +228,7 @@ TEST_F(ForumViewsTest, HeaderReportsOneTapWhereverItIsTouchedAndNothingWithoutOw
     }
     EXPECT_EQ(owner->headerTaps, 4);
     // The hairline spans the screen, whatever the header's width.
-    EXPECT_DOUBLE_EQ(header->line()->frame().size.width, kScreenSize().width);
+    EXPECT_DOUBLE_EQ(header->line()->frame().size.width, kit::Screen::mainScreen().bounds().size.width);
     owner.reset();
     ASSERT_TRUE(kit::testing::tap(header));
     settle();
@@ -237,7 +239,7 @@ TEST_F(ForumViewsTest, HeaderReportsOneTapWhereverItIsTouchedAndNothingWithoutOw
 TEST_F(ForumViewsTest, HotPairShowsAndReportsOnlyItsOwnTopics)
 {
     auto cell = XQHotTopicCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "hotTopicIdent");
-    show(cell, {0, 0, kScreenSize().width, XQHotTopicCell::kRowHeight});
+    show(cell, {0, 0, kit::Screen::mainScreen().bounds().size.width, XQHotTopicCell::kRowHeight});
     auto owner = std::make_shared<ForumTapOwner>();
     cell->setDelegate(owner);
 
@@ -286,7 +288,7 @@ TEST_F(ForumViewsTest, NewAndHotSwitchSelectsTheTappedSegmentAndReportsIt)
         kit::Screen::configureMain(preset);
         auto tabs = XQForumTabView::init();
         show(tabs, tabs->frame());
-        double width = kScreenSize().width;
+        double width = kit::Screen::mainScreen().bounds().size.width;
         EXPECT_DOUBLE_EQ(tabs->frame().size.height, 42);
         EXPECT_DOUBLE_EQ(tabs->hotButton()->frame().maxX(), width / 2); // the pair stays centred
         EXPECT_DOUBLE_EQ(tabs->newButton()->frame().minX(), width / 2);
