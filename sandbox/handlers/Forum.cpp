@@ -125,8 +125,11 @@ void ensureGeneratedForums(Context& context)
     refused["title"] = "没有通过的话题";
     refused["audit"] = 2;
     refused["reason"] = "话题名称与已有话题重复";
+    kit::Json passed = generatedForum(context, kGeneratedForums + 2, member(context.store, 10001));
+    passed["title"] = "我的球鞋日记";
     made.push_back(reviewing);
     made.push_back(refused);
+    made.push_back(passed);
     kit::Json follows = kit::Json::array();
     for (int i = 0; i < 30; ++i)
         follows.push_back(kFirstGeneratedForum + i);

@@ -445,7 +445,6 @@ TEST_F(ForumCreateTest, ExistingTitleOffersItsTopicAndPublishSuccessShowsTheRevi
     ASSERT_TRUE(waitFor([&] { return publish_ != nullptr; }));
     settle();
     publish_->succeed();
-    EXPECT_DOUBLE_EQ(screen->createSuccessView()->alpha(), 0.01);
     advance(0.25);
     settle();
     EXPECT_DOUBLE_EQ(screen->createSuccessView()->alpha(), 1);

@@ -275,7 +275,8 @@ TEST_F(ForumHeaderTest, Screenshots)
     std::string avatar = sandbox_->server().baseUrl() + "/storage/samples/sample07.jpg";
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
-        std::string suffix = "-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)) + ".png";
+        std::string suffix = "-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)) +
+                             ".png";
         struct Shot {
             const char* name;
             int32_t type;

@@ -99,7 +99,8 @@ protected:
     size_t passedTopics()
     {
         size_t count = 0;
-        for (const auto& forum : sandbox_->server().store().get("forum")["forums"])
+        kit::Json doc = sandbox_->server().store().get("forum");
+        for (const auto& forum : doc["forums"])
             count += forum.value("audit", 0) == 1 ? 1 : 0;
         return count;
     }
@@ -117,7 +118,8 @@ TEST_F(ForumListTest, TopicsPageShowsCarouselHotPairsAndNewestPagedToTheEnd)
     auto& table = *list->tableView();
     EXPECT_DOUBLE_EQ(list->view()->frame().origin.y, 64);
     EXPECT_EQ(list->title(), "话题");
-    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)), (std::map<std::string, std::string>{{"type", "0"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)),
+              (std::map<std::string, std::string>{{"type", "0"}, {"lastId", ""}}));
 
     EXPECT_EQ(list->recommendArray().size(), 4u);
     ASSERT_EQ(list->hotArray().size(), 5u);
@@ -267,7 +269,8 @@ TEST_F(ForumListTest, HotListPagesTheMostReadTopicsAndMeasuresEachRowOnce)
     push(hot);
     ASSERT_TRUE(waitForPage(*hot));
     EXPECT_EQ(hot->title(), "最热");
-    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)), (std::map<std::string, std::string>{{"type", "1"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)),
+              (std::map<std::string, std::string>{{"type", "1"}, {"lastId", ""}}));
     ASSERT_GE(hot->dataSource()->modelArray().size(), 2u);
     EXPECT_GE(hot->topicAt(0)->readCount, hot->topicAt(1)->readCount);
 

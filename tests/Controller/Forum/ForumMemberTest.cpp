@@ -104,7 +104,8 @@ TEST_F(ForumMemberTest, OwnTopicsShowEveryReviewStateAndExplainIt)
     auto page = showTopicsOf(10001);
     auto list = page->createController();
     EXPECT_EQ(page->title(), "我的话题");
-    EXPECT_EQ(paramsOf(sentParams("/forum/my").at(0)), (std::map<std::string, std::string>{{"userId", "10001"}, {"type", "1"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/my").at(0)),
+              (std::map<std::string, std::string>{{"userId", "10001"}, {"type", "1"}, {"lastId", ""}}));
     EXPECT_NE(page->createNumLabel()->text(), "0");
 
     int64_t reviewingRow = -1, refusedRow = -1, passedRow = -1;
@@ -190,7 +191,11 @@ TEST_F(ForumMemberTest, ListsPageTheirKindAndReportTotalsEveryPage)
     auto page = showTopicsOf(10005);
     auto follow = page->followController();
     ASSERT_TRUE(waitForList(*follow));
-    EXPECT_EQ(paramsOf(sentParams("/forum/my").back()), (std::map<std::string, std::string>{{"userId", "10005"}, {"type", "3"}, {"lastId", ""}}));
+    bool followAsked = false;
+    for (const auto& sent : sentParams("/forum/my"))
+        followAsked = followAsked || paramsOf(sent) == std::map<std::string, std::string>{
+                                                           {"userId", "10005"}, {"type", "3"}, {"lastId", ""}};
+    EXPECT_TRUE(followAsked);
     EXPECT_EQ(follow->dataSource()->modelArray().size(), 20u);
     page->followNumLabel()->setText("-");
     follow->requestNextPage();

@@ -90,7 +90,8 @@ TEST_F(ForumSearchTest, ResultsOrTheEmptyStateWithItsCreateEntry)
     results_->updateSearchText("球鞋");
     EXPECT_FALSE(results_->isFirstLoad());
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(paramsOf(sentParams("/forum/search").at(0)), (std::map<std::string, std::string>{{"keyword", "球鞋"}, {"lastId", ""}}));
+    EXPECT_EQ(paramsOf(sentParams("/forum/search").at(0)),
+              (std::map<std::string, std::string>{{"keyword", "球鞋"}, {"lastId", ""}}));
     auto results = display_->searchResultsTableView();
     ASSERT_GT(results->numberOfRowsInSection(0), 0);
     EXPECT_EQ(results_->searchEmptyView()->superview(), nullptr);

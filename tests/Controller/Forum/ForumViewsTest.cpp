@@ -304,7 +304,8 @@ TEST_F(ForumViewsTest, NewAndHotSwitchSelectsTheTappedSegmentAndReportsIt)
             std::shared_ptr<kit::Button> button;
             bool hotSelected;
         };
-        for (const auto& tap : std::vector<Tap>{{tabs->newButton(), false}, {tabs->hotButton(), true}, {tabs->hotButton(), true}}) {
+        for (const auto& tap :
+             std::vector<Tap>{{tabs->newButton(), false}, {tabs->hotButton(), true}, {tabs->hotButton(), true}}) {
             ASSERT_TRUE(kit::testing::tap(tap.button));
             settle();
             EXPECT_EQ(tabs->hotButton()->isSelected(), tap.hotSelected);
