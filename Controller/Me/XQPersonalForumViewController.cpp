@@ -47,9 +47,11 @@ void XQPersonalForumViewController::viewDidLoad()
     view()->addSubview(multiController_->view());
     multiController_->setDelegate(std::static_pointer_cast<XQMutliViewControllerDelegate>(
         std::dynamic_pointer_cast<XQPersonalForumViewController>(shared_from_this())));
-    for (const auto& list : {createController_, attendController_, followController_})
+    for (const auto& list : {createController_, attendController_, followController_}) {
         KQUtil::change(std::static_pointer_cast<kit::ScrollView>(list->tableView()),
                        kit::EdgeInsets{0, 0, XQTheme::navigationBarHeight + kSelectAreaHeight, 0});
+        list->tableView()->setContentOffset({0, 0}); // the first row at the top of the new inset
+    }
     KQUtil::changeOriginY(multiController_->view(), XQTheme::navigationBarHeight + kSelectAreaHeight);
 }
 

@@ -176,11 +176,11 @@ kit::Json restraintFor(Store& store, int64_t userId)
     kit::Json list = kit::Json::array();
     list.push_back({{"type", 1},
                     {"title", "绑定手机"},
-                    {"msg", bound ? "已绑定手机" : "请先绑定手机"},
+                    {"msg", bound ? "已绑定手机" : "绑定手机"},
                     {"isAllow", bound ? 1 : 0}});
     list.push_back({{"type", 2},
                     {"title", "剩余次数"},
-                    {"msg", "本月还可创建 " + std::to_string(left) + " 个话题"},
+                    {"msg", "还可创建" + std::to_string(left) + "个"},
                     {"isAllow", left > 0 ? 1 : 0}});
     return {{"list", list}, {"count", left}, {"isAllow", bound && left > 0 ? 1 : 0}, {"remainingTime", ""}};
 }

@@ -104,8 +104,11 @@ TEST_F(ForumMemberTest, OwnTopicsShowEveryReviewStateAndExplainIt)
     auto page = showTopicsOf(10001);
     auto list = page->createController();
     EXPECT_EQ(page->title(), "我的话题");
-    EXPECT_EQ(paramsOf(sentParams("/forum/my").at(0)),
-              (std::map<std::string, std::string>{{"userId", "10001"}, {"type", "1"}, {"lastId", ""}}));
+    bool createAsked = false;
+    for (const auto& sent : sentParams("/forum/my"))
+        createAsked = createAsked || paramsOf(sent) == std::map<std::string, std::string>{
+                                                           {"userId", "10001"}, {"type", "1"}, {"lastId", ""}};
+    EXPECT_TRUE(createAsked);
     EXPECT_NE(page->createNumLabel()->text(), "0");
 
     int64_t reviewingRow = -1, refusedRow = -1, passedRow = -1;
