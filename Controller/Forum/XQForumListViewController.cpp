@@ -136,6 +136,16 @@ void XQForumListViewController::viewDidLoad()
     setTitle("话题");
     registerPageationMethodClass<ATForumListFacade, ATForumListResult>(
         {{"type", static_cast<int32_t>(forumListType_)}});
+    if (requestsOnLoad_)
+        requestFirstPageOnce();
+}
+
+void XQForumListViewController::requestFirstPageOnce()
+{
+    if (firstPageAsked_)
+        return;
+    view(); // the paging is registered when the view loads
+    firstPageAsked_ = true;
     requestFirstPage();
 }
 
@@ -280,7 +290,8 @@ std::optional<double> XQForumListViewController::heightForRowAtIndexPath(kit::Ta
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kForumPrototypeIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic),
+                                           kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

@@ -14,6 +14,7 @@ std::shared_ptr<XQForumListViewController> XQForumMainViewController::newestCont
 {
     if (!newestController_) {
         newestController_ = XQForumListViewController::init(XQForumListType::newest);
+        newestController_->setRequestsOnLoad(false);
         newestController_->setTopViewController(topViewController());
     }
     return newestController_;
@@ -31,4 +32,11 @@ void XQForumMainViewController::setScrollToTop(bool value)
 {
     scrollToTop_ = value;
     newestController()->tableView()->setScrollsToTop(value);
+}
+
+void XQForumMainViewController::setIsInMainScreen(bool value)
+{
+    isInMainScreen_ = value;
+    if (value)
+        newestController()->requestFirstPageOnce();
 }

@@ -66,6 +66,8 @@ protected:
         home_ = XQThredsViewController::init();
         push(home_);
         auto list = home_->topicListController()->newestController();
+        EXPECT_TRUE(sentParams("/forum/list").empty()); // asked when the page first shows
+        home_->titleDidSelected(2);
         EXPECT_TRUE(waitForPage(*list));
         return list;
     }
