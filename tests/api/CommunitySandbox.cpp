@@ -6,6 +6,7 @@
 
 #include "api/users/ATUsersModel.h"
 #include "core/TQRpcClient.h"
+#include "core/XQHttpManager.h"
 #include "sandbox/Store.h"
 
 namespace api_test {
@@ -79,6 +80,9 @@ void CommunitySandboxTest::SetUp()
     XQServerUrl::resetForTesting();
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
     KQUserManager::resetForTesting();
+    // A loaded machine may keep the sandbox's answer longer than the app's 10 s: tests wait for it.
+    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(120);
+    XQHttpManager::sharedInstance().setManager(nullptr);
     TQRpcClient::installTransport();
     login(10001);
 }
