@@ -116,8 +116,9 @@ Outcome CommunitySandboxTest::run(const std::function<void(Outcome&)>& send)
 {
     Outcome outcome;
     send(outcome);
-    bool finished = kit::RunLoop::main().runUntil([&] { return outcome.done; }, 10.0);
-    EXPECT_TRUE(finished) << "no completion within 10 s";
+    // A cap only for a wait that would never end: a loaded machine may take many seconds.
+    bool finished = kit::RunLoop::main().runUntil([&] { return outcome.done; }, 60.0);
+    EXPECT_TRUE(finished) << "no completion within 60 s";
     return outcome;
 }
 
