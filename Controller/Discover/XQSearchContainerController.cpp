@@ -159,7 +159,8 @@ std::optional<double> XQSearchForumResultController::heightForRowAtIndexPath(kit
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kSearchContainerRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic),
+                                           kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

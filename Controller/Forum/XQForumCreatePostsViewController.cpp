@@ -308,7 +308,8 @@ std::optional<double> XQForumCreatePostsViewController::heightForRowAtIndexPath(
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kCreateRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic),
+                                           kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

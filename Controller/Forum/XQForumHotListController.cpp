@@ -49,7 +49,8 @@ std::optional<double> XQForumHotListController::heightForRowAtIndexPath(kit::Tab
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>("XQForumMainTableViewCell");
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic),
+                                           kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

@@ -152,9 +152,10 @@ int64_t XQTopicSearchResultViewController::numberOfRowsInSection(kit::TableView&
 }
 
 std::shared_ptr<kit::TableViewCell> XQTopicSearchResultViewController::cellForRowAtIndexPath(kit::TableView& table,
-                                                                                              const kit::IndexPath& path)
+                                                                                             const kit::IndexPath& path)
 {
-    auto cell = table.dequeueOrMake<XQForumMainTableViewCell>(kSearchForumRowIdent, kit::TableViewCellStyle::defaultStyle);
+    auto cell = table.dequeueOrMake<XQForumMainTableViewCell>(kSearchForumRowIdent,
+                                                              kit::TableViewCellStyle::defaultStyle);
     if (auto topic = topicAt(path.row))
         cell->fillModel(*topic);
     return cell;
@@ -168,7 +169,8 @@ std::optional<double> XQTopicSearchResultViewController::heightForRowAtIndexPath
         return 0.0;
     if (topic->height == 0) {
         auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kSearchForumRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic), kit::Screen::mainScreen().bounds().size.width);
+        topic->height = heightForPrototype(*prototype, kit::Object(topic),
+                                           kit::Screen::mainScreen().bounds().size.width);
     }
     return topic->height;
 }

@@ -81,8 +81,8 @@ std::shared_ptr<VCTitleScrollView> XQPersonalForumViewController::titleScrollVie
     if (titleScrollView_)
         return titleScrollView_;
     auto bar = VCTitleScrollView::makeWithTArray({"创建", "参与", "关注"}, 0x01C2C3, kSelectAreaWidth / 3);
-    bar->setFrame({(kit::Screen::mainScreen().bounds().size.width - kSelectAreaWidth) / 2, XQTheme::navigationBarHeight, kSelectAreaWidth,
-                   kSelectAreaHeight});
+    bar->setFrame({(kit::Screen::mainScreen().bounds().size.width - kSelectAreaWidth) / 2, XQTheme::navigationBarHeight,
+                   kSelectAreaWidth, kSelectAreaHeight});
     bar->setBackgroundColor(XQTheme::background);
     bar->setTitleDelegate(std::static_pointer_cast<VCTitleScrollViewDelegate>(
         std::dynamic_pointer_cast<XQPersonalForumViewController>(shared_from_this())));
@@ -118,7 +118,8 @@ std::shared_ptr<VCTitleScrollView> XQPersonalForumViewController::titleScrollVie
 void XQPersonalForumViewController::titleDidSelected(int64_t index)
 {
     XQAnalytics::recordEventVersion2Value("myTopic", index == 0 ? "create" : index == 1 ? "participate" : "follow");
-    multiController_->scrollView()->setContentOffset({static_cast<double>(index) * kit::Screen::mainScreen().bounds().size.width, 0}, true);
+    multiController_->scrollView()->setContentOffset(
+        {static_cast<double>(index) * kit::Screen::mainScreen().bounds().size.width, 0}, true);
 }
 
 void XQPersonalForumViewController::scrollViewDidScroll(kit::ScrollView& scrollView)

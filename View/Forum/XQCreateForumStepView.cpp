@@ -51,9 +51,9 @@ std::shared_ptr<XQCreateForumStepView> XQCreateForumStepView::init()
 
 XQCreateForumStepView::XQCreateForumStepView()
     : kit::View(kit::Rect{0, 0, 250, 40}), firLabel_(forumStepCaption("创建")), sndLabel_(forumStepCaption("发帖")),
-      trdLabel_(forumStepCaption("审核")), firDot_(forumStepDot()), sndDot_(forumStepDot()), trdDot_(forumStepDot()), firFlag_(forumStepFlag()),
-      sndFlag_(forumStepFlag()), trdFlag_(forumStepFlag()), firLine_(forumStepLine()), sndLeftLine_(forumStepLine()),
-      sndRightLine_(forumStepLine()), trdLine_(forumStepLine())
+      trdLabel_(forumStepCaption("审核")), firDot_(forumStepDot()), sndDot_(forumStepDot()), trdDot_(forumStepDot()),
+      firFlag_(forumStepFlag()), sndFlag_(forumStepFlag()), trdFlag_(forumStepFlag()), firLine_(forumStepLine()),
+      sndLeftLine_(forumStepLine()), sndRightLine_(forumStepLine()), trdLine_(forumStepLine())
 {}
 
 void XQCreateForumStepView::setup()

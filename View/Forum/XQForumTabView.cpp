@@ -32,7 +32,8 @@ std::shared_ptr<XQForumTabView> XQForumTabView::init()
 }
 
 XQForumTabView::XQForumTabView()
-    : kit::View(kit::Rect{0, 0, kit::Screen::mainScreen().bounds().size.width, 42}), bgView_(kit::View::create()), line_(kit::View::create())
+    : kit::View(kit::Rect{0, 0, kit::Screen::mainScreen().bounds().size.width, 42}), bgView_(kit::View::create()),
+      line_(kit::View::create())
 {}
 
 std::shared_ptr<kit::Button> XQForumTabView::newButton()

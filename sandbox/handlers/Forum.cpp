@@ -174,10 +174,8 @@ kit::Json restraintFor(Store& store, int64_t userId)
     bool bound = !kit::json::text(ownRecord(store, userId), "mobile").empty();
     int64_t left = applicationsLeft(doc, userId);
     kit::Json list = kit::Json::array();
-    list.push_back({{"type", 1},
-                    {"title", "绑定手机"},
-                    {"msg", bound ? "已绑定手机" : "绑定手机"},
-                    {"isAllow", bound ? 1 : 0}});
+    list.push_back(
+        {{"type", 1}, {"title", "绑定手机"}, {"msg", bound ? "已绑定手机" : "绑定手机"}, {"isAllow", bound ? 1 : 0}});
     list.push_back({{"type", 2},
                     {"title", "剩余次数"},
                     {"msg", "还可创建" + std::to_string(left) + "个"},
