@@ -40,6 +40,9 @@ const std::vector<SampleSpec>& specs()
         // Camera sizes: portrait and landscape photos as phones take them.
         {1080, 1440, 70, 110, 170},
         {1440, 1080, 180, 150, 110},
+        // A topic cover and a recommended topic's banner.
+        {600, 600, 230, 110, 40},
+        {1125, 372, 40, 90, 160},
     };
     return list;
 }

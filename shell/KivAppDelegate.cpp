@@ -24,6 +24,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
+#include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
@@ -686,8 +687,8 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
     case 3: showMessageCenter(1); break;
     case 8: showMessageCenter(2); break;
     case 7: {
-        auto forum = kit::create<XQPersonalForumViewController>(KQUserManager::sharedInstance().getUserInfo());
-        forum->isSweepBackDisabled = true;
+        auto forum = XQPersonalForumViewController::initWithUserModel(KQUserManager::sharedInstance().getUserInfo());
+        forum->setIsSweepBackDisabled(true);
         root->pushViewController(forum, true);
         break;
     }

@@ -9,6 +9,7 @@
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
+#include "Controller/Forum/XQForumScreens.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
@@ -34,6 +35,7 @@ void registerFeatures()
     XQTagImageListViewController::registerScreens();
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
+    registerForumScreens();
     // The older composers hand a trend to the trends home of the running application.
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());

@@ -46,17 +46,6 @@ protected:
     friend class kit::Creation;
     XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
 };
-class XQPersonalForumViewController : public XQStandInScreen {
-public:
-    ATUsersModel userModel;
-    bool isSweepBackDisabled = false;
-
-protected:
-    friend class kit::Creation;
-    explicit XQPersonalForumViewController(ATUsersModel user)
-        : XQStandInScreen("XQPersonalForumViewController"), userModel(std::move(user))
-    {}
-};
 class XQClockInMainViewController : public XQStandInScreen {
 public:
     int64_t clockInId;

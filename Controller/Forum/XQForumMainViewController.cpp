@@ -1,24 +1,42 @@
 #include "Controller/Forum/XQForumMainViewController.h"
 
-#include "Util/VexorConstants.h"
-#include "kit/ui/Label.h"
+#include "Controller/Forum/XQForumListViewController.h"
+#include "core/KQUtilLayout.h"
 #include "core/XQTheme.h"
+#include "kit/ui/TableView.h"
 
 std::shared_ptr<XQForumMainViewController> XQForumMainViewController::init()
 {
     return kit::create<XQForumMainViewController>();
 }
 
+std::shared_ptr<XQForumListViewController> XQForumMainViewController::newestController()
+{
+    if (!newestController_) {
+        newestController_ = XQForumListViewController::init(XQForumListType::newest);
+        newestController_->setRequestsOnLoad(false);
+        newestController_->setTopViewController(topViewController());
+    }
+    return newestController_;
+}
+
 void XQForumMainViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
-    view()->setBackgroundColor(kit::Color::fromRGB255(239, 239, 244));
-    label_ = kit::Label::create();
-    label_->setText("XQForumMainViewController");
-    label_->setFont(kit::Font::systemFont(15));
-    label_->setTextColor(XQTheme::lightGrayText);
-    label_->setTextAlignment(kit::TextAlignment::center);
-    label_->setFrame({0, 0, view()->bounds().size.width, view()->bounds().size.height});
-    label_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    view()->addSubview(label_);
+    auto list = newestController();
+    view()->addSubview(list->view());
+    KQUtil::changeOriginY(list->view(), XQTheme::navigationBarHeight);
+}
+
+void XQForumMainViewController::setScrollToTop(bool value)
+{
+    scrollToTop_ = value;
+    newestController()->tableView()->setScrollsToTop(value);
+}
+
+void XQForumMainViewController::setIsInMainScreen(bool value)
+{
+    isInMainScreen_ = value;
+    if (value)
+        newestController()->requestFirstPageOnce();
 }

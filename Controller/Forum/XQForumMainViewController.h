@@ -4,13 +4,12 @@
 
 #include "ui/XQViewController.h"
 
-namespace kit {
-class Label;
-}
+class XQForumListViewController;
 
-// The topics page (话题) of the trends home in its least form: the page the home shows, pushes
-// from and keeps informed (`topViewController`, `isInMainScreen`, scroll-to-top). The topic lists
-// themselves come with the topics screens.
+// The topics page (话题) of the trends home: a frame around one newest-topics list, whose view starts
+// 64 points below the page's top. The home sets itself as `topViewController` before the page's
+// view loads (the list takes it when it is made), and switches the list's scroll-to-top answer and
+// `isInMainScreen` as its current page changes.
 class XQForumMainViewController final : public XQViewController {
 public:
     static std::shared_ptr<XQForumMainViewController> init();
@@ -18,9 +17,15 @@ public:
     std::shared_ptr<kit::ViewController> topViewController() const { return topViewController_.lock(); }
     void setTopViewController(const std::shared_ptr<kit::ViewController>& top) { topViewController_ = top; }
     bool isInMainScreen() const { return isInMainScreen_; }
-    void setIsInMainScreen(bool value) { isInMainScreen_ = value; }
+    // Stores the flag; the first time the page is the current page its list asks for its first
+    // page (until then it shows its cached content).
+    void setIsInMainScreen(bool value);
     bool scrollToTop() const { return scrollToTop_; }
-    void setScrollToTop(bool value) { scrollToTop_ = value; }
+    // Stores the flag and passes it to the list's table.
+    void setScrollToTop(bool value);
+
+    // The list the page shows, made on first use.
+    std::shared_ptr<XQForumListViewController> newestController();
 
 protected:
     friend class kit::Creation;
@@ -31,5 +36,5 @@ private:
     std::weak_ptr<kit::ViewController> topViewController_;
     bool isInMainScreen_ = false;
     bool scrollToTop_ = false;
-    std::shared_ptr<kit::Label> label_;
+    std::shared_ptr<XQForumListViewController> newestController_;
 };

@@ -38,7 +38,7 @@ void XQPublishCreateForumViewController::addStepView()
     auto scroll = scrollView();
     const double W = kit::Screen::mainScreen().bounds().size.width;
     stepView_ = XQCreateForumStepView::init();
-    stepView_->setStep(XQCreateForumStep::second);
+    stepView_->setStep(XQCreateForumStep::post);
     auto separator = kit::View::create();
     separator->setBackgroundColor(XQTheme::line);
     topicLabel_ = kit::Label::create();

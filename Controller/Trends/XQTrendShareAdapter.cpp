@@ -69,6 +69,11 @@ public:
         share()->sharePostsWithTarget(static_cast<XQShareTarget>(target), postsId, title, content,
                                       std::move(coverImage));
     }
+    void shareTopicWithTarget(int64_t target, const std::string& forumId, const std::string& title,
+                              ImagePtr coverImage) override
+    {
+        share()->shareTopicWithTarget(static_cast<XQShareTarget>(target), forumId, title, std::move(coverImage));
+    }
 
 private:
     static std::shared_ptr<XQShareViewController> share() { return XQShareViewController::sharedInstance(); }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "kit/ui/View.h"
 
 namespace kit {
+class ImageView;
 class Label;
-}
+} // namespace kit
 
-enum class XQCreateForumStep { first = 0, second = 1, third = 2 };
+// The three steps of creating a topic.
+enum class XQCreateForumStep { create, post, review };
 
-// The 250 × 40 indicator of the three steps of creating a topic, "创建", "发帖" and "审核": a dot and a
-// caption per step on a thin line, the current step in the theme colour, the others grey.
+// The three-step strip of topic creation ("创建", "发帖", "审核"), 250 x 40: grey discs on a grey
+// line with grey captions; the marked step turns teal with the line halves that touch it, and the
+// steps before it show a tick instead of their disc. Marked once by its screen.
 class XQCreateForumStepView final : public kit::View {
 public:
     static constexpr double kWidth = 250;
@@ -20,12 +22,22 @@ public:
 
     static std::shared_ptr<XQCreateForumStepView> init();
 
-    XQCreateForumStep step() const { return step_; }
     void setStep(XQCreateForumStep step);
-    const std::vector<std::shared_ptr<kit::Label>>& stepLabels() const { return labels_; }
-    const std::vector<std::shared_ptr<kit::View>>& stepDots() const { return dots_; }
+    XQCreateForumStep step() const { return step_; }
 
-    kit::Size intrinsicContentSize() const override { return {kWidth, kHeight}; }
+    const std::shared_ptr<kit::Label>& firLabel() const { return firLabel_; }
+    const std::shared_ptr<kit::Label>& sndLabel() const { return sndLabel_; }
+    const std::shared_ptr<kit::Label>& trdLabel() const { return trdLabel_; }
+    const std::shared_ptr<kit::View>& firDot() const { return firDot_; }
+    const std::shared_ptr<kit::View>& sndDot() const { return sndDot_; }
+    const std::shared_ptr<kit::View>& trdDot() const { return trdDot_; }
+    const std::shared_ptr<kit::ImageView>& firFlag() const { return firFlag_; }
+    const std::shared_ptr<kit::ImageView>& sndFlag() const { return sndFlag_; }
+    const std::shared_ptr<kit::ImageView>& trdFlag() const { return trdFlag_; }
+    const std::shared_ptr<kit::View>& firLine() const { return firLine_; }
+    const std::shared_ptr<kit::View>& sndLeftLine() const { return sndLeftLine_; }
+    const std::shared_ptr<kit::View>& sndRightLine() const { return sndRightLine_; }
+    const std::shared_ptr<kit::View>& trdLine() const { return trdLine_; }
 
 protected:
     friend class kit::Creation;
@@ -33,7 +45,9 @@ protected:
     void setup() override;
 
 private:
-    XQCreateForumStep step_ = XQCreateForumStep::first;
-    std::vector<std::shared_ptr<kit::Label>> labels_;
-    std::vector<std::shared_ptr<kit::View>> dots_;
+    XQCreateForumStep step_ = XQCreateForumStep::create;
+    std::shared_ptr<kit::Label> firLabel_, sndLabel_, trdLabel_;
+    std::shared_ptr<kit::View> firDot_, sndDot_, trdDot_;
+    std::shared_ptr<kit::ImageView> firFlag_, sndFlag_, trdFlag_;
+    std::shared_ptr<kit::View> firLine_, sndLeftLine_, sndRightLine_, trdLine_;
 };

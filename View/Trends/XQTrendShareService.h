@@ -57,4 +57,9 @@ public:
     {
         (void)target, (void)postsId, (void)title, (void)content, (void)coverImage;
     }
+    virtual void shareTopicWithTarget(int64_t target, const std::string& forumId, const std::string& title,
+                                      ImagePtr coverImage)
+    {
+        (void)target, (void)forumId, (void)title, (void)coverImage;
+    }
 };

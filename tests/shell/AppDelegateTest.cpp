@@ -4,6 +4,7 @@
 
 #include "tests/support/AppFixture.h"
 
+#include "Controller/Me/XQPersonalForumViewController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
 #include "kit/base/NotificationCenter.h"
@@ -420,14 +421,17 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
             continue;
         }
         ASSERT_EQ(screens.size(), 2u);
+        if (auto f = std::dynamic_pointer_cast<XQPersonalForumViewController>(screens.back())) {
+            EXPECT_STREQ(c.screen, "XQPersonalForumViewController");
+            EXPECT_EQ(f->userInfo().userId, c.value);
+            EXPECT_TRUE(f->isSweepBackDisabled());
+            continue;
+        }
         auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->standInName(), c.screen);
         if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(shown)) {
             EXPECT_EQ(m->selectedPage, c.value);
-        }
-        if (auto f = std::dynamic_pointer_cast<XQPersonalForumViewController>(shown)) {
-            EXPECT_EQ(f->userModel.userId, c.value);
         }
         if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(shown)) {
             EXPECT_EQ(k->clockInId, c.value);

@@ -1,0 +1,39 @@
+#include "Controller/Forum/XQForumScreens.h"
+
+#include "Controller/Forum/XQForumCreatePostsViewController.h"
+#include "Controller/Forum/XQForumHotListController.h"
+#include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Forum/XQSearchTopicViewController.h"
+#include "Controller/Me/XQPersonalForumViewController.h"
+#include "kit/base/ClassRegistry.h"
+#include "core/ScreenRouter.h"
+
+void registerForumScreens()
+{
+    auto& router = ScreenRouter::shared();
+    router.registerScreen("XQForumPreCreateViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQForumPreCreateViewController::init());
+    });
+    router.registerScreen("XQForumCreatePostsViewController", [](const kit::Json& parameters) {
+        auto screen = XQForumCreatePostsViewController::init();
+        if (parameters.is_object() && parameters.contains("navgationBarStyle") &&
+            parameters["navgationBarStyle"].is_number_integer())
+            screen->setNavgationBarStyle(static_cast<XQBarStyle>(parameters["navgationBarStyle"].get<int>()));
+        return std::static_pointer_cast<kit::ViewController>(screen);
+    });
+    // A member's topics: {"userInfo": archived ATUsersModel} or {"userId": id}.
+    router.registerScreen("XQPersonalForumViewController", [](const kit::Json& parameters) {
+        ATUsersModel user;
+        if (parameters.is_object() && parameters.contains("userInfo"))
+            kit::classInfoOf<ATUsersModel>()->unarchive(&user, parameters["userInfo"]);
+        if (parameters.is_object() && parameters.contains("userId") && parameters["userId"].is_number_integer())
+            user.userId = parameters["userId"].get<int32_t>();
+        return std::static_pointer_cast<kit::ViewController>(XQPersonalForumViewController::initWithUserModel(user));
+    });
+    router.registerScreen("XQSearchTopicViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQSearchTopicViewController::init());
+    });
+    router.registerScreen("XQForumHotListController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQForumHotListController::init());
+    });
+}

@@ -1,0 +1,80 @@
+#include "Controller/Forum/XQSearchTopicViewController.h"
+
+#include "core/XQTheme.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/TextField.h"
+
+std::shared_ptr<XQSearchTopicViewController> XQSearchTopicViewController::init()
+{
+    return kit::create<XQSearchTopicViewController>();
+}
+
+std::shared_ptr<kit::SearchBar> XQSearchTopicViewController::searchBar()
+{
+    if (!searchBar_) {
+        searchBar_ = kit::SearchBar::create({0, 0, 150, 44});
+        searchBar_->setPlaceholder("搜索用户、物品、话题、资讯");
+        searchBar_->setDelegate(std::dynamic_pointer_cast<kit::SearchBarDelegate>(shared_from_this()));
+    }
+    return searchBar_;
+}
+
+std::shared_ptr<XQSearchContainerController> XQSearchTopicViewController::searchResultController()
+{
+    if (!searchResultController_) {
+        searchResultController_ = XQSearchContainerController::init();
+        searchResultController_->setTopViewController(shared_from_this());
+        searchResultController_->setDefaultTabIndex(2);
+        searchResultController_->setDelegate(
+            std::dynamic_pointer_cast<XQSearchContainerControllerDelegate>(shared_from_this()));
+    }
+    return searchResultController_;
+}
+
+void XQSearchTopicViewController::viewDidLoad()
+{
+    setNavgationBarStyle(XQBarStyle::light);
+    XQViewController::viewDidLoad();
+    navigationItem().setTitleView(searchBar());
+    view()->addSubview(searchResultController()->view());
+    customSearchBar(searchBar());
+}
+
+void XQSearchTopicViewController::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::defaultStyle, true);
+    customSearchBar(searchBar());
+    if (auto field = searchBar()->searchField())
+        field->setTintColor(XQTheme::theme);
+    searchBar()->becomeFirstResponder();
+}
+
+void XQSearchTopicViewController::viewWillDisappear(bool animated)
+{
+    XQViewController::viewWillDisappear(animated);
+    searchBar()->resignFirstResponder();
+}
+
+void XQSearchTopicViewController::customSearchBar(const std::shared_ptr<kit::SearchBar>& bar)
+{
+    if (auto field = bar->searchField()) {
+        field->setClipsToBounds(true);
+        field->layer().setBorderWidth(0.5);
+        field->layer().setCornerRadius(2);
+        field->layer().setBorderColor(kit::Color::fromHex(0xDDDDDD));
+    }
+    bar->setSearchBarStyle(kit::SearchBarStyle::minimal);
+}
+
+void XQSearchTopicViewController::textDidChange(kit::SearchBar&, const std::string& searchText)
+{
+    searchResultController()->updateSearchText(searchText);
+}
+
+void XQSearchTopicViewController::searchBarSearchButtonClicked(kit::SearchBar& bar)
+{
+    if (!bar.text().empty())
+        searchResultController()->searchText(bar.text());
+    bar.resignFirstResponder();
+}

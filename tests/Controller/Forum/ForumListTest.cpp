@@ -1,0 +1,340 @@
+// The topics page of the trends home and the hot topics list against the sandbox: the cached first
+// page, the carousel, the hot pairs and the newest topics paged to the end, the scroll-to-top
+// answer, what each tap opens and records, and the screenshots.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/PlaceholderPixels.h"
+
+#include "Controller/Forum/XQForumHotListController.h"
+#include "Controller/Forum/XQForumListViewController.h"
+#include "Controller/Forum/XQForumMainViewController.h"
+#include "Controller/Trends/XQThredsListViewController.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "Controller/Trends/XQTrendsHotCategoryViewController.h"
+#include "Util/XQMarginManager.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/ScreenRouter.h"
+#include "core/XQStandInScreen.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
+
+namespace {
+
+// Request parameters as a sorted map, whatever order they were sent in.
+std::map<std::string, std::string> paramsOf(const kit::Json& json)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : json.items())
+        out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return out;
+}
+
+using kiv_test::Event;
+using trends_test::TrendsTest;
+
+struct OpenedTopic {
+    std::string className;
+    kit::Json parameters;
+};
+
+class ForumListTest : public TrendsTest {
+protected:
+    void TearDown() override
+    {
+        ScreenRouter::shared().resetForTesting();
+        TrendsTest::TearDown();
+    }
+
+    void releaseScreens() override
+    {
+        home_.reset();
+        TrendsTest::releaseScreens();
+    }
+
+    // The trends home on the host stack with the topics page's first page loaded.
+    std::shared_ptr<XQForumListViewController> showTopics()
+    {
+        sandbox(10001);
+        home_ = XQThredsViewController::init();
+        push(home_);
+        auto list = home_->topicListController()->newestController();
+        EXPECT_TRUE(sentParams("/forum/list").empty()); // asked when the page first shows
+        home_->titleDidSelected(2);
+        EXPECT_TRUE(waitForPage(*list));
+        return list;
+    }
+
+    bool waitForPage(XQTableViewController& list)
+    {
+        bool done = waitFor([&] { return !list.isRequestFirstPage() && !list.isRequestNextPage(); });
+        settle();
+        return done;
+    }
+
+    // The topic pages opened through the router, a stand-in pushed for each.
+    void recordTopicPages()
+    {
+        ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [this](const kit::Json& parameters) {
+            opened_.push_back({"XQPostsWarpViewController", parameters});
+            return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
+        });
+    }
+
+    std::vector<std::string> newTopicPageValues()
+    {
+        std::vector<std::string> out;
+        for (const auto& event : events()) {
+            if (event.name == "newTopicPage")
+                out.push_back(kit::Json::parse(event.attributes).value("version_2", ""));
+        }
+        return out;
+    }
+
+    size_t passedTopics()
+    {
+        size_t count = 0;
+        kit::Json doc = sandbox_->server().store().get("forum");
+        for (const auto& forum : doc["forums"])
+            count += forum.value("audit", 0) == 1 ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<XQThredsViewController> home_;
+    std::vector<OpenedTopic> opened_;
+};
+
+// --- Sections and paging ----------------------------------------------------------------------------
+
+TEST_F(ForumListTest, TopicsPageShowsCarouselHotPairsAndNewestPagedToTheEnd)
+{
+    auto list = showTopics();
+    auto page = home_->topicListController();
+    auto& table = *list->tableView();
+    EXPECT_DOUBLE_EQ(list->view()->frame().origin.y, 64);
+    EXPECT_EQ(list->title(), "话题");
+    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)),
+              (std::map<std::string, std::string>{{"type", "0"}, {"lastId", ""}}));
+
+    EXPECT_EQ(list->recommendArray().size(), 4u);
+    ASSERT_EQ(list->hotArray().size(), 5u);
+    EXPECT_EQ(table.numberOfSections(), 3);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 1);
+    EXPECT_EQ(table.numberOfRowsInSection(1), 3); // five hot topics, two a row
+    EXPECT_EQ(table.numberOfRowsInSection(2), 20);
+    // The last pair row shows one topic and a blank right half.
+    auto last = std::dynamic_pointer_cast<XQHotTopicCell>(
+        list->cellForRowAtIndexPath(table, kit::IndexPath::forRow(2, 1)));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->leftModel()->forumId, list->hotArray()[4].forumId);
+    EXPECT_FALSE(last->rightModel());
+    // The headers: "最热" with its arrow, "最新" without.
+    EXPECT_EQ(list->viewForHeaderInSection(table, 1), list->hotHeader());
+    EXPECT_EQ(list->hotHeader()->titleLabel()->text(), "最热");
+    EXPECT_FALSE(list->hotHeader()->arrowImageView()->isHidden());
+    EXPECT_EQ(list->viewForHeaderInSection(table, 2), list->newHeader());
+    EXPECT_EQ(list->newHeader()->titleLabel()->text(), "最新");
+    EXPECT_TRUE(list->newHeader()->arrowImageView()->isHidden());
+
+    // Later pages only extend the newest rows, down to the last passed topic.
+    auto recommendBefore = list->recommendArray().size();
+    int pages = 1;
+    while (!list->lastId().empty() && pages < 10) {
+        list->requestNextPage();
+        ASSERT_TRUE(waitForPage(*list));
+        ++pages;
+    }
+    EXPECT_TRUE(list->lastId().empty());
+    EXPECT_EQ(list->dataSource()->modelArray().size(), passedTopics());
+    EXPECT_EQ(list->recommendArray().size(), recommendBefore);
+    std::set<int32_t> ids;
+    for (const auto& row : list->dataSource()->modelArray())
+        ids.insert(row.as<ATForumModel>()->forumId);
+    EXPECT_EQ(ids.size(), passedTopics()); // no topic twice
+    (void)page;
+}
+
+TEST_F(ForumListTest, FirstPageIsCachedPerKindAndShownBeforeTheAnswer)
+{
+    auto list = showTopics();
+    auto firstIds = list->dataSource()->modelArray().size();
+    ASSERT_GT(firstIds, 0u);
+
+    // A new list of the same kind reads the record before any request.
+    auto again = XQForumListViewController::init(XQForumListType::newest);
+    EXPECT_EQ(again->cacheFileName(), "XQForumListViewController_0");
+    EXPECT_EQ(again->dataSource()->modelArray().size(), firstIds);
+    EXPECT_EQ(again->recommendArray().size(), 4u);
+    EXPECT_EQ(again->hotArray().size(), 5u);
+    // The hot kind keeps its own record.
+    auto hot = XQForumListViewController::init(XQForumListType::hot);
+    EXPECT_EQ(hot->cacheFileName(), "XQForumListViewController_1");
+    EXPECT_TRUE(hot->dataSource()->modelArray().empty());
+    EXPECT_TRUE(hot->recommendArray().empty());
+    EXPECT_EQ(hot->numberOfRowsInSection(*hot->tableView(), 0), 0);
+    EXPECT_EQ(hot->numberOfRowsInSection(*hot->tableView(), 1), 0);
+}
+
+TEST_F(ForumListTest, OnlyTheCurrentPagesTableAnswersScrollToTop)
+{
+    showTopics();
+    auto follow = home_->followListController()->tableView();
+    auto hot = home_->hotCategoryController()->tableView();
+    auto topics = home_->topicListController()->newestController()->tableView();
+    for (int64_t index : {2, 0, 1, 2}) {
+        SCOPED_TRACE(index);
+        home_->titleDidSelected(index);
+        settle();
+        std::vector<bool> on = {follow->scrollsToTop(), hot->scrollsToTop(), topics->scrollsToTop()};
+        EXPECT_EQ(std::count(on.begin(), on.end(), true), 1);
+        EXPECT_TRUE(on[static_cast<size_t>(index)]);
+        EXPECT_EQ(home_->topicListController()->isInMainScreen(), index == 2);
+    }
+}
+
+// --- Taps ---------------------------------------------------------------------------------------------
+
+TEST_F(ForumListTest, TapsOpenTopicPagesAndTheHotListAndRecordWhatWasTapped)
+{
+    recordTopicPages();
+    auto list = showTopics();
+    auto& table = *list->tableView();
+    auto newest = list->topicAt(1);
+    auto hot = list->hotArray().at(3);
+    auto recommended = list->recommendArray().at(2);
+
+    list->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 2));
+    settle();
+    list->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 1)); // pairs answer their own taps
+    settle();
+    list->hotTopicTaped(hot);
+    settle();
+    list->didSelected(2);
+    settle();
+    ASSERT_EQ(opened_.size(), 3u);
+    EXPECT_EQ(opened_[0].parameters.value("forumId", 0), newest->forumId);
+    EXPECT_EQ(opened_[0].parameters["model"].is_null(), false);
+    EXPECT_EQ(opened_[1].parameters.value("forumId", 0), hot.forumId);
+    EXPECT_EQ(opened_[2].parameters, (kit::Json{{"forumId", recommended.unionId}}));
+    EXPECT_EQ(nav_->viewControllers().size(), 5u); // root, home and three topic pages
+
+    list->headerTaped();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQForumHotListController>(nav_->topViewController()));
+    EXPECT_EQ(newTopicPageValues(),
+              (std::vector<std::string>{"newTopicDetail", "hotTopicDetail",
+                                        "recommendTopic_" + std::to_string(recommended.unionId), "hotTopic"}));
+}
+
+TEST_F(ForumListTest, CarouselTapPastAShrunkRecommendationListOpensNothing)
+{
+    recordTopicPages();
+    auto list = showTopics();
+    auto cell = list->recommendCell();
+    list->cellForRowAtIndexPath(*list->tableView(), kit::IndexPath::forRow(0, 0));
+    ASSERT_EQ(cell->cycleScrollView()->dataSourceCount(), 4);
+    // Filling a page twice keeps one view in its container.
+    auto container = cell->cycleScrollView()->containerWithTag(3);
+    list->updateViewForIndex(1, container, {});
+    list->updateViewForIndex(2, container, {});
+    size_t views = 0;
+    for (const auto& sub : container->subviews())
+        views += std::dynamic_pointer_cast<XQRecommendView>(sub) ? 1 : 0;
+    EXPECT_EQ(views, 1u);
+
+    sandbox_->server().store().update("forum", [](kit::Json& doc) {
+        kit::Json first = doc["recommend"][0];
+        doc["recommend"] = kit::Json::array({first});
+    });
+    list->requestFirstPage();
+    ASSERT_TRUE(waitForPage(*list));
+    ASSERT_EQ(list->recommendArray().size(), 1u);
+    list->didSelected(3); // the carousel still showed the fourth page
+    settle();
+    EXPECT_TRUE(opened_.empty());
+}
+
+// --- Hot topics list ------------------------------------------------------------------------------------
+
+TEST_F(ForumListTest, HotListPagesTheMostReadTopicsAndMeasuresEachRowOnce)
+{
+    recordTopicPages();
+    sandbox(10001);
+    auto hot = XQForumHotListController::init();
+    push(hot);
+    ASSERT_TRUE(waitForPage(*hot));
+    EXPECT_EQ(hot->title(), "最热");
+    EXPECT_EQ(paramsOf(sentParams("/forum/list").at(0)),
+              (std::map<std::string, std::string>{{"type", "1"}, {"lastId", ""}}));
+    ASSERT_GE(hot->dataSource()->modelArray().size(), 2u);
+    EXPECT_GE(hot->topicAt(0)->readCount, hot->topicAt(1)->readCount);
+
+    auto& table = *hot->tableView();
+    auto height = hot->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(height);
+    EXPECT_GT(*height, 45);
+    hot->topicAt(0)->height = 123; // a second display reads the stored height
+    EXPECT_EQ(hot->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 123);
+    EXPECT_EQ(hot->heightForRowAtIndexPath(table, kit::IndexPath::forRow(999, 0)), 0);
+
+    int32_t first = hot->topicAt(0)->forumId;
+    hot->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 0));
+    settle();
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].parameters.value("forumId", 0), first);
+    EXPECT_EQ(events().back(), (Event{"topicPage", R"({"version_2":"topic"})"}));
+}
+
+// --- Screenshots ----------------------------------------------------------------------------------------
+
+TEST_F(ForumListTest, Screenshots)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    sandbox(10001);
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+        home_ = XQThredsViewController::init();
+        push(home_);
+        auto list = home_->topicListController()->newestController();
+        home_->titleDidSelected(2);
+        ASSERT_TRUE(waitForPage(*list));
+        kit::RunLoop::main().runUntil([] { return false; }, 2.0); // the sample pictures arrive
+        settle();
+        std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";
+        std::string path = std::string(FORUM_SHOTS_DIR) + "/topics-page" + suffix;
+        EXPECT_TRUE(kit::testing::screenshot(window_, path));
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
+
+        list->headerTaped();
+        settle();
+        auto hot = std::dynamic_pointer_cast<XQForumHotListController>(nav_->topViewController());
+        ASSERT_TRUE(hot);
+        ASSERT_TRUE(waitForPage(*hot));
+        kit::RunLoop::main().runUntil([] { return false; }, 2.0);
+        settle();
+        path = std::string(FORUM_SHOTS_DIR) + "/hot-list" + suffix;
+        EXPECT_TRUE(kit::testing::screenshot(window_, path));
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
+        nav_->popToRootViewControllerAnimated(false);
+        home_.reset();
+        settle();
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    XQMarginManager::sharedInstance() = saved;
+}
+
+} // namespace

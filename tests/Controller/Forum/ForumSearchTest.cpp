@@ -1,0 +1,213 @@
+// The topic search result list against the sandbox, hosted by a search display controller: results
+// and the empty state, the create entry, text passed while a search runs, and no cache.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+
+#include "Controller/Discover/XQSearchContainerController.h"
+#include "Controller/Forum/XQForumCreatePostsViewController.h"
+#include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Forum/XQSearchTopicViewController.h"
+#include "tests/support/PlaceholderPixels.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/testing/TypeText.h"
+#include "Controller/Forum/XQTopicSearchResultViewController.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/ScreenRouter.h"
+#include "core/XQStandInScreen.h"
+#include "kit/testing/Finder.h"
+#include "kit/ui/SearchBar.h"
+#include "kit/ui/SearchDisplayController.h"
+#include "kit/ui/TableView.h"
+
+namespace {
+
+// Request parameters as a sorted map, whatever order they were sent in.
+std::map<std::string, std::string> paramsOf(const kit::Json& json)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : json.items())
+        out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return out;
+}
+
+using trends_test::TrendsTest;
+
+class ForumSearchTest : public TrendsTest {
+protected:
+    void TearDown() override
+    {
+        ScreenRouter::shared().resetForTesting();
+        TrendsTest::TearDown();
+    }
+
+    void releaseScreens() override
+    {
+        display_.reset();
+        results_.reset();
+        host_.reset();
+        TrendsTest::releaseScreens();
+    }
+
+    // A screen with a search bar whose display controller shows the result list.
+    void showHost()
+    {
+        sandbox(10001);
+        host_ = kit::create<XQStandInScreen>("search host");
+        push(host_);
+        auto bar = kit::SearchBar::create();
+        host_->view()->addSubview(bar);
+        display_ = kit::SearchDisplayController::makeWithSearchBar(bar, host_);
+        results_ = XQTopicSearchResultViewController::init();
+        results_->setDisplayController(display_);
+        results_->setTopViewController(host_);
+        display_->setSearchResultsDataSource(std::static_pointer_cast<kit::TableViewDataSource>(results_));
+        display_->setSearchResultsDelegate(std::static_pointer_cast<kit::TableViewDelegate>(results_));
+        display_->setActive(true);
+        settle();
+    }
+
+    bool waitForAnswer()
+    {
+        bool done = waitFor([&] { return !results_->isRequestFirstPage(); });
+        settle();
+        return done;
+    }
+
+    std::shared_ptr<XQStandInScreen> host_;
+    std::shared_ptr<kit::SearchDisplayController> display_;
+    std::shared_ptr<XQTopicSearchResultViewController> results_;
+};
+
+TEST_F(ForumSearchTest, ResultsOrTheEmptyStateWithItsCreateEntry)
+{
+    showHost();
+    EXPECT_TRUE(results_->isFirstLoad());
+    results_->updateSearchText("球鞋");
+    EXPECT_FALSE(results_->isFirstLoad());
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(paramsOf(sentParams("/forum/search").at(0)),
+              (std::map<std::string, std::string>{{"keyword", "球鞋"}, {"lastId", ""}}));
+    auto results = display_->searchResultsTableView();
+    ASSERT_GT(results->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(results_->searchEmptyView()->superview(), nullptr);
+
+    results_->updateSearchText("没有这样的话题");
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(results->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(results_->searchEmptyView()->superview(), results);
+    EXPECT_TRUE(kit::testing::findViewByText(results_->searchEmptyView(), "暂时没有这个话题哦"));
+
+    results_->enterCreateTopic();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQForumPreCreateViewController>(nav_->topViewController()));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"topicPage", R"({"version_2":"searchCretae"})"}));
+
+    // The display controller gone: the event alone.
+    nav_->popToViewController(host_, false);
+    settle();
+    display_.reset();
+    results_->enterCreateTopic();
+    settle();
+    EXPECT_EQ(nav_->topViewController(), host_);
+    EXPECT_EQ(events().back(), (kiv_test::Event{"topicPage", R"({"version_2":"searchCretae"})"}));
+}
+
+TEST_F(ForumSearchTest, TextPassedWhileASearchRunsIsSearchedAfterItAndNothingIsCached)
+{
+    showHost();
+    results_->updateSearchText("球");
+    ASSERT_TRUE(results_->isRequestFirstPage());
+    results_->updateSearchText("球鞋");
+    results_->updateSearchText("球鞋清洁");
+    ASSERT_TRUE(waitFor([&] { return sentParams("/forum/search").size() == 2 && !results_->isRequestFirstPage(); }));
+    settle();
+    EXPECT_EQ(sentParams("/forum/search").back()["keyword"], "球鞋清洁");
+    ASSERT_GT(results_->dataSource()->modelArray().size(), 0u);
+
+    auto again = XQTopicSearchResultViewController::init();
+    EXPECT_TRUE(again->dataSource()->modelArray().empty());
+}
+
+// --- Topic search screen ----------------------------------------------------------------------------
+
+TEST_F(ForumSearchTest, SearchScreenOpensOnTopicsAndPassesTextAndSearchKey)
+{
+    sandbox(10001);
+    registerForumScreens();
+    auto screen = std::dynamic_pointer_cast<XQSearchTopicViewController>(
+        ScreenRouter::shared().make("XQSearchTopicViewController"));
+    ASSERT_TRUE(screen);
+    push(screen);
+    EXPECT_TRUE(screen->searchBar()->isFirstResponder());
+    auto results = screen->searchResultController();
+    EXPECT_EQ(results->selectedIndex(), 2);
+    EXPECT_EQ(results->topViewController(), screen);
+
+    ASSERT_TRUE(kit::testing::typeText("球鞋"));
+    EXPECT_EQ(results->searchTextValue(), "球鞋");
+    ASSERT_TRUE(kit::testing::typeText("x"));
+    ASSERT_TRUE(kit::testing::pressBackspace(1));
+    EXPECT_EQ(results->searchTextValue(), "球鞋");
+    EXPECT_TRUE(sentParams("/forum/search").empty()); // typing searches nothing here
+    ASSERT_TRUE(kit::testing::pressReturn());
+    EXPECT_FALSE(screen->searchBar()->isFirstResponder());
+    ASSERT_TRUE(waitFor(
+        [&] { return sentParams("/forum/search").size() == 1 && !results->forumResults()->isRequestFirstPage(); }));
+    settle();
+    EXPECT_EQ(sentParams("/forum/search").at(0)["keyword"], "球鞋");
+    EXPECT_GT(results->forumResults()->dataSource()->modelArray().size(), 0u);
+    EXPECT_TRUE(results->forumResults()->emptyView()->isHidden());
+
+    // Nothing found: "去创建" opens the create-topic screen with the light bar.
+    screen->searchBar()->setText("没有这样的话题");
+    screen->searchBarSearchButtonClicked(*screen->searchBar());
+    ASSERT_TRUE(waitFor(
+        [&] { return sentParams("/forum/search").size() == 2 && !results->forumResults()->isRequestFirstPage(); }));
+    settle();
+    EXPECT_FALSE(results->forumResults()->emptyView()->isHidden());
+    results->forumResults()->enterCreate();
+    settle();
+    auto create = std::dynamic_pointer_cast<XQForumCreatePostsViewController>(nav_->topViewController());
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->navgationBarStyle(), XQBarStyle::light);
+    EXPECT_FALSE(screen->searchBar()->isFirstResponder());
+    nav_->popViewControllerAnimated(false);
+    settle();
+    EXPECT_TRUE(screen->searchBar()->isFirstResponder()); // back: the keyboard comes up again
+}
+
+TEST_F(ForumSearchTest, Screenshots)
+{
+    sandbox(10001);
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+        auto screen = XQSearchTopicViewController::init();
+        push(screen);
+        screen->searchBar()->setText("球鞋");
+        screen->searchBarSearchButtonClicked(*screen->searchBar());
+        auto results = screen->searchResultController()->forumResults();
+        ASSERT_TRUE(waitFor([&] { return results->currentPage() >= 1 && !results->isRequestFirstPage(); }));
+        kit::RunLoop::main().runUntil([] { return false; }, 1.5); // the sample pictures arrive
+        settle();
+        std::string path = std::string(FORUM_SHOTS_DIR) + "/topic-search-" + std::to_string(static_cast<int>(w)) +
+                           ".png";
+        EXPECT_TRUE(kit::testing::screenshot(window_, path));
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+}
+
+} // namespace
