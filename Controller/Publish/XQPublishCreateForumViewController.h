@@ -5,14 +5,9 @@
 
 #include "Controller/Publish/XQFirPostsUploadController.h"
 #include "Controller/Publish/XQPublishBaseViewController.h"
+#include "Controller/Publish/XQPublishCreateForumDelegate.h"
 
 class XQCreateForumStepView;
-
-class XQPublishCreateForumViewControllerDelegate {
-public:
-    virtual ~XQPublishCreateForumViewControllerDelegate() = default;
-    virtual void publishCreateForumViewControllerDidSucceed() = 0;
-};
 
 // "创建话题": the first post of a new topic, written under a header with the steps of creating a
 // topic (at "发帖") and " [话题]" plus the name. "发布" needs 1 to 500 characters, then hands the name
@@ -21,7 +16,8 @@ public:
 // refusal shows the server's message as a toast and keeps the form; success tells the delegate and
 // closes the flow.
 class XQPublishCreateForumViewController final : public XQPublishBaseViewController,
-                                                 public XQFirPostsUploadControllerDelegate {
+                                                 public XQFirPostsUploadControllerDelegate,
+                                                 public XQPublishCreateForumDelegating {
 public:
     static constexpr size_t kMaxCharacters = 500;
     static constexpr double kHeaderHeight = 130;
@@ -32,6 +28,11 @@ public:
     void setDelegate(std::weak_ptr<XQPublishCreateForumViewControllerDelegate> delegate)
     {
         delegate_ = std::move(delegate);
+    }
+    // The create-topic screen that opened this one by name hears of the success.
+    void setPublishCreateForumDelegate(std::weak_ptr<XQPublishCreateForumViewControllerDelegate> delegate) override
+    {
+        setDelegate(std::move(delegate));
     }
     const std::string& newForumTitle() const { return newForumTitle_; }
     const std::shared_ptr<XQFirPostsUploadController>& uploadController() const { return uploadController_; }
