@@ -2,6 +2,7 @@
 
 #include "View/Goods/XQLinkGoodsSearchCell.h"
 #include "api/search/ATSearchAuthGoodsFacade.h"
+#include "core/RZAutoCodingWarp.h"
 #include "api/search/ATSearchBrandsFacade.h"
 #include "core/KQUtilText.h"
 #include "core/XQTheme.h"

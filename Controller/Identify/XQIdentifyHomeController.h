@@ -9,7 +9,7 @@
 #include "Controller/Identify/XQIdentifyViewControllerDelegate.h"
 #include "View/Identify/XQIdentifyEnterButton.h"
 #include "View/Identify/XQIdentifyRequestCell.h"
-#include "View/Topics/XQPreView.h"
+#include "View/Forum/XQPreView.h"
 #include "View/Trends/XQTrendsHotCategoryRecommendUserCell.h"
 #include "api/users/ATRestraintModel.h"
 #include "ui/XQTableViewController.h"

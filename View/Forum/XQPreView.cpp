@@ -70,6 +70,7 @@ void XQPreView::view(int64_t labelColor)
                 button->titleLabel()->setFont(kit::Font::boldSystemFont(16));
             }
             addSubview(button);
+            bindButton_ = button;
             kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {
                 make.left().equalTo(self).offset(120);
                 make.centerY().equalTo(std::static_pointer_cast<kit::View>(label));
@@ -83,6 +84,7 @@ void XQPreView::view(int64_t labelColor)
 
 void XQPreView::update(std::vector<ATRestraintMsgModel> msgs)
 {
+    bindButton_.reset();
     auto rows = subviews(); // a copy: removing changes the list
     for (const auto& sub : rows)
         sub->removeFromSuperview();

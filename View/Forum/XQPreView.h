@@ -7,6 +7,10 @@
 #include "api/users/ATRestraintMsgModel.h"
 #include "kit/ui/View.h"
 
+namespace kit {
+class Button;
+}
+
 // Hears the "去绑定" tap of a conditions view.
 class XQPreViewDelegate {
 public:
@@ -24,7 +28,16 @@ public:
 
     std::weak_ptr<XQPreViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQPreViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The pitch of one row (a 14-point icon and the 15 points below it) and the rows' height.
+    static constexpr double kRowHeight = 29;
+    double contentHeight() const
+    {
+        return msgArray_.empty() ? 0 : static_cast<double>(msgArray_.size()) * kRowHeight - 15;
+    }
     const std::vector<ATRestraintMsgModel>& msgArray() const { return msgArray_; }
+    const std::vector<ATRestraintMsgModel>& msgs() const { return msgArray_; }
+    // The "去绑定" button of a refused mobile row; null when no row asks for it.
+    std::shared_ptr<kit::Button> bindButton() const { return bindButton_.lock(); }
     void setMsgArray(std::vector<ATRestraintMsgModel> msgs) { msgArray_ = std::move(msgs); }
 
     // Builds the rows of msgArray in a style, after what the view already holds.
@@ -41,5 +54,6 @@ protected:
 private:
     std::weak_ptr<XQPreViewDelegate> delegate_;
     std::vector<ATRestraintMsgModel> msgArray_;
+    std::weak_ptr<kit::Button> bindButton_;
     int64_t labelColor_;
 };
