@@ -6,6 +6,7 @@
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
@@ -26,6 +27,7 @@ void registerFeatures()
     XQTrendsDetailViewController::registerScreens();
     XQTrendsTopicDetailViewController::registerScreens();
     XQTagImageListViewController::registerScreens();
+    XQMicroVideoViewController::registerScreens();
     // The older composers hand a trend to the trends home of the running application.
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
