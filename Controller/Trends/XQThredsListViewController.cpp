@@ -601,7 +601,7 @@ std::shared_ptr<XQTrendsEnterWindow> XQThredsListViewController::enterWidow()
 
 void XQThredsListViewController::entryButtonTaped(int64_t entryId, const std::string& desc)
 {
-    XQPublishSession::sharedInstance().sessionId = entryId;
+    XQPublishSession::sharedInstance().setSessionId(static_cast<int32_t>(entryId));
     auto window = enterWidow();
     window->showWindow();
     window->descLabel()->setText(desc);

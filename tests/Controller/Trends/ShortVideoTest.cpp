@@ -22,6 +22,7 @@
 #include "kit/media/MediaAsset.h"
 #include "kit/media/Recorder.h"
 #include "kit/media/SampleVideo.h"
+#include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"

@@ -872,7 +872,7 @@ TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
     feed->entryButtonTaped(12, "晒出今天的穿搭");
     settle();
     auto window = feed->enterWidow();
-    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId, 12);
+    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId(), 12);
     EXPECT_TRUE(window->isShowing());
     EXPECT_EQ(window->descLabel()->text(), "晒出今天的穿搭");
     window->hideWindow();
@@ -880,11 +880,11 @@ TEST_F(FollowFeedTest, AClockInLineAndAnEntranceOpenTheirScreens)
     feed->entryButtonTaped(13, "球鞋打卡");
     settle();
     EXPECT_EQ(feed->enterWidow(), window) << "one window per list";
-    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId, 13);
+    EXPECT_EQ(XQPublishSession::sharedInstance().sessionId(), 13);
     EXPECT_EQ(window->descLabel()->text(), "球鞋打卡");
     window->hideWindow();
     settle();
-    XQPublishSession::sharedInstance().sessionId = 0;
+    XQPublishSession::sharedInstance().setSessionId(0);
 }
 
 TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
