@@ -59,6 +59,8 @@ public:
     const std::shared_ptr<kit::Button>& resetButton() const { return resetButton_; }
     std::shared_ptr<XQActionSheetView> actionSheet();
     std::shared_ptr<kit::Window> alertWindow();
+    // The draft export running, if any.
+    const std::shared_ptr<kit::AssetExportSession>& runningExport() const { return export_; }
 
     void touchDown();
     void touchUp();

@@ -46,8 +46,8 @@ void BM_RecordFiveSeconds640(benchmark::State& state)
         state.ResumeTiming();
     }
     Recorder::resetShared();
-    state.counters["x_realtime"] =
-        benchmark::Counter(kRecordedSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(kRecordedSeconds * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecordFiveSeconds640)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -57,7 +57,8 @@ void exportRecording(benchmark::State& state, const char* look)
     auto session = recordSeconds(kRecordedSeconds);
     std::string output = files::join(files::temporaryFolder(), "bench-export.mp4");
     for (auto _ : state) {
-        auto exporter = AssetExportSession::create(session->assetRepresentingSegments(), kAssetExportPresetMediumQuality);
+        auto exporter = AssetExportSession::create(session->assetRepresentingSegments(),
+                                                   kAssetExportPresetMediumQuality);
         exporter->outputPath = output;
         if (auto chosen = PhotoLook::withFilterName(look))
             exporter->look = *chosen;
@@ -67,8 +68,8 @@ void exportRecording(benchmark::State& state, const char* look)
     }
     session->removeAllSegments(true);
     Recorder::resetShared();
-    state.counters["x_realtime"] =
-        benchmark::Counter(kRecordedSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(kRecordedSeconds * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
 }
 
 void BM_ExportMediumFiveSecondsPlain(benchmark::State& state)

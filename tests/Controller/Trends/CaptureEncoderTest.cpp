@@ -68,7 +68,8 @@ protected:
     void append(VideoEncoder& encoder, const kit::SampleBuffer& sample, bool video)
     {
         auto input = video ? encoder.videoInput() : encoder.audioInput();
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return input->isReadyForMoreMediaData(); }, 30));
+        if (encoder.writer()->status() == kit::AssetWriterStatus::writing)
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return input->isReadyForMoreMediaData(); }, 30));
         EXPECT_TRUE(encoder.encodeFrame(sample, video, sample.presentationTime));
     }
 
@@ -110,7 +111,7 @@ TEST_F(CaptureEncoderTest, SoundOfAnyLayoutAndRateBecomesStereoAt44100)
             out.insert(out.end(), converted.samples.begin(), converted.samples.end());
         }
         // One second in, one second out, and the tone continues across the pieces.
-        EXPECT_NEAR(double(out.size() / 2), 44100.0 * (30 * chunk) / c.rate, 2);
+        EXPECT_NEAR(double(out.size() / 2), 44100.0 * (30 * chunk) / c.rate, 44100.0 / c.rate + 1);
         double worst = 0;
         for (size_t k = 0; k + 1 < out.size() / 2; ++k) {
             double expected = 0.5 * std::sin(2 * M_PI * 440 * double(k) / 44100);

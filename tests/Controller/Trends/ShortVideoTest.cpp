@@ -25,6 +25,7 @@
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -276,13 +277,18 @@ TEST_F(ShortVideoTest, DraftIsNamedByTimeAndRandomNumberAndAFailedSaveKeepsTheSc
     press(4);
     recorder_->saveTempVideo();
     settle();
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
     EXPECT_EQ(KQUtil::recentToasts().back(), "貌似除了点问题？");
     EXPECT_EQ(nav_->presentedViewController(), presented_);
     EXPECT_EQ(recorder_->recorder()->session()->segmentsCount(), 1u);
 
     std::filesystem::remove(XQVideoDrafts::folder());
     recorder_->saveTempVideo();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !nav_->presentedViewController(); }, 120));
+    ASSERT_TRUE(
+        kit::RunLoop::main().runUntil([&] { return !draftFiles().empty() && !recorder_->runningExport(); }, 120));
+    advance(1);
+    settle();
+    EXPECT_FALSE(nav_->presentedViewController());
     auto names = draftFiles();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{10}(\.\d+)?_\d{1,10}\.mp4)"))) << names[0];
@@ -297,6 +303,7 @@ TEST_F(ShortVideoTest, LeavingAsksOnlyAfterRecording)
 {
     presentRecorder();
     recorder_->close();
+    advance(1);
     settle();
     EXPECT_FALSE(nav_->presentedViewController()) << "nothing recorded: closes at once";
 
@@ -314,6 +321,7 @@ TEST_F(ShortVideoTest, LeavingAsksOnlyAfterRecording)
     recorder_->close();
     settle();
     ASSERT_TRUE(kit::testing::tap(kit::testing::findViewByText(window, "放弃")));
+    advance(1);
     settle();
     EXPECT_TRUE(window->isHidden());
     EXPECT_FALSE(nav_->presentedViewController());
@@ -415,18 +423,26 @@ TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)
 {
     std::string source = sampleMovie((home_ / "draft.mp4").string());
     // A draft whose output cannot be written: the export fails, the screen stays.
+    std::ofstream(home_ / "blocker") << "a file where a folder would be";
     auto unwritable = XQVidePreviewViewController::initWithSession(sessionOf(source),
-                                                                   (home_ / "missing" / "dir" / "x.mp4").string());
+                                                                   (home_ / "blocker" / "x.mp4").string());
     push(unwritable);
     unwritable->nextStep();
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !unwritable->runningExport(); }, 120));
     settle();
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
     EXPECT_EQ(KQUtil::recentToasts().back(), "貌似除了点问题？");
     EXPECT_EQ(nav_->topViewController(), unwritable);
     EXPECT_TRUE(std::filesystem::exists(source)) << "the recording is kept";
 
     // From a draft: no "重拍", no save button, back pops at once.
-    EXPECT_TRUE(unwritable->navigationItem().leftBarButtonItems().empty());
+    auto retakeShown = [](kit::ViewController& screen) {
+        for (const auto& item : screen.navigationItem().leftBarButtonItems())
+            if (item->customView() && kit::testing::findViewByText(item->customView(), "重拍"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(retakeShown(*unwritable));
     EXPECT_TRUE(unwritable->rightItemTool()->rightExtendsButton()->isHidden());
     unwritable->tapBackButton();
     settle();
@@ -436,6 +452,7 @@ TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)
     auto recorded = XQVidePreviewViewController::initWithRecorderSession(sessionOf(source));
     push(recorded);
     EXPECT_FALSE(recorded->rightItemTool()->rightExtendsButton()->isHidden());
+    EXPECT_TRUE(retakeShown(*recorded));
     for (size_t index : {1u, 0u}) {
         recorded->tapBackButton();
         settle();
@@ -543,6 +560,7 @@ TEST_F(ShortVideoTest, ChoosingADraftOpensThePreviewOnItsOwnFile)
     EXPECT_EQ(navigation->topViewController(), grid);
 
     grid->collectionView()->userSelectItemAtIndexPath({0, 1});
+    advance(1);
     settle();
     EXPECT_FALSE(nav_->presentedViewController()) << "the add cell closes the grid";
     auto recorded = events();
@@ -575,6 +593,7 @@ TEST_F(ShortVideoTest, ScreenshotsAtThreeWidths)
         recorder_->close();
         settle();
         recorder_->cancelTaped();
+        advance(1);
         settle();
 
         auto preview = XQVidePreviewViewController::initWithRecorderSession(sessionOf(source));
@@ -595,6 +614,7 @@ TEST_F(ShortVideoTest, ScreenshotsAtThreeWidths)
         EXPECT_TRUE(kit::testing::screenshot(navigation->view()->window(),
                                              std::string(TRENDS_SHOTS_DIR) + "/drafts-edit-" + suffix));
         navigation->dismissViewController(false);
+        advance(1);
         settle();
     }
 }
