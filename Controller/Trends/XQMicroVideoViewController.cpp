@@ -27,6 +27,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/Window.h"
 
@@ -76,7 +77,7 @@ XQMicroVideoViewController::~XQMicroVideoViewController()
 void XQMicroVideoViewController::setup()
 {
     XQViewController::setup();
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     recorder_ = kit::Recorder::sharedRecorder();
     preview_ = kit::View::create({0, XQTheme::navigationBarHeight, width, width});
     focusView_ = kit::RecorderFocusView::create({0, 0, width, width});
@@ -103,7 +104,7 @@ void XQMicroVideoViewController::viewDidLoad()
     setNavgationBarStyle(XQBarStyle::dark);
     XQViewController::viewDidLoad();
     view()->setBackgroundColor(XQTheme::black);
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     double top = XQTheme::navigationBarHeight + width;
     recorder_->setPreviewView(preview_);
     view()->addSubview(preview_);
@@ -140,7 +141,10 @@ void XQMicroVideoViewController::viewDidLoad()
     resetButton_->setTitle("< 删除", kit::ControlState::normal);
     resetButton_->titleLabel()->setFont(kit::Font::systemFont(17));
     resetButton_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
-    resetButton_->setFrame({(width - 80) / 2, button_->frame().maxY() + 20, 80, 30});
+    resetButton_->sizeToFit();
+    kit::Size resetSize = resetButton_->frame().size;
+    resetButton_->setFrame(
+        {(width - resetSize.width) / 2, button_->frame().maxY() + 20, resetSize.width, resetSize.height});
     resetButton_->addTarget(
         [weak] {
             if (auto self = weak.lock())

@@ -22,6 +22,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 
 std::shared_ptr<XQVidePreviewViewController> XQVidePreviewViewController::initWithRecorderSession(
     std::shared_ptr<kit::RecordSession> session)
@@ -157,7 +158,7 @@ void XQVidePreviewViewController::viewDidLoad()
     XQViewController::viewDidLoad();
     auto module = linkModule();
     view()->setBackgroundColor(XQTheme::black);
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     filterView_->setFrame({0, XQTheme::navigationBarHeight, width, width});
     view()->addSubview(filterView_);
     module->view()->setFrame(

@@ -11,6 +11,7 @@
 #include "Util/XQUtil.h"
 #include "core/AppDelegate.h"
 #include "core/KQUtilHud.h"
+#include "core/KQUtilLayout.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
@@ -23,6 +24,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
 
 namespace {
@@ -140,7 +142,7 @@ void XQVideoTempViewController::viewDidLoad()
     navigationItem().setLeftBarButtonItems(navItems()->registorLeftItem("取消", XQTheme::grayText));
     navigationItem().setRightBarButtonItems(rightnavItems()->registorRightItem("编辑", XQTheme::theme));
 
-    double width = kScreenSize().width;
+    double width = kit::Screen::mainScreen().bounds().size.width;
     auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
     layout->scrollDirection = kit::CollectionViewScrollDirection::vertical;
     layout->sectionInset = {kDraftGridInset, kDraftGridInset, kDraftGridInset, kDraftGridInset};
@@ -162,6 +164,10 @@ void XQVideoTempViewController::viewDidLoad()
     collectionView_->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     collectionView_->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
     collectionView_->setAlwaysBounceVertical(true);
+    // The first row starts below the bar, which lies over the grid.
+    KQUtil::change(std::static_pointer_cast<kit::ScrollView>(collectionView_),
+                   kit::EdgeInsets{XQTheme::navigationBarHeight, 0, 0, 0});
+    collectionView_->setContentOffset({0, -XQTheme::navigationBarHeight});
     view()->addSubview(collectionView_);
     listDrafts();
     collectionView_->reloadData();

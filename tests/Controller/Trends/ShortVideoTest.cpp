@@ -582,6 +582,7 @@ TEST_F(ShortVideoTest, ScreenshotsAtThreeWidths)
         std::string suffix = std::to_string(int(width)) + ".png";
 
         presentRecorder();
+        recorder_->recorder()->videoSize = {640, 640}; // the picture as members see it
         press(3);
         press(2);
         recorder_->touchDown();
