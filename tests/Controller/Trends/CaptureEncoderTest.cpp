@@ -68,8 +68,9 @@ protected:
     void append(VideoEncoder& encoder, const kit::SampleBuffer& sample, bool video)
     {
         auto input = video ? encoder.videoInput() : encoder.audioInput();
-        if (encoder.writer()->status() == kit::AssetWriterStatus::writing)
+        if (encoder.writer()->status() == kit::AssetWriterStatus::writing) {
             ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return input->isReadyForMoreMediaData(); }, 30));
+        }
         EXPECT_TRUE(encoder.encodeFrame(sample, video, sample.presentationTime));
     }
 
@@ -80,13 +81,14 @@ protected:
         int frames = int(std::lround(seconds * kit::CaptureSession::kFrameRate));
         for (int i = 0; i < frames; ++i) {
             advance(1 / kit::CaptureSession::kFrameRate);
-            if (auto encoder = engine.encoder())
+            if (auto encoder = engine.encoder()) {
                 ASSERT_TRUE(kit::RunLoop::main().runUntil(
                     [&] {
                         return encoder->videoInput()->isReadyForMoreMediaData() &&
                                encoder->audioInput()->isReadyForMoreMediaData();
                     },
                     30));
+            }
         }
     }
 
@@ -240,7 +242,7 @@ TEST_F(CaptureEncoderTest, CameraHolderAndThumbnail)
     camera.resetCamera();
     EXPECT_FALSE(camera.isLoad());
 
-    kit::Screen::configureMain({375, 667}, 2);
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
     kit::ImageContext context({300, 200}, true, 1);
     context.canvas().fill(kit::Color(0, 0, 1, 1));
     auto picture = context.takeImage();

@@ -575,6 +575,10 @@ TEST_F(ShortVideoTest, ScreenshotsAtThreeWidths)
     for (unsigned i = 0; i < 4; ++i)
         sampleMovie(XQVideoDrafts::folder() + "/" + XQVideoDrafts::fileName(1700000000.5 + i, i), 1, i + 1);
     std::string source = sampleMovie((home_ / "shot.mp4").string(), 1.5, 5);
+    // The default screen comes back however the test ends.
+    struct ScreenBack {
+        ~ScreenBack() { kit::Screen::configureMain(kit::Screen::Preset::standard); }
+    } screenBack;
     for (double width : {320.0, 375.0, 414.0}) {
         SCOPED_TRACE(width);
         kit::Screen::configureMain({width, width == 320 ? 568.0 : (width == 375 ? 667.0 : 736.0)}, 2);
@@ -583,10 +587,10 @@ TEST_F(ShortVideoTest, ScreenshotsAtThreeWidths)
 
         presentRecorder();
         recorder_->recorder()->videoSize = {640, 640}; // the picture as members see it
-        press(3);
-        press(2);
+        press(1.5);
+        press(1);
         recorder_->touchDown();
-        advance(1);
+        advance(0.5);
         EXPECT_TRUE(kit::testing::screenshot(presented_->view()->window(),
                                              std::string(TRENDS_SHOTS_DIR) + "/recorder-" + suffix));
         recorder_->touchUp();
