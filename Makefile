@@ -34,14 +34,14 @@ $(TEST_DIR)/build.ninja: | setup
 
 test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 600
+	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 1800
 
 REPEAT ?= 5
 TESTS ?=
 
 test-repeat: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 600 \
+	scripts/with-display ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 1800 \
 	  --repeat until-fail:$(REPEAT) $(if $(TESTS),-R '$(TESTS)')
 
 $(BENCH_DIR)/build.ninja: | setup

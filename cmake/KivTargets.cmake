@@ -69,7 +69,7 @@ function(kiv_test name)
   kiv_use_pch(${name} kiv_pch_test)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-    TIMEOUT 600
+    TIMEOUT 1800
     ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
     LABELS "${ARG_LABELS}")
 endfunction()

@@ -13,10 +13,16 @@ std::shared_ptr<kit::net::HttpSession> XQHttpManager::manager()
     std::lock_guard lock(mutex_);
     if (!manager_) {
         kit::net::HttpSession::Configuration configuration;
-        configuration.timeoutInterval = 10.0;
+        configuration.timeoutInterval = defaultTimeout_;
         manager_ = kit::net::HttpSession::create(configuration);
     }
     return manager_;
+}
+
+void XQHttpManager::setDefaultTimeoutInterval(double seconds)
+{
+    std::lock_guard lock(mutex_);
+    defaultTimeout_ = seconds;
 }
 
 void XQHttpManager::setManager(std::shared_ptr<kit::net::HttpSession> manager)

@@ -17,6 +17,11 @@ public:
     std::shared_ptr<kit::net::HttpSession> manager();
     void setManager(std::shared_ptr<kit::net::HttpSession> manager);
 
+    // Seconds without transfer before a request of the session made on demand times out (10 in
+    // the app). Tests against the in-process sandbox raise it, so that a loaded machine slows
+    // their answers without failing them; tests of the limit install their own session.
+    void setDefaultTimeoutInterval(double seconds);
+
     // The status bar's network activity indicator: on at every request start, off at every end
     // (not counted).
     void setNetworkActivityIndicatorVisible(bool visible) { activity_.store(visible); }
@@ -26,5 +31,6 @@ private:
     XQHttpManager() = default;
     std::mutex mutex_;
     std::shared_ptr<kit::net::HttpSession> manager_;
+    double defaultTimeout_ = 10.0;
     std::atomic<bool> activity_{false};
 };

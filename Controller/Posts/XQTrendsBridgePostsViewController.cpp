@@ -86,6 +86,14 @@ void XQTrendsBridgePostsViewController::setTrendModel(const std::shared_ptr<ATTr
     updateWithTrendsModel(item);
 }
 
+void XQTrendsBridgePostsViewController::favStateChagned(const std::shared_ptr<ATTrendModel>& trend)
+{
+    if (!trend || !item_ || item_->trends.trendId != trend->trendId || trend.get() == &item_->trends)
+        return;
+    item_->trends.isFav = trend->isFav;
+    item_->trends.fav = trend->fav;
+}
+
 void XQTrendsBridgePostsViewController::showItem()
 {
     if (detailPage_) {
@@ -104,6 +112,7 @@ void XQTrendsBridgePostsViewController::showItem()
     detailPage_ = XQTrendsDetailViewController::initWithTrendsModel(
         std::shared_ptr<ATTrendModel>(item_, &item_->trends));
     detailPage_->setShowKeyboard(showKeyboard_);
+    detailPage_->setDelegate(std::dynamic_pointer_cast<XQTrendsDetailViewControllerDelegate>(shared_from_this()));
     showKeyboard_ = false;
     addChildViewController(detailPage_);
     atTop_ = false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "api/trend/ATTrendCoterieModel.h"
 #include "ui/XQViewController.h"
 
@@ -11,12 +12,12 @@ class Label;
 class TableView;
 } // namespace kit
 class XQTrendsDetailRootHeaderView;
-class XQTrendsDetailViewController;
 
 // The shared detail page of one feed item, in its least form: a trend shows in the trend detail
 // page (embedded), a post shows its topic title and text. Its author bar (`headView`, screen width
 // x 88) is shown by the page's host, the swipe container.
-class XQTrendsBridgePostsViewController final : public XQViewController {
+class XQTrendsBridgePostsViewController final : public XQViewController,
+                                                public XQTrendsDetailViewControllerDelegate {
 public:
     static std::shared_ptr<XQTrendsBridgePostsViewController> init();
 
@@ -30,6 +31,10 @@ public:
     std::shared_ptr<XQTrendsDetailRootHeaderView> headView();
     std::shared_ptr<XQTrendsDetailViewController> detailPage() const { return detailPage_; }
     std::shared_ptr<kit::TableView> tableView() const;
+
+    // The detail page shows its own copy of the trend once loaded: a like made there reaches the
+    // item, which the container's opener shares.
+    void favStateChagned(const std::shared_ptr<ATTrendModel>& trend) override;
 
     // Keeps the item and shows it (a new detail page loads it).
     void updateWithTrendsModel(const std::shared_ptr<ATTrendCoterieModel>& item);

@@ -12,6 +12,7 @@
 #include "core/KQUserManager.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilToast.h"
+#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
@@ -24,7 +25,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextField.h"
-#include "ui/VQBPhotoBrowser.h"
 
 namespace {
 
@@ -514,20 +514,20 @@ void XQTrendsAttendTopicCell::trendsImageTaped(size_t index)
     recordTopicTap("enterPhoto");
     if (!cateModel_)
         return;
-    const auto& images = cateModel_->posts.images;
-    std::vector<std::string> urls;
-    for (const auto& image : images)
+    kit::Json urls = kit::Json::array();
+    kit::Json images = kit::Json::array();
+    for (const auto& image : cateModel_->posts.images) {
         urls.push_back(image.url);
-    auto browser = VQBPhotoBrowser::initWithPhotoURLs(urls, nullptr, true, images);
-    browser->setDisplayActionButton(true);
-    browser->setDisplayArrowButton(false);
-    browser->setDisplayCounterLabel(true);
-    browser->setUsePopAnimation(true);
-    browser->setDisplayDoneButton(false);
-    browser->setInitialPageIndex(index);
+        images.push_back(kit::classInfoOf<ATImageModel>()->archive(&image));
+    }
+    kit::Json parameters = {{"photoURLs", urls},           {"sizeFixed", true},           {"imageModelArray", images},
+                            {"displayActionButton", true}, {"displayArrowButton", false}, {"displayCounterLabel", true},
+                            {"usePopAnimation", true},     {"displayDoneButton", false},  {"initialPageIndex", index}};
+    // The browser opens nothing without pictures (the router then answers none).
+    auto browser = ScreenRouter::shared().make("VQBPhotoBrowser", parameters);
     auto nav = rootNavController();
     auto visible = nav ? nav->visibleViewController() : nullptr;
-    if (visible)
+    if (visible && browser)
         visible->presentViewController(browser, true);
 }
 

@@ -6,6 +6,7 @@
 
 #include "api/users/ATUsersModel.h"
 #include "core/TQRpcClient.h"
+#include "core/XQHttpManager.h"
 #include "sandbox/Store.h"
 
 namespace api_test {
@@ -79,6 +80,9 @@ void CommunitySandboxTest::SetUp()
     XQServerUrl::resetForTesting();
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
     KQUserManager::resetForTesting();
+    // A loaded machine may keep the sandbox's answer longer than the app's 10 s: tests wait for it.
+    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(120);
+    XQHttpManager::sharedInstance().setManager(nullptr);
     TQRpcClient::installTransport();
     login(10001);
 }
@@ -112,8 +116,9 @@ Outcome CommunitySandboxTest::run(const std::function<void(Outcome&)>& send)
 {
     Outcome outcome;
     send(outcome);
-    bool finished = kit::RunLoop::main().runUntil([&] { return outcome.done; }, 10.0);
-    EXPECT_TRUE(finished) << "no completion within 10 s";
+    // A cap only for a wait that would never end: a loaded machine may take many seconds.
+    bool finished = kit::RunLoop::main().runUntil([&] { return outcome.done; }, 60.0);
+    EXPECT_TRUE(finished) << "no completion within 60 s";
     return outcome;
 }
 

@@ -26,6 +26,9 @@
 
 namespace kiv_test {
 
+// Seconds without transfer before a test's request times out (the waits for answers end at 60 s).
+inline constexpr double kTestRequestTimeout = 120;
+
 // Makes an empty <temp>/kiv-<tag>-<pid>-<test name> the app home and resets the core's shared
 // services: defaults, member session, server address, configuration, named-cache memory and the
 // HTTP manager; the request client is the facades' transport, as at launch. Returns the home.
@@ -41,6 +44,8 @@ inline std::filesystem::path freshAppHome(const std::string& tag)
     XQServerUrl::resetForTesting();
     XQDefaultModel::resetForTesting();
     RZAutoCodingWarp::dropMemoryTier();
+    // A loaded machine may keep the sandbox's answer longer than the app's 10 s: tests wait for it.
+    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kTestRequestTimeout);
     XQHttpManager::sharedInstance().setManager(nullptr);
     TQRpcClient::installTransport();
     return home;

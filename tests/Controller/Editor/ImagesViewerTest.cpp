@@ -8,6 +8,7 @@
 
 #include "Controller/Picker/XQImagesViewerController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
+#include "ui/XQDoneButton.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"

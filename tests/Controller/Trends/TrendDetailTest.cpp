@@ -6,6 +6,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Util/VexorConstants.h"
@@ -322,6 +323,7 @@ TEST_F(TrendDetailTest, TrendCellReportsAndSharesOnce)
     }
     sandbox_->server().clearFaults();
 
+    installTrendShareService(); // as the shell does at launch
     size_t before = kit::WeChatSDK::shared().outbox().requests().size();
     cell->wechatMomentTaped();
     ASSERT_TRUE(waitFor([&] {

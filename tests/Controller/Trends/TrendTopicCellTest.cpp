@@ -17,7 +17,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/TextField.h"
-#include "ui/VQBPhotoBrowser.h"
+#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "core/ScreenRouter.h"
 
 namespace {
 
@@ -320,20 +321,23 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     EXPECT_EQ(host->calls.size(), 2u);
 
     // The second thumbnail opens the browser on page 1 over all five pictures.
+    ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
+    });
     c->trendsImageTaped(1);
     settle();
     auto presented = nav_->presentedViewController() ? nav_->presentedViewController()
                                                      : root_->presentedViewController();
     auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(presented);
     ASSERT_TRUE(browser);
-    EXPECT_EQ(browser->photoURLs().size(), 5u);
-    EXPECT_EQ(browser->initialPageIndex(), 1u);
+    EXPECT_EQ(browser->numberOfPhotos(), 5u);
     EXPECT_EQ(browser->currentPageIndex(), 1u);
-    EXPECT_TRUE(browser->displayCounterLabel());
-    EXPECT_FALSE(browser->displayArrowButton());
-    EXPECT_EQ(browser->counterLabel()->text(), "2/5");
+    EXPECT_TRUE(browser->displayCounterLabel);
+    EXPECT_FALSE(browser->displayArrowButton);
+    EXPECT_FALSE(browser->displayDoneButton);
     browser->dismissViewController(false);
     settle();
+    ScreenRouter::shared().resetForTesting();
 
     // Moments shares the post straight away.
     size_t before = kit::WeChatSDK::shared().outbox().requests().size();

@@ -343,6 +343,9 @@ bool countReaches(std::string_view urlPart, size_t count)
 // whether it was answered, refused or cancelled; requests to other addresses are not counted.
 TEST_F(HttpSessionTest, UnfinishedCountLastsUntilTheCompletionRan)
 {
+    // Requests of earlier tests in this process finish first (their completions may still be queued).
+    ASSERT_TRUE(countReaches("/client/init", 0));
+    ASSERT_TRUE(countReaches(kEchoPath, 0));
     sandbox_->server().setFault("/client/init", sandbox::Fault{.delay = 3.0});
     Outcome slow, quick, cancelled;
     session_->GET(url("/client/init"), signedParams({}), recordInto(slow));
