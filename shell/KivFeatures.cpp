@@ -13,6 +13,7 @@
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "Controller/Trends/XQMicroVideoViewController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
@@ -36,6 +37,7 @@ void registerFeatures()
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
     registerForumScreens();
+    XQMicroVideoViewController::registerScreens();
     // The older composers hand a trend to the trends home of the running application.
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
