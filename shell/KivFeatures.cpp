@@ -14,11 +14,13 @@
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
+#include "Controller/Trends/XQVidePublishViewController.h"
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "core/KQUtilHud.h"
+#include "kit/base/ClassRegistry.h"
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
@@ -38,6 +40,19 @@ void registerFeatures()
     XQIdentifyCheatsController::registerScreens();
     registerForumScreens();
     XQMicroVideoViewController::registerScreens();
+    // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
+    ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {
+        std::string file = parameters.is_object() && parameters.contains("fileUrl") && parameters["fileUrl"].is_string()
+                               ? parameters["fileUrl"].get<std::string>()
+                               : std::string();
+        auto publish = XQVidePublishViewController::initWithFileUrl(file);
+        if (parameters.is_object() && parameters.contains("firstGoods") && parameters["firstGoods"].is_object()) {
+            ATGoodsModel goods;
+            kit::classInfoOf<ATGoodsModel>()->unarchive(&goods, parameters["firstGoods"]);
+            publish->setFirstGoods(goods);
+        }
+        return std::static_pointer_cast<kit::ViewController>(publish);
+    });
     // The older composers hand a trend to the trends home of the running application.
     XQPublishViewController::setTrendsHomeProvider([]() -> std::shared_ptr<XQThredsViewController> {
         auto delegate = std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
