@@ -93,8 +93,7 @@ TEST_F(NewTopicTest, TheHeaderNamesTheTopicAtTheSecondStep)
     EXPECT_EQ(screen->title(), "创建话题");
     EXPECT_EQ(screen->placeHolderLabel()->text(), "为我创建的话题发第一帖...");
     EXPECT_EQ(screen->stepView()->step(), XQCreateForumStep::post);
-    ASSERT_EQ(screen->stepView()->stepLabels().size(), 3u);
-    EXPECT_EQ(screen->stepView()->stepLabels()[1]->text(), "发帖");
+    EXPECT_EQ(screen->stepView()->sndLabel()->text(), "发帖");
     EXPECT_EQ(screen->topicLabel()->text(), " [话题]限量球鞋收藏");
     EXPECT_DOUBLE_EQ(screen->textViewHeight(), 80);
     EXPECT_NEAR(screen->contentTextView()->frame().origin.y, 130, 0.5);
