@@ -321,6 +321,11 @@ void VQBZoomingScrollView::savePhoto()
     handleLongTap();
 }
 
+namespace {
+// The album of the pictures saved from the browser (the app's own album).
+constexpr const char* kBrowserSaveAlbum = "Kiv";
+} // namespace
+
 void VQBZoomingScrollView::handleLongTap()
 {
     kit::ImagePtr shown = photoImageView_->image();
@@ -329,7 +334,7 @@ void VQBZoomingScrollView::handleLongTap()
     auto page = std::static_pointer_cast<kit::View>(shared_from_this());
     KQUtil::showHud(page);
     std::weak_ptr<kit::View> weak = page;
-    kit::PhotoAlbum::saveImage(KQUtil::printWatermarkOnImage(shown), "Kiv",
+    kit::PhotoAlbum::saveImage(KQUtil::printWatermarkOnImage(shown), kBrowserSaveAlbum,
                                [weak](std::optional<std::string>, std::optional<kit::PhotoAlbumError> error) {
                                    auto view = weak.lock();
                                    if (!view)

@@ -201,10 +201,11 @@ TEST_F(IdentifyVerdictTest, AFakeVerdictUploadsOwnPicturesSendsMarkedOnesAndClos
     EXPECT_TRUE(std::regex_match(images[1]["url"].get<std::string>(), own)) << images[1]["url"];
     EXPECT_TRUE(std::regex_match(images[2]["url"].get<std::string>(), own)) << images[2]["url"];
 
-    // Closed 1.5 s after the success, then the opener hears of it.
-    settle();
+    // Closed 1.5 s after the success, then the opener hears of it. (No settling in between: that
+    // would run the clock on to the end of the toast's animations.)
+    kit::RunLoop::main().runUntilIdle();
     advance(1.4);
-    settle();
+    kit::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(recorder_->calls.empty());
     EXPECT_TRUE(nav_->presentedViewController());
     advance(0.2);

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -337,10 +338,18 @@ TEST_F(PagedListTest, PagesTheTopicListOfTheSandbox)
     ASSERT_TRUE(waitIdle(*screen));
     EXPECT_EQ(screen->titles().size(), 3u);
     EXPECT_TRUE(screen->hasNextPage());
-    screen->requestNextPage();
-    ASSERT_TRUE(waitIdle(*screen));
-    EXPECT_EQ(screen->titles().size(), 4u);
+    // Page after page, three at a time, until a short page ends the list; no topic comes twice.
+    for (int page = 2; page <= 100 && screen->hasNextPage(); ++page) {
+        size_t before = screen->titles().size();
+        screen->requestNextPage();
+        ASSERT_TRUE(waitIdle(*screen));
+        size_t added = screen->titles().size() - before;
+        EXPECT_TRUE(added == 3 || !screen->hasNextPage()) << "page " << page << " added " << added;
+    }
     EXPECT_FALSE(screen->hasNextPage());
+    EXPECT_GT(screen->titles().size(), 3u);
+    const auto titles = screen->titles();
+    EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()).size(), titles.size());
 }
 
 TEST_F(PagedListTest, ScreenshotOfAListWithItsFooter)
