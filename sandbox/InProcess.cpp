@@ -34,6 +34,10 @@ InProcess::InProcess(Options options)
     serverOptions.keepAliveSeconds = 0; // no idle wait: stopping the server stays quick
     if (!loadSettings(serverOptions))
         throw std::runtime_error("sandbox settings are missing");
+    // One request per connection, answered with "Connection: close". Without an idle wait a kept
+    // connection closes at once, and a client that reuses it just then (a loaded machine widens the
+    // moment) loses its request as "connection lost".
+    serverOptions.limits.keepAliveRequests = 1;
     server_ = std::make_unique<Server>(std::move(serverOptions));
     if (!server_->start())
         throw std::runtime_error("the sandbox cannot listen on loopback");
