@@ -46,7 +46,9 @@ TEST_F(MobileLoginTest, NumberAndPasswordLogTheGuestIn)
     EXPECT_TRUE(login->mobileTextField()->text().empty());
     login->mobileTextField()->setText("13800138000");
     type(login->passwordTextField(), password);
-    ASSERT_TRUE(tapView(login->loginButton()));
+    // The button's action, not a tap through the run loop: the answer cannot have come (and taken
+    // the indicator away) before the check.
+    login->loginButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     EXPECT_TRUE(kit::ProgressHUD::HUDForView(login->view()));
     ASSERT_TRUE(waitFor([] { return KQUserManager::sharedInstance().isLogin(); }));
     settle();
