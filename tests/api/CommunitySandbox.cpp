@@ -7,6 +7,7 @@
 #include "api/users/ATUsersModel.h"
 #include "core/TQRpcClient.h"
 #include "core/XQHttpManager.h"
+#include "tests/support/AppTestHome.h"
 #include "sandbox/Store.h"
 
 namespace api_test {
@@ -81,7 +82,7 @@ void CommunitySandboxTest::SetUp()
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
     KQUserManager::resetForTesting();
     // A loaded machine may keep the sandbox's answer longer than the app's 10 s: tests wait for it.
-    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(120);
+    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
     XQHttpManager::sharedInstance().setManager(nullptr);
     TQRpcClient::installTransport();
     login(10001);
