@@ -17,6 +17,7 @@
 #include "View/Trends/XQTrendsImageSliceView.h"
 #include "View/Goods/XQLinkGoodsSearchCell.h"
 #include "core/XQTheme.h"
+#include "kit/net/HttpSession.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
@@ -518,7 +519,9 @@ TEST_F(LinkGoodsTest, BlankOrEmojiNamesAndPricesAreRefusedWithTheirAlert)
         EXPECT_EQ(takeAlertMessage(), c.alert);
         EXPECT_EQ(module->goodsModel().brandName, "");
         EXPECT_EQ(module->searchBar()->alpha(), 1) << "the panel stays";
-        // The keyboard's search key sends nothing.
+        // The keyboard's search key sends nothing (counted once the typed text's own search, if
+        // any, has been answered).
+        ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/search/brands") == 0; }));
         const auto asked = requestParams("/search/brands").size();
         module->searchBarSearchButtonClicked(*module->searchBar());
         EXPECT_EQ(takeAlertMessage(), c.alert);
