@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kit/ui/Button.h"
+#include "ui/XQEnlargeEdgeButton.h"
 
 namespace kit {
 class Label;
@@ -12,7 +13,7 @@ class Label;
 // A done button with a count badge: increaseNum shows the count on a small theme-coloured disc
 // (hidden at 0), enables the button only for a count above 0 and lets the badge pop in (scale 0.01
 // to 1.2 in 0.1 s, back to 1.0 in another 0.1 s).
-class XQDoneButton final : public kit::Button {
+class XQDoneButton final : public XQEnlargeEdgeButton {
 public:
     static constexpr double kBadgeSide = 20;
 
@@ -25,7 +26,7 @@ public:
 
 protected:
     friend class kit::Creation;
-    explicit XQDoneButton(const kit::Rect& frame = {}, Type type = Type::custom) : kit::Button(frame, type) {}
+    explicit XQDoneButton(const kit::Rect& frame = {}, Type type = Type::custom) : XQEnlargeEdgeButton(frame, type) {}
     void layoutSubviews() override;
 
 private:

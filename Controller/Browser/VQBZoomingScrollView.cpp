@@ -17,13 +17,20 @@
 #include "kit/ui/Event.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ViewAnimation.h"
 
 namespace {
 
-constexpr double kProgressSide = 40;
 // A picture wider than its page by more than this is zoomed in.
 constexpr double kZoomedInSlack = 2;
+
+// The screen's width in points, as the page lays its picture and tags out at zoom 1.
+double vqbScreenWidth()
+{
+    return kit::Screen::mainScreen().bounds().size.width;
+}
 
 } // namespace
 
@@ -46,29 +53,31 @@ void VQBZoomingScrollView::setup()
     setShowsVerticalScrollIndicator(false);
     setDecelerationRate(kit::ScrollView::decelerationRateFast);
 
-    tapView_ = VQBTapDetectingView::create();
+    tapView_ = VQBTapDetectingView::create(bounds());
+    tapView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     tapView_->setTapDelegate(std::static_pointer_cast<VQBTapDetectingViewDelegate>(self));
-    tapView_->setBackgroundColor(kit::Color::blackColor());
-    std::weak_ptr<VQBZoomingScrollView> weakPage = self;
-    auto press = std::make_shared<kit::LongPressGestureRecognizer>([weakPage](kit::GestureRecognizer& r) {
-        if (r.state() != kit::GestureRecognizer::State::began)
-            return;
-        if (auto page = weakPage.lock())
-            page->longPressBegan();
-    });
-    press->minimumPressDuration = 0.5;
-    tapView_->addGestureRecognizer(press);
+    tapView_->setBackgroundColor(kit::Color::clearColor());
     addSubview(tapView_);
 
-    photoImageView_ = kit::ImageView::create();
-    photoImageView_->setContentMode(kit::ContentMode::center);
-    photoImageView_->setBackgroundColor(kit::Color::blackColor());
-    // Taps on the picture fall through to the tap-detecting background.
-    photoImageView_->setUserInteractionEnabled(false);
+    photoImageView_ = VQBTapDetectingImageView::initWithFrame({});
+    photoImageView_->tapDelegate = std::static_pointer_cast<VQBTapDetectingImageViewDelegate>(self);
+    photoImageView_->setBackgroundColor(kit::Color::clearColor());
+    // The picture is stretched to the frame the page gives it.
+    photoImageView_->setContentMode(kit::ContentMode::scaleToFill);
     addSubview(photoImageView_);
 
-    progressView_ = kit::CircularProgressView::create({0, 0, kProgressSide, kProgressSide});
+    // Centred on the screen (its sides swapped in landscape).
+    kit::Size screen = kit::Screen::mainScreen().bounds().size;
+    if (kit::Device::current().isLandscape())
+        std::swap(screen.width, screen.height);
+    progressView_ = kit::CircularProgressView::create(
+        {(screen.width - kProgressSide) / 2, (screen.height - kProgressSide) / 2, kProgressSide, kProgressSide});
     progressView_->setUserInteractionEnabled(false);
+    progressView_->setProgress(0);
+    progressView_->setTag(101);
+    progressView_->thicknessRatio = 0.1;
+    progressView_->trackTintColor = kit::Color::fromWhite(1, 0.3);
+    progressView_->progressTintColor = kit::Color::whiteColor();
     if (auto browser = browser_.lock()) {
         if (browser->trackTintColor)
             progressView_->trackTintColor = *browser->trackTintColor;
@@ -76,15 +85,14 @@ void VQBZoomingScrollView::setup()
             progressView_->progressTintColor = *browser->progressTintColor;
     }
     addSubview(progressView_);
+    setBackgroundColor(kit::Color::clearColor());
 }
 
 void VQBZoomingScrollView::setPhoto(std::shared_ptr<VQBPhoto> photo)
 {
-    photoImageView_->setImage(nullptr);
+    photoImageView_->setAnimatedImage(nullptr);
     photo_ = std::move(photo);
-    auto browser = browser_.lock();
-    if (photo_ && browser && !browser->imageForPhoto(photo_).empty())
-        displayImage();
+    displayImage();
 }
 
 void VQBZoomingScrollView::prepareForReuse()
@@ -93,34 +101,59 @@ void VQBZoomingScrollView::prepareForReuse()
     captionView_.reset();
     clearTags();
     model_.reset();
-    photoImageView_->setImage(nullptr);
+    photoImageView_->setAnimatedImage(nullptr);
     progressView_->setProgress(0);
     progressView_->setHidden(false);
 }
 
 void VQBZoomingScrollView::displayImage()
 {
-    if (!photo_)
-        return;
-    const VQBPhotoContent& content = photo_->underlyingImage();
-    kit::ImagePtr picture = content.image;
-    if (!picture && content.gifData)
-        picture = kit::Image::decode(*content.gifData);
-    if (!picture)
+    if (!photo_ || photoImageView_->image())
         return;
     setMaximumZoomScale(1);
     setMinimumZoomScale(1);
     setZoomScale(1);
     setContentSize({0, 0});
-    photoImageView_->setImage(picture);
-    photoImageView_->setHidden(false);
+
+    auto browser = browser_.lock();
+    VQBPhotoContent content = browser ? browser->imageForPhoto(photo_) : photo_->underlyingImage();
+    kit::ImagePtr picture = content.image;
+    bool animated = false;
+    if (!picture && content.gifData) {
+        picture = kit::Image::decode(*content.gifData);
+        animated = picture != nullptr;
+    }
+    if (!picture || picture->size().width <= 0 || picture->size().height <= 0) {
+        photoImageView_->setHidden(true);
+        progressView_->setAlpha(1);
+        progressView_->setHidden(false);
+        return;
+    }
     progressView_->setHidden(true);
+
     kit::Size size = picture->size();
-    photoImageView_->setFrame({0, 0, size.width, size.height});
-    setContentSize(size);
+    double width = vqbScreenWidth();
+    kit::Rect frame{0, 0, size.width, size.height};
+    if (!animated)
+        frame.size = {width, sizeFixed_ == 2 ? width : width * size.height / size.width};
+    photoImageView_->setAnimatedImage(picture);
+    photoImageView_->setHidden(false);
+    photoImageView_->setFrame(frame);
+    setContentSize(frame.size);
     setMaxMinZoomScalesForCurrentBounds();
-    placeTags();
     setNeedsLayout();
+    layoutIfNeeded();
+
+    if (originFrame_ != kit::Rect{}) {
+        kit::Rect target = photoImageView_->frame();
+        photoImageView_->setFrame(originFrame_);
+        std::weak_ptr<VQBTapDetectingImageView> weakPicture = photoImageView_;
+        kit::ViewAnimation::animateWithDuration(kOriginFrameSeconds, [weakPicture, target] {
+            if (auto picture = weakPicture.lock())
+                picture->setFrame(target);
+        });
+        originFrame_ = {};
+    }
 }
 
 void VQBZoomingScrollView::displayImageFailure()
@@ -148,26 +181,31 @@ bool VQBZoomingScrollView::isShowingProgress() const
 
 void VQBZoomingScrollView::setMaxMinZoomScalesForCurrentBounds()
 {
-    auto picture = photoImageView_->image();
-    kit::Size bounds = this->bounds().size;
-    if (!picture || bounds.width <= 0 || bounds.height <= 0)
-        return;
-    kit::Size size = picture->size();
-    if (size.width <= 0 || size.height <= 0)
-        return;
     setMaximumZoomScale(1);
     setMinimumZoomScale(1);
     setZoomScale(1);
-    // Fitted in the page; a smaller picture is shown at its own size.
-    double fit = std::min(bounds.width / size.width, bounds.height / size.height);
-    double minimum = std::min(fit, 1.0);
-    photoImageView_->setFrame({0, 0, size.width, size.height});
-    setContentSize(size);
-    setMinimumZoomScale(minimum);
-    // Four pixels of the screen per pixel of the picture's point at most: 2 on a 2x screen.
+    if (!photoImageView_->image())
+        return;
+    kit::Size bounds = this->bounds().size;
+    kit::Size picture = photoImageView_->frame().size;
+    // Not laid out yet: the scales come with the page's frame.
+    if (bounds.width <= 0 || bounds.height <= 0 || picture.width <= 0 || picture.height <= 0)
+        return;
+    double x = bounds.width / picture.width;
+    double y = bounds.height / picture.height;
+    // A picture smaller than the page both ways is not enlarged at first.
+    double minimum = x > 1 && y > 1 ? 1 : std::min(x, y);
+    // Four screen pixels a picture point at most: 2 on a 2x screen.
     double screenScale = kit::Screen::mainScreen().scale();
-    setMaximumZoomScale(std::max(minimum, 4.0 / (screenScale > 0 ? screenScale : 1)));
+    double maximum = 4 / (screenScale > 0 ? screenScale : 1);
+    setMaximumZoomScale(maximum);
+    setMinimumZoomScale(minimum);
     setZoomScale(minimum);
+    kit::Rect frame = photoImageView_->frame();
+    if (frame.origin != kit::Point{0, 0}) {
+        frame.origin = {0, 0};
+        photoImageView_->setFrame(frame);
+    }
 }
 
 void VQBZoomingScrollView::clearTags()
@@ -184,31 +222,29 @@ void VQBZoomingScrollView::imageModel(const std::optional<ATImageModel>& model, 
     tagsShown_ = isDisplayTag;
     if (!model_)
         return;
+    // The picture as drawn at zoom 1: as wide as the screen, high by the model's aspect (square when
+    // the model is square or has no size).
+    double width = std::floor(vqbScreenWidth());
+    double height = width;
+    if (model_->width != model_->height && model_->width != 0 && model_->height != 0)
+        height = std::floor(width * double(model_->height) / double(model_->width));
     for (const auto& tag : model_->tagList) {
         auto label = XQTagLabel::initWithType(1);
-        label->setTagModel(tag);
         label->setText(tag.tagName);
-        label->tagLabelRotate(static_cast<uint32_t>(tag.direction == 1 ? 1 : 0));
+        label->setTagModel(tag);
         label->setClipsToBounds(false);
+        label->tagLabelRotate(static_cast<uint32_t>(tag.direction == 1 ? 1 : 0));
         label->setHidden(!isDisplayTag);
-        addSubview(label);
+        kit::Rect f = label->frame();
+        // The inverse of the positions the editor stores: the point is the dot's, the label beside it.
+        double x = tag.direction != 0 ? width * tag.x - f.size.width - XQTagLabel::kDotGap
+                                      : width * tag.x + XQTagLabel::kDotGap;
+        double y = height * tag.y - XQTagLabel::kDotGap;
+        label->setFrame({x, y, f.size.width, f.size.height});
+        // On the picture, so the tags zoom and scroll with it.
+        photoImageView_->addSubview(label);
         tagLabels_.push_back(label);
         label->startDotAnimation();
-    }
-    placeTags();
-}
-
-void VQBZoomingScrollView::placeTags()
-{
-    // Each label's dot on its tag's point of the picture as shown (the inverse of the editor's rule).
-    kit::Rect picture = photoImageView_->frame();
-    for (const auto& label : tagLabels_) {
-        const ATTagModel& tag = label->tagModel();
-        kit::Rect f = label->frame();
-        double x = picture.origin.x + tag.x * picture.size.width;
-        double y = picture.origin.y + tag.y * picture.size.height - XQTagLabel::kDotGap;
-        x = tag.direction == 1 ? x - f.size.width - XQTagLabel::kDotGap : x + XQTagLabel::kDotGap;
-        label->setFrame({x, y, f.size.width, f.size.height});
     }
 }
 
@@ -224,8 +260,6 @@ void VQBZoomingScrollView::layoutSubviews()
     kit::ScrollView::layoutSubviews();
     kit::Rect b = bounds();
     tapView_->setFrame(b);
-    progressView_->setFrame({b.origin.x + (b.size.width - kProgressSide) / 2,
-                             b.origin.y + (b.size.height - kProgressSide) / 2, kProgressSide, kProgressSide});
 
     // A picture smaller than the page sits in its middle.
     kit::Rect f = photoImageView_->frame();
@@ -234,7 +268,6 @@ void VQBZoomingScrollView::layoutSubviews()
     // Moved by its centre: the frame of a zoomed (transformed) view is only its bounding box.
     if (f != photoImageView_->frame())
         photoImageView_->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
-    placeTags();
 
     if (sizeFixed_ == 1 || sizeFixed_ == 2) {
         auto& centre = kit::NotificationCenter::defaultCenter();
@@ -277,9 +310,31 @@ void VQBZoomingScrollView::scrollViewDidZoom(kit::ScrollView&)
     setNeedsLayout();
 }
 
-void VQBZoomingScrollView::singleTapDetected(VQBTapDetectingView&, const kit::Touch&)
+void VQBZoomingScrollView::postCloseSelf()
 {
     kit::NotificationCenter::defaultCenter().post(kNotifyCloseSelf, std::static_pointer_cast<void>(shared_from_this()));
+}
+
+void VQBZoomingScrollView::singleTapDetected(VQBTapDetectingView&, const kit::Touch&)
+{
+    postCloseSelf();
+}
+
+void VQBZoomingScrollView::imageViewSingleTapDetected(VQBTapDetectingImageView&, const kit::GestureRecognizer*)
+{
+    postCloseSelf();
+}
+
+void VQBZoomingScrollView::imageViewDoubleTapDetected(VQBTapDetectingImageView& view,
+                                                      const kit::GestureRecognizer* touch)
+{
+    kit::Point inPicture = touch ? touch->locationInView(&view) : kit::Point{};
+    handleDoubleTap(convertPointFromView(inPicture, &view));
+}
+
+void VQBZoomingScrollView::imageViewLongTapDetected(VQBTapDetectingImageView&, const kit::GestureRecognizer*)
+{
+    longPressBegan();
 }
 
 void VQBZoomingScrollView::doubleTapDetected(VQBTapDetectingView& view, const kit::Touch& touch)

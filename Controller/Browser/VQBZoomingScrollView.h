@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "View/Browser/VQBTapDetectingImageView.h"
 #include "View/Browser/VQBTapDetectingView.h"
 #include "api/trend/ATImageModel.h"
 #include "kit/ui/ScrollView.h"
@@ -23,8 +24,10 @@ inline constexpr const char* kNotifyCloseSelf = "kNotifyCloseSelf";
 inline constexpr const char* kNotifyShowDisplayTagButton = "kNotifyShowDisplayTagButton";
 inline constexpr const char* kNotifyHideDisplayTagButton = "kNotifyHideDisplayTagButton";
 
-// One page of the photo browser: the photo's picture fitted in the page and zoomable, its tags
-// (modes 1 and 2) and a progress ring while it loads. A single tap posts kNotifyCloseSelf; on every
+// One page of the photo browser: the photo's picture and its tags, zoomable, and a progress ring
+// while it loads. A still picture is as wide as the screen (height by its aspect in modes 0 and 1,
+// square in mode 2); an animated GIF keeps its own size. The first page can fly in from
+// `originFrame` (0.25 s). A single tap posts kNotifyCloseSelf; on every
 // layout in modes 1 and 2 it posts kNotifyHideDisplayTagButton and hides its tags when its picture
 // is wider than the page by more than 2 points (zoomed in), kNotifyShowDisplayTagButton otherwise.
 // A double tap zooms to the maximum (4 screen pixels a picture point) around the tap or back out; a
@@ -32,9 +35,13 @@ inline constexpr const char* kNotifyHideDisplayTagButton = "kNotifyHideDisplayTa
 class VQBZoomingScrollView final : public kit::ScrollView,
                                    public kit::ScrollViewDelegate,
                                    public VQBTapDetectingViewDelegate,
+                                   public VQBTapDetectingImageViewDelegate,
                                    public XQActionSheetViewDelegate {
 public:
     // `sizeFixed`: 0 plain pictures, 1 pictures with tags, 2 avatars.
+    static constexpr double kProgressSide = 35;
+    static constexpr double kOriginFrameSeconds = 0.25;
+
     static std::shared_ptr<VQBZoomingScrollView> initWithPhotoBrowser(const std::shared_ptr<VQBPhotoBrowser>& browser,
                                                                       int sizeFixed);
 
@@ -44,19 +51,22 @@ public:
     // Clears the picture and shows the photo's picture as far as the browser already has it.
     void setPhoto(std::shared_ptr<VQBPhoto> photo);
     void prepareForReuse();
-    // Shows the photo's picture (a still picture or an animated one made from GIF data), zoom 1.
+    // Shows the photo's picture (a still picture or an animated one made from GIF data), zoom 1;
+    // only while the picture view is still empty. Not loaded yet: the progress ring shows.
     void displayImage();
     void displayImageFailure();
     void setProgress(float progress, const VQBPhoto& forPhoto);
-    // Builds the picture's tag labels from the model's tags and shows or hides them.
+    // Builds the picture's tag labels from the model's tags, laid on the picture view at its zoom-1
+    // size (the screen's width, and the model's aspect), and shows or hides them.
     void imageModel(const std::optional<ATImageModel>& model, bool isDisplayTag);
     void displayTags(bool display);
     void setMaxMinZoomScalesForCurrentBounds();
     std::shared_ptr<VQBCaptionView> captionView() const { return captionView_; }
     void setCaptionView(std::shared_ptr<VQBCaptionView> view) { captionView_ = std::move(view); }
     void setOriginFrame(const kit::Rect& frame) { originFrame_ = frame; }
+    const kit::Rect& originFrame() const { return originFrame_; }
 
-    std::shared_ptr<kit::ImageView> photoImageView() const { return photoImageView_; }
+    std::shared_ptr<VQBTapDetectingImageView> photoImageView() const { return photoImageView_; }
     const std::vector<std::shared_ptr<XQTagLabel>>& tagLabels() const { return tagLabels_; }
     bool hasTags() const { return !tagLabels_.empty(); }
     double shownProgress() const;
@@ -75,6 +85,11 @@ public:
     // A double tap at a point of the page: zoom in to the maximum around it, or back out.
     void handleDoubleTap(kit::Point point);
 
+    // VQBTapDetectingImageViewDelegate: the picture's own taps (points in the picture view).
+    void imageViewSingleTapDetected(VQBTapDetectingImageView& view, const kit::GestureRecognizer* touch) override;
+    void imageViewDoubleTapDetected(VQBTapDetectingImageView& view, const kit::GestureRecognizer* touch) override;
+    void imageViewLongTapDetected(VQBTapDetectingImageView& view, const kit::GestureRecognizer* touch) override;
+
     // A long press on the picture (once, when recognised) offers "保存图片".
     void longPressBegan();
     std::shared_ptr<XQActionSheetView> actionSheetView() const { return actionSheetView_; }
@@ -90,19 +105,19 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void placeTags();
     void clearTags();
+    void postCloseSelf();
 
     std::weak_ptr<VQBPhotoBrowser> browser_;
     int sizeFixed_ = 0;
     std::shared_ptr<VQBPhoto> photo_;
     std::shared_ptr<VQBTapDetectingView> tapView_;
-    std::shared_ptr<kit::ImageView> photoImageView_;
+    std::shared_ptr<VQBTapDetectingImageView> photoImageView_;
     std::shared_ptr<kit::CircularProgressView> progressView_;
     std::shared_ptr<VQBCaptionView> captionView_;
     std::vector<std::shared_ptr<XQTagLabel>> tagLabels_;
     std::optional<ATImageModel> model_;
     bool tagsShown_ = true;
-    std::optional<kit::Rect> originFrame_;
+    kit::Rect originFrame_;
     std::shared_ptr<XQActionSheetView> actionSheetView_;
 };

@@ -2,18 +2,34 @@
 
 #include <algorithm>
 
-#include "View/Editor/XQAlbumImageView.h"
+#include "Controller/Camera/XQCamera.h"
+#include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Editor/XQPhotoEditorViewController.h"
+#include "Controller/Editor/XQPhotoTagEditViewController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Util/VexorConstants.h"
+#include "core/KQUtilHud.h"
+#include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/ui/BarButtonItem.h"
-#include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/ScrollView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/TableView.h"
+#include "ui/XQActionSheetViewPickers.h"
+#include "ui/XQDoneButton.h"
 
 namespace {
 
-constexpr double kBadgeSide = 22;
+// The preview button's title while nothing is ticked.
+constexpr kit::Color kZpkPreviewDisabledText = kit::Color::fromRGB255(187, 189, 195);
+constexpr const char* kZpkCellIdentifier = "Cell";
+
+void zpkRecord(const char* value)
+{
+    XQAnalytics::recordEvent("selectPhoto", {{"version_1", value}});
+}
 
 } // namespace
 
@@ -21,134 +37,244 @@ std::shared_ptr<ZPKAssetTablePicker> ZPKAssetTablePicker::make(kit::AssetsGroupP
 {
     auto grid = kit::create<ZPKAssetTablePicker>();
     grid->assetGroup_ = std::move(group);
+    grid->setDonotAddRefresh(true);
+    grid->setNavgationBarStyle(XQBarStyle::dark);
     return grid;
+}
+
+std::shared_ptr<ZPKImagePickerController> ZPKAssetTablePicker::picker() const
+{
+    return std::dynamic_pointer_cast<ZPKImagePickerController>(navigationController());
+}
+
+bool ZPKAssetTablePicker::hasCameraTile() const
+{
+    auto owner = picker();
+    return !owner || !(owner->isTrends || owner->isPickerHeaderPhoto || owner->isEditGoods);
+}
+
+bool ZPKAssetTablePicker::hasTicks() const
+{
+    auto owner = picker();
+    return !owner || !(owner->isPickerHeaderPhoto || owner->isEditGoods || owner->isRequestIdentify || owner->isChat ||
+                       owner->isIdentify);
 }
 
 void ZPKAssetTablePicker::viewDidLoad()
 {
-    setNavgationBarStyle(XQBarStyle::untouched);
-    XQViewController::viewDidLoad();
-    // Each grid starts with nothing ticked.
+    XQTableViewController::viewDidLoad();
     ZPKConsole::mainConsole().removeAllIndexes();
-    view()->setBackgroundColor(kit::Color::whiteColor());
+    selectedIndexArray_.clear();
+    selectedAssetsArray_.clear();
+
+    std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
+    auto back = kit::BarButtonItem::makeWithImage(kit::Image::named("iocn_back")->tinted(kit::Color::whiteColor()),
+                                                  kit::BarButtonItem::Style::plain, [weak] {
+                                                      if (auto self = weak.lock())
+                                                          self->tapBackButton();
+                                                  });
+    navigationItem().setLeftBarButtonItem(back);
+    navigationItem().setRightBarButtonItem(
+        kit::BarButtonItem::makeWithTitle("取消", kit::BarButtonItem::Style::plain, [weak] {
+            if (auto self = weak.lock())
+                self->cancel();
+        }));
+    navigationItem().setTitle("加载中...");
+
+    tableView()->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
+    tableView()->setBackgroundColor(kit::Color::whiteColor());
+
+    previewButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
+    previewButton_->setFrame({0, 0, kBarButtonSide, kBarButtonSide});
+    previewButton_->setTitle("预览", kit::ControlState::normal);
+    previewButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
+    previewButton_->setTitleColor(kZpkPreviewDisabledText, kit::ControlState::disabled);
+    previewButton_->setEnabled(false);
+    previewButton_->addTarget(
+        [weak] {
+            if (auto self = weak.lock())
+                self->previewButtonTaped();
+        },
+        kit::ControlEvents::touchUpInside);
+
+    doneButton_ = XQDoneButton::buttonWithType(kit::Button::Type::custom);
+    doneButton_->setFrame({0, 0, kBarButtonSide, kBarButtonSide});
+    doneButton_->setTitle("选中", kit::ControlState::normal);
+    doneButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
+    doneButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
+    doneButton_->setEnabled(false);
+    doneButton_->setEnlargeEdgeWithTop(0, 20, 0, 20);
+    doneButton_->addTarget(
+        [weak] {
+            if (auto self = weak.lock())
+                self->finishButtonTaped();
+        },
+        kit::ControlEvents::touchUpInside);
+
+    XQCamera::sharedInstance().resetCamera();
+    preparePhotos();
+}
+
+void ZPKAssetTablePicker::preparePhotos()
+{
+    std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
+    std::weak_ptr<ZPKAssetSelectionDelegate> asParent = std::static_pointer_cast<ZPKAssetSelectionDelegate>(
+        kit::sharedFrom(this));
+    kit::AssetsGroupPtr group = assetGroup_;
+    // Reading the album decodes nothing yet but may be slow on a large one: off the main thread,
+    // and the views are touched only back on it.
+    kit::dispatch::async([weak, asParent, group] {
+        std::vector<std::shared_ptr<ZPKAsset>> assets;
+        if (group)
+            group->enumerateAssets([&](const kit::AssetPtr& asset, int64_t, bool*) {
+                if (asset)
+                    assets.push_back(ZPKAsset::make(asset, asParent));
+            });
+        std::reverse(assets.begin(), assets.end());
+        kit::dispatch::main([weak, assets = std::move(assets)]() mutable {
+            if (auto self = weak.lock())
+                self->loaded(std::move(assets));
+        });
+    });
+}
+
+void ZPKAssetTablePicker::loaded(std::vector<std::shared_ptr<ZPKAsset>> assets)
+{
+    zpkAssets_ = std::move(assets);
+    loaded_ = true;
+    tableView()->reloadData();
     std::string name = assetGroup_ ? assetGroup_->name() : std::string();
     navigationItem().setTitle(kit::lowercased(name) == "camera roll" ? std::string("相机胶卷") : name);
-    std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
-    navigationItem().setRightBarButtonItem(
-        kit::BarButtonItem::makeWithTitle("完成", kit::BarButtonItem::Style::done, [weak] {
-            if (auto self = weak.lock())
-                self->doneAction();
-        }));
-
-    grid_ = kit::ScrollView::create(view()->bounds());
-    // The first row starts under the navigation bar.
-    grid_->setContentInset({XQTheme::navigationBarHeight, 0, 0, 0});
-    grid_->setContentOffset({0, -XQTheme::navigationBarHeight});
-    view()->addSubview(grid_);
-    auto self = std::static_pointer_cast<ZPKAssetSelectionDelegate>(kit::sharedFrom(this));
-    if (assetGroup_)
-        for (const auto& asset : assetGroup_->assetsNewestFirst())
-            assets_.push_back(ZPKAsset::make(asset, self));
-    for (size_t i = 0; i < assets_.size(); ++i) {
-        auto cell = XQAlbumImageView::create({});
-        cell->setContentMode(kit::ContentMode::scaleAspectFill);
-        cell->setClipsToBounds(true);
-        cell->setImage(assets_[i]->asset()->thumbnail());
-        cell->setUserInteractionEnabled(true);
-        cell->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak, i](kit::GestureRecognizer&) {
-            if (auto grid = weak.lock())
-                grid->toggleAssetAtIndex(i);
-        }));
-        auto badge = kit::Label::create();
-        badge->setFont(XQTheme::fontRegular(12));
-        badge->setTextColor(kit::Color::whiteColor());
-        badge->setTextAlignment(kit::TextAlignment::center);
-        badge->setBackgroundColor(XQTheme::theme);
-        badge->layer().setCornerRadius(kBadgeSide / 2);
-        badge->setClipsToBounds(true);
-        badge->setHidden(true);
-        cell->addSubview(badge);
-        grid_->addSubview(cell);
-        cells_.push_back(cell);
-        badges_.push_back(badge);
-    }
 }
 
-void ZPKAssetTablePicker::viewDidLayoutSubviews()
+// --- Rows --------------------------------------------------------------------------------------------
+
+int64_t ZPKAssetTablePicker::numberOfRows() const
 {
-    XQViewController::viewDidLayoutSubviews();
-    layoutGrid();
+    int64_t count = int64_t(zpkAssets_.size());
+    if (count == 0)
+        return 0;
+    int64_t perRow = columns < 1 ? kDefaultColumns : columns;
+    // The +1 is the camera tile's place (kept in every mode).
+    return (count + 1 + perRow - 1) / perRow;
 }
 
-void ZPKAssetTablePicker::layoutGrid()
+std::vector<std::shared_ptr<ZPKAsset>> ZPKAssetTablePicker::assetsForIndexPath(const kit::IndexPath& indexPath) const
 {
-    kit::Rect bounds = view()->bounds();
-    grid_->setFrame(bounds);
-    double side = (bounds.size.width - kGap * (kColumns + 1)) / kColumns;
-    for (size_t i = 0; i < cells_.size(); ++i) {
-        double x = kGap + double(i % kColumns) * (side + kGap);
-        double y = kGap + double(i / kColumns) * (side + kGap);
-        cells_[i]->setFrame({x, y, side, side});
-        badges_[i]->setFrame({side - kBadgeSide - 4, 4, kBadgeSide, kBadgeSide});
+    int64_t row = indexPath.row;
+    int64_t first = row * 4;
+    int64_t last = first + 3;
+    if (hasCameraTile()) {
+        first = row == 0 ? 0 : row * 4 - 1;
+        last = row == 0 ? 2 : row * 4 + 2;
     }
-    size_t rows = (cells_.size() + kColumns - 1) / kColumns;
-    grid_->setContentSize({bounds.size.width, kGap + double(rows) * (side + kGap)});
+    std::vector<std::shared_ptr<ZPKAsset>> assets;
+    for (int64_t i = std::max<int64_t>(first, 0); i <= last && i < int64_t(zpkAssets_.size()); ++i)
+        assets.push_back(zpkAssets_[size_t(i)]);
+    return assets;
 }
+
+int64_t ZPKAssetTablePicker::numberOfRowsInSection(kit::TableView&, int64_t)
+{
+    return numberOfRows();
+}
+
+std::optional<double> ZPKAssetTablePicker::heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath&)
+{
+    return tableView.bounds().size.width / 4;
+}
+
+std::shared_ptr<kit::TableViewCell> ZPKAssetTablePicker::cellForRowAtIndexPath(kit::TableView& tableView,
+                                                                               const kit::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<ZPKAssetCell>(
+        tableView.dequeueReusableCellWithIdentifier(kZpkCellIdentifier));
+    if (!cell)
+        cell = ZPKAssetCell::create(kZpkCellIdentifier);
+    cell->currentPath = indexPath;
+    cell->controller = picker();
+    cell->delegate = std::static_pointer_cast<ZPKAssetCellDelegate>(kit::sharedFrom(this));
+    cell->setAssets(assetsForIndexPath(indexPath), hasCameraTile(), hasTicks());
+    return cell;
+}
+
+std::shared_ptr<ZPKAssetCell> ZPKAssetTablePicker::cellForRow(int64_t row)
+{
+    return std::dynamic_pointer_cast<ZPKAssetCell>(tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+}
+
+std::vector<std::shared_ptr<ZPKAsset>> ZPKAssetTablePicker::zpkAssetImageArray() const
+{
+    std::vector<std::shared_ptr<ZPKAsset>> ticked;
+    for (const auto& asset : zpkAssets_)
+        if (asset->selected())
+            ticked.push_back(asset);
+    return ticked;
+}
+
+void ZPKAssetTablePicker::updateSelectedIndex()
+{
+    selectedIndexArray_.clear();
+    for (size_t i = 0; i < zpkAssets_.size(); ++i)
+        if (zpkAssets_[i]->selected())
+            selectedIndexArray_.push_back(int64_t(i));
+}
+
+int64_t ZPKAssetTablePicker::selectedCount() const
+{
+    return ZPKConsole::mainConsole().numOfSelectedElements();
+}
+
+// --- Ticks ---------------------------------------------------------------------------------------------
 
 void ZPKAssetTablePicker::toggleAssetAtIndex(size_t index)
 {
-    if (index >= assets_.size())
+    if (index >= zpkAssets_.size())
         return;
-    auto& asset = assets_[index];
-    bool was = asset->selected();
-    asset->setSelected(!was);
-    if (asset->selected() != was) {
-        auto& console = ZPKConsole::mainConsole();
-        if (asset->selected()) {
-            asset->setIndex(console.addIndex());
-        } else {
-            // Later ticks move up one place, so the order stays 0..n-1.
-            int64_t gone = asset->index();
-            for (const auto& other : assets_)
-                if (other->selected() && other->index() > gone)
-                    other->setIndex(other->index() - 1);
-            asset->setIndex(-1);
-            console.removeIndex();
-        }
-    }
-    refreshTicks();
+    if (ZPKAssetCell::toggleTick(*zpkAssets_[index]))
+        tableView()->reloadData();
 }
 
-void ZPKAssetTablePicker::refreshTicks()
+bool ZPKAssetTablePicker::shouldSelectAsset(ZPKAsset& asset, int64_t)
 {
-    for (size_t i = 0; i < assets_.size() && i < badges_.size(); ++i) {
-        badges_[i]->setHidden(!assets_[i]->selected());
-        badges_[i]->setText(std::to_string(assets_[i]->index() + 1));
-    }
-}
-
-void ZPKAssetTablePicker::doneAction()
-{
-    std::vector<std::shared_ptr<ZPKAsset>> ticked;
-    for (const auto& asset : assets_)
-        if (asset->selected())
-            ticked.push_back(asset);
-    if (ZPKConsole::mainConsole().onOrder())
-        std::stable_sort(ticked.begin(), ticked.end(),
-                         [](const auto& a, const auto& b) { return a->index() < b->index(); });
-    selectedAssets(ticked);
-}
-
-bool ZPKAssetTablePicker::shouldSelectAsset(ZPKAsset& asset, int64_t previousCount)
-{
+    zpkRecord("selected");
+    int64_t ticked = int64_t(zpkAssetImageArray().size());
     auto owner = parent.lock();
-    return owner && owner->shouldSelectAsset(asset, previousCount);
+    bool allowed = !owner || owner->shouldSelectAsset(asset, ticked);
+    if (!allowed)
+        zpkRecord("confirm");
+    return allowed;
 }
 
-bool ZPKAssetTablePicker::shouldDeselectAsset(ZPKAsset& asset, int64_t previousCount)
+bool ZPKAssetTablePicker::shouldDeselectAsset(ZPKAsset&, int64_t)
 {
-    auto owner = parent.lock();
-    return !owner || owner->shouldDeselectAsset(asset, previousCount);
+    return true;
+}
+
+void ZPKAssetTablePicker::assetSelected(ZPKAsset& asset)
+{
+    updateSelectedIndex();
+    if (asset.asset())
+        selectedAssetsArray_.push_back(asset.asset());
+    if (doneButton_) {
+        doneButton_->increaseNum(uint64_t(selectedIndexArray_.size()));
+        doneButton_->setEnabled(true);
+        previewButton_->setEnabled(true);
+    }
+}
+
+void ZPKAssetTablePicker::assetDeselected(ZPKAsset& asset)
+{
+    updateSelectedIndex();
+    auto found = std::find(selectedAssetsArray_.begin(), selectedAssetsArray_.end(), asset.asset());
+    if (found != selectedAssetsArray_.end())
+        selectedAssetsArray_.erase(found);
+    if (doneButton_) {
+        doneButton_->increaseNum(uint64_t(selectedIndexArray_.size()));
+        bool any = !selectedIndexArray_.empty();
+        doneButton_->setEnabled(any);
+        previewButton_->setEnabled(any);
+    }
 }
 
 void ZPKAssetTablePicker::selectedAssets(const std::vector<std::shared_ptr<ZPKAsset>>& assets)
@@ -157,20 +283,220 @@ void ZPKAssetTablePicker::selectedAssets(const std::vector<std::shared_ptr<ZPKAs
         owner->selectedAssets(assets);
 }
 
-void ZPKAssetTablePicker::assetSelected(ZPKAsset&)
+// --- Taps on tiles ---------------------------------------------------------------------------------------
+
+void ZPKAssetTablePicker::pushImageViewer(ZPKAssetCell&, int64_t selectedIndex)
 {
-    refreshTicks();
+    if (selectedIndex < 0 || selectedIndex >= int64_t(zpkAssets_.size()))
+        return;
+    auto viewer = XQImagesViewerController::initWithImagsAssets(zpkAssets_, selectedIndex);
+    viewer->setSelectedIndexArray(selectedIndexArray_);
+    viewer->delegate = std::static_pointer_cast<XQImagesViewerControllerDelegate>(kit::sharedFrom(this));
+    if (auto navigation = navigationController())
+        navigation->pushViewController(viewer, true);
 }
 
-void ZPKAssetTablePicker::assetDeselected(ZPKAsset&)
+void ZPKAssetTablePicker::selectAsset(const std::shared_ptr<ZPKAsset>& asset)
 {
-    refreshTicks();
+    if (asset)
+        selectedAssets({asset});
+}
+
+void ZPKAssetTablePicker::enterPhotoEdit(const std::shared_ptr<ZPKAsset>& asset)
+{
+    auto owner = picker();
+    if (!owner || !owner->isIdentify || !asset || !asset->asset())
+        return;
+    auto editor = XQIdentifyPhotoEditViewController::initWithALAssetArray({asset->asset()});
+    if (auto form = std::dynamic_pointer_cast<XQIdentifyViewController>(owner->identifyViewController.lock()))
+        editor->identifyController = form;
+    owner->pushViewController(editor, true);
+}
+
+void ZPKAssetTablePicker::previewButtonTaped()
+{
+    zpkRecord("preview");
+    auto ticked = zpkAssetImageArray();
+    if (ticked.empty())
+        return;
+    auto viewer = XQImagesViewerController::initWithImagsAssets(ticked, 0);
+    viewer->setAllMode(true);
+    viewer->delegate = std::static_pointer_cast<XQImagesViewerControllerDelegate>(kit::sharedFrom(this));
+    if (auto navigation = navigationController())
+        navigation->pushViewController(viewer, true);
+}
+
+// --- Finish ---------------------------------------------------------------------------------------------
+
+void ZPKAssetTablePicker::finishButtonTaped()
+{
+    zpkRecord("finish");
+    auto owner = picker();
+    if (!owner || finishing_)
+        return;
+    if (auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(owner->photoEditController.lock())) {
+        editor->addAssetsArray(selectedAssetsArray_);
+        owner->dismissViewController(true);
+        return;
+    }
+    // Callers that take the picks themselves (a result delegate, a composer) get them in ticking
+    // order when the console asks for it, else in album order.
+    if (!owner->imagePickerDelegate.expired() || !owner->tagImagesReceiver.expired()) {
+        auto ticked = zpkAssetImageArray();
+        if (ZPKConsole::mainConsole().onOrder())
+            std::stable_sort(ticked.begin(), ticked.end(),
+                             [](const auto& a, const auto& b) { return a->index() < b->index(); });
+        selectedAssets(ticked);
+        return;
+    }
+    finishWithEditor();
+}
+
+void ZPKAssetTablePicker::finishWithEditor()
+{
+    auto owner = picker();
+    if (!owner || selectedAssetsArray_.empty())
+        return;
+    finishing_ = true;
+    bool tagEditor = owner->isNewsReply;
+    KQUtil::showHud(view());
+    std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
+    std::vector<kit::AssetPtr> picked = selectedAssetsArray_;
+    // The pictures are decoded off the main thread; the editor and its views are built on it.
+    kit::dispatch::async([weak, picked, tagEditor] {
+        std::vector<XQAsset> decoded;
+        for (const auto& asset : picked) {
+            if (!asset || !asset->defaultRepresentation())
+                continue;
+            XQAsset one;
+            one.fullScreenImage = asset->defaultRepresentation()->fullScreenImage();
+            one.thumbnail = asset->thumbnail();
+            if (one.fullScreenImage)
+                decoded.push_back(std::move(one));
+        }
+        kit::dispatch::main([weak, decoded = std::move(decoded), tagEditor]() mutable {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->finishing_ = false;
+            KQUtil::hideHud(self->view());
+            auto owner = self->picker();
+            if (!owner || decoded.empty())
+                return;
+            std::shared_ptr<kit::ViewController> editor;
+            if (tagEditor)
+                editor = XQPhotoTagEditViewController::initWithAssets(std::move(decoded));
+            else
+                editor = XQPhotoEditorViewController::initWithAssets(std::move(decoded));
+            owner->pushViewController(editor, true);
+        });
+    });
+}
+
+// --- Camera, back, cancel ----------------------------------------------------------------------------------
+
+void ZPKAssetTablePicker::openCamera(ZPKAssetCell&)
+{
+    takePhoto();
+}
+
+void ZPKAssetTablePicker::takePhoto()
+{
+    zpkRecord("photo");
+    auto old = picker();
+    if (!old)
+        return;
+    auto presenter = old->presentingViewController();
+    std::weak_ptr<kit::ViewController> presenterWeak = presenter;
+    old->dismissViewController(true, [old, presenterWeak] {
+        auto camera = XQTakePhotoViewController::init();
+        camera->setGuideImage(old->frameImage);
+        auto fresh = ZPKImagePickerController::initPickerWithTakePhoto(camera);
+        fresh->maximumImagesCount = old->maximumImagesCount;
+        fresh->returnsOriginalImage = true;
+        fresh->returnsImage = true;
+        fresh->setOnOrder(true);
+        fresh->photoEditController = old->photoEditController;
+        fresh->publishController = old->publishController;
+        fresh->postReplyController = old->postReplyController;
+        fresh->isNewsReply = old->isNewsReply;
+        fresh->identifyViewController = old->identifyViewController;
+        fresh->isChat = old->isChat;
+        fresh->topicDetailController = old->topicDetailController;
+        fresh->topicId = old->topicId;
+        fresh->imagePickerDelegate = old->imagePickerDelegate;
+        fresh->tagImagesReceiver = old->tagImagesReceiver;
+        std::shared_ptr<kit::ViewController> from;
+        if (auto root = rootNavController())
+            from = root->visibleViewController() ? root->visibleViewController() : root;
+        if (!from)
+            from = presenterWeak.lock();
+        if (from)
+            from->presentViewController(fresh, true);
+    });
+}
+
+void ZPKAssetTablePicker::tapBackButton()
+{
+    zpkRecord("back");
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void ZPKAssetTablePicker::cancel()
+{
+    zpkRecord("cancel");
+    if (auto owner = picker())
+        owner->dismissViewController(true);
+}
+
+// --- Toolbar -----------------------------------------------------------------------------------------------
+
+void ZPKAssetTablePicker::showToolbar()
+{
+    auto navigation = navigationController();
+    if (!navigation || !hasTicks() || !doneButton_)
+        return;
+    navigation->setToolbarHidden(false);
+    auto bar = navigation->toolbar();
+    bar->setClipsToBounds(true);
+    kit::Size size = bar->bounds().size;
+    previewButton_->setFrame({8, (size.height - kBarButtonSide) / 2, kBarButtonSide, kBarButtonSide});
+    previewButton_->setAutoresizingMask(kit::Autoresizing::flexibleRightMargin);
+    doneButton_->setFrame(
+        {size.width - kBarButtonSide - 8, (size.height - kBarButtonSide) / 2, kBarButtonSide, kBarButtonSide});
+    doneButton_->setAutoresizingMask(kit::Autoresizing::flexibleLeftMargin);
+    if (previewButton_->superview() != bar)
+        bar->addSubview(previewButton_);
+    if (doneButton_->superview() != bar)
+        bar->addSubview(doneButton_);
+    kit::EdgeInsets inset = tableView()->contentInset();
+    inset.bottom = size.height;
+    tableView()->setContentInset(inset);
 }
 
 void ZPKAssetTablePicker::viewWillAppear(bool animated)
 {
-    XQViewController::viewWillAppear(animated);
-    layoutGrid();
-    // Ticks made in the viewer show when the grid comes back.
-    refreshTicks();
+    XQTableViewController::viewWillAppear(animated);
+    showToolbar();
+    // Ticks changed in the viewer show when the grid comes back.
+    if (loaded_)
+        tableView()->reloadData();
+}
+
+void ZPKAssetTablePicker::viewDidAppear(bool animated)
+{
+    XQTableViewController::viewDidAppear(animated);
+    showToolbar();
+}
+
+void ZPKAssetTablePicker::viewWillDisappear(bool animated)
+{
+    XQTableViewController::viewWillDisappear(animated);
+    if (previewButton_)
+        previewButton_->removeFromSuperview();
+    if (doneButton_)
+        doneButton_->removeFromSuperview();
+    if (auto navigation = navigationController())
+        navigation->setToolbarHidden(true);
 }

@@ -6,7 +6,16 @@
 
 #include "tests/Controller/Account/AccountFixture.h"
 
+#include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Editor/XQPhotoSelecteController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
+#include "Controller/Picker/XQImagesViewerController.h"
+#include "Controller/Picker/ZPKAssetCell.h"
 #include "Controller/Picker/ZPKAssetTablePicker.h"
+#include "View/Editor/XQAlbumImageView.h"
+#include "View/Editor/ZPKOverlayImageView.h"
+#include "ui/XQActionSheetViewPickers.h"
+#include "ui/XQDoneButton.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "kit/base/Files.h"
 #include "kit/graphics/Canvas.h"
@@ -90,6 +99,10 @@ protected:
             settle();
         }
         EXPECT_TRUE(grid());
+        // The grid reads its album off the main thread and fills on it.
+        if (grid())
+            EXPECT_TRUE(waitFor([&] { return grid()->isLoaded(); }));
+        settle();
         return grid();
     }
 
@@ -326,6 +339,297 @@ TEST_F(AlbumPickerTest, ScreenshotsOfTheAlbumListAndTheGrid)
         ASSERT_GE(albums->assetGroups.size(), 3u);
         EXPECT_EQ(kit::testing::textOf(*albums->tableView()->visibleCells().at(0)->textLabel()).rfind("相机胶卷 (", 0),
                   0u);
+        picker_->dismissViewController(false);
+        settle();
+    }
+}
+
+// --- The grid -----------------------------------------------------------------------------------------
+
+class AlbumGridTest : public AlbumPickerTest {
+protected:
+    // `count` pictures in the camera roll, newest first in the order of their numbers (picture i
+    // is 40 + i pixels wide).
+    void fill(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            addPicture("Camera Roll", "p" + std::to_string(i) + ".jpg", 40 + i, 30, 10000.0 - i);
+    }
+    // The album positions a row shows, in slot order (-1 for the camera tile).
+    static std::vector<int64_t> rowContents(ZPKAssetTablePicker& grid, int64_t row)
+    {
+        std::vector<int64_t> out;
+        auto cell = grid.cellForRow(row);
+        if (!cell)
+            return out;
+        for (int slot = 0; slot < ZPKAssetCell::kSlots; ++slot) {
+            if (cell->hasCameraTile() && slot == 0) {
+                out.push_back(-1);
+                continue;
+            }
+            auto asset = cell->assetAtSlot(slot);
+            if (!asset)
+                break;
+            const auto& all = grid.zpkAssets();
+            out.push_back(std::find(all.begin(), all.end(), asset) - all.begin());
+        }
+        return out;
+    }
+};
+
+TEST_F(AlbumGridTest, RowsAndSlotsWithAndWithoutTheCameraTile)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ZPKImagePickerController>()> make;
+        int photos;
+        std::vector<std::vector<int64_t>> rows;
+    };
+    const std::vector<Case> cases = {
+        {"camera, empty album", [] { return ZPKImagePickerController::initImagePicker(); }, 0, {}},
+        {"camera, 4 photos", [] { return ZPKImagePickerController::initImagePicker(); }, 4, {{-1, 0, 1, 2}, {3}}},
+        {"camera, 7 photos",
+         [] { return ZPKImagePickerController::initPickerWithChat(); },
+         7,
+         {{-1, 0, 1, 2}, {3, 4, 5, 6}}},
+        {"trends, 8 photos",
+         [] { return ZPKImagePickerController::initTrendsPhoto(); },
+         8,
+         {{0, 1, 2, 3}, {4, 5, 6, 7}, {}}},
+        {"avatar, 3 photos", [] { return ZPKImagePickerController::initPickerHeaderPhoto(); }, 3, {{0, 1, 2}}},
+    };
+    kit::Screen::configureMain(kit::Screen::Preset::compact);
+    window_->setFrame(kit::Screen::mainScreen().bounds());
+    int filled = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The album only grows from case to case.
+        for (; filled < c.photos; ++filled)
+            addPicture("Camera Roll", "p" + std::to_string(filled) + ".jpg", 40 + filled, 30, 10000.0 - filled);
+        auto picker = c.make();
+        picker->setMediaTypes({kUTTypeImage});
+        auto grid = present(picker);
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->zpkAssets().size(), size_t(c.photos));
+        ASSERT_EQ(grid->numberOfRows(), int64_t(c.rows.size()));
+        window_->layoutIfNeeded();
+        for (size_t row = 0; row < c.rows.size(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(rowContents(*grid, int64_t(row)), c.rows[row]);
+        }
+        if (!c.rows.empty()) {
+            auto cell = grid->cellForRow(0);
+            ASSERT_TRUE(cell);
+            EXPECT_DOUBLE_EQ(cell->frame().size.height, 80);
+            // Four tiles of (320 - 20) / 4 = 75 points, 4 apart.
+            for (size_t slot = 0; slot < cell->imageViewArray().size(); ++slot)
+                EXPECT_EQ(cell->imageViewArray()[slot]->frame(), (kit::Rect{4 + 79.0 * double(slot), 2, 75, 75}));
+            bool camera = c.rows[0][0] == -1;
+            EXPECT_EQ(cell->imageViewArray()[0]->showsCamera(), camera);
+            bool ticks = grid->hasTicks();
+            for (const auto& overlay : cell->overlayViewArray())
+                EXPECT_EQ(overlay->superview() != nullptr, ticks && overlay->tag() >= (camera ? 1 : 0));
+        }
+        picker_->dismissViewController(false);
+        settle();
+    }
+}
+
+// A tap on a photo acts by the picker's mode; the camera tile opens the camera in a new picker that
+// keeps the old one's settings.
+TEST_F(AlbumGridTest, TapsByMode)
+{
+    fill(5);
+    auto form = XQIdentifyViewController::initWithIdentifyId(0, 0);
+    auto catcher = std::make_shared<ResultCatcher>();
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ZPKImagePickerController>()> make;
+        int64_t row;
+        int slot;
+        std::function<void(ZPKImagePickerController&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"avatar", [] { return ZPKImagePickerController::initPickerHeaderPhoto(); }, 0, 1,
+         [](ZPKImagePickerController& p) {
+             auto crop = std::dynamic_pointer_cast<XQPhotoSelecteController>(p.topViewController());
+             ASSERT_TRUE(crop);
+             EXPECT_EQ(crop->takePhotoType(), 1u);
+         }},
+        {"registration", [] { return ZPKImagePickerController::initRegisterPhoto(); }, 0, 0,
+         [](ZPKImagePickerController& p) {
+             auto crop = std::dynamic_pointer_cast<XQPhotoSelecteController>(p.topViewController());
+             ASSERT_TRUE(crop);
+             EXPECT_EQ(crop->takePhotoType(), 2u);
+         }},
+        {"goods cover", [] { return ZPKImagePickerController::initEditGoods(3001); }, 1, 0,
+         [](ZPKImagePickerController& p) {
+             auto crop = std::dynamic_pointer_cast<XQPhotoSelecteController>(p.topViewController());
+             ASSERT_TRUE(crop);
+             EXPECT_EQ(crop->takePhotoType(), 3u);
+             EXPECT_EQ(crop->goodsId(), 3001);
+         }},
+        {"chat",
+         [&] {
+             auto p = ZPKImagePickerController::initPickerWithChat();
+             p->imagePickerDelegate = catcher;
+             return p;
+         },
+         1, 1,
+         [&](ZPKImagePickerController&) {
+             ASSERT_EQ(catcher->results.size(), 1u);
+             ASSERT_EQ(catcher->results[0].size(), 1u);
+             ASSERT_TRUE(catcher->results[0][0].originalImage);
+             // Row 1 slot 1 with the camera tile: photo 4, 44 pixels wide.
+             EXPECT_EQ(catcher->results[0][0].originalImage->pixelWidth(), 44);
+         }},
+        {"identify",
+         [&] {
+             auto p = ZPKImagePickerController::initPickerWithIdentify();
+             p->identifyViewController = form;
+             return p;
+         },
+         0, 2,
+         [&](ZPKImagePickerController& p) {
+             auto editor = std::dynamic_pointer_cast<XQIdentifyPhotoEditViewController>(p.topViewController());
+             ASSERT_TRUE(editor);
+             EXPECT_EQ(editor->identifyController.lock(), form);
+         }},
+        {"multi-pick viewer", [] { return ZPKImagePickerController::initImagePicker(); }, 1, 0,
+         [](ZPKImagePickerController& p) {
+             auto viewer = std::dynamic_pointer_cast<XQImagesViewerController>(p.topViewController());
+             ASSERT_TRUE(viewer);
+             EXPECT_EQ(viewer->imageCount(), 5);
+             EXPECT_EQ(viewer->selectedIndex(), 3);
+         }},
+        {"trends viewer", [] { return ZPKImagePickerController::initTrendsPhoto(); }, 1, 0,
+         [](ZPKImagePickerController& p) {
+             auto viewer = std::dynamic_pointer_cast<XQImagesViewerController>(p.topViewController());
+             ASSERT_TRUE(viewer);
+             EXPECT_EQ(viewer->selectedIndex(), 4);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picker = c.make();
+        picker->setMediaTypes({kUTTypeImage});
+        auto grid = present(picker);
+        ASSERT_TRUE(grid);
+        window_->layoutIfNeeded();
+        auto cell = grid->cellForRow(c.row);
+        ASSERT_TRUE(cell);
+        cell->tileTapped(c.slot);
+        settle();
+        c.check(*picker);
+        picker_->dismissViewController(false);
+        settle();
+    }
+
+    // The camera tile: the picker closes and a camera picker with the old settings opens.
+    auto picker = ZPKImagePickerController::initPickerWithChat();
+    picker->maximumImagesCount = 3;
+    picker->imagePickerDelegate = catcher;
+    auto grid = present(picker);
+    ASSERT_TRUE(grid);
+    window_->layoutIfNeeded();
+    grid->cellForRow(0)->tileTapped(0);
+    settle();
+    EXPECT_EQ(events().back(), (kiv_test::Event{"selectPhoto", R"({"version_1":"photo"})"}));
+    auto fresh = std::dynamic_pointer_cast<ZPKImagePickerController>(nav_->presentedViewController());
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, picker);
+    ASSERT_TRUE(fresh->takePhotoController.lock());
+    EXPECT_EQ(fresh->topViewController(), fresh->takePhotoController.lock());
+    EXPECT_EQ(fresh->maximumImagesCount, 3);
+    EXPECT_TRUE(fresh->isChat);
+    EXPECT_TRUE(fresh->returnsOriginalImage);
+    EXPECT_EQ(fresh->imagePickerDelegate.lock(), catcher);
+    fresh->dismissViewController(false);
+    settle();
+}
+
+// Ticks through the tick targets: the maximum refuses with the alert and leaves everything as it
+// was; the done badge and the buttons follow; ticked tiles show no order number; the preview shows
+// the ticked photos in album order.
+TEST_F(AlbumGridTest, TicksTheMaximumAndThePreview)
+{
+    fill(4);
+    auto picker = ZPKImagePickerController::initTrendsPhoto();
+    picker->maximumImagesCount = 2;
+    picker->setMediaTypes({kUTTypeImage});
+    auto grid = present(picker);
+    ASSERT_TRUE(grid);
+    window_->layoutIfNeeded();
+    auto cell = grid->cellForRow(0);
+    ASSERT_TRUE(cell);
+    auto tick = [&](int slot) {
+        auto overlay = cell->overlayViewArray()[size_t(slot)];
+        overlay->innerButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+        settle();
+    };
+    EXPECT_FALSE(grid->doneButton()->isEnabled());
+    EXPECT_FALSE(grid->previewButton()->isEnabled());
+    EXPECT_EQ(grid->doneButton()->titleForState(kit::ControlState::normal).value_or(""), "选中");
+    tick(3);
+    tick(1);
+    EXPECT_EQ(grid->selectedIndexArray(), (std::vector<int64_t>{1, 3}));
+    ASSERT_EQ(grid->selectedAssetsArray().size(), 2u);
+    EXPECT_EQ(grid->selectedAssetsArray()[0], grid->zpkAssets()[3]->asset());
+    EXPECT_EQ(grid->doneButton()->number(), 2u);
+    EXPECT_TRUE(grid->previewButton()->isEnabled());
+    EXPECT_TRUE(cell->overlayViewArray()[3]->selected());
+    EXPECT_TRUE(kit::testing::findViewsOfClass<kit::Label>(cell->overlayViewArray()[3]).empty()) << "no order number";
+
+    tick(0); // beyond the maximum
+    ASSERT_TRUE(visibleAlert());
+    EXPECT_EQ(visibleAlert()->message().value_or(""), "最多选择2张图片，已超出上限");
+    auto recorded = events();
+    ASSERT_GE(recorded.size(), 2u);
+    EXPECT_EQ(recorded[recorded.size() - 2], (kiv_test::Event{"selectPhoto", R"({"version_1":"selected"})"}));
+    EXPECT_EQ(recorded.back(), (kiv_test::Event{"selectPhoto", R"({"version_1":"confirm"})"}));
+    visibleAlert()->tapActionAtIndex(0);
+    settle();
+    EXPECT_FALSE(grid->zpkAssets()[0]->selected());
+    EXPECT_FALSE(cell->overlayViewArray()[0]->selected());
+    EXPECT_EQ(ZPKConsole::mainConsole().numOfSelectedElements(), 2);
+
+    grid->previewButtonTaped();
+    settle();
+    auto viewer = std::dynamic_pointer_cast<XQImagesViewerController>(picker->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageCount(), 2);
+    EXPECT_EQ(viewer->pictureOnPage(0)->pixelWidth(), 41) << "album order: photo 1 first";
+    picker->popViewControllerAnimated(false);
+    settle();
+
+    // Unticking the last ticked photo empties the badge and disables both buttons.
+    cell = grid->cellForRow(0);
+    tick(1);
+    tick(3);
+    EXPECT_EQ(grid->doneButton()->number(), 0u);
+    EXPECT_FALSE(grid->doneButton()->badge());
+    EXPECT_FALSE(grid->doneButton()->isEnabled());
+    EXPECT_FALSE(grid->previewButton()->isEnabled());
+    EXPECT_TRUE(grid->selectedAssetsArray().empty());
+}
+
+TEST_F(AlbumGridTest, ScreenshotsOfTheGridWithTheCameraTile)
+{
+    ASSERT_TRUE(kit::media::installSampleLibrary(kit::AssetsLibrary::libraryFolder()));
+    for (auto [preset, width] : kPhones) {
+        SCOPED_TRACE(width);
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        auto picker = ZPKImagePickerController::initImagePicker();
+        picker->maximumImagesCount = 6;
+        picker->setMediaTypes({kUTTypeImage});
+        auto grid = present(picker);
+        ASSERT_TRUE(grid);
+        for (size_t index : {size_t(4), size_t(1), size_t(6)})
+            grid->toggleAssetAtIndex(index);
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(window_, std::string(EDITOR_SHOTS_DIR) + "/picker-grid-camera-" +
+                                                          std::to_string(int(width)) + ".png"));
         picker_->dismissViewController(false);
         settle();
     }

@@ -489,3 +489,174 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
 }
 
 } // namespace
+
+namespace {
+
+// A page of its own over a browser that is not shown, on a 320-point screen, laid in the window so
+// that its animations run.
+class BrowserPageTest : public PhotoBrowserTest {
+protected:
+    void SetUp() override
+    {
+        PhotoBrowserTest::SetUp();
+        kit::Screen::configureMain(kit::Screen::Preset::compact);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        settle();
+    }
+    std::shared_ptr<VQBZoomingScrollView> pageFor(int sizeFixed)
+    {
+        owner_ = VQBPhotoBrowser::initWithPhotos({});
+        auto page = VQBZoomingScrollView::initWithPhotoBrowser(owner_, sizeFixed);
+        page->setFrame(kit::Screen::mainScreen().bounds());
+        window_->addSubview(page);
+        return page;
+    }
+    void TearDown() override
+    {
+        owner_.reset();
+        PhotoBrowserTest::TearDown();
+    }
+    std::shared_ptr<VQBPhotoBrowser> owner_;
+};
+
+TEST_F(BrowserPageTest, PictureFramesAndZoomByModeAndKind)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        VQBPhotoContent content;
+        kit::Size frame;
+        double minimumZoom;
+    };
+    auto still = [](double w, double h) {
+        return VQBPhotoContent{kit::Image::withColor(kit::Color::fromRGB255(30, 120, 200), {w, h}, 1), nullptr};
+    };
+    const std::vector<Case> cases = {
+        {"landscape, mode 0", 0, still(640, 480), {320, 240}, 1},
+        {"landscape, mode 1", 1, still(640, 480), {320, 240}, 1},
+        {"small picture is fitted to the width", 1, still(80, 40), {320, 160}, 1},
+        {"tall picture fits the page's height", 1, still(400, 1600), {320, 1280}, 568.0 / 1280},
+        {"avatar, mode 2", 2, still(640, 480), {320, 320}, 1},
+        {"GIF keeps its own size", 1, {nullptr, std::make_shared<std::string>(twoFrameGif())}, {1, 1}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = pageFor(c.mode);
+        auto photo = VQBPhoto::photoWithImage(nullptr);
+        photo->setUnderlyingImage(c.content);
+        page->setPhoto(photo);
+        settle();
+        auto picture = page->photoImageView();
+        ASSERT_TRUE(picture->image());
+        EXPECT_EQ(picture->bounds().size, c.frame);
+        EXPECT_EQ(page->contentSize(), (kit::Size{c.frame.width * c.minimumZoom, c.frame.height * c.minimumZoom}));
+        EXPECT_NEAR(page->minimumZoomScale(), c.minimumZoom, 1e-9);
+        EXPECT_NEAR(page->zoomScale(), c.minimumZoom, 1e-9);
+        EXPECT_DOUBLE_EQ(page->maximumZoomScale(), 2) << "4 over the 2x screen";
+        EXPECT_FALSE(page->isShowingProgress());
+        page->removeFromSuperview();
+    }
+
+    // Nothing loaded yet: the picture view hides and the ring shows.
+    auto page = pageFor(1);
+    owner_ = nullptr;
+    page->setPhoto(VQBPhoto::photoWithImage(nullptr));
+    EXPECT_TRUE(page->photoImageView()->isHidden());
+    EXPECT_TRUE(page->isShowingProgress());
+    page->removeFromSuperview();
+}
+
+// Tags lie on the picture at its zoom-1 size: the screen's width, high by the model's aspect.
+TEST_F(BrowserPageTest, TagsSitBesideTheirPoints)
+{
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        double pictureHeight;
+    };
+    const std::vector<Case> cases = {
+        {"square model", 400, 400, 320}, {"no size", 0, 0, 320}, {"4:3 model", 400, 300, 240}, {"tall", 300, 601, 641}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = pageFor(1);
+        ATImageModel model;
+        model.width = c.width;
+        model.height = c.height;
+        for (int direction : {0, 1}) {
+            ATTagModel tag;
+            tag.tagName = direction == 0 ? "AJ1 芝加哥" : "Supreme";
+            tag.x = 0.5;
+            tag.y = 0.25;
+            tag.direction = direction;
+            model.tagList.push_back(tag);
+        }
+        page->imageModel(model, true);
+        ASSERT_EQ(page->tagLabels().size(), 2u);
+        for (const auto& label : page->tagLabels())
+            EXPECT_EQ(label->superview(), page->photoImageView().get()) << "tags zoom with the picture";
+        EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.x, 170);
+        EXPECT_DOUBLE_EQ(page->tagLabels()[1]->frame().maxX(), 150);
+        EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.y, c.pictureHeight * 0.25 - 10);
+        page->removeFromSuperview();
+    }
+}
+
+// The first page flies in from the thumbnail's frame over 0.25 s, once.
+TEST_F(BrowserPageTest, OriginFrameFliesInOnTheVirtualClock)
+{
+    auto page = pageFor(1);
+    const kit::Rect origin{10, 20, 40, 30};
+    page->setOriginFrame(origin);
+    page->setPhoto(VQBPhoto::photoWithImage(kit::Image::withColor(kit::Color::whiteColor(), {640, 480}, 1)));
+    auto picture = page->photoImageView();
+    kit::Rect target = picture->frame();
+    EXPECT_EQ(target.size, (kit::Size{320, 240}));
+    EXPECT_EQ(page->originFrame(), kit::Rect{});
+    auto shown = picture->layer().presentationLayer();
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->frame().size.width, origin.size.width, 1);
+    advance(0.125);
+    shown = picture->layer().presentationLayer();
+    ASSERT_TRUE(shown);
+    EXPECT_GT(shown->frame().size.width, origin.size.width + 1);
+    EXPECT_LT(shown->frame().size.width, target.size.width - 1);
+    advance(0.2);
+    settle();
+    EXPECT_FALSE(picture->layer().presentationLayer());
+    EXPECT_EQ(picture->frame(), target);
+
+    // Shown again (reused), it no longer flies.
+    page->prepareForReuse();
+    page->setPhoto(VQBPhoto::photoWithImage(kit::Image::withColor(kit::Color::whiteColor(), {640, 480}, 1)));
+    EXPECT_FALSE(picture->layer().presentationLayer());
+}
+
+// The picture's own taps: a single tap closes the browser, a long press offers saving, a double tap
+// zooms in around the point.
+TEST_F(BrowserPageTest, ThePictureReportsItsTaps)
+{
+    auto page = pageFor(1);
+    page->setPhoto(VQBPhoto::photoWithImage(kit::Image::withColor(kit::Color::whiteColor(), {640, 480}, 1)));
+    settle();
+    auto picture = page->photoImageView();
+    EXPECT_TRUE(picture->isUserInteractionEnabled());
+    int closes = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(kNotifyCloseSelf,
+                                                                      [&](const kit::Notification& n) {
+                                                                          if (n.object.get() == page.get())
+                                                                              ++closes;
+                                                                      });
+    picture->handleSingleTap(picture->singleTapRecognizer().get());
+    EXPECT_EQ(closes, 1);
+    picture->handleLongPressBegan();
+    settle();
+    EXPECT_EQ(events().back(), (kiv_test::Event{"previewPhoto", R"({"version_1":"LongPressPhoto"})"}));
+    ASSERT_TRUE(page->actionSheetView());
+    page->actionSheetView()->hideActionSheet();
+    settle();
+    picture->handleDoubleTap(picture->doubleTapRecognizer().get());
+    settle();
+    EXPECT_DOUBLE_EQ(page->zoomScale(), 2);
+}
+
+} // namespace

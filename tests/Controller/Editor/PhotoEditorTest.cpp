@@ -1033,13 +1033,19 @@ TEST_F(PhotoEditorTest, TrendsPickerHandsTicksInOrderToANewEditor)
         settle();
     }
     ASSERT_TRUE(grid());
+    ASSERT_TRUE(waitFor([&] { return grid()->isLoaded(); }));
     ASSERT_EQ(grid()->elcAssets().size(), 3u);
     // Newest first: C, B, A; ticked C, A, B.
     for (size_t index : {size_t(0), size_t(2), size_t(1)})
         grid()->toggleAssetAtIndex(index);
     grid()->doneAction();
+    // The pictures are read off the main thread under the HUD; the editor is pushed on it.
+    auto editorShown = [&] {
+        return std::dynamic_pointer_cast<XQPhotoEditorViewController>(picker_->topViewController());
+    };
+    ASSERT_TRUE(waitFor([&] { return editorShown() != nullptr; }));
     settle();
-    auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(picker_->topViewController());
+    auto editor = editorShown();
     ASSERT_TRUE(editor);
     std::vector<int> widths;
     for (const auto& asset : editor->imageArray())

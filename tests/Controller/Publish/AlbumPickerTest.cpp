@@ -69,6 +69,9 @@ protected:
             kit::RunLoop::main().advance(0.3);
             settle();
         }
+        // The grid reads its album off the main thread and fills on it.
+        if (grid())
+            EXPECT_TRUE(waitFor([&] { return grid()->isLoaded(); }));
         return grid();
     }
 };
