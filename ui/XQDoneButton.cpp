@@ -52,8 +52,9 @@ void XQDoneButton::layoutSubviews()
 {
     kit::Button::layoutSubviews();
     if (badge_ && badge_->superview()) {
+        // Just outside the button, before its title, centred on it vertically.
         kit::Rect b = bounds();
-        badge_->setCenter({b.size.width - kBadgeSide / 2, kBadgeSide / 2});
+        badge_->setCenter({-kBadgeSide / 2, b.size.height / 2});
         badge_->setBounds({0, 0, kBadgeSide, kBadgeSide});
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "tests/Controller/Account/AccountFixture.h"
 
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Editor/XQPhotoEditorViewController.h"
 #include "Controller/Editor/XQPhotoSelecteController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Picker/XQImagesViewerController.h"
@@ -288,7 +290,7 @@ TEST_F(AlbumPickerTest, ResultsFollowTheFlagsAndTheTickingOrder)
     }
 }
 
-TEST_F(AlbumPickerTest, WithoutADelegateThePickerFallsBackToItsRoot)
+TEST_F(AlbumPickerTest, WithoutADelegateThePicksGoToANewEditor)
 {
     addPicture("Camera Roll", "a.jpg", 64, 48, 1000);
     auto picker = ZPKImagePickerController::initImagePicker();
@@ -296,8 +298,16 @@ TEST_F(AlbumPickerTest, WithoutADelegateThePickerFallsBackToItsRoot)
     ASSERT_TRUE(grid);
     grid->toggleAssetAtIndex(0);
     grid->doneAction();
+    // Decoded off the main thread under the HUD, then pushed.
+    ASSERT_TRUE(waitFor([&] { return picker->topViewController() != grid; }));
     settle();
-    EXPECT_EQ(picker->topViewController(), picker->albumPicker());
+    auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(picker->topViewController());
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->imageArray().size(), 1u);
+    EXPECT_EQ(editor->imageArray()[0].fullScreenImage->pixelWidth(), 64);
+    auto recorded = events();
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), kiv_test::Event{"selectPhoto", R"({"version_1":"finish"})"}),
+              recorded.end());
 
     picker_->dismissViewController(false);
     settle();
@@ -396,7 +406,10 @@ TEST_F(AlbumGridTest, RowsAndSlotsWithAndWithoutTheCameraTile)
          [] { return ZPKImagePickerController::initTrendsPhoto(); },
          8,
          {{0, 1, 2, 3}, {4, 5, 6, 7}, {}}},
-        {"avatar, 3 photos", [] { return ZPKImagePickerController::initPickerHeaderPhoto(); }, 3, {{0, 1, 2}}},
+        {"avatar, 8 photos",
+         [] { return ZPKImagePickerController::initPickerHeaderPhoto(); },
+         8,
+         {{0, 1, 2, 3}, {4, 5, 6, 7}, {}}},
     };
     kit::Screen::configureMain(kit::Screen::Preset::compact);
     window_->setFrame(kit::Screen::mainScreen().bounds());

@@ -407,6 +407,9 @@ TEST_F(PhotoBrowserTest, ScreenshotsWithTags)
 {
     std::vector<std::string> urls{serve("s0.jpg", jpegOf(1080, 1440)), serve("s1.jpg", jpegOf(1080, 1080))};
     std::vector<ATImageModel> models{taggedPicture(urls[0], 2), taggedPicture(urls[1], 1)};
+    // The tags lie on the picture by the model's own size.
+    models[0].width = 1080;
+    models[0].height = 1440;
     for (auto [preset, width] : kPhones) {
         SCOPED_TRACE(width);
         kit::Screen::configureMain(preset);
@@ -593,7 +596,7 @@ TEST_F(BrowserPageTest, TagsSitBesideTheirPoints)
         page->imageModel(model, true);
         ASSERT_EQ(page->tagLabels().size(), 2u);
         for (const auto& label : page->tagLabels())
-            EXPECT_EQ(label->superview(), page->photoImageView().get()) << "tags zoom with the picture";
+            EXPECT_EQ(label->superview(), page->photoImageView()) << "tags zoom with the picture";
         EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.x, 170);
         EXPECT_DOUBLE_EQ(page->tagLabels()[1]->frame().maxX(), 150);
         EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.y, c.pictureHeight * 0.25 - 10);
