@@ -3,6 +3,7 @@
 // publishing a post from the publish screen through the newest list on the virtual clock.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Forum/XQPostsListCell.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
+#include "Util/VexorConstants.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
@@ -513,8 +515,6 @@ TEST_F(PostsListTest, EmptyTopicShowsThePictureUntilSomethingIsListed)
     const double screenHeight = kit::Screen::mainScreen().bounds().size.height;
     EXPECT_NEAR(picture->frame().origin.y, screenHeight / 4, 0.5);
     EXPECT_NEAR(picture->frame().origin.x + picture->frame().size.width / 2, 375.0 / 2, 0.5);
-    kit::testing::screenshot(window_, std::string(FORUM_SHOTS_DIR) + "/posts-empty.png");
-    EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, std::string(FORUM_SHOTS_DIR) + "/posts-empty-check.png"), 0);
 
     // An upload row hides it at once; deleting the row brings it back.
     storageSandbox();
@@ -621,16 +621,6 @@ TEST_F(PostsListTest, PublishScreenChecksGraphemesAndHandsThePostToItsList)
     forum.title = "球鞋晒单大本营";
     auto screen = presentPublish(forum, list);
     EXPECT_EQ(screen->title(), "球鞋晒单大本营");
-    for (double width : {320.0, 375.0, 414.0}) {
-        kit::Screen::configureMain(kit::Size{width, width == 414 ? 736.0 : 667.0}, 2);
-        window_->setFrame({0, 0, width, width == 414 ? 736.0 : 667.0});
-        layOutWindow();
-        const std::string path = std::string(FORUM_SHOTS_DIR) + "/publish-post-" + std::to_string(static_cast<int>(width)) + ".png";
-        EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, path), 0);
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
-    window_->setFrame({0, 0, 375, 667});
-    layOutWindow();
 
     auto repeat = [](const std::string& unit, size_t n) {
         std::string text;
@@ -701,7 +691,6 @@ TEST_F(PostsListTest, APublishedPostHeadsTheListTwoSecondsLaterAndItsRowGoesTenA
     auto upload = list->uploadPostsArray().at(0);
     auto table = list->tableView();
     ASSERT_EQ(table->numberOfRowsInSection(0), 1);
-    kit::testing::screenshot(window_, std::string(FORUM_SHOTS_DIR) + "/posts-uploading.png");
     ASSERT_TRUE(waitFor([&] { return upload->newId() != 0; }));
     EXPECT_EQ(upload->cell()->state(), XQPublishCell::sent);
     advance(1.9);
@@ -736,6 +725,64 @@ TEST_F(PostsListTest, APublishedPostHeadsTheListTwoSecondsLaterAndItsRowGoesTenA
     ASSERT_TRUE(waitFor([&] { return failed->newId() != 0; }));
     settle();
     EXPECT_EQ(failed->cell()->state(), XQPublishCell::sent);
+}
+
+// --- On screen -------------------------------------------------------------------------------------
+
+TEST_F(PostsListTest, ListsAndThePublishScreenOnScreenAtThreeWidths)
+{
+    storageSandbox();
+    ATForumModel forum;
+    forum.forumId = kBigTopic;
+    forum.title = "球鞋晒单大本营";
+    for (const auto& [width, height] : std::vector<std::pair<double, double>>{{320, 568}, {375, 667}, {414, 736}}) {
+        SCOPED_TRACE(width);
+        kit::Screen::configureMain(kit::Size{width, height}, 2);
+        const std::string suffix = "-" + std::to_string(static_cast<int>(width)) + ".png";
+        auto shoot = [&](const std::shared_ptr<kit::ViewController>& screen, const std::string& name,
+                         const std::function<void()>& before) {
+            auto nav = kit::NavigationController::makeWithRootViewController(screen);
+            auto window = kit::Window::create({0, 0, width, height});
+            window->setRootViewController(nav);
+            window->makeKeyAndVisible();
+            settle();
+            before();
+            window->layoutIfNeeded();
+            settle();
+            EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, std::string(FORUM_SHOTS_DIR) + "/" + name + suffix), 0)
+                << name;
+            window->setHidden(true);
+            settle();
+        };
+        // A topic without posts.
+        ATForumModel empty;
+        empty.forumId = kEmptyTopic;
+        auto emptyList = XQPostsListViewController::initWithModel(empty, XQPostsListType::newPosts);
+        lists_.push_back(emptyList);
+        shoot(emptyList, "posts-empty", [&] { EXPECT_TRUE(waitForPage(*emptyList)); });
+        // The newest list with a post being sent above the topic's posts.
+        auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::newPosts);
+        lists_.push_back(list);
+        shoot(list, "posts-uploading", [&] {
+            EXPECT_TRUE(waitForPage(*list));
+            list->publishPosts({tagged(60, 60)}, "今天的新鞋", {}, {});
+            settle();
+            // The first row's pictures come from the sandbox.
+            waitFor(
+                [&] {
+                    for (const auto& row : list->tableView()->visibleCells())
+                        if (auto cell = std::dynamic_pointer_cast<XQPostsListCell>(row)) {
+                            auto first = cell->contentImageArray()[0];
+                            return first->isHidden() || (first->image() && first->image() != kCoverPlaceholderImage());
+                        }
+                    return false;
+                },
+                15);
+        });
+        // The publish screen of the topic.
+        auto screen = XQPublishPostsViewController::initWithForum(forum, list);
+        shoot(screen, "publish-post", [] {});
+    }
 }
 
 } // namespace

@@ -353,8 +353,9 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     const std::vector<kiv_test::Event> expected = {
         {"trendTopic", R"({"version_2":"avatar"})"},       {"trendTopic", R"({"version_2":"topic"})"},
         {"trendTopic", R"({"version_2":"sayMore"})"},      {"trendTopic", R"({"version_2":"atUser"})"},
+        // The guest's heart tap never reaches the cell: the bar ignores it.
         {"trendTopic", R"({"version_2":"favor"})"},        {"trendTopic", R"({"version_2":"favor"})"},
-        {"trendTopic", R"({"version_2":"favor"})"},        {"trendTopic", R"({"version_2":"enterPhoto"})"},
+        {"trendTopic", R"({"version_2":"enterPhoto"})"},
         {"trendTopic", R"({"version_2":"wechatMoment"})"},
     };
     std::vector<kiv_test::Event> topicEvents;
