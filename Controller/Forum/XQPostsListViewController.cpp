@@ -43,7 +43,7 @@ protected:
 } // namespace
 
 std::shared_ptr<XQPostsListViewController> XQPostsListViewController::initWithModel(const ATForumModel& model,
-                                                                                     XQPostsListType type)
+                                                                                    XQPostsListType type)
 {
     return kit::create<XQPostsListViewController>(model, type);
 }
@@ -174,7 +174,7 @@ int64_t XQPostsListViewController::numberOfRowsInSection(kit::TableView&, int64_
 }
 
 std::optional<double> XQPostsListViewController::heightForRowAtIndexPath(kit::TableView& tableView,
-                                                                          const kit::IndexPath& indexPath)
+                                                                         const kit::IndexPath& indexPath)
 {
     if (indexPath.section == 0)
         return kUploadRowHeight;
@@ -191,10 +191,11 @@ std::optional<double> XQPostsListViewController::heightForRowAtIndexPath(kit::Ta
 }
 
 std::shared_ptr<kit::TableViewCell> XQPostsListViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                                      const kit::IndexPath& indexPath)
+                                                                                     const kit::IndexPath& indexPath)
 {
     if (indexPath.section == 0) {
-        auto cell = tableView.dequeueOrMake<XQPostsListUploadCell>(kPostsUploadIdent, kit::TableViewCellStyle::subtitle);
+        auto cell = tableView.dequeueOrMake<XQPostsListUploadCell>(kPostsUploadIdent,
+                                                                   kit::TableViewCellStyle::subtitle);
         if (indexPath.row >= 0 && indexPath.row < static_cast<int64_t>(uploadPostsArray_.size())) {
             auto bar = uploadPostsArray_[static_cast<size_t>(indexPath.row)]->cell();
             kit::Rect frame = bar->frame();
@@ -257,10 +258,10 @@ void XQPostsListViewController::enterMyPage(const ATUsersModel& user)
 void XQPostsListViewController::enterDetailShowKeyboard(const ATPostsModel& posts)
 {
     XQAnalytics::recordEventVersion2Value(kPostsListEvent, "sayMore");
-    pushOnTop(ScreenRouter::shared().makeOrStandIn(
-        "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(&posts)},
-                                        {"postsId", posts.postsId},
-                                        {"showKeyboard", true}}));
+    pushOnTop(ScreenRouter::shared().makeOrStandIn("XQPostsDetailViewController",
+                                                   {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(&posts)},
+                                                    {"postsId", posts.postsId},
+                                                    {"showKeyboard", true}}));
 }
 
 void XQPostsListViewController::goodsButtonGroupViewEnterGoodsDetail(const ATGoodsModel& goods)
@@ -268,9 +269,10 @@ void XQPostsListViewController::goodsButtonGroupViewEnterGoodsDetail(const ATGoo
     if (!isLogin())
         return;
     XQAnalytics::recordEventVersion2Value(kPostsListEvent, "goods");
-    pushOnTop(ScreenRouter::shared().makeOrStandIn(
-        "XQGoodsDetailFrameViewController",
-        {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)}, {"goodsId", goods.goodsId}, {"title", goods.title}}));
+    pushOnTop(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
+                                                   {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
+                                                    {"goodsId", goods.goodsId},
+                                                    {"title", goods.title}}));
 }
 
 void XQPostsListViewController::postsDetailViewControllerDeletePostsSuccess(const ATPostsModel& posts)
@@ -370,8 +372,7 @@ void XQPostsListViewController::publishCellPopShareView(XQPublishCell& cell)
     auto bar = upload->cell();
     auto share = XQPublishShareView::sharedInstance();
     auto self = std::static_pointer_cast<XQPostsListViewController>(shared_from_this());
-    share->setDelegate(
-        std::weak_ptr<XQPublishShareViewDelegate>(std::shared_ptr<XQPublishShareViewDelegate>(self)));
+    share->setDelegate(std::weak_ptr<XQPublishShareViewDelegate>(std::shared_ptr<XQPublishShareViewDelegate>(self)));
     auto superview = bar->superview();
     if (!superview)
         return;

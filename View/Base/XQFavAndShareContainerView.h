@@ -12,7 +12,6 @@ class Button;
 class Label;
 } // namespace kit
 
-
 // The owner of a like / comment / share bar; every operation is required.
 class XQFavAndShareContainerViewDelegate {
 public:

@@ -66,7 +66,7 @@ kit::TextAttributes postsCellReplyAttributes(const kit::Font& font)
 } // namespace
 
 std::shared_ptr<XQPostsListCell> XQPostsListCell::initWithStyle(kit::TableViewCellStyle style,
-                                                                 std::string reuseIdentifier)
+                                                                std::string reuseIdentifier)
 {
     return kit::create<XQPostsListCell>(style, std::move(reuseIdentifier));
 }
@@ -91,7 +91,8 @@ void XQPostsListCell::initProperty()
     headerImageView_ = XQUserAvatorView::create();
     headerImageView_->setContentMode(kit::ContentMode::scaleAspectFill);
     headerImageView_->setUserInteractionEnabled(true);
-    headerImageView_->setDelegate(std::weak_ptr<XQUserAvatorViewDelegate>(std::shared_ptr<XQUserAvatorViewDelegate>(self)));
+    headerImageView_->setDelegate(
+        std::weak_ptr<XQUserAvatorViewDelegate>(std::shared_ptr<XQUserAvatorViewDelegate>(self)));
 
     userNameLabel_ = kit::Label::create();
     userNameLabel_->setFont(XQTheme::fontRegular(14));
@@ -100,7 +101,8 @@ void XQPostsListCell::initProperty()
     formatTimeLabel_->setTextColor(XQTheme::grayText);
 
     contentLabel_ = kit::AttributedLabel::create();
-    contentLabel_->setDelegate(std::weak_ptr<kit::AttributedLabelDelegate>(std::shared_ptr<kit::AttributedLabelDelegate>(self)));
+    contentLabel_->setDelegate(
+        std::weak_ptr<kit::AttributedLabelDelegate>(std::shared_ptr<kit::AttributedLabelDelegate>(self)));
     kit::TextAttributes link;
     link.foregroundColor = colorFromHex(0x0D8D8D);
     kit::ParagraphStyle linkParagraph;
@@ -225,7 +227,9 @@ void XQPostsListCell::setupConstraints()
         kit::makeConstraints(replyLabelArray_[i], [&](kit::ConstraintMaker& make) {
             make.left().equalTo(postsCellAnchor(replyGroupView_, A::left));
             make.right().equalTo(postsCellAnchor(replyGroupView_, A::right));
-            make.top().equalTo(postsCellAnchor(replyGroupView_, A::top)).offset(kReplyLineHeight * static_cast<double>(i));
+            make.top()
+                .equalTo(postsCellAnchor(replyGroupView_, A::top))
+                .offset(kReplyLineHeight * static_cast<double>(i));
             make.height().equalTo(kReplyLineHeight);
         });
     }
@@ -291,8 +295,8 @@ void XQPostsListCell::fillModelForHeight(const kit::Object& object)
     std::shared_ptr<kit::View> above = imageNum_ == 0 ? std::static_pointer_cast<kit::View>(headerImageView_)
                                                       : std::static_pointer_cast<kit::View>(contentImageArray_[0]);
     postsCellRemake(contentConstrains_, contentChoice_, imageNum_ == 0 ? 0 : 1, text, [&](kit::ConstraintMaker& make) {
-                        make.top().equalTo(postsCellAnchor(above, A::bottom)).offset(10);
-                    });
+        make.top().equalTo(postsCellAnchor(above, A::bottom)).offset(10);
+    });
     goodsGroupView_->setHidden(goodsNum_ < 1);
     goodsGroupView_->update(goodsNum_ >= 1 ? posts->goods : std::vector<ATGoodsModel>{});
 
@@ -309,7 +313,8 @@ void XQPostsListCell::fillModelForHeight(const kit::Object& object)
 
     std::shared_ptr<kit::View> bar = favAndShareContainerView_;
     std::shared_ptr<kit::View> goods = goodsGroupView_;
-    postsCellRemake(replyContainerConstrain_, replyContainerChoice_, goodsNum_ < 1 ? 0 : 1, replyGroupView_, [&](kit::ConstraintMaker& make) {
+    postsCellRemake(replyContainerConstrain_, replyContainerChoice_, goodsNum_ < 1 ? 0 : 1, replyGroupView_,
+                    [&](kit::ConstraintMaker& make) {
                         if (goodsNum_ < 1)
                             make.top().equalTo(postsCellAnchor(bar, A::bottom)).offset(3);
                         else
@@ -317,10 +322,13 @@ void XQPostsListCell::fillModelForHeight(const kit::Object& object)
                     });
     // The block shows at most three lines, so it is at most three lines high.
     const double lines = static_cast<double>(std::min<int64_t>(replyNum_, 3));
-    postsCellRemake(replyHeightConstrain_, replyHeightChoice_, lines, replyGroupView_, [&](kit::ConstraintMaker& make) {
-                        make.height().equalTo(kReplyLineHeight * lines);
-                    });
-    postsCellRemake(lineConstrains_, lineChoice_, replyNum_ > 0 ? 0 : goodsNum_ > 0 ? 1 : 2, line_, [&](kit::ConstraintMaker& make) {
+    postsCellRemake(replyHeightConstrain_, replyHeightChoice_, lines, replyGroupView_,
+                    [&](kit::ConstraintMaker& make) { make.height().equalTo(kReplyLineHeight * lines); });
+    postsCellRemake(lineConstrains_, lineChoice_,
+                    replyNum_ > 0   ? 0
+                    : goodsNum_ > 0 ? 1
+                                    : 2,
+                    line_, [&](kit::ConstraintMaker& make) {
                         if (replyNum_ > 0)
                             make.top().equalTo(postsCellAnchor(replyGroupView_, A::bottom)).offset(15);
                         else if (goodsNum_ > 0)
@@ -423,11 +431,12 @@ void XQPostsListCell::favAndShareContainerViewTapedFav(kit::Button& favButton)
         KQUtil::showText(msg, host ? host : kit::Window::keyWindow());
     };
     if (liked) {
-        ATPostsFavFacade().favpostsId(posts->postsId, [rollBack](std::shared_ptr<ATPostsFavResult> result,
-                                                                 std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!result || result->status != 200)
-                rollBack(result ? result->msg : std::string());
-        });
+        ATPostsFavFacade().favpostsId(posts->postsId,
+                                      [rollBack](std::shared_ptr<ATPostsFavResult> result, std::optional<kit::Error>,
+                                                 std::shared_ptr<const kit::Json>) {
+                                          if (!result || result->status != 200)
+                                              rollBack(result ? result->msg : std::string());
+                                      });
     } else {
         ATPostsDelFavFacade().delFavpostsId(posts->postsId,
                                             [rollBack](std::shared_ptr<ATPostsDelFavResult> result,

@@ -47,7 +47,10 @@ constexpr int32_t kFollowedTopic = 4013;
 
 class BarOwner final : public XQFavAndShareContainerViewDelegate {
 public:
-    void favAndShareContainerViewTapedFav(kit::Button& button) { calls.push_back(button.isSelected() ? "fav+" : "fav-"); }
+    void favAndShareContainerViewTapedFav(kit::Button& button)
+    {
+        calls.push_back(button.isSelected() ? "fav+" : "fav-");
+    }
     void favAndShareContainerViewTapedComment() override { calls.push_back("comment"); }
     void favAndShareContainerViewTapedWechatMoment() override { calls.push_back("moment"); }
     void favAndShareContainerViewTapedWeibo() override { calls.push_back("weibo"); }
@@ -281,8 +284,12 @@ TEST_F(PostsListTest, CellHeightsFollowTheirSumsAtEveryWidth)
         const char* name;
         int pictures, goods, replies;
     };
-    const Case cases[] = {{"text", 0, 0, 0},         {"two pictures", 2, 0, 0}, {"five pictures", 5, 0, 0},
-                          {"eight pictures", 8, 0, 0}, {"two replies", 0, 0, 2}, {"goods", 0, 3, 0},
+    const Case cases[] = {{"text", 0, 0, 0},
+                          {"two pictures", 2, 0, 0},
+                          {"five pictures", 5, 0, 0},
+                          {"eight pictures", 8, 0, 0},
+                          {"two replies", 0, 0, 2},
+                          {"goods", 0, 3, 0},
                           {"goods and five replies", 3, 1, 5}};
     for (double width : {320.0, 375.0, 414.0}) {
         kit::Screen::configureMain(kit::Size{width, width == 414 ? 736.0 : 667.0}, 2);
@@ -319,9 +326,11 @@ TEST_F(PostsListTest, CellHeightsFollowTheirSumsAtEveryWidth)
 
 TEST_F(PostsListTest, CellShowsPictureCountsReplyLinesAndMentionLinks)
 {
-    auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQPostsListCell::kReuseIdentifier);
+    auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                               XQPostsListCell::kReuseIdentifier);
     // The third picture carries "+n" from four pictures on.
-    for (const auto& [pictures, plus] : std::vector<std::pair<int, const char*>>{{2, nullptr}, {3, nullptr}, {4, "+4"}, {5, "+5"}, {8, "+8"}}) {
+    for (const auto& [pictures, plus] :
+         std::vector<std::pair<int, const char*>>{{2, nullptr}, {3, nullptr}, {4, "+4"}, {5, "+5"}, {8, "+8"}}) {
         SCOPED_TRACE(pictures);
         cell->fillModel(kit::Object(std::make_shared<ATPostsModel>(post(1, pictures))));
         for (size_t i = 0; i < 3; ++i)
@@ -338,8 +347,10 @@ TEST_F(PostsListTest, CellShowsPictureCountsReplyLinesAndMentionLinks)
         ATPostsReplyModel reply;
         const char* line;
     };
-    for (const auto& c : {ReplyCase{replyOf("鞋友", ""), "鞋友：[图]"}, ReplyCase{replyOf("鞋友", "x", {a, b}), "鞋友：@阿甲@小乙x"},
-                          ReplyCase{replyOf("鞋友", "", {a}), "鞋友：@阿甲"}, ReplyCase{replyOf("鞋友", "<b>粗</b>"), "鞋友：<b>粗</b>"}})
+    for (const auto& c :
+         {ReplyCase{replyOf("鞋友", ""), "鞋友：[图]"}, ReplyCase{replyOf("鞋友", "x", {a, b}), "鞋友：@阿甲@小乙x"},
+          ReplyCase{replyOf("鞋友", "", {a}), "鞋友：@阿甲"},
+          ReplyCase{replyOf("鞋友", "<b>粗</b>"), "鞋友：<b>粗</b>"}})
         EXPECT_EQ(XQPostsListCell::genReplyString(c.reply).string(), c.line);
 
     // The body: "@name " per member, then the text; each link covers its own member's span, names
@@ -352,9 +363,18 @@ TEST_F(PostsListTest, CellShowsPictureCountsReplyLinesAndMentionLinks)
     };
     const BodyCase bodies[] = {
         {"two members", {a, b}, "@阿甲 @小乙 x", {{"@阿甲", 11}, {"@小乙", 12}}},
-        {"equal names", {memberNamed(21, "街头"), memberNamed(22, "街头")}, "@街头 @街头 x", {{"@街头", 21}, {"@街头", 22}}},
-        {"a prefix name", {memberNamed(31, "AJ收割机"), memberNamed(32, "AJ")}, "@AJ收割机 @AJ x", {{"@AJ收割机", 31}, {"@AJ", 32}}},
-        {"markup as a name", {memberNamed(41, "<a href=\"y\">鞋</a>")}, "@<a href=\"y\">鞋</a> x", {{"@<a href=\"y\">鞋</a>", 41}}},
+        {"equal names",
+         {memberNamed(21, "街头"), memberNamed(22, "街头")},
+         "@街头 @街头 x",
+         {{"@街头", 21}, {"@街头", 22}}},
+        {"a prefix name",
+         {memberNamed(31, "AJ收割机"), memberNamed(32, "AJ")},
+         "@AJ收割机 @AJ x",
+         {{"@AJ收割机", 31}, {"@AJ", 32}}},
+        {"markup as a name",
+         {memberNamed(41, "<a href=\"y\">鞋</a>")},
+         "@<a href=\"y\">鞋</a> x",
+         {{"@<a href=\"y\">鞋</a>", 41}}},
     };
     for (const auto& c : bodies) {
         SCOPED_TRACE(c.name);
@@ -386,9 +406,11 @@ TEST_F(PostsListTest, CellLikesWriteThePostAndARefusalPutsThemBack)
         int32_t postsId;
         bool refused;
     };
-    for (const auto& c : {Case{"a post of the sandbox", 4501, false}, Case{"a post the server does not know", 999999, true}}) {
+    for (const auto& c :
+         {Case{"a post of the sandbox", 4501, false}, Case{"a post the server does not know", 999999, true}}) {
         SCOPED_TRACE(c.name);
-        auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQPostsListCell::kReuseIdentifier);
+        auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                   XQPostsListCell::kReuseIdentifier);
         auto model = std::make_shared<ATPostsModel>(post(c.postsId, 0));
         model->fav = 1234;
         cell->fillModel(kit::Object(model));
@@ -407,7 +429,8 @@ TEST_F(PostsListTest, CellLikesWriteThePostAndARefusalPutsThemBack)
         EXPECT_EQ(KQUtil::recentToasts().empty(), !c.refused);
     }
     // Unliking the liked post sends the unlike.
-    auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQPostsListCell::kReuseIdentifier);
+    auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                               XQPostsListCell::kReuseIdentifier);
     auto model = std::make_shared<ATPostsModel>(post(4501, 0));
     model->fav = 1;
     model->isFav = 1;
@@ -456,8 +479,8 @@ TEST_F(PostsListTest, EachListShowsItsOwnCachedFirstPageThenPagesToTheEnd)
         auto all = sentParams("/posts/list");
         auto sent = std::find_if(all.begin(), all.end(), [&](const kit::Json& p) { return p["type"] == type; });
         ASSERT_NE(sent, all.end()) << type;
-        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
-                 {"limit", "20"}, {"forumId", "4010"}, {"lastId", ""}})
+        for (const auto& [key, value] :
+             std::vector<std::pair<const char*, const char*>>{{"limit", "20"}, {"forumId", "4010"}, {"lastId", ""}})
             EXPECT_EQ((*sent)[key], kit::Json(value)) << key;
     }
     // Newest first, 20 a page, until a page names no cursor; then nothing more is asked.
@@ -535,7 +558,8 @@ TEST_F(PostsListTest, EmptyTopicShowsThePictureUntilSomethingIsListed)
 TEST_F(PostsListTest, RowsOpenDetailsMembersAndGoodsAndReportsOnlyToast)
 {
     std::vector<std::pair<std::string, kit::Json>> opened;
-    for (const char* name : {"XQPostsDetailViewController", "XQMyPageViewController", "XQGoodsDetailFrameViewController"})
+    for (const char* name :
+         {"XQPostsDetailViewController", "XQMyPageViewController", "XQGoodsDetailFrameViewController"})
         ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {
             opened.emplace_back(name, parameters);
             return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>(name));
@@ -749,7 +773,8 @@ TEST_F(PostsListTest, ListsAndThePublishScreenOnScreenAtThreeWidths)
             before();
             window->layoutIfNeeded();
             settle();
-            EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, std::string(FORUM_SHOTS_DIR) + "/" + name + suffix), 0)
+            EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, std::string(FORUM_SHOTS_DIR) + "/" + name + suffix),
+                      0)
                 << name;
             window->setHidden(true);
             settle();
