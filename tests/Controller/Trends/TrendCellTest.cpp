@@ -156,13 +156,13 @@ TEST_F(TrendCellTest, BarLikesThroughEitherControlAndAGuestChangesNothing)
     EXPECT_EQ(trend->fav, 4);
     EXPECT_EQ(trend->isFav, 1);
     EXPECT_TRUE(bar->favButton()->isSelected());
-    EXPECT_EQ(bar->favButton()->titleForState(kit::ControlState::normal).value_or(""), "4");
+    EXPECT_EQ(bar->favNumLabel()->text(), "4");
     press(bar->favButton());
     EXPECT_EQ(trend->fav, 3);
     EXPECT_EQ(trend->isFav, 0);
     EXPECT_EQ(host->calls, (std::vector<std::string>{"fav 4", "fav 3"}));
 
-    // With pictures the like sits over them; the bar's own is hidden and the comment moves left.
+    // With pictures the like sits over them; the bar's own is hidden, the comment stays by more.
     row->trends.images.push_back(picture("p", 800, 800));
     cell->fillModelForHeightInList(row);
     cell->setFrame({0, 0, 375, cell->cellHeight()});
@@ -171,10 +171,11 @@ TEST_F(TrendCellTest, BarLikesThroughEitherControlAndAGuestChangesNothing)
     EXPECT_TRUE(bar->favButton()->isHidden());
     EXPECT_FALSE(cell->favOutsideView()->isHidden());
     EXPECT_EQ(cell->favOutsideView()->superview(), cell->midView());
-    EXPECT_DOUBLE_EQ(bar->commentButton()->frame().origin.x, 0);
+    EXPECT_DOUBLE_EQ(bar->commentButton()->frame().origin.x,
+                     bar->moreButton()->frame().origin.x + bar->moreButton()->frame().size.width + 20);
     press(cell->favOutsideView());
     EXPECT_EQ(trend->fav, 4);
-    EXPECT_TRUE(cell->favOutsideView()->isSelected());
+    EXPECT_TRUE(bar->favOutsideButton()->isSelected());
 
     // A vote trend: the count of votes, and the like control takes no tap.
     row->trends.images.clear();
@@ -182,7 +183,7 @@ TEST_F(TrendCellTest, BarLikesThroughEitherControlAndAGuestChangesNothing)
     row->trends.vote.count = 7;
     cell->fillModelForHeightInList(row);
     EXPECT_FALSE(bar->favButton()->isUserInteractionEnabled());
-    EXPECT_EQ(bar->favButton()->titleForState(kit::ControlState::normal).value_or(""), "7");
+    EXPECT_EQ(bar->favNumLabel()->text(), "7");
     cell->favTaped();
     EXPECT_EQ(trend->fav, 4);
     EXPECT_EQ(host->calls.size(), 3u);
@@ -242,13 +243,13 @@ TEST_F(TrendCellTest, ShareControlsRecordTheirEventsAndShareOnce)
         auto cell = listCell(c.type);
         cell->fillModelForHeight(trend);
         size_t before = events().size();
-        press(cell->wechatMomentButton());
+        cell->favAndShareContainerView()->wechatMomentTaped();
         kit::dispatch::drainBackground();
         settle();
-        press(cell->weiboButton());
+        cell->favAndShareContainerView()->weiboTaped();
         kit::dispatch::drainBackground();
         settle();
-        press(cell->moreButton());
+        cell->favAndShareContainerView()->shareMoreTaped(); // the more control is "举报" in review mode
         settle();
         EXPECT_EQ(eventsSince(before), (std::vector<kiv_test::Event>{{c.event, R"({"version_1":"wechatMoment"})"},
                                                                      {c.event, R"({"version_1":"weibo"})"},

@@ -351,10 +351,14 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
     EXPECT_NE(requests.back().dump().find("分享 今日穿搭 下的帖子"), std::string::npos) << requests.back().dump();
 
     const std::vector<kiv_test::Event> expected = {
-        {"trendTopic", R"({"version_2":"avatar"})"},       {"trendTopic", R"({"version_2":"topic"})"},
-        {"trendTopic", R"({"version_2":"sayMore"})"},      {"trendTopic", R"({"version_2":"atUser"})"},
-        {"trendTopic", R"({"version_2":"favor"})"},        {"trendTopic", R"({"version_2":"favor"})"},
-        {"trendTopic", R"({"version_2":"favor"})"},        {"trendTopic", R"({"version_2":"enterPhoto"})"},
+        {"trendTopic", R"({"version_2":"avatar"})"},
+        {"trendTopic", R"({"version_2":"topic"})"},
+        {"trendTopic", R"({"version_2":"sayMore"})"},
+        {"trendTopic", R"({"version_2":"atUser"})"},
+        // The guest's heart tap never reaches the cell: the bar ignores it.
+        {"trendTopic", R"({"version_2":"favor"})"},
+        {"trendTopic", R"({"version_2":"favor"})"},
+        {"trendTopic", R"({"version_2":"enterPhoto"})"},
         {"trendTopic", R"({"version_2":"wechatMoment"})"},
     };
     std::vector<kiv_test::Event> topicEvents;
