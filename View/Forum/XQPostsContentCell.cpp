@@ -158,9 +158,10 @@ void XQPostsContentCell::fillModel(const std::shared_ptr<ATPostsModel>& post)
     if (!post)
         return;
     postsModel_ = post;
-    kit::AttributedString topic("来自话题 ", kit::TextAttributes::make(fontRegular(14), XQTheme::lightGrayText));
+    kit::AttributedString topic("来自话题 ",
+                                kit::TextAttributes::make(XQTheme::fontRegular(14), XQTheme::lightGrayText));
     topic.append(kit::AttributedString("[" + post->forum.title + "]",
-                                       kit::TextAttributes::make(fontRegular(16), XQTheme::theme)));
+                                       kit::TextAttributes::make(XQTheme::fontRegular(16), XQTheme::theme)));
     topicLabel_->setAttributedText(topic);
     favAndShareContainerView_->setFavState(post->fav, post->isFav > 0);
     favAndShareContainerView_->setCommentNum(post->reply);
