@@ -131,6 +131,8 @@ TEST_F(PostDetailTest, ByIdTheAuthorBarAndPostWaitForPageOneThenAllSectionsFill)
     EXPECT_GT(page->heightForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0)).value_or(0), 100);
     EXPECT_EQ(page->heightForHeaderInSection(*page->tableView(), 2).value_or(0), 33);
     EXPECT_EQ(page->heightForHeaderInSection(*page->tableView(), 4).value_or(0), 0.01);
+    // The composer lies over the whole page and leaves it visible.
+    EXPECT_EQ(page->replyController()->view()->backgroundColor().alpha, 0);
 
     // The next page adds the last 30 replies by the cursor, and nothing after them.
     page->requestNextPage();
