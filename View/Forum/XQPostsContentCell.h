@@ -5,7 +5,7 @@
 #include <string>
 
 #include "View/Goods/XQGoodsButtonGroupView.h"
-#include "View/Posts/XQFavAndShareContainerView.h"
+#include "View/Base/XQFavAndShareContainerView.h"
 #include "api/posts/ATPostsModel.h"
 #include "kit/ui/AttributedLabel.h"
 #include "ui/XQTableViewCell.h"
@@ -46,7 +46,7 @@ public:
     static constexpr const char* kReuseIdentifier = "XQPostsContentCell";
     static constexpr const char* kHeightIdentifier = "XQPostsContentCellForHeight";
     static constexpr int kMaxPictures = 6;
-    static constexpr double kBarHeight = 50;
+    static constexpr double kBarHeight = XQFavAndShareContainerView::favAndShareBarHeight;
 
     static std::shared_ptr<XQPostsContentCell> initWithStyle(kit::TableViewCellStyle style,
                                                              std::string reuseIdentifier);
