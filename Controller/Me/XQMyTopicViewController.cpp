@@ -3,6 +3,7 @@
 #include "kit/ui/Screen.h"
 
 #include "Controller/Forum/XQForumListViewController.h"
+#include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Me/XQMyTopicCell.h"
 #include "api/forum/ATForumMyFacade.h"
@@ -159,6 +160,12 @@ void XQMyTopicViewController::enterForumList()
     kit::NotificationCenter::defaultCenter().post("kNotificationLookForTopicTaped");
 }
 
+void XQMyTopicViewController::postsDetailViewControllerDeletePostsSuccess(const std::shared_ptr<ATPostsModel>& post)
+{
+    if (post)
+        postsDetailViewControllerDeletePostsSuccess(*post);
+}
+
 void XQMyTopicViewController::postsDetailViewControllerDeletePostsSuccess(const ATPostsModel& post)
 {
     auto& rows = dataSource()->modelArray();
@@ -218,11 +225,16 @@ void XQMyTopicViewController::didSelectRowAtIndexPath(kit::TableView& table, con
         return;
     const kit::Object& row = rows[static_cast<size_t>(path.row)];
     if (type_ == XQMyTopicType::participate) {
-        if (auto post = row.as<ATPostsModel>())
-            push(ScreenRouter::shared().makeOrStandIn(
+        if (auto post = row.as<ATPostsModel>()) {
+            auto screen = ScreenRouter::shared().makeOrStandIn(
                 "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(post.get())},
                                                 {"postsId", post->postsId},
-                                                {"showKeyboard", false}}));
+                                                {"showKeyboard", false}});
+            // The list hears of a deletion to drop the row.
+            if (auto page = std::dynamic_pointer_cast<XQPostsDetailViewController>(screen))
+                page->setDelegate(std::dynamic_pointer_cast<XQMyTopicViewController>(shared_from_this()));
+            push(screen);
+        }
         return;
     }
     auto topic = row.as<ATForumModel>();

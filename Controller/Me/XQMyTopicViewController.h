@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "Controller/Forum/XQPostsDetailViewControllerDelegate.h"
 #include "api/posts/ATPostsModel.h"
 #include "ui/XQTableViewController.h"
 
@@ -21,7 +22,7 @@ public:
 // endpoint and never cached. A topic row opens the topic page once it passed review and explains
 // the review state otherwise; a post row opens the post. The logged-in member's own empty list
 // invites to look at topics. Screens go onto `topViewController`'s navigation controller.
-class XQMyTopicViewController final : public XQTableViewController {
+class XQMyTopicViewController final : public XQTableViewController, public XQPostsDetailViewControllerDelegate {
 public:
     static std::shared_ptr<XQMyTopicViewController> init(int64_t userId, XQMyTopicType type);
 
@@ -37,6 +38,7 @@ public:
     void enterForumList();
     // A post deleted on its detail page leaves the list (the first row with its id).
     void postsDetailViewControllerDeletePostsSuccess(const ATPostsModel& post);
+    void postsDetailViewControllerDeletePostsSuccess(const std::shared_ptr<ATPostsModel>& post) override;
 
     std::string cacheFileName() override;
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;

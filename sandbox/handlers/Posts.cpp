@@ -15,14 +15,31 @@ kit::Json posts(Store& store)
     return kit::json::list(store.get("forum"), "posts");
 }
 
-// A new reply names the reply it answers by "replyId".
+// A new reply names the reply it answers by "replyId". A reply may be deleted by its writer, the
+// post's author and the admins listed in "postsDetail".
 const ReplyThread kPostReplies{.document = "forum",
                                .listName = "posts",
                                .itemKey = "postsId",
                                .replyKey = "postsReplyId",
                                .replyParam = "postsReplyId",
                                .answerParam = "replyId",
-                               .deleter = ReplyThread::Deleter::writerOrItemAuthor};
+                               .deleter = ReplyThread::Deleter::writerOrItemAuthor,
+                               .adminsDocument = "postsDetail"};
+// The posts of "postsDetail" (long reply threads, liker counts) are reached by id only.
+const ReplyThread kDetailPostReplies{.document = "postsDetail",
+                                     .listName = "posts",
+                                     .itemKey = "postsId",
+                                     .replyKey = "postsReplyId",
+                                     .replyParam = "postsReplyId",
+                                     .answerParam = "replyId",
+                                     .deleter = ReplyThread::Deleter::writerOrItemAuthor,
+                                     .adminsDocument = "postsDetail"};
+
+// The thread that holds the post with that id.
+const ReplyThread& postThread(Store& store, int64_t postsId)
+{
+    return kDetailPostReplies.item(store, postsId).is_null() ? kPostReplies : kDetailPostReplies;
+}
 
 kit::Json likers(Store& store, const kit::Json& post, const Context& context)
 {
@@ -40,20 +57,23 @@ kit::Json likers(Store& store, const kit::Json& post, const Context& context)
 Reply setFav(Context& context, bool add)
 {
     int64_t postsId = context.intParam("postsId");
-    bool found = changeById(context.store, "forum", "posts", "postsId", postsId,
+    const ReplyThread& thread = postThread(context.store, postsId);
+    bool found = changeById(context.store, thread.document, "posts", "postsId", postsId,
                             [&](kit::Json& post) { toggleMember(post, "favUsers", context.userId, add); });
     if (!found)
         return notFound();
-    kit::Json post = findById(posts(context.store), "postsId", postsId);
+    kit::Json post = thread.item(context.store, postsId);
     return Reply::ok(likers(context.store, post, context), add ? "点赞成功" : "已取消点赞");
 }
 
 Reply detail(Context& context)
 {
-    kit::Json post = findById(posts(context.store), "postsId", context.intParam("postsId"));
+    int64_t postsId = context.intParam("postsId");
+    const ReplyThread& thread = postThread(context.store, postsId);
+    kit::Json post = thread.item(context.store, postsId);
     if (post.is_null())
         return notFound();
-    auto [p, hot] = kPostReplies.replies(context, post);
+    auto [p, hot] = thread.replies(context, post);
     return Reply::ok({{"posts", postView(context.store, post, context.userId)},
                       {"replyList", p.items},
                       {"hotReplyList", std::move(hot)},
@@ -95,15 +115,16 @@ Reply addPost(Context& context)
 Reply addReply(Context& context)
 {
     int64_t postsId = context.intParam("postsId");
-    kit::Json post = kPostReplies.item(context.store, postsId);
+    const ReplyThread& thread = postThread(context.store, postsId);
+    kit::Json post = thread.item(context.store, postsId);
     if (post.is_null())
         return notFound();
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("回复内容不能为空");
-    std::optional<std::string> prefix = kPostReplies.answerPrefix(context, post);
+    std::optional<std::string> prefix = thread.answerPrefix(context, post);
     if (!prefix)
         return notFound();
-    int64_t replyId = kPostReplies.newReplyId(post, postsId, 100);
+    int64_t replyId = thread.newReplyId(post, postsId, 100);
     kit::Json reply = {
         {"postsReplyId", replyId},
         {"postsId", postsId},
@@ -117,19 +138,20 @@ Reply addReply(Context& context)
         {"isLight", 0},
         {"isDel", 0},
         {"lightUsers", kit::Json::array()}};
-    kPostReplies.append(context.store, postsId, reply);
+    thread.append(context.store, postsId, reply);
     return Reply::ok(replyView(reply, context.userId), "回复成功");
 }
 
 Reply deletePost(Context& context)
 {
     int64_t postsId = context.intParam("postsId");
-    kit::Json post = findById(posts(context.store), "postsId", postsId);
+    const ReplyThread& thread = postThread(context.store, postsId);
+    kit::Json post = thread.item(context.store, postsId);
     if (post.is_null())
         return notFound();
     if (authorOf(post) != context.userId)
         return notOwner();
-    context.store.update("forum", [&](kit::Json& d) {
+    context.store.update(thread.document, [&](kit::Json& d) {
         kit::Json kept = kit::Json::array();
         for (const auto& p : d["posts"]) {
             if (kit::json::integer(p, "postsId") != postsId)
@@ -187,10 +209,12 @@ void registerPostsHandlers(Router& router)
     router.post("/posts/add", Access::login, addPost);
     router.post("/posts/addReply", Access::login, addReply);
     router.post("/posts/del", Access::login, deletePost);
-    router.post("/posts/delReply", Access::login, [](Context& c) { return kPostReplies.remove(c); });
+    router.post("/posts/delReply", Access::login,
+                [](Context& c) { return postThread(c.store, c.intParam("postsId")).remove(c); });
     router.post("/posts/fav", Access::login, [](Context& c) { return setFav(c, true); });
     router.post("/posts/delFav", Access::login, [](Context& c) { return setFav(c, false); });
-    router.post("/posts/light", Access::login, [](Context& c) { return kPostReplies.light(c, "点亮成功"); });
+    router.post("/posts/light", Access::login,
+                [](Context& c) { return postThread(c.store, c.intParam("postsId")).light(c, "点亮成功"); });
 }
 
 } // namespace sandbox::community

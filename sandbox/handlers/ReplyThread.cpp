@@ -42,13 +42,21 @@ bool ReplyThread::mayDelete(const kit::Json& item, const kit::Json& reply, int64
     return authorOf(reply) == viewer || (deleter == Deleter::writerOrItemAuthor && authorOf(item) == viewer);
 }
 
+bool ReplyThread::mayDelete(Store& store, const kit::Json& item, const kit::Json& reply, int64_t viewer) const
+{
+    if (mayDelete(item, reply, viewer))
+        return true;
+    return viewer != 0 && adminsDocument != nullptr &&
+           containsId(kit::json::list(store.get(adminsDocument), "admins"), viewer);
+}
+
 ReplyThread::RepliesPage ReplyThread::replies(const Context& context, const kit::Json& item) const
 {
     RepliesPage out;
     kit::Json views = kit::Json::array();
     for (const auto& r : kit::json::list(item, "replies")) {
         views.push_back(replyView(r, context.userId));
-        views.back()["isDel"] = mayDelete(item, r, context.userId) ? 1 : 0;
+        views.back()["isDel"] = mayDelete(context.store, item, r, context.userId) ? 1 : 0;
         if (kit::json::integer(views.back(), "light") > 0 && out.hot.size() < 2)
             out.hot.push_back(views.back());
     }
@@ -74,7 +82,7 @@ Reply ReplyThread::remove(Context& context) const
     kit::Json target = found.is_null() ? kit::Json() : reply(found, replyId);
     if (target.is_null())
         return notFound();
-    if (!mayDelete(found, target, context.userId))
+    if (!mayDelete(context.store, found, target, context.userId))
         return notOwner();
     changeById(context.store, document, listName, itemKey, itemId, [&](kit::Json& changed) {
         kit::Json kept = kit::Json::array();

@@ -27,9 +27,13 @@ struct ReplyThread {
     // Who may delete a reply: its writer only, or also the item's author.
     enum class Deleter { writer, writerOrItemAuthor };
     Deleter deleter = Deleter::writer;
+    // When set, the document whose "admins" lists the members who may delete any reply.
+    const char* adminsDocument = nullptr;
 
     // Whether `viewer` may delete the reply under the item (the rule of `deleter`); a guest never.
     bool mayDelete(const kit::Json& item, const kit::Json& reply, int64_t viewer) const;
+    // The same, also granting the admins of `adminsDocument`.
+    bool mayDelete(Store& store, const kit::Json& item, const kit::Json& reply, int64_t viewer) const;
 
     // The item with that id, or null.
     kit::Json item(Store& store, int64_t itemId) const;

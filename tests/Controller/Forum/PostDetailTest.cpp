@@ -1,0 +1,652 @@
+// The post page against the sandbox (loading, likes, lights, replies, deletions, failures) and its
+// two cells on their own (reply row: counts, grid, sheet, blacklist; post row: heights, mentions).
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/PlaceholderPixels.h"
+
+#include "Controller/Forum/XQPostsDetailViewController.h"
+#include "Controller/Me/XQMyTopicViewController.h"
+#include "Util/XQAlertWindow.h"
+#include "Util/XQMarginManager.h"
+#include "View/Forum/XQPostsContentCell.h"
+#include "View/Forum/XQPostsReplyCell.h"
+#include "View/Trends/XQSingleImageView.h"
+#include "core/KQUtilToast.h"
+#include "core/ScreenRouter.h"
+#include "core/XQHttpManager.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/net/HttpSession.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextView.h"
+
+namespace {
+
+using trends_test::TrendsTest;
+
+// The sample post with 230 replies and 13 likers, written by member 10002.
+constexpr int64_t kLongPost = 4301;
+// One liker (10001), two replies: one by 10002, one by 10004.
+constexpr int64_t kSmallPost = 4302;
+// No likers, no replies, written by member 10004.
+constexpr int64_t kBarePost = 4303;
+// Writes none of the sample replies of kLongPost and likes none of the sample posts.
+constexpr int64_t kReader = 10120;
+
+int64_t rowsIn(XQPostsDetailViewController& page, int64_t section)
+{
+    return page.numberOfRowsInSection(*page.tableView(), section);
+}
+
+class PostDetailTest : public TrendsTest {
+protected:
+    void TearDown() override
+    {
+        XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
+        TrendsTest::TearDown();
+    }
+
+    // Opens a post by id for `viewer` (logged in) and waits for its first page.
+    std::shared_ptr<XQPostsDetailViewController> openPost(int64_t postsId, int64_t viewer = kReader)
+    {
+        sandbox(viewer);
+        login(viewer);
+        auto page = XQPostsDetailViewController::initWithPostsId(postsId);
+        push(page);
+        EXPECT_TRUE(waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); }));
+        settle();
+        return page;
+    }
+
+    std::shared_ptr<XQPostsReplyCell> replyCell(XQPostsDetailViewController& page, int64_t row, int64_t section = 3)
+    {
+        return std::dynamic_pointer_cast<XQPostsReplyCell>(
+            page.cellForRowAtIndexPath(*page.tableView(), kit::IndexPath::forRow(row, section)));
+    }
+
+    std::shared_ptr<XQPostsContentCell> postCell(XQPostsDetailViewController& page)
+    {
+        return std::dynamic_pointer_cast<XQPostsContentCell>(
+            page.cellForRowAtIndexPath(*page.tableView(), kit::IndexPath::forRow(0, 0)));
+    }
+
+    // Waits until every picture asked for has been answered (screenshots only).
+    void letPicturesArrive()
+    {
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+        settle();
+    }
+
+    static std::shared_ptr<ATPostsModel> post(const std::string& text, size_t pictures, size_t goods)
+    {
+        auto model = std::make_shared<ATPostsModel>();
+        model->postsId = 9;
+        model->content = text;
+        model->forum.title = "球鞋清洁保养";
+        for (size_t i = 0; i < pictures; ++i)
+            model->images.push_back(
+                picture("p" + std::to_string(i), i % 2 ? 1080 : 750, i % 2 ? 1440 : 500)); // 2:3 and 4:3
+        for (size_t i = 0; i < goods; ++i) {
+            ATGoodsModel item;
+            item.goodsId = static_cast<int32_t>(i + 1);
+            item.title = "AJ1 黑脚趾";
+            model->goods.push_back(item);
+        }
+        return model;
+    }
+};
+
+// --- Loading --------------------------------------------------------------------------------------------
+
+TEST_F(PostDetailTest, ByIdTheAuthorBarAndPostWaitForPageOneThenAllSectionsFill)
+{
+    sandbox(kReader);
+    auto page = XQPostsDetailViewController::initWithPostsId(kLongPost);
+    push(page);
+    // Before the answer: no post, a post row of height 0.
+    if (!page->postsModel()) {
+        EXPECT_EQ(page->heightForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0)).value_or(-1), 0);
+    }
+    ASSERT_TRUE(waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); }));
+    settle();
+
+    auto sent = sentParams("/posts/detail");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("postsId", ""), std::to_string(kLongPost));
+    EXPECT_EQ(sent[0].value("limit", ""), "200");
+    EXPECT_EQ(page->postsId(), kLongPost);
+    EXPECT_EQ(page->headerView()->userNameLabel()->text(), page->postsModel()->userInfo.userName);
+    EXPECT_EQ(page->favUsersList().size(), 13u);
+    EXPECT_EQ(rowsIn(*page, 1), 1);
+    EXPECT_EQ(rowsIn(*page, 2), 2);
+    EXPECT_EQ(rowsIn(*page, 3), 200);
+    EXPECT_EQ(rowsIn(*page, 4), 0);
+    EXPECT_GT(page->heightForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0)).value_or(0), 100);
+    EXPECT_EQ(page->heightForHeaderInSection(*page->tableView(), 2).value_or(0), 33);
+    EXPECT_EQ(page->heightForHeaderInSection(*page->tableView(), 4).value_or(0), 0.01);
+    // The composer lies over the whole page and leaves it visible.
+    EXPECT_EQ(page->replyController()->view()->backgroundColor().alpha, 0);
+
+    // The next page adds the last 30 replies by the cursor, and nothing after them.
+    page->requestNextPage();
+    ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 230 && !page->isRequestNextPage(); }));
+    sent = sentParams("/posts/detail");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_FALSE(sent[1].value("lastId", "").empty());
+    EXPECT_FALSE(page->hasNextPage());
+
+    // A post without likers or replies has neither rows nor headers there.
+    nav_->popViewControllerAnimated(false);
+    auto bare = XQPostsDetailViewController::initWithPostsId(kBarePost);
+    push(bare);
+    ASSERT_TRUE(waitFor([&] { return bare->postsModel() && !bare->isRequestFirstPage(); }));
+    for (int64_t section : {1, 2, 3})
+        EXPECT_EQ(rowsIn(*bare, section), 0) << section;
+    EXPECT_EQ(bare->heightForHeaderInSection(*bare->tableView(), 3).value_or(0), 0.01);
+}
+
+TEST_F(PostDetailTest, AFailedOrTimedOutPageKeepsItsRows)
+{
+    auto page = openPost(kLongPost);
+    auto idsOf = [&] {
+        std::vector<int32_t> ids;
+        for (const auto& reply : page->replyList())
+            ids.push_back(reply->postsReplyId);
+        return ids;
+    };
+    auto shown = idsOf();
+    ASSERT_EQ(shown.size(), 200u);
+    struct Case {
+        const char* name;
+        sandbox::Fault fault;
+        double timeout; // the client's, in seconds; 0 keeps the test default
+    };
+    for (const Case& c : {Case{"drop", sandbox::Fault{sandbox::Fault::Kind::drop}, 0},
+                          Case{"500", sandbox::Fault{sandbox::Fault::Kind::http500}, 0},
+                          // The answer comes long after the client gave up.
+                          Case{"timeout", sandbox::Fault{.delay = 5}, 0.3}}) {
+        if (c.timeout > 0)
+            XQHttpManager::sharedInstance().setDefaultTimeoutInterval(c.timeout);
+        sandbox_->server().setFault("/posts/detail", c.fault);
+        size_t asked = sentParams("/posts/detail").size();
+        page->requestFirstPage();
+        ASSERT_TRUE(waitFor([&] { return !page->isRequestFirstPage(); })) << c.name;
+        settle();
+        EXPECT_GT(sentParams("/posts/detail").size(), asked) << c.name;
+        EXPECT_EQ(idsOf(), shown) << c.name;
+        EXPECT_EQ(page->postsModel()->postsId, kLongPost) << c.name;
+        EXPECT_EQ(rowsIn(*page, 2), 2) << c.name;
+        sandbox_->server().setFault("/posts/detail", sandbox::Fault{});
+        XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
+    }
+}
+
+// --- Likes and lights ------------------------------------------------------------------------------------
+
+TEST_F(PostDetailTest, ALikeAddsAndRemovesTheMemberOnceAndARefusalIsTakenBack)
+{
+    auto page = openPost(kSmallPost);
+    auto model = page->postsModel();
+    ASSERT_EQ(model->fav, 1);
+    auto cell = postCell(*page);
+    auto heart = cell->favAndShareContainerView()->favButton();
+
+    heart->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    EXPECT_EQ(model->isFav, 1);
+    EXPECT_EQ(model->fav, 2);
+    ASSERT_EQ(page->favUsersList().size(), 2u);
+    EXPECT_EQ(page->favUsersList().front().userId, kReader);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/posts/fav").size() == 1; }));
+    settle();
+
+    cell = postCell(*page);
+    heart = cell->favAndShareContainerView()->favButton();
+    heart->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    EXPECT_EQ(model->isFav, 0);
+    EXPECT_EQ(model->fav, 1);
+    ASSERT_EQ(page->favUsersList().size(), 1u);
+    EXPECT_NE(page->favUsersList().front().userId, kReader);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/posts/delFav").size() == 1; }));
+    settle();
+    EXPECT_EQ(sentParams("/posts/fav").size(), 1u);
+
+    // The server fails the like: it comes back off, in the likers row and the bar, with a message.
+    KQUtil::clearRecentToasts();
+    sandbox_->server().setFault("/posts/fav", sandbox::Fault{sandbox::Fault::Kind::http500});
+    cell = postCell(*page);
+    heart = cell->favAndShareContainerView()->favButton();
+    heart->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    EXPECT_EQ(model->isFav, 1);
+    ASSERT_TRUE(waitFor([&] { return model->isFav == 0; }));
+    settle();
+    EXPECT_EQ(model->fav, 1);
+    ASSERT_EQ(page->favUsersList().size(), 1u);
+    EXPECT_NE(page->favUsersList().front().userId, kReader);
+    EXPECT_FALSE(postCell(*page)->favAndShareContainerView()->favButton()->isSelected());
+    EXPECT_FALSE(KQUtil::recentToasts().empty());
+}
+
+TEST_F(PostDetailTest, AReplyIsLitOnceAndAFailedLightIsTakenBack)
+{
+    auto page = openPost(kLongPost);
+    auto reply = page->replyList()[1];
+    ASSERT_EQ(reply->isLight, 0);
+    auto cell = replyCell(*page, 1);
+    ASSERT_TRUE(cell);
+    int32_t lights = reply->light;
+    cell->replyClickLighten();
+    cell->replyClickLighten(); // a second tap before the answer
+    ASSERT_TRUE(waitFor([&] { return sentParams("/posts/light").size() == 1; }));
+    settle();
+    cell->replyClickLighten(); // and one after it
+    settle();
+    EXPECT_EQ(sentParams("/posts/light").size(), 1u);
+    EXPECT_EQ(reply->isLight, 1);
+    EXPECT_EQ(reply->light, lights + 1);
+    EXPECT_EQ(sentParams("/posts/light")[0].value("postsReplyId", ""), std::to_string(reply->postsReplyId));
+
+    sandbox_->server().setFault("/posts/light", sandbox::Fault{sandbox::Fault::Kind::http500});
+    auto other = page->replyList()[2];
+    int32_t otherLights = other->light;
+    replyCell(*page, 2)->replyClickLighten();
+    EXPECT_EQ(other->isLight, 1);
+    ASSERT_TRUE(waitFor([&] { return other->isLight == 0; }));
+    EXPECT_EQ(other->light, otherLights);
+}
+
+// --- Replies and deletions -------------------------------------------------------------------------------
+
+TEST_F(PostDetailTest, ReplyingToAReplyNamesItsAuthorAndTheNewReplyShowsLast)
+{
+    auto page = openPost(kLongPost);
+    auto composer = page->replyController();
+    for (int64_t section : {2, 3}) {
+        page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, section));
+        auto target = section == 2 ? page->hotReplyArray()[0] : page->replyList()[0];
+        EXPECT_EQ(composer->placeHolderLabel()->text(), "回复 " + target->userInfo.userName + ":") << section;
+        EXPECT_EQ(composer->replyToId(), target->postsReplyId) << section;
+    }
+    // The cell's own "reply" entry acts as the row tap.
+    auto table = page->tableView();
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(4, 3), kit::TableViewScrollPosition::top, false);
+    settle();
+    auto shown = std::dynamic_pointer_cast<XQPostsReplyCell>(
+        table->cellForRowAtIndexPath(kit::IndexPath::forRow(4, 3)));
+    ASSERT_TRUE(shown);
+    shown->replyTaped();
+    EXPECT_EQ(composer->replyToId(), page->replyList()[4]->postsReplyId);
+
+    composer->inputTextView()->setText("同款，刷完很干净");
+    composer->replyMessageTaped();
+    ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 201; }));
+    auto sent = sentParams("/posts/addReply");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("replyId", ""), std::to_string(page->replyList()[4]->postsReplyId));
+    auto mine = page->replyList().back();
+    EXPECT_EQ(mine->content, "同款，刷完很干净");
+    EXPECT_FALSE(mine->prefix.empty());
+}
+
+// Who may delete a reply: its writer, the post's author and an admin (10001); anyone else is
+// refused by the server, whose message shows, and the list stays.
+TEST_F(PostDetailTest, ReplyDeletionIsRefusedWithoutRightAndReloadsPageOneWhenAccepted)
+{
+    struct Case {
+        int64_t viewer;
+        bool ownReply; // the viewer's own reply, else the first reply by someone else
+        bool allowed;
+    };
+    for (const Case& c :
+         {Case{kReader, false, false}, Case{10003, true, true}, Case{10002, false, true}, Case{10001, false, true}}) {
+        SCOPED_TRACE(c.viewer);
+        auto page = openPost(kLongPost, c.viewer);
+        int64_t row = 0;
+        auto replies = page->replyList();
+        while (row < static_cast<int64_t>(replies.size()) &&
+               (replies[static_cast<size_t>(row)]->userInfo.userId == c.viewer) != c.ownReply)
+            ++row;
+        ASSERT_LT(row, static_cast<int64_t>(replies.size()));
+        auto reply = replies[static_cast<size_t>(row)];
+        EXPECT_EQ(reply->isDel != 0, c.allowed);
+        KQUtil::clearRecentToasts();
+        size_t asked = sentParams("/posts/detail").size();
+        page->postsReplyCellDelete(*replyCell(*page, row), reply);
+        ASSERT_TRUE(kit::ProgressHUD::HUDForView(page->view()));
+        ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+        if (c.allowed) {
+            EXPECT_EQ(KQUtil::recentToasts().back(), "删除成功");
+            ASSERT_TRUE(waitFor(
+                [&] { return sentParams("/posts/detail").size() == asked + 1 && !page->isRequestFirstPage(); }));
+            settle();
+            for (const auto& shown : page->replyList())
+                EXPECT_NE(shown->postsReplyId, reply->postsReplyId);
+        } else {
+            EXPECT_EQ(KQUtil::recentToasts().back(), "不能删除别人的内容");
+            settle();
+            EXPECT_EQ(sentParams("/posts/detail").size(), asked);
+            EXPECT_EQ(page->replyList()[static_cast<size_t>(row)], reply);
+        }
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(PostDetailTest, PostDeletionTellsTheDelegateAndPopsOrShowsTheRefusal)
+{
+    struct Listener : XQPostsDetailViewControllerDelegate {
+        std::vector<int64_t> deleted;
+        void postsDetailViewControllerDeletePostsSuccess(const std::shared_ptr<ATPostsModel>& post) override
+        {
+            deleted.push_back(post ? post->postsId : -1);
+        }
+    };
+    auto listener = std::make_shared<Listener>();
+
+    // Not the author: refused, the message shows, the page stays.
+    auto page = openPost(kBarePost, 10003);
+    page->setDelegate(listener);
+    KQUtil::clearRecentToasts();
+    page->deleteTrendsType(3, kBarePost);
+    ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    settle();
+    EXPECT_EQ(KQUtil::recentToasts().back(), "不能删除别人的内容");
+    EXPECT_EQ(nav_->topViewController(), page);
+    EXPECT_TRUE(listener->deleted.empty());
+    nav_->popToRootViewControllerAnimated(false);
+    settle();
+
+    // The author: the delegate hears of it and the page pops.
+    page = openPost(kBarePost, 10004);
+    page->setDelegate(listener);
+    page->deleteTrendsType(3, kBarePost);
+    ASSERT_TRUE(waitFor([&] { return !listener->deleted.empty(); }));
+    settle();
+    EXPECT_EQ(listener->deleted, std::vector<int64_t>{kBarePost});
+    EXPECT_NE(nav_->topViewController(), page);
+
+    // Without a delegate the page still pops.
+    page = openPost(kSmallPost, 10003);
+    page->deleteTrendsType(3, kSmallPost);
+    ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != page; }));
+}
+
+TEST_F(PostDetailTest, AMembersTopicListIsThePagesDelegateAndDropsADeletedPost)
+{
+    sandbox(10003);
+    ScreenRouter::shared().resetForTesting();
+    XQPostsDetailViewController::registerScreens();
+    auto list = XQMyTopicViewController::init(10003, XQMyTopicType::participate);
+    push(list);
+    list->setTopViewController(list);
+    ASSERT_TRUE(waitFor([&] { return list->currentPage() >= 1 && !list->isRequestFirstPage(); }));
+    settle();
+    auto& rows = list->dataSource()->modelArray();
+    ASSERT_FALSE(rows.empty());
+    auto first = rows.front().as<ATPostsModel>();
+    ASSERT_TRUE(first);
+    size_t before = rows.size();
+    list->didSelectRowAtIndexPath(*list->tableView(), kit::IndexPath::forRow(0, 0));
+    settle();
+    auto page = std::dynamic_pointer_cast<XQPostsDetailViewController>(nav_->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->delegate().lock(), std::dynamic_pointer_cast<XQPostsDetailViewControllerDelegate>(list));
+    page->delegate().lock()->postsDetailViewControllerDeletePostsSuccess(first);
+    EXPECT_EQ(rows.size(), before - 1);
+    ScreenRouter::shared().resetForTesting();
+}
+
+TEST_F(PostDetailTest, AReportMadeAnywhereShowsItsToastOnThePage)
+{
+    auto page = openPost(kBarePost);
+    KQUtil::clearRecentToasts();
+    kit::NotificationCenter::defaultCenter().post("reportOK");
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(KQUtil::recentToasts().back(), "举报成功");
+}
+
+// --- The reply row on its own ------------------------------------------------------------------------------
+
+TEST_F(PostDetailTest, ReplyCellCountsGridSheetAndBlacklist)
+{
+    for (auto [light, text] :
+         std::vector<std::pair<int32_t, std::string>>{{0, ""}, {999, "999"}, {1000, "999+"}, {5000, "999+"}})
+        EXPECT_EQ(XQPostsReplyCell::lightText(light), text) << light;
+
+    sandbox(kReader);
+    struct Owner : XQPostsReplyCellDelegate {
+        bool owner = false;
+        bool isOwner() override { return owner; }
+    };
+    auto host = std::make_shared<Owner>();
+    auto cell = XQPostsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQPostsReplyCell");
+    cell->setDelegate(host);
+
+    // Lighting at 999 shows "999+".
+    auto lit = std::make_shared<ATPostsReplyModel>();
+    lit->light = 999;
+    cell->fillModel(lit);
+    cell->replyClickLighten();
+    EXPECT_EQ(cell->lightNumLabel()->text(), "999+");
+
+    // The grid holds the first six pictures; its height follows the count at every width.
+    for (double w : {320.0, 375.0, 414.0}) {
+        double s = (w - 77) / 3;
+        std::vector<double> heights = {0, 2 * s + 5, s, s, 2 * s + 5, 2 * s + 5, 2 * s + 5, 2 * s + 5};
+        for (size_t n = 0; n < heights.size(); ++n)
+            EXPECT_DOUBLE_EQ(XQPostsReplyCell::gridHeight(n, w), heights[n]) << w << " " << n;
+    }
+    auto pictures = std::make_shared<ATPostsReplyModel>();
+    for (int i = 0; i < 8; ++i)
+        pictures->images.push_back(picture("r" + std::to_string(i), 750, 500));
+    cell->fillModel(pictures);
+    EXPECT_EQ(cell->imageContainerView()->subviews().size(), 6u);
+    EXPECT_EQ(cell->replyImageViewArray().size(), 6u);
+
+    // The sheet's entries: delete with isDel, blacklist for the post's owner on another's reply.
+    struct Case {
+        int32_t isDel;
+        bool owner;
+        int32_t author;
+        bool del;
+        bool restrict;
+    };
+    for (Case c : {Case{0, false, 10002, false, false}, Case{1, false, 10002, true, false},
+                   Case{1, true, 10002, true, true}, Case{1, true, static_cast<int32_t>(kReader), true, false}}) {
+        auto reply = std::make_shared<ATPostsReplyModel>();
+        reply->postsReplyId = 1;
+        reply->isDel = c.isDel;
+        reply->userInfo.userId = c.author;
+        host->owner = c.owner;
+        cell->fillModel(reply);
+        cell->replyClickMore();
+        settle();
+        auto sheet = cell->actionSheetView();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->showDelButton, c.del) << c.isDel << c.owner << c.author;
+        EXPECT_EQ(sheet->showRestrictButton, c.restrict) << c.isDel << c.owner << c.author;
+        if (c.restrict) {
+            EXPECT_EQ(sheet->restrictUserId, c.author);
+        }
+        sheet->hideActionSheet();
+        settle();
+    }
+
+    // The blacklist asks first; "拉黑Ta" sends it and shows the server's answer.
+    KQUtil::clearRecentToasts();
+    cell->restrictUser(10002);
+    ASSERT_TRUE(cell->alert());
+    settle();
+    EXPECT_EQ(cell->alert()->titleLabel()->text(), "加入黑名单");
+    cell->alert()->rightButtonTaped();
+    ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    auto sent = sentParams("/users/addRestriction");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("userId", ""), "10002");
+    settle();
+}
+
+// A prefix in link markup stays parsed; mentions are names, each linking its own span, also when the
+// prefix names the same member.
+TEST_F(PostDetailTest, ReplyCellTextReadsPrefixMentionsThenContent)
+{
+    auto cell = XQPostsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQPostsReplyCell");
+    auto reply = std::make_shared<ATPostsReplyModel>();
+    reply->prefix = "回复 <a href=\"kiv://user/7\">@阿杰</a>：";
+    ATUsersModel a, b;
+    a.userId = 7;
+    a.userName = "阿杰";
+    b.userId = 8;
+    b.userName = "<a href=\"x\">小鹿</a>";
+    reply->atUserIds = {a, b};
+    reply->content = "同款";
+    cell->fillModelForHeight(reply);
+    auto text = cell->contentLabel()->attributedText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), "回复 @阿杰：@阿杰 @<a href=\"x\">小鹿</a> 同款");
+    const auto& links = cell->contentLabel()->links();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].value, "7");
+    EXPECT_EQ(links[0].range.location, 7u); // the mention, not the prefix's "@阿杰"
+    EXPECT_EQ(links[1].value, "8");
+}
+
+// --- The post row on its own -------------------------------------------------------------------------------
+
+TEST_F(PostDetailTest, ContentCellHeightsAreTheSumsOfTheirPartsAtEveryWidth)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        SCOPED_TRACE(w);
+        double side = w - 30;
+        auto cell = XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "m");
+        auto textOnly = post("夏天到了，白鞋清洁全攻略", 0, 0);
+        cell->fillModelForHeight(textOnly);
+        double text = cell->contentLabel()->sizeThatFits({side, 0}).height;
+        ASSERT_GT(text, 0);
+        double base = cell->cellHeight();
+        EXPECT_NEAR(base, 15 + 20 + 12 + std::ceil(text) + 50 + 0.5, 0.01);
+        for (int i = 0; i < XQPostsContentCell::kMaxPictures; ++i)
+            EXPECT_TRUE(cell->imageViewArray()[static_cast<size_t>(i)]->isHidden());
+
+        struct Case {
+            size_t pictures;
+            size_t goods;
+        };
+        for (Case c : {Case{2, 0}, Case{5, 0}, Case{8, 0}, Case{0, 1}, Case{0, 3}, Case{2, 6}}) {
+            cell->fillModelForHeight(post("夏天到了，白鞋清洁全攻略", c.pictures, c.goods));
+            double expected = base;
+            for (size_t i = 0; i < std::min<size_t>(c.pictures, 6); ++i)
+                expected += 10 + (i % 2 ? side * 1440 / 1080 : side * 500 / 750);
+            if (c.goods > 0)
+                expected += 15 + 60 * std::ceil(static_cast<double>(c.goods) / 2);
+            EXPECT_NEAR(cell->cellHeight(), expected, 0.01) << c.pictures << " " << c.goods;
+            size_t shown = 0;
+            for (const auto& view : cell->imageViewArray())
+                shown += view->isHidden() ? 0 : 1;
+            EXPECT_EQ(shown, std::min<size_t>(c.pictures, 6));
+            EXPECT_EQ(cell->goodsGroupView()->isHidden(), c.goods == 0);
+            if (c.pictures > 0) {
+                EXPECT_EQ(cell->lastOneImageView(), cell->imageViewArray()[std::min<size_t>(c.pictures, 6) - 1]);
+            }
+        }
+        // A picture of unknown width shows square.
+        ATImageModel unknown;
+        EXPECT_EQ(XQPostsContentCell::pictureHeight(unknown, side), side);
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    XQMarginManager::sharedInstance() = saved;
+}
+
+TEST_F(PostDetailTest, ContentCellMentionsAreNamesTopicLineAndHeart)
+{
+    auto cell = XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "c");
+    auto model = post("正文", 0, 0);
+    ATUsersModel a, b, c;
+    a.userId = 1;
+    a.userName = "阿杰";
+    b.userId = 2;
+    b.userName = "阿杰"; // the same name twice
+    c.userId = 3;
+    c.userName = "<a color=\"#ff0000\">红</a>";
+    model->atUserIds = {a, b, c};
+    model->fav = 0;
+    cell->fillModel(model);
+    EXPECT_EQ(cell->contentLabel()->attributedText()->string(), "@阿杰 @阿杰 @<a color=\"#ff0000\">红</a> 正文");
+    const auto& links = cell->contentLabel()->links();
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0].range.location, 0u);
+    EXPECT_EQ(links[1].range.location, 4u);
+    EXPECT_EQ(links[1].value, "2");
+    EXPECT_EQ(links[2].value, "3");
+    EXPECT_EQ(cell->topicLabel()->attributedText()->string(), "来自话题 [球鞋清洁保养]");
+    EXPECT_EQ(XQPostsContentCell::shareTitle(*model), "分享 「球鞋清洁保养」 下的帖子");
+
+    // An unlike at 0 stays at 0.
+    auto heart = cell->favAndShareContainerView()->favButton();
+    heart->setSelected(false);
+    cell->favAndShareContainerViewTapedFav(*heart);
+    EXPECT_EQ(model->fav, 0);
+    EXPECT_EQ(model->isFav, 0);
+    heart->setSelected(true);
+    cell->favAndShareContainerViewTapedFav(*heart);
+    EXPECT_EQ(model->fav, 1);
+    EXPECT_EQ(model->isFav, 1);
+}
+
+// --- Screens -----------------------------------------------------------------------------------------------
+
+TEST_F(PostDetailTest, Screenshots)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    std::string dir = FORUM_SHOTS_DIR;
+    auto shoot = [&](const std::shared_ptr<kit::Window>& window, const std::string& name) {
+        std::string path = dir + "/" + name + ".png";
+        EXPECT_TRUE(kit::testing::screenshot(window, path));
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << name;
+    };
+    sandbox(kReader);
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        std::string suffix = "-" + std::to_string(static_cast<int>(w));
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+
+        auto page = XQPostsDetailViewController::initWithPostsId(kLongPost);
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return page->postsModel() && page->replyList().size() >= 200; }));
+        letPicturesArrive();
+        shoot(window_, "post-detail" + suffix);
+
+        page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top,
+                                                  false);
+        letPicturesArrive();
+        shoot(window_, "post-detail-replies" + suffix);
+        auto cell = replyCell(*page, 1);
+        cell->replyClickMore();
+        settle();
+        shoot(cell->actionSheetView()->shareWindow(), "reply-sheet" + suffix);
+        cell->actionSheetView()->hideActionSheet();
+        settle();
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    XQMarginManager::sharedInstance() = saved;
+}
+
+} // namespace
