@@ -123,14 +123,18 @@ void XQTrendsBridgePostsViewController::viewDidLoad()
     view()->setBackgroundColor(kit::Color::whiteColor());
     view()->addSubview(replyController()->view());
     KQUtil::change(tableView(), kit::EdgeInsets{kTopInset, 0, KQPostReplyViewController::kBarHeight, 0});
-    if (cateModel_)
-        setTrendModel(cateModel_);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     reportToken_ = kit::NotificationCenter::defaultCenter().addObserver("reportOK", [weak](const kit::Notification&) {
         if (auto self = std::dynamic_pointer_cast<XQTrendsBridgePostsViewController>(weak.lock()))
             self->reportSuccussRespond();
     });
     auto table = tableView();
+    table->registerCell(postsContentCellIdentifier, [](const std::string& identifier) {
+        return XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, identifier);
+    });
+    table->registerCell(postsReplyCellIdentifier, [](const std::string& identifier) {
+        return XQPostsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, identifier);
+    });
     table->registerCell(favUsersCellIdentifier, [](const std::string& identifier) {
         return XQFavUsersCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, identifier);
     });
@@ -144,6 +148,8 @@ void XQTrendsBridgePostsViewController::viewDidLoad()
         return XQForumMainTableViewCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, identifier);
     });
     updateHeaderTopInset(static_cast<float>(kTopInset));
+    if (cateModel_)
+        setTrendModel(cateModel_);
 }
 
 void XQTrendsBridgePostsViewController::viewDidLayoutSubviews()
@@ -447,7 +453,14 @@ std::shared_ptr<kit::TableViewCell> XQTrendsBridgePostsViewController::cellForRo
                 cell->fillModel(trendsModel_);
             return cell;
         }
-        return plain();
+        auto cell = std::dynamic_pointer_cast<XQPostsContentCell>(
+            tableView.dequeueReusableCellWithIdentifier(postsContentCellIdentifier, indexPath));
+        if (!cell)
+            return plain();
+        cell->setDelegate(self);
+        if (postsModel_)
+            cell->fillModel(postsModel_);
+        return cell;
     }
     case kLikersSection: {
         auto cell = std::dynamic_pointer_cast<XQFavUsersCell>(
@@ -469,6 +482,16 @@ std::shared_ptr<kit::TableViewCell> XQTrendsBridgePostsViewController::cellForRo
             cell->setContainerView(view());
             cell->setDelegate(self);
             cell->fillModel(trendReply);
+            return cell;
+        }
+        if (auto postReply = reply.as<ATPostsReplyModel>()) {
+            auto cell = std::dynamic_pointer_cast<XQPostsReplyCell>(
+                tableView.dequeueReusableCellWithIdentifier(postsReplyCellIdentifier, indexPath));
+            if (!cell)
+                return plain();
+            cell->setContainerView(view());
+            cell->setDelegate(self);
+            cell->fillModel(postReply);
             return cell;
         }
         return plain();
@@ -522,7 +545,14 @@ double XQTrendsBridgePostsViewController::trendHeight()
 
 double XQTrendsBridgePostsViewController::postHeight()
 {
-    return 0;
+    if (!postsModel_)
+        return 0;
+    if (postsModel_->height >= 1)
+        return postsModel_->height;
+    auto measuring = cellForReuseidentifier<XQPostsContentCell>(postsContentCellForHeight);
+    measuring->fillModelForHeight(postsModel_);
+    postsModel_->height = measuring->cellHeight();
+    return postsModel_->height;
 }
 
 double XQTrendsBridgePostsViewController::replyHeight(const kit::Object& reply)
@@ -534,6 +564,14 @@ double XQTrendsBridgePostsViewController::replyHeight(const kit::Object& reply)
         measuring->fillModelForHeight(trendReply);
         trendReply->height = measuring->cellHeight();
         return trendReply->height;
+    }
+    if (auto postReply = reply.as<ATPostsReplyModel>()) {
+        if (postReply->height >= 1)
+            return postReply->height;
+        auto measuring = cellForReuseidentifier<XQPostsReplyCell>(postsReplyCellForHeight);
+        measuring->fillModelForHeight(postReply);
+        postReply->height = measuring->cellHeight();
+        return postReply->height;
     }
     return 0;
 }
@@ -843,6 +881,23 @@ void XQTrendsBridgePostsViewController::deletePostsReply(const std::shared_ptr<A
                                                      self->deleteReplyAnswered(result && result->status == 200,
                                                                                result ? result->msg : std::string());
                                                  });
+}
+
+void XQTrendsBridgePostsViewController::postsReplyCellDelete(XQPostsReplyCell&,
+                                                             const std::shared_ptr<ATPostsReplyModel>& reply)
+{
+    deletePostsReply(reply);
+}
+
+void XQTrendsBridgePostsViewController::postsReplyCellLighten(XQPostsReplyCell&,
+                                                              const std::shared_ptr<ATPostsReplyModel>& reply)
+{
+    lightPostsReply(reply);
+}
+
+void XQTrendsBridgePostsViewController::replyPostsUser(XQPostsReplyCell& cell)
+{
+    replyToCell(cell);
 }
 
 void XQTrendsBridgePostsViewController::trendsReplyCellLighten(XQTrendsReplyCell&,

@@ -7,6 +7,8 @@
 
 #include "Controller/Publish/KQPostReplyViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "View/Forum/XQPostsContentCell.h"
+#include "View/Forum/XQPostsReplyCell.h"
 #include "View/Trends/XQFavUsersCell.h"
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
@@ -40,7 +42,9 @@
 // message, when the server refuses them or the request fails; so are reply lights.
 class XQTrendsBridgePostsViewController final : public XQTableViewController,
                                                 public XQFavUsersCellDelegate,
+                                                public XQPostsContentCellDelegate,
                                                 public XQThrendsCellDelegate,
+                                                public XQPostsReplyCellDelegate,
                                                 public XQTrendsReplyCellDelegate,
                                                 public XQTrendsNewsDoubleListCellDelegate,
                                                 public KQPostReplyViewControllerDelegate {
@@ -143,8 +147,8 @@ public:
 
     // --- Item cells ------------------------------------------------------------------------------------
     void fav(const std::shared_ptr<ATTrendModel>& trend) override;
-    void favPosts(const std::shared_ptr<ATPostsModel>& post);
-    void enterTopic(const ATForumModel& forum);
+    void favPosts(const std::shared_ptr<ATPostsModel>& post) override;
+    void enterTopic(const ATForumModel& forum) override;
     void enterGoodsDetail(const ATGoodsModel& goods) override;
     void enterMyPage(const ATUsersModel& user) override;
     void enterUserPage(const ATUsersModel& user) override;
@@ -155,6 +159,9 @@ public:
     // --- Reply cells -----------------------------------------------------------------------------------
     void deleteReply(const std::shared_ptr<ATTrendReplyModel>& reply) override;
     void deletePostsReply(const std::shared_ptr<ATPostsReplyModel>& reply);
+    void postsReplyCellDelete(XQPostsReplyCell& cell, const std::shared_ptr<ATPostsReplyModel>& reply) override;
+    void postsReplyCellLighten(XQPostsReplyCell& cell, const std::shared_ptr<ATPostsReplyModel>& reply) override;
+    void replyPostsUser(XQPostsReplyCell& cell) override;
     void trendsReplyCellLighten(XQTrendsReplyCell& cell, const std::shared_ptr<ATTrendReplyModel>& reply) override;
     void lightPostsReply(const std::shared_ptr<ATPostsReplyModel>& reply);
     void replyUser(XQTrendsReplyCell& cell) override;

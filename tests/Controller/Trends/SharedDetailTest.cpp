@@ -10,6 +10,7 @@
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Util/XQMarginManager.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/ScreenRouter.h"
 #include "kit/net/HttpSession.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Label.h"
@@ -220,6 +221,99 @@ TEST_F(SharedDetailTest, RecommendationsFollowTheLastReplyPageOfTheShownItem)
     EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
     settle();
     EXPECT_EQ(page->recomPage(), 2);
+}
+
+// Five sections: headers only over filled reply and recommendation sections; a short-video trend
+// shows and measures with variant 3 under the swapped keys; a reply height below 1 is measured
+// again; row taps answer a reply (logged in only) and open the likers list.
+TEST_F(SharedDetailTest, TableSectionsHeightsAndTaps)
+{
+    auto page = openPage(0, kLongTrend);
+    auto table = page->tableView();
+    struct Header {
+        int64_t section;
+        double height;
+        const char* title;
+    };
+    for (Header h : {Header{0, 0.01, nullptr}, Header{1, 0.01, nullptr}, Header{2, 33, "最热评论"},
+                     Header{3, 33, "全部评论"}, Header{4, 0.01, nullptr}}) {
+        SCOPED_TRACE(h.section);
+        EXPECT_DOUBLE_EQ(page->heightForHeaderInSection(*table, h.section).value_or(-1), h.height);
+        auto view = page->viewForHeaderInSection(*table, h.section);
+        ASSERT_EQ(view != nullptr, h.title != nullptr);
+        if (h.title) {
+            auto label = std::dynamic_pointer_cast<kit::Label>(view->subviews().at(0));
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text(), h.title);
+        }
+        EXPECT_DOUBLE_EQ(page->heightForFooterInSection(*table, h.section).value_or(-1), 0.01);
+    }
+    EXPECT_DOUBLE_EQ(page->heightForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 1)).value_or(-1), 60);
+    EXPECT_EQ(page->heightForRowAtIndexPath(*table, kit::IndexPath::forRow(900, 3)).value_or(-1), 0);
+
+    struct Variant {
+        int32_t trendId;
+        const char* shownBy;
+        const char* measuredUnder;
+        uint64_t variant;
+    };
+    for (Variant v : {Variant{kLongTrend, "XQThrendsImageDetailCell", "XQThrendsVideoDetailCellForHeight", 1},
+                      Variant{2005, "XQThrendsVideoDetailCell", "XQTrendsImageDetailCellForHeight", 3}}) {
+        SCOPED_TRACE(v.trendId);
+        if (page->unionId() != v.trendId) {
+            page->setTrendModel(feedRow(1, v.trendId));
+            waitLoaded(*page);
+        }
+        EXPECT_GT(page->heightForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 0)).value_or(0), 1);
+        auto measuring = std::dynamic_pointer_cast<XQThrendsCell>(page->offscreenCells()[v.measuredUnder]);
+        ASSERT_TRUE(measuring);
+        EXPECT_EQ(measuring->type(), v.variant);
+        auto shown = std::dynamic_pointer_cast<XQThrendsCell>(
+            page->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->reuseIdentifier(), v.shownBy);
+        EXPECT_EQ(shown->type(), v.variant);
+    }
+
+    page->setTrendModel(feedRow(3, kRepliedPost));
+    waitLoaded(*page);
+    auto reply = page->dataSource()->modelArray().at(0).as<ATPostsReplyModel>();
+    ASSERT_TRUE(reply);
+    auto at = kit::IndexPath::forRow(0, 3);
+    reply->height = 1;
+    EXPECT_DOUBLE_EQ(page->heightForRowAtIndexPath(*table, at).value_or(-1), 1);
+    reply->height = 0.5;
+    EXPECT_GT(page->heightForRowAtIndexPath(*table, at).value_or(-1), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQPostsReplyCell>(page->cellForRowAtIndexPath(*table, at)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQPostsContentCell>(
+        page->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 0))));
+    EXPECT_GT(page->postsModel()->height, 1);
+
+    auto composer = page->replyController();
+    page->didSelectRowAtIndexPath(*table, at);
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "回复 " + reply->userInfo.userName + ":");
+    EXPECT_EQ(composer->replyToId(), reply->postsReplyId);
+
+    std::vector<kit::Json> opened;
+    ScreenRouter::shared().registerScreen("XQFansListViewController", [&](const kit::Json& parameters) {
+        opened.push_back(parameters);
+        return kit::create<kit::ViewController>();
+    });
+    page->didSelectRowAtIndexPath(*table, kit::IndexPath::forRow(0, 1));
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].value("typeId", 0), 4);
+    EXPECT_EQ(opened[0].value("userId", 0), kRepliedPost);
+    ScreenRouter::shared().resetForTesting();
+    nav_->popViewControllerAnimated(false);
+    settle();
+
+    // Nobody logged in: a reply's row does nothing.
+    KQUserManager::sharedInstance().logout();
+    composer->clearText();
+    composer->setPlaceholderString("优质评论将会置顶展示");
+    page->didSelectRowAtIndexPath(*table, kit::IndexPath::forRow(1, 3));
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "优质评论将会置顶展示");
 }
 
 // The author bar slides up by 44 over 0.25 s while the recommendations lead the table, and the
@@ -471,6 +565,7 @@ TEST_F(SharedDetailTest, Screenshots)
             waitLoaded(*page);
             EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
             settle();
+            EXPECT_FALSE(page->headView()->userNameLabel()->text().empty());
             std::string path = std::string(TRENDS_SHOTS_DIR) + "/" + shot.name + "-" +
                                std::to_string(static_cast<int>(w)) + ".png";
             EXPECT_TRUE(kit::testing::screenshot(window_, path));
