@@ -188,6 +188,8 @@ void KQPostReplyViewController::viewDidLoad()
     setNavgationBarStyle(XQBarStyle::untouched);
     KQPostWriteBaseViewController::viewDidLoad();
     auto root = std::static_pointer_cast<TQTransView>(view());
+    // The root lies over the whole host page: only the bar and its panels may paint.
+    root->setBackgroundColor(kit::Color::clearColor());
     auto self = kit::sharedFrom(this);
     root->setDelegate(std::weak_ptr<TQTransViewDelegate>(std::shared_ptr<TQTransViewDelegate>(self, this)));
     setupInputBar();
