@@ -731,6 +731,36 @@ void KQPostReplyViewController::setReplyToId(int32_t replyId)
     }
 }
 
+void KQPostReplyViewController::setReplyType(uint32_t kind)
+{
+    replyType_ = kind;
+    newsReplyId_ = trendsReplyId_ = sellReplyId_ = identifyReplyId_ = postsReplyId_ = scoreReplyId_ = 0;
+}
+
+void KQPostReplyViewController::setTrendsId(int32_t trendsId)
+{
+    trendsId_ = trendsId;
+    trendsReplyId_ = 0;
+}
+
+void KQPostReplyViewController::setPostId(int32_t postId)
+{
+    postId_ = postId;
+    postsReplyId_ = 0;
+}
+
+void KQPostReplyViewController::clearPickedImages()
+{
+    picArray_.clear();
+    if (tagImageModelArray_)
+        tagImageModelArray_->clear();
+    uploader_.reset();
+    if (isViewLoaded()) {
+        updateImageNumber(0);
+        layoutPictures();
+    }
+}
+
 void KQPostReplyViewController::enterReplyMode(int32_t replyId, const std::string& replyName)
 {
     view();

@@ -109,6 +109,13 @@ public:
     void replyIdentifyWithReplyId(int32_t replyId, const std::string& replyName);
     void replyPostsWithReplyId(int32_t replyId, const std::string& replyName);
     void replyScoreWithReplyId(int32_t replyId, const std::string& replyName);
+    // Retargets a trend or post composer that a page reuses for another item: its kind (trend or
+    // posts) and id. A reply addressed to a reply of the earlier item is forgotten.
+    void setReplyType(uint32_t kind);
+    void setTrendsId(int32_t trendsId);
+    void setPostId(int32_t postId);
+    // Drops the picked pictures (and their tags) without sending them.
+    void clearPickedImages();
 
     // --- Ids and state -----------------------------------------------------------------------------------
     int32_t trendsId() const { return trendsId_; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
+#include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "api/posts/ATPostsDelFacade.h"
 #include "api/trend/ATTrendDelFacade.h"
 #include "core/KQUtilImageProcessing.h"

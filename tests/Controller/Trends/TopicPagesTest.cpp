@@ -5,7 +5,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
+#include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicListViewController.h"
@@ -432,25 +432,27 @@ TEST_F(TopicPagesTest, ANextPageKeepsTheShownPageAndItsLikesReachTheRows)
     ASSERT_TRUE(container);
     auto shown = container->pageAt(1);
     ASSERT_TRUE(shown);
-    auto detail = shown->detailPage();
-    ASSERT_TRUE(detail);
     auto record = container->trendsModelArray()->at(3);
+    // The page's trend is the loaded detail once it has come (the row's own record before).
+    ASSERT_TRUE(waitFor([&] { return shown->trendsModel() && shown->trendsModel().get() != &record->trends; }));
+    settle();
+    auto detail = shown->trendsModel();
 
     page->requestNextPageFormTrendDetailRootView();
     ASSERT_TRUE(waitFor([&] { return trendRows(*page) == 28; }));
     settle();
     EXPECT_EQ(container->pageAt(1), shown);
-    EXPECT_EQ(shown->detailPage(), detail); // not made again: its scroll and requests go on
+    EXPECT_EQ(shown->trendsModel(), detail); // not loaded again: its scroll and requests go on
     EXPECT_EQ(container->trendsModelArray()->at(3), record);
     EXPECT_EQ(container->trendsModelArray()->back()->trends.trendId, page->itemAt(27)->detail.trendId);
 
     // A like in the container shows in the topic row once the page is back.
-    auto trend = detail->trendsModel();
+    auto trend = detail;
     int32_t isFav = trend->isFav;
     int32_t fav = trend->fav;
     trend->isFav = isFav ? 0 : 1; // as the cell does before telling its owner
     trend->fav += isFav ? -1 : 1;
-    detail->fav(trend);
+    shown->fav(trend);
     ASSERT_TRUE(waitFor([&] { return !sandbox_->requestLog(isFav ? "/trend/delFav" : "/trend/addFav").empty(); }));
     nav_->popViewControllerAnimated(false);
     settle();

@@ -6,7 +6,7 @@
 
 #include "kit/net/HttpSession.h"
 
-#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
+#include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Util/XQMarginManager.h"
 #include "kit/testing/Screenshot.h"
@@ -282,13 +282,11 @@ TEST_F(TrendSwipeTest, NeighboursLoadAtTheFirstAppearanceAndAnOpenComposerStopsS
 
     auto container = open(listOf(10), 5);
     auto shownPage = container->pageAt(1);
-    ASSERT_TRUE(shownPage && shownPage->detailPage());
-    auto detail = shownPage->detailPage();
-    EXPECT_EQ(detail->delegate().lock(), std::static_pointer_cast<XQTrendsDetailViewControllerDelegate>(container));
+    ASSERT_TRUE(shownPage);
     EXPECT_TRUE(container->mainScrollView()->isScrollEnabled());
-    detail->popUp(true);
+    shownPage->popUp(true); // the page's composer rose
     EXPECT_FALSE(container->mainScrollView()->isScrollEnabled());
-    detail->popUp(false);
+    shownPage->popUp(false);
     EXPECT_TRUE(container->mainScrollView()->isScrollEnabled());
 }
 

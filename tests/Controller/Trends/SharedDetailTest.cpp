@@ -1,0 +1,581 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/PlaceholderPixels.h"
+
+#include "Controller/Trends/XQTrendsBridgePostsViewController.h"
+#include "Controller/Trends/XQTrendsDetailRootViewController.h"
+#include "Util/XQMarginManager.h"
+#include "core/RZAutoCodingWarp.h"
+#include "core/ScreenRouter.h"
+#include "kit/net/HttpSession.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextView.h"
+
+namespace trends_test {
+namespace {
+
+// Sample items: a trend with 230 replies by member 10001, a trend and a post without replies, a
+// post by member 10003 with two replies.
+constexpr int32_t kLongTrend = 2100;
+constexpr int32_t kQuietTrend = 2201;
+constexpr int32_t kQuietPost = 4201;
+constexpr int32_t kRepliedPost = 4101;
+
+std::shared_ptr<ATTrendCoterieModel> feedRow(int32_t type, int32_t id)
+{
+    auto row = std::make_shared<ATTrendCoterieModel>();
+    row->type = type;
+    if (XQTrendsBridgePostsViewController::isTrendKind(type))
+        row->trends.trendId = id;
+    else
+        row->posts.postsId = id;
+    return row;
+}
+
+class SharedDetailTest : public TrendsTest {
+protected:
+    // A page standing alone on the host stack, shown once its item's first page has been handled.
+    std::shared_ptr<XQTrendsBridgePostsViewController> openPage(int32_t type, int32_t id, int64_t viewer = 10001)
+    {
+        sandbox(viewer);
+        auto page = XQTrendsBridgePostsViewController::initWithCateModel(feedRow(type, id), false);
+        push(page);
+        waitLoaded(*page);
+        return page;
+    }
+
+    // Until the page's detail request has ended and its item is the loaded one.
+    void waitLoaded(XQTrendsBridgePostsViewController& page)
+    {
+        EXPECT_TRUE(waitFor([&] {
+            bool loaded = page.isTrend() ? page.trendsModel() && page.trendsModel().get() != &page.item()->trends
+                                         : page.postsModel() && page.postsModel().get() != &page.item()->posts;
+            return loaded && !page.isRequestNextPage();
+        }));
+        settle();
+    }
+
+    void waitRecommendations(XQTrendsBridgePostsViewController& page)
+    {
+        EXPECT_TRUE(waitFor([&] { return !page.recomDoingRequest(); }));
+        settle();
+    }
+
+    static int64_t rows(XQTrendsBridgePostsViewController& page, int64_t section)
+    {
+        return page.numberOfRowsInSection(*page.tableView(), section);
+    }
+
+    size_t detailRequests() { return sentParams("/trend/detail").size() + sentParams("/posts/detail").size(); }
+};
+
+// Trend codes 0, 1, 2, 6, 7 load "/trend/detail" by "trendId"; every other code "/posts/detail" by
+// "postsId"; both 200 replies a page from an empty cursor. The composer follows the item's kind.
+TEST_F(SharedDetailTest, RowCodesPickTheEndpointParametersAndComposer)
+{
+    sandbox();
+    auto page = XQTrendsBridgePostsViewController::init();
+    push(page);
+    for (int32_t code = 0; code <= 8; ++code) {
+        SCOPED_TRACE(code);
+        bool trend = code < 3 || code == 6 || code == 7;
+        std::string path = trend ? "/trend/detail" : "/posts/detail";
+        size_t before = sentParams(path).size();
+        page->setTrendModel(feedRow(code, trend ? kQuietTrend : kQuietPost));
+        waitLoaded(*page);
+        auto sent = sentParams(path);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().value(trend ? "trendId" : "postsId", ""),
+                  std::to_string(trend ? kQuietTrend : kQuietPost));
+        EXPECT_EQ(sent.back().value("limit", ""), "200");
+        EXPECT_EQ(sent.back().value("lastId", ""), "");
+        EXPECT_FALSE(sent.back().contains(trend ? "postsId" : "trendId"));
+        EXPECT_EQ(page->type(), code);
+        EXPECT_EQ(page->unionId(), trend ? kQuietTrend : kQuietPost);
+        auto composer = page->replyController();
+        EXPECT_EQ(composer->replyType(), trend ? KQPostReplyViewController::trend : KQPostReplyViewController::posts);
+        EXPECT_EQ(trend ? composer->trendsId() : composer->postId(), trend ? kQuietTrend : kQuietPost);
+    }
+}
+
+// Retargeting empties the earlier item's lists and the composer at once and scrolls to the top; a
+// first page still in flight for the earlier item changes nothing, and the new item loads after it.
+TEST_F(SharedDetailTest, RetargetResetsAndAStaleAnswerIsDropped)
+{
+    auto page = openPage(0, kLongTrend);
+    ASSERT_EQ(page->dataSource()->modelArray().size(), 200u);
+    ASSERT_FALSE(page->trendsHotReplyArray().empty());
+    page->replyController()->inputTextView()->setText("写到一半");
+    page->tableView()->setContentOffset({0, 900});
+
+    size_t posts = sentParams("/posts/detail").size();
+    page->setTrendModel(feedRow(0, kQuietTrend));  // its answer is still on the way ...
+    page->setTrendModel(feedRow(5, kRepliedPost)); // ... when the page moves on
+    EXPECT_TRUE(page->dataSource()->modelArray().empty());
+    EXPECT_TRUE(page->trendsHotReplyArray().empty());
+    EXPECT_TRUE(page->favUsersList().empty());
+    EXPECT_TRUE(page->recommendArray().empty());
+    EXPECT_EQ(page->recomPage(), 1);
+    EXPECT_EQ(page->tableView()->contentOffset().y, -64);
+    EXPECT_EQ(page->replyController()->inputTextView()->text(), "");
+
+    waitLoaded(*page);
+    EXPECT_EQ(sentParams("/posts/detail").size(), posts + 1);
+    EXPECT_EQ(page->postsModel()->postsId, kRepliedPost);
+    EXPECT_EQ(page->dataSource()->modelArray().size(), 2u);
+    for (const auto& reply : page->dataSource()->modelArray()) {
+        ASSERT_TRUE(reply.as<ATPostsReplyModel>());
+        EXPECT_EQ(reply.as<ATPostsReplyModel>()->postsId, kRepliedPost);
+    }
+    EXPECT_TRUE(page->trendsHotReplyArray().empty());
+
+    // A row without the object of its kind shows nothing and asks for nothing.
+    size_t sent = detailRequests();
+    page->setTrendModel(feedRow(3, 0));
+    settle();
+    for (int64_t section = 0; section < 5; ++section)
+        EXPECT_EQ(rows(*page, section), 0) << section;
+    EXPECT_EQ(detailRequests(), sent);
+}
+
+// With no reply the recommendations are asked for at once; each answer moves `recomPage` on (an
+// empty one too) while a refused or failed one changes neither the rows nor the page.
+TEST_F(SharedDetailTest, RecommendationsComeAtOnceWithoutRepliesAndPageOnlyOnAnswers)
+{
+    auto page = openPage(4, kQuietPost);
+    waitRecommendations(*page);
+    auto asked = sentParams("/posts/moreRecommend");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value("page", ""), "1");
+    EXPECT_EQ(page->recomPage(), 2);
+    size_t shown = page->recommendArray().size();
+    ASSERT_GT(shown, 0u);
+    EXPECT_EQ(rows(*page, 4), static_cast<int64_t>(shown));
+
+    struct Case {
+        sandbox::Fault::Kind fault;
+        bool advances;
+    };
+    for (Case c : {Case{sandbox::Fault::Kind::http500, false}, Case{sandbox::Fault::Kind::drop, false},
+                   Case{sandbox::Fault::Kind::http404, false}, Case{sandbox::Fault::Kind::none, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        sandbox_->server().setFault("/posts/moreRecommend", sandbox::Fault{c.fault});
+        int32_t before = page->recomPage();
+        auto kept = page->recommendArray();
+        page->requestNextPage(); // as a drag past the end does
+        waitRecommendations(*page);
+        EXPECT_EQ(sentParams("/posts/moreRecommend").back().value("page", ""), std::to_string(before));
+        EXPECT_EQ(page->recomPage(), c.advances ? before + 1 : before);
+        if (!c.advances)
+            EXPECT_EQ(page->recommendArray(), kept);
+        else
+            EXPECT_GE(page->recommendArray().size(), kept.size());
+    }
+    // Pages after the last one are empty and still count.
+    sandbox_->server().setFault("/posts/moreRecommend", sandbox::Fault{});
+    for (int i = 0; i < 40 && !page->recommendArray().empty(); ++i) {
+        size_t before = page->recommendArray().size();
+        page->requestNextPage();
+        waitRecommendations(*page);
+        if (page->recommendArray().size() == before)
+            break;
+    }
+    int32_t before = page->recomPage();
+    page->requestNextPage();
+    waitRecommendations(*page);
+    EXPECT_EQ(page->recomPage(), before + 1);
+}
+
+// Recommendations come only after the last reply page; one asked for an item the page has left is
+// dropped.
+TEST_F(SharedDetailTest, RecommendationsFollowTheLastReplyPageOfTheShownItem)
+{
+    auto page = openPage(0, kLongTrend);
+    EXPECT_TRUE(sentParams("/trend/moreRecommend").empty());
+    page->requestNextPage();
+    EXPECT_TRUE(waitFor([&] { return page->dataSource()->modelArray().size() == 230 && !page->isRequestNextPage(); }));
+    settle();
+    EXPECT_TRUE(sentParams("/trend/moreRecommend").empty());
+    page->requestNextPage();
+    waitRecommendations(*page);
+    ASSERT_EQ(sentParams("/trend/moreRecommend").size(), 1u);
+    EXPECT_EQ(sentParams("/trend/moreRecommend")[0].value("trendId", ""), std::to_string(kLongTrend));
+    EXPECT_FALSE(page->recommendArray().empty());
+
+    page->requestNextPage();                      // in flight ...
+    page->setTrendModel(feedRow(2, kQuietTrend)); // ... when the page moves on
+    waitLoaded(*page);
+    waitRecommendations(*page);
+    auto asked = sentParams("/trend/moreRecommend");
+    EXPECT_EQ(asked.back().value("trendId", ""), std::to_string(kQuietTrend));
+    EXPECT_EQ(asked.back().value("page", ""), "1");
+    // Only the new item's first page counts, whenever the earlier answer came.
+    EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+    settle();
+    EXPECT_EQ(page->recomPage(), 2);
+}
+
+// Five sections: headers only over filled reply and recommendation sections; a short-video trend
+// shows and measures with variant 3 under the swapped keys; a reply height below 1 is measured
+// again; row taps answer a reply (logged in only) and open the likers list.
+TEST_F(SharedDetailTest, TableSectionsHeightsAndTaps)
+{
+    auto page = openPage(0, kLongTrend);
+    auto table = page->tableView();
+    struct Header {
+        int64_t section;
+        double height;
+        const char* title;
+    };
+    for (Header h : {Header{0, 0.01, nullptr}, Header{1, 0.01, nullptr}, Header{2, 33, "最热评论"},
+                     Header{3, 33, "全部评论"}, Header{4, 0.01, nullptr}}) {
+        SCOPED_TRACE(h.section);
+        EXPECT_DOUBLE_EQ(page->heightForHeaderInSection(*table, h.section).value_or(-1), h.height);
+        auto view = page->viewForHeaderInSection(*table, h.section);
+        ASSERT_EQ(view != nullptr, h.title != nullptr);
+        if (h.title) {
+            auto label = std::dynamic_pointer_cast<kit::Label>(view->subviews().at(0));
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text(), h.title);
+        }
+        EXPECT_DOUBLE_EQ(page->heightForFooterInSection(*table, h.section).value_or(-1), 0.01);
+    }
+    EXPECT_DOUBLE_EQ(page->heightForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 1)).value_or(-1), 60);
+    EXPECT_EQ(page->heightForRowAtIndexPath(*table, kit::IndexPath::forRow(900, 3)).value_or(-1), 0);
+
+    struct Variant {
+        int32_t trendId;
+        const char* shownBy;
+        const char* measuredUnder;
+        uint64_t variant;
+    };
+    for (Variant v : {Variant{kLongTrend, "XQThrendsImageDetailCell", "XQThrendsVideoDetailCellForHeight", 1},
+                      Variant{2005, "XQThrendsVideoDetailCell", "XQTrendsImageDetailCellForHeight", 3}}) {
+        SCOPED_TRACE(v.trendId);
+        if (page->unionId() != v.trendId) {
+            page->setTrendModel(feedRow(1, v.trendId));
+            waitLoaded(*page);
+        }
+        EXPECT_GT(page->heightForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 0)).value_or(0), 1);
+        auto measuring = std::dynamic_pointer_cast<XQThrendsCell>(page->offscreenCells()[v.measuredUnder]);
+        ASSERT_TRUE(measuring);
+        EXPECT_EQ(measuring->type(), v.variant);
+        auto shown = std::dynamic_pointer_cast<XQThrendsCell>(
+            page->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->reuseIdentifier(), v.shownBy);
+        EXPECT_EQ(shown->type(), v.variant);
+    }
+
+    page->setTrendModel(feedRow(3, kRepliedPost));
+    waitLoaded(*page);
+    auto reply = page->dataSource()->modelArray().at(0).as<ATPostsReplyModel>();
+    ASSERT_TRUE(reply);
+    auto at = kit::IndexPath::forRow(0, 3);
+    reply->height = 1;
+    EXPECT_DOUBLE_EQ(page->heightForRowAtIndexPath(*table, at).value_or(-1), 1);
+    reply->height = 0.5;
+    EXPECT_GT(page->heightForRowAtIndexPath(*table, at).value_or(-1), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQPostsReplyCell>(page->cellForRowAtIndexPath(*table, at)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQPostsContentCell>(
+        page->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 0))));
+    EXPECT_GT(page->postsModel()->height, 1);
+
+    auto composer = page->replyController();
+    page->didSelectRowAtIndexPath(*table, at);
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "回复 " + reply->userInfo.userName + ":");
+    EXPECT_EQ(composer->replyToId(), reply->postsReplyId);
+
+    std::vector<kit::Json> opened;
+    ScreenRouter::shared().registerScreen("XQFansListViewController", [&](const kit::Json& parameters) {
+        opened.push_back(parameters);
+        return kit::create<kit::ViewController>();
+    });
+    page->didSelectRowAtIndexPath(*table, kit::IndexPath::forRow(0, 1));
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].value("typeId", 0), 4);
+    EXPECT_EQ(opened[0].value("userId", 0), kRepliedPost);
+    ScreenRouter::shared().resetForTesting();
+    nav_->popViewControllerAnimated(false);
+    settle();
+
+    // Nobody logged in: a reply's row does nothing.
+    KQUserManager::sharedInstance().logout();
+    composer->clearText();
+    composer->setPlaceholderString("优质评论将会置顶展示");
+    page->didSelectRowAtIndexPath(*table, kit::IndexPath::forRow(1, 3));
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "优质评论将会置顶展示");
+}
+
+// The author bar slides up by 44 over 0.25 s while the recommendations lead the table, and the
+// composer hides; it comes back with the replies.
+TEST_F(SharedDetailTest, HeaderRisesAtTheRecommendations)
+{
+    auto page = openPage(0, kLongTrend);
+    page->requestNextPage();
+    EXPECT_TRUE(waitFor([&] { return page->dataSource()->modelArray().size() == 230 && !page->isRequestNextPage(); }));
+    page->requestNextPage();
+    waitRecommendations(*page);
+    ASSERT_GT(rows(*page, 4), 1);
+    auto table = page->tableView();
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(1, 4), kit::TableViewScrollPosition::top, false);
+    page->scrollViewDidScroll(*table);
+    advance(0.25);
+    settle();
+    EXPECT_DOUBLE_EQ(page->headView()->frame().origin.y, -44);
+    EXPECT_TRUE(page->replyController()->view()->isHidden());
+
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 3), kit::TableViewScrollPosition::top, false);
+    page->scrollViewDidScroll(*table);
+    advance(0.25);
+    settle();
+    EXPECT_DOUBLE_EQ(page->headView()->frame().origin.y, 0);
+    EXPECT_FALSE(page->replyController()->view()->isHidden());
+}
+
+// A page standing alone (`eq` -1) pushes on its own stack; a page in a slot on its host's.
+TEST_F(SharedDetailTest, PushesGoByTheSlot)
+{
+    sandbox();
+    auto host = kit::create<kit::ViewController>();
+    push(host);
+    for (int64_t eq : {-1, 0, 2}) {
+        SCOPED_TRACE(eq);
+        auto page = XQTrendsBridgePostsViewController::initWithCateModel(feedRow(0, kQuietTrend), false);
+        page->setTopViewController(host);
+        page->setEq(eq);
+        auto own = kit::NavigationController::makeWithRootViewController(page);
+        own->view();
+        page->view();
+        size_t hostDepth = nav_->viewControllers().size();
+        ATUsersModel member;
+        member.userId = 10004;
+        page->enterMyPage(member);
+        settle();
+        EXPECT_EQ(own->viewControllers().size(), eq < 0 ? 2u : 1u);
+        EXPECT_EQ(nav_->viewControllers().size(), eq < 0 ? hostDepth : hostDepth + 1);
+        if (eq >= 0) {
+            nav_->popViewControllerAnimated(false);
+            settle();
+        }
+    }
+}
+
+// The viewer owns the item when its author's id equals the logged-in member's decimal id.
+TEST_F(SharedDetailTest, OwnershipFollowsTheShownItemsAuthor)
+{
+    sandbox(0);
+    struct Case {
+        int32_t type;
+        int64_t author;
+        std::string viewer; // the user record's id text; empty: nobody logged in
+        bool hasItem;
+        bool owner;
+    };
+    for (const Case& c :
+         {Case{0, 10001, "10001", true, true}, Case{0, 10002, "10001", true, false},
+          Case{4, 10001, "10001", true, true}, Case{3, 10002, "10001", true, false}, Case{0, 10001, "", true, false},
+          Case{0, 10001, "1000x", true, false}, Case{4, 0, "0", true, false}, Case{0, 10001, "10001", false, false}}) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.author) + "/" + c.viewer);
+        KQUserManager::sharedInstance().logout();
+        if (!c.viewer.empty()) {
+            ATUsersModel profile;
+            profile.userName = "测试鞋友";
+            KQUserManager::sharedInstance().saveUser(profile, "t");
+            KQUserManager::sharedInstance().loginUser()->userId = c.viewer;
+        }
+        auto page = XQTrendsBridgePostsViewController::init();
+        page->view();
+        auto row = feedRow(c.type, c.hasItem ? 1 : 0);
+        (c.type == 0 ? row->trends.userInfo : row->posts.userInfo).userId = static_cast<int32_t>(c.author);
+        page->setTrendModel(row);
+        EXPECT_EQ(page->isOwner(), c.owner);
+    }
+}
+
+// A page whose next reply page or reload fails keeps the replies it shows.
+TEST_F(SharedDetailTest, AFailedPageKeepsItsRows)
+{
+    auto page = openPage(0, kLongTrend);
+    for (auto kind : {sandbox::Fault::Kind::drop, sandbox::Fault::Kind::truncated, sandbox::Fault::Kind::http500}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        sandbox_->server().setFault("/trend/detail", sandbox::Fault{kind});
+        size_t sent = sentParams("/trend/detail").size();
+        page->requestFirstPage();
+        EXPECT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() > sent && !page->isRequestNextPage(); }));
+        settle();
+        EXPECT_EQ(page->dataSource()->modelArray().size(), 200u);
+        EXPECT_EQ(page->trendsModel()->trendId, kLongTrend);
+        EXPECT_EQ(rows(*page, 0), 1);
+    }
+}
+
+// Likes show at once in the likers row, one entry per member, and a refused one is taken back with
+// the server's message.
+TEST_F(SharedDetailTest, LikesShowAtOnceAndARefusalIsTakenBack)
+{
+    struct Case {
+        int32_t type;
+        int32_t id;
+        const char* likePath;
+    };
+    for (const Case& c : {Case{0, kLongTrend, "/trend/addFav"}, Case{3, kRepliedPost, "/posts/fav"}}) {
+        SCOPED_TRACE(c.likePath);
+        auto page = openPage(c.type, c.id, 10005);
+        auto flip = [&](int32_t isFav) {
+            if (page->isTrend()) {
+                page->trendsModel()->isFav = isFav;
+                page->trendsModel()->fav += isFav ? 1 : -1;
+                page->fav(page->trendsModel());
+            } else {
+                page->postsModel()->isFav = isFav;
+                page->postsModel()->fav += isFav ? 1 : -1;
+                page->favPosts(page->postsModel());
+            }
+        };
+        auto mine = [&] {
+            return std::count_if(page->favUsersList().begin(), page->favUsersList().end(),
+                                 [](const ATUsersModel& u) { return u.userId == 10005; });
+        };
+        flip(1);
+        EXPECT_EQ(mine(), 1);
+        EXPECT_EQ(page->favUsersList().front().userId, 10005);
+        EXPECT_EQ(rows(*page, 1), 1);
+        ASSERT_TRUE(waitFor([&] { return sentParams(c.likePath).size() == 1; }));
+        settle();
+
+        flip(1); // a second like of the same member is not listed twice
+        EXPECT_EQ(mine(), 1);
+        sandbox_->server().setFault(c.likePath, sandbox::Fault{sandbox::Fault::Kind::http500});
+        KQUtil::clearRecentToasts();
+        flip(0);
+        flip(1);
+        int32_t isFav = page->isTrend() ? page->trendsModel()->isFav : page->postsModel()->isFav;
+        EXPECT_EQ(isFav, 1);
+        ASSERT_TRUE(
+            waitFor([&] { return (page->isTrend() ? page->trendsModel()->isFav : page->postsModel()->isFav) == 0; }));
+        settle();
+        EXPECT_EQ(mine(), 0);
+        EXPECT_FALSE(KQUtil::recentToasts().empty());
+        sandbox_->server().setFault(c.likePath, sandbox::Fault{});
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+        sandbox_.reset();
+    }
+}
+
+// Deleting a reply: a refusal shows the server's message and keeps the reply; an accepted deletion
+// shows its message and reloads the item from its first page.
+TEST_F(SharedDetailTest, ReplyDeletionRefusedAndAccepted)
+{
+    struct Case {
+        int64_t viewer;
+        bool accepted;
+    };
+    for (Case c : {Case{10001, false}, Case{10003, true}}) {
+        SCOPED_TRACE(c.viewer);
+        auto page = openPage(3, kRepliedPost, c.viewer);
+        ASSERT_EQ(page->dataSource()->modelArray().size(), 2u);
+        auto reply = page->dataSource()->modelArray()[0].as<ATPostsReplyModel>();
+        size_t loads = sentParams("/posts/detail").size();
+        KQUtil::clearRecentToasts();
+        page->deletePostsReply(reply);
+        ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+        EXPECT_FALSE(KQUtil::recentToasts().back().empty());
+        if (c.accepted) {
+            EXPECT_TRUE(
+                waitFor([&] { return sentParams("/posts/detail").size() == loads + 1 && !page->isRequestNextPage(); }));
+            settle();
+            EXPECT_EQ(page->dataSource()->modelArray().size(), 1u);
+        } else {
+            settle();
+            EXPECT_EQ(sentParams("/posts/detail").size(), loads);
+            EXPECT_EQ(page->dataSource()->modelArray().size(), 2u);
+        }
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+        sandbox_.reset();
+    }
+}
+
+// A published reply of the shown item is added as the last of all replies; one of another item is
+// not; a report from anywhere is acknowledged.
+TEST_F(SharedDetailTest, PublishedRepliesAppendAndReportsAreAcknowledged)
+{
+    auto page = openPage(3, kRepliedPost);
+    auto reply = std::make_shared<ATPostsReplyModel>();
+    reply->postsReplyId = 999001;
+    reply->postsId = kRepliedPost;
+    reply->content = "新回复";
+    page->replyPostsFinished(reply);
+    auto other = std::make_shared<ATPostsReplyModel>(*reply);
+    other->postsId = kQuietPost;
+    page->replyPostsFinished(other);
+    settle();
+    ASSERT_EQ(page->dataSource()->modelArray().size(), 3u);
+    EXPECT_EQ(page->dataSource()->modelArray().back().as<ATPostsReplyModel>(), reply);
+
+    KQUtil::clearRecentToasts();
+    kit::NotificationCenter::defaultCenter().post("reportOK");
+    ASSERT_FALSE(KQUtil::recentToasts().empty());
+    EXPECT_EQ(KQUtil::recentToasts().back(), "举报成功");
+}
+
+} // namespace
+} // namespace trends_test
+
+namespace trends_test {
+namespace {
+
+// The page in the swipe container, a post and a trend, at the three widths.
+TEST_F(SharedDetailTest, Screenshots)
+{
+    auto saved = XQMarginManager::sharedInstance();
+    sandbox();
+    struct Shot {
+        const char* name;
+        int32_t type;
+        int32_t id;
+    };
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        XQMarginManager::sharedInstance() = XQMarginManager(w);
+        for (Shot shot : {Shot{"shared-detail-post", 3, kRepliedPost}, Shot{"shared-detail-trend", 0, 2002}}) {
+            window_ = kit::Window::create();
+            nav_ = kit::NavigationController::makeWithRootViewController(root_);
+            window_->setRootViewController(nav_);
+            window_->makeKeyAndVisible();
+            settle();
+            auto list = std::make_shared<XQTrendCoterieList>();
+            list->push_back(feedRow(shot.type, shot.id));
+            auto container = XQTrendsDetailRootViewController::initWithTrendsModel(list, 0);
+            push(container);
+            auto page = container->pageAt(0);
+            ASSERT_TRUE(page);
+            waitLoaded(*page);
+            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+            settle();
+            EXPECT_FALSE(page->headView()->userNameLabel()->text().empty());
+            std::string path = std::string(TRENDS_SHOTS_DIR) + "/" + shot.name + "-" +
+                               std::to_string(static_cast<int>(w)) + ".png";
+            EXPECT_TRUE(kit::testing::screenshot(window_, path));
+            EXPECT_EQ(kiv::test::placeholderPixels(path), 0);
+            nav_->popToRootViewControllerAnimated(false);
+            settle();
+        }
+    }
+    XQMarginManager::sharedInstance() = saved;
+}
+
+} // namespace
+} // namespace trends_test
