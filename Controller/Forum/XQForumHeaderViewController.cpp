@@ -371,8 +371,11 @@ bool XQForumHeaderViewController::decideNavigation(kit::WebView& webView, const 
 bool XQForumHeaderViewController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                                              kit::WebViewNavigationType type)
 {
-    // Without the engine telling frames apart, the call is taken as the top frame's.
-    return decideNavigation(webView, request.url, type, webView.currentURL(), true);
+    // The engine tells the frame that asks and the top frame's origin (the page's address when it
+    // cannot tell the origin).
+    const auto& frame = request.sourceFrame;
+    return decideNavigation(webView, request.url, type, frame.origin.empty() ? webView.currentURL() : frame.origin,
+                            frame.isTopFrame);
 }
 
 void XQForumHeaderViewController::webViewDidFinishLoad(kit::WebView& webView)

@@ -27,9 +27,9 @@
 #include "kit/ui/PopAnimation.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
+#include "kit/ui/WebBrowserViewController.h"
 #include "kit/ui/Window.h"
 #include "ui/XQNavigationController.h"
-#include "ui/XQWebViewController.h"
 
 namespace {
 
@@ -568,7 +568,8 @@ void XQPostsWarpViewController::showWebView(const std::string& url)
 {
     if (!topicIsWebAddress(url))
         return;
-    presentScreen(XQNavigationController::makeWithRoot(XQWebViewController::makeWithUrl(url, "")));
+    if (auto navigation = navigationController())
+        kit::WebBrowserViewController::presentURL(navigation.get(), url, true);
 }
 
 void XQPostsWarpViewController::jumpOtherController(const std::string& type, int64_t jumpId)

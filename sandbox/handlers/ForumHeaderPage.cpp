@@ -1,11 +1,11 @@
 // The topic-header web template of activity topics ("postsHeaderUrl" of the client configuration):
 // a self-contained page that draws the title and activity text the app sends it, and lets a tester
-// fire every page event the header answers, follow an outside link and try the bridge from a frame
-// of another origin.
+// fire every page event the header answers, follow an outside link and let a frame of another
+// origin try the bridge.
 #include "sandbox/Router.h"
 #include "sandbox/handlers/Community.h"
 
-namespace sandbox {
+namespace sandbox::community {
 
 namespace {
 
@@ -45,6 +45,17 @@ const char* const kForumHeaderPage = R"PAGE(<!DOCTYPE html>
     location.href = 'vantle://event?' + encodeURIComponent(JSON.stringify(envelope));
   }
   function picture(name) { return location.origin + '/storage/samples/' + name; }
+  // A frame of another origin that tries the bridge as soon as it loads; it goes again after a
+  // moment, so the page's own events count again (a page holding frames cannot speak for the app).
+  function openForeignFrame() {
+    var frame = document.createElement('iframe');
+    frame.title = '合作方';
+    frame.src = 'data:text/html;charset=utf-8,' + encodeURIComponent(
+      '<script>location.href = "vantle://event?" + encodeURIComponent(JSON.stringify(' +
+      '{ type: "gotoDetailFromNews", id: "frame1", payload: { id: 4003, type: "forum" } }));<' + '/script>');
+    document.body.appendChild(frame);
+    setTimeout(function () { frame.remove(); }, 1500);
+  }
   function showPictures() {
     fire('showContentImages', { images: [picture('sample13.jpg'), picture('sample16.jpg'), picture('sample17.jpg')],
                                 index: 2 });
@@ -68,8 +79,7 @@ const char* const kForumHeaderPage = R"PAGE(<!DOCTYPE html>
   <img id="shot2" alt="" src="">
 </div>
 <a id="rules" href="https://example.com/activity/rules">活动规则</a>
-<iframe id="foreign" title="合作方"
-  src="data:text/html;charset=utf-8,%3Cbutton%20id%3D%22b%22%20onclick%3D%22location.href%3D'vantle%3A%2F%2Fevent%3F'%2BencodeURIComponent(JSON.stringify(%7Btype%3A'gotoDetailFromNews'%2Cid%3A'f1'%2Cpayload%3A%7Bid%3A4003%2Ctype%3A'forum'%7D%7D))%22%3E%E5%90%88%E4%BD%9C%E6%96%B9%3C%2Fbutton%3E"></iframe>
+<p><button id="foreign" onclick="openForeignFrame()">合作方内容</button></p>
 <script>
   ['sample13.jpg', 'sample16.jpg', 'sample17.jpg'].forEach(function (name, i) {
     document.getElementById('shot' + i).src = picture(name) + '?imageView/1/w/200/h/200';
@@ -87,4 +97,4 @@ void registerForumHeaderPage(Router& router)
                [](Context&) { return Reply::bytes(kForumHeaderPage, "text/html; charset=utf-8"); });
 }
 
-} // namespace sandbox
+} // namespace sandbox::community

@@ -13,6 +13,7 @@
 #include "Controller/Login/XQLoginBoxViewController.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
+#include "core/TQRpcClient.h"
 #include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
@@ -22,7 +23,7 @@
 #include "kit/ui/PopAnimation.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
-#include "ui/XQWebViewController.h"
+#include "kit/ui/WebBrowserViewController.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(TopicPageTest, ByIdTitleAndFollowWaitForTheRecord)
 TEST_F(TopicPageTest, OpensOnNewestAndOnlyTapsRecord)
 {
     auto page = open(XQPostsWarpViewController::initWithModel(topicRecord(kPlainTopic, 0, "实战篮球鞋")));
-    settle();
+    advance(1);
     double width = kit::Screen::mainScreen().bounds().size.width;
     auto pager = page->mutilController()->scrollView();
     EXPECT_DOUBLE_EQ(pager->contentOffset().x, width);
@@ -109,7 +110,7 @@ TEST_F(TopicPageTest, OpensOnNewestAndOnlyTapsRecord)
     EXPECT_EQ(page->tabScrollView()->currentPage(), 1);
 
     page->titleDidSelected(0);
-    settle();
+    advance(1);
     EXPECT_DOUBLE_EQ(pager->contentOffset().x, 0);
     EXPECT_EQ(countEvents("hotPost"), 1u);
     EXPECT_EQ(page->tabScrollView()->currentPage(), 0);
@@ -124,9 +125,9 @@ TEST_F(TopicPageTest, OpensOnNewestAndOnlyTapsRecord)
 
     // A post handed to the new list brings its tab back, without an event.
     page->titleDidSelected(0);
-    settle();
+    advance(1);
     kit::NotificationCenter::defaultCenter().post("kNotificationPublishPostsTaped");
-    settle();
+    advance(1);
     EXPECT_DOUBLE_EQ(pager->contentOffset().x, width);
     EXPECT_EQ(countEvents("newPost"), 1u);
 }
@@ -161,7 +162,7 @@ TEST_F(TopicPageTest, FollowKeepsTheServersAnswer)
     }
 }
 
-TEST_F(TopicPageTest, FollowWithoutAnAnswerFlipsBackWithAnEmptyToast)
+TEST_F(TopicPageTest, FollowWithoutAnAnswerFlipsBackWithTheFailureToast)
 {
     AppTest::sandbox();
     login(10001);
@@ -172,7 +173,8 @@ TEST_F(TopicPageTest, FollowWithoutAnAnswerFlipsBackWithAnEmptyToast)
     page->followCurrentForum();
     ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }, 60));
     EXPECT_FALSE(page->followButton()->isSelected());
-    EXPECT_EQ(KQUtil::recentToasts().back(), "");
+    // No answer, no message: the toast every blank message becomes.
+    EXPECT_EQ(KQUtil::recentToasts().back(), TQRpcClient::kGenericFailureText);
 }
 
 TEST_F(TopicPageTest, WriteBarAsksForALoginFirst)
@@ -181,7 +183,7 @@ TEST_F(TopicPageTest, WriteBarAsksForALoginFirst)
     EXPECT_TRUE(kit::testing::tap(page->replyButton()));
     settle();
     EXPECT_FALSE(XQLoginBoxViewController::shareInstance()->window()->isHidden());
-    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     EXPECT_EQ(countEvents("publish"), 0u);
     XQLoginBoxViewController::resetForTesting();
 
@@ -189,7 +191,7 @@ TEST_F(TopicPageTest, WriteBarAsksForALoginFirst)
     page->rightButtonTaped();
     settle();
     EXPECT_EQ(countEvents("publish"), 1u);
-    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(page->presentedViewController());
+    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
     ASSERT_TRUE(navigation);
     EXPECT_TRUE(navigation->topViewController());
 }
@@ -240,8 +242,9 @@ TEST_F(TopicPageTest, TheRecordDecidesTheHeader)
             EXPECT_DOUBLE_EQ(page->expandHeight(), page->expandView()->frame().size.height);
             EXPECT_GT(page->expandHeight(), 130.5);
         }
-        if (c.web || c.native)
+        if (c.web || c.native) {
             EXPECT_TRUE(page->expandContentView()->isHidden());
+        }
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }
@@ -285,15 +288,16 @@ TEST_F(TopicPageTest, TheVeilTogglesTheHeaderWithASpring)
     EXPECT_DOUBLE_EQ(panelY(*page), 64 - h);
     EXPECT_EQ(countEvents("spread"), 2u);
 
-    // Unfolding again before the fold's fade ended keeps the layer shown.
+    // The fold fades out first and hides the layer when the fade ends.
     page->titleViewTaped();
     settle();
-    page->titleViewTaped();
+    page->closeHeader();
     advance(0.1);
-    page->titleViewTaped();
-    settle();
     EXPECT_FALSE(content->isHidden());
-    EXPECT_DOUBLE_EQ(panelY(*page), 64);
+    EXPECT_LT(content->layer().presentationLayer()->opacity(), 1);
+    settle();
+    EXPECT_TRUE(content->isHidden());
+    EXPECT_EQ(countEvents("spread"), 4u);
 }
 
 TEST_F(TopicPageTest, ToggleWithoutAMemberAsksForALogin)
@@ -421,7 +425,7 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
         auto presented = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
         EXPECT_EQ(bool(presented), l.opens);
         if (presented) {
-            auto browser = std::dynamic_pointer_cast<XQWebViewController>(presented->topViewController());
+            auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(presented->topViewController());
             ASSERT_TRUE(browser);
             EXPECT_EQ(browser->url(), l.url);
             nav_->dismissViewController(false);
