@@ -43,6 +43,8 @@ const std::vector<SampleSpec>& specs()
         // A topic cover and a recommended topic's banner.
         {600, 600, 230, 110, 40},
         {1125, 372, 40, 90, 160},
+        // A landscape post picture at the phone's width.
+        {750, 500, 160, 60, 40},
     };
     return list;
 }

@@ -1,6 +1,6 @@
 #include "Controller/Publish/XQPostsUploadController.h"
 
-#include "Controller/Posts/XQPostsListViewController.h"
+#include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "View/Publish/XQPublishCell.h"
 #include "api/posts/ATPostsAddFacade.h"
@@ -24,7 +24,7 @@ void XQPostsUploadController::publishToServerWithImagesJson(const std::string& i
                                                             const std::vector<std::string>& atUsers)
 {
     auto list = postsListController_.lock();
-    int32_t forumId = list ? list->forumModel().forumId : 0;
+    int32_t forumId = list ? static_cast<int32_t>(list->forumId()) : 0;
     const uint64_t run = currentRun();
     std::weak_ptr<XQUploadController> weak = weak_from_this();
     ATPostsAddFacade().addforumId(forumId, goodsJson, imagesJson, content, atUsers,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Controller/Posts/XQPostsListViewController.h"
+#include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Publish/XQAtContainerView.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Util/VexorConstants.h"

@@ -8,7 +8,7 @@
 
 #include "api/trend/ATTrendCoterieModel.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
-#include "View/Posts/XQFavAndShareContainerView.h"
+#include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Trends/XQTrendsCellMidView.h"
 #include "View/Trends/XQVoteView.h"
 #include "View/Trends/XQTrendsImageView.h"
@@ -104,8 +104,6 @@ public:
     std::shared_ptr<kit::Button> favButton() const { return favAndShareContainerView_->favButton(); }
     std::shared_ptr<kit::Button> favOutsideView() const { return favAndShareContainerView_->favOutsideView(); }
     std::shared_ptr<kit::Button> commentButton() const { return favAndShareContainerView_->commentButton(); }
-    std::shared_ptr<kit::Button> wechatMomentButton() const { return favAndShareContainerView_->wechatMomentButton(); }
-    std::shared_ptr<kit::Button> weiboButton() const { return favAndShareContainerView_->weiboButton(); }
     std::shared_ptr<kit::Button> moreButton() const { return favAndShareContainerView_->moreButton(); }
     std::shared_ptr<XQGoodsButtonGroupView> goodsGroupView() const { return goodsGroupView_; }
     std::shared_ptr<XQVoteView> voteView() const { return voteView_; }

@@ -7,7 +7,7 @@
 
 #include "View/Base/XQUserAvatorView.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
-#include "View/Posts/XQFavAndShareContainerView.h"
+#include "View/Base/XQFavAndShareContainerView.h"
 #include "View/Trends/XQMentionText.h"
 #include "api/trend/ATTrendCoterieModel.h"
 #include "kit/ui/AttributedLabel.h"

@@ -102,7 +102,7 @@ bool isBlacklisted(Store& store, int64_t viewer, int64_t target)
 
 kit::Json clean(const kit::Json& value)
 {
-    static const char* const kBookkeeping[] = {"favUsers", "replies", "lightUsers", "newsTitleId"};
+    static const char* const kBookkeeping[] = {"favUsers", "replies", "lightUsers", "newsTitleId", "favOthers"};
     if (value.is_array()) {
         kit::Json out = kit::Json::array();
         for (const auto& element : value)
@@ -297,7 +297,8 @@ kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer)
     kit::Json replies = kit::json::list(trend, "replies");
     kit::Json view = clean(trend);
     int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
-    view["fav"] = favUsers.size();
+    // "favOthers": likes of members outside the sample data (large counts without listing them).
+    view["fav"] = favUsers.size() + static_cast<size_t>(std::max<int64_t>(0, kit::json::integer(post, "favOthers")));
     view["reply"] = replies.size();
     view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
     view["isFollow"] = followState(store, viewer, author) != 0 ? 1 : 0;
@@ -316,7 +317,8 @@ kit::Json postView(Store& store, const kit::Json& post, int64_t viewer)
     kit::Json replies = kit::json::list(post, "replies");
     kit::Json view = clean(post);
     (void)store;
-    view["fav"] = favUsers.size();
+    // "favOthers": likes of members outside the sample data (large counts without listing them).
+    view["fav"] = favUsers.size() + static_cast<size_t>(std::max<int64_t>(0, kit::json::integer(post, "favOthers")));
     view["reply"] = replies.size();
     view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
     kit::Json latest = kit::Json::array();

@@ -146,9 +146,13 @@ void registerPostsHandlers(Router& router)
 {
     router.get("/posts/list", Access::signed_, [](Context& c) {
         int64_t forumId = c.intParam("forumId");
-        kit::Json forum = findById(kit::json::list(c.store.get("forum"), "forums"), "forumId", forumId);
+        kit::Json doc = c.store.get("forum");
+        kit::Json forum = findById(kit::json::list(doc, "forums"), "forumId", forumId);
         if (forum.is_null())
             return notFound();
+        // The topic as the reader sees it: whether the reader follows it.
+        kit::Json followed = kit::json::list(kit::json::dictionary(doc, "attention"), std::to_string(c.userId));
+        forum["isAttention"] = containsId(followed, forumId) ? 1 : 0;
         kit::Json rows = kit::Json::array();
         for (const auto& post : posts(c.store)) {
             if (kit::json::integer(kit::json::dictionary(post, "forum"), "forumId") == forumId)

@@ -7,7 +7,7 @@
 #include "tests/Controller/Publish/PublishFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
-#include "Controller/Posts/XQPostsListViewController.h"
+#include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Publish/XQAtContainerView.h"
 #include "Controller/Publish/XQPostsUploadController.h"
 #include "Controller/Publish/XQPublishViewController.h"
@@ -200,7 +200,7 @@ TEST_F(LegacyTest, ThePostComposerNeedsTextUpToFiveThousandAndHandsThePostToTheT
     ATForumModel forum;
     forum.forumId = 4001;
     forum.title = "球鞋清洁保养";
-    auto list = XQPostsListViewController::initWithForum(forum);
+    auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::newPosts);
     push(list);
     auto composer = present(XQPublishTopicViewController::initWithForum(forum, list));
     EXPECT_EQ(composer->title(), "球鞋清洁保养");

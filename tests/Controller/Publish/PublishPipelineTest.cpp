@@ -8,7 +8,7 @@
 
 #include "tests/Controller/Publish/PublishFixture.h"
 
-#include "Controller/Posts/XQPostsListViewController.h"
+#include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Publish/XQClockInUploadController.h"
 #include "Controller/Publish/XQFirPostsUploadController.h"
 #include "Controller/Publish/XQPostsUploadController.h"
@@ -227,7 +227,7 @@ TEST_F(PipelineTest, PostsClockInsAndNewTopicsSendTheirOwnRequests)
     ATForumModel forum;
     forum.forumId = 4001;
     forum.title = "球鞋清洁保养";
-    auto list = XQPostsListViewController::initWithForum(forum);
+    auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::newPosts);
     push(list);
     struct Case {
         const char* name;
@@ -304,8 +304,9 @@ TEST_F(PipelineTest, PostsClockInsAndNewTopicsSendTheirOwnRequests)
     auto post = list->uploadPostsArray().at(0);
     ASSERT_TRUE(waitFor([&] { return post->newId() != 0; }));
     EXPECT_EQ(post->cell()->state(), XQPublishCell::sent);
+    const size_t listed = list->postsArray().size(); // the topic's first page
     advance(2);
-    ASSERT_EQ(list->postsArray().size(), 1u);
+    ASSERT_EQ(list->postsArray().size(), listed + 1);
     EXPECT_EQ(list->postsArray()[0].content, "帖子正文");
     EXPECT_EQ(post->sharedContent(), "帖子正文");
     advance(10);

@@ -242,10 +242,10 @@ TEST_F(TrendCellTest, ShareControlsRecordTheirEventsAndShareOnce)
         auto cell = listCell(c.type);
         cell->fillModelForHeight(trend);
         size_t before = events().size();
-        press(cell->wechatMomentButton());
+        cell->favAndShareContainerView()->wechatMomentTaped();
         kit::dispatch::drainBackground();
         settle();
-        press(cell->weiboButton());
+        cell->favAndShareContainerView()->weiboTaped();
         kit::dispatch::drainBackground();
         settle();
         press(cell->moreButton());
