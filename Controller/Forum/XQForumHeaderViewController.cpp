@@ -383,8 +383,7 @@ void XQForumHeaderViewController::webViewDidFinishLoad(kit::WebView& webView)
     if (isFinishLoad_)
         return;
     isFinishLoad_ = true;
-    vantle_->send("loadPostsHeaderData", {{"title", forumModel_.title}, {"desc", forumModel_.activity.desc}},
-                  &webView);
+    vantle_->send("loadPostsHeaderData", {{"title", forumModel_.title}, {"desc", forumModel_.activity.desc}}, &webView);
 }
 
 void XQForumHeaderViewController::enterMyPage(const ATUsersModel&)

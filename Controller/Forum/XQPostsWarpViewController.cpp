@@ -2,8 +2,8 @@
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
-#include "Controller/Posts/XQPostsListViewController.h"
-#include "Controller/Publish/XQPublishViewController.h"
+#include "Controller/Forum/XQPostsListViewController.h"
+#include "Controller/Publish/XQPublishPostsViewController.h"
 #include "Util/XQUtil.h"
 #include "api/forum/ATForumAttentionFacade.h"
 #include "api/forum/ATForumDelAttentionFacade.h"
@@ -59,12 +59,6 @@ bool topicIsWebAddress(const std::string& url)
     return (lower.starts_with("http://") && url.size() > 7) || (lower.starts_with("https://") && url.size() > 8);
 }
 
-// The posts list of a topic of one type (0 newest, 1 hottest).
-std::shared_ptr<XQPostsListViewController> makeTopicPostsList(const ATForumModel& model, int32_t)
-{
-    return XQPostsListViewController::initWithForum(model);
-}
-
 } // namespace
 
 std::shared_ptr<XQPostsWarpViewController> XQPostsWarpViewController::initWithForumId(int32_t forumId)
@@ -116,9 +110,8 @@ std::shared_ptr<VCTitleScrollView> XQPostsWarpViewController::tabScrollView()
         tabScrollView_ = VCTitleScrollView::makeWithTArray({"最热", "最新"}, 0x01C2C3, 80);
         tabScrollView_->setScaleWhenMove(false);
         tabScrollView_->setScrollsToTop(false);
-        tabScrollView_->setTitleDelegate(
-            std::dynamic_pointer_cast<VCTitleScrollViewDelegate>(std::static_pointer_cast<XQViewController>(
-                shared_from_this())));
+        tabScrollView_->setTitleDelegate(std::dynamic_pointer_cast<VCTitleScrollViewDelegate>(
+            std::static_pointer_cast<XQViewController>(shared_from_this())));
     }
     return tabScrollView_;
 }
@@ -140,8 +133,11 @@ std::shared_ptr<XQMutliViewController> XQPostsWarpViewController::mutilControlle
 {
     if (!mutilController_) {
         auto self = std::dynamic_pointer_cast<XQPostsWarpViewController>(shared_from_this());
-        auto hot = makeTopicPostsList(forumModel_, 1);
-        auto fresh = makeTopicPostsList(forumModel_, 0);
+        auto hot = XQPostsListViewController::initWithModel(forumModel_, XQPostsListType::hotPosts);
+        auto fresh = XQPostsListViewController::initWithModel(forumModel_, XQPostsListType::newPosts);
+        hot->setDelegate(std::static_pointer_cast<XQPostsListViewControllerDelegate>(self));
+        hot->setTopViewController(self);
+        fresh->setTopViewController(self);
         mutilController_ = XQMutliViewController::makeWithViewControllers({hot, fresh});
         mutilController_->setDelegate(std::static_pointer_cast<XQMutliViewControllerDelegate>(self));
     }
@@ -272,14 +268,12 @@ void XQPostsWarpViewController::followCurrentForum()
     };
     if (follow)
         ATForumAttentionFacade().attentionforumId(
-            forumModel_.forumId,
-            [done](std::shared_ptr<ATForumAttentionResult> result, std::optional<kit::Error>,
-                   std::shared_ptr<const kit::Json>) { done(result); });
+            forumModel_.forumId, [done](std::shared_ptr<ATForumAttentionResult> result, std::optional<kit::Error>,
+                                        std::shared_ptr<const kit::Json>) { done(result); });
     else
         ATForumDelAttentionFacade().delAttentionforumId(
-            forumModel_.forumId,
-            [done](std::shared_ptr<ATForumDelAttentionResult> result, std::optional<kit::Error>,
-                   std::shared_ptr<const kit::Json>) { done(result); });
+            forumModel_.forumId, [done](std::shared_ptr<ATForumDelAttentionResult> result, std::optional<kit::Error>,
+                                        std::shared_ptr<const kit::Json>) { done(result); });
 }
 
 void XQPostsWarpViewController::publishFinished()
@@ -367,7 +361,7 @@ void XQPostsWarpViewController::rightButtonTaped()
     if (needsLogin())
         return;
     XQAnalytics::recordEventValue("topicDetail", "publish");
-    auto publish = XQPublishTopicViewController::initWithForum(forumModel_, newList());
+    auto publish = XQPublishPostsViewController::initWithForum(forumModel_, newList());
     presentViewController(XQNavigationController::makeWithRoot(publish), true);
 }
 
@@ -469,8 +463,8 @@ void XQPostsWarpViewController::closeHeader()
 
 void XQPostsWarpViewController::popAnimation(double y)
 {
-    std::shared_ptr<kit::View> panel =
-        expandHeaderCotroller_ ? expandHeaderCotroller_->view() : std::static_pointer_cast<kit::View>(expandView_);
+    std::shared_ptr<kit::View> panel = expandHeaderCotroller_ ? expandHeaderCotroller_->view()
+                                                              : std::static_pointer_cast<kit::View>(expandView_);
     if (!panel)
         return;
     kit::Rect to{0, y, topicScreenWidth(), expandHeight_};
@@ -501,8 +495,7 @@ void XQPostsWarpViewController::showFirstGuide()
             page->finishGuide();
     }));
     double width = window->bounds().size.width;
-    auto background =
-        kit::ImageView::createWithImage(XQUtil::resizableImage("20_guide_background_down", 0.1, 0.5));
+    auto background = kit::ImageView::createWithImage(XQUtil::resizableImage("20_guide_background_down", 0.1, 0.5));
     background->setFrame({(width - 120) / 2, XQTheme::navigationBarHeight + 10, 120, 35});
     auto arrow = kit::ImageView::createWithImage(kit::Image::named("20_guide_arrow_up"));
     auto arrowSize = arrow->image() ? arrow->image()->size() : kit::Size{12, 7};
@@ -552,7 +545,8 @@ void XQPostsWarpViewController::enterMyPage()
     XQAnalytics::recordEventValue("topicDetail", "avatar");
     if (!navigationController() || forumModel_.userInfo.userId < 1)
         return;
-    pushScreen(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", forumModel_.userInfo.userId}}));
+    pushScreen(
+        ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", forumModel_.userInfo.userId}}));
 }
 
 void XQPostsWarpViewController::showImage(const std::string& url, const std::shared_ptr<kit::View>&)

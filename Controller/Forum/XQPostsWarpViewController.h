@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Controller/Forum/XQForumHeaderViewController.h"
+#include "Controller/Forum/XQPostsListViewController.h"
 #include "View/Forum/XQFourmTitleExpandView.h"
 #include "View/Forum/XQPostsTitleView.h"
 #include "View/News/VCTitleScrollView.h"
@@ -14,7 +15,6 @@
 #include "ui/XQMutliViewController.h"
 #include "ui/XQViewController.h"
 
-class XQPostsListViewController;
 namespace kit {
 class Button;
 class Window;
@@ -29,6 +29,7 @@ class Window;
 class XQPostsWarpViewController final : public XQViewController,
                                         public VCTitleScrollViewDelegate,
                                         public XQMutliViewControllerDelegate,
+                                        public XQPostsListViewControllerDelegate,
                                         public XQForumHeaderViewControllerDelegate,
                                         public XQFourmTitleExpandViewDelegate {
 public:
@@ -66,8 +67,8 @@ public:
     void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;
 
-    // The hot list delivered the topic's record with a first page.
-    void setupAndShowExpandView(const ATForumModel& model);
+    // XQPostsListViewControllerDelegate: the hot list delivered the topic's record with a first page.
+    void setupAndShowExpandView(const ATForumModel& model) override;
     void followCurrentForum();
     void publishFinished();
     void setupReplyButton();

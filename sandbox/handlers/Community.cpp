@@ -298,7 +298,7 @@ kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer)
     kit::Json view = clean(trend);
     int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
     // "favOthers": likes of members outside the sample data (large counts without listing them).
-    view["fav"] = favUsers.size() + static_cast<size_t>(std::max<int64_t>(0, kit::json::integer(post, "favOthers")));
+    view["fav"] = favUsers.size() + static_cast<size_t>(std::max<int64_t>(0, kit::json::integer(trend, "favOthers")));
     view["reply"] = replies.size();
     view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
     view["isFollow"] = followState(store, viewer, author) != 0 ? 1 : 0;

@@ -200,20 +200,22 @@ TEST_F(ForumWebHeaderTest, ThePageGetsItsDataOnce)
 TEST_F(ForumWebHeaderTest, OnlyTheTemplatesTopFrameReachesTheApp)
 {
     auto header = place(activityTopic());
-    std::string jump = bridgeEvent({{"type", "gotoDetailFromNews"}, {"id", "p1"}, {"payload", {{"id", 12}, {"type", "forum"}}}});
+    std::string jump = bridgeEvent(
+        {{"type", "gotoDetailFromNews"}, {"id", "p1"}, {"payload", {{"id", 12}, {"type", "forum"}}}});
     struct Caller {
         const char* name;
         std::string pageUrl;
         bool topFrame;
         bool counts;
     };
-    for (const auto& c : std::vector<Caller>{{"template", kTemplate, true, true},
-                                             {"template with a query", std::string(kTemplate) + "?a=1#x", true, true},
-                                             {"frame inside the template", kTemplate, false, false},
-                                             {"other host", "https://evil.example.com/web/postsHeader.html", true, false},
-                                             {"other scheme", "http://tpl.example.com/web/postsHeader.html", true, false},
-                                             {"other port", "https://tpl.example.com:8443/x", true, false},
-                                             {"blank page", "about:blank", true, false}}) {
+    for (const auto& c :
+         std::vector<Caller>{{"template", kTemplate, true, true},
+                             {"template with a query", std::string(kTemplate) + "?a=1#x", true, true},
+                             {"frame inside the template", kTemplate, false, false},
+                             {"other host", "https://evil.example.com/web/postsHeader.html", true, false},
+                             {"other scheme", "http://tpl.example.com/web/postsHeader.html", true, false},
+                             {"other port", "https://tpl.example.com:8443/x", true, false},
+                             {"blank page", "about:blank", true, false}}) {
         SCOPED_TRACE(c.name);
         requests_->calls.clear();
         EXPECT_FALSE(navigate(jump, c.pageUrl, c.topFrame)); // a bridge address never loads
@@ -232,18 +234,24 @@ TEST_F(ForumWebHeaderTest, PageEventsAskOnlyForWhatMayOpen)
         std::vector<std::string> calls;
     };
     for (const auto& t : std::vector<Case>{
-             {"news", {{"type", "gotoDetailFromNews"}, {"payload", {{"id", 8001}, {"type", "news"}}}}, {"jump news 8001"}},
-             {"id as text", {{"type", "gotoDetailFromNews"}, {"payload", {{"id", "123"}, {"type", "posts"}}}},
+             {"news",
+              {{"type", "gotoDetailFromNews"}, {"payload", {{"id", 8001}, {"type", "news"}}}},
+              {"jump news 8001"}},
+             {"id as text",
+              {{"type", "gotoDetailFromNews"}, {"payload", {{"id", "123"}, {"type", "posts"}}}},
               {"jump posts 123"}},
-             {"clock-in", {{"type", "gotoDetailFromNews"}, {"payload", {{"id", 5001}, {"type", "clockIn"}}}},
+             {"clock-in",
+              {{"type", "gotoDetailFromNews"}, {"payload", {{"id", 5001}, {"type", "clockIn"}}}},
               {"jump clockIn 5001"}},
              {"unknown kind", {{"type", "gotoDetailFromNews"}, {"payload", {{"id", 7}, {"type", "video"}}}}, {}},
              {"id 0", {{"type", "gotoDetailFromNews"}, {"payload", {{"id", 0}, {"type", "forum"}}}}, {}},
              {"no id", {{"type", "gotoDetailFromNews"}, {"payload", {{"type", "forum"}}}}, {}},
              {"kind not text", {{"type", "gotoDetailFromNews"}, {"payload", {{"id", 3}, {"type", 1}}}}, {}},
-             {"pictures", {{"type", "showContentImages"}, {"payload", {{"images", {a, b, c}}, {"index", 2}}}},
+             {"pictures",
+              {{"type", "showContentImages"}, {"payload", {{"images", {a, b, c}}, {"index", 2}}}},
               {"photos 2 " + a + " " + b + " " + c}},
-             {"index past the list", {{"type", "showContentImages"}, {"payload", {{"images", {a, b, c}}, {"index", 3}}}},
+             {"index past the list",
+              {{"type", "showContentImages"}, {"payload", {{"images", {a, b, c}}, {"index", 3}}}},
               {}},
              {"negative index", {{"type", "showContentImages"}, {"payload", {{"images", {a}}, {"index", -1}}}}, {}},
              {"local picture",
@@ -269,7 +277,9 @@ TEST_F(ForumWebHeaderTest, LinksNeverMoveTheHeadersPage)
         std::vector<std::string> calls;
     };
     for (const auto& t :
-         std::vector<Case>{{"https://example.com/activity/rules", kit::WebViewNavigationType::linkClicked, false,
+         std::vector<Case>{{"https://example.com/activity/rules",
+                            kit::WebViewNavigationType::linkClicked,
+                            false,
                             {"showWebView https://example.com/activity/rules"}},
                            {"javascript:alert(1)", kit::WebViewNavigationType::linkClicked, false, {}},
                            {"tel:10086", kit::WebViewNavigationType::linkClicked, false, {}},
@@ -301,8 +311,8 @@ TEST_F(ForumWebHeaderTest, ShareSendsEachTargetWithTheFetchedCover)
     sandbox(10001);
     configure(1);
     auto header = place(activityTopic(sandbox_->server().baseUrl() + "/storage/samples/sample18.jpg"));
-    for (const auto& button : {header->weichatButton(), header->momentButton(), header->sinaButton(),
-                               header->qqButton()}) {
+    for (const auto& button :
+         {header->weichatButton(), header->momentButton(), header->sinaButton(), header->qqButton()}) {
         EXPECT_FALSE(button->isHidden());
         size_t before = shares_->shares.size();
         button->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
@@ -317,8 +327,8 @@ TEST_F(ForumWebHeaderTest, ShareSendsEachTargetWithTheFetchedCover)
 
     configure(0);
     auto reviewed = place(activityTopic());
-    for (const auto& button : {reviewed->weichatButton(), reviewed->momentButton(), reviewed->sinaButton(),
-                               reviewed->qqButton()})
+    for (const auto& button :
+         {reviewed->weichatButton(), reviewed->momentButton(), reviewed->sinaButton(), reviewed->qqButton()})
         EXPECT_TRUE(button->isHidden());
     EXPECT_FALSE(reviewed->closeButton()->isHidden());
 }

@@ -80,23 +80,49 @@ protected:
 
 // --- The page ---------------------------------------------------------------------------------------
 
-TEST_F(TopicPageTest, ByIdTitleAndFollowWaitForTheRecord)
+TEST_F(TopicPageTest, ByIdTitleAndFollowWaitForTheHotList)
 {
-    auto page = open(XQPostsWarpViewController::initWithForumId(kPlainTopic));
-    EXPECT_EQ(page->forumId(), kPlainTopic);
-    EXPECT_EQ(page->titleView()->topTitleLabel()->text(), "");
-    EXPECT_TRUE(page->followButton()->isHidden());
-    EXPECT_FALSE(page->expandView() || page->expandHeaderCotroller());
+    sandbox(10001);
+    struct Case {
+        int32_t forumId;
+        std::string title;
+        bool web;
+    };
+    for (const auto& c :
+         std::vector<Case>{{kPlainTopic, "实战篮球鞋", false}, {kActivityTopic, "球鞋清洁保养", true}}) {
+        SCOPED_TRACE(c.forumId);
+        auto page = XQPostsWarpViewController::initWithForumId(c.forumId);
+        page->view();
+        EXPECT_EQ(page->forumId(), c.forumId);
+        EXPECT_EQ(page->titleView()->topTitleLabel()->text(), "");
+        EXPECT_TRUE(page->followButton()->isHidden());
+        EXPECT_FALSE(page->expandView() || page->expandHeaderCotroller());
+        EXPECT_EQ(page->hotList()->postsListType(), XQPostsListType::hotPosts);
+        EXPECT_EQ(page->newList()->postsListType(), XQPostsListType::newPosts);
+        EXPECT_EQ(page->hotList()->topViewController(), page);
+        EXPECT_EQ(page->newList()->topViewController(), page);
 
-    page->setupAndShowExpandView(topicRecord(kPlainTopic, 0, "实战篮球鞋", 1));
-    EXPECT_EQ(page->titleView()->topTitleLabel()->text(), "实战篮球鞋");
-    EXPECT_FALSE(page->followButton()->isHidden());
-    EXPECT_TRUE(page->followButton()->isSelected());
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return !page->followButton()->isHidden(); }));
+        EXPECT_EQ(page->titleView()->topTitleLabel()->text(), c.title);
+        EXPECT_EQ(bool(page->expandHeaderCotroller()), c.web);
+        EXPECT_EQ(bool(page->expandView()), !c.web);
 
-    // A later first page brings the server's state again, over a local flip.
-    page->followButton()->setSelected(false);
-    page->setupAndShowExpandView(topicRecord(kPlainTopic, 0, "实战篮球鞋", 1));
-    EXPECT_TRUE(page->followButton()->isSelected());
+        // Follow, then a pull to refresh: the button takes the server's state again.
+        bool following = page->followButton()->isSelected();
+        KQUtil::clearRecentToasts();
+        page->followCurrentForum();
+        ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }));
+        page->followButton()->setSelected(following); // a local flip the server did not confirm
+        size_t asked = sentParams("/posts/list").size();
+        page->hotList()->requestFirstPage();
+        ASSERT_TRUE(waitFor(
+            [&] { return sentParams("/posts/list").size() > asked && !page->hotList()->isRequestFirstPage(); }));
+        settle();
+        EXPECT_EQ(page->followButton()->isSelected(), !following);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(TopicPageTest, OpensOnNewestAndOnlyTapsRecord)
@@ -149,6 +175,9 @@ TEST_F(TopicPageTest, FollowKeepsTheServersAnswer)
         SCOPED_TRACE(c.name);
         KQUtil::clearRecentToasts();
         auto page = open(XQPostsWarpViewController::initWithModel(topicRecord(c.forumId, 0, "话题")));
+        // The hot list's own record first, then the state this case starts from.
+        ASSERT_TRUE(waitFor([&] { return !page->hotList()->isRequestFirstPage(); }));
+        settle();
         page->setupAndShowExpandView(topicRecord(c.forumId, 0, "话题", c.startFollowing ? 1 : 0));
         size_t before = countEvents(c.recorded);
         page->followCurrentForum();
@@ -167,6 +196,8 @@ TEST_F(TopicPageTest, FollowWithoutAnAnswerFlipsBackWithTheFailureToast)
     AppTest::sandbox();
     login(10001);
     auto page = open(XQPostsWarpViewController::initWithModel(topicRecord(kPlainTopic, 0, "话题")));
+    ASSERT_TRUE(waitFor([&] { return !page->hotList()->isRequestFirstPage(); }));
+    settle();
     page->setupAndShowExpandView(topicRecord(kPlainTopic, 0, "话题", 0));
     sandbox_.reset(); // the server goes away
     KQUtil::clearRecentToasts();
@@ -180,6 +211,8 @@ TEST_F(TopicPageTest, FollowWithoutAnAnswerFlipsBackWithTheFailureToast)
 TEST_F(TopicPageTest, WriteBarAsksForALoginFirst)
 {
     auto page = open(XQPostsWarpViewController::initWithModel(topicRecord(kPlainTopic, 0, "实战篮球鞋")));
+    ASSERT_TRUE(waitFor([&] { return !page->hotList()->isRequestFirstPage(); }));
+    advance(2); // the lists' failure toasts go
     EXPECT_TRUE(kit::testing::tap(page->replyButton()));
     settle();
     EXPECT_FALSE(XQLoginBoxViewController::shareInstance()->window()->isHidden());
