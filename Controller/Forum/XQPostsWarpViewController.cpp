@@ -202,6 +202,10 @@ void XQPostsWarpViewController::viewDidLoad()
 
     setupReplyButton();
     KQUtil::changeOriginY(pager->view(), XQTheme::navigationBarHeight + kTabBarHeight);
+    // The lists start under the tabs: their first rows at the top of their own insets.
+    for (const auto& list : {hotList(), newList()})
+        if (list)
+            list->tableView()->setContentOffset({0, -list->tableView()->contentInset().top});
     publishObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
         kTopicPublishedNotification, [weak](const kit::Notification&) {
             if (auto page = std::dynamic_pointer_cast<XQPostsWarpViewController>(weak.lock()))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
@@ -17,7 +18,11 @@
 #include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
+#include "api/client/ATInitModel.h"
+#include "core/XQDefaultModel.h"
+#include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PopAnimation.h"
@@ -502,6 +507,74 @@ TEST_F(TopicPageTest, HeaderLinksOpenOnlyWhatTheyMaySafely)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]["parameters"]["userId"], 10005);
     EXPECT_EQ(countEvents("avatar"), 1u);
+}
+
+TEST_F(TopicPageTest, Screenshots)
+{
+    sandbox(10001);
+    auto config = std::make_shared<ATInitModel>();
+    config->postsHeaderUrl = sandbox_->baseUrl() + "/web/postsHeader.html";
+    config->appStoreVerify = 1; // sharing shown
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    auto shoot = [&](const std::shared_ptr<kit::View>& view, const std::string& name, double width) {
+        std::string path = std::string(FORUM_SHOTS_DIR) + "/" + name + "-" + std::to_string(static_cast<int>(width)) +
+                           ".png";
+        EXPECT_TRUE(kit::testing::screenshot(view, path)) << path;
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << path;
+    };
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double w = kit::Screen::mainScreen().bounds().size.width;
+        SCOPED_TRACE(w);
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+        // Visited before: the headers stay folded until tapped; the guide is shown on its own below.
+        for (const char* key : {"kFirstEnterForum4001", "kFirstEnterForum4002", "kFirstEnterForumShowFirstGuide"})
+            kit::UserDefaults::standard().setBool(true, key);
+
+        auto plain = open(XQPostsWarpViewController::initWithForumId(kPlainTopic));
+        ASSERT_TRUE(
+            waitFor([&] { return !plain->followButton()->isHidden() && !plain->newList()->isRequestFirstPage(); }));
+        settle();
+        advance(2);
+        shoot(window_, "topic-page", w);
+        plain->titleViewTaped();
+        settle();
+        shoot(window_, "topic-header-native", w);
+
+        auto activity = open(XQPostsWarpViewController::initWithForumId(kActivityTopic));
+        ASSERT_TRUE(waitFor([&] { return activity->expandHeaderCotroller() != nullptr; }));
+        auto header = activity->expandHeaderCotroller();
+        ASSERT_TRUE(waitFor([&] { return header->isFinishLoad(); }));
+        size_t pictures = 0;
+        header->webView()->onSnapshot = [&] { ++pictures; };
+        header->webView()->setNeedsSnapshot();
+        waitFor([&] { return pictures > 0; }, 20);
+        activity->titleViewTaped();
+        settle();
+        shoot(window_, "topic-header-activity", w);
+        shoot(header->view(), "topic-header-web", w);
+        activity->titleViewTaped();
+        settle();
+
+        // The fold guide over the page, as its own window shows it.
+        kit::UserDefaults::standard().removeObjectForKey("kFirstEnterForumShowFirstGuide");
+        activity->setupExpandView();
+        settle();
+        ASSERT_FALSE(activity->guideWindow()->isHidden());
+        auto cover = activity->guideWindow()->subviews().back();
+        window_->addSubview(cover);
+        shoot(window_, "topic-guide", w);
+        cover->removeFromSuperview();
+        activity->finishGuide();
+        settle();
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 
 } // namespace
