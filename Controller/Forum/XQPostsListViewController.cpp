@@ -88,12 +88,13 @@ std::shared_ptr<kit::View> XQPostsListViewController::emptyView()
 {
     if (emptyView_)
         return emptyView_;
+    const kit::Size screen = kit::Screen::mainScreen().bounds().size;
     emptyView_ = kit::View::create();
+    emptyView_->setFrame({0, 0, screen.width, screen.height});
     emptyView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     auto picture = kit::ImageView::create();
     picture->setImage(kit::Image::named("19_postlistempty"));
     const kit::Size natural = picture->sizeThatFits({0, 0});
-    const kit::Size screen = kit::Screen::mainScreen().bounds().size;
     picture->setFrame({(screen.width - natural.width) / 2, screen.height / 4, natural.width, natural.height});
     picture->setAutoresizingMask(kit::Autoresizing::flexibleLeftMargin | kit::Autoresizing::flexibleRightMargin);
     emptyView_->addSubview(picture);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "Util/VexorConstants.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
@@ -19,6 +20,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 namespace {
 
@@ -39,12 +41,18 @@ std::shared_ptr<kit::BuiltConstraint> postsCellFirst(std::vector<std::shared_ptr
     return built.empty() ? nullptr : built.front();
 }
 
-// Replaces a kept constraint by a new one.
-void postsCellRemake(std::shared_ptr<kit::BuiltConstraint>& kept, std::shared_ptr<kit::BuiltConstraint> made)
+// Replaces a kept constraint by the one `make` builds, unless the kept one was made for the same
+// choice (`choice` names the anchor and constant): remaking an equal constraint would only churn
+// the layout engine.
+void postsCellRemake(std::shared_ptr<kit::BuiltConstraint>& kept, double& keptChoice, double choice,
+                     const std::shared_ptr<kit::View>& view, const std::function<void(kit::ConstraintMaker&)>& make)
 {
+    if (kept && keptChoice == choice)
+        return;
     if (kept)
         kept->uninstall();
-    kept = std::move(made);
+    kept = postsCellFirst(kit::makeConstraints(view, make));
+    keptChoice = choice;
 }
 
 kit::TextAttributes postsCellReplyAttributes(const kit::Font& font)
@@ -180,9 +188,9 @@ void XQPostsListCell::setupConstraints()
             make.size().equalTo(kit::Size{w, w});
         });
     }
-    kit::makeConstraints(totalLabel_, [&](kit::ConstraintMaker& make) {
-        make.center().equalTo(std::static_pointer_cast<kit::View>(contentImageArray_[2]));
-    });
+    // The count fills the third picture, its text centred (the picture's side is fixed).
+    totalLabel_->setFrame({0, 0, w, w});
+    totalLabel_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
     std::shared_ptr<kit::View> text = contentLabel_;
     kit::makeConstraints(text, [&](kit::ConstraintMaker& make) {
         make.left().equalTo(postsCellAnchor(content, A::left)).offset(10);
@@ -282,13 +290,9 @@ void XQPostsListCell::fillModelForHeight(const kit::Object& object)
     std::shared_ptr<kit::View> text = contentLabel_;
     std::shared_ptr<kit::View> above = imageNum_ == 0 ? std::static_pointer_cast<kit::View>(headerImageView_)
                                                       : std::static_pointer_cast<kit::View>(contentImageArray_[0]);
-    postsCellRemake(contentConstrains_, postsCellFirst(kit::makeConstraints(text, [&](kit::ConstraintMaker& make) {
+    postsCellRemake(contentConstrains_, contentChoice_, imageNum_ == 0 ? 0 : 1, text, [&](kit::ConstraintMaker& make) {
                         make.top().equalTo(postsCellAnchor(above, A::bottom)).offset(10);
-                    })));
-    // Pictures shown here too, so a measured row and a shown row agree.
-    for (size_t i = 0; i < contentImageArray_.size(); ++i)
-        contentImageArray_[i]->setHidden(static_cast<int64_t>(i) >= imageNum_);
-
+                    });
     goodsGroupView_->setHidden(goodsNum_ < 1);
     goodsGroupView_->update(goodsNum_ >= 1 ? posts->goods : std::vector<ATGoodsModel>{});
 
@@ -305,27 +309,25 @@ void XQPostsListCell::fillModelForHeight(const kit::Object& object)
 
     std::shared_ptr<kit::View> bar = favAndShareContainerView_;
     std::shared_ptr<kit::View> goods = goodsGroupView_;
-    postsCellRemake(replyContainerConstrain_,
-                    postsCellFirst(kit::makeConstraints(replyGroupView_, [&](kit::ConstraintMaker& make) {
+    postsCellRemake(replyContainerConstrain_, replyContainerChoice_, goodsNum_ < 1 ? 0 : 1, replyGroupView_, [&](kit::ConstraintMaker& make) {
                         if (goodsNum_ < 1)
                             make.top().equalTo(postsCellAnchor(bar, A::bottom)).offset(3);
                         else
                             make.top().equalTo(postsCellAnchor(goods, A::bottom)).offset(10);
-                    })));
+                    });
     // The block shows at most three lines, so it is at most three lines high.
     const double lines = static_cast<double>(std::min<int64_t>(replyNum_, 3));
-    postsCellRemake(replyHeightConstrain_,
-                    postsCellFirst(kit::makeConstraints(replyGroupView_, [&](kit::ConstraintMaker& make) {
+    postsCellRemake(replyHeightConstrain_, replyHeightChoice_, lines, replyGroupView_, [&](kit::ConstraintMaker& make) {
                         make.height().equalTo(kReplyLineHeight * lines);
-                    })));
-    postsCellRemake(lineConstrains_, postsCellFirst(kit::makeConstraints(line_, [&](kit::ConstraintMaker& make) {
+                    });
+    postsCellRemake(lineConstrains_, lineChoice_, replyNum_ > 0 ? 0 : goodsNum_ > 0 ? 1 : 2, line_, [&](kit::ConstraintMaker& make) {
                         if (replyNum_ > 0)
                             make.top().equalTo(postsCellAnchor(replyGroupView_, A::bottom)).offset(15);
                         else if (goodsNum_ > 0)
                             make.top().equalTo(postsCellAnchor(goods, A::bottom)).offset(15);
                         else
                             make.top().equalTo(postsCellAnchor(bar, A::bottom));
-                    })));
+                    });
 }
 
 void XQPostsListCell::fillModel(const kit::Object& object)
@@ -417,7 +419,8 @@ void XQPostsListCell::favAndShareContainerViewTapedFav(kit::Button& favButton)
             return;
         if (cell->model_ == posts)
             cell->favAndShareContainerView_->setFavState(posts->fav, posts->isFav > 0);
-        KQUtil::showText(msg.empty() ? std::string("操作失败") : msg, cell->window());
+        std::shared_ptr<kit::View> host = cell->window();
+        KQUtil::showText(msg, host ? host : kit::Window::keyWindow());
     };
     if (liked) {
         ATPostsFavFacade().favpostsId(posts->postsId, [rollBack](std::shared_ptr<ATPostsFavResult> result,

@@ -128,6 +128,8 @@ private:
     std::shared_ptr<kit::BuiltConstraint> replyContainerConstrain_;
     std::shared_ptr<kit::BuiltConstraint> replyHeightConstrain_;
     std::shared_ptr<kit::BuiltConstraint> lineConstrains_;
+    // What each replaceable constraint was last made for (-1: as built).
+    double contentChoice_ = -1, replyContainerChoice_ = -1, replyHeightChoice_ = -1, lineChoice_ = -1;
 
     std::shared_ptr<XQUserAvatorView> headerImageView_;
     std::shared_ptr<kit::Label> userNameLabel_;

@@ -297,8 +297,7 @@ kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer)
     kit::Json replies = kit::json::list(trend, "replies");
     kit::Json view = clean(trend);
     int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
-    // "favOthers": likes of members outside the sample data (large counts without listing them).
-    view["fav"] = favUsers.size() + static_cast<size_t>(std::max<int64_t>(0, kit::json::integer(trend, "favOthers")));
+    view["fav"] = favUsers.size();
     view["reply"] = replies.size();
     view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
     view["isFollow"] = followState(store, viewer, author) != 0 ? 1 : 0;
@@ -321,8 +320,9 @@ kit::Json postView(Store& store, const kit::Json& post, int64_t viewer)
     view["fav"] = favUsers.size() + static_cast<size_t>(std::max<int64_t>(0, kit::json::integer(post, "favOthers")));
     view["reply"] = replies.size();
     view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
+    // The latest replies, newest first (at most five).
     kit::Json latest = kit::Json::array();
-    for (size_t i = replies.size(); i > 0 && latest.size() < 2; --i)
+    for (size_t i = replies.size(); i > 0 && latest.size() < 5; --i)
         latest.push_back(replyView(replies[i - 1], viewer));
     view["replyList"] = std::move(latest);
     return view;

@@ -24,6 +24,7 @@
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/Text.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
@@ -213,7 +214,7 @@ TEST_F(PostsListTest, TheBarShowsCountsAndOnlyMembersLikeOrOpenMore)
     bar->setFavState(3, false);
     bar->favButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     bar->favOutsideView()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-    bar->moreButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    bar->shareMoreTaped();
     bar->commentButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     EXPECT_FALSE(bar->favButton()->isSelected());
     EXPECT_EQ(bar->favNumLabel()->text(), "3");
@@ -231,7 +232,7 @@ TEST_F(PostsListTest, TheBarShowsCountsAndOnlyMembersLikeOrOpenMore)
     bar->favButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     EXPECT_EQ(bar->favNum(), 0);
     EXPECT_EQ(bar->favNumLabel()->text(), "like");
-    bar->moreButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    bar->shareMoreTaped();
     bar->wechatMomentTaped();
     bar->weiboTaped();
     EXPECT_EQ(owner->calls, (std::vector<std::string>{"fav+", "fav-", "fav-", "more", "moment", "weibo"}));
@@ -251,7 +252,15 @@ TEST_F(PostsListTest, TheBarShowsCountsAndOnlyMembersLikeOrOpenMore)
     EXPECT_TRUE(bar->favOutsideButton()->isSelected());
     EXPECT_EQ(bar->favOutsideLabel()->text(), "8");
 
+    // Until the server says otherwise the more control is the review form "举报", which does nothing.
+    EXPECT_EQ(bar->moreButton()->titleForState(kit::ControlState::normal).value_or(""), "举报");
+    owner->calls.clear();
+    bar->moreButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    EXPECT_TRUE(owner->calls.empty());
+
     // The layout: more at the left edge, comment 20 pt right of it, the heart 39 pt in from the right.
+    bar->ajustFavPostion(false);
+    settle(); // the hearts' bounce ends
     bar->setFrame({0, 0, 375, XQFavAndShareContainerView::favAndShareBarHeight});
     bar->layoutIfNeeded();
     const kit::Rect more = bar->moreButton()->frame();
@@ -316,8 +325,9 @@ TEST_F(PostsListTest, CellShowsPictureCountsReplyLinesAndMentionLinks)
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(cell->contentImageArray()[i]->isHidden(), static_cast<int>(i) >= pictures);
         EXPECT_EQ(cell->totalLabel()->isHidden(), plus == nullptr);
-        if (plus)
+        if (plus) {
             EXPECT_EQ(cell->totalLabel()->text(), plus);
+        }
     }
 
     // Reply lines: name, "：", each mention as "@name", then the text; a bare picture reads "[图]".
@@ -356,10 +366,11 @@ TEST_F(PostsListTest, CellShowsPictureCountsReplyLinesAndMentionLinks)
         ASSERT_EQ(links.size(), c.links.size());
         size_t lastStart = 0;
         for (size_t i = 0; i < links.size(); ++i) {
-            EXPECT_EQ(shown.substr(links[i].range.location, links[i].range.length), c.links[i].first);
+            EXPECT_EQ(kit::utf16Substring(shown, links[i].range), c.links[i].first);
             EXPECT_EQ(links[i].value, std::to_string(c.links[i].second));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(links[i].range.location, lastStart) << "each member links its own span";
+            }
             lastStart = links[i].range.location;
         }
     }
@@ -380,12 +391,12 @@ TEST_F(PostsListTest, CellLikesWriteThePostAndARefusalPutsThemBack)
         model->fav = 1234;
         cell->fillModel(kit::Object(model));
         size_t before = sentParams("/posts/fav").size();
+        KQUtil::clearRecentToasts();
         cell->favAndShareContainerView()->favButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
         EXPECT_EQ(model->fav, 1235);
         EXPECT_EQ(model->isFav, 1);
         ASSERT_TRUE(waitFor([&] { return sentParams("/posts/fav").size() == before + 1; }));
         EXPECT_EQ(sentParams("/posts/fav").back()["postsId"], std::to_string(c.postsId));
-        KQUtil::clearRecentToasts();
         ASSERT_TRUE(waitFor([&] { return !c.refused || model->isFav == 0; }));
         settle();
         EXPECT_EQ(model->fav, c.refused ? 1234 : 1235);
@@ -438,8 +449,15 @@ TEST_F(PostsListTest, EachListShowsItsOwnCachedFirstPageThenPagesToTheEnd)
     EXPECT_TRUE(newest->loadOver());
     ASSERT_EQ(owner->forums.size(), 1u);
     EXPECT_EQ(owner->forums[0].title, "球鞋晒单大本营");
-    EXPECT_EQ(sentParams("/posts/list").back(),
-              (kit::Json{{"limit", "20"}, {"forumId", "4010"}, {"type", "0"}, {"lastId", ""}}));
+    // Each list asked for its own first page.
+    for (const char* type : {"0", "1"}) {
+        auto all = sentParams("/posts/list");
+        auto sent = std::find_if(all.begin(), all.end(), [&](const kit::Json& p) { return p["type"] == type; });
+        ASSERT_NE(sent, all.end()) << type;
+        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"limit", "20"}, {"forumId", "4010"}, {"lastId", ""}})
+            EXPECT_EQ((*sent)[key], kit::Json(value)) << key;
+    }
     // Newest first, 20 a page, until a page names no cursor; then nothing more is asked.
     std::vector<int32_t> ids;
     for (const auto& p : newest->postsArray())
@@ -466,7 +484,9 @@ TEST_F(PostsListTest, EachListShowsItsOwnCachedFirstPageThenPagesToTheEnd)
     ASSERT_GE(hot.size(), 2u);
     EXPECT_EQ(hot[0].fav, 1234);
     EXPECT_EQ(hot[1].fav, 1234);
-    EXPECT_EQ(RZAutoCodingWarp::readFromFileName("vexor.XQPostsListViewController40100")->modelArray().size(), 20u);
+    auto hotRecord = RZAutoCodingWarp::readFromFileName("vexor.XQPostsListViewController40101");
+    ASSERT_FALSE(hotRecord->modelArray().empty());
+    EXPECT_EQ(hotRecord->modelArray()[0].as<ATPostsModel>()->postsId, hot[0].postsId);
 
     // Rows: heights measured once and kept in the post.
     auto table = newest->tableView();
