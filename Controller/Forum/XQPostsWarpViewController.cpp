@@ -225,6 +225,8 @@ void XQPostsWarpViewController::viewDidAppear(bool animated)
 void XQPostsWarpViewController::titleDidSelected(int64_t index)
 {
     XQAnalytics::recordEventValue("topicDetail", index == 0 ? "hotPost" : "newPost");
+    // The chosen title shows at once, also when the page selects it itself (no tap on the bar).
+    tabScrollView()->updateSelectIndex(index);
     mutilController()->scrollView()->setContentOffset({static_cast<double>(index) * topicScreenWidth(), 0}, true);
 }
 
