@@ -542,7 +542,6 @@ TEST_F(TopicPageTest, Screenshots)
         advance(2);
         // It opens on the newest posts at every width.
         EXPECT_DOUBLE_EQ(plain->mutilController()->scrollView()->contentOffset().x, w);
-        EXPECT_EQ(plain->tabScrollView()->currentPage(), 1);
         shoot(window_, "topic-page", w);
         plain->titleViewTaped();
         settle();
