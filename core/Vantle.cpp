@@ -292,8 +292,19 @@ VantleWebViewDelegate::VantleWebViewDelegate(std::weak_ptr<Vantle> bridge, std::
 bool VantleWebViewDelegate::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                                        kit::WebViewNavigationType type)
 {
-    if (auto bridge = bridge_.lock(); bridge && !bridge->webView(&webView, request.url))
+    auto address = splitAddress(request.url);
+    if (address && address->scheme == "vantle" && !request.sourceFrame.isTopFrame) {
+        // Only the top frame's page speaks for the screen; a subframe's call is dropped.
+        kit::log::warning("web bridge: call from a subframe refused");
         return false;
+    }
+    if (auto bridge = bridge_.lock()) {
+        // The page that made the call: the top frame's origin when the engine tells it.
+        std::string pageHost = hostOf(request.sourceFrame.origin.empty() ? webView.currentURL()
+                                                                         : request.sourceFrame.origin);
+        if (!bridge->webViewFromPageHost(&webView, request.url, pageHost))
+            return false;
+    }
     // Without its bridge (the screen is going) a bridge address still never loads.
     if (auto a = splitAddress(request.url); a && a->scheme == "vantle")
         return false;

@@ -11,6 +11,7 @@
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Forum/XQForumScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
+#include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
@@ -41,6 +42,8 @@ void registerFeatures()
     XQIdentifyCheatsController::registerScreens();
     registerForumScreens();
     XQPostsDetailViewController::registerScreens();
+    // The page of one topic, by record ("model") or by id ("forumId").
+    XQPostsWarpViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {

@@ -353,7 +353,7 @@ void XQGuestViewController::hottestTopicCellTapedTopic(const ATTopicHotModel& to
 {
     recordInfo("topic");
     if (topic.type == 2) {
-        push(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
+        push(ScreenRouter::shared().makeOrStandIn("XQPostsWarpViewController", {{"forumId", topic.unionId}}));
         return;
     }
     if (topic.type == 1) {

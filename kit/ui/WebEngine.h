@@ -22,13 +22,22 @@ enum class WebViewNavigationType {
     other = 5,
 };
 
+// The frame a navigation starts in: whether it is the page's top frame, and the origin
+// ("scheme://host[:port]", "" when opaque or unknown) of the top frame's document. The engine
+// answers top only when the page holds no subframe that could have started the navigation.
+struct WebFrameInfo {
+    bool isTopFrame = true;
+    std::string origin;
+};
+
 // The web view's seam to its engine: one page of the engine, drawn off screen. The engine calls
 // back on the main run loop, never from inside its own event dispatch.
 class WebEnginePage {
 public:
     struct Client {
         // Asked before every navigation (the page and its frames); `decide` may be called at once.
-        std::function<void(const std::string& url, WebViewNavigationType type, std::function<void(bool)> decide)>
+        std::function<void(const std::string& url, WebViewNavigationType type, const WebFrameInfo& frame,
+                           std::function<void(bool)> decide)>
             decidePolicy;
         std::function<void()> didStartLoad;
         std::function<void()> didFinishLoad;

@@ -257,6 +257,29 @@ void keepScriptContext(JSCValue* value)
         kept = JSC_VALUE(g_object_ref(value));
 }
 
+// The script world in which the engine asks a page about its frames.
+constexpr const char* kFrameWorld = "kit-frames";
+
+// "[subframe count, origin]" as the frame script answers it.
+WebFrameInfo frameInfoFromScript(const std::string& text)
+{
+    WebFrameInfo frame{false, ""};
+    auto open = text.find('[');
+    auto comma = text.find(',');
+    if (open == std::string::npos || comma == std::string::npos)
+        return frame;
+    std::string count = text.substr(open + 1, comma - open - 1);
+    frame.isTopFrame = count == "0";
+    auto q1 = text.find('"', comma);
+    auto q2 = q1 == std::string::npos ? q1 : text.find('"', q1 + 1);
+    if (q2 != std::string::npos) {
+        frame.origin = text.substr(q1 + 1, q2 - q1 - 1);
+        if (frame.origin == "null")
+            frame.origin.clear();
+    }
+    return frame;
+}
+
 // --- A page -------------------------------------------------------------------------------------------
 
 class GtkPage final : public WebEnginePage {
@@ -499,33 +522,75 @@ private:
         WebViewNavigationType navType = navigationType(webkit_navigation_action_get_navigation_type(action));
         bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
         g_object_ref(decision);
-        std::weak_ptr<bool> alive = page->alive_;
-        RunLoop::main().post([alive, page, decision, url, navType, newWindow] {
-            auto flag = alive.lock();
-            if (!flag || !*flag || !page->client_.decidePolicy) {
-                webkit_policy_decision_ignore(decision);
-                g_object_unref(decision);
-                return;
-            }
-            auto answered = std::make_shared<bool>(false);
-            page->client_.decidePolicy(url, navType, [alive, page, decision, url, newWindow, answered](bool allow) {
-                if (*answered)
-                    return;
-                *answered = true;
-                bool load = allow && WebEngine::isLoadableURL(url);
-                if (!load || newWindow)
-                    webkit_policy_decision_ignore(decision);
-                else
-                    webkit_policy_decision_use(decision);
-                g_object_unref(decision);
-                auto flag = alive.lock();
-                // A page that asks for a new window gets the address in this one.
-                if (load && newWindow && flag && *flag)
-                    webkit_web_view_load_uri(page->view_, url.c_str());
-                GlibPump::shared().kick();
-            });
-        });
+        // Which frame started the navigation is not told by the engine; the top document, asked in
+        // a script world of our own (the page's scripts cannot change what it sees), tells whether
+        // any subframe exists that could have, and its own origin.
+        struct Pending {
+            GtkPage* page;
+            std::weak_ptr<bool> alive;
+            WebKitPolicyDecision* decision;
+            std::string url;
+            WebViewNavigationType navType;
+            bool newWindow;
+        };
+        auto* pending = new Pending{page, page->alive_, decision, url, navType, newWindow};
+        static const char kFrameScript[] = "JSON.stringify([window.frames.length, String(location.origin)])";
+        webkit_web_view_evaluate_javascript(
+            page->view_, kFrameScript, -1, kFrameWorld, nullptr, nullptr,
+            [](GObject* object, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+                GError* error = nullptr;
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+                WebFrameInfo frame{false, ""};
+                if (value) {
+                    if (jsc_value_is_string(value)) {
+                        char* text = jsc_value_to_string(value);
+                        frame = frameInfoFromScript(text ? text : "");
+                        g_free(text);
+                    }
+                    g_object_unref(value);
+                }
+                if (error)
+                    g_error_free(error);
+                RunLoop::main().post([p = p.release(), frame]() mutable {
+                    std::unique_ptr<Pending> owned(p);
+                    decideNavigation(owned->page, owned->alive, owned->decision, owned->url, owned->navType,
+                                     owned->newWindow, frame);
+                });
+            },
+            pending);
+        GlibPump::shared().kick();
         return TRUE;
+    }
+
+    static void decideNavigation(GtkPage* page, std::weak_ptr<bool> alive, WebKitPolicyDecision* decision,
+                                 std::string url, WebViewNavigationType navType, bool newWindow,
+                                 const WebFrameInfo& frame)
+    {
+        auto flag = alive.lock();
+        if (!flag || !*flag || !page->client_.decidePolicy) {
+            webkit_policy_decision_ignore(decision);
+            g_object_unref(decision);
+            GlibPump::shared().kick();
+            return;
+        }
+        auto answered = std::make_shared<bool>(false);
+        page->client_.decidePolicy(url, navType, frame, [alive, page, decision, url, newWindow, answered](bool allow) {
+            if (*answered)
+                return;
+            *answered = true;
+            bool load = allow && WebEngine::isLoadableURL(url);
+            if (!load || newWindow)
+                webkit_policy_decision_ignore(decision);
+            else
+                webkit_policy_decision_use(decision);
+            g_object_unref(decision);
+            auto flag = alive.lock();
+            // A page that asks for a new window gets the address in this one.
+            if (load && newWindow && flag && *flag)
+                webkit_web_view_load_uri(page->view_, url.c_str());
+            GlibPump::shared().kick();
+        });
     }
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)

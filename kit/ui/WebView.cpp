@@ -1,5 +1,8 @@
 #include "kit/ui/WebView.h"
 
+#include <algorithm>
+#include <array>
+
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Canvas.h"
@@ -9,6 +12,48 @@
 #include "kit/ui/ScrollView.h"
 
 namespace kit {
+
+// The web view's scroll view: reports every offset change to the web view, which scrolls the page.
+class WebPageScrollView final : public ScrollView {
+public:
+    std::function<void()> onOffsetChange;
+
+protected:
+    friend class Creation;
+    explicit WebPageScrollView(const Rect& frame) : ScrollView(frame) {}
+    void contentOffsetDidChange() override
+    {
+        if (onOffsetChange)
+            onOffsetChange();
+    }
+};
+
+namespace {
+
+// The page's scroll position and document size, as "x,y,width,height" in points.
+constexpr const char* kPageMetricsScript =
+    "(function(){var d=document.documentElement,b=document.body;"
+    "var w=Math.max(d?d.scrollWidth:0,b?b.scrollWidth:0),h=Math.max(d?d.scrollHeight:0,b?b.scrollHeight:0);"
+    "return [window.scrollX,window.scrollY,w,h].join(',');})()";
+
+std::optional<std::array<double, 4>> parsePageMetrics(const std::string& text)
+{
+    std::array<double, 4> values{};
+    size_t start = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        size_t end = text.find(',', start);
+        if ((end == std::string::npos) != (i == 3))
+            return std::nullopt;
+        std::string field = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (field.empty())
+            return std::nullopt;
+        values[i] = doubleValue(field);
+        start = end + 1;
+    }
+    return values;
+}
+
+} // namespace
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame)
 {
@@ -29,7 +74,8 @@ void WebView::ensurePage()
     pageTried_ = true;
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
     WebEnginePage::Client client;
-    client.decidePolicy = [weak](const std::string& url, WebViewNavigationType type, std::function<void(bool)> decide) {
+    client.decidePolicy = [weak](const std::string& url, WebViewNavigationType type, const WebFrameInfo& frame,
+                                 std::function<void(bool)> decide) {
         auto self = weak.lock();
         if (!self) {
             decide(false);
@@ -37,7 +83,7 @@ void WebView::ensurePage()
         }
         bool allow = true;
         if (auto d = self->delegate_.lock())
-            allow = d->shouldStartLoadWithRequest(*self, URLRequest{url}, type);
+            allow = d->shouldStartLoadWithRequest(*self, URLRequest{url, frame}, type);
         decide(allow);
     };
     client.didStartLoad = [weak] {
@@ -46,9 +92,12 @@ void WebView::ensurePage()
                 d->webViewDidStartLoad(*self);
     };
     client.didFinishLoad = [weak] {
-        if (auto self = weak.lock())
-            if (auto d = self->delegate_.lock())
-                d->webViewDidFinishLoad(*self);
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->refreshPageMetrics();
+        if (auto d = self->delegate_.lock())
+            d->webViewDidFinishLoad(*self);
     };
     client.didFailLoad = [weak](const Error& error) {
         if (auto self = weak.lock())
@@ -64,7 +113,9 @@ void WebView::ensurePage()
         if (!self)
             return;
         self->pageImage_ = std::move(image);
+        self->pictureScroll_ = self->requestedPictureScroll_;
         self->setNeedsDisplay();
+        self->refreshPageMetrics();
         if (self->onSnapshot)
             self->onSnapshot();
     };
@@ -97,6 +148,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
         return "";
     auto result = page_->evaluateScriptAndWait(script, 2.0);
     setNeedsSnapshot();
+    refreshPageMetrics();
     return result.value_or("");
 }
 
@@ -112,8 +164,10 @@ void WebView::evaluateJavaScript(const std::string& script,
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
     page_->evaluateScript(script, [weak, completion = std::move(completion)](std::optional<std::string> result,
                                                                              std::optional<Error> error) {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
             self->setNeedsSnapshot();
+            self->refreshPageMetrics();
+        }
         if (completion)
             completion(std::move(result), std::move(error));
     });
@@ -170,30 +224,110 @@ double WebView::estimatedProgress() const
 
 std::shared_ptr<ScrollView> WebView::scrollView()
 {
-    if (!scrollView_)
-        scrollView_ = ScrollView::create(bounds());
+    if (!scrollView_) {
+        auto scroll = kit::create<WebPageScrollView>(bounds());
+        scroll->setBackgroundColor(Color::clearColor());
+        std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
+        scroll->onOffsetChange = [weak] {
+            if (auto self = weak.lock())
+                self->scrollPageToOffset();
+        };
+        scrollView_ = scroll;
+        addSubview(scrollView_);
+    }
     return scrollView_;
+}
+
+Point WebView::pageScrollForOffset() const
+{
+    if (!scrollView_)
+        return pageScroll_;
+    Point offset = scrollView_->contentOffset();
+    EdgeInsets inset = scrollView_->contentInset();
+    Size content = scrollView_->contentSize();
+    Size view = bounds().size;
+    double maxX = std::max(0.0, content.width - view.width);
+    double maxY = std::max(0.0, content.height - view.height);
+    return {std::clamp(offset.x + inset.left, 0.0, maxX), std::clamp(offset.y + inset.top, 0.0, maxY)};
+}
+
+double WebView::pictureTop() const
+{
+    if (!scrollView_)
+        return 0;
+    // The picture shows the page scrolled to pictureScroll_; the offset asks for offset + inset.
+    return pictureScroll_.y - (scrollView_->contentOffset().y + scrollView_->contentInset().top);
+}
+
+void WebView::scrollPageToOffset()
+{
+    setNeedsDisplay();
+    if (applyingMetrics_ || !page_)
+        return;
+    Point target = pageScrollForOffset();
+    if (target == pageScroll_)
+        return;
+    pageScroll_ = target;
+    ++scrollRequests_;
+    page_->evaluateScript("window.scrollTo(" + doubleText(target.x) + "," + doubleText(target.y) + ");", nullptr);
+    setNeedsSnapshot();
+}
+
+void WebView::refreshPageMetrics()
+{
+    if (!page_)
+        return;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
+    uint64_t issuedAt = scrollRequests_;
+    page_->evaluateScript(kPageMetricsScript,
+                          [weak, issuedAt](std::optional<std::string> result, std::optional<Error>) {
+                              if (auto self = weak.lock(); self && result)
+                                  self->applyPageMetrics(*result, issuedAt);
+                          });
+}
+
+void WebView::applyPageMetrics(const std::string& metrics, uint64_t issuedAt)
+{
+    auto values = parsePageMetrics(metrics);
+    if (!values)
+        return;
+    auto scroll = scrollView();
+    Point pageScroll{(*values)[0], (*values)[1]};
+    applyingMetrics_ = true;
+    scroll->setContentSize({(*values)[2], (*values)[3]});
+    // A scroll the app asked for after these metrics were taken wins over the page's position.
+    if (issuedAt == scrollRequests_ && !scroll->isDragging() && !scroll->isDecelerating()) {
+        pageScroll_ = pageScroll;
+        if (pageScrollForOffset() != pageScroll) {
+            EdgeInsets inset = scroll->contentInset();
+            scroll->setContentOffset({pageScroll.x - inset.left, pageScroll.y - inset.top});
+        }
+    }
+    applyingMetrics_ = false;
+    setNeedsDisplay();
 }
 
 void WebView::setNeedsSnapshot()
 {
-    if (page_)
-        page_->requestSnapshot();
+    if (!page_)
+        return;
+    requestedPictureScroll_ = pageScroll_;
+    page_->requestSnapshot();
 }
 
 void WebView::scrollBy(double dx, double dy)
 {
-    if (!page_)
-        return;
-    page_->evaluateScript("window.scrollBy(" + doubleText(dx) + "," + doubleText(dy) + ");", nullptr);
-    setNeedsSnapshot();
+    auto scroll = scrollView();
+    Point offset = scroll->contentOffset();
+    scroll->setContentOffset({offset.x + dx, offset.y + dy});
 }
 
 void WebView::tapAt(Point point)
 {
     if (!page_)
         return;
-    std::string x = doubleText(point.x), y = doubleText(point.y);
+    // The page's viewport coordinates: the picture may sit lower (padded by the top inset).
+    std::string x = doubleText(point.x), y = doubleText(point.y - pictureTop());
     page_->evaluateScript("(function(x,y){var e=document.elementFromPoint(x,y);if(!e)return;"
                           "var o={bubbles:true,cancelable:true,view:window,clientX:x,clientY:y};"
                           "e.dispatchEvent(new MouseEvent('mousedown',o));e.dispatchEvent(new MouseEvent('mouseup',o));"
@@ -233,7 +367,7 @@ void WebView::draw(Canvas& canvas, const Rect& rect)
     Rect b = bounds();
     if (pageImage_) {
         Size s = pageImage_->size();
-        canvas.drawImage(*pageImage_, {0, 0, s.width, s.height});
+        canvas.drawImage(*pageImage_, {0, pictureTop(), s.width, s.height});
         return;
     }
     if (page_ || !pageTried_)

@@ -15,10 +15,12 @@ class Image;
 class ScrollView;
 class WebView;
 
-// What a web view is asked to load.
+// What a web view is asked to load. For a navigation the page starts, `sourceFrame` tells the frame
+// it starts in (see WebFrameInfo); a request made by the app is the top frame's.
 struct URLRequest {
     std::string url;
-    static URLRequest requestWithURL(std::string url) { return URLRequest{std::move(url)}; }
+    WebFrameInfo sourceFrame;
+    static URLRequest requestWithURL(std::string url) { return URLRequest{std::move(url), {}}; }
 };
 
 // The web view's conversation with its owner; every operation is optional.
@@ -81,13 +83,19 @@ public:
     // 0 to 1 while a page loads.
     double estimatedProgress() const;
 
-    // The page's scroll view: its insets are kept for the owner; the page itself scrolls in the
-    // engine (scrollBy).
+    // The page's scroll view, over the page: its content size and offset follow the page's
+    // document (after loads, scripts and pictures); setting its offset (animated on the kit clock
+    // too) or dragging it scrolls the page, and its delegate hears every change. Its content inset
+    // pads the page: at offset -top the page's top shows `top` points down. Views added to it sit at
+    // content positions over the page (a list footer under the document's end).
     std::shared_ptr<ScrollView> scrollView();
 
-    // Scrolls the page by the given points and passes a tap (in this view's coordinates) to it.
+    // Scrolls the page by the given points (through the scroll view) and passes a tap (in this
+    // view's coordinates) to it.
     void scrollBy(double dx, double dy);
     void tapAt(Point point);
+    // Asks the page for its document size and scroll position and mirrors them in the scroll view.
+    void refreshPageMetrics();
 
     // The page's latest picture (null before the first); asks for a new one.
     const std::shared_ptr<Image>& pageImage() const { return pageImage_; }
@@ -110,6 +118,11 @@ protected:
 
 private:
     void ensurePage();
+    // The page's own scroll position for the scroll view's offset, and where its picture is drawn.
+    Point pageScrollForOffset() const;
+    double pictureTop() const;
+    void scrollPageToOffset();
+    void applyPageMetrics(const std::string& metrics, uint64_t issuedAt);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::unique_ptr<WebEnginePage> page_;
@@ -118,6 +131,14 @@ private:
     std::shared_ptr<Image> pageImage_;
     Size viewport_;
     std::shared_ptr<ScrollView> scrollView_;
+    // The page's scroll position when its latest picture was asked for.
+    Point pictureScroll_;
+    Point requestedPictureScroll_;
+    Point pageScroll_;
+    // Counts scrolls the app asked of the page: page metrics asked before the latest one leave the
+    // offset alone.
+    uint64_t scrollRequests_ = 0;
+    bool applyingMetrics_ = false;
 };
 
 } // namespace kit

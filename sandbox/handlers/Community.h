@@ -104,6 +104,8 @@ void registerTrendTopicHandlers(Router& router);
 void ensureGeneratedTrends(Store& store, const Context& context);
 void registerTagHandlers(Router& router);
 void registerForumHandlers(Router& router);
+// The topic-header web template (ForumHeaderPage.cpp; registered by the forum group).
+void registerForumHeaderPage(Router& router);
 void registerPostsHandlers(Router& router);
 void registerGoodsHandlers(Router& router);
 void registerIdentifyHandlers(Router& router);

@@ -368,6 +368,7 @@ void registerForumHandlers(Router& router)
                [](Context& c) { return Reply::ok(restraintFor(c.store, c.userId)); });
     router.post("/forum/attention", Access::login, [](Context& c) { return attention(c, true); });
     router.post("/forum/delAttention", Access::login, [](Context& c) { return attention(c, false); });
+    registerForumHeaderPage(router);
 }
 
 } // namespace sandbox::community

@@ -140,4 +140,24 @@ TEST_F(VantleWebViewTest, AForeignPageIsNeverAnswered)
     EXPECT_EQ(webView->currentURL(), "http://evil.example.org/");
 }
 
+TEST_F(VantleWebViewTest, ASubframeOfATrustedPageIsNeverAnswered)
+{
+    open("http://news.example.com/news/1");
+    auto received = run(R"(var f = document.createElement('iframe');
+        f.srcdoc = "<script>location.href='vantle://event?' + encodeURIComponent(JSON.stringify("
+                   "{id: 8, type: 'seen', payload: {from: 'frame'}}));</script>";
+        document.body.appendChild(f);
+        setTimeout(function() {}, 0))");
+    // The frame's call came after the frame loaded; give it the page's own round trip first.
+    EXPECT_TRUE(kit::RunLoop::main().runUntil(
+        [&] {
+            return webView->stringByEvaluatingJavaScriptFromString(
+                       "document.querySelector('iframe').contentDocument.readyState") == "complete";
+        },
+        20.0));
+    run("");
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(received, kit::Json::array());
+}
+
 } // namespace

@@ -13,6 +13,10 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebEngine.h"
 #include "kit/ui/WebView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/WebBrowserViewController.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 namespace {
@@ -35,6 +39,7 @@ class RecordingDelegate : public WebViewDelegate {
 public:
     std::vector<std::string> asked;
     std::vector<WebViewNavigationType> types;
+    std::vector<WebFrameInfo> frames;
     int finished = 0;
     std::vector<Error> failures;
 
@@ -42,6 +47,7 @@ public:
     {
         asked.push_back(request.url);
         types.push_back(type);
+        frames.push_back(request.sourceFrame);
         return request.url.rfind("vantle:", 0) != 0;
     }
     void webViewDidFinishLoad(WebView&) override { ++finished; }
@@ -152,6 +158,91 @@ TEST_F(WebViewTest, ChineseTextIsDrawnFromTheSnapshot)
         if (surface.colorAt({double(x), 200}).red < 0.5)
             ++darkBelow;
     EXPECT_EQ(darkBelow, 0);
+}
+
+// The scroll view's delegate: every offset it reports.
+class OffsetRecorder : public ScrollViewDelegate {
+public:
+    std::vector<double> offsets;
+    void scrollViewDidScroll(ScrollView& scrollView) override { offsets.push_back(scrollView.contentOffset().y); }
+};
+
+TEST_F(WebViewTest, NavigationsTellWhetherTheyMayComeFromASubframe)
+{
+    // A page without subframes: its own navigation is the top frame's, with the page's origin.
+    webView->loadHTMLString("<html><body><script>setTimeout(function(){location.href='vantle://event/1?top';},0);"
+                            "</script></body></html>",
+                            "http://127.0.0.1:9/page.html");
+    ASSERT_TRUE(waitFor([&] { return !delegate->asked.empty() && delegate->asked.back() == "vantle://event/1?top"; }));
+    EXPECT_TRUE(delegate->frames.back().isTopFrame);
+    EXPECT_EQ(delegate->frames.back().origin, "http://127.0.0.1:9");
+
+    // A subframe's navigation is never told as the top frame's.
+    webView->loadHTMLString("<html><body><iframe srcdoc=\"<script>setTimeout(function(){"
+                            "location.href='vantle://event/2?sub';},0);</script>\"></iframe></body></html>",
+                            "http://127.0.0.1:9/page.html");
+    ASSERT_TRUE(waitFor([&] { return delegate->asked.back() == "vantle://event/2?sub"; }));
+    EXPECT_FALSE(delegate->frames.back().isTopFrame);
+}
+
+TEST_F(WebViewTest, ScrollViewMirrorsThePageAndScrollsIt)
+{
+    auto recorder = std::make_shared<OffsetRecorder>();
+    auto scroll = webView->scrollView();
+    scroll->setDelegate(recorder);
+    scroll->setContentInset({64, 0, 49, 0});
+    webView->loadHTMLString("<html><body style='margin:0'><div style='height:2000px;width:100px'></div>"
+                            "</body></html>");
+    ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height == 2000; }));
+    EXPECT_EQ(scroll->contentSize().width, 320);
+
+    // Setting the offset scrolls the page; the top inset pads it (offset -64 is the page's top).
+    scroll->setContentOffset({0, 436});
+    EXPECT_EQ(recorder->offsets.back(), 436);
+    ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "500"; }));
+    scroll->setContentOffset({0, -64});
+    ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "0"; }));
+
+    // The page scrolling itself moves the offset.
+    webView->evaluateJavaScript("window.scrollTo(0, 300)");
+    ASSERT_TRUE(waitFor([&] { return scroll->contentOffset().y == 236; }));
+
+    // A drag reports did-scroll and scrolls the page.
+    size_t reported = recorder->offsets.size();
+    scroll->beginDragging();
+    scroll->dragWithTranslation({0, -100});
+    scroll->endDragging({0, 0});
+    EXPECT_GT(recorder->offsets.size(), reported);
+    EXPECT_EQ(scroll->contentOffset().y, 336);
+    ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "400"; }));
+}
+
+TEST(WebBrowserTest, PresentsTheAddressInItsOwnNavigationControllerAndDoneCloses)
+{
+    auto root = ViewController::create();
+    auto window = Window::create();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+
+    auto browser = WebBrowserViewController::presentURL(root.get(), "http://127.0.0.1:9/outside", false);
+    ASSERT_TRUE(browser);
+    auto navigation = std::dynamic_pointer_cast<NavigationController>(root->presentedViewController());
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->topViewController(), browser);
+    EXPECT_EQ(browser->url(), "http://127.0.0.1:9/outside");
+    ASSERT_TRUE(browser->webView());
+    if (browser->webView()->hasEngine())
+        EXPECT_EQ(browser->webView()->request()->url, "http://127.0.0.1:9/outside");
+    // Nothing to go back or forward to yet; every action is offered.
+    EXPECT_FALSE(browser->backItem()->isEnabled());
+    EXPECT_FALSE(browser->forwardItem()->isEnabled());
+    ASSERT_TRUE(browser->reloadItem()->action);
+    EXPECT_EQ(navigation->topViewController()->navigationItem().leftBarButtonItems().front(), browser->doneItem());
+
+    browser->doneItem()->action();
+    RunLoop::main().runUntil([&] { return !root->presentedViewController(); }, 5.0);
+    EXPECT_FALSE(root->presentedViewController());
+    window->setHidden(true);
 }
 
 } // namespace
