@@ -5,6 +5,7 @@
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
@@ -38,6 +39,7 @@ void registerFeatures()
     XQTagImageListViewController::registerScreens();
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
+    XQIdentifyDetailViewController::registerScreens();
     registerForumScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
