@@ -263,6 +263,8 @@ void XQIdentifyDetailViewController::viewDidLoad()
                 self->identifyResultsQuestionedOK(note.userInfo);
         });
     view()->addSubview(replyController()->view());
+    // The composer draws only its bars over the page.
+    replyController()->view()->setBackgroundColor(kit::Color::clearColor());
 }
 
 void XQIdentifyDetailViewController::viewDidLayoutSubviews()
@@ -655,6 +657,9 @@ void XQIdentifyDetailViewController::webViewDidFinishLoad(kit::WebView& webView)
     kit::EdgeInsets insets{kDetailTopInset, 0, kBottomInset, 0};
     webView.scrollView()->setContentInset(insets);
     webView.scrollView()->setScrollIndicatorInsets(insets);
+    // A page at its top starts under the navigation bar.
+    if (webView.scrollView()->contentOffset().y <= 0)
+        webView.scrollView()->setContentOffset({0, -kDetailTopInset});
     requestFirstPage();
     webView.evaluateJavaScript("document.body.style.fontFamily = 'PingFangSC-Light'");
 }

@@ -78,6 +78,8 @@ void XQIdentifyReplyController::viewDidLoad()
     setTitle("评论");
     view()->addSubview(webView());
     view()->addSubview(replyController()->view());
+    // The composer draws only its bars over the page.
+    replyController()->view()->setBackgroundColor(kit::Color::clearColor());
     std::string url = templateUrl();
     if (isReplyPageHttpUrl(url))
         webView()->loadRequest(kit::URLRequest::requestWithURL(url));
@@ -198,6 +200,8 @@ void XQIdentifyReplyController::webViewDidFinishLoad(kit::WebView& webView)
     kit::EdgeInsets insets{64, 0, 49, 0};
     webView.scrollView()->setContentInset(insets);
     webView.scrollView()->setScrollIndicatorInsets(insets);
+    if (webView.scrollView()->contentOffset().y <= 0)
+        webView.scrollView()->setContentOffset({0, -insets.top});
     registerPageHandlers();
 }
 

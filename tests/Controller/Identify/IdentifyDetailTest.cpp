@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
+#include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
@@ -21,6 +22,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/WebBrowserViewController.h"
 #include "kit/ui/WebEngine.h"
+#include "kit/testing/Screenshot.h"
 #include "kit/ui/Window.h"
 #include "ui/XQActionSheetView.h"
 #include "ui/XQFooterView.h"
@@ -315,6 +317,36 @@ TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
     EXPECT_NE(screen_->webView()->currentURL().find("/web/identify.html"), std::string::npos);
     navigation->dismissViewController(false);
     settle();
+}
+
+TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double width = kit::Screen::mainScreen().bounds().size.width;
+        SCOPED_TRACE(width);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        open(model(8103, 2, 10004), kOtherMember);
+        ASSERT_TRUE(waitFor([&] {
+            return page("Array.prototype.every.call(document.images, function(i){ return i.complete; })") == "true";
+        }));
+        bool drawn = false;
+        screen_->webView()->onSnapshot = [&] { drawn = true; };
+        screen_->webView()->setNeedsSnapshot();
+        ASSERT_TRUE(waitFor([&] { return drawn; }));
+        kit::RunLoop::main().runUntil([] { return false; }, 1.0);
+        settle();
+        advance(1);
+        settle();
+        std::string path = shot("identify-detail", width);
+        EXPECT_TRUE(kit::testing::screenshot(window_, path)) << path;
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << path;
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+        screen_.reset();
+    }
 }
 
 TEST(IdentifyDetailOrigins, BridgeCallsComeOnlyFromTheTemplatesSecureOrLoopbackOrigin)
