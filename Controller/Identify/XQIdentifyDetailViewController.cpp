@@ -67,8 +67,14 @@ int32_t detailIntOf(const kit::Json& payload, const char* key)
     return KQUtil::getIntElementForKey(key, payload);
 }
 
-// The text cut to at most `bytes` at a character boundary.
-std::string detailCutText(const std::string& text, size_t bytes)
+std::string detailStatusAnswer(int64_t status)
+{
+    return "{status:" + std::to_string(status) + "}";
+}
+
+} // namespace
+
+std::string XQIdentifyDetailViewController::cutLogText(const std::string& text, size_t bytes)
 {
     if (text.size() <= bytes)
         return text;
@@ -77,13 +83,6 @@ std::string detailCutText(const std::string& text, size_t bytes)
         --end;
     return text.substr(0, end) + "…";
 }
-
-std::string detailStatusAnswer(int64_t status)
-{
-    return "{status:" + std::to_string(status) + "}";
-}
-
-} // namespace
 
 std::shared_ptr<XQIdentifyDetailViewController> XQIdentifyDetailViewController::initWithIdentifyModel(
     const ATIdentifyModel& model)
@@ -377,7 +376,13 @@ bool XQIdentifyDetailViewController::isOwner() const
     auto& users = KQUserManager::sharedInstance();
     if (!users.isLogin())
         return false;
-    return identifyModel_.userInfo.userId != 0 && users.getUserInfo().userId == identifyModel_.userInfo.userId;
+    const ATIdentifyModel& request = operateModel();
+    return request.userInfo.userId != 0 && users.getUserInfo().userId == request.userInfo.userId;
+}
+
+const ATIdentifyModel& XQIdentifyDetailViewController::operateModel() const
+{
+    return identifyDetailModel_ ? identifyDetailModel_->detail : identifyModel_;
 }
 
 void XQIdentifyDetailViewController::updateOperateButton()
@@ -393,7 +398,7 @@ void XQIdentifyDetailViewController::updateOperateButton()
         frame.size = {width, 30};
         button->setFrame(frame);
     };
-    switch (identifyModel_.question) {
+    switch (operateModel().question) {
     case 0:
         if (!owner)
             show("我要鉴定", 70);
@@ -421,14 +426,15 @@ void XQIdentifyDetailViewController::operateButtonTaped()
 {
     bool owner = isOwner();
     auto self = std::static_pointer_cast<XQIdentifyDetailViewController>(shared_from_this());
-    if (identifyModel_.question == 3 && owner) {
+    const int32_t question = operateModel().question;
+    if (question == 3 && owner) {
         XQAnalytics::recordEventValue("identifyDetail", "supplyPhoto");
-        auto form = XQRequestIdentifyViewController::initWithIdentifyModel(identifyModel_, identifyType_);
+        auto form = XQRequestIdentifyViewController::initWithIdentifyModel(operateModel(), identifyType_);
         form->setDelegate(std::static_pointer_cast<XQIdentifyViewControllerDelegate>(self));
         KQUtil::presentControlelr(form, self);
         return;
     }
-    if (identifyModel_.question == 0 && owner) {
+    if (question == 0 && owner) {
         XQAnalytics::recordEventVersion2Value("identifyDetail", "remind");
         KQUtil::showHud(view());
         std::weak_ptr<XQIdentifyDetailViewController> weak = self;
@@ -559,7 +565,7 @@ std::vector<kit::Object> XQIdentifyDetailViewController::parseResultList(const k
         quesitonList_ = detail.questionList;
         updateOperateButton();
     }
-    if (detail.reply.size() > 1 || detail.analysis.identifyReplyId != 0)
+    if (!detail.reply.empty() || detail.analysis.identifyReplyId != 0)
         haveReply_ = true;
     std::vector<kit::Object> rows;
     for (const auto& reply : detail.reply)
@@ -686,7 +692,7 @@ void XQIdentifyDetailViewController::registerPageHandlers()
 {
     std::weak_ptr<XQIdentifyDetailViewController> weak = kit::sharedFrom(this);
     bridge_->on("log", [](const kit::Json& payload) {
-        kit::log::info("log:" + detailCutText(kit::json::compact(payload), kLogLimit));
+        kit::log::info("log:" + cutLogText(kit::json::compact(payload), kLogLimit));
     });
     bridge_->onAsync("showContentImages", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         auto self = weak.lock();
@@ -778,7 +784,7 @@ void XQIdentifyDetailViewController::registerPageHandlers()
         auto self = weak.lock();
         if (!self)
             return;
-        kit::log::info("deleteReply:" + detailCutText(kit::json::compact(payload), kLogLimit));
+        kit::log::info("deleteReply:" + cutLogText(kit::json::compact(payload), kLogLimit));
         std::weak_ptr<XQIdentifyDetailViewController> inner = self;
         ATIdentifyDelReplyFacade().delReplyidentifyReplyId(
             detailIntOf(payload, "replyId"), self->identifyModel_.identifyId,

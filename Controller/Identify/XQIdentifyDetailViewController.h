@@ -71,6 +71,10 @@ public:
 
     // Whether the viewer is the asker (a guest never is).
     bool isOwner() const;
+    // The request whose state and asker decide the operate button: the fetched detail once the first
+    // page came (a list's model may be out of date, and a request opened by id has no state), else
+    // the model the opener handed in.
+    const ATIdentifyModel& operateModel() const;
     void updateOperateButton();
     void operateButtonTaped();
     void scrollToReply();
@@ -78,6 +82,8 @@ public:
 
     // The origin ("scheme://host[:port]") of an address; "" when it has none.
     static std::string originOfUrl(const std::string& url);
+    // The text cut to at most `bytes` at a character boundary, for logging page payloads.
+    static std::string cutLogText(const std::string& text, size_t bytes);
     // Whether a page of `origin` may call the bridge for the template at `templateUrl`: the same
     // origin, over https, or over http on a loopback host.
     static bool isBridgeOrigin(const std::string& templateUrl, const std::string& origin);

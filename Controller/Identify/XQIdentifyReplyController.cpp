@@ -222,7 +222,8 @@ void XQIdentifyReplyController::registerPageHandlers()
         auto self = weak.lock();
         if (!self)
             return;
-        kit::log::info("showImages:" + kit::json::compact(payload).substr(0, 512));
+        kit::log::info("showImages:" + XQIdentifyDetailViewController::cutLogText(
+                                           kit::json::compact(payload), XQIdentifyDetailViewController::kLogLimit));
         auto images = KQUtil::getElementForKey("images", payload);
         if (!images || !images->is_array())
             return;
@@ -244,18 +245,20 @@ void XQIdentifyReplyController::registerPageHandlers()
     if (!KQUserManager::sharedInstance().isLogin())
         return;
     bridge_->onAsync("zan", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion done) {
-        done(std::string("{status:200}"));
         std::weak_ptr<XQIdentifyReplyController> inner = weak;
         ATNewsAddReplyLightFacade().addReplyLightnewsReplyId(
             KQUtil::getIntElementForKey("newsReplyId", payload), KQUtil::getIntElementForKey("newsId", payload),
-            [inner](std::shared_ptr<ATNewsAddReplyLightResult> result, std::optional<kit::Error> error,
-                    std::shared_ptr<const kit::Json>) {
-                auto self = inner.lock();
-                if (!self || (result && result->status == 200))
-                    return;
-                std::string message = result ? result->msg : (error ? error->localizedDescription() : "");
-                if (!message.empty())
-                    KQUtil::showText(message, self->view());
+            [inner, done](std::shared_ptr<ATNewsAddReplyLightResult> result, std::optional<kit::Error> error,
+                          std::shared_ptr<const kit::Json>) {
+                int64_t status = result ? result->status : 0;
+                if (auto self = inner.lock(); self && status != 200) {
+                    std::string message = result ? result->msg : (error ? error->localizedDescription() : "");
+                    if (!message.empty())
+                        KQUtil::showText(message, self->view());
+                }
+                // The page hears what the server said (0 when it could not be reached), so a
+                // refused like is never counted.
+                done("{status:" + std::to_string(status) + "}");
             });
     });
     bridge_->onAsync("gotoUserInfo", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {

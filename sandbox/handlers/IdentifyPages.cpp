@@ -1,15 +1,17 @@
+#include <string>
+
 #include "sandbox/Router.h"
 #include "sandbox/handlers/Handlers.h"
 
 // The identify feature's web pages, self-contained: the detail template draws a request from the
 // data the app hands it and calls the app through the page side of the bridge; the novice page
-// opens the tips list.
+// opens the tips list; the reply page lists a request's comments.
 
 namespace sandbox {
 
 namespace {
 
-const char* const kIdentifyDetailPage = R"PAGE(<!DOCTYPE html>
+const char* const kIdentifyDetailPageHead = R"PAGE(<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width,initial-scale=1,user-scalable=no">
 <title>鉴定详情</title>
@@ -43,7 +45,10 @@ a.out{color:#01c2c3;font-size:13px}
 <div class="card"><a class="out" id="rules" href="https://www.example.com/identify/rules">鉴定规则说明</a>
 <button class="btn" id="share" style="float:right">分享求鉴定</button></div>
 <script>
-(function(){
+)PAGE";
+
+// The page side of the bridge: calls queue as navigations; the app triggers handlers and callbacks.
+const char* const kIdentifyPageBridge = R"PAGE((function(){
   var queue = [], busy = false, nextId = 1, callbacks = {}, handlers = {};
   function flush(){
     if (busy || !queue.length) return;
@@ -70,7 +75,10 @@ a.out{color:#01c2c3;font-size:13px}
     }
   };
 })();
-var STATES = {0:['未鉴定',1],1:['鉴定为真',0],2:['鉴定为假',0],3:['待补全',0],4:['无法鉴定',1]};
+)PAGE";
+
+const char* const kIdentifyDetailPageTail =
+    R"PAGE(var STATES = {0:['未鉴定',1],1:['鉴定为真',0],2:['鉴定为假',0],3:['待补全',0],4:['无法鉴定',1]};
 function esc(t){ return String(t == null ? '' : t).replace(/[&<>"']/g, function(c){
   return {'&':'&amp;','<':'&lt;','>':'&gt;','"':'&quot;',"'":'&#39;'}[c]; }); }
 function el(html){ var d = document.createElement('div'); d.innerHTML = html; return d.firstElementChild; }
@@ -89,7 +97,7 @@ function drawDetail(d){
   });
   (d.goods || []).forEach(function(g){
     var card = el('<div class="goods"><img alt=""><div><div>' + esc(g.title) + '</div><div class="muted">' +
-      esc(g.brandName) + ' ' + esc(g.userPrice) + '</div></div></div>');
+      esc(g.brandName) + (g.userPrice ? ' ¥ ' + esc(g.userPrice) : '') + '</div></div></div>');
     card.querySelector('img').src = g.cover || '';
     card.onclick = function(){ Vantle.call('gotoGoodsDetail', {goodsId: g.goodsId, title: g.title}); };
     box.appendChild(card);
@@ -182,14 +190,91 @@ window.Vantle = {trigger: function(){}, triggerCallback: function(){}};
 </body></html>
 )PAGE";
 
+const char* const kNewsReplyPageHead = R"PAGE(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width,initial-scale=1,user-scalable=no">
+<title>评论</title>
+<style>
+body{margin:0;background:#fff;color:#15151a;font:15px/1.5 sans-serif;-webkit-text-size-adjust:none}
+.empty{color:#aaaabb;font-size:13px;text-align:center;padding:40px 0}
+.reply{display:flex;gap:10px;padding:10px 15px;border-bottom:1px solid #f0f0f3}
+.reply .av{width:34px;height:34px;border-radius:17px;object-fit:cover;background:#ebebf0;flex:none}
+.reply .body{flex:1;min-width:0}
+.reply .name{font-size:14px;color:#5a5b6c}
+.reply .pics{display:flex;flex-wrap:wrap;gap:6px;margin-top:6px}
+.reply .pics img{width:70px;height:70px;object-fit:cover;background:#ebebf0}
+.reply .ops{display:flex;gap:14px;font-size:12px;color:#aaaabb;margin-top:4px}
+</style></head>
+<body>
+<div id="replies"><div class="empty" id="empty">正在加载评论…</div></div>
+<script>
+)PAGE";
+
+const char* const kNewsReplyPageTail = R"PAGE(
+function esc(t){ return String(t == null ? '' : t).replace(/[&<>"']/g, function(c){
+  return {'&':'&amp;','<':'&lt;','>':'&gt;','"':'&quot;',"'":'&#39;'}[c]; }); }
+function el(html){ var d = document.createElement('div'); d.innerHTML = html; return d.firstElementChild; }
+function replyNode(r){
+  var n = el('<div class="reply" data-id="' + Number(r.newsReplyId) + '"><img class="av" alt="">' +
+    '<div class="body"><div class="name">' + esc(r.userInfo && r.userInfo.userName) + '</div>' +
+    '<div class="text">' + esc(r.content) + '</div><div class="pics"></div>' +
+    '<div class="ops"><span>' + esc(r.formatTime) + '</span><span class="zan">赞 <b>' + (Number(r.zan) || 0) + '</b></span>' +
+    '<span class="re">回复</span></div></div></div>');
+  n.querySelector('.av').src = (r.userInfo && r.userInfo.icon) || '';
+  n.querySelector('.av').onclick = function(){ Vantle.call('gotoUserInfo', {userId: r.userInfo && r.userInfo.userId}); };
+  var pics = n.querySelector('.pics'), list = (r.images || []).filter(function(u){ return typeof u === 'string'; });
+  list.forEach(function(u, i){
+    var p = el('<img alt="">'); p.src = u;
+    p.onclick = function(){ Vantle.call('showImages', {images: list, index: i}); };
+    pics.appendChild(p);
+  });
+  n.querySelector('.zan').onclick = function(){
+    Vantle.call('zan', {newsReplyId: r.newsReplyId, newsId: r.newsId || 0}, function(answer){
+      if (answer && answer.status == 200) { var b = n.querySelector('.zan b'); b.textContent = Number(b.textContent) + 1; }
+    });
+  };
+  n.querySelector('.re').onclick = function(){
+    Vantle.call('replyUser', {newsReplyId: r.newsReplyId, userName: r.userInfo && r.userInfo.userName});
+  };
+  return n;
+}
+function dropEmpty(){ var e = document.getElementById('empty'); if (e) e.parentNode.removeChild(e); }
+// A page whose first reply is not shown yet continues the list; a page that starts with a reply
+// already shown is the first page again and replaces the list.
+Vantle.on('loadNewsReplyData', function(data){
+  if (!data || typeof data !== 'object') return null;
+  var list = document.getElementById('replies'), rows = data.newsReplyList || [];
+  var again = rows.length && list.querySelector('.reply[data-id="' + Number(rows[0].newsReplyId) + '"]');
+  if (again || !list.querySelector('.reply')) list.innerHTML = '';
+  rows.forEach(function(r){ list.appendChild(replyNode(r)); });
+  if (!list.firstChild) list.appendChild(el('<div class="empty" id="empty">还没有评论</div>'));
+  return document.body.scrollHeight;
+});
+Vantle.on('addNewsReply', function(r){
+  if (!r || typeof r !== 'object') return null;
+  dropEmpty();
+  var list = document.getElementById('replies');
+  list.insertBefore(replyNode(r), list.firstChild);
+  return 0;
+});
+</script>
+</body></html>
+)PAGE";
+
 } // namespace
 
 void registerIdentifyPageHandlers(Router& router)
 {
-    router.get("/web/identify.html", Access::open,
-               [](Context&) { return Reply::bytes(kIdentifyDetailPage, "text/html; charset=utf-8"); });
+    router.get("/web/identify.html", Access::open, [](Context&) {
+        return Reply::bytes(std::string(kIdentifyDetailPageHead) + kIdentifyPageBridge + kIdentifyDetailPageTail,
+                            "text/html; charset=utf-8");
+    });
     router.get("/web/identifyNovice.html", Access::open,
                [](Context&) { return Reply::bytes(kIdentifyNovicePage, "text/html; charset=utf-8"); });
+    router.get("/web/newsReply.html", Access::open, [](Context&) {
+        return Reply::bytes(std::string(kNewsReplyPageHead) + kIdentifyPageBridge + kNewsReplyPageTail,
+                            "text/html; charset=utf-8");
+    });
 }
 
 } // namespace sandbox

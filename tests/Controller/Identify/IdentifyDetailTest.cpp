@@ -232,7 +232,7 @@ TEST_F(IdentifyDetailTest, OperateButtonFollowsStateRoleAndReminder)
 {
     struct Case {
         const char* name;
-        int32_t question; // the state the opener handed in
+        int32_t question; // the fetched state; the opener hands in a stale one
         int64_t viewer;
         int32_t isExpert;
         int32_t resetTime;
@@ -255,7 +255,8 @@ TEST_F(IdentifyDetailTest, OperateButtonFollowsStateRoleAndReminder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         login(c.viewer);
-        auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(model(8111, c.question, kAsker));
+        // A list's out-of-date model: another state, and no asker, as when opened by id only.
+        auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(model(8111, (c.question + 2) % 5, 0));
         ATIdentifyDetailResult result;
         result.status = 200;
         result.data.detail = model(8111, c.question, kAsker);
@@ -268,6 +269,44 @@ TEST_F(IdentifyDetailTest, OperateButtonFollowsStateRoleAndReminder)
             EXPECT_EQ(button->titleForState(kit::ControlState::normal).value_or(""), c.title);
             EXPECT_EQ(button->frame().size.width, c.width);
         }
+    }
+}
+
+TEST_F(IdentifyDetailTest, BeforeTheDetailComesTheHandedInStateDecides)
+{
+    sandbox(kAsker);
+    login(kAsker);
+    auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(model(8111, 3, kAsker));
+    screen->updateOperateButton();
+    EXPECT_FALSE(screen->operateButton()->isHidden());
+    EXPECT_EQ(screen->operateButton()->titleForState(kit::ControlState::normal).value_or(""), "补全信息");
+}
+
+TEST_F(IdentifyDetailTest, AnyReplyOrAnAnalysisMeansTheDetailHasReplies)
+{
+    struct Case {
+        const char* name;
+        size_t replies;
+        int32_t analysisId;
+        bool haveReply;
+    };
+    const std::vector<Case> cases = {
+        {"no reply, no analysis", 0, 0, false},
+        {"exactly one reply", 1, 0, true},
+        {"several replies", 3, 0, true},
+        {"only an analysis", 0, 81110, true},
+    };
+    sandbox(kAsker);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(model(8111, 1, kAsker));
+        ATIdentifyDetailResult result;
+        result.status = 200;
+        result.data.detail = model(8111, 1, kAsker);
+        result.data.reply.resize(c.replies);
+        result.data.analysis.identifyReplyId = c.analysisId;
+        screen->parseResultList(kit::Object(result));
+        EXPECT_EQ(screen->haveReply(), c.haveReply);
     }
 }
 
