@@ -66,7 +66,7 @@ TEST_F(IdentifyReplyTest, LoadsTheTemplateThenPagesTheRepliesOnADragPastTheEnd)
     if (!kit::WebEngine::isAvailable())
         GTEST_SKIP() << "no display: run under scripts/with-display";
     open(kReplyViewer);
-    EXPECT_EQ(screen_->title().value_or(""), "评论");
+    EXPECT_EQ(screen_->title(), "评论");
     auto sent = sentParams("/news/replyList");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], kit::Json::parse(R"({"identifyId": "8107", "lastId": ""})"));
