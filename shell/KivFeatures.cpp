@@ -6,6 +6,7 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
+#include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
@@ -40,6 +41,7 @@ void registerFeatures()
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
     XQIdentifyDetailViewController::registerScreens();
+    XQNewsContentViewController::registerScreens();
     registerForumScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.

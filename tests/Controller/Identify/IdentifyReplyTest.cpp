@@ -155,6 +155,9 @@ TEST_F(IdentifyReplyTest, AGuestsPageCanShowPicturesButNotLike)
     call("showImages", "{images: ['http://127.0.0.1:9/a.jpg'], index: 0}");
     ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }, 30));
     EXPECT_TRUE(sentParams("/news/addReplyLight").empty());
+    settle();
+    nav_->dismissViewController(false);
+    settle();
 }
 
 } // namespace
