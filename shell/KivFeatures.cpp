@@ -5,6 +5,8 @@
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
+#include "Controller/Identify/XQIdentifyDetailViewController.h"
+#include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
@@ -40,6 +42,8 @@ void registerFeatures()
     XQTagImageListViewController::registerScreens();
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
+    XQIdentifyDetailViewController::registerScreens();
+    XQNewsContentViewController::registerScreens();
     registerForumScreens();
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").

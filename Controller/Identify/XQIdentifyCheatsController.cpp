@@ -1,5 +1,6 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 
+#include "Controller/News/XQNewsContentViewController.h"
 #include "View/News/XQNewsTableViewCell.h"
 #include "api/news/ATNewsCheatsFacade.h"
 #include "core/RZAutoCodingWarp.h"
@@ -94,6 +95,5 @@ void XQIdentifyCheatsController::didSelectRowAtIndexPath(kit::TableView& tableVi
         return;
     const auto& news = all[static_cast<size_t>(indexPath.row)];
     if (auto navigation = navigationController())
-        navigation->pushViewController(
-            ScreenRouter::shared().makeOrStandIn("XQNewsContentViewController", {{"newsId", news->newsId}}), true);
+        navigation->pushViewController(XQNewsContentViewController::initWithNewsModel(*news), true);
 }

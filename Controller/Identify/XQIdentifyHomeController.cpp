@@ -662,7 +662,8 @@ void XQIdentifyHomeController::identifyCellTaped(const std::shared_ptr<ATIdentif
 {
     if (needLogin() || !model)
         return;
-    kit::Json parameters = {{"identifyId", model->identifyId}};
+    kit::Json parameters = {{"identifyId", model->identifyId},
+                            {"identifyModel", kit::classInfoOf<ATIdentifyModel>()->archive(model.get())}};
     if (auto navigation = navigationController())
         navigation->pushViewController(
             ScreenRouter::shared().makeOrStandIn("XQIdentifyDetailViewController", parameters), true);

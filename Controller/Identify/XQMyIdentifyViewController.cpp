@@ -271,11 +271,15 @@ void XQMyIdentifyViewController::didSelectRowAtIndexPath(kit::TableView& tableVi
     XQAnalytics::recordEventVersion2Value("myIdentify", indexPath.section == 0 ? "post" : "participate");
     auto rows = section(indexPath.section);
     if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < rows.size()) {
-        if (auto navigation = navigationController())
-            navigation->pushViewController(ScreenRouter::shared().makeOrStandIn(
-                                               "XQIdentifyDetailViewController",
-                                               {{"identifyId", rows[static_cast<size_t>(indexPath.row)]->identifyId}}),
-                                           true);
+        if (auto navigation = navigationController()) {
+            const auto& row = rows[static_cast<size_t>(indexPath.row)];
+            navigation->pushViewController(
+                ScreenRouter::shared().makeOrStandIn(
+                    "XQIdentifyDetailViewController",
+                    {{"identifyId", row->identifyId},
+                     {"identifyModel", kit::classInfoOf<ATIdentifyModel>()->archive(row.get())}}),
+                true);
+        }
     }
     needRefresh_ = true;
 }

@@ -243,20 +243,20 @@ Point WebView::pageScrollForOffset() const
     if (!scrollView_)
         return pageScroll_;
     Point offset = scrollView_->contentOffset();
-    EdgeInsets inset = scrollView_->contentInset();
     Size content = scrollView_->contentSize();
     Size view = bounds().size;
     double maxX = std::max(0.0, content.width - view.width);
     double maxY = std::max(0.0, content.height - view.height);
-    return {std::clamp(offset.x + inset.left, 0.0, maxX), std::clamp(offset.y + inset.top, 0.0, maxY)};
+    return {std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY)};
 }
 
 double WebView::pictureTop() const
 {
     if (!scrollView_)
         return 0;
-    // The picture shows the page scrolled to pictureScroll_; the offset asks for offset + inset.
-    return pictureScroll_.y - (scrollView_->contentOffset().y + scrollView_->contentInset().top);
+    // The picture shows the page from pictureScroll_ down; content y shows at y - offset, so past
+    // the page's ends (in the insets) the picture moves with the offset.
+    return pictureScroll_.y - scrollView_->contentOffset().y;
 }
 
 void WebView::scrollPageToOffset()
@@ -298,10 +298,8 @@ void WebView::applyPageMetrics(const std::string& metrics, uint64_t issuedAt)
     // A scroll the app asked for after these metrics were taken wins over the page's position.
     if (issuedAt == scrollRequests_ && !scroll->isDragging() && !scroll->isDecelerating()) {
         pageScroll_ = pageScroll;
-        if (pageScrollForOffset() != pageScroll) {
-            EdgeInsets inset = scroll->contentInset();
-            scroll->setContentOffset({pageScroll.x - inset.left, pageScroll.y - inset.top});
-        }
+        if (pageScrollForOffset() != pageScroll)
+            scroll->setContentOffset(pageScroll);
     }
     applyingMetrics_ = false;
     setNeedsDisplay();

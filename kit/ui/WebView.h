@@ -85,9 +85,10 @@ public:
 
     // The page's scroll view, over the page: its content size and offset follow the page's
     // document (after loads, scripts and pictures); setting its offset (animated on the kit clock
-    // too) or dragging it scrolls the page, and its delegate hears every change. Its content inset
-    // pads the page: at offset -top the page's top shows `top` points down. Views added to it sit at
-    // content positions over the page (a list footer under the document's end).
+    // too) or dragging it scrolls the page, and its delegate hears every change. The offset is the
+    // page's own scroll position; its content inset pads the page (at offset -top the page's top
+    // shows `top` points down). Views added to it sit at content positions over the page (a list
+    // footer under the document's end).
     std::shared_ptr<ScrollView> scrollView();
 
     // Scrolls the page by the given points (through the scroll view) and passes a tap (in this

@@ -13,6 +13,7 @@ void registerAllHandlers(Router& router)
     registerCommunityHandlers(router);
     registerLoginHandlers(router);
     registerAccountChangeHandlers(router);
+    registerIdentifyPageHandlers(router);
 }
 
 } // namespace sandbox

@@ -23,6 +23,9 @@ void registerLoginHandlers(Router& router);
 // group, whose digests and codes they check.
 void registerAccountChangeHandlers(Router& router);
 
+// The identify feature's web pages under /web/ (IdentifyPages.cpp).
+void registerIdentifyPageHandlers(Router& router);
+
 void registerAllHandlers(Router& router);
 
 } // namespace sandbox

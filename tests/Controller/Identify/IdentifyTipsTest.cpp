@@ -1,10 +1,16 @@
-// The identify tips list: one page of articles, each row measured once.
+// The identify tips list: one page of articles, each row measured once; a tap opens the article
+// page with the row's article, which is also reachable by name.
 #include <memory>
 #include <string>
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
 #include "Controller/Identify/XQIdentifyCheatsController.h"
+#include "Controller/News/XQNewsContentViewController.h"
+#include "core/ScreenRouter.h"
+#include "core/XQStandInScreen.h"
+#include "kit/base/ClassRegistration.h"
+#include "kit/ui/NavigationController.h"
 #include "View/News/XQNewsTableViewCell.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -46,6 +52,66 @@ TEST_F(IdentifyTipsTest, OnePageOnlyAndEachRowMeasuredOnce)
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->reuseIdentifier(), "XQIdentifyCheatsCell");
     EXPECT_EQ(cell->titleLabel()->text(), tips->rows()[1]->title);
+}
+
+TEST_F(IdentifyTipsTest, ATapOpensTheArticlePageWithTheRowsArticle)
+{
+    sandbox(kAsker);
+    auto tips = XQIdentifyCheatsController::init();
+    push(tips);
+    ASSERT_TRUE(waitFor([&] { return !tips->isRequestFirstPage() && tips->rows().size() > 1; }));
+    settle();
+    auto& table = *tips->tableView();
+    auto tapped = tips->rows()[1];
+    tips->didSelectRowAtIndexPath(table, {0, 1});
+    settle();
+    auto article = std::dynamic_pointer_cast<XQNewsContentViewController>(nav_->topViewController());
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->newsId(), tapped->newsId);
+    EXPECT_EQ(article->newsModel().title, tapped->title);
+    EXPECT_EQ(article->title(), tapped->title);
+
+    nav_->popToViewController(tips, false);
+    settle();
+    tips->didSelectRowAtIndexPath(table, {0, 999});
+    settle();
+    EXPECT_EQ(nav_->topViewController(), tips) << "a row out of range opens nothing";
+}
+
+TEST_F(IdentifyTipsTest, TheArticlePageOpensByNameFromAModelOrAnId)
+{
+    XQNewsContentViewController::registerScreens(); // as the program's feature list does
+    ATNewsModel model;
+    model.newsId = 8002;
+    model.title = "鞋标字体怎么看";
+    struct Case {
+        const char* name;
+        kit::Json parameters;
+        int32_t newsId; // 0: a stand-in opens
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"an archived article",
+         {{"newsModel", kit::classInfoOf<ATNewsModel>()->archive(&model)}},
+         8002,
+         "鞋标字体怎么看"},
+        {"an id as a number", {{"newsId", 8001}}, 8001, ""},
+        {"an id as text", {{"newsId", "5001"}}, 5001, ""},
+        {"no id", kit::Json::object(), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = ScreenRouter::shared().makeOrStandIn("XQNewsContentViewController", c.parameters);
+        auto article = std::dynamic_pointer_cast<XQNewsContentViewController>(screen);
+        if (c.newsId == 0) {
+            EXPECT_FALSE(article);
+            EXPECT_TRUE(std::dynamic_pointer_cast<XQStandInScreen>(screen));
+            continue;
+        }
+        ASSERT_TRUE(article);
+        EXPECT_EQ(article->newsId(), c.newsId);
+        EXPECT_EQ(article->newsModel().title, c.title);
+    }
 }
 
 } // namespace

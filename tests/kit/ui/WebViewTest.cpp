@@ -197,15 +197,16 @@ TEST_F(WebViewTest, ScrollViewMirrorsThePageAndScrollsIt)
     EXPECT_EQ(scroll->contentSize().width, 320);
 
     // Setting the offset scrolls the page; the top inset pads it (offset -64 is the page's top).
-    scroll->setContentOffset({0, 436});
-    EXPECT_EQ(recorder->offsets.back(), 436);
+    scroll->setContentOffset({0, 500});
+    EXPECT_EQ(recorder->offsets.back(), 500);
     ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "500"; }));
     scroll->setContentOffset({0, -64});
     ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "0"; }));
+    EXPECT_EQ(scroll->contentOffset().y, -64) << "the padding stays while the page is at its top";
 
     // The page scrolling itself moves the offset.
     webView->evaluateJavaScript("window.scrollTo(0, 300)");
-    ASSERT_TRUE(waitFor([&] { return scroll->contentOffset().y == 236; }));
+    ASSERT_TRUE(waitFor([&] { return scroll->contentOffset().y == 300; }));
 
     // A drag reports did-scroll and scrolls the page.
     size_t reported = recorder->offsets.size();
@@ -213,7 +214,7 @@ TEST_F(WebViewTest, ScrollViewMirrorsThePageAndScrollsIt)
     scroll->dragWithTranslation({0, -100});
     scroll->endDragging({0, 0});
     EXPECT_GT(recorder->offsets.size(), reported);
-    EXPECT_EQ(scroll->contentOffset().y, 336);
+    EXPECT_EQ(scroll->contentOffset().y, 400);
     ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "400"; }));
 }
 

@@ -1,0 +1,410 @@
+// The identify request's web page: the template loads first, then the detail (limit 200) is handed
+// to the page; the page's events and their answers; the operate button by state, role and
+// reminder; the reminder; paging on a drag past the end; calls from a subframe; links.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Identify/IdentifyFixture.h"
+#include "tests/support/PlaceholderPixels.h"
+
+#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Controller/Identify/XQIdentifyDetailViewController.h"
+#include "api/client/ATInitModel.h"
+#include "api/identify/ATIdentifyDetailFacade.h"
+#include "core/KQUtilToast.h"
+#include "core/XQStandInScreen.h"
+#include "core/XQDefaultModel.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/WebBrowserViewController.h"
+#include "kit/ui/WebEngine.h"
+#include "kit/testing/Screenshot.h"
+#include "kit/ui/Window.h"
+#include "ui/XQActionSheetView.h"
+#include "ui/XQFooterView.h"
+
+namespace {
+
+using identify_test::IdentifyTest;
+using identify_test::kAsker;
+using identify_test::kExpert;
+
+constexpr int64_t kOtherMember = 10002;
+
+class IdentifyDetailTest : public IdentifyTest {
+protected:
+    void releaseScreens() override
+    {
+        screen_.reset();
+        IdentifyTest::releaseScreens();
+    }
+
+    // The sandbox with member `userId` logged in, and its configuration's template address.
+    void start(int64_t userId)
+    {
+        auto& server = sandbox(userId);
+        auto init = std::make_shared<ATInitModel>();
+        init->identifyTemplateUrl = server.baseUrl() + "/web/identify.html";
+        XQDefaultModel::sharedInstance().setIniModel(init);
+    }
+
+    static ATIdentifyModel model(int32_t identifyId, int32_t question, int32_t ownerId)
+    {
+        ATIdentifyModel m;
+        m.identifyId = identifyId;
+        m.question = question;
+        m.userInfo.userId = ownerId;
+        m.userInfo.userName = "限量收藏家";
+        m.formatTime = "2016-07-11 15:00";
+        m.title = "Nike Air Force 1 全白";
+        return m;
+    }
+
+    // Opens the page and waits until the page has drawn the first detail page.
+    void open(const ATIdentifyModel& m, int64_t viewer)
+    {
+        start(viewer);
+        screen_ = XQIdentifyDetailViewController::initWithIdentifyModel(m);
+        push(screen_);
+        ASSERT_TRUE(waitFor([&] { return screen_->contentHeight() > 0; }));
+        settle();
+    }
+
+    std::string page(const std::string& script)
+    {
+        return screen_->webView()->stringByEvaluatingJavaScriptFromString(script);
+    }
+
+    // Makes the page call the app; the answer, when one comes, lands in window.__answer.
+    void call(const std::string& type, const std::string& payload)
+    {
+        page("window.__answer = undefined; Vantle.call('" + type + "', " + payload +
+             ", function(a){ window.__answer = JSON.stringify(a); }); 0");
+    }
+    std::string answer() { return page("window.__answer === undefined ? '' : window.__answer"); }
+    // Waits until the bridge has handled every message the page queued.
+    bool waitForPage(const std::function<bool()>& done) { return waitFor(done, 30); }
+
+    std::shared_ptr<XQIdentifyDetailViewController> screen_;
+};
+
+// --- Loading ---------------------------------------------------------------------------------------
+
+TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEnd)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    open(model(8107, 0, 10008), kOtherMember);
+    auto sent = sentParams("/identify/detail");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], kit::Json::parse(R"({"identifyId": "8107", "lastId": "", "limit": "200"})"));
+    EXPECT_NE(page("document.body.innerText").find("Nike Air Force 1 全白"), std::string::npos);
+    EXPECT_EQ(page("document.querySelectorAll('.reply').length"), "200");
+    auto scroll = screen_->webView()->scrollView();
+    EXPECT_EQ(scroll->contentInset(), (kit::EdgeInsets{64, 0, 49.5, 0}));
+    EXPECT_TRUE(screen_->haveReply());
+
+    // Offsets inside the page load nothing; a drag past the end asks for page 2.
+    ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height > 2000; }));
+    scroll->beginDragging();
+    scroll->dragWithTranslation({0, -500});
+    EXPECT_EQ(sentParams("/identify/detail").size(), 1u);
+    scroll->endDragging({0, 0});
+    settle();
+    double end = scroll->contentSize().height + scroll->contentInset().bottom - scroll->bounds().size.height;
+    scroll->setContentOffset({0, end});
+    scroll->beginDragging();
+    scroll->dragWithTranslation({0, -80});
+    EXPECT_TRUE(screen_->isRequestNextPage());
+    EXPECT_TRUE(screen_->footerView()->superview()) << "the footer shows under the page while it loads";
+    ASSERT_TRUE(waitFor([&] { return sentParams("/identify/detail").size() == 2; }));
+    sent = sentParams("/identify/detail");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]["limit"], "200");
+    EXPECT_NE(sent[1]["lastId"], "");
+    scroll->endDragging({0, 0});
+    ASSERT_TRUE(waitFor([&] { return page("document.querySelectorAll('.reply').length") == "205"; }));
+    EXPECT_FALSE(screen_->footerView()->superview()) << "the footer goes once the page came";
+}
+
+// --- Page events -----------------------------------------------------------------------------------
+
+TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    open(model(8107, 0, 10008), kOtherMember);
+    struct Case {
+        const char* name;
+        std::string type;
+        std::string payload;
+        std::function<bool()> effect; // holds once the event was handled
+        std::string expectedAnswer;   // "" for no answer
+    };
+    auto presented = [&]() -> std::shared_ptr<kit::ViewController> { return nav_->presentedViewController(); };
+    auto browserPhotos = [&]() -> size_t {
+        auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(presented());
+        return browser ? browser->numberOfPhotos() : 0;
+    };
+    auto closePresented = [&] {
+        if (presented())
+            nav_->dismissViewController(false);
+        settle();
+    };
+    auto topClass = [&]() -> std::string {
+        auto top = nav_->topViewController();
+        if (!top || top == screen_)
+            return std::string();
+        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top))
+            return standIn->standInName();
+        auto screen = std::dynamic_pointer_cast<XQViewController>(top);
+        return screen ? screen->className() : std::string();
+    };
+    const std::vector<Case> cases = {
+        {"a like is answered with the server's status", "zan", "{identifyReplyId: 8107203, identifyId: 8107}",
+         [&] { return sentParams("/identify/light").size() == 1; }, R"({"status":200})"},
+        {"a refused delete is answered with the refusal", "deleteReply", "{replyId: 8107202}",
+         [&] { return sentParams("/identify/delReply").size() == 1; }, R"({"status":)"},
+        {"content pictures open the browser at the index", "showContentImages",
+         "{images: ['http://127.0.0.1:9/a.jpg', 'http://127.0.0.1:9/b.jpg', 'javascript:alert(1)'], index: '1'}",
+         [&] { return browserPhotos() == 2; }, ""},
+        {"pictures with tags come as JSON text", "showImagesHaveTags",
+         "{images: JSON.stringify([{url: 'http://127.0.0.1:9/t.jpg', tagList: [{tagName: '鞋标', x: 0.5, y: 0.5}]},"
+         " {url: 'file:///etc/passwd'}]), index: 0}",
+         [&] { return browserPhotos() == 1; }, ""},
+        {"a member page", "gotoUserInfo", "{userId: '10002'}", [&] { return topClass() == "XQMyPageViewController"; },
+         ""},
+        {"a goods page", "gotoGoodsDetail", "{goodsId: 3007, title: 'Air Force 1 全白'}",
+         [&] { return topClass() == "XQGoodsDetailFrameViewController"; }, ""},
+        {"questioning opens the action sheet with the reasons", "showResultsQuestioned", "{}",
+         [&] { return screen_->actionSheetView() && !screen_->actionSheetView()->resultsQuestionedArray.empty(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        call(c.type, c.payload);
+        ASSERT_TRUE(waitForPage(c.effect));
+        if (!c.expectedAnswer.empty()) {
+            ASSERT_TRUE(waitForPage([&] { return !answer().empty(); }));
+            EXPECT_EQ(answer().rfind(c.expectedAnswer, 0), 0u) << answer();
+        }
+        settle();
+        closePresented();
+        if (nav_->topViewController() != screen_)
+            nav_->popToViewController(screen_, false);
+        settle();
+    }
+    EXPECT_EQ(sentParams("/identify/light")[0],
+              kit::Json::parse(R"({"identifyId": "8107", "identifyReplyId": "8107203"})"));
+    EXPECT_EQ(sentParams("/identify/delReply")[0],
+              kit::Json::parse(R"({"identifyId": "8107", "identifyReplyId": "8107202"})"));
+    EXPECT_NE(page("window.__answer"), R"({"status":200})") << "the refused delete never reads as done";
+
+    // Payloads of the wrong kind show nothing; a reply to a reply reaches the composer 0.4 s later.
+    auto handled = [&](const std::string& value) {
+        size_t n = 0;
+        for (const auto& e : events())
+            n += e.name == "identifyDetail" && e.attributes.find(value) != std::string::npos;
+        return n;
+    };
+    size_t contentShown = handled("enterInfoPhoto"), tagsShown = handled("enterICommentPhoto");
+    call("showContentImages", "{images: 'http://127.0.0.1:9/a.jpg', index: 0}");
+    call("showImagesHaveTags", "{images: [{url: 'http://127.0.0.1:9/a.jpg'}], index: 0}");
+    call("replyUser", "{identifyReplyId: 8107200, username: '潮流小鹿'}");
+    ASSERT_TRUE(waitForPage([&] {
+        return handled("enterInfoPhoto") > contentShown && handled("enterICommentPhoto") > tagsShown &&
+               handled("reply") > 0;
+    }));
+    settle();
+    EXPECT_FALSE(presented());
+    EXPECT_NE(screen_->replyController()->replyToId(), 8107200);
+    advance(XQIdentifyDetailViewController::kReplyDelay);
+    settle();
+    EXPECT_EQ(screen_->replyController()->replyToId(), 8107200);
+}
+
+// --- Operate button ----------------------------------------------------------------------------------
+
+TEST_F(IdentifyDetailTest, OperateButtonFollowsStateRoleAndReminder)
+{
+    struct Case {
+        const char* name;
+        int32_t question; // the fetched state; the opener hands in a stale one
+        int64_t viewer;
+        int32_t isExpert;
+        int32_t resetTime;
+        bool hidden;
+        std::string title;
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {"owner, not identified, may remind", 0, kAsker, 0, 1, false, "提醒鉴定师", 90},
+        {"owner, not identified, reminded already", 0, kAsker, 0, 0, true, "", 0},
+        {"another member, not identified", 0, kOtherMember, 0, 0, false, "我要鉴定", 70},
+        {"owner, judged genuine", 1, kAsker, 0, 0, true, "", 0},
+        {"expert, judged fake", 2, kExpert, 1, 0, true, "", 0},
+        {"another member, judged fake", 2, kOtherMember, 0, 0, false, "我要鉴定", 70},
+        {"owner, waiting for photos", 3, kAsker, 0, 0, false, "补全信息", 70},
+        {"expert, waiting for photos: unchanged", 3, kExpert, 1, 0, false, "我要鉴定", 70},
+        {"cannot be identified: unchanged", 4, kAsker, 0, 0, false, "我要鉴定", 70},
+    };
+    sandbox(kAsker);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        login(c.viewer);
+        // A list's out-of-date model: another state, and no asker, as when opened by id only.
+        auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(model(8111, (c.question + 2) % 5, 0));
+        ATIdentifyDetailResult result;
+        result.status = 200;
+        result.data.detail = model(8111, c.question, kAsker);
+        result.data.isExpert = c.isExpert;
+        result.data.resetTime = c.resetTime;
+        screen->parseResultList(kit::Object(result));
+        auto button = screen->operateButton();
+        EXPECT_EQ(button->isHidden(), c.hidden);
+        if (!c.hidden) {
+            EXPECT_EQ(button->titleForState(kit::ControlState::normal).value_or(""), c.title);
+            EXPECT_EQ(button->frame().size.width, c.width);
+        }
+    }
+}
+
+TEST_F(IdentifyDetailTest, BeforeTheDetailComesTheHandedInStateDecides)
+{
+    sandbox(kAsker);
+    login(kAsker);
+    auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(model(8111, 3, kAsker));
+    screen->updateOperateButton();
+    EXPECT_FALSE(screen->operateButton()->isHidden());
+    EXPECT_EQ(screen->operateButton()->titleForState(kit::ControlState::normal).value_or(""), "补全信息");
+}
+
+TEST_F(IdentifyDetailTest, AnyReplyOrAnAnalysisMeansTheDetailHasReplies)
+{
+    struct Case {
+        const char* name;
+        size_t replies;
+        int32_t analysisId;
+        bool haveReply;
+    };
+    const std::vector<Case> cases = {
+        {"no reply, no analysis", 0, 0, false},
+        {"exactly one reply", 1, 0, true},
+        {"several replies", 3, 0, true},
+        {"only an analysis", 0, 81110, true},
+    };
+    sandbox(kAsker);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(model(8111, 1, kAsker));
+        ATIdentifyDetailResult result;
+        result.status = 200;
+        result.data.detail = model(8111, 1, kAsker);
+        result.data.reply.resize(c.replies);
+        result.data.analysis.identifyReplyId = c.analysisId;
+        screen->parseResultList(kit::Object(result));
+        EXPECT_EQ(screen->haveReply(), c.haveReply);
+    }
+}
+
+TEST_F(IdentifyDetailTest, TheOwnerRemindsTheExperts)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    open(model(8107, 0, 10008), 10008);
+    ASSERT_FALSE(screen_->operateButton()->isHidden());
+    screen_->operateButtonTaped();
+    ASSERT_TRUE(waitFor([&] { return screen_->lastAlert() != nullptr; }));
+    auto alert = screen_->lastAlert();
+    EXPECT_EQ(alert->title().value_or(""), "提醒成功");
+    EXPECT_EQ(alert->message().value_or(""), "本帖会置顶显示并优先鉴定");
+    EXPECT_EQ(sentParams("/identify/resetTime")[0], kit::Json::parse(R"({"identifyId": "8107"})"));
+    ASSERT_TRUE(waitFor([&] { return sentParams("/identify/detail").size() == 2; }));
+    alert->dismissWithClickedButtonIndex(0, false);
+}
+
+// --- Frames and links --------------------------------------------------------------------------------
+
+TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    open(model(8107, 0, 10008), kOtherMember);
+    page("var f = document.createElement('iframe'); f.srcdoc = \"<script>location.href='vantle://event?' + "
+         "encodeURIComponent(JSON.stringify({id: 'x', type: 'gotoUserInfo', payload: {userId: 10002}}));</script>\";"
+         "document.body.appendChild(f); 0");
+    ASSERT_TRUE(
+        waitFor([&] { return page("document.querySelector('iframe').contentDocument.readyState") == "complete"; }));
+    // A call of the page itself after the frame's shows the frame's was dropped, not late.
+    page("document.querySelector('iframe').remove(); 0");
+    call("showResultsQuestioned", "{}");
+    ASSERT_TRUE(waitFor([&] { return screen_->actionSheetView() != nullptr; }));
+    settle();
+    EXPECT_EQ(nav_->topViewController(), screen_) << "the subframe's call opened nothing";
+
+    page("document.getElementById('rules').click(); 0");
+    ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));
+    settle();
+    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(navigation->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->url(), "https://www.example.com/identify/rules");
+    EXPECT_NE(screen_->webView()->currentURL().find("/web/identify.html"), std::string::npos);
+    navigation->dismissViewController(false);
+    settle();
+}
+
+TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double width = kit::Screen::mainScreen().bounds().size.width;
+        SCOPED_TRACE(width);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        open(model(8103, 2, 10004), kOtherMember);
+        ASSERT_TRUE(waitFor([&] {
+            return page("Array.prototype.every.call(document.images, function(i){ return i.complete; })") == "true";
+        }));
+        bool drawn = false;
+        screen_->webView()->onSnapshot = [&] { drawn = true; };
+        screen_->webView()->setNeedsSnapshot();
+        ASSERT_TRUE(waitFor([&] { return drawn; }));
+        kit::RunLoop::main().runUntil([] { return false; }, 1.0);
+        settle();
+        advance(1);
+        settle();
+        std::string path = shot("identify-detail", width);
+        EXPECT_TRUE(kit::testing::screenshot(window_, path)) << path;
+        EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << path;
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+        screen_.reset();
+    }
+}
+
+TEST(IdentifyDetailOrigins, BridgeCallsComeOnlyFromTheTemplatesSecureOrLoopbackOrigin)
+{
+    struct Case {
+        const char* templateUrl;
+        const char* origin;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"https://h5.example.com/web/identify.html", "https://h5.example.com", true},
+                          Case{"https://h5.example.com/web/identify.html", "https://evil.example.com", false},
+                          Case{"http://h5.example.com/web/identify.html", "http://h5.example.com", false},
+                          Case{"http://127.0.0.1:8080/web/identify.html", "http://127.0.0.1:8080", true},
+                          Case{"http://127.0.0.1:8080/web/identify.html", "http://127.0.0.1:9090", false},
+                          Case{"http://localhost/web/identify.html", "http://localhost", true},
+                          Case{"https://h5.example.com/web/identify.html", "", false}, Case{"", "", false}}) {
+        SCOPED_TRACE(std::string(c.templateUrl) + " from " + c.origin);
+        EXPECT_EQ(XQIdentifyDetailViewController::isBridgeOrigin(c.templateUrl, c.origin), c.allowed);
+    }
+}
+
+} // namespace
