@@ -84,7 +84,7 @@ std::shared_ptr<kit::Button> XQTrendsEnterWindow::videoButton() const
 }
 
 std::shared_ptr<XQEnlargeEdgeButton> XQTrendsEnterWindow::makeButton(const char* title, const char* image,
-                                                                    void (XQTrendsEnterWindow::*action)())
+                                                                     void (XQTrendsEnterWindow::*action)())
 {
     auto button = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
     button->setImage(kit::Image::named(image), kit::ControlState::normal);
@@ -125,8 +125,8 @@ void XQTrendsEnterWindow::setup()
     descLabel_ = kit::Label::create();
     descLabel_->setFont(XQTheme::fontRegular(17));
     descLabel_->setTextColor(XQTheme::lightGrayText);
-    for (const std::shared_ptr<kit::View>& view : std::initializer_list<std::shared_ptr<kit::View>>{
-             cameraButton_, albumButton_, videoButton_, descLabel_}) {
+    for (const std::shared_ptr<kit::View>& view :
+         std::initializer_list<std::shared_ptr<kit::View>>{cameraButton_, albumButton_, videoButton_, descLabel_}) {
         kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*view, false);
         addSubview(view);
     }
@@ -267,7 +267,8 @@ bool XQTrendsEnterWindow::cameraAuthStatus()
 {
     if (kit::CameraController::authorizationStatus() != kit::AuthorizationStatus::denied)
         return true;
-    kit::AlertView::makeWithTitle("相机授权", "没有权限访问您的相机，请在“设置－隐私－相机”中允许使用", {}, "确定")->show();
+    kit::AlertView::makeWithTitle("相机授权", "没有权限访问您的相机，请在“设置－隐私－相机”中允许使用", {}, "确定")
+        ->show();
     return false;
 }
 
@@ -291,7 +292,8 @@ void XQTrendsEnterWindow::albumTaped()
 {
     hideWindow([] {
         if (kit::AssetsLibrary::authorizationStatus() == kit::AuthorizationStatus::denied) {
-            kit::AlertView::makeWithTitle("照片授权", "没有权限访问您的照片，请在“设置－隐私－照片”中允许使用", {}, "确定")
+            kit::AlertView::makeWithTitle("照片授权", "没有权限访问您的照片，请在“设置－隐私－照片”中允许使用", {},
+                                          "确定")
                 ->show();
             return;
         }
@@ -308,7 +310,8 @@ void XQTrendsEnterWindow::albumTaped()
 
 void XQTrendsEnterWindow::videoTaped()
 {
-    XQAnalytics::recordEventVersion2Value(analyticsMyHome ? "myHome" : (analyticsHot ? "hotPage" : "trendsHome"), "video");
+    XQAnalytics::recordEventVersion2Value(analyticsMyHome ? "myHome" : (analyticsHot ? "hotPage" : "trendsHome"),
+                                          "video");
     std::shared_ptr<kit::ViewController> destination;
     if (KQUtil::isEmptyAtPath(XQVideoDrafts::folder()))
         destination = XQMicroVideoViewController::init();

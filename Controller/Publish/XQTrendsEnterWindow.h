@@ -87,7 +87,7 @@ protected:
 
 private:
     std::shared_ptr<XQEnlargeEdgeButton> makeButton(const char* title, const char* image,
-                                                   void (XQTrendsEnterWindow::*action)());
+                                                    void (XQTrendsEnterWindow::*action)());
     // The fade of the backdrop and the buttons to `alpha`.
     void fade(double alpha, std::function<void()> completion);
     // Refreshes the backdrop from the topmost visible window below this one.

@@ -167,8 +167,8 @@ double constraintProgress(const PropertyAnimation& animation, double t, double d
 }
 
 // Takes the run out of the table (when it is still the one under its key) and tells its end.
-void endConstraintRun(const LayoutConstraint* owner, const std::string& key,
-                      const std::shared_ptr<ConstraintRun>& run, bool finished)
+void endConstraintRun(const LayoutConstraint* owner, const std::string& key, const std::shared_ptr<ConstraintRun>& run,
+                      bool finished)
 {
     auto& runs = constraintRuns();
     if (auto it = runs.find(owner); it != runs.end()) {
@@ -210,7 +210,8 @@ void stepConstraintRun(const LayoutConstraint* owner, const std::string& key, co
         endConstraintRun(owner, key, run, true);
         return;
     }
-    constraint->setConstant(*run->from + (run->to - *run->from) * constraintProgress(*run->animation, t, run->duration));
+    constraint->setConstant(*run->from +
+                            (run->to - *run->from) * constraintProgress(*run->animation, t, run->duration));
 }
 
 } // namespace
@@ -241,7 +242,8 @@ void addAnimation(LayoutConstraint& constraint, const std::shared_ptr<PropertyAn
             stepConstraintRun(owner, key, r, link.timestamp());
     });
     run->link->start();
-    noteAnimationRunsUntil(Clock::now() + std::max(0.0, run->begin - mediaNow) + run->duration + DisplayLink::frameInterval);
+    noteAnimationRunsUntil(Clock::now() + std::max(0.0, run->begin - mediaNow) + run->duration +
+                           DisplayLink::frameInterval);
 }
 
 void removeAnimation(LayoutConstraint& constraint, const std::string& key)

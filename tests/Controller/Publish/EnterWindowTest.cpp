@@ -281,9 +281,7 @@ TEST_F(EnterWindowTest, EachButtonOpensItsFlowOrShowsItsPermissionAlert)
         }
         auto presented = nav_->presentedViewController();
         switch (c.opens) {
-        case Opens::nothing:
-            EXPECT_FALSE(presented);
-            break;
+        case Opens::nothing: EXPECT_FALSE(presented); break;
         case Opens::cameraPicker:
         case Opens::albumPicker: {
             auto picker = std::dynamic_pointer_cast<ZPKImagePickerController>(presented);
@@ -365,10 +363,9 @@ TEST_F(EnterWindowTest, EveryShowPrunesDraftsOlderThanSevenDaysAndTheFoldersLeft
     setDate(drafts / "oldlink", now - week * 2);
     fs::create_symlink(outside / "folder", drafts / "folderlink");
     const Item items[] = {
-        {"old.mp4", false},        {"exactly.mp4", true},          {"young.mp4", true},
-        {"sub/old.mp4", false},    {"sub", false},                 {"keep/young.mp4", true},
-        {"oldfolder", true},       {"oldfolder/young.mp4", true},  {"oldlink", false},
-        {"folderlink", true},
+        {"old.mp4", false}, {"exactly.mp4", true},    {"young.mp4", true}, {"sub/old.mp4", false},
+        {"sub", false},     {"keep/young.mp4", true}, {"oldfolder", true}, {"oldfolder/young.mp4", true},
+        {"oldlink", false}, {"folderlink", true},
     };
 
     enter_ = XQTrendsEnterWindow::init();
