@@ -161,11 +161,17 @@ void XQTrendsEnterWindow::layoutSubviews()
 
 void XQTrendsEnterWindow::centerImageAndTitle(kit::Button& button)
 {
+    button.layoutIfNeeded(); // the sizes of this layout, not of the last one
     const kit::Size image = button.imageView()->frame().size;
     const kit::Size title = button.titleLabel()->frame().size;
     const double total = image.height + title.height + kEnterImageTitleGap;
-    button.setImageEdgeInsets({-(total - image.height), 0, 0, -title.width});
-    button.setTitleEdgeInsets({0, -image.width, -(total - title.height), 0});
+    const kit::EdgeInsets imageInsets{-(total - image.height), 0, 0, -title.width};
+    const kit::EdgeInsets titleInsets{0, -image.width, -(total - title.height), 0};
+    // Setting the same insets again would only ask for another layout pass.
+    if (button.imageEdgeInsets() != imageInsets)
+        button.setImageEdgeInsets(imageInsets);
+    if (button.titleEdgeInsets() != titleInsets)
+        button.setTitleEdgeInsets(titleInsets);
 }
 
 bool XQTrendsEnterWindow::isShowing() const

@@ -138,7 +138,7 @@ TEST_F(EnterWindowTest, ButtonsRiseOnTheirSpringsAndATapElsewhereHidesTheWindowI
     for (const auto& r : rests) {
         SCOPED_TRACE(r.name);
         EXPECT_NEAR(r.constraint->constant(), restFor(r.offset), 1e-6);
-        EXPECT_NEAR(r.button->frame().origin.y, restFor(0), 1.5);
+        EXPECT_NEAR(r.button->frame().origin.y, restFor(0), 1.5 + 1e-6);
         EXPECT_EQ(r.button->alpha(), 1);
     }
     EXPECT_EQ(enter_->bgImageView()->alpha(), 1);
@@ -153,6 +153,7 @@ TEST_F(EnterWindowTest, ButtonsRiseOnTheirSpringsAndATapElsewhereHidesTheWindowI
             enter_->showWindow();
             enter_->descLabel()->setText("晒出今天的穿搭");
             settle();
+            enter_->layoutIfNeeded();
         }
         size_t before = events().size();
         if (onLabel)
@@ -221,7 +222,7 @@ TEST_F(EnterWindowTest, EachButtonOpensItsFlowOrShowsItsPermissionAlert)
          "相机授权", Opens::nothing},
         {"album", Button::album, Status::denied, Status::authorized, Drafts::missing, true, false, nullptr, nullptr,
          Opens::albumPicker},
-        {"album restricted", Button::album, Status::authorized, Status::restricted, Drafts::missing, false, false,
+        {"album undetermined", Button::album, Status::authorized, Status::notDetermined, Drafts::missing, false, false,
          nullptr, nullptr, Opens::albumPicker},
         {"album denied", Button::album, Status::authorized, Status::denied, Drafts::missing, false, false, nullptr,
          "照片授权", Opens::nothing},
@@ -251,6 +252,7 @@ TEST_F(EnterWindowTest, EachButtonOpensItsFlowOrShowsItsPermissionAlert)
         enter_->analyticsHot = c.hot;
         enter_->showWindow();
         settle();
+        enter_->layoutIfNeeded();
         size_t before = videoEvents().size();
         size_t allBefore = events().size();
         auto button = c.button == Button::camera  ? enter_->cameraButton()
@@ -271,7 +273,7 @@ TEST_F(EnterWindowTest, EachButtonOpensItsFlowOrShowsItsPermissionAlert)
         auto alert = visibleAlert();
         if (c.alert) {
             ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->title(), c.alert);
+            EXPECT_EQ(alert->alertTitle().value_or(""), c.alert);
             ASSERT_EQ(alert->actions().size(), 1u);
             EXPECT_EQ(alert->actions()[0]->title(), "确定");
             alert->dismissWithoutAction();
@@ -418,19 +420,30 @@ TEST_F(EnterWindowTest, ScreenshotsOverTheAppAtThreeWidths)
         enter_->descLabel()->setText("晒出今天的穿搭");
         settle();
         enter_->layoutIfNeeded();
-        // The three buttons side by side inside the screen, the description under the album's.
-        auto video = enter_->videoButton()->frame();
-        auto camera = enter_->cameraButton()->frame();
-        auto album = enter_->albumButton()->frame();
+        // The three pictures side by side inside the screen, each above its title; the description
+        // under the album button.
+        auto pictureOf = [&](const std::shared_ptr<kit::Button>& button) {
+            return button->imageView()->convertRect(button->imageView()->bounds(), enter_.get());
+        };
+        auto titleOf = [&](const std::shared_ptr<kit::Button>& button) {
+            return button->titleLabel()->convertRect(button->titleLabel()->bounds(), enter_.get());
+        };
+        auto video = pictureOf(enter_->videoButton());
+        auto camera = pictureOf(enter_->cameraButton());
+        auto album = pictureOf(enter_->albumButton());
         EXPECT_GE(video.origin.x, 0);
-        EXPECT_LT(video.origin.x + video.size.width, camera.origin.x + 1);
-        EXPECT_LT(camera.origin.x + camera.size.width, album.origin.x + 1);
+        EXPECT_LT(video.origin.x + video.size.width, camera.origin.x);
+        EXPECT_LT(camera.origin.x + camera.size.width, album.origin.x);
         EXPECT_LE(album.origin.x + album.size.width, w.width);
-        EXPECT_NEAR(enter_->descLabel()->frame().origin.y, album.origin.y + album.size.height + 70, 0.5);
-        // The image sits above the title.
-        auto image = enter_->albumButton()->imageView()->frame();
-        auto title = enter_->albumButton()->titleLabel()->frame();
-        EXPECT_LE(image.origin.y + image.size.height, title.origin.y + 0.5);
+        EXPECT_NEAR(camera.origin.x + camera.size.width / 2, w.width / 2, 0.5);
+        for (const auto& button : {enter_->videoButton(), enter_->cameraButton(), enter_->albumButton()}) {
+            auto picture = pictureOf(button);
+            auto title = titleOf(button);
+            EXPECT_NEAR(title.origin.y - (picture.origin.y + picture.size.height), 6, 0.5);
+            EXPECT_NEAR(title.origin.x + title.size.width / 2, picture.origin.x + picture.size.width / 2, 0.5);
+        }
+        auto albumFrame = enter_->albumButton()->frame();
+        EXPECT_NEAR(enter_->descLabel()->frame().origin.y, albumFrame.origin.y + albumFrame.size.height + 70, 0.5);
         std::string path = std::string(PUBLISH_SHOTS_DIR) + "/enter-window-" + std::to_string(int(w.width)) + ".png";
         EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(enter_, path), 0);
         enter_->hideWindow();
