@@ -497,8 +497,12 @@ void XQLinkGoodsController::refreshBackBlur()
 {
     // The blur shows what the window holds now, not what it held when the panel was built or last
     // laid out; one picture per opening keeps it cheap.
-    if (auto blur = std::dynamic_pointer_cast<kit::BlurView>(backView_))
-        blur->updateBlur();
+    auto blur = std::dynamic_pointer_cast<kit::BlurView>(backView_);
+    if (!blur)
+        return;
+    if (auto holder = blur->superview())
+        holder->layoutIfNeeded(); // a panel never laid out yet has no size to blur
+    blur->updateBlur();
 }
 
 void XQLinkGoodsController::hide()

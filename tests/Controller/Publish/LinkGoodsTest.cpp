@@ -463,7 +463,9 @@ TEST_F(LinkGoodsTest, TheSandboxCatalogueFillsTheBrandListAndABrandsGoods)
     ASSERT_TRUE(list->emptyHeaderLabel());
     EXPECT_EQ(list->emptyHeaderLabel()->text(), "没找到:zzz,请选择已有物品");
 
-    // Only spaces: bar and list emptied, nothing asked.
+    // Only spaces: bar and list emptied, nothing asked (counted once the searches of every typed
+    // letter have been answered, not only the last one's).
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/search/authGoods") == 0; }));
     const auto asked = requestParams("/search/authGoods").size();
     module->textDidChange(*module->searchBar(), "   ");
     settle();
