@@ -1,7 +1,8 @@
 // The publish entry window rising over the trends home at 375 × 667 @2x (750 × 1334 pixels). Per
 // frame: the springs step one frame (1/60 s on the kit clock), the live blur takes a new picture of
-// the home beneath, the window is laid out and drawn on its surface; the median, the 99th
-// percentile and the maximum. When the rise has come to rest the window is hidden and shown again
+// the home beneath (argument 1; with 0 the picture taken at the show is kept, as the window itself
+// does), the window is laid out and drawn on its surface; the median, the 99th percentile and the
+// maximum. When the rise has come to rest the window is hidden and shown again
 // (outside the timing). Target: 16 ms a frame.
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,8 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
         }
         const auto start = EnterClock::now();
         kit::Clock::advance(1.0 / 60);
-        enter->bgImageView()->updateBlur();
+        if (state.range(0) != 0)
+            enter->bgImageView()->updateBlur();
         enter->layoutIfNeeded();
         surface.render(*enter, kit::Color::clearColor());
         frames.push_back(std::chrono::duration<double, std::milli>(EnterClock::now() - start).count());
@@ -76,6 +78,6 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
     enter->setHidden(true);
     host->setHidden(true);
 }
-BENCHMARK(BM_EnterWindowRiseFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EnterWindowRiseFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
