@@ -466,6 +466,7 @@ void XQLinkGoodsController::show(int64_t tag)
     panelOpen_ = true;
     if (auto owner = delegate_.lock())
         owner->linkGoodsSearchBarDidShow(true);
+    refreshBackBlur();
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
     fadePanel({searchBar_, searchController()->view(), backView_, confirmButton_, brandAlreadyLabel_}, 1, [weak] {
         auto self = weak.lock();
@@ -483,12 +484,25 @@ void XQLinkGoodsController::showPriceInput()
     panelOpen_ = true;
     if (auto owner = delegate_.lock())
         owner->linkGoodsSearchBarDidShow(true);
+    refreshBackBlur();
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
     fadePanel({backView_, confirmButton_, inputPriceField_, inputPriceLeftView_, inputPriceNavBackground_}, 1, [weak] {
         auto self = weak.lock();
         if (self && self->panelOpen_ && self->searchState_ == InputType::price)
             self->inputPriceField_->becomeFirstResponder();
     });
+}
+
+void XQLinkGoodsController::refreshBackBlur()
+{
+    // The blur shows what the window holds now, not what it held when the panel was built or last
+    // laid out; one picture per opening keeps it cheap.
+    auto blur = std::dynamic_pointer_cast<kit::BlurView>(backView_);
+    if (!blur)
+        return;
+    if (auto holder = blur->superview())
+        holder->layoutIfNeeded(); // a panel never laid out yet has no size to blur
+    blur->updateBlur();
 }
 
 void XQLinkGoodsController::hide()

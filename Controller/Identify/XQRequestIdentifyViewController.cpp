@@ -304,7 +304,17 @@ void XQRequestIdentifyViewController::titeButtonTaped()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    navigation->pushViewController(ScreenRouter::shared().makeOrStandIn("XQLinkGoodsViewController"), true);
+    auto screen = ScreenRouter::shared().makeOrStandIn("XQLinkGoodsViewController");
+    if (auto delegating = std::dynamic_pointer_cast<XQLinkGoodsDelegating>(screen))
+        delegating->setLinkGoodsDelegate(
+            std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(kit::sharedFrom(this)));
+    navigation->pushViewController(screen, true);
+}
+
+void XQRequestIdentifyViewController::linkGoodsViewControllerDidSelectGoods(const std::shared_ptr<ATGoodsModel>& goods)
+{
+    if (goods)
+        linkGoodsViewControllerDidSelectGoods(*goods);
 }
 
 void XQRequestIdentifyViewController::linkGoodsViewControllerDidSelectGoods(const ATGoodsModel& goods)

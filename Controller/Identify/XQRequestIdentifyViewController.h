@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Goods/XQLinkGoodsDelegate.h"
 #include "Controller/Identify/XQIdentifyBaseViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQAtContainerView.h"
@@ -23,7 +24,8 @@ class ShapeLayer;
 // photos are in place, the goods cannot change, and it sends "/identify/edit".
 class XQRequestIdentifyViewController final : public XQIdentifyBaseViewController,
                                               public ZPKImagePickerControllerDelegate,
-                                              public XQAtContainerViewDelegate {
+                                              public XQAtContainerViewDelegate,
+                                              public XQLinkGoodsViewControllerDelegate {
 public:
     static constexpr size_t kRequiredSlots = 6;
     static constexpr size_t kMaxPhotos = 12;
@@ -66,7 +68,9 @@ public:
     std::shared_ptr<kit::Button> genCloseButton(size_t index, const std::shared_ptr<kit::Button>& photoButton);
     void selectedPhotoButtonTaped(const std::shared_ptr<kit::Button>& button);
     void closeButtonTaped(const std::shared_ptr<kit::Button>& button);
+    // Pushes the link-goods screen with the form as its delegate.
     void titeButtonTaped();
+    void linkGoodsViewControllerDidSelectGoods(const std::shared_ptr<ATGoodsModel>& goods) override;
     void linkGoodsViewControllerDidSelectGoods(const ATGoodsModel& goods);
     void titleButtonDidLink(bool linked, const std::optional<ATGoodsModel>& goods);
     void addSelectedImage(const std::shared_ptr<kit::Image>& image);

@@ -134,7 +134,8 @@ void XQPublishClockInViewController::clockInUploadControllerFinish(const std::sh
             });
         }
     }
-    if (clockInModel_.isImg == 1) {
+    // Quick exactly when isImg is 0, as everywhere else on this screen.
+    if (clockInModel_.isImg != 0) {
         XQAnalytics::recordEventVersion2Value("clockIn", "clockInPicPublish");
         XQAnalytics::recordEventValue("clockInCategroy", clockInModel_.title + "_1");
     } else {

@@ -305,9 +305,18 @@ void XQPublishViewController::linkGoodsViewControllerDidSelectGoods(const ATGood
     linkNewGoods(goods);
 }
 
+void XQPublishViewController::linkGoodsViewControllerDidSelectGoods(const std::shared_ptr<ATGoodsModel>& goods)
+{
+    if (goods)
+        linkNewGoods(*goods);
+}
+
 void XQPublishViewController::goodsButtonGroupViewLinkGoods()
 {
     auto screen = ScreenRouter::shared().makeOrStandIn("XQLinkGoodsViewController");
+    if (auto delegating = std::dynamic_pointer_cast<XQLinkGoodsDelegating>(screen))
+        delegating->setLinkGoodsDelegate(
+            std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(kit::sharedFrom(this)));
     if (auto nav = navigationController())
         nav->pushViewController(screen, true);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Goods/XQLinkGoodsDelegate.h"
 #include "Controller/Picker/XQImagesViewerController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
@@ -33,7 +34,8 @@ class XQPublishViewController : public XQViewController,
                                 public kit::TextViewDelegate,
                                 public XQImagesViewerControllerDelegate,
                                 public XQGoodsButtonGroupViewDelegate,
-                                public XQTagImagesReceiver {
+                                public XQTagImagesReceiver,
+                                public XQLinkGoodsViewControllerDelegate {
 public:
     static constexpr size_t kMaxPictures = 6;
     static constexpr size_t kMaxGoods = 6;
@@ -55,6 +57,7 @@ public:
     void linkNewGoods(const ATGoodsModel& goods);
     // The link-goods screen's choice: linked like linkNewGoods.
     void linkGoodsViewControllerDidSelectGoods(const ATGoodsModel& goods);
+    void linkGoodsViewControllerDidSelectGoods(const std::shared_ptr<ATGoodsModel>& goods) override;
     // The goods group: its link request opens the link-goods screen with this composer as the one
     // that receives the choice; a change of its goods updates the count "n / 6" and the form.
     void goodsButtonGroupViewLinkGoods() override;

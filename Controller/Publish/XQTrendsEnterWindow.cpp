@@ -1,142 +1,382 @@
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <system_error>
+#include <vector>
+
+#include "Controller/Picker/ZPKImagePickerController.h"
+#include "Controller/Trends/XQMicroVideoViewController.h"
+#include "Controller/Trends/XQVideoDrafts.h"
+#include "Controller/Trends/XQVideoTempViewController.h"
 #include "Util/VexorConstants.h"
-#include "core/ScreenRouter.h"
+#include "core/KQUtilFiles.h"
+#include "core/KQUtilHud.h"
 #include "core/XQAnalytics.h"
-#include "kit/graphics/Image.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Screen.h"
-#include "kit/ui/Window.h"
 #include "core/XQTheme.h"
+#include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
+#include "kit/graphics/Image.h"
+#include "kit/media/AssetsLibrary.h"
+#include "kit/media/CameraController.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/BlurView.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/PopAnimation.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ViewAnimation.h"
+#include "ui/XQActionSheetViewPickers.h"
+#include "ui/XQEnlargeEdgeButton.h"
 
 namespace {
 
-constexpr double kSheetHeight = 190;
+// The backdrop's darkening over the blurred screens beneath.
+constexpr kit::Color kEnterWindowBlurTint = kit::Color::fromRGBA(0.05, 0.05, 0.07, 0.72);
+// The three buttons' widths the side gaps leave room for.
+constexpr double kEnterButtonsWidth = 210;
+constexpr double kEnterImageTitleGap = 6;
 
-struct Entry {
-    const char* title;
-    const char* image;
-    const char* screen;
-    const char* action;
-};
+// One serial queue for every pruning pass, so passes never run side by side.
+kit::dispatch::SerialQueue& enterWindowPruneQueue()
+{
+    static kit::dispatch::SerialQueue queue("kiv.enterwindow.prune");
+    return queue;
+}
 
-const Entry kEntries[] = {
-    {"拍照", "trends_camera_big", "XQCameraViewController", "camera"},
-    {"相册", "16_filter", "XQPhotoAlbumViewController", "album"},
-    {"小视频", "22_play", "XQVideoRecordViewController", "video"},
-};
+// The item's own modification date (a link's, not its target's), seconds since 1970.
+std::optional<double> enterWindowOwnModification(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
+}
 
 } // namespace
 
 std::shared_ptr<XQTrendsEnterWindow> XQTrendsEnterWindow::init()
 {
-    return std::shared_ptr<XQTrendsEnterWindow>(new XQTrendsEnterWindow());
+    return kit::create<XQTrendsEnterWindow>(kit::Screen::mainScreen().bounds());
 }
 
-std::shared_ptr<kit::Label> XQTrendsEnterWindow::descLabel()
+XQTrendsEnterWindow::XQTrendsEnterWindow(const kit::Rect& frame) : kit::Window(frame) {}
+
+std::shared_ptr<kit::Button> XQTrendsEnterWindow::cameraButton() const
 {
-    if (!descLabel_) {
-        descLabel_ = kit::Label::create();
-        descLabel_->setFont(kit::Font::systemFont(13));
-        descLabel_->setTextColor(XQTheme::grayText);
-        descLabel_->setTextAlignment(kit::TextAlignment::center);
-    }
-    return descLabel_;
+    return cameraButton_;
 }
 
-void XQTrendsEnterWindow::build()
+std::shared_ptr<kit::Button> XQTrendsEnterWindow::albumButton() const
 {
-    kit::Size screen = kit::Screen::mainScreen().bounds().size;
-    background_ = kit::View::create({0, 0, screen.width, screen.height});
-    background_->setBackgroundColor(kit::Color::fromRGB255(0, 0, 0, 0.5));
-    std::weak_ptr<XQTrendsEnterWindow> weak = weak_from_this();
-    background_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->hideWindow();
-    }));
-    auto panel = kit::View::create({0, screen.height - kSheetHeight, screen.width, kSheetHeight});
-    panel->setBackgroundColor(kit::Color::whiteColor());
-    panel->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([](kit::GestureRecognizer&) {}));
-    background_->addSubview(panel);
-    auto desc = descLabel();
-    desc->setFrame({10, 14, screen.width - 20, 18});
-    panel->addSubview(desc);
-    double width = screen.width / 3;
-    for (size_t i = 0; i < std::size(kEntries); ++i) {
-        const Entry& entry = kEntries[i];
-        auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
-        button->setFrame({width * static_cast<double>(i), 44, width, 90});
-        button->setImage(kit::Image::named(entry.image), kit::ControlState::normal);
-        button->setTitle(entry.title, kit::ControlState::normal);
-        button->setTitleColor(XQTheme::black, kit::ControlState::normal);
-        button->titleLabel()->setFont(kit::Font::systemFont(14));
-        std::string screenName = entry.screen, action = entry.action;
-        button->addTarget(
-            [weak, screenName, action] {
-                if (auto self = weak.lock())
-                    self->open(screenName, action);
-            },
-            kit::ControlEvents::touchUpInside);
-        panel->addSubview(button);
-    }
-    auto cancel = kit::Button::buttonWithType(kit::Button::Type::custom);
-    cancel->setFrame({0, kSheetHeight - 50, screen.width, 50});
-    cancel->setTitle("取消", kit::ControlState::normal);
-    cancel->setTitleColor(XQTheme::grayText, kit::ControlState::normal);
-    cancel->addTarget(
-        [weak] {
+    return albumButton_;
+}
+
+std::shared_ptr<kit::Button> XQTrendsEnterWindow::videoButton() const
+{
+    return videoButton_;
+}
+
+std::shared_ptr<XQEnlargeEdgeButton> XQTrendsEnterWindow::makeButton(const char* title, const char* image,
+                                                                     void (XQTrendsEnterWindow::*action)())
+{
+    auto button = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
+    button->setImage(kit::Image::named(image), kit::ControlState::normal);
+    button->setTitle(title, kit::ControlState::normal);
+    button->titleLabel()->setFont(XQTheme::fontRegular(16));
+    button->setEnlargeEdge(20);
+    std::weak_ptr<XQTrendsEnterWindow> weak = kit::sharedFrom(this);
+    button->addTarget(
+        [weak, action] {
             if (auto self = weak.lock())
-                self->hideWindow();
+                ((*self).*action)();
         },
         kit::ControlEvents::touchUpInside);
-    panel->addSubview(cancel);
-    auto line = kit::View::create({0, kSheetHeight - 50, screen.width, 0.5});
-    line->setBackgroundColor(XQTheme::line);
-    panel->addSubview(line);
+    return button;
 }
 
-void XQTrendsEnterWindow::showWindow()
+void XQTrendsEnterWindow::setup()
 {
-    if (!background_)
-        build();
-    if (auto window = kit::Window::keyWindow())
-        window->addSubview(background_);
+    kit::Window::setup();
+    setBackgroundColor(kit::Color::clearColor());
+    const kit::Size screen = kit::Screen::mainScreen().bounds().size;
+    const double H = screen.height;
+    const double gap = (screen.width - kEnterButtonsWidth) / 4;
+    auto self = kit::sharedFrom(this);
+    std::weak_ptr<XQTrendsEnterWindow> weak = self;
+    addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+        if (auto window = weak.lock())
+            window->hideTaped();
+    }));
+
+    bgImageView_ = kit::BlurView::create();
+    bgImageView_->setBlurTintColor(kEnterWindowBlurTint);
+    bgImageView_->setAlpha(0);
+    addSubview(bgImageView_);
+    cameraButton_ = makeButton("拍照", "22_camera", &XQTrendsEnterWindow::cameraTaped);
+    albumButton_ = makeButton("相册", "22_album", &XQTrendsEnterWindow::albumTaped);
+    videoButton_ = makeButton("小视频", "22_video", &XQTrendsEnterWindow::videoTaped);
+    descLabel_ = kit::Label::create();
+    descLabel_->setFont(XQTheme::fontRegular(17));
+    descLabel_->setTextColor(XQTheme::lightGrayText);
+    for (const std::shared_ptr<kit::View>& view :
+         std::initializer_list<std::shared_ptr<kit::View>>{cameraButton_, albumButton_, videoButton_, descLabel_}) {
+        kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*view, false);
+        addSubview(view);
+    }
+    kit::AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*bgImageView_, false);
+
+    cameraConstraint_ = kit::topAnchor(cameraButton_).constraintEqualToAnchor(kit::topAnchor(self), H);
+    albumConstraint_ = kit::topAnchor(albumButton_).constraintEqualToAnchor(kit::topAnchor(self), H);
+    videoConstraint_ = kit::topAnchor(videoButton_).constraintEqualToAnchor(kit::topAnchor(self), H);
+    kit::LayoutConstraint::activateConstraints({
+        kit::topAnchor(bgImageView_).constraintEqualToAnchor(kit::topAnchor(self)),
+        kit::leftAnchor(bgImageView_).constraintEqualToAnchor(kit::leftAnchor(self)),
+        kit::bottomAnchor(bgImageView_).constraintEqualToAnchor(kit::bottomAnchor(self)),
+        kit::rightAnchor(bgImageView_).constraintEqualToAnchor(kit::rightAnchor(self)),
+        kit::centerXAnchor(cameraButton_).constraintEqualToAnchor(kit::centerXAnchor(self)),
+        cameraConstraint_,
+        kit::rightAnchor(albumButton_).constraintEqualToAnchor(kit::rightAnchor(self), -gap),
+        albumConstraint_,
+        kit::leftAnchor(videoButton_).constraintEqualToAnchor(kit::leftAnchor(self), gap - 10),
+        videoConstraint_,
+        kit::centerXAnchor(descLabel_).constraintEqualToAnchor(kit::centerXAnchor(self)),
+        kit::topAnchor(descLabel_).constraintEqualToAnchor(kit::bottomAnchor(albumButton_), 70),
+    });
 }
 
-void XQTrendsEnterWindow::hideWindow()
+void XQTrendsEnterWindow::layoutSubviews()
 {
-    if (background_)
-        background_->removeFromSuperview();
+    kit::Window::layoutSubviews();
+    for (const auto& button : {cameraButton_, albumButton_, videoButton_})
+        if (button)
+            centerImageAndTitle(*button);
+}
+
+void XQTrendsEnterWindow::centerImageAndTitle(kit::Button& button)
+{
+    button.layoutIfNeeded(); // the sizes of this layout, not of the last one
+    const kit::Size image = button.imageView()->frame().size;
+    const kit::Size title = button.titleLabel()->frame().size;
+    const double total = image.height + title.height + kEnterImageTitleGap;
+    const kit::EdgeInsets imageInsets{-(total - image.height), 0, 0, -title.width};
+    const kit::EdgeInsets titleInsets{0, -image.width, -(total - title.height), 0};
+    // Setting the same insets again would only ask for another layout pass.
+    if (button.imageEdgeInsets() != imageInsets)
+        button.setImageEdgeInsets(imageInsets);
+    if (button.titleEdgeInsets() != titleInsets)
+        button.setTitleEdgeInsets(titleInsets);
 }
 
 bool XQTrendsEnterWindow::isShowing() const
 {
-    return background_ && background_->superview();
+    return !isHidden() && !hiding_;
 }
 
-void XQTrendsEnterWindow::open(const std::string& className, const std::string& action)
+void XQTrendsEnterWindow::refreshBlur()
 {
-    XQAnalytics::recordEvent(fromHot ? "hotPage" : "trendsHome", {{"version_1", action}});
+    // The screens drawn beneath: the topmost visible window under this one.
+    std::shared_ptr<kit::Window> below;
+    for (const auto& window : kit::Window::visibleWindows()) {
+        if (window.get() == this)
+            break;
+        below = window;
+    }
+    if (!below)
+        return;
+    bgImageView_->setUnderlyingView(below);
+    bgImageView_->updateBlur();
+}
+
+void XQTrendsEnterWindow::fade(double alpha, std::function<void()> completion)
+{
+    std::weak_ptr<XQTrendsEnterWindow> weak = kit::sharedFrom(this);
+    kit::ViewAnimation::animateWithDuration(
+        kFadeSeconds,
+        [weak, alpha] {
+            if (auto self = weak.lock())
+                for (const std::shared_ptr<kit::View>& view : std::initializer_list<std::shared_ptr<kit::View>>{
+                         self->bgImageView_, self->cameraButton_, self->albumButton_, self->videoButton_})
+                    view->setAlpha(alpha);
+        },
+        [completion = std::move(completion)](bool) {
+            if (completion)
+                completion();
+        });
+}
+
+void XQTrendsEnterWindow::showWindow()
+{
+    ++fadeGeneration_;
+    hiding_ = false;
+    makeKeyAndVisible();
+    layoutIfNeeded();
+    refreshBlur();
+    resetVideo();
+    bgImageView_->setAlpha(0);
+    fade(1, nullptr);
+    upAnimation(cameraConstraint_, 0, -1.5);
+    upAnimation(videoConstraint_, 0.05, 1.5);
+    upAnimation(albumConstraint_, 0.1, 0);
+    descLabel_->setText("");
+}
+
+void XQTrendsEnterWindow::hideTaped()
+{
     hideWindow();
-    auto navigation = rootNavController();
-    if (navigation)
-        navigation->pushViewController(ScreenRouter::shared().makeOrStandIn(className), true);
+}
+
+void XQTrendsEnterWindow::hideWindow(std::function<void()> completion)
+{
+    hiding_ = true;
+    const uint64_t generation = ++fadeGeneration_;
+    std::weak_ptr<XQTrendsEnterWindow> weak = kit::sharedFrom(this);
+    fade(0, [weak, generation, completion = std::move(completion)] {
+        auto self = weak.lock();
+        // A show that came during the fade keeps the window.
+        if (self && self->fadeGeneration_ == generation) {
+            self->hiding_ = false;
+            self->setHidden(true);
+        }
+        if (completion)
+            completion();
+    });
+    downAnimation(cameraConstraint_, 0);
+    downAnimation(videoConstraint_, 0.05);
+    downAnimation(albumConstraint_, 0.01);
+}
+
+void XQTrendsEnterWindow::upAnimation(const std::shared_ptr<kit::LayoutConstraint>& constraint, double delay,
+                                      double offset)
+{
+    auto spring = kit::pop::SpringAnimation::animationWithPropertyNamed(kit::pop::kLayoutConstraintConstant);
+    spring->toValue = kit::Screen::mainScreen().bounds().size.height * kRestShare + offset;
+    spring->beginTime = kit::currentMediaTime() + delay;
+    kit::pop::addAnimation(*constraint, spring, "upanimation");
+}
+
+void XQTrendsEnterWindow::downAnimation(const std::shared_ptr<kit::LayoutConstraint>& constraint, double delay)
+{
+    auto spring = kit::pop::SpringAnimation::animationWithPropertyNamed(kit::pop::kLayoutConstraintConstant);
+    spring->toValue = kit::Screen::mainScreen().bounds().size.height;
+    spring->beginTime = kit::currentMediaTime() + delay;
+    kit::pop::addAnimation(*constraint, spring, "downanimation");
+}
+
+bool XQTrendsEnterWindow::cameraAuthStatus()
+{
+    if (kit::CameraController::authorizationStatus() != kit::AuthorizationStatus::denied)
+        return true;
+    kit::AlertView::makeWithTitle("相机授权", "没有权限访问您的相机，请在“设置－隐私－相机”中允许使用", {}, "确定")
+        ->show();
+    return false;
 }
 
 void XQTrendsEnterWindow::cameraTaped()
 {
-    open("XQCameraViewController", "camera");
+    hideWindow([] {
+        if (!cameraAuthStatus())
+            return;
+        auto picker = ZPKImagePickerController::initPickerWithTakePhoto(XQTakePhotoViewController::init());
+        picker->returnsOriginalImage = true;
+        picker->returnsImage = true;
+        picker->setOnOrder(true);
+        // The editor the shot goes to asks for the room left; a maximum of 0 would make it negative.
+        picker->maximumImagesCount = kMaxPictures;
+        if (auto root = rootNavController())
+            root->presentViewController(picker, true);
+    });
 }
 
 void XQTrendsEnterWindow::albumTaped()
 {
-    open("XQPhotoAlbumViewController", "album");
+    hideWindow([] {
+        if (kit::AssetsLibrary::authorizationStatus() == kit::AuthorizationStatus::denied) {
+            kit::AlertView::makeWithTitle("照片授权", "没有权限访问您的照片，请在“设置－隐私－照片”中允许使用", {},
+                                          "确定")
+                ->show();
+            return;
+        }
+        auto picker = ZPKImagePickerController::initTrendsPhoto();
+        picker->maximumImagesCount = kMaxPictures;
+        picker->returnsOriginalImage = true;
+        picker->returnsImage = true;
+        picker->setOnOrder(true);
+        picker->setMediaTypes({kUTTypeImage});
+        if (auto root = rootNavController())
+            root->presentViewController(picker, true);
+    });
 }
 
 void XQTrendsEnterWindow::videoTaped()
 {
-    open("XQVideoRecordViewController", "video");
+    XQAnalytics::recordEventVersion2Value(analyticsMyHome ? "myHome" : (analyticsHot ? "hotPage" : "trendsHome"),
+                                          "video");
+    std::shared_ptr<kit::ViewController> destination;
+    if (KQUtil::isEmptyAtPath(XQVideoDrafts::folder()))
+        destination = XQMicroVideoViewController::init();
+    else
+        destination = XQVideoTempViewController::init();
+    hideWindow([] {});
+    if (!cameraAuthStatus())
+        return;
+    if (auto root = rootNavController())
+        KQUtil::presentControlelr(destination, root);
+}
+
+void XQTrendsEnterWindow::resetVideo()
+{
+    std::string folder = XQVideoDrafts::folder();
+    double now = kit::Clock::now();
+    enterWindowPruneQueue().async([folder, now] { pruneDrafts(folder, now); });
+}
+
+void XQTrendsEnterWindow::waitForPruning()
+{
+    std::promise<void> done;
+    auto future = done.get_future();
+    enterWindowPruneQueue().async([&done] { done.set_value(); });
+    future.wait();
+}
+
+void XQTrendsEnterWindow::pruneDrafts(const std::string& folder, double now)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root(folder);
+    if (!fs::is_directory(fs::symlink_status(root, ec)))
+        return;
+    const double cut = now - kDraftMaxAge;
+    std::vector<fs::path> folders;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path path = it->path();
+        std::error_code statusError;
+        const fs::file_status status = fs::symlink_status(path, statusError);
+        if (statusError)
+            continue;
+        if (fs::is_directory(status)) {
+            folders.push_back(path);
+            continue;
+        }
+        auto modified = enterWindowOwnModification(path);
+        if (!modified || *modified >= cut)
+            continue; // unreadable, or young enough (exactly seven days old stays)
+        std::error_code removeError;
+        fs::remove(path, removeError); // a link goes itself; what it points at stays
+    }
+    // Deepest first, so a folder whose subfolders just went can go too.
+    std::sort(folders.begin(), folders.end(),
+              [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
+    for (const auto& path : folders) {
+        std::error_code emptyError;
+        if (fs::is_empty(path, emptyError) && !emptyError)
+            fs::remove(path, emptyError);
+    }
 }

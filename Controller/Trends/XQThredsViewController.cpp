@@ -370,7 +370,7 @@ void XQThredsViewController::cameraTaped()
 {
     XQDefaultModel::sharedInstance().setPublishFromTrySticker(false);
     auto window = enterWidow();
-    window->fromHot = selectedIndex_ == 1;
+    window->analyticsHot = selectedIndex_ == 1;
     window->showWindow();
 }
 

@@ -36,12 +36,6 @@ std::shared_ptr<XQVidePreviewViewController> XQVidePreviewViewController::initWi
     return kit::create<XQVidePreviewViewController>(std::move(session), std::move(outputUrl));
 }
 
-XQVidePreviewViewController::LinkModuleHooks& XQVidePreviewViewController::linkModuleHooks()
-{
-    static LinkModuleHooks hooks;
-    return hooks;
-}
-
 XQVidePreviewViewController::XQVidePreviewViewController(std::shared_ptr<kit::RecordSession> session,
                                                          std::optional<std::string> outputUrl)
     : session_(std::move(session)), outputFileUrl_(std::move(outputUrl)),
@@ -90,13 +84,12 @@ std::string XQVidePreviewViewController::realUrl() const
     return session_ ? session_->outputUrl() : std::string();
 }
 
-std::shared_ptr<kit::ViewController> XQVidePreviewViewController::linkModule()
+std::shared_ptr<XQLinkGoodsController> XQVidePreviewViewController::linkModule()
 {
     if (!linkModule_) {
-        linkModule_ = ScreenRouter::shared().makeOrStandIn("XQLinkGoodsController",
-                                                           {{"isDarkMode", true}, {"containerType", 2}});
-        if (auto& setDelegate = linkModuleHooks().setDelegate)
-            setDelegate(*linkModule_, kit::sharedFrom(this));
+        linkModule_ = XQLinkGoodsController::initWithIsDarkMode(true);
+        linkModule_->setContainerType(2);
+        linkModule_->setDelegate(std::weak_ptr<XQLinkGoodsControllerDelegate>(kit::sharedFrom(this)));
     }
     return linkModule_;
 }
@@ -163,14 +156,12 @@ void XQVidePreviewViewController::viewDidLoad()
     view()->addSubview(filterView_);
     module->view()->setFrame(
         {0, XQTheme::navigationBarHeight + width, width, XQMarginManager::sharedInstance().linkGoodsModuleHeight});
-    addChildViewController(module);
     view()->addSubview(module->view());
     if (!enterFromTempVideo_)
         navigationItem().setLeftBarButtonItems(leftBarItems());
     navigationItem().setRightBarButtonItems(rightBarItmes());
     if (KQUtil::isFirstLoadForKey(std::string(kFirstEnterKey)))
-        if (auto& showGuide = linkModuleHooks().showGuide)
-            showGuide(*module);
+        module->showLinkGoodsGuide();
 }
 
 void XQVidePreviewViewController::viewWillAppear(bool animated)
@@ -255,9 +246,7 @@ void XQVidePreviewViewController::nextStep()
     if (export_)
         return;
     XQAnalytics::recordEventVersion2Value("publishVideo", "publish");
-    ATGoodsModel goods;
-    if (auto& reader = linkModuleHooks().goods)
-        goods = reader(*linkModule());
+    const ATGoodsModel& goods = linkModule()->goodsModel();
     bool brand = !goods.brandName.empty(), name = !goods.title.empty(), price = !goods.userPrice.empty();
     kit::Json parameters{{"fileUrl", realUrl()}};
     if (brand && name) {

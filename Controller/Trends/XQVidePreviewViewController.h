@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Goods/XQLinkGoodsController.h"
 #include "api/goods/ATGoodsModel.h"
 #include "kit/ui/AlertView.h"
 #include "ui/XQActionSheetView.h"
@@ -31,7 +32,8 @@ class XQNavItemTool;
 // "貌似除了点问题？" and keeps the screen and the recording.
 class XQVidePreviewViewController final : public XQViewController,
                                           public kit::AlertViewDelegate,
-                                          public XQActionSheetViewDelegate {
+                                          public XQActionSheetViewDelegate,
+                                          public XQLinkGoodsControllerDelegate {
 public:
     static constexpr const char* kFirstEnterKey = "kFirstEnterVideoPreview";
     static constexpr const char* kExportFailedText = "貌似除了点问题？";
@@ -40,19 +42,6 @@ public:
         std::shared_ptr<kit::RecordSession> session);
     static std::shared_ptr<XQVidePreviewViewController> initWithSession(std::shared_ptr<kit::RecordSession> session,
                                                                         std::string outputUrl);
-
-    // How the screen speaks to its link-goods module, which a later layer provides through the screen
-    // router; the program sets these where the module is registered. Unset: no goods are named and
-    // no guide shows.
-    struct LinkModuleHooks {
-        // The goods named in the module.
-        std::function<ATGoodsModel(kit::ViewController& module)> goods;
-        // Shows the module's guide (first visit only).
-        std::function<void(kit::ViewController& module)> showGuide;
-        // Makes the screen the module's delegate (its search bar reports linkGoodsSearchBarDidShow).
-        std::function<void(kit::ViewController& module, std::weak_ptr<XQVidePreviewViewController> screen)> setDelegate;
-    };
-    static LinkModuleHooks& linkModuleHooks();
 
     const std::shared_ptr<kit::RecordSession>& session() const { return session_; }
     const std::shared_ptr<kit::Player>& player() const { return player_; }
@@ -66,8 +55,9 @@ public:
     const std::vector<std::shared_ptr<kit::BarButtonItem>>& leftBarItems();
     const std::vector<std::shared_ptr<kit::BarButtonItem>>& rightBarItmes();
     std::shared_ptr<XQNavItemTool> rightItemTool();
-    // The link-goods module under the video (dark, container type 2).
-    std::shared_ptr<kit::ViewController> linkModule();
+    // The link-goods module under the video (dark, container type 2), with this screen as its
+    // delegate; made on first use, then kept.
+    std::shared_ptr<XQLinkGoodsController> linkModule();
     // The export running for the save or "下一步", if any.
     const std::shared_ptr<kit::AssetExportSession>& runningExport() const { return export_; }
 
@@ -75,7 +65,7 @@ public:
     void saveTempVideo() override;
     void nextStep();
     void tapBackButton() override;
-    void linkGoodsSearchBarDidShow(bool shown);
+    void linkGoodsSearchBarDidShow(bool shown) override;
     void clickedButtonAtIndex(kit::AlertView& alertView, int64_t buttonIndex) override;
 
     ~XQVidePreviewViewController() override;
@@ -103,6 +93,6 @@ private:
     std::vector<std::shared_ptr<kit::BarButtonItem>> rightBarItmes_;
     std::shared_ptr<XQNavItemTool> leftTool_;
     std::shared_ptr<XQNavItemTool> rightTool_;
-    std::shared_ptr<kit::ViewController> linkModule_;
+    std::shared_ptr<XQLinkGoodsController> linkModule_;
     std::shared_ptr<kit::AssetExportSession> export_;
 };

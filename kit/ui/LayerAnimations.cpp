@@ -7,6 +7,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Animation.h"
+#include "kit/ui/PopAnimation.h"
 
 namespace kit {
 
@@ -265,10 +266,23 @@ size_t runningAnimationCount()
     return n;
 }
 
+namespace {
+double& outsideAnimationsEnd()
+{
+    static double end = 0;
+    return end;
+}
+} // namespace
+
+void noteAnimationRunsUntil(double clockTime)
+{
+    outsideAnimationsEnd() = std::max(outsideAnimationsEnd(), clockTime);
+}
+
 double latestAnimationEnd()
 {
     double now = Clock::now();
-    double latest = now;
+    double latest = std::max(now, outsideAnimationsEnd());
     for (const auto& w : allAnimators())
         if (auto a = w.lock())
             latest = std::max(latest, a->latestEnd(now));

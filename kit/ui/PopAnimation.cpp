@@ -1,6 +1,9 @@
 #include "kit/ui/PopAnimation.h"
 
 #include <algorithm>
+#include <map>
+
+#include "kit/base/Clock.h"
 
 namespace kit::pop {
 
@@ -122,6 +125,144 @@ void removeAnimation(Layer& layer, const std::string& key)
 bool hasAnimation(const Layer& layer, const std::string& key)
 {
     return animationForKey(layer, kKeyPrefix + key) != nullptr;
+}
+
+// --- Layout-constraint constants ----------------------------------------------------------------
+
+namespace {
+
+struct ConstraintRun {
+    std::weak_ptr<LayoutConstraint> constraint;
+    std::shared_ptr<PropertyAnimation> animation;
+    double begin = 0; // media time
+    double duration = 0;
+    std::optional<double> from;
+    double to = 0;
+    std::shared_ptr<DisplayLink> link;
+};
+
+using ConstraintRuns = std::map<const LayoutConstraint*, std::map<std::string, std::shared_ptr<ConstraintRun>>>;
+
+ConstraintRuns& constraintRuns()
+{
+    static ConstraintRuns runs;
+    return runs;
+}
+
+double constraintValue(const AnimationValue& value, double fallback)
+{
+    if (auto d = std::get_if<double>(&value))
+        return *d;
+    return fallback;
+}
+
+// The share of the way done `t` seconds after the begin (springs may pass 1).
+double constraintProgress(const PropertyAnimation& animation, double t, double duration)
+{
+    if (auto spring = dynamic_cast<const SpringAnimation*>(&animation))
+        return spring->curve().position(t);
+    if (auto basic = dynamic_cast<const BasicAnimation*>(&animation))
+        return basic->timingFunction.evaluate(duration > 0 ? std::clamp(t / duration, 0.0, 1.0) : 1.0);
+    return 1;
+}
+
+// Takes the run out of the table (when it is still the one under its key) and tells its end.
+void endConstraintRun(const LayoutConstraint* owner, const std::string& key, const std::shared_ptr<ConstraintRun>& run,
+                      bool finished)
+{
+    auto& runs = constraintRuns();
+    if (auto it = runs.find(owner); it != runs.end()) {
+        if (auto k = it->second.find(key); k != it->second.end() && k->second == run)
+            it->second.erase(k);
+        if (it->second.empty())
+            runs.erase(it);
+    }
+    if (run->link)
+        run->link->invalidate();
+    if (auto done = run->animation->completionBlock)
+        done(finished);
+}
+
+void stepConstraintRun(const LayoutConstraint* owner, const std::string& key, const std::shared_ptr<ConstraintRun>& run,
+                       double now)
+{
+    auto constraint = run->constraint.lock();
+    if (!constraint) {
+        endConstraintRun(owner, key, run, false);
+        return;
+    }
+    if (now < run->begin)
+        return;
+    if (!run->from) {
+        run->from = constraint->constant();
+        // Beginning stops the constraint's other animations.
+        std::vector<std::pair<std::string, std::shared_ptr<ConstraintRun>>> others;
+        if (auto it = constraintRuns().find(owner); it != constraintRuns().end())
+            for (const auto& [otherKey, other] : it->second)
+                if (other != run)
+                    others.emplace_back(otherKey, other);
+        for (const auto& [otherKey, other] : others)
+            endConstraintRun(owner, otherKey, other, false);
+    }
+    double t = now - run->begin;
+    if (t >= run->duration) {
+        constraint->setConstant(run->to);
+        endConstraintRun(owner, key, run, true);
+        return;
+    }
+    constraint->setConstant(*run->from +
+                            (run->to - *run->from) * constraintProgress(*run->animation, t, run->duration));
+}
+
+} // namespace
+
+void addAnimation(LayoutConstraint& constraint, const std::shared_ptr<PropertyAnimation>& animation,
+                  const std::string& key)
+{
+    if (!animation)
+        return;
+    removeAnimation(constraint, key);
+    auto run = std::make_shared<ConstraintRun>();
+    run->constraint = constraint.weak_from_this();
+    run->animation = animation;
+    double mediaNow = currentMediaTime();
+    run->begin = animation->beginTime > 0 ? animation->beginTime : mediaNow;
+    if (auto spring = std::dynamic_pointer_cast<SpringAnimation>(animation))
+        run->duration = spring->curve().settlingDuration();
+    else if (auto basic = std::dynamic_pointer_cast<BasicAnimation>(animation))
+        run->duration = basic->duration;
+    if (!std::holds_alternative<std::monostate>(animation->fromValue))
+        run->from = constraintValue(animation->fromValue, constraint.constant());
+    run->to = constraintValue(animation->toValue, constraint.constant());
+    const LayoutConstraint* owner = &constraint;
+    constraintRuns()[owner][key] = run;
+    std::weak_ptr<ConstraintRun> weakRun = run;
+    run->link = DisplayLink::create([owner, key, weakRun](DisplayLink& link) {
+        if (auto r = weakRun.lock())
+            stepConstraintRun(owner, key, r, link.timestamp());
+    });
+    run->link->start();
+    noteAnimationRunsUntil(Clock::now() + std::max(0.0, run->begin - mediaNow) + run->duration +
+                           DisplayLink::frameInterval);
+}
+
+void removeAnimation(LayoutConstraint& constraint, const std::string& key)
+{
+    auto& runs = constraintRuns();
+    auto it = runs.find(&constraint);
+    if (it == runs.end())
+        return;
+    auto k = it->second.find(key);
+    if (k == it->second.end())
+        return;
+    auto run = k->second;
+    endConstraintRun(&constraint, key, run, false);
+}
+
+bool hasAnimation(const LayoutConstraint& constraint, const std::string& key)
+{
+    auto it = constraintRuns().find(&constraint);
+    return it != constraintRuns().end() && it->second.count(key) > 0;
 }
 
 } // namespace kit::pop

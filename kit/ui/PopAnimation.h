@@ -6,10 +6,17 @@
 #include <string>
 
 #include "kit/ui/Animation.h"
+#include "kit/ui/LayoutConstraint.h"
 
 // The spring-animation library's stand-in: basic and spring animations of named layer properties,
 // on the same engine as layer animations. Unlike layer animations, these leave the layer's model
 // value at the end value when they finish.
+namespace kit {
+// Animations that run outside layers (the layout-constraint animations below) tell until when
+// (kit::Clock time) they run, so that latestAnimationEnd covers them too.
+void noteAnimationRunsUntil(double clockTime);
+} // namespace kit
+
 namespace kit::pop {
 
 // Property names (values: scale XY as a Point of x and y scales; the others as their key path's).
@@ -63,6 +70,17 @@ public:
 };
 
 void addAnimation(Layer& layer, const std::shared_ptr<PropertyAnimation>& animation, const std::string& key);
+
+// The library's layout-constraint property: the animation moves the constraint's constant (values
+// as doubles; no from value: the constant when the animation begins). It runs frame by frame on the
+// kit clock from its begin time; when it begins it stops every other animation of that constraint
+// (their completions get false), and a new animation under a running key replaces it. At the end
+// the constant holds the to value. The animation keeps only a weak hold on the constraint.
+inline constexpr const char* kLayoutConstraintConstant = "layoutConstraint.constant";
+void addAnimation(LayoutConstraint& constraint, const std::shared_ptr<PropertyAnimation>& animation,
+                  const std::string& key);
+void removeAnimation(LayoutConstraint& constraint, const std::string& key);
+bool hasAnimation(const LayoutConstraint& constraint, const std::string& key);
 void removeAnimation(Layer& layer, const std::string& key);
 bool hasAnimation(const Layer& layer, const std::string& key);
 

@@ -7,7 +7,10 @@
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
+#include "Controller/Goods/XQLinkGoodsController.h"
+#include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
+#include "core/ScreenRouter.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilToast.h"
@@ -124,6 +127,44 @@ TEST_F(IdentifyFormTest, ChecksRunInOrderGoodsLengthThenTheFirstEmptySlot)
     }
     EXPECT_TRUE(sentParams("/client/qiNiuToken").empty());
     EXPECT_TRUE(sentParams("/identify/add").empty());
+}
+
+// The goods button opens the program's link-goods screen by name with the form as its delegate: the
+// item named there comes back, and the form's first check passes.
+TEST_F(IdentifyFormTest, TheGoodsButtonNamesTheItemOnTheLinkGoodsScreen)
+{
+    sandbox(kAsker);
+    ScreenRouter::shared().registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());
+    }); // as the program registers it
+    present(XQRequestIdentifyViewController::initWithIdentifyType(0));
+    form_->publish();
+    settle();
+    EXPECT_EQ(alertMessage(), "请标识物品名称");
+
+    form_->titeButtonTaped();
+    settle();
+    auto navigation = form_->navigationController();
+    auto screen = std::dynamic_pointer_cast<XQLinkGoodsViewController>(navigation->topViewController());
+    ASSERT_TRUE(screen) << "the link-goods screen itself, not a stand-in";
+    auto& item = screen->linkModule()->goodsModel();
+    item.brandName = "Air Jordan";
+    item.goodsBrandId = 1;
+    item.title = "Air Jordan 4 Premium";
+    item.userPrice = "1299";
+    screen->linkModule()->refreshGoodsRows();
+    screen->finishTaped();
+    settle();
+    EXPECT_EQ(navigation->topViewController(), form_);
+    ASSERT_TRUE(form_->identifiedGoods());
+    EXPECT_EQ(form_->identifiedGoods()->title, "Air Jordan 4 Premium");
+    EXPECT_EQ(form_->identifiedGoods()->userPrice, "1299");
+    EXPECT_TRUE(form_->goodsAddLabel()->isHidden());
+
+    form_->publish();
+    settle();
+    EXPECT_EQ(alertMessage(), "请选择 外观 对应的照片") << "the goods check passed; the first slot is next";
+    ScreenRouter::shared().resetForTesting();
 }
 
 TEST_F(IdentifyFormTest, GridAddsUpToTwelveAndADeleteMovesLaterPhotosForward)

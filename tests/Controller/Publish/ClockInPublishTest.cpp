@@ -202,6 +202,45 @@ TEST_F(ClockInPublishTest, PublishChecksThenMakesOneUploadAndSucceedsInOrder)
               recorded.end());
 }
 
+// The publish events follow the kind: quick exactly when isImg is 0, a picture clock-in for any
+// other value.
+TEST_F(ClockInPublishTest, ThePublishEventsFollowTheKindOfClockIn)
+{
+    storageSandbox();
+    struct Case {
+        int32_t isImg;
+        std::vector<kiv_test::Event> expected;
+    };
+    const Case cases[] = {
+        {0, {{"clockIn", R"({"version_2":"clockInPublish"})"}}},
+        {1,
+         {{"clockIn", R"({"version_2":"clockInPicPublish"})"}, {"clockInCategroy", R"({"version_2":"每日一鞋_1"})"}}},
+        {2,
+         {{"clockIn", R"({"version_2":"clockInPicPublish"})"}, {"clockInCategroy", R"({"version_2":"每日一鞋_1"})"}}},
+    };
+    int32_t clockInId = 5101;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.isImg);
+        auto screen = present(clockIn(clockInId++, c.isImg, 21), true);
+        screen->addTagImages({tagged(80, 80)});
+        screen->contentTextView()->setText("今天也打卡");
+        const auto before = events().size();
+        screen->publishTaped();
+        ASSERT_TRUE(waitFor([&] { return !screen->doingPublish(); }));
+        settle();
+        const auto all = events();
+        std::vector<kiv_test::Event> recorded;
+        for (auto it = all.begin() + std::ptrdiff_t(before); it != all.end(); ++it)
+            if (it->name == "clockIn" || it->name == "clockInCategroy")
+                recorded.push_back(*it);
+        EXPECT_EQ(recorded, c.expected);
+        if (nav_->presentedViewController()) {
+            nav_->dismissViewController(false);
+            settle();
+        }
+    }
+}
+
 TEST_F(ClockInPublishTest, ARefusalOrAFailureKeepsTheFormAndAllowsAnotherPublish)
 {
     struct Case {

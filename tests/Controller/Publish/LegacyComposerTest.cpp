@@ -10,6 +10,9 @@
 #include "Controller/Forum/XQPostsListViewController.h"
 #include "Controller/Publish/XQAtContainerView.h"
 #include "Controller/Publish/XQPostsUploadController.h"
+#include "Controller/Goods/XQLinkGoodsController.h"
+#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "core/ScreenRouter.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
@@ -139,6 +142,26 @@ TEST_F(LegacyTest, TheGoodsGroupHoldsSixAndFollowsDeletions)
     auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(composer->navigationController()->topViewController());
     ASSERT_TRUE(standIn);
     EXPECT_EQ(standIn->standInName(), "XQLinkGoodsViewController");
+    composer->navigationController()->popViewControllerAnimated(false);
+    settle();
+
+    // With the program's screen registered, the item named there comes back to the composer.
+    ScreenRouter::shared().registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());
+    }); // as the program registers it
+    composer->goodsButtonGroupViewLinkGoods();
+    settle();
+    auto screen = std::dynamic_pointer_cast<XQLinkGoodsViewController>(
+        composer->navigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    screen->linkModule()->goodsModel().brandName = "Nike";
+    screen->linkModule()->goodsModel().title = "Air Max 1";
+    screen->finishTaped();
+    settle();
+    EXPECT_EQ(composer->navigationController()->topViewController(), composer);
+    EXPECT_EQ(composer->goodsCountLabel()->text(), "6 / 6");
+    EXPECT_EQ(composer->goodsArray().back().title, "Air Max 1");
+    ScreenRouter::shared().resetForTesting();
 }
 
 TEST_F(LegacyTest, TheGridHoldsSixAndTheViewerDeletes)

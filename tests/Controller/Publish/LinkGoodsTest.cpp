@@ -1,6 +1,7 @@
 // Naming a goods item: the search list's rows, the link-goods module (its inline cells, its input
 // panel and the way each action fills the item), and the link-goods screen that hands the item back.
 // Against the sandbox, whose brand and goods search answers with its sample catalogue.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/XQTheme.h"
 #include "kit/net/HttpSession.h"
 #include "kit/testing/TypeText.h"
+#include "kit/ui/BlurView.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -461,7 +463,9 @@ TEST_F(LinkGoodsTest, TheSandboxCatalogueFillsTheBrandListAndABrandsGoods)
     ASSERT_TRUE(list->emptyHeaderLabel());
     EXPECT_EQ(list->emptyHeaderLabel()->text(), "没找到:zzz,请选择已有物品");
 
-    // Only spaces: bar and list emptied, nothing asked.
+    // Only spaces: bar and list emptied, nothing asked (counted once the searches of every typed
+    // letter have been answered, not only the last one's).
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/search/authGoods") == 0; }));
     const auto asked = requestParams("/search/authGoods").size();
     module->textDidChange(*module->searchBar(), "   ");
     settle();
@@ -655,6 +659,52 @@ TEST_F(LinkGoodsTest, ReleasingTheModuleTakesThePanelOutOfTheWindow)
             EXPECT_FALSE(view->superview());
     for (const auto& view : window_->subviews())
         EXPECT_FALSE(std::dynamic_pointer_cast<kit::SearchBar>(view)) << "a search bar left in the window";
+}
+
+// The panel's blur shows the screen as it is when the panel opens, not as it was when the module
+// was made: each opener takes a new picture.
+TEST_F(LinkGoodsTest, ThePanelsBlurShowsTheScreenAsItIsWhenThePanelOpens)
+{
+    auto module = makeModule(0);
+    auto blur = std::dynamic_pointer_cast<kit::BlurView>(module->backView());
+    ASSERT_TRUE(blur);
+    // Mean red and blue of the blur's picture.
+    auto redAndBlue = [&] {
+        auto picture = blur->layer().contents();
+        double r = 0, b = 0;
+        if (!picture)
+            return std::pair{r, b};
+        size_t n = size_t(picture->pixelWidth()) * picture->pixelHeight();
+        const uint32_t* px = picture->pixels();
+        for (size_t i = 0; i < n; ++i) {
+            r += (px[i] >> 16) & 0xff;
+            b += px[i] & 0xff;
+        }
+        return std::pair{r / double(n), b / double(n)};
+    };
+    struct Opener {
+        const char* name;
+        std::function<void()> open;
+        kit::Color screen;
+        bool redder;
+    };
+    const Opener openers[] = {
+        {"price", [&] { module->showPriceInput(); }, kit::Color::fromRGB255(230, 20, 20), true},
+        {"as it is", [&] { module->show(2); }, kit::Color::fromRGB255(20, 20, 230), false},
+        {"price again", [&] { module->showPriceInput(); }, kit::Color::fromRGB255(230, 20, 20), true},
+    };
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.name);
+        root_->view()->setBackgroundColor(o.screen);
+        settle();
+        o.open();
+        settle();
+        EXPECT_EQ(blur->alpha(), 1);
+        auto [r, b] = redAndBlue();
+        EXPECT_EQ(r > b, o.redder) << "red " << r << ", blue " << b;
+        module->hide();
+        settle();
+    }
 }
 
 TEST_F(LinkGoodsTest, TheGuideFadesInAfterASecondAndIsGoneAboutSixSecondsLater)

@@ -10,6 +10,7 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Goods/XQLinkGoodsController.h"
+#include "Controller/Publish/XQAtContainerView.h"
 #include "Controller/Publish/XQPublishCallVoteController.h"
 #include "Controller/Publish/XQPublishTrendsViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
@@ -311,6 +312,15 @@ TEST_F(TrendComposeTest, FromThePreviewToTheTrendAddRequest)
     settle();
     ASSERT_EQ(composer->voteModule()->optionContentArr().size(), 3u);
 
+    // Two mentioned members, picked in this order.
+    std::vector<ATUsersModel> mentioned(2);
+    mentioned[0].userId = 10003;
+    mentioned[0].userName = "鞋友10003";
+    mentioned[1].userId = 10002;
+    mentioned[1].userName = "鞋友10002";
+    composer->atContainerView()->addUserInfo(mentioned);
+    settle();
+
     composer->contentTextView()->setText(characters(500));
     composer->publishTaped();
     settle();
@@ -333,6 +343,7 @@ TEST_F(TrendComposeTest, FromThePreviewToTheTrendAddRequest)
     ASSERT_EQ(sentImages.size(), 2u);
     EXPECT_EQ(sentImages[0]["tagList"][0]["tagName"], "AJ1");
     EXPECT_EQ(sentImages[1]["tagList"][0]["tagName"], "芝加哥");
+    EXPECT_EQ(sent[0]["atUserIds"], kit::Json::parse(R"(["10003","10002"])"));
 }
 
 TEST_F(TrendComposeTest, ScreenshotsOfTheComposerWithSixPicturesAVoteAndGoods)

@@ -67,7 +67,6 @@ protected:
 
     void TearDown() override
     {
-        XQVidePreviewViewController::linkModuleHooks() = {};
         ScreenRouter::shared().resetForTesting();
         AccountTest::TearDown();
         kit::Recorder::resetShared();
@@ -389,13 +388,13 @@ TEST_F(ShortVideoTest, NextStepChecksTheLinkedGoods)
         goods.brandName = c.brand;
         goods.title = c.name;
         goods.userPrice = c.price;
-        XQVidePreviewViewController::linkModuleHooks().goods = [goods](kit::ViewController&) { return goods; };
         std::optional<kit::Json> opened;
         ScreenRouter::shared().registerScreen("XQVidePublishViewController", [&](const kit::Json& parameters) {
             opened = parameters;
             return kit::create<kit::ViewController>();
         });
         auto preview = XQVidePreviewViewController::initWithRecorderSession(sessionOf(source));
+        preview->linkModule()->goodsModel() = goods;
         push(preview);
         preview->nextStep();
         settle();
@@ -417,6 +416,47 @@ TEST_F(ShortVideoTest, NextStepChecksTheLinkedGoods)
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }
+}
+
+// The module under the video is the publish screens' own, dark, telling the preview when its panel
+// opens and closes; goods named in it go on with "下一步".
+TEST_F(ShortVideoTest, TheLinkGoodsModuleUnderTheVideoNamesTheFirstGoods)
+{
+    std::string source = sampleMovie((home_ / "linked.mp4").string());
+    std::optional<kit::Json> opened;
+    ScreenRouter::shared().registerScreen("XQVidePublishViewController", [&](const kit::Json& parameters) {
+        opened = parameters;
+        return kit::create<kit::ViewController>();
+    });
+    auto preview = XQVidePreviewViewController::initWithRecorderSession(sessionOf(source));
+    push(preview);
+    auto module = preview->linkModule();
+    EXPECT_TRUE(module->darkMode());
+    EXPECT_EQ(module->containerType(), 2);
+    EXPECT_EQ(module->view()->superview(), preview->view());
+    EXPECT_EQ(module->delegate().lock(), std::dynamic_pointer_cast<XQLinkGoodsControllerDelegate>(preview));
+    auto rightItems = preview->navigationItem().rightBarButtonItems();
+    ASSERT_FALSE(rightItems.empty());
+
+    // Opening the panel empties the bar; closing it gives the items back.
+    module->brandButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    settle();
+    EXPECT_TRUE(preview->navigationItem().rightBarButtonItems().empty());
+    ASSERT_EQ(preview->navigationItem().leftBarButtonItems().size(), 1u);
+    EXPECT_FALSE(kit::testing::findViewByText(preview->navigationItem().leftBarButtonItems()[0]->customView(), "重拍"));
+    ATGoodsModel picked;
+    picked.title = "跑鞋一号";
+    picked.brandName = "Kiv";
+    module->goodsSearchViewControllerDidSelectGoods(picked);
+    settle();
+    EXPECT_EQ(preview->navigationItem().rightBarButtonItems(), rightItems);
+    EXPECT_EQ(module->goodsLabel()->text(), "跑鞋一号");
+
+    preview->nextStep();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened.has_value(); }, 120));
+    ASSERT_TRUE(opened->contains("firstGoods"));
+    EXPECT_EQ((*opened)["firstGoods"].value("brandName", ""), "Kiv");
+    EXPECT_EQ((*opened)["firstGoods"].value("title", ""), "跑鞋一号");
 }
 
 TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)

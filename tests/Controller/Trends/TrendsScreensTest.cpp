@@ -209,7 +209,7 @@ TEST_F(ScreensTest, PageSelectionRecordsItsEventAndSwapsTheRightButton)
     home->cameraTaped();
     settle();
     EXPECT_TRUE(home->enterWidow()->isShowing());
-    EXPECT_TRUE(home->enterWidow()->fromHot);
+    EXPECT_TRUE(home->enterWidow()->analyticsHot);
     home->enterWidow()->hideWindow();
     settle();
     struct Push {

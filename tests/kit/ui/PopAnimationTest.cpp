@@ -1,9 +1,15 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/PopAnimation.h"
+#include "kit/ui/View.h"
 
 namespace {
 
@@ -46,6 +52,65 @@ TEST_F(PopAnimationTest, ScaleXYBasicThenSpringLeavesTheModelAtTheEnd)
     advance(5);
     EXPECT_TRUE(settled);
     EXPECT_NEAR(std::get<double>(layer->valueForKeyPath("transform.scale.y")), 1.0, 1e-9);
+}
+
+// A constraint's constant: nothing moves before the begin time; a later animation that begins stops
+// the running one (its completion hears false) and starts from the constant where it stood; the
+// end value stays; a released constraint ends its animation unfinished.
+TEST_F(PopAnimationTest, ConstraintConstantsSpringFromWhereTheyStandAndTheLatestBeginningWins)
+{
+    auto holder = View::create({0, 0, 100, 400});
+    auto child = View::create();
+    AutoLayout::setTranslatesAutoresizingMaskIntoConstraints(*child, false);
+    holder->addSubview(child);
+    auto top = topAnchor(child).constraintEqualToAnchor(topAnchor(holder), 400);
+    top->setActive(true);
+
+    std::vector<std::string> ends;
+    auto spring = [&](double to, double delay, const char* name) {
+        auto a = pop::SpringAnimation::animationWithPropertyNamed(pop::kLayoutConstraintConstant);
+        a->toValue = to;
+        a->beginTime = currentMediaTime() + delay;
+        a->completionBlock = [&ends, name](bool finished) {
+            ends.push_back(std::string(name) + (finished ? " finished" : " stopped"));
+        };
+        return a;
+    };
+    pop::addAnimation(*top, spring(100, 0.1, "up"), "upanimation");
+    advance(0.05);
+    EXPECT_DOUBLE_EQ(top->constant(), 400) << "not begun";
+    EXPECT_TRUE(pop::hasAnimation(*top, "upanimation"));
+    advance(0.15);
+    const double midway = top->constant();
+    EXPECT_LT(midway, 400);
+    EXPECT_GT(midway, 100);
+
+    // The fall begins at once and stops the rise where it stands.
+    pop::addAnimation(*top, spring(400, 0, "down"), "downanimation");
+    advance(1.0 / 60);
+    EXPECT_EQ(ends, std::vector<std::string>{"up stopped"});
+    EXPECT_FALSE(pop::hasAnimation(*top, "upanimation"));
+    EXPECT_GT(top->constant(), 150) << "from where it stood (" << midway << "), not from 100";
+    kit::testing::settleAnimations();
+    EXPECT_EQ(ends, (std::vector<std::string>{"up stopped", "down finished"}));
+    EXPECT_DOUBLE_EQ(top->constant(), 400);
+    holder->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(child->frame().origin.y, 400);
+
+    // The same key again replaces the animation under it.
+    pop::addAnimation(*top, spring(50, 0, "first"), "key");
+    pop::addAnimation(*top, spring(60, 0, "second"), "key");
+    EXPECT_EQ(ends.back(), "first stopped");
+    kit::testing::settleAnimations();
+    EXPECT_EQ(ends.back(), "second finished");
+    EXPECT_DOUBLE_EQ(top->constant(), 60);
+
+    // A constraint that goes away ends its animation unfinished.
+    pop::addAnimation(*top, spring(0, 0, "orphan"), "key");
+    top->setActive(false);
+    top.reset();
+    advance(0.1);
+    EXPECT_EQ(ends.back(), "orphan stopped");
 }
 
 struct Delegate : ApplicationDelegate {

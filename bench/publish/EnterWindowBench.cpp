@@ -1,0 +1,83 @@
+// The publish entry window rising over the trends home at 375 × 667 @2x (750 × 1334 pixels). Per
+// frame: the springs step one frame (1/60 s on the kit clock), the live blur takes a new picture of
+// the home beneath (argument 1; with 0 the picture taken at the show is kept, as the window itself
+// does), the window is laid out and drawn on its surface; the median, the 99th percentile and the
+// maximum. When the rise has come to rest the window is hidden and shown again
+// (outside the timing). Target: 16 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Controller/Trends/XQThredsViewController.h"
+#include "kit/base/Clock.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/BlurView.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Renderer.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+using EnterClock = std::chrono::steady_clock;
+
+double enterPercentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+void BM_EnterWindowRiseFrame(benchmark::State& state)
+{
+    kit::Clock::useVirtual();
+    kit::Screen::configureMain({375, 667}, 2);
+    auto home = XQThredsViewController::init();
+    auto nav = kit::NavigationController::makeWithRootViewController(home);
+    auto host = kit::Window::create();
+    host->setRootViewController(nav);
+    host->makeKeyAndVisible();
+    kit::RunLoop::main().runUntilIdle();
+    host->layoutIfNeeded();
+
+    auto enter = XQTrendsEnterWindow::init();
+    const double rest = 667 * XQTrendsEnterWindow::kRestShare;
+    kit::RenderSurface surface(enter->bounds().size, 2);
+    enter->showWindow();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        if (std::abs(enter->albumConstraint()->constant() - rest) < 0.01) {
+            state.PauseTiming();
+            enter->setHidden(true);
+            for (const auto& c : {enter->cameraConstraint(), enter->albumConstraint(), enter->videoConstraint()})
+                c->setConstant(667);
+            enter->showWindow();
+            state.ResumeTiming();
+        }
+        const auto start = EnterClock::now();
+        kit::Clock::advance(1.0 / 60);
+        if (state.range(0) != 0)
+            enter->bgImageView()->updateBlur();
+        enter->layoutIfNeeded();
+        surface.render(*enter, kit::Color::clearColor());
+        frames.push_back(std::chrono::duration<double, std::milli>(EnterClock::now() - start).count());
+        benchmark::DoNotOptimize(surface.data());
+    }
+    state.counters["p50_ms"] = enterPercentile(frames, 0.5);
+    state.counters["p99_ms"] = enterPercentile(frames, 0.99);
+    state.counters["max_ms"] = enterPercentile(frames, 1);
+    state.SetLabel("target 16 ms a frame, 750x1334");
+    enter->setHidden(true);
+    host->setHidden(true);
+}
+BENCHMARK(BM_EnterWindowRiseFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
