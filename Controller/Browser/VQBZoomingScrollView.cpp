@@ -98,6 +98,8 @@ void VQBZoomingScrollView::setPhoto(std::shared_ptr<VQBPhoto> photo)
 void VQBZoomingScrollView::prepareForReuse()
 {
     photo_.reset();
+    if (captionView_)
+        captionView_->removeFromSuperview();
     captionView_.reset();
     clearTags();
     model_.reset();
@@ -163,7 +165,8 @@ void VQBZoomingScrollView::displayImageFailure()
 
 void VQBZoomingScrollView::setProgress(float progress, const VQBPhoto& forPhoto)
 {
-    if (!photo_ || photo_.get() != &forPhoto)
+    // Matched by address: a page shows whichever photo object carries its picture's address.
+    if (!photo_ || !photo_->photoURL() || forPhoto.photoURL() != photo_->photoURL())
         return;
     if (progress > progressView_->progress())
         progressView_->setProgress(progress);

@@ -457,8 +457,10 @@ void ZPKAssetTablePicker::showToolbar()
     auto navigation = navigationController();
     if (!navigation || !hasTicks() || !doneButton_)
         return;
+    toolbarNavigation_ = navigation;
     navigation->setToolbarHidden(false);
     auto bar = navigation->toolbar();
+    bar->setBackgroundColor(XQTheme::black);
     bar->setClipsToBounds(true);
     kit::Size size = bar->bounds().size;
     previewButton_->setFrame({8, (size.height - kBarButtonSide) / 2, kBarButtonSide, kBarButtonSide});
@@ -497,6 +499,11 @@ void ZPKAssetTablePicker::viewWillDisappear(bool animated)
         previewButton_->removeFromSuperview();
     if (doneButton_)
         doneButton_->removeFromSuperview();
-    if (auto navigation = navigationController())
-        navigation->setToolbarHidden(true);
+    // When popped the grid has already left the stack, so its navigation controller is the one
+    // that showed the toolbar.
+    auto navigation = navigationController();
+    if (!navigation)
+        navigation = toolbarNavigation_.lock();
+    if (navigation)
+        navigation->setToolbarHidden(true, animated);
 }

@@ -12,7 +12,8 @@
 
 namespace kit {
 class Button;
-}
+class NavigationController;
+} // namespace kit
 class XQDoneButton;
 class ZPKImagePickerController;
 
@@ -111,6 +112,8 @@ private:
     std::vector<std::shared_ptr<ZPKAsset>> zpkAssets_;
     std::shared_ptr<kit::Button> previewButton_;
     std::shared_ptr<XQDoneButton> doneButton_;
+    // The navigation controller whose toolbar this grid showed (kept to hide it once popped).
+    std::weak_ptr<kit::NavigationController> toolbarNavigation_;
     bool loaded_ = false;
     bool finishing_ = false;
 };

@@ -16,6 +16,7 @@
 #include "Controller/Picker/ZPKAssetTablePicker.h"
 #include "View/Editor/XQAlbumImageView.h"
 #include "View/Editor/ZPKOverlayImageView.h"
+#include "core/XQTheme.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQDoneButton.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
@@ -218,6 +219,47 @@ TEST_F(AlbumPickerTest, AlbumOrderTitlesAndTheFirstAlbumOpens)
     albums->reloadTableViewWithAssetsGroup();
     settle();
     EXPECT_EQ(picker->viewControllers().size(), 2u);
+}
+
+// The grid of the camera roll shows its toolbar dark while it is on top; going back, by the back
+// button (animated) or a plain pop, leaves the album list without it.
+TEST_F(AlbumPickerTest, TheGridsToolbarLeavesWithTheGrid)
+{
+    addPicture("Camera Roll", "a.jpg", 64, 48, 1000);
+    addPicture("Camera Roll", "b.jpg", 64, 48, 2000);
+    struct Case {
+        const char* name;
+        std::function<void(ZPKImagePickerController&, ZPKAssetTablePicker&)> goBack;
+    };
+    const std::vector<Case> cases = {
+        {"back button", [](ZPKImagePickerController&, ZPKAssetTablePicker& grid) { grid.tapBackButton(); }},
+        {"plain pop",
+         [](ZPKImagePickerController& picker, ZPKAssetTablePicker&) { picker.popViewControllerAnimated(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picker = ZPKImagePickerController::initTrendsPhoto();
+        picker->maximumImagesCount = 6;
+        picker->setMediaTypes({kUTTypeImage});
+        auto grid = present(picker);
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->navigationItem().title(), "相机胶卷");
+        EXPECT_FALSE(picker->isToolbarHidden());
+        EXPECT_FALSE(picker->toolbar()->isHidden());
+        EXPECT_EQ(picker->toolbar()->backgroundColor(), XQTheme::black);
+        EXPECT_EQ(grid->doneButton()->superview(), picker->toolbar());
+
+        c.goBack(*picker, *grid);
+        settle();
+        advance(1);
+        settle();
+        EXPECT_EQ(picker->topViewController(), picker->albumPicker());
+        EXPECT_TRUE(picker->isToolbarHidden());
+        EXPECT_TRUE(picker->toolbar()->isHidden());
+        EXPECT_FALSE(grid->doneButton()->superview());
+        picker_->dismissViewController(false);
+        settle();
+    }
 }
 
 TEST_F(AlbumPickerTest, DeniedAccessShowsTheAuthorisationAlertAndAnEmptyUntitledList)
@@ -624,6 +666,52 @@ TEST_F(AlbumGridTest, TicksTheMaximumAndThePreview)
     EXPECT_FALSE(grid->doneButton()->isEnabled());
     EXPECT_FALSE(grid->previewButton()->isEnabled());
     EXPECT_TRUE(grid->selectedAssetsArray().empty());
+}
+
+// A whole trends run: six ticks across two rows, a seventh refused with the alert, and the six
+// reach a new editor in ticking order.
+TEST_F(AlbumGridTest, ASeventhTickOnTheTrendsPickerIsRefusedAndSixReachTheEditor)
+{
+    fill(8);
+    auto picker = ZPKImagePickerController::initTrendsPhoto();
+    picker->maximumImagesCount = 6;
+    picker->setOnOrder(true);
+    picker->setMediaTypes({kUTTypeImage});
+    auto grid = present(picker);
+    ASSERT_TRUE(grid);
+    window_->layoutIfNeeded();
+    // Album position i sits in row i / 4, slot i % 4 (no camera tile in this mode).
+    auto tick = [&](int index) {
+        auto cell = grid->cellForRow(index / ZPKAssetCell::kSlots);
+        ASSERT_TRUE(cell);
+        cell->overlayViewArray()[size_t(index % ZPKAssetCell::kSlots)]->innerButton()->sendActionsForControlEvents(
+            kit::ControlEvents::touchUpInside);
+        settle();
+    };
+    const std::vector<int> order = {5, 0, 7, 2, 6, 1};
+    for (int index : order)
+        tick(index);
+    ASSERT_FALSE(visibleAlert());
+    EXPECT_EQ(grid->doneButton()->number(), 6u);
+
+    tick(3);
+    ASSERT_TRUE(visibleAlert());
+    EXPECT_EQ(visibleAlert()->message().value_or(""), "最多选择6张图片，已超出上限");
+    visibleAlert()->tapActionAtIndex(0);
+    settle();
+    EXPECT_FALSE(grid->zpkAssets()[3]->selected());
+    EXPECT_EQ(grid->selectedAssetsArray().size(), 6u);
+
+    grid->doneAction();
+    auto editorShown = [&] {
+        return std::dynamic_pointer_cast<XQPhotoEditorViewController>(picker->topViewController());
+    };
+    ASSERT_TRUE(waitFor([&] { return editorShown() != nullptr; }));
+    settle();
+    std::vector<int> widths;
+    for (const auto& asset : editorShown()->imageArray())
+        widths.push_back(asset.fullScreenImage->pixelWidth());
+    EXPECT_EQ(widths, (std::vector<int>{45, 40, 47, 42, 46, 41})) << "picture i is 40 + i pixels wide";
 }
 
 TEST_F(AlbumGridTest, ScreenshotsOfTheGridWithTheCameraTile)

@@ -662,4 +662,42 @@ TEST_F(BrowserPageTest, ThePictureReportsItsTaps)
     EXPECT_DOUBLE_EQ(page->zoomScale(), 2);
 }
 
+// A page put aside for reuse takes its caption off the screen; loading progress reaches a page by
+// its picture's address and only ever grows.
+TEST_F(BrowserPageTest, ReuseRemovesTheCaptionAndProgressFollowsTheAddress)
+{
+    auto page = pageFor(1);
+    auto photo = VQBPhoto::photoWithURL("http://p/a.jpg");
+    photo->setCaption("新鞋上脚");
+    auto caption = VQBCaptionView::initWithPhoto(photo);
+    window_->addSubview(caption);
+    page->setCaptionView(caption);
+    page->setPhoto(photo);
+    page->prepareForReuse();
+    EXPECT_FALSE(caption->superview()) << "a reused page leaves no caption behind";
+    EXPECT_FALSE(page->captionView());
+
+    page->setPhoto(photo);
+    ASSERT_TRUE(page->isShowingProgress());
+    struct Case {
+        const char* name;
+        std::shared_ptr<VQBPhoto> from;
+        float progress;
+        double shown;
+    };
+    const std::vector<Case> cases = {
+        {"its own photo", photo, 0.3f, 0.3},
+        {"another photo of the same address", VQBPhoto::photoWithURL("http://p/a.jpg"), 0.5f, 0.5},
+        {"another address", VQBPhoto::photoWithURL("http://p/b.jpg"), 0.9f, 0.5},
+        {"a photo without an address", VQBPhoto::photoWithImage(nullptr), 0.9f, 0.5},
+        {"less than shown", photo, 0.2f, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->setProgress(c.progress, *c.from);
+        EXPECT_NEAR(page->shownProgress(), c.shown, 1e-6);
+    }
+    page->removeFromSuperview();
+}
+
 } // namespace
