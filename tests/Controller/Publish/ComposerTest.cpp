@@ -478,6 +478,7 @@ TEST_F(ComposerTest, TheChatBarTakesAtAsTextAndSendsOnItsReturnKey)
 TEST_F(ComposerTest, TouchesReachThePageUnlessTheMemberIsEditing)
 {
     auto composer = host(KQPostReplyViewController::initWithThrendsId(2001));
+    EXPECT_DOUBLE_EQ(composer->view()->backgroundColor().alpha, 0); // the page shows through
     int pageTaps = 0;
     auto pageButton = kit::Button::buttonWithType(kit::Button::Type::custom);
     pageButton->setFrame({20, 200, 120, 40});

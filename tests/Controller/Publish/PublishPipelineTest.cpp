@@ -512,6 +512,7 @@ TEST_F(UploadRowTest, TheShareRowOpensClosesAndStaysOutOfReviewMode)
     EXPECT_FALSE(cell->shareButton()->isHidden());
     EXPECT_TRUE(cell->hideShareButton()->isHidden());
 
+    cell->removeFromSuperview();
     XQDefaultModel::sharedInstance().setIniModel(nullptr); // review mode
     auto review = placed({tagged(30, 30)});
     review->setState(XQPublishCell::share);
