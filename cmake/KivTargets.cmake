@@ -48,11 +48,13 @@ endfunction()
 # optimisation level.
 set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs' own units")
 
-# kiv_test(NAME SOURCES ... DEPS ...)
+# kiv_test(NAME SOURCES ... DEPS ... [SHARDS N])
 # A GoogleTest executable, run by CTest as one test (its own output lists the cases). One process
-# per suite keeps `make test` fast under the sanitizers.
+# per suite keeps `make test` fast under the sanitizers. A long program runs as N CTest tests
+# (NAME_1 ... NAME_N), each the cases of one GoogleTest shard, so that `ctest -j` runs them side by
+# side; every case still runs exactly once.
 function(kiv_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -67,11 +69,23 @@ function(kiv_test name)
   target_link_libraries(${name} PRIVATE kiv_options ${hooks} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE})
   kiv_use_pch(${name} kiv_pch_test)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 1800
-    ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
-    LABELS "${ARG_LABELS}")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES
+      TIMEOUT 1800
+      ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
+      LABELS "${ARG_LABELS}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${name}_${number} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_${number} PROPERTIES
+      TIMEOUT 1800
+      ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      LABELS "${ARG_LABELS}")
+  endforeach()
 endfunction()
 
 # kiv_bench(NAME SOURCES ... DEPS ...)

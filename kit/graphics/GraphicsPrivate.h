@@ -36,6 +36,10 @@ struct GObjectDeleter {
 };
 template <class T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 
+// A JPEG file of an opaque picture at quality 1-100 (upright pixels as stored). False, and `out`
+// untouched, when the picture has a pixel that is not opaque or the encoder fails.
+bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out);
+
 // A Cairo surface over an image's pixels (read only); the caller destroys it.
 cairo_surface_t* createSurface(const Image& image);
 // Blurs 8-bit samples (one byte per pixel at `data`, rows `stride` apart) with three box passes

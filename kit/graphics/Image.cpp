@@ -94,23 +94,6 @@ std::vector<unsigned char> toRGBA(const Image& image)
     return out;
 }
 
-// Straight RGB bytes of a picture whose every pixel is opaque; empty when one is not.
-std::vector<unsigned char> opaqueRGB(const Image& image)
-{
-    size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
-    std::vector<unsigned char> out(count * 3);
-    const uint32_t* px = image.pixels();
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t p = px[i];
-        if ((p >> 24) != 0xff)
-            return {};
-        out[i * 3 + 0] = static_cast<unsigned char>(p >> 16);
-        out[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
-        out[i * 3 + 2] = static_cast<unsigned char>(p);
-    }
-    return out;
-}
-
 // A decoded (sRGB or grey, any depth) picture to premultiplied words.
 std::vector<uint32_t> decodedPixels(vips::VImage image)
 {
@@ -559,24 +542,20 @@ std::string Image::jpegData(double quality) const
         ImagePtr up = upright();
         return up ? up->jpegData(quality) : std::string();
     }
+    int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+    // An opaque picture (a photo, nearly always) goes straight to the encoder.
+    std::string direct;
+    if (graphics_detail::encodeOpaqueJpeg(*this, q, direct))
+        return direct;
     if (!graphics_detail::ensureVips())
         return {};
     try {
-        // An opaque picture (a photo, nearly always) goes to the encoder as its RGB bytes: the same
-        // pixels the flattening below gives, without a division per channel or a flattening pass.
-        std::vector<unsigned char> rgb = opaqueRGB(*this);
-        std::vector<unsigned char> rgba;
-        vips::VImage image;
-        if (!rgb.empty()) {
-            image = vips::VImage::new_from_memory(rgb.data(), rgb.size(), width_, height_, 3, VIPS_FORMAT_UCHAR);
-            image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        } else {
-            rgba = toRGBA(*this);
-            image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4, VIPS_FORMAT_UCHAR);
-            image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-            image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{0, 0, 0}));
-        }
-        int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+        // Transparent pixels are flattened on black.
+        std::vector<unsigned char> rgba = toRGBA(*this);
+        vips::VImage image =
+            vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4, VIPS_FORMAT_UCHAR);
+        image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{0, 0, 0}));
         VipsBlob* blob = image.jpegsave_buffer(vips::VImage::option()->set("Q", q)->set("strip", true));
         size_t length = 0;
         const void* data = vips_blob_get(blob, &length);

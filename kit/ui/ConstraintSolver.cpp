@@ -88,7 +88,11 @@ struct SymbolHash {
     size_t operator()(const Symbol& s) const { return std::hash<uint64_t>()(s.id); }
 };
 
-// A row: constant + sum(coefficient * symbol). Rows stay short, so a flat vector beats a map.
+// A row: constant + sum(coefficient * symbol). Most rows stay short, so the cells are a flat vector
+// searched in order; a row that grows long (a chain of constraints, each substituted into the next,
+// grows one cell a link) also keeps an index from symbol to position, so that substituting into every
+// row stays linear in the tableau instead of quadratic. The index never changes the cells' order,
+// which decides ties in pivoting.
 class Row {
 public:
     Row() = default;
@@ -101,16 +105,15 @@ public:
 
     void insert(Symbol s, double coefficient)
     {
-        for (size_t i = 0; i < cells_.size(); ++i) {
-            if (cells_[i].first == s) {
-                cells_[i].second += coefficient;
-                if (nearZero(cells_[i].second))
-                    eraseAt(i);
-                return;
-            }
+        size_t i = find(s);
+        if (i != kNone) {
+            cells_[i].second += coefficient;
+            if (nearZero(cells_[i].second))
+                eraseAt(i);
+            return;
         }
         if (!nearZero(coefficient))
-            cells_.emplace_back(s, coefficient);
+            pushBack(s, coefficient);
     }
 
     void insert(const Row& other, double coefficient)
@@ -122,9 +125,9 @@ public:
 
     void remove(Symbol s)
     {
-        for (size_t i = 0; i < cells_.size(); ++i)
-            if (cells_[i].first == s)
-                return eraseAt(i);
+        size_t i = find(s);
+        if (i != kNone)
+            eraseAt(i);
     }
 
     void reverseSign()
@@ -153,33 +156,63 @@ public:
 
     double coefficientFor(Symbol s) const
     {
-        for (const auto& [sym, c] : cells_)
-            if (sym == s)
-                return c;
-        return 0;
+        size_t i = find(s);
+        return i == kNone ? 0 : cells_[i].second;
     }
 
     void substitute(Symbol s, const Row& row)
     {
-        for (size_t i = 0; i < cells_.size(); ++i) {
-            if (cells_[i].first == s) {
-                double c = cells_[i].second;
-                eraseAt(i);
-                insert(row, c);
-                return;
-            }
-        }
+        size_t i = find(s);
+        if (i == kNone)
+            return;
+        double c = cells_[i].second;
+        eraseAt(i);
+        insert(row, c);
     }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    // Rows longer than this keep the index; below it a scan of the vector is quicker.
+    static constexpr size_t kIndexedFrom = 16;
+
+    size_t find(Symbol s) const
+    {
+        if (!index_.empty()) {
+            auto it = index_.find(s.id);
+            return it == index_.end() ? kNone : it->second;
+        }
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (cells_[i].first == s)
+                return i;
+        return kNone;
+    }
+
+    void pushBack(Symbol s, double coefficient)
+    {
+        cells_.emplace_back(s, coefficient);
+        if (!index_.empty()) {
+            index_.emplace(s.id, cells_.size() - 1);
+        } else if (cells_.size() > kIndexedFrom) {
+            index_.reserve(cells_.size() * 2);
+            for (size_t i = 0; i < cells_.size(); ++i)
+                index_.emplace(cells_[i].first.id, i);
+        }
+    }
+
     void eraseAt(size_t i)
     {
+        if (!index_.empty()) {
+            index_.erase(cells_[i].first.id);
+            if (i + 1 != cells_.size())
+                index_[cells_.back().first.id] = i;
+        }
         cells_[i] = cells_.back();
         cells_.pop_back();
     }
 
     double constant_ = 0;
     std::vector<std::pair<Symbol, double>> cells_;
+    std::unordered_map<uint64_t, size_t> index_; // symbol id -> position in cells_, for long rows only
 };
 
 struct Tag {

@@ -103,6 +103,40 @@ TEST(Image, PngAndJpegRoundTrip)
     EXPECT_FALSE(Image::decode(*bomb));
 }
 
+// Opaque pictures are written by the encoder straight from the pixel words, others flattened on
+// black first: both must come back upright with their colours in place, at odd sizes too.
+TEST(Image, JpegKeepsColoursInPlaceOpaqueOrNot)
+{
+    struct Case {
+        const char* name;
+        Color left, right;
+        Color expectedLeft, expectedRight;
+    };
+    for (const Case& c : {
+             Case{"opaque", Color::fromRGB255(220, 30, 40), Color::fromRGB255(20, 60, 210),
+                  Color::fromRGB255(220, 30, 40), Color::fromRGB255(20, 60, 210)},
+             Case{"translucent half", Color::fromRGB255(220, 30, 40), Color::fromRGB255(200, 200, 200, 0.5),
+                  Color::fromRGB255(220, 30, 40), Color::fromRGB255(100, 100, 100)},
+         }) {
+        SCOPED_TRACE(c.name);
+        const int w = 37, h = 23;
+        ImagePtr left = Image::withColor(c.left, {18, 23});
+        ImagePtr right = Image::withColor(c.right, {19, 23});
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[static_cast<size_t>(y) * w + x] = x < 18 ? left->pixels()[0] : right->pixels()[0];
+        ImagePtr picture = Image::fromPixels(w, h, std::move(pixels));
+        for (double quality : {0.5, 0.95}) {
+            ImagePtr back = Image::decode(picture->jpegData(quality));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->size(), (Size{37, 23}));
+            EXPECT_TRUE(back->pixelColor(4, 11).isClose(c.expectedLeft, 12.0 / 255)) << quality;
+            EXPECT_TRUE(back->pixelColor(32, 11).isClose(c.expectedRight, 12.0 / 255)) << quality;
+        }
+    }
+}
+
 TEST(Image, DecodesGreyAlphaAndDeepPictures)
 {
     ASSERT_TRUE(Image::withColor(Color::redColor()));

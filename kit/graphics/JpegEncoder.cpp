@@ -1,0 +1,93 @@
+// JPEG files of opaque pictures, written by libjpeg straight from the pixel words. libvips' saver
+// runs the same encoder behind its tile pipeline, which costs a camera photo about three times the
+// encoding itself; the bytes of the compressed picture are the same.
+
+#include <jpeglib.h>
+
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/graphics/GraphicsPrivate.h"
+
+namespace kit::graphics_detail {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+// Premultiplied 0xAARRGGBB words of an opaque picture, as the bytes libjpeg reads them.
+constexpr J_COLOR_SPACE kWordColorSpace = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+struct JpegErrorJump {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrorJump*>(info->err)->jump, 1);
+}
+
+void jpegIgnoreMessage(j_common_ptr) {}
+
+// libjpeg reports errors by calling error_exit, which must not return: it jumps back here. Only
+// plain C state lives between setjmp and the jump (the destination buffer is freed after it).
+bool compress(const uint32_t* pixels, int width, int height, int quality, unsigned char** data, unsigned long* size)
+{
+    jpeg_compress_struct info;
+    JpegErrorJump error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.output_message = jpegIgnoreMessage;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, data, size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = kWordColorSpace;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    // Chroma at half resolution below quality 90, full above, as libvips chooses.
+    if (quality >= 90)
+        for (int i = 0; i < info.num_components; ++i)
+            info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(pixels) +
+                                              static_cast<size_t>(info.next_scanline) * static_cast<size_t>(width));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out)
+{
+    const uint32_t* pixels = image.pixels();
+    int width = image.pixelWidth();
+    int height = image.pixelHeight();
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+        if ((pixels[i] >> 24) != 0xff)
+            return false;
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    bool ok = compress(pixels, width, height, quality, &data, &size);
+    if (ok)
+        out.assign(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    return ok;
+}
+
+} // namespace kit::graphics_detail
