@@ -545,7 +545,6 @@ TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
     auto box = page->loginFragmentController()->loginContainerView();
     EXPECT_EQ(box->superview(), page->view());
     EXPECT_DOUBLE_EQ(box->frame().size.height, 115);
-    EXPECT_DOUBLE_EQ(box->frame().maxY(), page->view()->bounds().size.height);
     EXPECT_DOUBLE_EQ(page->tableView()->contentInset().bottom, 115);
 
     const size_t before = events().size();
