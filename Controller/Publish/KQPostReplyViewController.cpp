@@ -188,7 +188,8 @@ void KQPostReplyViewController::viewDidLoad()
     setNavgationBarStyle(XQBarStyle::untouched);
     KQPostWriteBaseViewController::viewDidLoad();
     auto root = std::static_pointer_cast<TQTransView>(view());
-    // The root lies over the whole host page: only the bar and its panels may paint.
+    // The base screen paints its view white; this one lies over its owner's page, which must show
+    // through everywhere but the bars.
     root->setBackgroundColor(kit::Color::clearColor());
     auto self = kit::sharedFrom(this);
     root->setDelegate(std::weak_ptr<TQTransViewDelegate>(std::shared_ptr<TQTransViewDelegate>(self, this)));

@@ -78,6 +78,10 @@ XQPublishViewController::XQPublishViewController(std::vector<std::shared_ptr<XQT
 void XQPublishViewController::viewDidLoad()
 {
     XQViewController::viewDidLoad();
+    // An opaque bar before the navigation controller places this view: the form starts under the
+    // bar instead of behind it.
+    if (auto nav = navigationController())
+        nav->navigationBar()->setTranslucent(false);
     setupNavigationBar();
     view()->setBackgroundColor(XQTheme::background);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();

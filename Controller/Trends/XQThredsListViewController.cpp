@@ -705,8 +705,6 @@ void XQThredsListViewController::previewingContextCommitViewController(
 {
     if (auto screen = std::dynamic_pointer_cast<XQViewController>(controller))
         screen->setNavgationBarStyle(XQBarStyle::light);
-    auto top = topViewController();
-    auto navigation = top ? top->navigationController() : nullptr;
-    if (navigation && controller)
-        navigation->pushViewController(controller, true);
+    if (auto top = topViewController())
+        top->showViewController(controller);
 }

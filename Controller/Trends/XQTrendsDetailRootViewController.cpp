@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "api/posts/ATPostsDelFacade.h"
@@ -328,6 +329,16 @@ void XQTrendsDetailRootViewController::settle()
     int64_t position = std::clamp<int64_t>(static_cast<int64_t>(std::lround(mainScrollView()->contentOffset().x / w)),
                                            0, window_.pages - 1);
     int64_t moved = position - window_.shown;
+    const bool removal = std::exchange(deleteAnimateFlag_, false);
+    if (removal) {
+        // The list lost the item: the row stays and the window is worked out again around it.
+        if (arrayBounds())
+            return;
+        if (auto owner = delegate_.lock())
+            owner->scrollToTrend(row_);
+        layoutWindow();
+        return;
+    }
     if (moved == 0)
         return;
     int64_t count = static_cast<int64_t>(list_->size());
@@ -363,10 +374,14 @@ void XQTrendsDetailRootViewController::scrollViewDidScroll(kit::ScrollView& scro
     double x = scrollView.contentOffset().x;
     headerScrollView_->setContentOffset({x, 0});
     double w = pageWidth();
-    // The bars cross-fade with the pages.
-    for (int64_t p = 0; p < window_.pages; ++p) {
-        double distance = std::fabs(static_cast<double>(p) * w - x) / w;
-        pages_[static_cast<size_t>(p)]->headView()->setAlpha(std::max(0.0, 1 - distance));
+    if (w <= 0)
+        return;
+    // The bars cross-fade with the pages: the settled page's bar fades out as the pages move away
+    // from it (1 - p) while the other bars fade in (p), p being the pages' distance in page widths.
+    const double p = std::min(1.0, std::fabs(x - static_cast<double>(window_.shown) * w) / w);
+    for (int64_t position = 0; position < window_.pages; ++position) {
+        if (auto page = pages_[static_cast<size_t>(position)])
+            page->headView()->setAlpha(position == window_.shown ? 1 - p : p);
     }
 }
 
@@ -377,7 +392,10 @@ void XQTrendsDetailRootViewController::scrollViewDidEndDecelerating(kit::ScrollV
 
 void XQTrendsDetailRootViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&)
 {
-    settle();
+    // Only a removal in place moves the pages by an animated scroll; any other one (the offset set
+    // back after a rotation, a scroll to the top) settles nothing.
+    if (deleteAnimateFlag_)
+        settle();
 }
 
 void XQTrendsDetailRootViewController::enterMyPage(const ATUsersModel& user)

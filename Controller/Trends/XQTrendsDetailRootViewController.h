@@ -84,6 +84,10 @@ public:
     }
     bool showKeyboard() const { return showKeyboard_; }
     void setShowKeyboard(bool value) { showKeyboard_ = value; }
+    // A removal in place is under way: settling keeps the row (the list lost the item the pages
+    // move over), and an animated scroll that ends settles. Cleared by that settling.
+    bool deleteAnimateFlag() const { return deleteAnimateFlag_; }
+    void setDeleteAnimateFlag(bool value) { deleteAnimateFlag_ = value; }
     // How the container is shown: normally, as the preview of a firm press (the shown item's author
     // bar appears as a picture at the top left, since a preview has no navigation bar), or opened
     // from such a preview (the picture goes).
@@ -139,6 +143,7 @@ private:
     std::shared_ptr<XQTrendCoterieList> list_;
     int64_t row_ = 0;
     bool showKeyboard_ = false;
+    bool deleteAnimateFlag_ = false;
     ForceTouchMode forceTouchMode_ = ForceTouchMode::normal;
     std::shared_ptr<kit::ImageView> userInfoImageView_;
     bool popped_ = false;

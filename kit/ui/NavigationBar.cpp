@@ -247,9 +247,14 @@ void NavigationBar::layoutSubviews()
     if (titleView_) {
         Rect f = titleView_->frame();
         double tw = std::min(f.width(), std::max(room, 0.0));
-        if (f.width() >= w)
-            tw = f.width(); // a full-width title view keeps its width
-        titleView_->setFrame({(w - tw) / 2, (height - f.height()) / 2, tw, f.height()});
+        double x = (w - tw) / 2;
+        if (f.width() >= w) {
+            // A title view as wide as the bar or wider (a strip of pages) keeps its width and starts
+            // at the bar's left edge, so that its first bar-wide part is the one in sight.
+            tw = f.width();
+            x = 0;
+        }
+        titleView_->setFrame({x, (height - f.height()) / 2, tw, f.height()});
     }
     Size text = titleLabel_->intrinsicContentSize();
     double tw = std::min(std::max(0.0, text.width), room);

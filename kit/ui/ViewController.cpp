@@ -157,6 +157,22 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     return nullptr;
 }
 
+void ViewController::showViewController(const std::shared_ptr<ViewController>& controller,
+                                        const std::shared_ptr<void>& sender)
+{
+    (void)sender;
+    if (!controller)
+        return;
+    auto navigation = std::dynamic_pointer_cast<NavigationController>(shared_from_this());
+    if (!navigation)
+        navigation = navigationController();
+    if (navigation) {
+        navigation->pushViewController(controller, true);
+        return;
+    }
+    presentViewController(controller, true);
+}
+
 std::shared_ptr<TabBarController> ViewController::tabBarController() const
 {
     for (auto p = parentViewController(); p; p = p->parentViewController())

@@ -98,6 +98,11 @@ public:
                                std::function<void()> completion = nullptr);
     // Dismisses what this controller presents, or this controller when it is presented.
     void dismissViewController(bool animated, std::function<void()> completion = nullptr);
+    // Shows `controller` the way this controller's container shows a new screen: pushed, animated,
+    // on this navigation controller or the nearest one above this controller; presented, animated,
+    // by this controller when there is none. `sender` is what asked for it, or null.
+    virtual void showViewController(const std::shared_ptr<ViewController>& controller,
+                                    const std::shared_ptr<void>& sender = nullptr);
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
     std::shared_ptr<ViewController> presentingViewController() const;
 

@@ -122,7 +122,14 @@ void registerUsersProfile(Router& router)
             return notFound();
         kit::Json trends = trendsOf(c.store, userId, c.userId);
         Page p = page(trends, "trendId", c);
-        kit::Json data = {{"list", p.items}, {"lastId", p.lastId}, {"count", trends.size()}};
+        // A trends list's rows, as the feeds answer them: the trend inside a row of kind 0.
+        kit::Json rows = kit::Json::array();
+        for (const auto& trend : p.items)
+            rows.push_back({{"type", 0},
+                            {"trends", trend},
+                            {"userInfo", kit::json::dictionary(trend, "userInfo")},
+                            {"formatTime", kit::json::text(trend, "formatTime")}});
+        kit::Json data = {{"list", rows}, {"lastId", p.lastId}, {"count", trends.size()}};
         return Reply::ok(std::move(data));
     });
 

@@ -20,6 +20,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 
 namespace {
 
@@ -43,7 +45,9 @@ public:
     }
     void popUp(bool up) override { popUps.push_back(up); }
     void replyViewControllerUpdateHeight(double height) override { heights.push_back(height); }
+    void replyViewControllerKeyboardPopUp(bool up, double height) override { keyboards.emplace_back(up, height); }
 
+    std::vector<std::pair<bool, double>> keyboards;
     std::vector<kit::Json> finished;
     std::vector<bool> popUps;
     std::vector<double> heights;
@@ -413,6 +417,147 @@ TEST_F(ComposerTest, TypingAtOpensThePickerToPickOneAndBackingOutAppendsIt)
     settle();
     EXPECT_EQ(composer->inputTextView()->text(), "你好@");
     EXPECT_FALSE(picker->selectOneAndReturn());
+}
+
+// A keyboard raised by another field of the page leaves the bar where it is, records nothing and
+// tells the page nothing; its hiding is still told (the bar, already down, stays down). The
+// composer's own keyboard raises the bar and tells all of it.
+TEST_F(ComposerTest, AnotherFieldsKeyboardLeavesTheBarAndTellsOnlyItsHiding)
+{
+    auto composer = host(KQPostReplyViewController::initWithThrendsId(2001));
+    auto field = kit::TextField::create({20, 100, 200, 30});
+    owner_->view()->addSubview(field);
+    const size_t recorded = events().size();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    settle();
+    EXPECT_DOUBLE_EQ(composer->inputBarBottom(), 0);
+    EXPECT_TRUE(owner_->popUps.empty());
+    EXPECT_TRUE(owner_->keyboards.empty());
+    EXPECT_EQ(events().size(), recorded);
+    field->resignFirstResponder();
+    settle();
+    EXPECT_EQ(owner_->keyboards, (std::vector<std::pair<bool, double>>{{false, 0}}));
+    EXPECT_DOUBLE_EQ(composer->inputBarBottom(), 0);
+
+    composer->showKeyboard();
+    settle();
+    EXPECT_GT(composer->inputBarBottom(), 0);
+    EXPECT_EQ(owner_->popUps, std::vector<bool>{true});
+    ASSERT_EQ(owner_->keyboards.size(), 2u);
+    EXPECT_EQ(owner_->keyboards.back(), (std::pair<bool, double>{true, composer->inputBarBottom()}));
+    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsDetail", R"({"version_2":"comment"})"}));
+}
+
+// The chat bar: "@" is text like any other, and the Send key sends instead of breaking the line.
+TEST_F(ComposerTest, TheChatBarTakesAtAsTextAndSendsOnItsReturnKey)
+{
+    struct ChatScreen : XQChatReplyViewControllerDelegate {
+        std::vector<std::string> texts;
+        void chatReplyViewControllerDidSendText(const std::string& text) override { texts.push_back(text); }
+    };
+    auto bar = XQChatReplyViewController::init("说点什么...", true);
+    auto composer = host(bar);
+    auto chat = std::make_shared<ChatScreen>();
+    bar->setChatDelegate(chat);
+    EXPECT_TRUE(composer->atButton()->isHidden());
+    composer->showKeyboard();
+    settle();
+    ASSERT_TRUE(kit::testing::typeText("还有@货吗"));
+    settle();
+    EXPECT_EQ(composer->inputTextView()->text(), "还有@货吗");
+    EXPECT_EQ(nav_->topViewController(), owner_); // no picker
+    ASSERT_TRUE(kit::testing::pressReturn());
+    settle();
+    EXPECT_EQ(chat->texts, std::vector<std::string>{"还有@货吗"});
+    EXPECT_EQ(composer->inputTextView()->text(), "");
+}
+
+// A touch on the page reaches it while the member is not editing and no picture panel is open, and
+// the page hears nothing; while editing, the touch is kept, editing ends 0.1 s later and the page
+// hears the composer go down 0.5 s after the touch.
+TEST_F(ComposerTest, TouchesReachThePageUnlessTheMemberIsEditing)
+{
+    auto composer = host(KQPostReplyViewController::initWithThrendsId(2001));
+    EXPECT_DOUBLE_EQ(composer->view()->backgroundColor().alpha, 0); // the page shows through
+    int pageTaps = 0;
+    auto pageButton = kit::Button::buttonWithType(kit::Button::Type::custom);
+    pageButton->setFrame({20, 200, 120, 40});
+    pageButton->addTarget([&] { ++pageTaps; }, kit::ControlEvents::touchUpInside);
+    owner_->view()->insertSubviewBelowSubview(pageButton, composer->view());
+    ASSERT_TRUE(kit::testing::tap(pageButton));
+    advance(0.6);
+    settle();
+    EXPECT_EQ(pageTaps, 1);
+    EXPECT_TRUE(owner_->popUps.empty());
+
+    composer->showKeyboard();
+    settle();
+    owner_->popUps.clear();
+    ASSERT_TRUE(kit::testing::tap(pageButton));
+    EXPECT_EQ(pageTaps, 1);
+    advance(0.1);
+    settle();
+    EXPECT_FALSE(composer->inputTextIsFirstResponder());
+    EXPECT_TRUE(owner_->popUps.empty());
+    advance(0.4);
+    settle();
+    EXPECT_EQ(owner_->popUps, std::vector<bool>{false});
+}
+
+// Goods reviews take no pictures: no picture button on either bar, the text 15 from the left.
+TEST_F(ComposerTest, AGoodsReviewOffersNoPictures)
+{
+    auto composer = host(KQPostReplyViewController::initWithScoreId(31, 41));
+    EXPECT_FALSE(composer->canSendImage());
+    EXPECT_FALSE(composer->imagePickerButton() && composer->imagePickerButton()->superview());
+    EXPECT_FALSE(composer->bottomImagePickButton() && composer->bottomImagePickButton()->superview());
+    EXPECT_DOUBLE_EQ(composer->inputTextView()->frame().x(), 15);
+    EXPECT_DOUBLE_EQ(composer->bottomLabel()->frame().x(), 15);
+    EXPECT_EQ(composer->placeholderString(), "写评论...");
+}
+
+// Ending editing with text typed keeps the reply and shows the text on the cover bar; ending it
+// with the text emptied ends the reply and brings the placeholder back.
+TEST_F(ComposerTest, EndingEditingKeepsAReplyOnlyWhileTextIsTyped)
+{
+    auto composer = host(KQPostReplyViewController::initWithNewsId(8001, 0));
+    composer->replyNewsWithReplyId(55, "阿杰");
+    settle();
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "回复 阿杰:");
+    EXPECT_EQ(composer->replyToId(), 55);
+    EXPECT_TRUE(composer->inputTextIsFirstResponder());
+    ASSERT_TRUE(kit::testing::typeText("同意"));
+    composer->cancelEdit();
+    settle();
+    EXPECT_EQ(composer->replyToId(), 55);
+    EXPECT_EQ(composer->bottomLabel()->text(), "  同意");
+    EXPECT_FALSE(composer->inputContainerBottomView()->isHidden());
+    EXPECT_TRUE(composer->inputContainerView()->isHidden());
+
+    composer->clearText();
+    composer->cancelEdit();
+    settle();
+    EXPECT_EQ(composer->replyToId(), 0);
+    EXPECT_EQ(composer->placeHolderLabel()->text(), "优质评论将会置顶展示");
+    EXPECT_EQ(composer->bottomLabel()->text(), " 优质评论将会置顶展示");
+}
+
+// The cover bar's count: a count below 1 shows the empty picture and keeps the last count shown.
+TEST_F(ComposerTest, TheCoverBarsCountKeepsItsLastFigureAtZero)
+{
+    auto composer = host(KQPostReplyViewController::initWithNewsId(8001, 0));
+    struct Case {
+        int64_t count;
+        const char* image;
+        const char* label;
+    };
+    for (const Case& c : {Case{23, "reply_1", "23"}, Case{0, "reply_0", "23"}, Case{1000, "reply_1", "999+"},
+                          Case{-1, "reply_0", "999+"}, Case{999, "reply_1", "999"}}) {
+        composer->setReplyNum(c.count);
+        EXPECT_EQ(composer->replyButton()->imageForState(kit::ControlState::normal), kit::Image::named(c.image))
+            << c.count;
+        EXPECT_EQ(composer->replyNumLabel()->text(), c.label) << c.count;
+    }
 }
 
 } // namespace

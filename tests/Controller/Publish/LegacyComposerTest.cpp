@@ -252,6 +252,13 @@ TEST_F(LegacyTest, TheTrendComposerOnScreen)
     composer->contentTextView()->setText("今天的战靴");
     composer->textViewDidChange(*composer->contentTextView());
     settle();
+    // The form starts under the opaque bar (status bar 20 + bar 44), not behind it.
+    auto onScreen = [&](const std::shared_ptr<kit::View>& view) {
+        return view->convertRect(view->bounds(), window_.get()).origin.y;
+    };
+    EXPECT_DOUBLE_EQ(onScreen(composer->view()), 64);
+    EXPECT_DOUBLE_EQ(onScreen(composer->contentTextView()), 64 + 10);
+    EXPECT_DOUBLE_EQ(onScreen(composer->atContainerView()), 64 + 180);
     EXPECT_EQ(
         kiv::test::placeholderPixelsOnScreen(window_, std::string(PUBLISH_SHOTS_DIR) + "/legacy-trend-composer.png"),
         0);

@@ -26,6 +26,11 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
+#include "api/client/ATInitModel.h"
+#include "core/KQUtilImages.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ImageView.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "core/KQUserManager.h"
 #include "kit/base/Dispatch.h"
@@ -405,6 +410,148 @@ TEST_F(PipelineTest, AClockInWhoseUploadFailsFinishesWithNoResult)
     EXPECT_EQ(finishes->statuses, std::vector<int32_t>{-1});
     EXPECT_EQ(upload->cell()->state(), XQPublishCell::failed);
     EXPECT_TRUE(sentParams("/trend/add").empty());
+}
+
+// --- The upload row ---------------------------------------------------------------------------------
+
+// What the list hears from its rows.
+struct RowListener final : XQPublishCellDelegate {
+    std::vector<std::string> calls;
+    void refresh(XQPublishCell&) override { calls.emplace_back("refresh"); }
+    void deleteCell(XQPublishCell&) override { calls.emplace_back("delete"); }
+    void publishCellPopShareView(XQPublishCell&) override { calls.emplace_back("share"); }
+};
+
+class UploadRowTest : public PublishTest {
+protected:
+    // A row placed in the window, as the list places it.
+    std::shared_ptr<XQPublishCell> placed(std::vector<std::shared_ptr<XQTagImageModel>> pictures)
+    {
+        auto cell = XQPublishCell::initWithTagImage(pictures);
+        cell->setFrame({0, 100, kit::Screen::mainScreen().bounds().size.width, XQPublishCell::kHeight});
+        cell->setDelegate(listener_);
+        root_->view()->addSubview(cell);
+        settle();
+        return cell;
+    }
+    static void leaveReviewMode()
+    {
+        auto config = std::make_shared<ATInitModel>();
+        config->appStoreVerify = 1;
+        XQDefaultModel::sharedInstance().setIniModel(config);
+    }
+
+    std::shared_ptr<RowListener> listener_ = std::make_shared<RowListener>();
+};
+
+// Retry and delete of a failed row tell the list and record under the list's own event.
+TEST_F(UploadRowTest, RetryAndDeleteTellTheListAndRecordUnderItsEvent)
+{
+    struct Case {
+        bool topic;
+        const char* event;
+    };
+    for (const Case& c : {Case{false, "trendsHome"}, Case{true, "topicPage"}}) {
+        SCOPED_TRACE(c.event);
+        listener_->calls.clear();
+        const size_t recorded = events().size();
+        auto cell = placed({tagged(30, 30)});
+        cell->setFromTopic(c.topic);
+        cell->setErrorMsg("存储拒绝了文件");
+        cell->setState(XQPublishCell::failed);
+        EXPECT_EQ(cell->titleLabel()->text(), "存储拒绝了文件");
+        ASSERT_TRUE(kit::testing::tap(cell->refreshButton()));
+        settle();
+        EXPECT_EQ(cell->state(), XQPublishCell::sending);
+        EXPECT_EQ(cell->titleLabel()->text(), "正在发送..");
+        EXPECT_TRUE(cell->refreshButton()->isHidden());
+        cell->setState(XQPublishCell::failed);
+        ASSERT_TRUE(kit::testing::tap(cell->deleteButton()));
+        settle();
+        EXPECT_EQ(listener_->calls, (std::vector<std::string>{"refresh", "delete"}));
+        auto all = events();
+        EXPECT_EQ(std::vector<kiv_test::Event>(all.begin() + static_cast<std::ptrdiff_t>(recorded), all.end()),
+                  (std::vector<kiv_test::Event>{{c.event, R"({"version_2":"statusBarRetransmit"})"},
+                                                {c.event, R"({"version_2":"statusBarAbandon"})"}}));
+        cell->removeFromSuperview();
+    }
+}
+
+// The share row gives way to the close button and comes back with it; in review mode the row shows
+// the title alone and takes no touch.
+TEST_F(UploadRowTest, TheShareRowOpensClosesAndStaysOutOfReviewMode)
+{
+    leaveReviewMode();
+    auto cell = placed({tagged(30, 30)});
+    cell->setState(XQPublishCell::sent);
+    EXPECT_FALSE(cell->successMarkView()->isHidden());
+    cell->setState(XQPublishCell::share);
+    EXPECT_EQ(cell->titleLabel()->text(), "一键投Kiv");
+    ASSERT_FALSE(cell->shareButton()->isHidden());
+    // Left to right: WeChat, Moments, Weibo, QQ, the last 5 from the row's right edge.
+    std::vector<std::shared_ptr<kit::ImageView>> icons;
+    for (const auto& view : cell->shareButton()->subviews())
+        if (auto icon = std::dynamic_pointer_cast<kit::ImageView>(view); icon && icon->image())
+            icons.push_back(icon);
+    std::sort(icons.begin(), icons.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+    std::vector<std::shared_ptr<kit::Image>> shown, expected;
+    for (const auto& icon : icons)
+        shown.push_back(icon->image());
+    for (const char* name :
+         {"share_weixin1_highlight", "share_memont_highlight", "share_weibo1_highlight", "share_qq1_highlight"})
+        expected.push_back(kit::Image::named(name));
+    EXPECT_EQ(shown, expected);
+    ASSERT_FALSE(icons.empty());
+    EXPECT_DOUBLE_EQ(icons.back()->frame().maxX(), cell->shareButton()->frame().width() - 5);
+    ASSERT_TRUE(kit::testing::tap(cell->shareButton()));
+    settle();
+    EXPECT_EQ(listener_->calls, std::vector<std::string>{"share"});
+    EXPECT_TRUE(cell->shareButton()->isHidden());
+    EXPECT_FALSE(cell->hideShareButton()->isHidden());
+    ASSERT_TRUE(kit::testing::tap(cell->hideShareButton()));
+    settle();
+    EXPECT_FALSE(cell->shareButton()->isHidden());
+    EXPECT_TRUE(cell->hideShareButton()->isHidden());
+
+    cell->removeFromSuperview();
+    XQDefaultModel::sharedInstance().setIniModel(nullptr); // review mode
+    auto review = placed({tagged(30, 30)});
+    review->setState(XQPublishCell::share);
+    EXPECT_EQ(review->titleLabel()->text(), "一键投Kiv");
+    EXPECT_TRUE(review->shareButton()->isHidden());
+    EXPECT_FALSE(review->isUserInteractionEnabled());
+    kit::testing::tapAt(window_, review->convertPoint(review->bounds().center(), nullptr));
+    settle();
+    EXPECT_EQ(listener_->calls, std::vector<std::string>{"share"});
+}
+
+// A row without pictures (a video or a text) shows the member's avatar, or "icon_header" while it
+// loads or when no one is logged in; a row with pictures shows the first.
+TEST_F(UploadRowTest, ThePictureIsTheFirstPictureOrTheMembersAvatar)
+{
+    const auto placeholder = kit::Image::named("icon_header");
+    EXPECT_EQ(XQPublishCell::initWithTagImage({})->headerImageView()->image(), placeholder);
+    ATUsersModel member;
+    member.userId = 10001;
+    member.userName = "测试鞋友";
+    member.icon = "http://127.0.0.1:9/avatar/10001.jpg";
+    KQUserManager::sharedInstance().saveUser(member, "row-token");
+    auto user = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(user);
+    auto avatar = kit::Image::withColor(kit::Color::fromRGB255(20, 20, 230), {38, 38}, 2);
+    kit::net::ImageLoader::shared().imageCache().storeInMemory(avatar, KQUtil::matchUrl(user->icon, {38, 38}));
+    auto video = XQPublishCell::initWithTagImage({});
+    for (int i = 0; i < 4; ++i) {
+        kit::dispatch::drainBackground();
+        runUntilIdle();
+    }
+    advance(1.0);
+    ASSERT_TRUE(video->headerImageView()->image());
+    EXPECT_NE(video->headerImageView()->image(), placeholder);
+    auto first = tagged(40, 30);
+    auto pictures = XQPublishCell::initWithTagImage({first, tagged(30, 40)});
+    EXPECT_EQ(pictures->headerImageView()->image(), first->image);
+    EXPECT_EQ(pictures->headerImageView()->frame(), (kit::Rect{10, 16, 38, 38}));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "Controller/Publish/XQAtViewController.h"
 #include "Controller/Publish/XQSearchDisplayController.h"
 #include "View/Publish/XQPublishCell.h"
+#include "api/client/ATInitModel.h"
+#include "core/XQDefaultModel.h"
 #include "kit/testing/Finder.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -73,6 +75,10 @@ const Width kWidths[] = {{"320x568@2", 320}, {"375x667@2", 375}, {"414x736@3", 4
 
 TEST_F(ScreensTest, UploadRowsInEveryState)
 {
+    // Out of review mode, so that the share row shows its icons.
+    auto config = std::make_shared<ATInitModel>();
+    config->appStoreVerify = 1;
+    XQDefaultModel::sharedInstance().setIniModel(config);
     for (const auto& w : kWidths) {
         openWindow(w.preset);
         double y = 64;

@@ -10,6 +10,8 @@
 
 #include "Util/XQMarginManager.h"
 #include "core/ImageViewUrl.h"
+#include "kit/ui/Screen.h"
+#include "core/KQUtilImages.h"
 #include "View/Base/XQTextImageView.h"
 #include "View/Trends/XQTrendsFavCell.h"
 #include "View/Trends/XQTrendsHotCategoryCell.h"
@@ -390,6 +392,44 @@ TEST_F(PiecesTest, OnlyTypeOneTrendsShowAVideoCover)
             EXPECT_EQ(key.find("t" + std::to_string(id) + "_0.jpg") != std::string::npos, !c.video) << key;
         }
     }
+}
+
+// The like notice names the liker and, in its line, the trend's author; it asks for the avatar at
+// 30 x 30 in its 38-point view and for the cover at 50 x 50 in its 60-point view. Reused for a trend
+// without pictures it does not keep the earlier cover.
+TEST_F(PiecesTest, TheLikeNoticeNamesBothMembersAndAsksForSmallPictures)
+{
+    auto cell = XQTrendsFavCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                               XQTrendsFavCell::kReuseIdentifier);
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    cell->setFrame({0, 0, w, 70});
+    ATTrendCoterieModel entry = trendEntry(51, 2);
+    entry.type = 1;
+    entry.userInfo.userName = "点赞的鞋友";
+    entry.userInfo.icon = "http://127.0.0.1:9/avatar51.jpg";
+    cell->fillModel(entry);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->userNameLabel()->text(), "点赞的鞋友");
+    EXPECT_EQ(cell->contentLabel()->text(), "喜欢 " + entry.trends.userInfo.userName + " 的动态");
+    const std::string avatar = imageViewUrl(*cell->headerImageView()).value_or("");
+    const std::string cover = imageViewUrl(*cell->coverImageView()).value_or("");
+    EXPECT_NE(avatar.find(KQUtil::matchUrl(entry.userInfo.icon, {30, 30})), std::string::npos) << avatar;
+    EXPECT_NE(cover.find(KQUtil::matchUrl(entry.trends.images[0].url, {50, 50})), std::string::npos) << cover;
+
+    EXPECT_EQ(cell->headerImageView()->frame(), (kit::Rect{10, 16, 38, 38}));
+    EXPECT_EQ(cell->coverImageView()->frame(), (kit::Rect{w - 15 - 60, 5, 60, 60}));
+    EXPECT_DOUBLE_EQ(cell->userNameLabel()->frame().y(), 16);
+    EXPECT_DOUBLE_EQ(cell->userNameLabel()->frame().x(), 58);
+    EXPECT_DOUBLE_EQ(cell->contentLabel()->frame().maxY(), 54);
+    EXPECT_DOUBLE_EQ(cell->contentLabel()->frame().x(), 58);
+
+    ATTrendCoterieModel bare = trendEntry(52, 0);
+    bare.type = 1;
+    bare.userInfo.userName = "另一位";
+    cell->fillModel(bare);
+    EXPECT_EQ(cell->userNameLabel()->text(), "另一位");
+    EXPECT_EQ(imageViewUrl(*cell->coverImageView()).value_or("").find("t51_0"), std::string::npos);
+    EXPECT_TRUE(cell->coverImageView()->image());
 }
 
 // --- Hottest topics cell ----------------------------------------------------------------------------

@@ -21,6 +21,9 @@
 #include "kit/services/WeChatSDK.h"
 #include "kit/net/HttpSession.h"
 #include "kit/ui/ProgressHUD.h"
+#include "core/KQUtilToast.h"
+#include "core/ScreenRouter.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -450,6 +453,125 @@ TEST_F(TrendDetailTest, ReplyCellCountsGridAndSheetEntries)
         sheet->hideActionSheet();
         settle();
     }
+}
+
+// The reply's own entries: copy puts the text on the pasteboard and says so over the page; the
+// report sheet opens 0.25 s after its entry with the reply's ids; a picture opens the browser at
+// that picture over all of them; the avatar (members only) and a mention open the member's page.
+TEST_F(TrendDetailTest, ReplyCellCopiesReportsAndOpensPicturesAndMembers)
+{
+    sandbox(kViewer);
+    struct Host : XQTrendsReplyCellDelegate {
+        std::vector<int32_t> members;
+        void enterMyPage(const ATUsersModel& user) override { members.push_back(user.userId); }
+    };
+    auto host = std::make_shared<Host>();
+    auto cell = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsReplyCell");
+    cell->setDelegate(host);
+    cell->setContainerView(root_->view());
+    auto reply = std::make_shared<ATTrendReplyModel>();
+    reply->trendId = static_cast<int32_t>(kLongTrend);
+    reply->trendReplyId = 77;
+    reply->content = "鞋底很软";
+    reply->userInfo.userId = 10002;
+    reply->userInfo.userName = "潮流小鹿";
+    ATUsersModel mentioned;
+    mentioned.userId = 10005;
+    mentioned.userName = "阿杰";
+    reply->atUserIds = {mentioned};
+    for (int i = 1; i <= 3; ++i) {
+        ATImageModel image;
+        image.url = "http://127.0.0.1:9/reply/" + std::to_string(i) + ".jpg";
+        reply->images.push_back(image);
+    }
+    cell->fillModel(reply);
+
+    KQUtil::clearRecentToasts();
+    cell->copyTrendReply();
+    EXPECT_EQ(kit::Pasteboard::generalPasteboard().string().value_or(""), "鞋底很软");
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"复制成功"});
+
+    cell->reportTrendReply();
+    EXPECT_EQ(events().back(), (kiv_test::Event{"trendsDetail", R"({"version_2":"deleteComment"})"}));
+    auto report = cell->actionSheetView2();
+    ASSERT_TRUE(report);
+    advance(0.24);
+    runUntilIdle();
+    EXPECT_FALSE(report->isShowing());
+    advance(0.01);
+    runUntilIdle();
+    EXPECT_TRUE(report->isShowing());
+    EXPECT_EQ(report->trendId, kLongTrend);
+    EXPECT_EQ(report->trendReplyId, 77);
+    report->hideActionSheet();
+    settle();
+
+    kit::Json browser;
+    ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [&](const kit::Json& parameters) {
+        browser = parameters;
+        return kit::create<kit::ViewController>();
+    });
+    cell->replyImageViewTaped(cell->replyImageViewArray()[2]->tag());
+    settle();
+    ASSERT_TRUE(browser.is_object());
+    EXPECT_EQ(browser["initialPageIndex"].get<int64_t>(), 2);
+    EXPECT_EQ(browser["photoURLs"], (kit::Json{reply->images[0].url, reply->images[1].url, reply->images[2].url}));
+    ScreenRouter::shared().resetForTesting();
+
+    cell->headerImageViewTaped();
+    ASSERT_EQ(cell->contentLabel()->links().size(), 1u);
+    cell->didSelectLinkWithPhoneNumber(*cell->contentLabel(), cell->contentLabel()->links()[0].value);
+    EXPECT_EQ(host->members, (std::vector<int32_t>{10002, 10005}));
+    KQUserManager::sharedInstance().logout();
+    cell->headerImageViewTaped(); // a guest's tap does nothing
+    EXPECT_EQ(host->members.size(), 2u);
+}
+
+// A guest's page: the bar shows though the opener hid it, the login box covers the composer, a tag
+// opens the tag page under the guest's event, and likes, member pages, goods pages and row taps do
+// nothing (the goods still record).
+TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
+{
+    sandbox(0);
+    nav_->setNavigationBarHidden(true, false);
+    auto model = std::make_shared<ATTrendModel>();
+    model->trendId = 2002;
+    auto page = XQTrendsDetailViewController::initWithTrendsModel(model, true);
+    push(page);
+    ASSERT_TRUE(waitFor([&] { return page->trendsDetailModel() != nullptr; }));
+    settle();
+    EXPECT_TRUE(page->isGuest());
+    EXPECT_FALSE(nav_->isNavigationBarHidden());
+    auto box = page->loginFragmentController()->loginContainerView();
+    EXPECT_EQ(box->superview(), page->view());
+    EXPECT_DOUBLE_EQ(box->frame().size.height, 115);
+    EXPECT_DOUBLE_EQ(page->tableView()->contentInset().bottom, 115);
+
+    const size_t before = events().size();
+    ATUsersModel author;
+    author.userId = 10002;
+    page->enterMyPage(author);
+    ATGoodsModel goods;
+    goods.goodsId = 1;
+    page->enterGoodsDetail(goods);
+    auto liked = std::make_shared<ATTrendModel>(*model);
+    liked->isFav = 1;
+    page->fav(liked);
+    page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 3));
+    settle();
+    EXPECT_EQ(nav_->topViewController(), page);
+    EXPECT_TRUE(sentParams("/trend/addFav").empty());
+
+    ATTagModel tag;
+    tag.tagId = 31;
+    tag.tagName = "AJ1";
+    page->enterTagsPage(tag);
+    settle();
+    EXPECT_NE(nav_->topViewController(), page);
+    auto all = events();
+    EXPECT_EQ(std::vector<kiv_test::Event>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              (std::vector<kiv_test::Event>{{"trendsDetail", R"({"version_2":"goods"})"},
+                                            {"firstPage", R"({"version_1":"topic"})"}}));
 }
 
 TEST_F(TrendDetailTest, MentionsLinkEachMembersOwnSpan)

@@ -290,6 +290,70 @@ TEST_F(TrendSwipeTest, NeighboursLoadAtTheFirstAppearanceAndAnOpenComposerStopsS
     EXPECT_TRUE(container->mainScrollView()->isScrollEnabled());
 }
 
+// The shown page's bar fades out as the pages move (1 - p) and both neighbours' bars fade in (p),
+// p being the distance moved in page widths.
+TEST_F(TrendSwipeTest, HeaderBarsCrossFadeByTheDistanceMoved)
+{
+    sandbox();
+    auto container = open(listOf(5, 2002), 2);
+    auto scroll = container->mainScrollView();
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    struct Case {
+        double offset; // in page widths; the shown page is at 1
+        std::vector<double> alphas;
+    };
+    for (const Case& c : {Case{1, {0, 1, 0}}, Case{1.5, {0.5, 0.5, 0.5}}, Case{0.5, {0.5, 0.5, 0.5}},
+                          Case{1.25, {0.25, 0.75, 0.25}}, Case{2, {1, 0, 1}}}) {
+        scroll->setContentOffset({c.offset * w, 0});
+        container->scrollViewDidScroll(*scroll);
+        std::vector<double> alphas;
+        for (int64_t p = 0; p < 3; ++p)
+            alphas.push_back(container->pageAt(p)->headView()->alpha());
+        for (size_t p = 0; p < 3; ++p)
+            EXPECT_NEAR(alphas[p], c.alphas[p], 1e-9) << c.offset << " position " << p;
+        EXPECT_DOUBLE_EQ(container->headerScrollView()->contentOffset().x, c.offset * w);
+    }
+}
+
+// An animated scroll that ends settles only a removal in place: then the row stays and the window
+// is worked out again around it.
+TEST_F(TrendSwipeTest, AnAnimatedScrollSettlesOnlyARemoval)
+{
+    sandbox();
+    auto list = listOf(10);
+    auto container = open(list, 5);
+    auto scroll = container->mainScrollView();
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    scroll->setContentOffset({2 * w, 0});
+    container->scrollViewDidEndScrollingAnimation(*scroll);
+    EXPECT_EQ(container->row(), 5);
+    EXPECT_TRUE(opener_->scrolledTo.empty());
+
+    list->erase(list->begin() + 5); // 2006, the shown item, leaves the list
+    container->setDeleteAnimateFlag(true);
+    container->scrollViewDidEndScrollingAnimation(*scroll);
+    EXPECT_EQ(container->row(), 5);
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2005, 2007, 2008}));
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, w);
+    EXPECT_EQ(opener_->scrolledTo, (std::vector<int64_t>{5}));
+    EXPECT_FALSE(container->deleteAnimateFlag());
+}
+
+// A confirmed deletion of the viewer's own trend tells the opener its kind and id and closes.
+TEST_F(TrendSwipeTest, AConfirmedDeletionTellsTheOpenerAndCloses)
+{
+    sandbox(10001);
+    auto container = open(listOf(3, 2000), 1); // 2001 is the viewer's
+    container->deleteTrendsType(1, 2001);
+    ASSERT_TRUE(waitFor([&] { return !opener_->deleted.empty(); }));
+    settle();
+    EXPECT_EQ(opener_->deleted, (std::vector<std::pair<int64_t, int64_t>>{{1, 2001}}));
+    auto sent = sentParams("/trend/del");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0]["trendId"] == 2001 || sent[0]["trendId"] == "2001") << sent[0].dump();
+    EXPECT_NE(nav_->topViewController(), container);
+}
+
 // Mid-swipe between two trends, at the three widths.
 TEST_F(TrendSwipeTest, Screenshots)
 {

@@ -16,6 +16,10 @@
 #include "Controller/Trends/XQTagImageListViewController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
+#include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
+#include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Controller/Trends/XQTrendsHotSuperStarViewController.h"
 #include "Util/XQMarginManager.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
@@ -693,6 +697,26 @@ protected:
         model["content"] = "刚刚发布的新鞋";
         store.update("trend", [&](kit::Json& d) { d["trends"].push_back(model); });
     }
+
+    // Rows of the given kinds over trends of the sample data; a followed-goods notice is unread.
+    static void fillFeedRows(XQThredsListViewController& feed, const std::vector<int64_t>& kinds)
+    {
+        auto& rows = feed.dataSource()->modelArray();
+        rows.clear();
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            auto row = std::make_shared<ATTrendCoterieModel>();
+            row->type = kinds[i];
+            row->trends = *trend(static_cast<int32_t>(2002 + i), 1);
+            row->userInfo = row->trends.userInfo;
+            row->posts.postsId = static_cast<int32_t>(300 + i);
+            row->posts.content = "帖子内容";
+            row->goods.content = "新配色";
+            row->goods.unread = 1;
+            rows.emplace_back(row);
+        }
+        feed.setTrendModelArray(rows);
+        feed.reloadData();
+    }
 };
 
 TEST_F(FollowFeedTest, AnEmptyFeedShowsTheEmptyViewAndTurnsTheHomeToHot)
@@ -936,6 +960,165 @@ TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
     settle();
     home->refreshData();
     EXPECT_FALSE(feed->isRequestFirstPage());
+}
+
+// A followed-goods notice opens the goods updates and clears its dot; any other row opens the detail
+// container over the list at the row's index in it (notices left out), each with its event.
+TEST_F(FollowFeedTest, RowTapsOpenTheGoodsUpdatesOrTheContainerWithTheirEvents)
+{
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
+    settle();
+    fillFeedRows(*feed, {4, 0, 1, 3});
+    struct Case {
+        int64_t row;
+        int64_t index; // in the container's list; -1: the goods updates
+        kiv_test::Event event;
+    };
+    const std::vector<Case> cases = {
+        {0, -1, {"trendsHome", R"({"version_2":"followGoods"})"}},
+        {1, 0, {"trendsHome", R"({"version_1":"trend"})"}},
+        {2, 1, {"trendsHome", R"({"version_1":"transmit"})"}},
+        {3, 2, {"trendTopic", R"({"version_1":"cell"})"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const size_t depth = nav_->viewControllers().size();
+        feed->didSelectRowAtIndexPath(*feed->tableView(), kit::IndexPath::forRow(c.row, 1));
+        settle();
+        ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
+        if (c.index < 0) {
+            auto shown = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->standInName(), "XQFollowedGoodsUpdateViewController");
+            EXPECT_EQ(feed->rowAt(0)->goods.unread, 0);
+        } else {
+            auto container = std::dynamic_pointer_cast<XQTrendsDetailRootViewController>(nav_->topViewController());
+            ASSERT_TRUE(container);
+            EXPECT_EQ(container, feed->trendsDetailRootViewController());
+            EXPECT_EQ(container->row(), c.index);
+            EXPECT_EQ(container->trendsModelArray(), feed->mixedArray()); // the list itself, not a copy
+        }
+        EXPECT_EQ(events().back(), c.event);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A firm press on a trend row previews the trend's page; pressing on shows it through the home,
+// pushed on the home's navigation controller.
+TEST_F(FollowFeedTest, ACommittedPreviewIsShownByTheHome)
+{
+    ScreenRouter::shared().registerScreen("XQTrendsDetailViewController", [](const kit::Json& parameters) {
+        return std::shared_ptr<kit::ViewController>(XQTrendsDetailViewController::initWithTrendsId(
+            static_cast<int32_t>(kit::json::integer(parameters, "trendId"))));
+    });
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
+    settle();
+    fillFeedRows(*feed, {0});
+    auto cell = std::dynamic_pointer_cast<XQThrendsCell>(
+        feed->cellForRowAtIndexPath(*feed->tableView(), kit::IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(cell);
+    auto registration = kit::Previewing::registerForPreviewing(feed, cell);
+    const size_t depth = nav_->viewControllers().size();
+    auto preview = std::dynamic_pointer_cast<XQTrendsDetailViewController>(
+        kit::Previewing::pressForTesting(cell, true));
+    settle();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(nav_->viewControllers().size(), depth + 1);
+    EXPECT_EQ(nav_->topViewController(), preview);
+    EXPECT_EQ(preview->navgationBarStyle(), XQBarStyle::light);
+    kit::Previewing::resetForTesting();
+    ScreenRouter::shared().resetForTesting();
+}
+
+// The container walks the feed's own list: near its end it has the feed load the next page and
+// shows the grown list; a deletion takes the row out of that list; the feed scrolls to the row the
+// container shows, counting a goods notice above it.
+TEST_F(FollowFeedTest, TheContainerWalksTheFeedsListPagesDeletesAndScrollsIt)
+{
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitFor([&] { return feed->rowCount() >= 20 && !feed->isRequestFirstPage(); }));
+    settle();
+    const auto list = feed->mixedArray();
+    const size_t count = list->size();
+    const size_t pagesAsked = sentParams("/trend/list").size();
+    feed->cellTaped(static_cast<int64_t>(count - 1), (*list)[count - 1]->type, false);
+    settle();
+    auto container = feed->trendsDetailRootViewController();
+    ASSERT_TRUE(container);
+    ASSERT_TRUE(waitFor([&] { return list->size() > count && !feed->isRequestNextPage(); }));
+    settle();
+    EXPECT_EQ(sentParams("/trend/list").size(), pagesAsked + 1);
+    EXPECT_EQ(feed->mixedArray(), list);
+    EXPECT_EQ(container->trendsModelArray(), list);
+    ASSERT_TRUE(container->pageAt(2));
+    EXPECT_EQ(container->pageAt(2)->item(), (*list)[count]); // the new page's first row is next
+
+    const auto gone = (*list)[1];
+    const size_t before = list->size();
+    feed->deleteTrendCoterieType(gone->type, gone->type == 3 ? gone->posts.postsId : gone->trends.trendId);
+    EXPECT_EQ(list->size(), before - 1);
+    EXPECT_EQ(std::find(list->begin(), list->end(), gone), list->end());
+    nav_->popViewControllerAnimated(false);
+    settle();
+
+    // A notice above the first trend: index 0 is table row 1.
+    auto notice = std::make_shared<ATTrendCoterieModel>();
+    notice->type = 4;
+    notice->goods.content = "新配色";
+    auto& rows = feed->dataSource()->modelArray();
+    rows.insert(rows.begin(), kit::Object(notice));
+    feed->setTrendModelArray(rows);
+    feed->reloadData();
+    settle();
+    auto table = feed->tableView();
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(1, 1), kit::TableViewScrollPosition::top, false);
+    const double second = table->contentOffset().y;
+    table->setContentOffset({0, -table->contentInset().top});
+    feed->scrollToTrend(0);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, second);
+    feed->scrollToTrend(static_cast<int64_t>(list->size())); // past the list: stays
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, second);
+}
+
+// The member's own trends come from their own endpoint with the member's id; a sent report is told
+// over every list's own view.
+TEST_F(FollowFeedTest, TheOwnTrendsListAsksForTheMembersTrendsAndEveryListTellsOfAReport)
+{
+    sandbox(kMember);
+    auto own = XQThredsListViewController::initWithType(2, 0, "我的动态");
+    push(own);
+    ASSERT_TRUE(waitFor([&] { return !own->isRequestFirstPage(); }));
+    settle();
+    EXPECT_EQ(own->unionId(), kMember);
+    EXPECT_EQ(own->title(), "我的动态");
+    auto params = sentParams("/users/trend");
+    ASSERT_EQ(params.size(), 1u);
+    EXPECT_EQ(kit::json::integer(params[0], "userId"), kMember);
+    EXPECT_EQ(kit::json::integer(params[0], "limit"), 20);
+    EXPECT_TRUE(sentParams("/trend/list").empty());
+    ASSERT_GT(own->rowCount(), 0u);
+    for (size_t i = 0; i < own->rowCount(); ++i)
+        EXPECT_EQ(own->rowAt(i)->trends.userInfo.userId, kMember) << i;
+    EXPECT_DOUBLE_EQ(own->tableView()->contentInset().top, 64);
+    EXPECT_DOUBLE_EQ(own->tableView()->contentInset().bottom, 49);
+
+    auto hot = XQThredsListViewController::initWithType(1, 1, "热门");
+    hot->view();
+    KQUtil::clearRecentToasts();
+    kit::NotificationCenter::defaultCenter().post("reportOK");
+    // Each list living says so (the two here at least).
+    auto toasts = KQUtil::recentToasts();
+    EXPECT_GE(toasts.size(), 2u);
+    for (const auto& toast : toasts)
+        EXPECT_EQ(toast, "举报成功");
+    EXPECT_FALSE(kit::testing::findViewsOfClass<kit::ProgressHUD>(own->view()).empty());
+    EXPECT_FALSE(kit::testing::findViewsOfClass<kit::ProgressHUD>(hot->view()).empty());
 }
 
 TEST_F(FollowFeedTest, ScreenshotWithAnUploadRow)

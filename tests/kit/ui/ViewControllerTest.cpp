@@ -116,6 +116,60 @@ TEST_F(ContainersTest, AppearanceOrderForEachTransition)
     EXPECT_FALSE(b->presentedViewController());
 }
 
+// A screen inside a navigation controller (or the navigation controller itself) shows a new one by
+// pushing it; a screen outside any presents it.
+TEST_F(ContainersTest, ShowPushesInANavigationControllerAndPresentsOutsideOne)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ViewController>(ContainersTest&)> shower;
+        std::shared_ptr<NavigationController> pushedOn; // null: presented by the shower
+    };
+    const std::vector<Case> cases = {
+        {"inside", [](ContainersTest& t) { return std::static_pointer_cast<ViewController>(t.a); }, navA},
+        {"the navigation controller",
+         [](ContainersTest& t) { return std::static_pointer_cast<ViewController>(t.navA); }, navA},
+        {"outside", [](ContainersTest& t) { return std::static_pointer_cast<ViewController>(t.tabs); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shower = c.shower(*this);
+        auto shown = make("Shown");
+        shower->showViewController(shown);
+        kit::testing::settleAnimations();
+        if (c.pushedOn) {
+            EXPECT_EQ(c.pushedOn->topViewController(), shown);
+            c.pushedOn->popViewControllerAnimated(false);
+        } else {
+            EXPECT_EQ(shower->presentedViewController(), shown);
+            shower->dismissViewController(false);
+        }
+        kit::testing::settleAnimations();
+    }
+    EXPECT_FALSE(tabs->presentedViewController());
+    EXPECT_EQ(navA->topViewController(), a);
+    a->showViewController(nullptr); // nothing to show
+    EXPECT_EQ(navA->topViewController(), a);
+}
+
+// A narrow title view is centred on the bar; one as wide as the bar or wider (a strip of pages that
+// scrolls) keeps its width and starts at the bar's left edge.
+TEST_F(ContainersTest, TitleViewsAreCentredUnlessAsWideAsTheBar)
+{
+    const double w = navA->navigationBar()->bounds().width();
+    struct Case {
+        double width;
+        double x;
+    };
+    for (const Case& c : {Case{100, (w - 100) / 2}, Case{w, 0}, Case{3 * w, 0}}) {
+        auto title = View::create({7, 2, c.width, 44});
+        a->navigationItem().setTitleView(title);
+        navA->navigationBar()->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(title->frame().x(), c.x) << c.width;
+        EXPECT_DOUBLE_EQ(title->frame().width(), c.width) << c.width;
+    }
+}
+
 TEST_F(ContainersTest, PushShowsTheNewScreenOnlyAfterTheAnimation)
 {
     take();
