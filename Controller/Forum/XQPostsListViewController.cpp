@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
 #include "Controller/Publish/XQPostsUploadController.h"
 #include "Util/VexorConstants.h"
@@ -232,10 +233,25 @@ void XQPostsListViewController::didSelectRowAtIndexPath(kit::TableView& tableVie
     auto post = postAt(indexPath.row);
     if (!post)
         return;
-    pushOnTop(ScreenRouter::shared().makeOrStandIn(
-        "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(post.get())},
-                                        {"postsId", post->postsId},
-                                        {"showKeyboard", false}}));
+    pushDetail(*post, false);
+}
+
+void XQPostsListViewController::pushDetail(const ATPostsModel& post, bool showKeyboard)
+{
+    auto screen = ScreenRouter::shared().makeOrStandIn(
+        "XQPostsDetailViewController", {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(&post)},
+                                        {"postsId", post.postsId},
+                                        {"showKeyboard", showKeyboard}});
+    // The list hears of a deletion on the page to drop the row.
+    if (auto page = std::dynamic_pointer_cast<XQPostsDetailViewController>(screen))
+        page->setDelegate(std::weak_ptr<XQPostsDetailViewControllerDelegate>(kit::sharedFrom(this)));
+    pushOnTop(screen);
+}
+
+void XQPostsListViewController::postsDetailViewControllerDeletePostsSuccess(const std::shared_ptr<ATPostsModel>& post)
+{
+    if (post)
+        postsDetailViewControllerDeletePostsSuccess(*post);
 }
 
 void XQPostsListViewController::pushOnTop(const std::shared_ptr<kit::ViewController>& screen)
@@ -258,10 +274,7 @@ void XQPostsListViewController::enterMyPage(const ATUsersModel& user)
 void XQPostsListViewController::enterDetailShowKeyboard(const ATPostsModel& posts)
 {
     XQAnalytics::recordEventVersion2Value(kPostsListEvent, "sayMore");
-    pushOnTop(ScreenRouter::shared().makeOrStandIn("XQPostsDetailViewController",
-                                                   {{"postsModel", kit::classInfoOf<ATPostsModel>()->archive(&posts)},
-                                                    {"postsId", posts.postsId},
-                                                    {"showKeyboard", true}}));
+    pushDetail(posts, true);
 }
 
 void XQPostsListViewController::goodsButtonGroupViewEnterGoodsDetail(const ATGoodsModel& goods)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Forum/XQPostsDetailViewControllerDelegate.h"
 #include "Controller/Share/XQPublishShareView.h"
 #include "View/Forum/XQPostsListCell.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
@@ -43,7 +44,8 @@ class XQPostsListViewController final : public XQTableViewController,
                                         public XQPublishCellDelegate,
                                         public XQPublishShareViewDelegate,
                                         public XQPostsListCellDelegate,
-                                        public XQGoodsButtonGroupViewDelegate {
+                                        public XQGoodsButtonGroupViewDelegate,
+                                        public XQPostsDetailViewControllerDelegate {
 public:
     static constexpr double kUploadRowHeight = 70;
     // The table's bottom inset: navigation bar 64 + the pager's tabs 42 + tab bar 49.
@@ -82,8 +84,10 @@ public:
     // Rebuilds the upload rows (section 0) only.
     void refreshPublishPostsUI();
 
-    // A post deleted on a detail page opened by a row tap: its row goes.
+    // A post deleted on a detail page opened from this list (row tap or comment action): its row goes.
     void postsDetailViewControllerDeletePostsSuccess(const ATPostsModel& posts);
+    // XQPostsDetailViewControllerDelegate
+    void postsDetailViewControllerDeletePostsSuccess(const std::shared_ptr<ATPostsModel>& post) override;
 
     // XQPublishCellDelegate
     void refresh(XQPublishCell& cell) override;
@@ -116,6 +120,8 @@ private:
     std::shared_ptr<XQPostsUploadController> controllerOf(XQPublishCell& cell) const;
     void removeUpload(const std::shared_ptr<XQPostsUploadController>& controller);
     void pushOnTop(const std::shared_ptr<kit::ViewController>& screen);
+    // The post page, with this list as its delegate.
+    void pushDetail(const ATPostsModel& post, bool showKeyboard);
     void updateEmptyView(size_t uploads, size_t posts);
 
     std::weak_ptr<XQPostsListViewControllerDelegate> delegate_;

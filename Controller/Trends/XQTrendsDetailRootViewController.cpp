@@ -250,6 +250,8 @@ void XQTrendsDetailRootViewController::layoutWindow()
         } else {
             page = XQTrendsBridgePostsViewController::init();
             page->setNavgationBarStyle(XQBarStyle::untouched);
+            // A page in a slot pushes what it opens through the container's navigation controller.
+            page->setTopViewController(kit::sharedFrom(this));
             addChildViewController(page);
         }
         page->setDetailDelegate(std::weak_ptr<XQTrendsDetailViewControllerDelegate>(kit::sharedFrom(this)));

@@ -24,6 +24,7 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
+#include "Controller/Forum/XQPostsDetailViewController.h"
 #include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
@@ -553,6 +554,34 @@ TEST_F(PostsListTest, EmptyTopicShowsThePictureUntilSomethingIsListed)
     EXPECT_TRUE(list->uploadPostsArray().empty());
     EXPECT_FALSE(empty->isHidden());
     sandbox_->server().clearFaults();
+}
+
+// Both ways to the post page (row tap, comment action) make the list the page's delegate, so a
+// post deleted there leaves the list.
+TEST_F(PostsListTest, PostPagesOpenedFromTheListReportADeletionBack)
+{
+    std::vector<std::shared_ptr<XQPostsDetailViewController>> pages;
+    ScreenRouter::shared().registerScreen("XQPostsDetailViewController", [&pages](const kit::Json& parameters) {
+        auto post = std::make_shared<ATPostsModel>();
+        post->postsId = parameters.value("postsId", 0);
+        auto page = XQPostsDetailViewController::initWithPostsModel(post, parameters.value("showKeyboard", false));
+        pages.push_back(page);
+        return std::shared_ptr<kit::ViewController>(page);
+    });
+    login(10001);
+    auto list = showList(kBigTopic, XQPostsListType::newPosts);
+    auto first = list->postAt(0);
+    ASSERT_TRUE(first);
+    list->didSelectRowAtIndexPath(*list->tableView(), {1, 0});
+    list->enterDetailShowKeyboard(*first);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& page : pages) {
+        auto delegate = page->delegate().lock();
+        EXPECT_EQ(delegate.get(), static_cast<XQPostsDetailViewControllerDelegate*>(list.get()));
+    }
+    const size_t count = list->postsArray().size();
+    pages[0]->delegate().lock()->postsDetailViewControllerDeletePostsSuccess(std::make_shared<ATPostsModel>(*first));
+    EXPECT_EQ(list->postsArray().size(), count - 1);
 }
 
 TEST_F(PostsListTest, RowsOpenDetailsMembersAndGoodsAndReportsOnlyToast)

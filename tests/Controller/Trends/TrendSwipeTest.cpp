@@ -355,6 +355,27 @@ TEST_F(TrendSwipeTest, AConfirmedDeletionTellsTheOpenerAndCloses)
 }
 
 // Mid-swipe between two trends, at the three widths.
+// A page in a slot has no navigation controller of its own: what it opens goes on the container's.
+TEST_F(TrendSwipeTest, PagesPushThroughTheContainersNavigation)
+{
+    sandbox();
+    auto container = open(listOf(10), 5);
+    settle();
+    for (int64_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        size_t depth = nav_->viewControllers().size();
+        ATUsersModel member;
+        member.userId = 10004;
+        container->pageAt(p)->enterMyPage(member);
+        settle();
+        ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
+        EXPECT_NE(nav_->viewControllers().back(), container);
+        nav_->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(nav_->viewControllers().back(), container);
+    }
+}
+
 TEST_F(TrendSwipeTest, Screenshots)
 {
     auto saved = XQMarginManager::sharedInstance();

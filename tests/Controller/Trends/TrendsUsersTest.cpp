@@ -18,7 +18,7 @@
 #include "Controller/Trends/XQThredsViewController.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "kit/ui/ProgressHUD.h"
-#include "Controller/Posts/XQTrendsBridgePostsViewController.h"
+#include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
 #include "Controller/Trends/XQTrendsHotSuperStarViewController.h"
 #include "Util/XQMarginManager.h"
