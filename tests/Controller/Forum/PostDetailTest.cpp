@@ -294,7 +294,7 @@ TEST_F(PostDetailTest, ReplyingToAReplyNamesItsAuthorAndTheNewReplyShowsLast)
     EXPECT_FALSE(mine->prefix.empty());
 }
 
-// Who may delete a reply: its writer, the post's author and an admin (10001); anyone else is
+// Who may delete a reply: its writer, the post's author and an admin (10005); anyone else is
 // refused by the server, whose message shows, and the list stays.
 TEST_F(PostDetailTest, ReplyDeletionIsRefusedWithoutRightAndReloadsPageOneWhenAccepted)
 {
@@ -304,7 +304,7 @@ TEST_F(PostDetailTest, ReplyDeletionIsRefusedWithoutRightAndReloadsPageOneWhenAc
         bool allowed;
     };
     for (const Case& c :
-         {Case{kReader, false, false}, Case{10003, true, true}, Case{10002, false, true}, Case{10001, false, true}}) {
+         {Case{kReader, false, false}, Case{10003, true, true}, Case{10002, false, true}, Case{10005, false, true}}) {
         SCOPED_TRACE(c.viewer);
         auto page = openPost(kLongPost, c.viewer);
         int64_t row = 0;
