@@ -36,7 +36,7 @@ std::shared_ptr<kit::ViewController> ScreenRouter::makeOrStandIn(const std::stri
 {
     if (auto screen = make(className, parameters))
         return screen;
-    return kit::create<XQStandInScreen>(className);
+    return kit::create<XQStandInScreen>(className, parameters);
 }
 
 void ScreenRouter::resetForTesting()

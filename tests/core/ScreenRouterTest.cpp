@@ -48,6 +48,12 @@ TEST_F(ScreenRouterTest, UnknownClassesGiveNothingOrATitledStandIn)
     auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(router().makeOrStandIn("XQLiveRoomTempViewController"));
     ASSERT_TRUE(standIn);
     EXPECT_EQ(standIn->standInName(), "XQLiveRoomTempViewController");
+    EXPECT_EQ(standIn->standInParameters(), kit::Json::object());
+    // A stand-in keeps what its opener passed.
+    auto member = std::dynamic_pointer_cast<XQStandInScreen>(
+        router().makeOrStandIn("XQMyPageViewController", {{"userId", 10004}, {"userName", "潮流小鹿"}}));
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->standInParameters(), (kit::Json{{"userId", 10004}, {"userName", "潮流小鹿"}}));
 }
 
 TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves)
