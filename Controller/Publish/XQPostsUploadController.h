@@ -11,6 +11,9 @@ class XQPostsListViewController;
 
 // Publishes a post in a topic through the upload pipeline ("/posts/add"); the topic's posts list
 // keeps it and shows its row, inserts the post 2 s after success and drops the row 10 s later.
+// While an attempt runs (from its token request until the publish answer, a refusal or a failed
+// upload) the controller also keeps itself alive, so closing the topic page does not end a
+// publish that is under way; the topic id and title are taken when it is made for the same reason.
 class XQPostsUploadController final : public XQUploadController {
 public:
     static std::shared_ptr<XQPostsUploadController> initWithTagImages(
@@ -25,14 +28,21 @@ public:
     std::shared_ptr<XQPostsListViewController> postsListController() const { return postsListController_.lock(); }
 
 protected:
+    void pipelineStarted() override;
+    void pipelineFailed() override;
     void publishToServerWithImagesJson(const std::string& imagesJson, const std::string& videoUrl,
                                        const std::string& content, const std::string& goodsJson,
                                        const std::vector<std::string>& atUsers) override;
 
 private:
     XQPostsUploadController() = default;
+    // Joins / leaves the process-wide set of running post publishes (main thread only).
+    void keepAliveWhileRunning();
+    void stopKeepingAlive();
 
     std::weak_ptr<XQPostsListViewController> postsListController_;
+    int64_t forumId_ = 0;
+    std::string forumTitle_;
     int32_t newId_ = 0;
     std::string sharedContent_;
 };

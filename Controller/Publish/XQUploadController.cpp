@@ -168,6 +168,7 @@ void XQUploadController::failWith(const std::string& message)
 void XQUploadController::publish()
 {
     const uint64_t run = ++run_;
+    pipelineStarted();
     uploader_->cancel();
     published_.reset();
     cell()->setErrorMsg("");

@@ -88,6 +88,8 @@ protected:
     virtual void publishToServerWithImagesJson(const std::string& imagesJson, const std::string& videoUrl,
                                                const std::string& content, const std::string& goodsJson,
                                                const std::vector<std::string>& atUsers);
+    // Called as every attempt (the first and each retry) starts, before its first request.
+    virtual void pipelineStarted() {}
     // Ends the pipeline without a result (a refused token or a failed upload).
     virtual void pipelineFailed() {}
 

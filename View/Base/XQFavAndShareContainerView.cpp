@@ -5,7 +5,7 @@
 
 #include "Util/VexorConstants.h"
 #include "core/KQUtilLayout.h"
-#include "core/RZSettingModel.h"
+#include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -71,7 +71,7 @@ void XQFavAndShareContainerView::setup()
     commentNumLabel_ = favBarCountLabel();
 
     moreButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
-    if (RZDefaultModel::sharedInstance().appStoreVerify()) {
+    if (XQDefaultModel::sharedInstance().appStoreVerify() >= 1) {
         moreButton_->setTitle(std::string("举报"), kit::ControlState::normal);
         moreButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
         moreButton_->titleLabel()->setFont(kit::Font::systemFont(16));
@@ -241,6 +241,11 @@ void XQFavAndShareContainerView::shareMoreTaped()
         return;
     if (auto owner = delegate_.lock())
         owner->favAndShareContainerViewTapedMore();
+}
+
+void XQFavAndShareContainerView::reportUp()
+{
+    shareMoreTaped();
 }
 
 void XQFavAndShareContainerView::wechatMomentTaped()

@@ -77,8 +77,9 @@ public:
     void commentTyped();
     // Only for a logged-in member.
     void shareMoreTaped();
-    // The review-mode "举报" control: no effect.
-    void reportUp() {}
+    // The review-mode "举报" control: opens the same sheet (with its report row) as more does, and
+    // likewise only for a logged-in member.
+    void reportUp();
     // Bound to no control of this bar; they reach the delegate when called.
     void wechatMomentTaped();
     void weiboTaped();

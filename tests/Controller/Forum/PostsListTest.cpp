@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
+#include "core/XQDefaultModel.h"
+#include "api/client/ATInitModel.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "core/XQStandInScreen.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
+#include "kit/graphics/Image.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
@@ -258,11 +262,39 @@ TEST_F(PostsListTest, TheBarShowsCountsAndOnlyMembersLikeOrOpenMore)
     EXPECT_TRUE(bar->favOutsideButton()->isSelected());
     EXPECT_EQ(bar->favOutsideLabel()->text(), "8");
 
-    // Until the server says otherwise the more control is the review form "举报", which does nothing.
-    EXPECT_EQ(bar->moreButton()->titleForState(kit::ControlState::normal).value_or(""), "举报");
-    owner->calls.clear();
-    bar->moreButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-    EXPECT_TRUE(owner->calls.empty());
+    // The more control's form comes from the held configuration when a bar is built: review mode
+    // (flag 0, or no configuration) shows "举报", otherwise the share picture. Both forms open the
+    // owner's more sheet for a member, and neither does for a guest.
+    struct FormCase {
+        std::optional<int32_t> flag; // none: no configuration held
+        bool review;
+    };
+    for (const FormCase& c : {FormCase{std::nullopt, true}, FormCase{0, true}, FormCase{1, false}}) {
+        SCOPED_TRACE(c.flag ? std::to_string(*c.flag) : "none");
+        std::shared_ptr<ATInitModel> config;
+        if (c.flag) {
+            config = std::make_shared<ATInitModel>();
+            config->appStoreVerify = *c.flag;
+        }
+        XQDefaultModel::sharedInstance().setIniModel(config);
+        auto formed = XQFavAndShareContainerView::create();
+        auto formOwner = std::make_shared<BarOwner>();
+        formed->setDelegate(formOwner);
+        const auto more = formed->moreButton();
+        if (c.review) {
+            EXPECT_EQ(more->titleForState(kit::ControlState::normal).value_or(""), "举报");
+            EXPECT_EQ(more->imageForState(kit::ControlState::normal), nullptr);
+        } else {
+            EXPECT_EQ(more->titleForState(kit::ControlState::normal).value_or(""), "");
+            EXPECT_EQ(more->imageForState(kit::ControlState::normal), kit::Image::named("231_share"));
+        }
+        more->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+        EXPECT_EQ(formOwner->calls, (std::vector<std::string>{"more"}));
+        KQUserManager::sharedInstance().logout();
+        more->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+        EXPECT_EQ(formOwner->calls, (std::vector<std::string>{"more"}));
+        KQUserManager::sharedInstance().saveUser(me, "token");
+    }
 
     // The layout: more at the left edge, comment 20 pt right of it, the heart 39 pt in from the right.
     bar->ajustFavPostion(false);
@@ -778,6 +810,56 @@ TEST_F(PostsListTest, APublishedPostHeadsTheListTwoSecondsLaterAndItsRowGoesTenA
     ASSERT_TRUE(waitFor([&] { return failed->newId() != 0; }));
     settle();
     EXPECT_EQ(failed->cell()->state(), XQPublishCell::sent);
+}
+
+// Closing the topic page does not end a publish under way: the post still reaches the server under
+// its topic, a failed attempt does not keep its controller, and the controller goes once its answer
+// is in.
+TEST_F(PostsListTest, APublishUnderWayOutlivesItsClosedList)
+{
+    storageSandbox();
+    struct Case {
+        const char* content;
+        bool tokenFails;
+    };
+    for (const Case& c : {Case{"页面关了照样发出", false}, Case{"令牌失败不留下", true}}) {
+        SCOPED_TRACE(c.content);
+        auto list = showList(kBigTopic, XQPostsListType::newPosts);
+        // The token answer (or its failure) comes late enough that the page is closed first.
+        sandbox::Fault late;
+        late.kind = c.tokenFails ? sandbox::Fault::Kind::http500 : sandbox::Fault::Kind::none;
+        late.delay = 2;
+        sandbox_->server().setFault("/client/qiNiuToken", late);
+        const size_t sentBefore = sandbox_->requestLog("/posts/add").size();
+        list->publishPosts({tagged(20, 20)}, c.content, {}, {});
+        std::weak_ptr<XQPostsUploadController> upload = list->uploadPostsArray().at(0);
+        std::weak_ptr<XQPostsListViewController> gone = list;
+        // Close the page while the token request is still out.
+        nav_->popViewControllerAnimated(false);
+        lists_.clear();
+        list.reset();
+        settle();
+        ASSERT_TRUE(gone.expired());
+        ASSERT_FALSE(upload.expired());
+
+        ASSERT_TRUE(waitFor([&] { return upload.expired(); }));
+        sandbox_->server().clearFaults();
+        settle();
+        advance(XQUploadController::kInsertDelay + XQUploadController::kRemoveDelay + 1);
+        const auto sent = requestParams("/posts/add");
+        if (c.tokenFails) {
+            EXPECT_EQ(sent.size(), sentBefore);
+            continue;
+        }
+        ASSERT_EQ(sent.size(), sentBefore + 1);
+        EXPECT_EQ(sent.back().value("content", ""), c.content);
+        EXPECT_EQ(sent.back().value("forumId", ""), std::to_string(kBigTopic));
+    }
+
+    // The topic's newest list, opened again, starts with the post.
+    auto again = showList(kBigTopic, XQPostsListType::newPosts);
+    ASSERT_FALSE(again->postsArray().empty());
+    EXPECT_EQ(again->postsArray()[0].content, "页面关了照样发出");
 }
 
 // --- On screen -------------------------------------------------------------------------------------

@@ -249,7 +249,8 @@ TEST_F(TrendCellTest, ShareControlsRecordTheirEventsAndShareOnce)
         cell->favAndShareContainerView()->weiboTaped();
         kit::dispatch::drainBackground();
         settle();
-        cell->favAndShareContainerView()->shareMoreTaped(); // the more control is "举报" in review mode
+        // With no configuration held the more control is review mode's "举报"; it opens the same sheet.
+        cell->favAndShareContainerView()->moreButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
         settle();
         EXPECT_EQ(eventsSince(before), (std::vector<kiv_test::Event>{{c.event, R"({"version_1":"wechatMoment"})"},
                                                                      {c.event, R"({"version_1":"weibo"})"},
