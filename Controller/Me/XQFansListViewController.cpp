@@ -2,9 +2,12 @@
 
 #include "View/Publish/XQAtTableViewCell.h"
 #include "api/trend/ATTrendFavListFacade.h"
+#include "api/users/ATUsersStatusModel.h"
 #include "core/KQUtilLayout.h"
+#include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "core/XQTheme.h"
+#include "kit/base/Json.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 
