@@ -14,6 +14,7 @@
 #include "Controller/Forum/XQForumScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
+#include "Controller/Me/XQFansListViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
@@ -48,6 +49,8 @@ void registerFeatures()
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();
+    // The members who liked a trend or a post ("typeId" 3 or 4, the liked item's id as "userId").
+    XQFansListViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {

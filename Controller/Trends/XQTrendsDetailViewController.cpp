@@ -517,6 +517,13 @@ void XQTrendsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollVi
     auto table = tableView();
     if (&scrollView != table.get())
         return;
+    // The paging base asks for more only while replies are shown. Recommendations follow the replies,
+    // so a drag past the end of a trend without replies still asks for the next recommendation page
+    // (and again for a page that failed).
+    if (dataSource()->modelArray().empty() && scrollView.isDragging() &&
+        scrollView.contentOffset().y + scrollView.bounds().height() - scrollView.contentInset().bottom >
+            scrollView.contentSize().height)
+        requestNextPage();
     auto visible = table->indexPathsForVisibleRows();
     if (visible.empty())
         return;

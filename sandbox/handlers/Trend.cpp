@@ -234,6 +234,9 @@ Reply favList(Context& context)
     kit::Json owner = context.intParam("type") == 1
                           ? findById(kit::json::list(context.store.get("forum"), "posts"), "postsId", id)
                           : findById(trends(context.store), "trendId", id);
+    // The long sample posts (reached by id only) keep their likers in "postsDetail".
+    if (owner.is_null() && context.intParam("type") == 1)
+        owner = findById(kit::json::list(context.store.get("postsDetail"), "posts"), "postsId", id);
     if (owner.is_null())
         return notFound();
     kit::Json rows = kit::Json::array();

@@ -9,11 +9,13 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQPostsDetailViewController.h"
+#include "Controller/Me/XQFansListViewController.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Util/XQAlertWindow.h"
 #include "Util/XQMarginManager.h"
 #include "View/Forum/XQPostsContentCell.h"
 #include "View/Forum/XQPostsReplyCell.h"
+#include "View/Publish/XQAtTableViewCell.h"
 #include "View/Trends/XQSingleImageView.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
@@ -409,6 +411,66 @@ TEST_F(PostDetailTest, AReportMadeAnywhereShowsItsToastOnThePage)
     kit::NotificationCenter::defaultCenter().post("reportOK");
     ASSERT_FALSE(KQUtil::recentToasts().empty());
     EXPECT_EQ(KQUtil::recentToasts().back(), "举报成功");
+}
+
+// The likers row opens "喜欢TA的": the post's likers paged from the likers endpoint as post likers
+// ("type" 1), the next page asked by a drag past the end, a member row opening that member's page.
+TEST_F(PostDetailTest, TheLikersRowOpensTheLikersPagedByDrags)
+{
+    XQFansListViewController::registerScreens();
+    auto page = openPost(kLongPost);
+    // 25 likers: more than one page of 20.
+    sandbox_->server().store().update("postsDetail", [](kit::Json& d) {
+        for (auto& post : d["posts"])
+            if (post.value("postsId", int64_t{0}) == kLongPost) {
+                post["favUsers"] = kit::Json::array();
+                for (int64_t id = 10101; id <= 10120; ++id)
+                    post["favUsers"].push_back(id);
+                for (int64_t id = 10201; id <= 10205; ++id)
+                    post["favUsers"].push_back(id);
+            }
+    });
+    page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 1));
+    settle();
+    auto likers = std::dynamic_pointer_cast<XQFansListViewController>(nav_->topViewController());
+    ASSERT_TRUE(likers);
+    EXPECT_EQ(likers->title(), "喜欢TA的");
+    ASSERT_TRUE(
+        waitFor([&] { return likers->dataSource()->modelArray().size() == 20 && !likers->isRequestFirstPage(); }));
+    settle();
+    auto first = sentParams("/trend/favList");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].value("trendId", ""), std::to_string(kLongPost));
+    EXPECT_EQ(first[0].value("type", ""), "1");
+    auto row = std::dynamic_pointer_cast<XQAtTableViewCell>(
+        likers->cellForRowAtIndexPath(*likers->tableView(), kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->nameLabel()->text().empty());
+
+    auto table = likers->tableView();
+    table->beginDragging();
+    table->dragWithTranslation(
+        {0, -(table->contentSize().height - table->contentOffset().y - table->bounds().height() + 80)});
+    table->endDragging({0, 0});
+    ASSERT_TRUE(waitFor([&] { return likers->dataSource()->modelArray().size() == 25; }));
+    settle();
+    auto sent = sentParams("/trend/favList");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_FALSE(sent[1].value("lastId", "").empty());
+
+    auto member = likers->dataSource()->modelArray()[3].as<ATUsersStatusModel>();
+    ASSERT_TRUE(member);
+    std::vector<kit::Json> opened;
+    ScreenRouter::shared().registerScreen("XQMyPageViewController", [&](const kit::Json& parameters) {
+        opened.push_back(parameters);
+        return kit::create<kit::ViewController>();
+    });
+    likers->didSelectRowAtIndexPath(*table, kit::IndexPath::forRow(3, 0));
+    settle();
+    ScreenRouter::shared().resetForTesting();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].value("userId", 0), member->userInfo.userId);
+    EXPECT_NE(nav_->topViewController(), likers);
 }
 
 // --- The reply row on its own ------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -157,6 +158,46 @@ TEST_F(TrendDetailTest, RepliesPageThenRecommendationsPageWithoutEndAndAFailedPa
     nextPage(*page, [&] { return sentParams("/trend/moreRecommend").size() == 5 && !page->recomDoingRequest(); });
     EXPECT_EQ(sentParams("/trend/moreRecommend").back().value("page", ""), "4");
     EXPECT_EQ(page->recomPage(), 5); // an empty page still counts
+}
+
+// A finger drags the table up past the end of its content and lifts.
+void dragPastTheEnd(XQTrendsDetailViewController& page)
+{
+    auto table = page.tableView();
+    table->beginDragging();
+    double beyond = table->contentSize().height - table->contentOffset().y - table->bounds().height() + 80;
+    table->dragWithTranslation({0, -std::max(beyond, 80.0)});
+    table->endDragging({0, 0});
+}
+
+// A trend without replies pages its recommendations by drags alone; a failed page 1 is asked again.
+TEST_F(TrendDetailTest, DragsPastTheEndOfATrendWithoutRepliesPageTheRecommendations)
+{
+    constexpr int64_t kQuietTrend = 2201; // a sample trend nobody replied to
+    sandbox(kViewer);
+    sandbox_->server().setFault("/trend/moreRecommend", sandbox::Fault{sandbox::Fault::Kind::http500});
+    auto page = XQTrendsDetailViewController::initWithTrendsId(kQuietTrend);
+    push(page);
+    ASSERT_TRUE(waitFor([&] {
+        return page->trendsModel() && sentParams("/trend/moreRecommend").size() == 1 && !page->recomDoingRequest();
+    }));
+    settle();
+    ASSERT_TRUE(page->replyList().empty());
+    EXPECT_EQ(page->recomPage(), 1);
+    EXPECT_TRUE(page->recomUserArry().empty());
+
+    sandbox_->server().setFault("/trend/moreRecommend", sandbox::Fault{});
+    for (int32_t expected : {2, 3, 4}) {
+        dragPastTheEnd(*page);
+        ASSERT_TRUE(waitFor([&] { return page->recomPage() == expected && !page->recomDoingRequest(); })) << expected;
+        settle();
+    }
+    std::vector<std::string> pages;
+    for (const auto& params : sentParams("/trend/moreRecommend"))
+        pages.push_back(params.value("page", ""));
+    EXPECT_EQ(pages, (std::vector<std::string>{"1", "1", "2", "3"}));
+    EXPECT_EQ(rows(*page, 4), 9);
+    EXPECT_EQ(sentParams("/trend/detail").size(), 1u); // no further reply page is asked
 }
 
 TEST_F(TrendDetailTest, LikesShowAtOnceInTheLikersRowAndARefusalIsTakenBack)
