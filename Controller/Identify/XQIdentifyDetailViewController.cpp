@@ -598,36 +598,46 @@ void XQIdentifyDetailViewController::requestFinished()
     unloadFooterView();
 }
 
+void XQIdentifyDetailViewController::placeFooterUnderPage(XQFooterView& footer, kit::ScrollView& scroll)
+{
+    double height = footer.frame().size.height > 0 ? footer.frame().size.height : 44;
+    footer.setFrame({0, scroll.contentSize().height, scroll.bounds().size.width, height});
+    scroll.addSubview(kit::sharedFrom(&footer));
+    footer.startAnimation();
+}
+
+void XQIdentifyDetailViewController::removeFooter(const std::shared_ptr<XQFooterView>& footer)
+{
+    if (footer) {
+        footer->stopAnimation();
+        footer->removeFromSuperview();
+    }
+}
+
+bool XQIdentifyDetailViewController::isDraggedPastTheEnd(const kit::ScrollView& scroll)
+{
+    double bottom = scroll.contentOffset().y + scroll.bounds().size.height - scroll.contentInset().bottom;
+    return scroll.isDragging() && bottom > scroll.contentSize().height;
+}
+
 void XQIdentifyDetailViewController::setupFooterView()
 {
-    auto footer = footerView();
-    auto scroll = webView()->scrollView();
-    double width = scroll->bounds().size.width;
-    kit::Rect frame = footer->frame();
-    footer->setFrame({0, scroll->contentSize().height, width, frame.size.height > 0 ? frame.size.height : 44});
-    scroll->addSubview(footer);
-    footer->startAnimation();
+    placeFooterUnderPage(*footerView(), *webView()->scrollView());
 }
 
 void XQIdentifyDetailViewController::unloadFooterView()
 {
-    if (auto footer = footerView()) {
-        footer->stopAnimation();
-        footer->removeFromSuperview();
-    }
+    removeFooter(footerView());
 }
 
 void XQIdentifyDetailViewController::reloadData() {}
 
 void XQIdentifyDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
-    if (!scrollView.isDragging() || isRequestNextPage() || isRequestFirstPage())
+    if (isRequestNextPage() || isRequestFirstPage() || !isDraggedPastTheEnd(scrollView) || !hasNextPage())
         return;
-    double bottom = scrollView.contentOffset().y + scrollView.bounds().size.height - scrollView.contentInset().bottom;
-    if (bottom > scrollView.contentSize().height && hasNextPage()) {
-        setupFooterView();
-        requestNextPage();
-    }
+    setupFooterView();
+    requestNextPage();
 }
 
 // --- Web view ----------------------------------------------------------------------------------------------

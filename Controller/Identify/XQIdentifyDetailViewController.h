@@ -23,6 +23,7 @@ class Label;
 class Window;
 } // namespace kit
 class XQActionSheetView;
+class XQFooterView;
 
 // One identify request as its web page: the configuration's identify template is loaded into a
 // web view, each page of /identify/detail (limit 200) is handed to the page unchanged, and the page
@@ -87,6 +88,11 @@ public:
     // Whether a page of `origin` may call the bridge for the template at `templateUrl`: the same
     // origin, over https, or over http on a loopback host.
     static bool isBridgeOrigin(const std::string& templateUrl, const std::string& origin);
+    // Paging a web page's replies (this page and the reply page): the footer sits under the page's
+    // content in the web view's scroll view, and a drag that shows past the end asks the next page.
+    static void placeFooterUnderPage(XQFooterView& footer, kit::ScrollView& scroll);
+    static void removeFooter(const std::shared_ptr<XQFooterView>& footer);
+    static bool isDraggedPastTheEnd(const kit::ScrollView& scroll);
 
     // --- Web view ---------------------------------------------------------------------------------
     bool shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,

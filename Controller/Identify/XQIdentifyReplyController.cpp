@@ -138,33 +138,23 @@ void XQIdentifyReplyController::requestFinished()
 
 void XQIdentifyReplyController::setupFooterView()
 {
-    auto footer = footerView();
-    auto scroll = webView()->scrollView();
-    double height = footer->frame().size.height > 0 ? footer->frame().size.height : 44;
-    footer->setFrame({0, scroll->contentSize().height, scroll->bounds().size.width, height});
-    scroll->addSubview(footer);
-    footer->startAnimation();
+    XQIdentifyDetailViewController::placeFooterUnderPage(*footerView(), *webView()->scrollView());
 }
 
 void XQIdentifyReplyController::unloadFooterView()
 {
-    if (auto footer = footerView()) {
-        footer->stopAnimation();
-        footer->removeFromSuperview();
-    }
+    XQIdentifyDetailViewController::removeFooter(footerView());
 }
 
 void XQIdentifyReplyController::reloadData() {}
 
 void XQIdentifyReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
-    if (!scrollView.isDragging() || isRequestNextPage() || isRequestFirstPage())
+    if (isRequestNextPage() || isRequestFirstPage() ||
+        !XQIdentifyDetailViewController::isDraggedPastTheEnd(scrollView) || !hasNextPage())
         return;
-    double bottom = scrollView.contentOffset().y + scrollView.bounds().size.height - scrollView.contentInset().bottom;
-    if (bottom > scrollView.contentSize().height && hasNextPage()) {
-        setupFooterView();
-        requestNextPage();
-    }
+    setupFooterView();
+    requestNextPage();
 }
 
 // --- Web view ----------------------------------------------------------------------------------------------
