@@ -381,7 +381,10 @@ void XQPostsWarpViewController::setupExpandView()
     if (titleView_)
         titleView_->updateTitle(forumModel_.title);
 
-    // A rebuild replaces the header and the veil; nothing of the old ones stays behind.
+    // A rebuild replaces the header and the veil; nothing of the old ones stays behind. A header
+    // that is open stays open: the lists' first answers rebuild it with the server's record, which
+    // often arrives after the first visit has dropped it.
+    bool wasOpen = expandContentView_ && !expandContentView_->isHidden();
     auto content = expandContentView();
     if (veil_)
         veil_->removeFromSuperview();
@@ -402,7 +405,7 @@ void XQPostsWarpViewController::setupExpandView()
     }));
     content->setAutoresizingMask(kit::Autoresizing::none);
     content->addSubview(veil_);
-    content->setHidden(true);
+    content->setHidden(!wasOpen);
     content->setFrame(view()->bounds());
     veil_->setFrame(view()->bounds());
 
@@ -423,6 +426,11 @@ void XQPostsWarpViewController::setupExpandView()
             kit::AutoLayout::systemLayoutSizeFittingSize(*expandView_, {width, 0}, kit::layoutPriorityRequired).height;
         expandView_->setFrame({0, -expandHeight_, width, expandHeight_});
         expandView_->closeArrowAnimation();
+    }
+    if (wasOpen) {
+        std::shared_ptr<kit::View> panel = expandHeaderCotroller_ ? expandHeaderCotroller_->view()
+                                                                  : std::static_pointer_cast<kit::View>(expandView_);
+        panel->setFrame({0, XQTheme::navigationBarHeight, width, expandHeight_});
     }
     showFirstGuide();
     view()->addSubview(content);

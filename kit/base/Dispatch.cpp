@@ -13,6 +13,16 @@
 namespace kit::dispatch {
 namespace {
 
+// A background task's closure, once run, is destroyed on the main thread: it may hold the last
+// reference to a view, a controller or another main-thread object (a capture that the reply it
+// posted to the main loop has already dropped), whose teardown must not race the main thread.
+void releaseOnMain(Task& task)
+{
+    if (task)
+        RunLoop::main().post([spent = std::move(task)] {});
+    task = nullptr;
+}
+
 // The shared background pool. Never destroyed: its threads may be busy while the process exits.
 class Pool {
 public:
@@ -54,7 +64,7 @@ private:
             ++running_;
             lock.unlock();
             task();
-            task = nullptr;
+            releaseOnMain(task);
             lock.lock();
             --running_;
             if (queue_.empty() && running_ == 0)
@@ -136,7 +146,7 @@ SerialQueue::SerialQueue(std::string label) : impl_(std::make_unique<Impl>())
             impl->queue.pop_front();
             lock.unlock();
             task();
-            task = nullptr;
+            releaseOnMain(task);
             lock.lock();
         }
     });

@@ -509,6 +509,11 @@ TEST_F(PostsListTest, EachListShowsItsOwnCachedFirstPageThenPagesToTheEnd)
     EXPECT_EQ(owner->forums[0].title, "球鞋晒单大本营");
     // Each list asked for its own first page.
     for (const char* type : {"0", "1"}) {
+        // The other list's request may still be on its way to the server.
+        waitFor([&] {
+            auto all = sentParams("/posts/list");
+            return std::any_of(all.begin(), all.end(), [&](const kit::Json& p) { return p["type"] == type; });
+        });
         auto all = sentParams("/posts/list");
         auto sent = std::find_if(all.begin(), all.end(), [&](const kit::Json& p) { return p["type"] == type; });
         ASSERT_NE(sent, all.end()) << type;

@@ -157,7 +157,7 @@ public:
 
     // Waits (in real time, the virtual clock standing still) for network answers. The limit only
     // ends a wait that would never end: a loaded machine may take many seconds per answer.
-    bool waitFor(const std::function<bool()>& done, double seconds = 60)
+    bool waitFor(const std::function<bool()>& done, double seconds = 180)
     {
         return kit::RunLoop::main().runUntil(done, seconds);
     }

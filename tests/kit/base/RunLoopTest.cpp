@@ -135,6 +135,35 @@ TEST_F(RunLoopTest, BackgroundWorkReportsBackOnTheMainThread)
         EXPECT_EQ(serial[i], i);
 }
 
+// A background closure may hold the last reference to a main-thread object (its reply to the main
+// loop ran and dropped its own copy first): the object is still torn down on the main thread.
+TEST_F(RunLoopTest, WhatABackgroundTaskHeldIsReleasedOnTheMainThread)
+{
+    struct Owned {
+        std::thread::id* destroyedOn = nullptr;
+        ~Owned() { *destroyedOn = std::this_thread::get_id(); }
+    };
+    for (bool serial : {false, true}) {
+        SCOPED_TRACE(serial);
+        std::thread::id destroyedOn;
+        auto owned = std::make_shared<Owned>();
+        owned->destroyedOn = &destroyedOn;
+        std::atomic<bool> ran{false};
+        auto task = [owned = std::move(owned), &ran] { ran = true; }; // the only reference
+        if (serial) {
+            kit::dispatch::SerialQueue queue("kiv.test.release");
+            queue.async(std::move(task));
+        } else {
+            kit::dispatch::async(std::move(task));
+            kit::dispatch::drainBackground();
+        }
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(destroyedOn, std::thread::id()); // not on the worker
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+    }
+}
+
 TEST_F(RunLoopTest, RunUntilIdleStopsAtTheStepBoundForALoopThatFeedsItself)
 {
     std::function<void()> again = [&] { RunLoop::main().post(again); };
