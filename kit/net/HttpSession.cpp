@@ -508,8 +508,14 @@ private:
     {
         release(*state);
         uint64_t id = state->id;
+        // What the caller handed in (the completion and the progress handlers, whose captures may be
+        // main-thread objects) is dropped on the main thread, never on this one.
+        ProgressHandler upload = std::move(state->uploadProgress);
+        ProgressHandler download = std::move(state->downloadProgress);
         if (!state->completion) {
             UnfinishedTasks::shared().remove(id);
+            if (upload || download)
+                post([upload = std::move(upload), download = std::move(download)] {});
             return;
         }
         // The task counts as finished once its completion has run, or when the main loop drops
@@ -520,7 +526,7 @@ private:
         };
         std::shared_ptr<Finished> finished(new Finished{id});
         post([finished, completion = std::move(state->completion), response = std::move(state->response),
-              error = std::move(error)]() mutable {
+              error = std::move(error), upload = std::move(upload), download = std::move(download)]() mutable {
             completion(response, error);
             finished.reset();
         });
