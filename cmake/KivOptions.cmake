@@ -10,8 +10,14 @@ target_include_directories(kiv_options INTERFACE ${CMAKE_SOURCE_DIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/SourceDir.h.in ${CMAKE_BINARY_DIR}/generated/kiv/SourceDir.h @ONLY)
 target_include_directories(kiv_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
+# Every undefined-behaviour report stops the program, except the dynamic-type (vptr) check, which
+# reports and goes on: the web engine's script library is built without type information and calls
+# shared_ptr's out-of-line release through the dynamic linker, which binds it to our instrumented copy,
+# so its teardown reports an "invalid vptr" of its own control blocks. CTest still fails a test on any
+# other vptr report (KIV_VPTR_FAILURE, cmake/KivTargets.cmake).
 if(KIV_SANITIZE)
-  set(KIV_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(KIV_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+      -fsanitize-recover=vptr)
   add_compile_options(${KIV_SAN_FLAGS})
   add_link_options(${KIV_SAN_FLAGS})
 endif()

@@ -53,6 +53,10 @@ set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs
 # per suite keeps `make test` fast under the sanitizers. A long program runs as N CTest tests
 # (NAME_1 ... NAME_N), each the cases of one GoogleTest shard, so that `ctest -j` runs them side by
 # side; every case still runs exactly once.
+# A vptr report names the type the object should have had; only shared_ptr's control block
+# (_Sp_counted_base, from the web engine's script library, see cmake/KivOptions.cmake) is let through.
+set(KIV_VPTR_FAILURE "does not point to an object of type '([^_]|_[^S]|_S[^p])")
+
 function(kiv_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -74,6 +78,7 @@ function(kiv_test name)
     set_tests_properties(${name} PROPERTIES
       TIMEOUT 1800
       ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0"
+      FAIL_REGULAR_EXPRESSION "${KIV_VPTR_FAILURE}"
       LABELS "${ARG_LABELS}")
     return()
   endif()
@@ -84,6 +89,7 @@ function(kiv_test name)
     set_tests_properties(${name}_${number} PROPERTIES
       TIMEOUT 1800
       ENVIRONMENT "KIV_TEST=1;ASAN_OPTIONS=detect_leaks=0;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      FAIL_REGULAR_EXPRESSION "${KIV_VPTR_FAILURE}"
       LABELS "${ARG_LABELS}")
   endforeach()
 endfunction()
