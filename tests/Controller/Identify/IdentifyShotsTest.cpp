@@ -1,6 +1,7 @@
 // Screenshots of the identify screens at the three phone widths, against the sandbox's sample
-// data: the home with its filter open, the ask window allowed and refused, the share prompt and a
-// filled request form. None may show the placeholder of a missing picture.
+// data: the home with its filter open, the ask window allowed and refused, the share prompt, a
+// filled request form, an expert's verdict form, the member's own requests, the tips list and a
+// request's reply page. None may show the placeholder of a missing picture.
 #include <ctime>
 #include <memory>
 #include <string>
@@ -8,19 +9,29 @@
 #include "tests/Controller/Identify/IdentifyFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Identify/XQIdentifyGuideShareController.h"
+#include "Controller/Identify/XQIdentifyReplyController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
+#include "Controller/Identify/XQMyIdentifyViewController.h"
+#include "api/client/ATInitModel.h"
+#include "core/XQDefaultModel.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
 #include "core/KQUtilHud.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/TextView.h"
+#include "kit/ui/WebEngine.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
 namespace {
 
 using identify_test::IdentifyTest;
 using identify_test::kAsker;
+using identify_test::kExpert;
 
 class IdentifyShotsTest : public IdentifyTest {
 protected:
@@ -43,6 +54,29 @@ protected:
     {
         EXPECT_TRUE(kit::testing::screenshot(view, path)) << path;
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << path;
+    }
+
+    // Shows `screen` as the root of a navigation controller in a window of the screen's size.
+    void showAlone(const std::shared_ptr<kit::ViewController>& screen)
+    {
+        shotWindow_ = kit::Window::create();
+        shotWindow_->setRootViewController(kit::NavigationController::makeWithRootViewController(screen));
+        shotWindow_->makeKeyAndVisible();
+        settle();
+    }
+
+    // Waits for a web view's pictures to load and for its picture after that.
+    void drawPage(kit::WebView& web)
+    {
+        ASSERT_TRUE(waitFor([&] {
+            return web.stringByEvaluatingJavaScriptFromString(
+                       "Array.prototype.every.call(document.images, function(i){ return i.complete; })") == "true";
+        }));
+        bool drawn = false;
+        web.onSnapshot = [&] { drawn = true; };
+        web.setNeedsSnapshot();
+        ASSERT_TRUE(waitFor([&] { return drawn; }));
+        web.onSnapshot = nullptr;
     }
 
     std::shared_ptr<kit::Window> shotWindow_;
@@ -115,6 +149,63 @@ TEST_F(IdentifyShotsTest, HomeAskWindowSharePromptAndFormAtEachWidth)
         expectClean(shotWindow_, shot("identify-form", width));
         form->navigationController()->dismissViewController(false);
         settle();
+        shotWindow_->setHidden(true);
+    }
+}
+
+TEST_F(IdentifyShotsTest, VerdictFormMyRequestsTipsAndReplyPageAtEachWidth)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    auto& server = sandbox(kExpert);
+    auto init = std::make_shared<ATInitModel>();
+    init->newsReplyUrl = server.baseUrl() + "/web/newsReply.html";
+    XQDefaultModel::sharedInstance().setIniModel(init);
+    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
+        kit::Screen::configureMain(preset);
+        double width = kit::Screen::mainScreen().bounds().size.width;
+        SCOPED_TRACE(width);
+
+        // An expert judging a request fake: two report items ticked and a summary written.
+        login(kExpert);
+        auto form = XQIdentifyViewController::initWithIdentifyId(8101, 0);
+        form->setIsIdentifier(true);
+        showAlone(form);
+        ASSERT_TRUE(waitFor([&] { return form->isReportLoaded(); }));
+        form->selectVerdict(2);
+        ASSERT_GE(form->problemButtons().size(), 3u);
+        form->toggleCheck(form->problemButtons()[0]);
+        form->toggleCheck(form->problemButtons()[2]);
+        form->contentTextView()->setText("鞋标字体偏粗，中底走线间距不均，判定为假。");
+        form->textViewDidChange(*form->contentTextView());
+        arrive();
+        expectClean(shotWindow_, shot("identify-verdict", width));
+        shotWindow_->setHidden(true);
+
+        login(kAsker);
+        auto mine = XQMyIdentifyViewController::init();
+        showAlone(mine);
+        ASSERT_TRUE(waitFor([&] { return !mine->isRequestFirstPage() && !mine->section(0).empty(); }));
+        arrive();
+        expectClean(shotWindow_, shot("identify-mine", width));
+        shotWindow_->setHidden(true);
+
+        auto tips = XQIdentifyCheatsController::init();
+        showAlone(tips);
+        ASSERT_TRUE(waitFor([&] { return !tips->isRequestFirstPage() && !tips->rows().empty(); }));
+        arrive();
+        expectClean(shotWindow_, shot("identify-tips", width));
+        shotWindow_->setHidden(true);
+
+        auto replies = XQIdentifyReplyController::initWithIdentiyfId(8107);
+        showAlone(replies);
+        ASSERT_TRUE(waitFor([&] {
+            return replies->webView()->stringByEvaluatingJavaScriptFromString(
+                       "document.querySelectorAll('.reply').length") != "0";
+        }));
+        drawPage(*replies->webView());
+        arrive();
+        expectClean(shotWindow_, shot("identify-reply", width));
         shotWindow_->setHidden(true);
     }
 }
