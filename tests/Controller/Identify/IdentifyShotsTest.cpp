@@ -20,6 +20,7 @@
 #include "core/KQUtilHud.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/HttpSession.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TextView.h"
@@ -41,9 +42,11 @@ protected:
         IdentifyTest::releaseScreens();
     }
 
-    // Lets pictures arrive (real time, the virtual clock standing still), then lets fades end.
+    // Lets every picture asked for arrive and be shown (real time, the virtual clock standing
+    // still), then lets fades end.
     void arrive(double seconds = 1.5)
     {
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
         kit::RunLoop::main().runUntil([] { return false; }, seconds);
         settle();
         advance(1);
@@ -65,17 +68,37 @@ protected:
         settle();
     }
 
-    // Waits for a web view's pictures to load and for its picture after that.
+    // Whether a web view's latest picture shows dark text (a drawn page, not a blank one).
+    static bool pageDrawn(const kit::WebView& web)
+    {
+        auto image = web.pageImage();
+        if (!image)
+            return false;
+        const uint32_t* pixels = image->pixels();
+        for (int i = 0, n = image->pixelWidth() * image->pixelHeight(); i < n; ++i) {
+            uint32_t c = pixels[i];
+            if ((c >> 24) > 0xF0 && ((c >> 16) & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40)
+                return true;
+        }
+        return false;
+    }
+
+    // Follows a web page through its pictures: asks for them until one shows the drawn page, lets
+    // its pictures arrive, then waits for a picture begun after that.
     void drawPage(kit::WebView& web)
     {
         ASSERT_TRUE(waitFor([&] {
-            return web.stringByEvaluatingJavaScriptFromString(
-                       "Array.prototype.every.call(document.images, function(i){ return i.complete; })") == "true";
+            if (pageDrawn(web))
+                return true;
+            web.setNeedsSnapshot();
+            return false;
         }));
-        bool drawn = false;
-        web.onSnapshot = [&] { drawn = true; };
+        arrive();
+        size_t pictures = 0;
+        web.onSnapshot = [&] { ++pictures; };
         web.setNeedsSnapshot();
-        ASSERT_TRUE(waitFor([&] { return drawn; }));
+        web.setNeedsSnapshot(); // taken after any picture already under way
+        ASSERT_TRUE(waitFor([&] { return pictures >= 2; }));
         web.onSnapshot = nullptr;
     }
 
@@ -199,12 +222,9 @@ TEST_F(IdentifyShotsTest, VerdictFormMyRequestsTipsAndReplyPageAtEachWidth)
 
         auto replies = XQIdentifyReplyController::initWithIdentiyfId(8107);
         showAlone(replies);
-        ASSERT_TRUE(waitFor([&] {
-            return replies->webView()->stringByEvaluatingJavaScriptFromString(
-                       "document.querySelectorAll('.reply').length") != "0";
-        }));
+        ASSERT_TRUE(waitFor([&] { return replies->bridge().messageCount() > 0 && !replies->isRequestFirstPage(); }));
         drawPage(*replies->webView());
-        arrive();
+        settle();
         expectClean(shotWindow_, shot("identify-reply", width));
         shotWindow_->setHidden(true);
     }
