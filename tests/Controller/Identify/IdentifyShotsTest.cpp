@@ -23,6 +23,7 @@
 #include "kit/net/HttpSession.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/WebEngine.h"
 #include "kit/ui/WebView.h"
@@ -201,6 +202,18 @@ TEST_F(IdentifyShotsTest, VerdictFormMyRequestsTipsAndReplyPageAtEachWidth)
         form->toggleCheck(form->problemButtons()[2]);
         form->contentTextView()->setText("鞋标字体偏粗，中底走线间距不均，判定为假。");
         form->textViewDidChange(*form->contentTextView());
+        // The request's pictures replace their one-colour placeholders.
+        ASSERT_TRUE(waitFor([&] {
+            for (size_t i = 0; i < form->imagesArray().size(); ++i) {
+                bool shown = false;
+                for (const auto& view : form->photosButtonArray()[i]->subviews())
+                    if (auto picture = std::dynamic_pointer_cast<kit::ImageView>(view))
+                        shown = shown || (picture->image() && picture->image()->pixelWidth() > 4);
+                if (!shown)
+                    return false;
+            }
+            return true;
+        }));
         arrive();
         expectClean(shotWindow_, shot("identify-verdict", width));
         shotWindow_->setHidden(true);
