@@ -45,14 +45,17 @@ const char* const kForumHeaderPage = R"PAGE(<!DOCTYPE html>
     location.href = 'vantle://event?' + encodeURIComponent(JSON.stringify(envelope));
   }
   function picture(name) { return location.origin + '/storage/samples/' + name; }
-  // A frame of another origin that tries the bridge as soon as it loads; it goes again after a
-  // moment, so the page's own events count again (a page holding frames cannot speak for the app).
+  // A frame of another origin (the sandbox under its other loopback name) that tries the bridge as
+  // soon as it loads; it goes again after a moment, so the page's own events count again (a page
+  // holding frames cannot speak for the app).
+  function foreignOrigin() {
+    return location.origin.indexOf('//localhost') >= 0 ? location.origin.replace('//localhost', '//127.0.0.1')
+                                                        : location.origin.replace('//127.0.0.1', '//localhost');
+  }
   function openForeignFrame() {
     var frame = document.createElement('iframe');
     frame.title = '合作方';
-    frame.src = 'data:text/html;charset=utf-8,' + encodeURIComponent(
-      '<script>location.href = "vantle://event?" + encodeURIComponent(JSON.stringify(' +
-      '{ type: "gotoDetailFromNews", id: "frame1", payload: { id: 4003, type: "forum" } }));<' + '/script>');
+    frame.src = foreignOrigin() + '/web/postsHeaderPartner.html';
     document.body.appendChild(frame);
     setTimeout(function () { frame.remove(); }, 1500);
   }
@@ -89,12 +92,27 @@ const char* const kForumHeaderPage = R"PAGE(<!DOCTYPE html>
 </html>
 )PAGE";
 
+// The partner's page shown in the template's frame: it asks the app to open a topic at once.
+const char* const kForumHeaderPartnerPage = R"PAGE(<!DOCTYPE html>
+<html lang="zh-CN">
+<head><meta charset="utf-8"><title>合作方</title></head>
+<body style="margin:0;font:13px sans-serif;color:#7F7F8E">合作方内容
+<script>
+  location.href = 'vantle://event?' + encodeURIComponent(JSON.stringify(
+    { type: 'gotoDetailFromNews', id: 'frame1', payload: { id: 4003, type: 'forum' } }));
+</script>
+</body>
+</html>
+)PAGE";
+
 } // namespace
 
 void registerForumHeaderPage(Router& router)
 {
     router.get("/web/postsHeader.html", Access::open,
                [](Context&) { return Reply::bytes(kForumHeaderPage, "text/html; charset=utf-8"); });
+    router.get("/web/postsHeaderPartner.html", Access::open,
+               [](Context&) { return Reply::bytes(kForumHeaderPartnerPage, "text/html; charset=utf-8"); });
 }
 
 } // namespace sandbox::community

@@ -12,12 +12,16 @@
 #include "api/client/ATInitModel.h"
 #include "core/Vantle.h"
 #include "core/XQDefaultModel.h"
+#include "kit/base/Files.h"
+#include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/WebEngine.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -331,6 +335,53 @@ TEST_F(ForumWebHeaderTest, ShareSendsEachTargetWithTheFetchedCover)
          {reviewed->weichatButton(), reviewed->momentButton(), reviewed->sinaButton(), reviewed->qqButton()})
         EXPECT_TRUE(button->isHidden());
     EXPECT_FALSE(reviewed->closeButton()->isHidden());
+}
+
+// Through the web engine with the sandbox's template: the title (quotes, a closing script tag and a
+// line separator in it) and the activity text reach the page whole; a frame of another origin that
+// calls the bridge is refused while the page's own calls count before and after it.
+TEST_F(ForumWebHeaderTest, ThroughTheEngineTheTitleArrivesAndAForeignFrameIsRefused)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    sandbox(10001);
+    auto config = std::make_shared<ATInitModel>();
+    config->postsHeaderUrl = sandbox_->server().baseUrl() + "/web/postsHeader.html";
+    config->appStoreVerify = 1;
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    auto topic = activityTopic();
+    topic.title = "\"夏日\"刷鞋</script>挑战\xE2\x80\xA8第二季";
+    auto header = place(topic);
+    auto web = header->webView();
+    auto page = [&](const std::string& script) { return web->stringByEvaluatingJavaScriptFromString(script); };
+    ASSERT_TRUE(waitFor([&] { return page("document.getElementById('title').textContent") == topic.title; }));
+    EXPECT_EQ(page("document.getElementById('desc').textContent"), topic.activity.desc);
+    EXPECT_EQ(header->vantle().messageCount(), 1);
+
+    page("document.getElementById('forum').click(); 0");
+    ASSERT_TRUE(waitFor([&] { return !requests_->calls.empty(); }));
+    EXPECT_EQ(requests_->calls, (std::vector<std::string>{"jump forum 4002"}));
+
+    // The page's partner frame asks to open topic 4003; the header says why it refused.
+    kit::log::setFileLogging(true);
+    auto refusals = [] {
+        std::string log = kit::files::read(kit::log::filePath()).value_or("");
+        size_t n = 0;
+        for (size_t at = log.find("topic header: bridge call"); at != std::string::npos;
+             at = log.find("topic header: bridge call", at + 1))
+            ++n;
+        return n;
+    };
+    size_t before = refusals();
+    page("document.getElementById('foreign').click(); 0");
+    ASSERT_TRUE(waitFor([&] { return refusals() > before; }));
+    // The page drops its frame after a moment; its own calls count again.
+    ASSERT_TRUE(waitFor([&] { return page("document.querySelectorAll('iframe').length") == "0"; }));
+    page("document.getElementById('news').click(); 0");
+    ASSERT_TRUE(waitFor([&] { return requests_->calls.size() > 1; }));
+    settle();
+    EXPECT_EQ(requests_->calls, (std::vector<std::string>{"jump forum 4002", "jump news 8001"}));
+    kit::log::setFileLogging(false);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the tabs and what they record, follow and its roll-back, the write bar, and its header: which
 // header a record gets, the first visit, the guide, the veil and the spring, and what the header's
 // requests open.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "kit/base/UserDefaults.h"
 #include "api/client/ATInitModel.h"
 #include "core/XQDefaultModel.h"
+#include "kit/graphics/Image.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/WebView.h"
@@ -73,6 +75,24 @@ protected:
         for (const auto& event : events())
             n += event.name == "topicDetail" && event.attributes.find("\"" + value + "\"") != std::string::npos;
         return n;
+    }
+
+    // Whether the web page's latest picture shows dark text (the template's title colour) in its top
+    // 50 points; the activity text and the event buttons below it are grey and teal.
+    static bool titleShown(const kit::WebView& web)
+    {
+        auto image = web.pageImage();
+        if (!image)
+            return false;
+        const int width = image->pixelWidth();
+        const int rows = std::min(image->pixelHeight(), static_cast<int>(50 * image->scale()));
+        const uint32_t* pixels = image->pixels();
+        for (int i = 0; i < rows * width; ++i) {
+            uint32_t c = pixels[i];
+            if ((c >> 24) > 0xF0 && ((c >> 16) & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40)
+                return true;
+        }
+        return false;
     }
 
     static double panelY(const XQPostsWarpViewController& page)
@@ -551,10 +571,15 @@ TEST_F(TopicPageTest, Screenshots)
         ASSERT_TRUE(waitFor([&] { return activity->expandHeaderCotroller() != nullptr; }));
         auto header = activity->expandHeaderCotroller();
         ASSERT_TRUE(waitFor([&] { return header->isFinishLoad(); }));
-        size_t pictures = 0;
-        header->webView()->onSnapshot = [&] { ++pictures; };
-        header->webView()->setNeedsSnapshot();
-        waitFor([&] { return pictures > 0; }, 20);
+        // The picture the page takes when its load finishes comes before the title sent then; ask
+        // for pictures until one shows the title's dark text in the page's top band.
+        auto web = header->webView();
+        ASSERT_TRUE(waitFor([&] {
+            if (titleShown(*web))
+                return true;
+            web->setNeedsSnapshot();
+            return false;
+        }));
         activity->titleViewTaped();
         settle();
         shoot(window_, "topic-header-activity", w);

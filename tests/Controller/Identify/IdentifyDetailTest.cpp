@@ -1,6 +1,8 @@
 // The identify request's web page: the template loads first, then the detail (limit 200) is handed
 // to the page; the page's events and their answers; the operate button by state, role and
 // reminder; the reminder; paging on a drag past the end; calls from a subframe; links.
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,11 +13,14 @@
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
+#include "Controller/Share/XQShareViewController.h"
 #include "api/client/ATInitModel.h"
 #include "api/identify/ATIdentifyDetailFacade.h"
 #include "core/KQUtilToast.h"
 #include "core/XQStandInScreen.h"
 #include "core/XQDefaultModel.h"
+#include "kit/base/Files.h"
+#include "kit/base/Log.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
@@ -137,7 +142,17 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
 {
     if (!kit::WebEngine::isAvailable())
         GTEST_SKIP() << "no display: run under scripts/with-display";
-    open(model(8107, 0, 10008), kOtherMember);
+    auto asked = model(8107, 0, 10008);
+    asked.content = "鞋垫下的胶水有点溢出，帮忙看看";
+    asked.images.resize(2);
+    asked.images[0].url = "http://127.0.0.1:9/identify8107a.jpg";
+    asked.images[1].url = "http://127.0.0.1:9/identify8107b.jpg";
+    open(asked, kOtherMember);
+    // "log" lines reach the log file only at info level.
+    kit::log::setFileLogging(true);
+    kit::log::setLevel(kit::log::Level::info);
+    auto logged = [] { return kit::files::read(kit::log::filePath()).value_or(""); };
+    auto share = XQShareViewController::sharedInstance();
     struct Case {
         const char* name;
         std::string type;
@@ -182,6 +197,10 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
          [&] { return topClass() == "XQGoodsDetailFrameViewController"; }, ""},
         {"questioning opens the action sheet with the reasons", "showResultsQuestioned", "{}",
          [&] { return screen_->actionSheetView() && !screen_->actionSheetView()->resultsQuestionedArray.empty(); }, ""},
+        {"sharing opens the share sheet on the request as handed in", "share", "{}",
+         [&] { return share->isAppear() && share->shareType() == XQShareType::identify; }, ""},
+        {"a log line is written, cut, and answered by the bridge", "log", "{note: new Array(400).join('鉴定')}",
+         [&] { return logged().find("log:{\"note\":\"鉴定") != std::string::npos; }, "null"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +212,8 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
         }
         settle();
         closePresented();
+        if (share->isAppear())
+            share->hideShare();
         if (nav_->topViewController() != screen_)
             nav_->popToViewController(screen_, false);
         settle();
@@ -202,6 +223,20 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
     EXPECT_EQ(sentParams("/identify/delReply")[0],
               kit::Json::parse(R"({"identifyId": "8107", "identifyReplyId": "8107202"})"));
     EXPECT_NE(page("window.__answer"), R"({"status":200})") << "the refused delete never reads as done";
+    EXPECT_EQ(share->title(), asked.title);
+    EXPECT_EQ(share->subContent(), asked.content);
+    EXPECT_NE(share->getShareUrl().find("8107"), std::string::npos) << share->getShareUrl();
+    // The page's 800-character note reaches the log cut to its first 512 bytes, whole characters.
+    std::string text = logged();
+    size_t line = text.find("log:{\"note\"");
+    ASSERT_NE(line, std::string::npos);
+    std::string entry = text.substr(line + 4, text.find('\n', line) - line - 4);
+    EXPECT_LE(entry.size(), XQIdentifyDetailViewController::kLogLimit + std::string("…").size());
+    ASSERT_TRUE(entry.ends_with("…")) << entry;
+    std::string kept = entry.substr(0, entry.size() - std::string("…").size());
+    EXPECT_TRUE(kept.ends_with("鉴") || kept.ends_with("定")) << "cut inside a character: " << kept;
+    kit::log::setFileLogging(false);
+    kit::log::setLevel(kit::log::Level::warning);
 
     // Payloads of the wrong kind show nothing; a reply to a reply reaches the composer 0.4 s later.
     auto handled = [&](const std::string& value) {
@@ -324,6 +359,112 @@ TEST_F(IdentifyDetailTest, TheOwnerRemindsTheExperts)
     EXPECT_EQ(sentParams("/identify/resetTime")[0], kit::Json::parse(R"({"identifyId": "8107"})"));
     ASSERT_TRUE(waitFor([&] { return sentParams("/identify/detail").size() == 2; }));
     alert->dismissWithClickedButtonIndex(0, false);
+}
+
+// --- Replies and scrolling ---------------------------------------------------------------------------
+
+TEST_F(IdentifyDetailTest, TheNewReplyAndAClosedFormScrollThePage)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    open(model(8107, 0, 10008), kOtherMember);
+    ASSERT_TRUE(screen_->haveReply());
+    auto scroll = screen_->webView()->scrollView();
+    auto composer = screen_->replyController();
+    const double screenHeight = kit::Screen::mainScreen().bounds().size.height;
+    const kit::Json sentReply = kit::Json::parse(
+        R"({"identifyReplyId": 99001, "identifyId": 8107, "content": "看走线是真的",
+        "formatTime": "刚刚", "zan": 0, "images": [], "userInfo": {"userId": 10002, "userName": "潮流小鹿"}})");
+    auto newReplyEnd = [&] {
+        return std::atof(page("var n = document.getElementById('replies').firstElementChild;"
+                              " n ? n.offsetTop + n.offsetHeight : -1")
+                             .c_str());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> handled;     // holds once the page answered
+        std::function<double()> expectedY; // the offset the page scrolls to; NaN: stays
+        bool textCleared;
+    };
+    size_t asked = 0;
+    // An app-to-page message is done once the page's answer came back (answered or not).
+    auto answered = [&] { return screen_->bridge().pendingCallbackCount() == 0; };
+    const std::vector<Case> cases = {
+        {"a sent reply is drawn and the page scrolls to its end", [&] { screen_->replyFinished(sentReply); }, answered,
+         [&] { return newReplyEnd() - screenHeight + 48; }, true},
+        {"a reply the page does not draw leaves the text and the offset", [&] { screen_->replyFinished(std::nullopt); },
+         answered, [] { return std::nan(""); }, false},
+        {"a closed form asks the detail again and scrolls to the replies",
+         [&] {
+             asked = sentParams("/identify/detail").size();
+             screen_->dismissed(1, 8107);
+             EXPECT_TRUE(screen_->needScroll());
+         },
+         [&] { return sentParams("/identify/detail").size() > asked && !screen_->needScroll() && answered(); },
+         [&] { return screen_->contentHeight() - screenHeight / 2; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setContentOffset({0, 10});
+        composer->inputTextView()->setText("看走线是真的");
+        c.act();
+        ASSERT_TRUE(waitForPage(c.handled));
+        settle();
+        advance(1); // the animated scroll ends
+
+        settle();
+        double y = c.expectedY();
+        EXPECT_NEAR(scroll->contentOffset().y, std::isnan(y) ? 10 : y, 1);
+        EXPECT_EQ(composer->inputTextView()->text().empty(), c.textCleared);
+    }
+}
+
+// --- Hint overlay ------------------------------------------------------------------------------------
+
+TEST_F(IdentifyDetailTest, TheHintOverlayShowsOnEachFlaggedFirstPageAndEitherButtonHidesIt)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    // The sandbox flags the asker's own request.
+    open(model(8107, 0, 10008), 10008);
+    auto overlay = screen_->alertView();
+    const kit::Rect bounds = kit::Screen::mainScreen().bounds();
+    for (int tapHint = 0; tapHint < 2; ++tapHint) {
+        SCOPED_TRACE(tapHint ? "the picture" : "the backdrop");
+        if (tapHint) {
+            size_t asked = sentParams("/identify/detail").size();
+            screen_->requestFirstPage();
+            ASSERT_TRUE(waitFor([&] { return sentParams("/identify/detail").size() > asked; }));
+            ASSERT_TRUE(waitFor([&] { return !screen_->isRequestFirstPage(); }));
+            settle();
+        }
+        ASSERT_FALSE(overlay->isHidden());
+        EXPECT_TRUE(overlay->isKeyWindow());
+        EXPECT_EQ(overlay->frame(), bounds);
+        auto views = overlay->subviews();
+        ASSERT_EQ(views.size(), 3u) << "shown again, not stacked";
+        EXPECT_EQ(views[0]->frame(), bounds);
+        EXPECT_DOUBLE_EQ(views[0]->alpha(), 0.45);
+        EXPECT_EQ(views[0]->backgroundColor(), kit::Color::blackColor());
+        auto backdrop = std::dynamic_pointer_cast<kit::Button>(views[1]);
+        auto hint = std::dynamic_pointer_cast<kit::Button>(views[2]);
+        ASSERT_TRUE(backdrop && hint);
+        EXPECT_EQ(backdrop->frame(), bounds);
+        EXPECT_EQ(hint->frame(), (kit::Rect{bounds.size.width - 130, 69, 115, 125}));
+        EXPECT_TRUE(hint->imageForState(kit::ControlState::normal));
+        (tapHint ? hint : backdrop)->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+        settle();
+        EXPECT_TRUE(overlay->isHidden());
+    }
+}
+
+TEST_F(IdentifyDetailTest, AnotherMembersPageShowsNoHint)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    open(model(8107, 0, 10008), kOtherMember);
+    EXPECT_TRUE(screen_->alertView()->isHidden());
 }
 
 // --- Frames and links --------------------------------------------------------------------------------
