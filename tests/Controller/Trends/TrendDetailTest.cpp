@@ -24,6 +24,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
+#include "core/XQHttpManager.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
@@ -113,6 +114,42 @@ TEST_F(TrendDetailTest, AFailedFirstPageKeepsTheCachedReplies)
             << static_cast<int>(kind);
         settle();
         EXPECT_EQ(again->dataSource()->modelArray().size(), 200u) << static_cast<int>(kind);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// "/trend/detail" answering only after the client gave up: the page shows no trend row, no author
+// and no likers, and keeps exactly the replies it had before (none on a first visit, the cached page
+// on a later one).
+TEST_F(TrendDetailTest, ATimedOutDetailShowsNothingAsLoaded)
+{
+    for (bool cachedBefore : {false, true}) {
+        SCOPED_TRACE(cachedBefore ? "cached" : "first visit");
+        if (cachedBefore) {
+            openLongTrend();
+            nav_->popViewControllerAnimated(false);
+            settle();
+        } else {
+            sandbox(kViewer);
+        }
+        sandbox::Fault late;
+        late.delay = 5;
+        sandbox_->server().setFault("/trend/detail", late);
+        XQHttpManager::sharedInstance().setDefaultTimeoutInterval(0.3);
+        size_t sent = sentParams("/trend/detail").size();
+        auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() > sent && !page->isRequestFirstPage(); }));
+        settle();
+        EXPECT_FALSE(page->trendsModel());
+        EXPECT_EQ(rows(*page, 0), 0);
+        EXPECT_EQ(rows(*page, 1), 0);
+        EXPECT_EQ(rows(*page, 2), 0);
+        EXPECT_EQ(rows(*page, 3), cachedBefore ? 200 : 0);
+        EXPECT_EQ(page->headerView()->userNameLabel()->text(), "");
+        XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
+        sandbox_->server().clearFaults();
         nav_->popViewControllerAnimated(false);
         settle();
     }
