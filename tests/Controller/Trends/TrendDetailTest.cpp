@@ -124,19 +124,17 @@ TEST_F(TrendDetailTest, AFailedFirstPageKeepsTheCachedReplies)
 // on a later one).
 TEST_F(TrendDetailTest, ATimedOutDetailShowsNothingAsLoaded)
 {
-    for (bool cachedBefore : {false, true}) {
+    openLongTrend(); // the first reply page is cached
+    nav_->popViewControllerAnimated(false);
+    settle();
+    sandbox::Fault late;
+    late.delay = 5;
+    sandbox_->server().setFault("/trend/detail", late);
+    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(0.3);
+    for (bool cachedBefore : {true, false}) {
         SCOPED_TRACE(cachedBefore ? "cached" : "first visit");
-        if (cachedBefore) {
-            openLongTrend();
-            nav_->popViewControllerAnimated(false);
-            settle();
-        } else {
-            sandbox(kViewer);
-        }
-        sandbox::Fault late;
-        late.delay = 5;
-        sandbox_->server().setFault("/trend/detail", late);
-        XQHttpManager::sharedInstance().setDefaultTimeoutInterval(0.3);
+        if (!cachedBefore)
+            RZAutoCodingWarp::clearAllCache();
         size_t sent = sentParams("/trend/detail").size();
         auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
         push(page);
@@ -148,11 +146,10 @@ TEST_F(TrendDetailTest, ATimedOutDetailShowsNothingAsLoaded)
         EXPECT_EQ(rows(*page, 2), 0);
         EXPECT_EQ(rows(*page, 3), cachedBefore ? 200 : 0);
         EXPECT_EQ(page->headerView()->userNameLabel()->text(), "");
-        XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
-        sandbox_->server().clearFaults();
         nav_->popViewControllerAnimated(false);
         settle();
     }
+    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
 }
 
 // "回到首页" in the header bar goes back to the first screen; the bar and the page both record it.
