@@ -715,8 +715,10 @@ TEST_F(HotPageTest, Screenshots)
         ASSERT_TRUE(kit::testing::tapText("热门"));
         ASSERT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }));
         letPicturesArrive();
-        // The banner shows its picture, not the grey stand-in it shows while the picture loads.
-        auto banner = hot->bannerView()->currentImageView()->image();
+        // The banner on show has its picture, not the grey stand-in it shows while the picture loads.
+        auto banners = kit::testing::findViewsOfClass<XQBannerView>(window_);
+        ASSERT_EQ(banners.size(), 1u);
+        auto banner = banners.front()->currentImageView()->image();
         ASSERT_TRUE(banner);
         EXPECT_GT(banner->size().width, 1);
         std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";

@@ -130,7 +130,9 @@ TEST_F(TrendDetailTest, ATimedOutDetailShowsNothingAsLoaded)
     sandbox::Fault late;
     late.delay = 5;
     sandbox_->server().setFault("/trend/detail", late);
-    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(0.3);
+    kit::net::HttpSession::Configuration impatient;
+    impatient.timeoutInterval = 0.3;
+    XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(impatient));
     for (bool cachedBefore : {true, false}) {
         SCOPED_TRACE(cachedBefore ? "cached" : "first visit");
         if (!cachedBefore)
@@ -149,7 +151,7 @@ TEST_F(TrendDetailTest, ATimedOutDetailShowsNothingAsLoaded)
         nav_->popViewControllerAnimated(false);
         settle();
     }
-    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
+    XQHttpManager::sharedInstance().setManager(nullptr);
 }
 
 // "回到首页" in the header bar goes back to the first screen; the bar and the page both record it.
