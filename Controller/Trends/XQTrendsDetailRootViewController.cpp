@@ -225,7 +225,8 @@ void XQTrendsDetailRootViewController::layoutWindow()
     int64_t count = static_cast<int64_t>(list_->size());
     window_ = windowFor(count, row_);
     std::array<std::shared_ptr<XQTrendsBridgePostsViewController>, 3> placed;
-    std::vector<std::shared_ptr<XQTrendsBridgePostsViewController>> spare;
+    std::vector<std::shared_ptr<XQTrendsBridgePostsViewController>> spare = std::move(removedPages_);
+    removedPages_.clear();
     for (auto& page : pages_) {
         if (page)
             spare.push_back(page);
@@ -367,6 +368,57 @@ void XQTrendsDetailRootViewController::settle()
         owner->scrollToTrend(row_);
     kit::NotificationCenter::defaultCenter().post("kNotificationVideoStop");
     layoutWindow();
+}
+
+void XQTrendsDetailRootViewController::removeEq(int64_t position)
+{
+    auto page = pageAt(position);
+    if (!page)
+        return;
+    page->setEq(-1);
+    page->view()->removeFromSuperview();
+    page->headView()->removeFromSuperview();
+    pages_[static_cast<size_t>(position)] = nullptr;
+    removedPages_.push_back(std::move(page));
+}
+
+void XQTrendsDetailRootViewController::changeX(double x, int64_t eq)
+{
+    auto page = pageAt(eq);
+    // The position left of it must be free (taken out by removeEq or moved on before).
+    if (!page || eq < 1 || pages_[static_cast<size_t>(eq - 1)])
+        return;
+    page->setEq(eq - 1);
+    KQUtil::change(page->view(), x);
+    KQUtil::change(page->headView(), x);
+    pages_[static_cast<size_t>(eq - 1)] = std::move(page);
+    pages_[static_cast<size_t>(eq)] = nullptr;
+}
+
+void XQTrendsDetailRootViewController::removeEq0()
+{
+    removeEq(0);
+    changeX(0, 1);
+    changeX(pageWidth(), 2);
+}
+
+void XQTrendsDetailRootViewController::removeEq1()
+{
+    removeEq(1);
+    changeX(pageWidth(), 2);
+}
+
+void XQTrendsDetailRootViewController::removeEq2()
+{
+    removeEq(2);
+}
+
+void XQTrendsDetailRootViewController::reloadTrendDetailView(int64_t position,
+                                                             const std::shared_ptr<ATTrendCoterieModel>& trendModel)
+{
+    auto page = pageAt(position);
+    if (page && trendModel)
+        page->setTrendModel(trendModel);
 }
 
 void XQTrendsDetailRootViewController::scrollViewDidScroll(kit::ScrollView& scrollView)

@@ -112,6 +112,23 @@ public:
     // Settles on the page at the scroll view's offset (what the end of a swipe does).
     void settle();
 
+    // Removing a page in place. A caller removes the list's item, takes its page out, moves the
+    // pages right of it one position left, sets `deleteAnimateFlag` and scrolls (animated) onto the
+    // page now showing the next item; that settling works the window out again around the row,
+    // reusing the removed page. A position holding no page is left alone.
+    // The page at `position` gets `eq` -1 and its view and author bar leave their scroll views.
+    void removeEq(int64_t position);
+    // The page at `eq` moves one position left (its `eq` - 1), its view and author bar to `x`.
+    void changeX(double x, int64_t eq);
+    // removeEq(0), then the pages at 1 and 2 move to 0 and 1.
+    void removeEq0();
+    // removeEq(1), then the page at 2 moves to 1.
+    void removeEq1();
+    void removeEq2();
+    // The page at `position` shows `trendModel` (reloaded); a null item or an empty position does
+    // nothing.
+    void reloadTrendDetailView(int64_t position, const std::shared_ptr<ATTrendCoterieModel>& trendModel);
+
     // kit::ScrollViewDelegate
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
@@ -153,5 +170,8 @@ private:
     std::shared_ptr<kit::ScrollView> headerScrollView_;
     // The pages by position; null beyond the window.
     std::array<std::shared_ptr<XQTrendsBridgePostsViewController>, 3> pages_;
+    // Pages taken out by removeEq, reused first when the window is laid out again (three pages at
+    // most exist in all).
+    std::vector<std::shared_ptr<XQTrendsBridgePostsViewController>> removedPages_;
     Window window_;
 };

@@ -2,7 +2,11 @@
 // its pictures downloaded and cached) in the home at 375x667 @2x (750x1334 pixels), scrolled 16
 // points a frame. Per frame: laying out the window and drawing it on its surface (which keeps its
 // pixels), the median, 99th percentile and maximum. Beside it the same frames' fills, texts and
-// pictures drawn straight on Cairo through Canvas, and the ratio of the two.
+// pictures drawn straight on Cairo through Canvas, and the ratio of the two. Two passes down and up
+// the feed before the measured frames (cells made, pictures downloaded, decoded and cached) are
+// warm-up and not counted. Frames are timed in wall time and in the main thread's processor time
+// (`cpu_*`): on a machine busy with other work the wall time's 99th percentile holds waits for a
+// processor that the processor time leaves out.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,6 +24,7 @@ namespace {
 using trends_bench::FrameClock;
 using trends_bench::millisSince;
 using trends_bench::percentileOf;
+using trends_bench::threadCpuMillis;
 
 // Down to the end and back up, 16 points a frame.
 void stepFeed(kit::TableView& table, double& y, double& direction)
@@ -62,17 +67,19 @@ void BM_FollowFeedScrollFrame(benchmark::State& state)
 
     trends_bench::PlainFrame plain;
     kit::ImageContext plainContext(window.bounds().size, true, 2);
-    std::vector<double> layout, render, frame, direct;
+    std::vector<double> layout, render, frame, direct, cpu;
     double texts = 0, pictures = 0;
     for (auto _ : state) {
         stepFeed(*table, y, direction);
         kit::RunLoop::main().runUntilIdle();
         const auto start = FrameClock::now();
+        const double cpuStart = threadCpuMillis();
         window.layoutIfNeeded();
         const double laidOut = millisSince(start);
         const auto drawStart = FrameClock::now();
         surface.render(window, kit::Color::whiteColor());
         const double drawn = millisSince(drawStart);
+        cpu.push_back(threadCpuMillis() - cpuStart);
         layout.push_back(laidOut);
         render.push_back(drawn);
         frame.push_back(laidOut + drawn);
@@ -94,6 +101,9 @@ void BM_FollowFeedScrollFrame(benchmark::State& state)
     state.counters["p50_ms"] = percentileOf(frame, 0.5);
     state.counters["p99_ms"] = percentileOf(frame, 0.99);
     state.counters["max_ms"] = percentileOf(frame, 1);
+    state.counters["cpu_p50_ms"] = percentileOf(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = percentileOf(cpu, 0.99);
+    state.counters["cpu_max_ms"] = percentileOf(cpu, 1);
     state.counters["canvas_p50_ms"] = percentileOf(direct, 0.5);
     state.counters["canvas_p99_ms"] = percentileOf(direct, 0.99);
     state.counters["p50_to_canvas"] = percentileOf(frame, 0.5) / std::max(1e-9, percentileOf(direct, 0.5));

@@ -2,6 +2,18 @@
 // frame after the answer (the answer handled on the main loop, the window laid out and drawn), and
 // frames of the page scrolled 16 points a frame through its 200 replies (median and 99th
 // percentile).
+//
+// First frame: every measured opening is a first opening (the page's reply cache is cleared
+// before it, so nothing is shown before the answer). The program's first opening also pays for
+// what any first screen of a run pays (fonts and glyph caches, the measuring cells' first layout);
+// it is a warm-up, reported apart as `process_first_ms` and not counted in the percentiles.
+//
+// Scrolling: one pass down and up before the measured frames (cells made, pictures asked for,
+// decoded and cached) is warm-up and not counted.
+//
+// Times are wall time and the main thread's processor time (`cpu_*`): on a machine busy with other
+// work the wall time's 99th percentile holds waits for a processor that the processor time leaves
+// out.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +23,7 @@
 #include "bench/trends/TrendsBenchSupport.h"
 
 #include "Controller/Trends/XQTrendsDetailViewController.h"
+#include "core/RZAutoCodingWarp.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/TableView.h"
 
@@ -19,37 +32,58 @@ namespace {
 using trends_bench::FrameClock;
 using trends_bench::millisSince;
 using trends_bench::percentileOf;
+using trends_bench::threadCpuMillis;
 
 // The sample trend with 230 replies and a member who is not its author.
 constexpr int64_t kLongTrend = 2100;
 constexpr int64_t kReader = 10003;
 
+// The parts of a first frame after the answer, in milliseconds.
+struct FirstFrame {
+    double handled = -1; // the main-loop turn that handled the answer (wall)
+    double frame = -1;   // that turn plus laying out and drawing the window (wall)
+    double cpu = -1;     // the same in the main thread's processor time
+};
+
 // Opens the page, draws its first frame before the answer, then runs the main loop one turn at a
 // time until the 200 replies are in: the turn that handled the answer plus laying out and drawing
-// the next frame is the first frame after the answer. Returns it in milliseconds (negative: no
-// answer).
-double openAndTimeFirstFrame(trends_bench::SandboxApp& app, std::shared_ptr<XQTrendsDetailViewController>& page,
-                             kit::RenderSurface& surface, double& handled)
+// the next frame is the first frame after the answer. `frame` stays negative when no answer came.
+FirstFrame openAndTimeFirstFrame(trends_bench::SandboxApp& app, std::shared_ptr<XQTrendsDetailViewController>& page,
+                                 kit::RenderSurface& surface)
 {
+    FirstFrame result;
     page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
     app.nav()->pushViewController(page, false);
     kit::RunLoop::main().runUntilIdle();
     surface.render(app.window(), kit::Color::whiteColor());
-    // A later opening shows the cached replies at once; the answer is in when the first page's
-    // request has ended.
+    // The answer is in when the first page's request has ended.
     const auto deadline = FrameClock::now() + std::chrono::seconds(120);
     while (FrameClock::now() < deadline) {
         const auto turn = FrameClock::now();
+        const double cpuStart = threadCpuMillis();
         kit::RunLoop::main().runUntilIdle();
         if (!page->isRequestFirstPage() && page->trendsModel() && page->replyList().size() == 200) {
-            handled = millisSince(turn);
+            result.handled = millisSince(turn);
             app.window().layoutIfNeeded();
             surface.render(app.window(), kit::Color::whiteColor());
-            return millisSince(turn);
+            result.frame = millisSince(turn);
+            result.cpu = threadCpuMillis() - cpuStart;
+            return result;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    return -1;
+    return result;
+}
+
+// A first opening of the page: no cached replies, then back to the root.
+FirstFrame openFresh(trends_bench::SandboxApp& app, kit::RenderSurface& surface)
+{
+    RZAutoCodingWarp::clearAllCache();
+    std::shared_ptr<XQTrendsDetailViewController> page;
+    FirstFrame frame = openAndTimeFirstFrame(app, page, surface);
+    app.nav()->popViewControllerAnimated(false);
+    kit::RunLoop::main().runUntilIdle();
+    return frame;
 }
 
 void BM_TrendDetailFirstFrame(benchmark::State& state)
@@ -57,28 +91,32 @@ void BM_TrendDetailFirstFrame(benchmark::State& state)
     trends_bench::SandboxApp app("trend-detail-first", kReader);
     app.show(kit::create<kit::ViewController>());
     kit::RenderSurface surface(app.window().bounds().size, 2);
-    std::vector<double> firsts, handledTimes;
+    const FirstFrame processFirst = openFresh(app, surface);
+    if (processFirst.frame < 0) {
+        state.SkipWithError("the trend's answer did not arrive");
+        return;
+    }
+    std::vector<double> frames, handledTimes, cpus;
     for (auto _ : state) {
-        std::shared_ptr<XQTrendsDetailViewController> page;
-        double handled = 0;
-        const double first = openAndTimeFirstFrame(app, page, surface, handled);
-        if (first < 0) {
+        const FirstFrame first = openFresh(app, surface);
+        if (first.frame < 0) {
             state.SkipWithError("the trend's answer did not arrive");
             return;
         }
-        firsts.push_back(first);
-        handledTimes.push_back(handled);
-        app.nav()->popViewControllerAnimated(false);
-        kit::RunLoop::main().runUntilIdle();
+        frames.push_back(first.frame);
+        handledTimes.push_back(first.handled);
+        cpus.push_back(first.cpu);
     }
-    // The first opening has no cached replies; later ones show the cached page before the answer.
-    state.counters["first_open_ms"] = firsts.front();
-    state.counters["p50_ms"] = percentileOf(firsts, 0.5);
-    state.counters["max_ms"] = percentileOf(firsts, 1);
+    state.counters["process_first_ms"] = processFirst.frame;
+    state.counters["p50_ms"] = percentileOf(frames, 0.5);
+    state.counters["p99_ms"] = percentileOf(frames, 0.99);
+    state.counters["max_ms"] = percentileOf(frames, 1);
+    state.counters["cpu_p50_ms"] = percentileOf(cpus, 0.5);
+    state.counters["cpu_p99_ms"] = percentileOf(cpus, 0.99);
     state.counters["answer_handled_p50_ms"] = percentileOf(handledTimes, 0.5);
     state.SetLabel("target 50 ms");
 }
-BENCHMARK(BM_TrendDetailFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_TrendDetailFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_TrendDetailScrollFrame(benchmark::State& state)
 {
@@ -86,8 +124,7 @@ void BM_TrendDetailScrollFrame(benchmark::State& state)
     app.show(kit::create<kit::ViewController>());
     kit::RenderSurface surface(app.window().bounds().size, 2);
     std::shared_ptr<XQTrendsDetailViewController> page;
-    double handled = 0;
-    if (openAndTimeFirstFrame(app, page, surface, handled) < 0) {
+    if (openAndTimeFirstFrame(app, page, surface).frame < 0) {
         state.SkipWithError("the trend's answer did not arrive");
         return;
     }
@@ -112,20 +149,25 @@ void BM_TrendDetailScrollFrame(benchmark::State& state)
     }
     app.runUntil([] { return false; }, 3);
 
-    std::vector<double> frames;
+    std::vector<double> frames, cpus;
     for (auto _ : state) {
         step();
         kit::RunLoop::main().runUntilIdle();
         const auto start = FrameClock::now();
+        const double cpuStart = threadCpuMillis();
         app.window().layoutIfNeeded();
         surface.render(app.window(), kit::Color::whiteColor());
         frames.push_back(millisSince(start));
+        cpus.push_back(threadCpuMillis() - cpuStart);
         benchmark::DoNotOptimize(surface.data());
     }
     state.counters["replies"] = static_cast<double>(page->replyList().size());
     state.counters["p50_ms"] = percentileOf(frames, 0.5);
     state.counters["p99_ms"] = percentileOf(frames, 0.99);
     state.counters["max_ms"] = percentileOf(frames, 1);
+    state.counters["cpu_p50_ms"] = percentileOf(cpus, 0.5);
+    state.counters["cpu_p99_ms"] = percentileOf(cpus, 0.99);
+    state.counters["cpu_max_ms"] = percentileOf(cpus, 1);
     state.SetLabel("target p99 4 ms, 750x1334");
 }
 BENCHMARK(BM_TrendDetailScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "Util/XQMarginManager.h"
@@ -54,6 +55,16 @@ using FrameClock = std::chrono::steady_clock;
 inline double millisSince(FrameClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(FrameClock::now() - start).count();
+}
+
+// The calling thread's processor time in milliseconds. A frame's processor time is what the frame
+// costs whatever else the machine runs; its wall time also holds the time the thread waited for a
+// processor, which on a loaded machine dominates the rare slow frames.
+inline double threadCpuMillis()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 inline double percentileOf(std::vector<double> values, double p)

@@ -24,6 +24,11 @@
 #include "kit/base/Date.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/net/HttpSession.h"
+#include "kit/base/Dispatch.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/ImageView.h"
+#include "ui/XQBannerView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -59,6 +64,19 @@ protected:
         EXPECT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }, 60));
         settle();
         return hot;
+    }
+
+    // Screenshots: every picture on screen has been asked for (a view made since the last layout,
+    // as the banner remade for a new first page, asks when it is laid out), downloaded, prepared on
+    // the background queue and shown (showing one may lay out and ask again, hence the second round).
+    void letPicturesArrive()
+    {
+        for (int round = 0; round < 2; ++round) {
+            window_->layoutIfNeeded();
+            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+            kit::dispatch::drainBackground();
+            settle();
+        }
     }
 
     static bool idle(XQTrendsHotCategoryViewController& hot)
@@ -260,8 +278,8 @@ TEST_F(HotPageTest, RefreshesOnlyOnTheHomeAfterMoreThanFiveMinutes)
         double advance;
         bool refreshes;
     };
-    for (const Step& s : {Step{"fresh data", 0, false}, Step{"299.999 s", 299.999 - age, false},
-                          Step{"300.5 s", 0.501, true}}) {
+    for (const Step& s :
+         {Step{"fresh data", 0, false}, Step{"299.999 s", 299.999 - age, false}, Step{"300.5 s", 0.501, true}}) {
         SCOPED_TRACE(s.what);
         advance(s.advance);
         hot->updateIfNeed();
@@ -698,8 +716,13 @@ TEST_F(HotPageTest, Screenshots)
         auto hot = home_->hotCategoryController();
         ASSERT_TRUE(kit::testing::tapText("热门"));
         ASSERT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }));
-        kit::RunLoop::main().runUntil([] { return false; }, 2.0); // the sample pictures arrive
-        settle();
+        letPicturesArrive();
+        // The banner on show has its picture, not the grey stand-in it shows while the picture loads.
+        auto banners = kit::testing::findViewsOfClass<XQBannerView>(window_);
+        ASSERT_EQ(banners.size(), 1u);
+        auto banner = banners.front()->currentImageView()->image();
+        ASSERT_TRUE(banner);
+        EXPECT_GT(banner->size().width, 1);
         std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";
         std::string path = std::string(TRENDS_SHOTS_DIR) + "/trends-hot" + suffix;
         EXPECT_TRUE(kit::testing::screenshot(window_, path));
@@ -710,8 +733,7 @@ TEST_F(HotPageTest, Screenshots)
         auto list = std::dynamic_pointer_cast<XQThredsListViewController>(nav_->topViewController());
         ASSERT_TRUE(list);
         ASSERT_TRUE(waitFor([&] { return list->rowCount() > 0 && !list->isRequestFirstPage(); }));
-        kit::RunLoop::main().runUntil([] { return false; }, 2.0);
-        settle();
+        letPicturesArrive();
         path = std::string(TRENDS_SHOTS_DIR) + "/hot-category" + suffix;
         EXPECT_TRUE(kit::testing::screenshot(window_, path));
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0);

@@ -24,6 +24,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
+#include "core/XQHttpManager.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
@@ -116,6 +117,41 @@ TEST_F(TrendDetailTest, AFailedFirstPageKeepsTheCachedReplies)
         nav_->popViewControllerAnimated(false);
         settle();
     }
+}
+
+// "/trend/detail" answering only after the client gave up: the page shows no trend row, no author
+// and no likers, and keeps exactly the replies it had before (none on a first visit, the cached page
+// on a later one).
+TEST_F(TrendDetailTest, ATimedOutDetailShowsNothingAsLoaded)
+{
+    openLongTrend(); // the first reply page is cached
+    nav_->popViewControllerAnimated(false);
+    settle();
+    sandbox::Fault late;
+    late.delay = 5;
+    sandbox_->server().setFault("/trend/detail", late);
+    kit::net::HttpSession::Configuration impatient;
+    impatient.timeoutInterval = 0.3;
+    XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(impatient));
+    for (bool cachedBefore : {true, false}) {
+        SCOPED_TRACE(cachedBefore ? "cached" : "first visit");
+        if (!cachedBefore)
+            RZAutoCodingWarp::clearAllCache();
+        size_t sent = sentParams("/trend/detail").size();
+        auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() > sent && !page->isRequestFirstPage(); }));
+        settle();
+        EXPECT_FALSE(page->trendsModel());
+        EXPECT_EQ(rows(*page, 0), 0);
+        EXPECT_EQ(rows(*page, 1), 0);
+        EXPECT_EQ(rows(*page, 2), 0);
+        EXPECT_EQ(rows(*page, 3), cachedBefore ? 200 : 0);
+        EXPECT_EQ(page->headerView()->userNameLabel()->text(), "");
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+    XQHttpManager::sharedInstance().setManager(nullptr);
 }
 
 // "回到首页" in the header bar goes back to the first screen; the bar and the page both record it.

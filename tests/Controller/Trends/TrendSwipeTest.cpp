@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,6 +338,87 @@ TEST_F(TrendSwipeTest, AnAnimatedScrollSettlesOnlyARemoval)
     EXPECT_DOUBLE_EQ(scroll->contentOffset().x, w);
     EXPECT_EQ(opener_->scrolledTo, (std::vector<int64_t>{5}));
     EXPECT_FALSE(container->deleteAnimateFlag());
+}
+
+// A page taken out in place: the pages right of it move one position left, the page leaves its
+// scroll views, and the settling of the removal lays the window out again with the same three pages.
+TEST_F(TrendSwipeTest, PagesComeOutInPlaceAndTheRemovalSettlesWithTheSamePages)
+{
+    sandbox();
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    struct Case {
+        const char* name;
+        void (XQTrendsDetailRootViewController::*remove)();
+        int64_t removed;                   // position, and the list's index of its item is 4 + removed
+        std::vector<int32_t> afterRemoval; // by position, 0: no page
+        std::vector<int32_t> afterSettling;
+    };
+    for (const Case& c :
+         {Case{"left", &XQTrendsDetailRootViewController::removeEq0, 0, {2006, 2007, 0}, {2006, 2007, 2008}},
+          Case{"shown", &XQTrendsDetailRootViewController::removeEq1, 1, {2005, 2007, 0}, {2005, 2007, 2008}},
+          Case{"right", &XQTrendsDetailRootViewController::removeEq2, 2, {2005, 2006, 0}, {2005, 2006, 2008}}}) {
+        SCOPED_TRACE(c.name);
+        opener_ = std::make_shared<Opener>();
+        auto list = listOf(10);
+        auto container = open(list, 5);
+        settle();
+        std::vector<std::shared_ptr<XQTrendsBridgePostsViewController>> pages;
+        for (int64_t p = 0; p < 3; ++p)
+            pages.push_back(container->pageAt(p));
+        auto removed = pages[static_cast<size_t>(c.removed)];
+
+        (container.get()->*c.remove)();
+        EXPECT_EQ(removed->eq(), -1);
+        EXPECT_EQ(removed->view()->superview(), nullptr);
+        EXPECT_EQ(removed->headView()->superview(), nullptr);
+        for (int64_t p = 0; p < 3; ++p) {
+            auto page = container->pageAt(p);
+            int32_t expected = c.afterRemoval[static_cast<size_t>(p)];
+            ASSERT_EQ(page != nullptr, expected != 0) << p;
+            if (!page)
+                continue;
+            EXPECT_EQ(page->item()->trends.trendId, expected) << p;
+            EXPECT_EQ(page->eq(), p);
+            EXPECT_DOUBLE_EQ(page->view()->frame().origin.x, static_cast<double>(p) * w) << p;
+            EXPECT_DOUBLE_EQ(page->headView()->frame().origin.x, static_cast<double>(p) * w) << p;
+            EXPECT_EQ(page->view()->superview(), container->mainScrollView()) << p;
+        }
+
+        list->erase(list->begin() + 4 + c.removed);
+        container->setDeleteAnimateFlag(true);
+        container->scrollViewDidEndScrollingAnimation(*container->mainScrollView());
+        EXPECT_EQ(container->row(), 5);
+        EXPECT_EQ(shown(*container), c.afterSettling);
+        for (int64_t p = 0; p < 3; ++p) {
+            EXPECT_NE(std::find(pages.begin(), pages.end(), container->pageAt(p)), pages.end()) << p;
+            EXPECT_EQ(container->pageAt(p)->eq(), p);
+        }
+        EXPECT_EQ(removed->view()->superview(), container->mainScrollView());
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A reload goes to the page at the position named; a position without a page, a missing item and a
+// move onto a taken position change nothing.
+TEST_F(TrendSwipeTest, APositionReloadsAnotherItemAndEmptyPositionsAreLeftAlone)
+{
+    sandbox();
+    auto container = open(listOf(10), 5);
+    settle();
+    container->reloadTrendDetailView(2, item(3000));
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2005, 2006, 3000}));
+    container->reloadTrendDetailView(0, nullptr);
+    container->changeX(0, 2); // position 1 is taken
+    container->changeX(0, 0); // nothing left of position 0
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2005, 2006, 3000}));
+    EXPECT_EQ(container->pageAt(2)->eq(), 2);
+
+    container->removeEq2();
+    container->removeEq2();
+    container->reloadTrendDetailView(2, item(3001));
+    container->changeX(0, 2);
+    EXPECT_EQ(shown(*container), (std::vector<int32_t>{2005, 2006}));
 }
 
 // A confirmed deletion of the viewer's own trend tells the opener its kind and id and closes.

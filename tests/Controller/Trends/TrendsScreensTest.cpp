@@ -26,6 +26,11 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
+#include "sandbox/Store.h"
+#include "kit/base/Json.h"
+#include "kit/net/HttpSession.h"
+#include "core/KQUtilToast.h"
+#include "View/Trends/XQThrendsCell.h"
 
 namespace {
 
@@ -74,6 +79,86 @@ TEST_F(ScreensTest, FollowFeedShowsMixedRowsAndPagesWithTheNewestId)
     auto pages = sentParams("/trend/list");
     EXPECT_EQ(pages.back()["maxId"], feed->newestId());
     EXPECT_FALSE(pages.back()["lastId"].get<std::string>().empty());
+}
+
+// A like the server refuses (the trend was deleted meanwhile) or that fails comes back off, in the
+// row's heart and count, with the server's message; an accepted one stays.
+TEST_F(ScreensTest, AFeedLikeTheServerRefusesOrThatFailsIsTakenBackWithItsMessage)
+{
+    auto home = showHome();
+    auto feed = home->followListController();
+    ASSERT_TRUE(waitForRows(feed, 20));
+    settle();
+    std::shared_ptr<XQThrendsCell> cell;
+    for (const auto& visible : feed->tableView()->visibleCells()) {
+        auto trendCell = std::dynamic_pointer_cast<XQThrendsCell>(visible);
+        if (trendCell && trendCell->model() && trendCell->model()->vote.option.empty()) {
+            cell = trendCell;
+            break;
+        }
+    }
+    ASSERT_TRUE(cell);
+    auto trend = cell->model();
+    const int32_t trendId = trend->trendId;
+    auto heartOn = [&] { return cell->favButton()->isSelected(); };
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool kept;
+        std::string message; // empty: any message
+    };
+    const std::vector<Case> cases = {
+        {"failed",
+         [&] {
+             sandbox_->server().setFault("/trend/addFav", sandbox::Fault{sandbox::Fault::Kind::http500});
+             sandbox_->server().setFault("/trend/delFav", sandbox::Fault{sandbox::Fault::Kind::http500});
+         },
+         false, ""},
+        {"accepted", [&] { sandbox_->server().clearFaults(); }, true, ""},
+        {"refused",
+         [&] {
+             sandbox_->server().store().update("trend", [&](kit::Json& d) {
+                 for (const char* list : {"trends", "coteries"}) {
+                     kit::Json kept = kit::Json::array();
+                     for (const auto& item : d[list]) {
+                         if (kit::json::integer(item, "trendId") != trendId)
+                             kept.push_back(item);
+                     }
+                     d[list] = std::move(kept);
+                 }
+             });
+         },
+         false, "内容不存在或已被删除"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        KQUtil::clearRecentToasts();
+        const int32_t liked = trend->isFav;
+        const int32_t count = trend->fav;
+        const std::string path = liked ? "/trend/delFav" : "/trend/addFav";
+        const size_t sent = sentParams(path).size();
+        cell->favTaped();
+        EXPECT_EQ(trend->isFav, liked ? 0 : 1); // at once
+        EXPECT_EQ(heartOn(), liked == 0);
+        ASSERT_TRUE(waitFor([&] { return sentParams(path).size() > sent; }));
+        if (c.kept) {
+            ASSERT_TRUE(waitFor([&] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+            settle();
+            EXPECT_EQ(trend->isFav, liked ? 0 : 1);
+            EXPECT_EQ(trend->fav, liked ? count - 1 : count + 1);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return trend->isFav == liked; }));
+        settle();
+        EXPECT_EQ(trend->fav, count);
+        EXPECT_EQ(heartOn(), liked != 0);
+        const auto toasts = KQUtil::recentToasts();
+        ASSERT_FALSE(toasts.empty());
+        if (!c.message.empty())
+            EXPECT_EQ(toasts.back(), c.message);
+    }
 }
 
 TEST_F(ScreensTest, UploadRowsStackOverTheFeedAndTheTrendEntersAfterTwoSeconds)

@@ -1137,6 +1137,9 @@ TEST_F(FollowFeedTest, ScreenshotWithAnUploadRow)
         auto upload = home->uploadTrendsArray().at(0);
         ASSERT_TRUE(waitFor([&] { return upload->cell()->state() == XQPublishCell::State::failed; }));
         sandbox_->server().clearFaults();
+        // The refusal's toast ("请求失败 (500)") has gone before the shot: it would cover the feed.
+        ASSERT_FALSE(KQUtil::recentToasts().empty());
+        advance(2);
         shoot("trends-follow-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)));
         nav_->popToRootViewControllerAnimated(false);
         settle();
