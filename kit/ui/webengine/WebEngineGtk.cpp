@@ -21,7 +21,6 @@
 
 #include <webkit2/webkit2.h>
 
-
 namespace kit {
 
 namespace {
@@ -189,7 +188,8 @@ bool initialise()
         return false;
     }
     if (!gtk_init_check(nullptr, nullptr)) {
-        gWebEngineHost->warning("web view: the display cannot be opened, pages are not loaded (a placeholder is drawn)");
+        gWebEngineHost->warning(
+            "web view: the display cannot be opened, pages are not loaded (a placeholder is drawn)");
         return false;
     }
     gContext = webkit_web_context_new_ephemeral();
@@ -653,8 +653,8 @@ private:
 
 } // namespace kit
 
-extern "C" __attribute__((visibility("default"))) const kit::WebEngineModule*
-kit_web_engine_module(const kit::WebEngineHost* host)
+extern "C" __attribute__((visibility("default"))) const kit::WebEngineModule* kit_web_engine_module(
+    const kit::WebEngineHost* host)
 {
     using namespace kit;
     if (!host || host->version != kWebEngineModuleVersion || !host->postToMain || !host->imageFromPixels ||
