@@ -7,7 +7,9 @@
 // phase over the runs, in milliseconds: process start (spawn to main), home (folders, screen),
 // sandbox (the embedded server listening), settings, fonts (fontconfig and the faces), launch (the
 // application delegate building the root), layout, render, and picture (the PNG written), and the
-// median and slowest of the whole.
+// median and slowest of the whole. Beside them, the median CPU time of a whole run (every thread of
+// the program, user and system, from its start to its exit): on a shared machine the wall times grow
+// with the load, the CPU time much less.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +132,7 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
     const std::string trace = root + "/trace";
     std::map<std::string, std::vector<double>> perPhase;
     std::vector<double> totals;
+    std::vector<double> cpuTimes;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -143,8 +147,9 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
         }
         int status = 0;
         bool exited = false;
+        rusage usage{};
         while (!kit::files::exists(shot)) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (wait4(pid, &status, WNOHANG, &usage) == pid) {
                 exited = true;
                 break;
             }
@@ -153,12 +158,14 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
         const long long shown = monotonicNanoseconds();
         state.PauseTiming();
         if (!exited)
-            waitpid(pid, &status, 0);
+            wait4(pid, &status, 0, &usage);
         if (!kit::files::exists(shot) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("kiv ended without writing its first frame");
             break;
         }
         totals.push_back((shown - spawned) / 1e6);
+        cpuTimes.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
         for (const auto& [phase, ms] : phaseTimes(trace, spawned))
             perPhase[phase].push_back(ms);
         kit::files::remove(shot);
@@ -167,6 +174,7 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
     }
     kit::files::remove(root);
     state.counters["median_ms"] = median(totals);
+    state.counters["cpu_ms"] = median(cpuTimes);
     state.counters["max_ms"] = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
     for (size_t i = 0; i < phases().size(); ++i) {
         const auto& phase = phases()[i];

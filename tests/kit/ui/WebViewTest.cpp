@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/base/RunLoop.h"
@@ -20,6 +22,20 @@
 
 namespace kit {
 namespace {
+
+// Whether a file whose name holds `name` is mapped into this process.
+bool processMapsLibrary(std::string_view name)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Taken while the program starts, before any case has made a web view.
+const bool gWebEngineMappedAtStart = processMapsLibrary("libwebkit2gtk") || processMapsLibrary("libkit_webengine");
 
 // A loopback port with nothing listening: bound, read and closed again.
 int closedPort()
@@ -216,6 +232,16 @@ TEST_F(WebViewTest, ScrollViewMirrorsThePageAndScrollsIt)
     EXPECT_GT(recorder->offsets.size(), reported);
     EXPECT_EQ(scroll->contentOffset().y, 400);
     ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "400"; }));
+}
+
+// The engine's libraries are half of what the program would map at start: kit opens them with the
+// first web view, display or not.
+TEST(WebEngineModuleTest, TheEngineIsMappedOnlyWhenAWebViewFirstAsksForIt)
+{
+    EXPECT_FALSE(gWebEngineMappedAtStart) << "the web engine was mapped before any web view asked for it";
+    (void)WebEngine::isAvailable();
+    EXPECT_TRUE(processMapsLibrary("libkit_webengine"));
+    EXPECT_TRUE(processMapsLibrary("libwebkit2gtk"));
 }
 
 TEST(WebBrowserTest, PresentsTheAddressInItsOwnNavigationControllerAndDoneCloses)

@@ -1,13 +1,17 @@
 // The web engine over WebKitGTK 4.1: pages live in off-screen GTK windows; the GLib main context
 // is polled on a helper thread and dispatched on the kit run loop, so nothing spins while idle.
+// Built as a module of its own (kit/ui/WebEngineModule.h): it links none of kit's libraries and
+// reaches kit's run loop, pictures and log through the host kit hands it.
 
-#include "kit/ui/WebEngine.h"
+#include "kit/ui/WebEngineModule.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <cstdlib>
@@ -17,14 +21,12 @@
 
 #include <webkit2/webkit2.h>
 
-#include "kit/base/Log.h"
-#include "kit/base/RunLoop.h"
-#include "kit/base/Text.h"
-#include "kit/graphics/Image.h"
-
 namespace kit {
 
 namespace {
+
+// kit's services, set once when kit opens the module.
+const WebEngineHost* gWebEngineHost = nullptr;
 
 // --- GLib pump ---------------------------------------------------------------------------------------
 
@@ -152,7 +154,7 @@ private:
                     fds_[i].revents = gushort(pfds[i].revents);
                 state_ = State::polled;
             }
-            RunLoop::main().post([] { GlibPump::shared().finishCycle(); });
+            gWebEngineHost->postToMain([] { GlibPump::shared().finishCycle(); });
         }
     }
 
@@ -182,11 +184,12 @@ bool initialise()
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland)) {
-        log::warning("web view: no display, pages are not loaded (a placeholder is drawn)");
+        gWebEngineHost->warning("web view: no display, pages are not loaded (a placeholder is drawn)");
         return false;
     }
     if (!gtk_init_check(nullptr, nullptr)) {
-        log::warning("web view: the display cannot be opened, pages are not loaded (a placeholder is drawn)");
+        gWebEngineHost->warning(
+            "web view: the display cannot be opened, pages are not loaded (a placeholder is drawn)");
         return false;
     }
     gContext = webkit_web_context_new_ephemeral();
@@ -244,7 +247,7 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale)
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         std::memcpy(&pixels[size_t(y) * size_t(w)], data + size_t(y) * size_t(stride), size_t(w) * 4);
-    return Image::fromPixels(w, h, std::move(pixels), scale);
+    return gWebEngineHost->imageFromPixels(w, h, std::move(pixels), scale);
 }
 
 // Keeps the engine's script context (and so its virtual machine) for the life of the process: the
@@ -324,7 +327,7 @@ public:
 
     void loadHTML(const std::string& html, const std::string& baseURL) override
     {
-        bool usable = WebEngine::isLoadableURL(baseURL) && baseURL.rfind("about:", 0) != 0;
+        bool usable = gWebEngineHost->isLoadableURL(baseURL) && baseURL.rfind("about:", 0) != 0;
         webkit_web_view_load_html(view_, html.c_str(), usable ? baseURL.c_str() : nullptr);
         GlibPump::shared().kick();
     }
@@ -361,7 +364,7 @@ public:
                     g_error_free(error);
                 if (p->alive.expired() || !p->completion)
                     return;
-                RunLoop::main().post(
+                gWebEngineHost->postToMain(
                     [completion = std::move(p->completion), text, failure] { completion(text, failure); });
             },
             pending);
@@ -496,7 +499,7 @@ private:
     void post(std::function<void()> task)
     {
         std::weak_ptr<bool> alive = alive_;
-        RunLoop::main().post([alive, task = std::move(task)] {
+        gWebEngineHost->postToMain([alive, task = std::move(task)] {
             auto flag = alive.lock();
             if (flag && *flag)
                 task();
@@ -552,7 +555,7 @@ private:
                 }
                 if (error)
                     g_error_free(error);
-                RunLoop::main().post([p = p.release(), frame]() mutable {
+                gWebEngineHost->postToMain([p = p.release(), frame]() mutable {
                     std::unique_ptr<Pending> owned(p);
                     decideNavigation(owned->page, owned->alive, owned->decision, owned->url, owned->navType,
                                      owned->newWindow, frame);
@@ -579,7 +582,7 @@ private:
             if (*answered)
                 return;
             *answered = true;
-            bool load = allow && WebEngine::isLoadableURL(url);
+            bool load = allow && gWebEngineHost->isLoadableURL(url);
             if (!load || newWindow)
                 webkit_policy_decision_ignore(decision);
             else
@@ -648,34 +651,30 @@ private:
 
 } // namespace
 
-bool WebEngine::isAvailable()
-{
-    return initialise();
-}
-
-std::unique_ptr<WebEnginePage> WebEngine::createPage(WebEnginePage::Client client)
-{
-    if (!initialise())
-        return nullptr;
-    return std::make_unique<GtkPage>(std::move(client));
-}
-
-bool WebEngine::runUntil(const std::function<bool()>& done, double timeoutSeconds)
-{
-    if (!initialise())
-        return done();
-    return GlibPump::shared().runUntil(done, timeoutSeconds);
-}
-
-bool WebEngine::isLoadableURL(const std::string& url)
-{
-    if (url == "about:blank" || url == "about:srcdoc")
-        return true;
-    auto colon = url.find(':');
-    if (colon == std::string::npos)
-        return false;
-    std::string scheme = lowercased(url.substr(0, colon));
-    return (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0;
-}
-
 } // namespace kit
+
+extern "C" __attribute__((visibility("default"))) const kit::WebEngineModule* kit_web_engine_module(
+    const kit::WebEngineHost* host)
+{
+    using namespace kit;
+    if (!host || host->version != kWebEngineModuleVersion || !host->postToMain || !host->imageFromPixels ||
+        !host->warning || !host->isLoadableURL)
+        return nullptr;
+    gWebEngineHost = host;
+    static const WebEngineModule module = [] {
+        WebEngineModule m;
+        m.isAvailable = [] { return initialise(); };
+        m.createPage = [](WebEnginePage::Client client) -> std::unique_ptr<WebEnginePage> {
+            if (!initialise())
+                return nullptr;
+            return std::make_unique<GtkPage>(std::move(client));
+        };
+        m.runUntil = [](const std::function<bool()>& done, double timeoutSeconds) {
+            if (!initialise())
+                return done();
+            return GlibPump::shared().runUntil(done, timeoutSeconds);
+        };
+        return m;
+    }();
+    return &module;
+}
