@@ -923,7 +923,7 @@ std::shared_ptr<Image> snapshotBeneath(Layer& layer, const Rect& area, double sc
     ownRoot.layoutIfNeeded();
     const Rect inRoot = layer.convertRectToLayer(area, nullptr);
     const Point origin = screenOrigin(root);
-    const Point onScreen{origin.x + inRoot.x(), origin.y + inRoot.y()};
+    const Point onScreen{origin.x + inRoot.x() - root.bounds().x(), origin.y + inRoot.y() - root.bounds().y()};
 
     ImageContext context(area.size, false, effectiveScale(scale));
     Canvas& canvas = context.canvas();
@@ -955,7 +955,8 @@ uint64_t beneathSignature(const Layer& layer, const Rect& area)
     // Where the area lies on the screen: a moved layer sees other pixels.
     const Rect inRoot = layer.convertRectToLayer(area, nullptr);
     const Point origin = screenOrigin(root);
-    for (double v : {origin.x + inRoot.x(), origin.y + inRoot.y(), inRoot.width(), inRoot.height()})
+    for (double v : {origin.x + inRoot.x() - root.bounds().x(), origin.y + inRoot.y() - root.bounds().y(),
+                     inRoot.width(), inRoot.height()})
         mixSignature(signature, std::hash<double>{}(v));
     signTree(root, &layer, signature);
     return signature;

@@ -111,7 +111,9 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     // A reply's picks are tagged first: the tag editor opens on them, in ticking order, and only
     // its "next" hands them to the composer.
     grid->doneAction();
-    auto tagEditor = [&] { return std::dynamic_pointer_cast<XQPhotoTagEditViewController>(picker->topViewController()); };
+    auto tagEditor = [&] {
+        return std::dynamic_pointer_cast<XQPhotoTagEditViewController>(picker->topViewController());
+    };
     ASSERT_TRUE(waitFor([&] { return tagEditor() != nullptr; }));
     settle();
     EXPECT_EQ(composer->picArray().size(), 4u);
