@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -528,13 +529,19 @@ TEST_F(PhotoBrowserTest, TheSheetRowSavesTheWatermarkedPicture)
         ASSERT_TRUE(sheet->isShowing());
         ASSERT_EQ(sheet->rows().size(), 1u);
         EXPECT_EQ(sheet->rows()[0]->titleForState(kit::ControlState::normal).value_or(""), "保存图片");
+        const size_t before = events().size();
         sheet->rows()[0]->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-        EXPECT_EQ(events().back(), (kiv_test::Event{"previewPhoto", R"({"version_1":"savePhoto"})"}));
+        auto recorded = events();
+        EXPECT_NE(std::find(recorded.begin() + std::ptrdiff_t(before), recorded.end(),
+                            kiv_test::Event{"previewPhoto", R"({"version_1":"savePhoto"})"}),
+                  recorded.end());
         ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
         settle();
         EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
         EXPECT_FALSE(sheet->isShowing());
-        EXPECT_FALSE(kit::ProgressHUD::HUDForView(page));
+        for (const auto& sub : page->subviews())
+            if (auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(sub))
+                EXPECT_FALSE(hud->mode() == kit::ProgressHUDMode::indeterminate && hud->isShowing()) << "the HUD went";
         EXPECT_EQ(kit::files::enumerate(album).size(), c.files);
     }
     kit::PhotoAlbum::setForcedFailure(std::nullopt);

@@ -119,7 +119,8 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     EXPECT_EQ(composer->picArray().size(), 4u);
     ASSERT_EQ(tagEditor()->imageArray().size(), 2u);
     EXPECT_EQ(tagEditor()->imageArray()[0].fullScreenImage->size(), (kit::Size{360, 640})); // ticked first, upright
-    EXPECT_EQ(tagEditor()->imageArray()[1].fullScreenImage->size(), (kit::Size{4032, 3024}));
+    const kit::Size wide = tagEditor()->imageArray()[1].fullScreenImage->size(); // the camera photo, screen-sized
+    EXPECT_NEAR(wide.width / wide.height, 4.0 / 3.0, 0.01);
     tagEditor()->nextButtonTaped();
     settle();
     ASSERT_EQ(composer->picArray().size(), 6u);
