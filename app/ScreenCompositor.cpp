@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kit/base/StartupTrace.h"
+#include "kit/ui/BlurView.h"
 #include "kit/ui/FrameDamage.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -72,6 +73,8 @@ bool ScreenCompositor::needsCompose() const
 
 const kit::RenderSurface& ScreenCompositor::compose()
 {
+    // A live blur shows what is drawn beneath it in this very frame.
+    kit::BlurView::updateLiveBlurs();
     lastSignature_ = windowSignature();
     auto windows = kit::Window::visibleWindows();
     if (windows.empty()) { // no window yet: a black screen

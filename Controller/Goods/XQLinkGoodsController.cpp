@@ -256,6 +256,7 @@ void XQLinkGoodsController::setupInputViews()
 
     auto blur = kit::BlurView::create();
     blur->setBlurTintColor(kit::Color::fromRGBA(0.05, 0.05, 0.07, 0.72));
+    blur->setLive(true);
     backView_ = blur;
 
     auto list = searchController();
@@ -495,8 +496,8 @@ void XQLinkGoodsController::showPriceInput()
 
 void XQLinkGoodsController::refreshBackBlur()
 {
-    // The blur shows what the window holds now, not what it held when the panel was built or last
-    // laid out; one picture per opening keeps it cheap.
+    // The blur is live and follows the screen beneath while the panel shows; this takes its first
+    // picture at the opening, so the fade-in starts over what the window holds now.
     auto blur = std::dynamic_pointer_cast<kit::BlurView>(backView_);
     if (!blur)
         return;

@@ -43,6 +43,11 @@ std::shared_ptr<ZPKAsset> ZPKAsset::make(kit::AssetPtr asset, std::weak_ptr<ZPKA
     return made;
 }
 
+std::string ZPKAsset::description() const
+{
+    return "ZPKAsset index:" + std::to_string(index_);
+}
+
 void ZPKAsset::setSelected(bool selected)
 {
     if (selected == selected_)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/graphics/Image.h"
@@ -57,6 +59,10 @@ public:
     // The ticking order (0 first); -1 while not ticked.
     int64_t index() const { return index_; }
     void setIndex(int64_t index) { index_ = index; }
+    // Orders by ticking order: less when this one was ticked before `other`.
+    std::strong_ordering compareWithIndex(const ZPKAsset& other) const { return index_ <=> other.index_; }
+    // "ZPKAsset index:<index>".
+    std::string description() const;
     std::weak_ptr<ZPKAssetSelectionDelegate> parent() const { return parent_; }
 
 private:

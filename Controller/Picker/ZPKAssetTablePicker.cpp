@@ -339,13 +339,18 @@ void ZPKAssetTablePicker::finishButtonTaped()
         owner->dismissViewController(true);
         return;
     }
+    // A reply's pictures are tagged first; the tag editor hands them to the composer.
+    if (owner->isNewsReply) {
+        finishWithEditor();
+        return;
+    }
     // Callers that take the picks themselves (a result delegate, a composer) get them in ticking
     // order when the console asks for it, else in album order.
     if (!owner->imagePickerDelegate.expired() || !owner->tagImagesReceiver.expired()) {
         auto ticked = zpkAssetImageArray();
         if (ZPKConsole::mainConsole().onOrder())
             std::stable_sort(ticked.begin(), ticked.end(),
-                             [](const auto& a, const auto& b) { return a->index() < b->index(); });
+                             [](const auto& a, const auto& b) { return a->compareWithIndex(*b) < 0; });
         selectedAssets(ticked);
         return;
     }

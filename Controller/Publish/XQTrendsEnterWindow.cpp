@@ -117,6 +117,7 @@ void XQTrendsEnterWindow::setup()
 
     bgImageView_ = kit::BlurView::create();
     bgImageView_->setBlurTintColor(kEnterWindowBlurTint);
+    bgImageView_->setLive(true);
     bgImageView_->setAlpha(0);
     addSubview(bgImageView_);
     cameraButton_ = makeButton("拍照", "22_camera", &XQTrendsEnterWindow::cameraTaped);
@@ -181,16 +182,8 @@ bool XQTrendsEnterWindow::isShowing() const
 
 void XQTrendsEnterWindow::refreshBlur()
 {
-    // The screens drawn beneath: the topmost visible window under this one.
-    std::shared_ptr<kit::Window> below;
-    for (const auto& window : kit::Window::visibleWindows()) {
-        if (window.get() == this)
-            break;
-        below = window;
-    }
-    if (!below)
-        return;
-    bgImageView_->setUnderlyingView(below);
+    // The backdrop is live: it follows the screens beneath on every frame they change. This takes
+    // its first picture now, so the fade-in starts over what lies beneath at this moment.
     bgImageView_->updateBlur();
 }
 

@@ -90,7 +90,7 @@ private:
                                                     void (XQTrendsEnterWindow::*action)());
     // The fade of the backdrop and the buttons to `alpha`.
     void fade(double alpha, std::function<void()> completion);
-    // Refreshes the backdrop from the topmost visible window below this one.
+    // Takes the backdrop's picture of the windows beneath now (it follows them by itself after).
     void refreshBlur();
 
     std::shared_ptr<kit::BlurView> bgImageView_;

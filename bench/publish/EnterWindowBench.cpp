@@ -1,9 +1,10 @@
 // The publish entry window rising over the trends home at 375 × 667 @2x (750 × 1334 pixels). Per
-// frame: the springs step one frame (1/60 s on the kit clock), the live blur takes a new picture of
-// the home beneath (argument 1; with 0 the picture taken at the show is kept, as the window itself
-// does), the window is laid out and drawn on its surface; the median, the 99th percentile and the
-// maximum. When the rise has come to rest the window is hidden and shown again
-// (outside the timing). Target: 16 ms a frame.
+// frame: the springs step one frame (1/60 s on the kit clock), the live blur looks whether the home
+// beneath changed and, when it did, takes a new picture of it, then the window is laid out and
+// drawn on its surface; the median, the 99th percentile and the maximum. Argument 1: the home
+// scrolls by one point every frame, so every frame takes a new picture (the worst case); 0: the
+// home stands still, so the blur is only checked. When the rise has come to rest the window is
+// hidden and shown again (outside the timing). Target: 16 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -36,6 +38,16 @@ double enterPercentile(std::vector<double> values, double p)
     return values[index];
 }
 
+std::shared_ptr<kit::ScrollView> enterBenchFirstScrollView(const std::shared_ptr<kit::View>& view)
+{
+    if (auto scroller = std::dynamic_pointer_cast<kit::ScrollView>(view))
+        return scroller;
+    for (const auto& sub : view->subviews())
+        if (auto found = enterBenchFirstScrollView(sub))
+            return found;
+    return nullptr;
+}
+
 void BM_EnterWindowRiseFrame(benchmark::State& state)
 {
     kit::Clock::useVirtual();
@@ -47,6 +59,8 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
     host->makeKeyAndVisible();
     kit::RunLoop::main().runUntilIdle();
     host->layoutIfNeeded();
+
+    auto scroller = enterBenchFirstScrollView(home->view());
 
     auto enter = XQTrendsEnterWindow::init();
     const double rest = 667 * XQTrendsEnterWindow::kRestShare;
@@ -64,8 +78,11 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
         }
         const auto start = EnterClock::now();
         kit::Clock::advance(1.0 / 60);
-        if (state.range(0) != 0)
-            enter->bgImageView()->updateBlur();
+        if (state.range(0) != 0 && scroller) {
+            const kit::Point offset = scroller->contentOffset();
+            scroller->setContentOffset({offset.x, offset.y > 200 ? 0 : offset.y + 1});
+        }
+        kit::BlurView::updateLiveBlurs();
         enter->layoutIfNeeded();
         surface.render(*enter, kit::Color::clearColor());
         frames.push_back(std::chrono::duration<double, std::milli>(EnterClock::now() - start).count());
@@ -74,6 +91,7 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
     state.counters["p50_ms"] = enterPercentile(frames, 0.5);
     state.counters["p99_ms"] = enterPercentile(frames, 0.99);
     state.counters["max_ms"] = enterPercentile(frames, 1);
+    state.counters["blurs"] = double(enter->bgImageView()->blurCount());
     state.SetLabel("target 16 ms a frame, 750x1334");
     enter->setHidden(true);
     host->setHidden(true);

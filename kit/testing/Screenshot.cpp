@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/base/Files.h"
+#include "kit/ui/BlurView.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/View.h"
 
@@ -50,6 +51,7 @@ void archive(const RenderSurface& surface, const std::string& path)
 
 bool screenshot(View& view, const std::string& path)
 {
+    BlurView::updateLiveBlurs(); // as the screen would before drawing a frame
     view.layoutIfNeeded();
     Size size = view.bounds().size;
     if (size.width <= 0 || size.height <= 0)

@@ -1,11 +1,13 @@
 #include "kit/ui/BlurView.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 
@@ -70,8 +72,76 @@ void BlurView::scheduleUpdate()
     });
 }
 
+namespace {
+
+std::vector<std::weak_ptr<BlurView>>& liveBlurViews()
+{
+    static std::vector<std::weak_ptr<BlurView>> views;
+    return views;
+}
+
+} // namespace
+
+void BlurView::setLive(bool live)
+{
+    if (live_ == live)
+        return;
+    live_ = live;
+    liveSignature_ = 0;
+    auto& views = liveBlurViews();
+    std::erase_if(views, [this](const std::weak_ptr<BlurView>& weak) {
+        auto view = weak.lock();
+        return !view || view.get() == this;
+    });
+    if (live)
+        views.push_back(std::static_pointer_cast<BlurView>(shared_from_this()));
+    scheduleUpdate();
+}
+
+void BlurView::updateLiveBlurs()
+{
+    auto& views = liveBlurViews();
+    std::erase_if(views, [](const std::weak_ptr<BlurView>& weak) { return weak.expired(); });
+    for (const auto& weak : std::vector<std::weak_ptr<BlurView>>(views))
+        if (auto view = weak.lock(); view && view->isShownOnScreen())
+            view->updateLiveBlur();
+}
+
+bool BlurView::isShownOnScreen() const
+{
+    auto host = window();
+    if (!host || host->isHidden())
+        return false;
+    for (const View* view = this; view; view = view->superview().get())
+        if (view->isHidden() || view->alpha() <= 0)
+            return false;
+    return true;
+}
+
+void BlurView::updateLiveBlur()
+{
+    if (bounds().size.isEmpty())
+        return;
+    const uint64_t signature = beneathSignature(layer(), bounds());
+    if (signature == liveSignature_ && layer().contents())
+        return;
+    liveSignature_ = signature;
+    const double scale = Screen::mainScreen().scale() / kLiveDownscale;
+    auto picture = snapshotBeneath(layer(), bounds(), scale);
+    if (!picture)
+        return;
+    auto blurred = picture->applyBlur(blurRadius_, tint_, 1.8);
+    layer().setContents(blurred ? blurred : picture);
+    ++blurCount_;
+}
+
 void BlurView::updateBlur()
 {
+    if (live_) {
+        liveSignature_ = 0; // asked for a new picture: take one whatever the signature says
+        updateLiveBlur();
+        return;
+    }
     auto below = underlyingView();
     if (!below || bounds().size.isEmpty())
         return;
@@ -90,6 +160,7 @@ void BlurView::updateBlur()
         return;
     auto blurred = piece->applyBlur(blurRadius_, tint_, 1.8);
     layer().setContents(blurred ? blurred : piece);
+    ++blurCount_;
 }
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,11 @@ namespace kit {
 // A view that shows what lies beneath it blurred and tinted (the underlying view is the superview
 // unless another is set). The blur is taken when the view joins a superview, after it is laid out
 // and on updateBlur; the view's own subviews are drawn on top as usual.
+//
+// A live blur view instead shows everything the screen draws beneath it, lower windows included,
+// and follows it: before each frame (updateLiveBlurs) it takes a new blur when something beneath
+// changed. To stay cheap every frame it blurs a copy drawn at an eighth of the screen's pixels per
+// point, which the layer scales back up; for a strong blur the two look the same.
 class BlurView : public View {
 public:
     static std::shared_ptr<BlurView> create(const Rect& frame = {});
@@ -24,6 +30,16 @@ public:
     // Takes the picture of what lies beneath now.
     void updateBlur();
 
+    bool isLive() const { return live_; }
+    void setLive(bool live);
+    // Live blur views: the shown ones whose beneath changed since their last picture take a new one.
+    // The screen compositor calls this before it draws a frame.
+    static void updateLiveBlurs();
+    // The live picture is drawn at the screen scale divided by this.
+    static constexpr double kLiveDownscale = 8;
+    // Pictures taken so far (tests and benchmarks tell a skipped frame from a new picture).
+    uint64_t blurCount() const { return blurCount_; }
+
 protected:
     friend class Creation;
     explicit BlurView(const Rect& frame = {});
@@ -33,11 +49,17 @@ protected:
 
 private:
     void scheduleUpdate();
+    void updateLiveBlur();
+    // The view and its superviews are shown (not hidden, not fully transparent) in a shown window.
+    bool isShownOnScreen() const;
 
     double blurRadius_ = 20;
     std::optional<Color> tint_ = Color::fromRGBA(1, 1, 1, 0.3);
     std::weak_ptr<View> underlying_;
     bool updateScheduled_ = false;
+    bool live_ = false;
+    uint64_t liveSignature_ = 0;
+    uint64_t blurCount_ = 0;
 };
 
 } // namespace kit

@@ -95,6 +95,7 @@ void Layer::setBounds(const Rect& bounds)
     if (!resized && backingStore_ && backingStore_->scrollsContent && !backingStore_->dirty) {
         backingStore_->scrolled = backingStore_->scrolled + (bounds.origin - props_.bounds.origin);
         props_.bounds = bounds;
+        ++backingStore_->version;
         const_cast<Layer*>(rootLayer())->treeDirty_ = true;
         return;
     }
@@ -343,6 +344,8 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, size_t index)
     adopt(layer);
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
+    if (backingStore_)
+        ++backingStore_->version;
     const_cast<Layer*>(rootLayer())->treeDirty_ = true;
 }
 
@@ -401,6 +404,8 @@ void Layer::detachFromSuperlayer()
     if (it != subs.end()) {
         auto keep = *it;
         subs.erase(it);
+        if (super->backingStore_)
+            ++super->backingStore_->version;
         oldRoot->treeDirty_ = true;
     }
 }
@@ -414,6 +419,8 @@ void Layer::removeFromSuperlayer()
 
 void Layer::changed()
 {
+    if (backingStore_)
+        ++backingStore_->version;
     Layer* root = const_cast<Layer*>(rootLayer());
     root->treeDirty_ = true;
     if (auto* store = backingStore_.get()) {

@@ -80,6 +80,10 @@ struct Layer::BackingStore {
     Point scrolled;
     render_detail::PixelRect scrollRect;
 
+    // Grows whenever the layer's own look, place or list of sublayers changes once the store
+    // exists, so that a drawing made from the layer can tell that it went stale.
+    uint64_t version = 0;
+
     // The layer this one masks: a mask's change shows through that layer.
     std::weak_ptr<Layer> maskOwner;
 

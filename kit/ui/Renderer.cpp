@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <typeinfo>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 
@@ -121,6 +123,10 @@ public:
     void renderInSuperlayer(Layer& layer) { render(layer, true); }
     // Draws `layer` with the current transform in its own coordinates.
     void renderInOwnSpace(Layer& layer) { render(layer, false); }
+    // Draws nothing from `layer` on: neither it nor whatever is drawn after it (what lies above it,
+    // later siblings, borders of its superlayers). Groups begun before it are still finished.
+    void stopAt(const Layer* layer) { stopAt_ = layer; }
+    bool stopped() const { return stopped_; }
 
 private:
     std::shared_ptr<Layer> presentationOf(const Layer& model) const
@@ -133,6 +139,12 @@ private:
 
     void render(Layer& model, bool applyGeometry)
     {
+        if (stopped_)
+            return;
+        if (&model == stopAt_) {
+            stopped_ = true;
+            return;
+        }
         if (frame_) {
             auto* store = LayerRenderer::storeIfAny(model);
             if (store && !frame_->touches(store->drawn))
@@ -190,7 +202,8 @@ private:
             render(*sub, true);
         cairo_restore(c_);
 
-        drawBorder(p, bounds, radius);
+        if (!stopped_)
+            drawBorder(p, bounds, radius);
     }
 
     void drawBorder(const Layer& p, const Rect& bounds, double radius)
@@ -307,6 +320,8 @@ private:
     Canvas& canvas_;
     cairo_t* c_;
     const FrameDrawing* frame_;
+    const Layer* stopAt_ = nullptr;
+    bool stopped_ = false;
 };
 
 void Layer::renderInContext(Canvas& canvas)
@@ -835,6 +850,116 @@ std::shared_ptr<Image> snapshotView(View& view, bool opaque, double scale)
 {
     view.layoutIfNeeded();
     return snapshotLayer(view.layer(), opaque, scale);
+}
+
+// --- What lies beneath a layer ------------------------------------------------------------------
+
+namespace {
+
+// The windows drawn before `root` on the screen, bottom to top, when `root` is a visible window's
+// layer; none otherwise.
+std::vector<std::shared_ptr<Window>> windowsBelow(const Layer& root)
+{
+    std::vector<std::shared_ptr<Window>> below;
+    for (auto& window : Window::visibleWindows()) {
+        if (&window->layer() == &root)
+            return below;
+        below.push_back(window);
+    }
+    return {};
+}
+
+// Where the top-left corner of a root layer's bounds lies on the screen.
+Point screenOrigin(const Layer& root)
+{
+    for (auto& window : Window::visibleWindows())
+        if (&window->layer() == &root)
+            return window->frame().origin;
+    return {};
+}
+
+constexpr uint64_t kSignatureSeed = 1469598103934665603ull;
+
+void mixSignature(uint64_t& signature, uint64_t value)
+{
+    signature = (signature ^ value) * 1099511628211ull;
+}
+
+// Folds in every layer drawn before `stop` (all of the tree when it holds no `stop`), in drawing
+// order: its identity and version, and a fresh number when it runs an animation. Answers true once
+// `stop` was reached.
+bool signTree(const Layer& layer, const Layer* stop, uint64_t& signature)
+{
+    if (&layer == stop)
+        return true;
+    mixSignature(signature, reinterpret_cast<uintptr_t>(&layer));
+    // The store counts the changes from its making on (a layer drawn in a frame already has one).
+    mixSignature(signature, LayerRenderer::store(const_cast<Layer&>(layer)).version);
+    if (layer.isHidden() || layer.opacity() <= 0)
+        return false;
+    if (animates(layer) || (layer.mask() && anyAnimating(*layer.mask()))) {
+        static std::atomic<uint64_t> animationFrames{0};
+        mixSignature(signature, ++animationFrames);
+    }
+    if (auto mask = layer.mask())
+        mixSignature(signature, LayerRenderer::store(*mask).version);
+    auto subs = layer.sublayers();
+    std::stable_sort(subs.begin(), subs.end(),
+                     [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
+    for (const auto& sub : subs)
+        if (signTree(*sub, stop, signature))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<Image> snapshotBeneath(Layer& layer, const Rect& area, double scale)
+{
+    if (area.isNull() || area.isEmpty())
+        return nullptr;
+    const Layer& root = *layer.rootLayer();
+    Layer& ownRoot = const_cast<Layer&>(root);
+    ownRoot.layoutIfNeeded();
+    const Rect inRoot = layer.convertRectToLayer(area, nullptr);
+    const Point origin = screenOrigin(root);
+    const Point onScreen{origin.x + inRoot.x() - root.bounds().x(), origin.y + inRoot.y() - root.bounds().y()};
+
+    ImageContext context(area.size, false, effectiveScale(scale));
+    Canvas& canvas = context.canvas();
+    auto drawRoot = [&](Layer& tree, Point treeOrigin, const Layer* stop) {
+        canvas.save();
+        canvas.translate(treeOrigin.x - onScreen.x - tree.bounds().x(), treeOrigin.y - onScreen.y - tree.bounds().y());
+        TreePainter painter(canvas);
+        painter.stopAt(stop);
+        painter.renderInOwnSpace(tree);
+        canvas.restore();
+    };
+    for (auto& window : windowsBelow(root)) {
+        window->layoutIfNeeded();
+        drawRoot(window->layer(), window->frame().origin, nullptr);
+    }
+    drawRoot(ownRoot, origin, &layer);
+    return context.takeImage();
+}
+
+uint64_t beneathSignature(const Layer& layer, const Rect& area)
+{
+    uint64_t signature = kSignatureSeed;
+    const Layer& root = *layer.rootLayer();
+    for (auto& window : windowsBelow(root)) {
+        const Point origin = window->frame().origin;
+        mixSignature(signature, std::hash<double>{}(origin.x) ^ (std::hash<double>{}(origin.y) << 1));
+        signTree(window->layer(), nullptr, signature);
+    }
+    // Where the area lies on the screen: a moved layer sees other pixels.
+    const Rect inRoot = layer.convertRectToLayer(area, nullptr);
+    const Point origin = screenOrigin(root);
+    for (double v : {origin.x + inRoot.x() - root.bounds().x(), origin.y + inRoot.y() - root.bounds().y(),
+                     inRoot.width(), inRoot.height()})
+        mixSignature(signature, std::hash<double>{}(v));
+    signTree(root, &layer, signature);
+    return signature;
 }
 
 } // namespace kit

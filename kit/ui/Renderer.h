@@ -62,4 +62,14 @@ private:
 std::shared_ptr<Image> snapshotView(View& view, bool opaque = false, double scale = 0);
 std::shared_ptr<Image> snapshotLayer(Layer& layer, bool opaque = false, double scale = 0);
 
+// What the screen shows beneath `layer` within `area` (in the layer's coordinates), as a picture at
+// `scale` (0: the main screen's scale): every visible window below the layer's window, bottom to
+// top, then the layer's own tree up to the layer, leaving out the layer and all that is drawn after
+// it (its sublayers, what lies above it). A layer outside any visible window sees only its own tree.
+std::shared_ptr<Image> snapshotBeneath(Layer& layer, const Rect& area, double scale = 0);
+// A number that stays the same exactly while what snapshotBeneath would draw for `area` stays the
+// same, as far as the layers tell: any layer drawn beneath that changes, moves, comes or goes
+// changes it, and so does every call while one of them runs an animation.
+uint64_t beneathSignature(const Layer& layer, const Rect& area);
+
 } // namespace kit

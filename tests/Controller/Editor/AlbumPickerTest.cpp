@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <compare>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Editor/XQPhotoEditorViewController.h"
 #include "Controller/Editor/XQPhotoSelecteController.h"
+#include "Controller/Editor/XQPhotoTagEditViewController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Picker/XQImagesViewerController.h"
 #include "Controller/Picker/ZPKAssetCell.h"
@@ -365,6 +368,94 @@ TEST_F(AlbumPickerTest, WithoutADelegateThePicksGoToANewEditor)
     ASSERT_TRUE(visibleAlert());
     visibleAlert()->tapActionAtIndex(0);
     settle();
+}
+
+// The finish opens the editor the picker's mode asks for: a reply's picks go to the tag editor
+// even when the composer is also the result delegate and the receiver of the pictures; other
+// multi-pick pickers open the photo editor. Either way in ticking order.
+TEST_F(AlbumPickerTest, TheFinishOpensTheEditorOfThePickersMode)
+{
+    addPicture("Camera Roll", "a.jpg", 64, 48, 3000);
+    addPicture("Camera Roll", "b.jpg", 66, 48, 2000);
+    addPicture("Camera Roll", "c.jpg", 68, 48, 1000);
+    struct ReplyComposer final : public kit::ViewController, public XQTagImagesReceiver {
+        void addTagImages(const std::vector<std::shared_ptr<XQTagImageModel>>& models) override
+        {
+            received += models.size();
+        }
+        size_t received = 0;
+    };
+    auto composer = kit::create<ReplyComposer>();
+    auto catcher = std::make_shared<ResultCatcher>();
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ZPKImagePickerController>()> make;
+        bool tagEditor;
+    };
+    const std::vector<Case> cases = {
+        {"reply with a composer",
+         [&] {
+             auto picker = ZPKImagePickerController::initPickerWithReply(
+                 composer, std::weak_ptr<XQTagImagesReceiver>(std::static_pointer_cast<XQTagImagesReceiver>(composer)),
+                 6);
+             picker->imagePickerDelegate = catcher;
+             return picker;
+         },
+         true},
+        {"news reply", [] { return ZPKImagePickerController::initPickerWithNewsReply(); }, true},
+        {"trends", [] { return ZPKImagePickerController::initTrendsPhoto(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picker = c.make();
+        picker->maximumImagesCount = 6;
+        auto grid = present(picker);
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->zpkAssets().size(), 3u);
+        for (size_t index : {2u, 0u, 1u})
+            grid->toggleAssetAtIndex(index);
+        grid->doneAction();
+        ASSERT_TRUE(waitFor([&] { return picker->topViewController() != grid; }));
+        settle();
+        auto top = picker->topViewController();
+        EXPECT_EQ(std::dynamic_pointer_cast<XQPhotoTagEditViewController>(top) != nullptr, c.tagEditor);
+        auto editor = std::dynamic_pointer_cast<XQPhotoEditorViewController>(top);
+        ASSERT_TRUE(editor);
+        std::vector<int> widths;
+        for (const auto& asset : editor->imageArray())
+            widths.push_back(asset.fullScreenImage->pixelWidth());
+        EXPECT_EQ(widths, (std::vector<int>{68, 64, 66}));
+        EXPECT_TRUE(catcher->results.empty());
+        EXPECT_EQ(composer->received, 0u);
+        picker_->dismissViewController(false);
+        settle();
+    }
+}
+
+// Assets compare by the order they were ticked in and describe themselves by it.
+TEST_F(AlbumPickerTest, AssetsCompareAndDescribeByTheirTickingOrder)
+{
+    struct Case {
+        int64_t index;
+        int64_t other;
+        std::strong_ordering order;
+        const char* description;
+    };
+    const std::vector<Case> cases = {
+        {0, 3, std::strong_ordering::less, "ZPKAsset index:0"},
+        {5, 5, std::strong_ordering::equal, "ZPKAsset index:5"},
+        {12, 2, std::strong_ordering::greater, "ZPKAsset index:12"},
+        {-1, 0, std::strong_ordering::less, "ZPKAsset index:-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto one = ZPKAsset::make(nullptr, {});
+        auto other = ZPKAsset::make(nullptr, {});
+        one->setIndex(c.index);
+        other->setIndex(c.other);
+        EXPECT_EQ(one->compareWithIndex(*other), c.order);
+        EXPECT_EQ(one->description(), c.description);
+    }
 }
 
 TEST_F(AlbumPickerTest, ScreenshotsOfTheAlbumListAndTheGrid)

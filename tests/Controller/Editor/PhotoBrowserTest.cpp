@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "View/Browser/VQBCaptionView.h"
 #include "View/Browser/VQBTapDetectingView.h"
 #include "View/Editor/XQTagLabel.h"
+#include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilText.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
@@ -24,6 +29,7 @@
 #include "kit/ui/Event.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 
 namespace {
@@ -489,6 +495,81 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
         settle();
     }
     kit::PhotoAlbum::setForcedFailure(std::nullopt);
+}
+
+// "保存图片" in the long press's sheet saves the picture shown, marked with the share logo at its
+// top right and unchanged elsewhere, into the album "Kiv", closes the sheet and toasts; the HUD
+// goes. A failing album toasts "保存失败" and adds no file.
+TEST_F(PhotoBrowserTest, TheSheetRowSavesTheWatermarkedPicture)
+{
+    std::vector<std::string> urls{serve("w0.jpg", jpegOf(750, 500))};
+    auto browser = VQBPhotoBrowser::initWithPhotoURLs(urls, 1, {taggedPicture(urls[0], 0)});
+    present(browser);
+    auto page = browser->pageDisplayedAtIndex(0);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->photoImageView()->image() != nullptr; }));
+    settle();
+    const kit::ImagePtr shown = page->photoImageView()->image();
+    const std::string album = kit::PhotoAlbum::albumFolder("Kiv");
+
+    struct Case {
+        std::optional<kit::PhotoAlbumError> failure;
+        const char* toast;
+        size_t files;
+    };
+    const std::vector<Case> cases = {{kit::PhotoAlbumError{"disk full"}, "保存失败", 0}, {std::nullopt, "保存成功", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        kit::PhotoAlbum::setForcedFailure(c.failure);
+        KQUtil::clearRecentToasts();
+        page->imageViewLongTapDetected(*page->photoImageView(), nullptr);
+        settle();
+        auto sheet = page->actionSheetView();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(sheet->isShowing());
+        ASSERT_EQ(sheet->rows().size(), 1u);
+        EXPECT_EQ(sheet->rows()[0]->titleForState(kit::ControlState::normal).value_or(""), "保存图片");
+        const size_t before = events().size();
+        sheet->rows()[0]->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+        auto recorded = events();
+        EXPECT_NE(std::find(recorded.begin() + std::ptrdiff_t(before), recorded.end(),
+                            kiv_test::Event{"previewPhoto", R"({"version_1":"savePhoto"})"}),
+                  recorded.end());
+        ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+        settle();
+        EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
+        EXPECT_FALSE(sheet->isShowing());
+        for (const auto& sub : page->subviews())
+            if (auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(sub))
+                EXPECT_FALSE(hud->mode() == kit::ProgressHUDMode::indeterminate && hud->isShowing()) << "the HUD went";
+        EXPECT_EQ(kit::files::enumerate(album).size(), c.files);
+    }
+    kit::PhotoAlbum::setForcedFailure(std::nullopt);
+
+    auto saved = kit::Image::fromFile(kit::files::join(album, kit::files::enumerate(album).at(0)));
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(double(saved->pixelWidth()) / saved->pixelHeight(), 1.5, 0.01);
+    // The same picture away from the mark: the yellow corner and the blue rest.
+    auto near = [](kit::Color a, kit::Color b) {
+        return std::abs(a.red - b.red) < 0.08 && std::abs(a.green - b.green) < 0.08 && std::abs(a.blue - b.blue) < 0.08;
+    };
+    auto at = [](const kit::ImagePtr& picture, double fx, double fy) {
+        return picture->pixelColor(int(fx * picture->pixelWidth()), int(fy * picture->pixelHeight()));
+    };
+    for (auto [fx, fy] : std::vector<std::pair<double, double>>{{0.1, 0.1}, {0.5, 0.5}, {0.9, 0.9}, {0.2, 0.8}}) {
+        SCOPED_TRACE(std::to_string(fx) + "," + std::to_string(fy));
+        EXPECT_TRUE(near(at(saved, fx, fy), at(shown, fx, fy)));
+    }
+    // The mark: 26 points a side, 12 from the top and the right edge, in points of a screen as wide
+    // as the picture; somewhere in it the picture's blue gives way to the logo.
+    const kit::Rect mark = KQUtil::watermarkLocation(shown->size());
+    const kit::Size size = shown->size();
+    EXPECT_NEAR(mark.maxX() + mark.height() / 26 * 12, size.width, 0.01);
+    bool marked = false;
+    for (double y = mark.minY(); y < mark.maxY() && !marked; y += mark.height() / 8)
+        for (double x = mark.minX(); x < mark.maxX() && !marked; x += mark.width() / 8)
+            marked = !near(at(saved, x / size.width, y / size.height), at(shown, x / size.width, y / size.height));
+    EXPECT_TRUE(marked);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The composers' album picker over the photo library: pictures only, in ticking order, at most the
-// room the composer has left, upright pictures at full resolution handed to the composer, and the
-// cancel.
+// room the composer has left, upright pictures handed through the tag editor to the composer, and
+// the cancel.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
 
+#include "Controller/Editor/XQPhotoTagEditViewController.h"
 #include "Controller/Picker/ZPKAssetTablePicker.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "Controller/Publish/KQPostReplyViewController.h"
@@ -107,11 +108,31 @@ TEST_F(AlbumTest, PicksInOrderUpToTheRoomLeftAndHandsUprightPicturesToTheCompose
     grid->toggleAssetAtIndex(1); // a third is refused
     EXPECT_FALSE(grid->elcAssets()[1]->selected());
     EXPECT_EQ(ZPKConsole::mainConsole().numOfSelectedElements(), 2);
+    // A reply's picks are tagged first: the tag editor opens on them, in ticking order, and only
+    // its "next" hands them to the composer.
     grid->doneAction();
+    auto tagEditor = [&] {
+        return std::dynamic_pointer_cast<XQPhotoTagEditViewController>(picker->topViewController());
+    };
+    ASSERT_TRUE(waitFor([&] { return tagEditor() != nullptr; }));
+    settle();
+    EXPECT_EQ(composer->picArray().size(), 4u);
+    ASSERT_EQ(tagEditor()->imageArray().size(), 2u);
+    EXPECT_EQ(tagEditor()->imageArray()[0].fullScreenImage->size(), (kit::Size{360, 640})); // ticked first, upright
+    const kit::Size wide = tagEditor()->imageArray()[1].fullScreenImage->size(); // the camera photo, screen-sized
+    EXPECT_NEAR(wide.width / wide.height, 4.0 / 3.0, 0.01);
+    tagEditor()->nextButtonTaped();
     settle();
     ASSERT_EQ(composer->picArray().size(), 6u);
-    EXPECT_EQ(composer->picArray()[4]->size(), (kit::Size{360, 640}));   // ticked first, upright
-    EXPECT_EQ(composer->picArray()[5]->size(), (kit::Size{4032, 3024})); // full resolution
+    // Red is the stored picture's left half: the top of the upright tall one, the left of the other.
+    auto redAt = [](const kit::ImagePtr& picture, double fx, double fy) {
+        kit::Color c = picture->pixelColor(int(fx * picture->pixelWidth()), int(fy * picture->pixelHeight()));
+        return c.red > 0.5 && c.green < 0.5;
+    };
+    EXPECT_TRUE(redAt(composer->picArray()[4], 0.9, 0.1));
+    EXPECT_FALSE(redAt(composer->picArray()[4], 0.9, 0.9));
+    EXPECT_TRUE(redAt(composer->picArray()[5], 0.1, 0.9));
+    EXPECT_FALSE(redAt(composer->picArray()[5], 0.9, 0.1));
     EXPECT_TRUE(composer->tagImageModelArray()->at(5)->tagModelArray.empty());
     EXPECT_FALSE(owner->presentedViewController());
 

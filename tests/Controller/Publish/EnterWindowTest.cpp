@@ -175,6 +175,64 @@ TEST_F(EnterWindowTest, ButtonsRiseOnTheirSpringsAndATapElsewhereHidesTheWindowI
     }
 }
 
+// The backdrop is live: while the window shows, a change of the app's screen beneath gives a new
+// blurred picture at the next frame and a frame without one gives none; the hidden window takes
+// none.
+TEST_F(EnterWindowTest, TheBackdropFollowsTheScreenBeneathWhileShown)
+{
+    enter_ = XQTrendsEnterWindow::init();
+    auto blur = enter_->bgImageView();
+    ASSERT_TRUE(blur->isLive());
+    auto meanRedMinusBlue = [&] {
+        auto picture = blur->layer().contents();
+        EXPECT_TRUE(picture);
+        if (!picture)
+            return 0.0;
+        double sum = 0;
+        size_t n = size_t(picture->pixelWidth()) * picture->pixelHeight();
+        const uint32_t* px = picture->pixels();
+        for (size_t i = 0; i < n; ++i)
+            sum += double((px[i] >> 16) & 0xff) - double(px[i] & 0xff);
+        return sum / double(n);
+    };
+    auto screen = nav_->topViewController()->view();
+    screen->setBackgroundColor(kit::Color::fromRGB255(230, 20, 20));
+    settle();
+    enter_->showWindow();
+    settle();
+    EXPECT_GT(meanRedMinusBlue(), 0);
+
+    struct Frame {
+        const char* name;
+        kit::Color screen;
+        bool newPicture;
+        bool red;
+    };
+    const Frame frames[] = {
+        {"unchanged", kit::Color::fromRGB255(230, 20, 20), false, true},
+        {"turned blue", kit::Color::fromRGB255(20, 20, 230), true, false},
+        {"blue still", kit::Color::fromRGB255(20, 20, 230), false, false},
+        {"red again", kit::Color::fromRGB255(230, 20, 20), true, true},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.name);
+        const uint64_t before = blur->blurCount();
+        screen->setBackgroundColor(f.screen);
+        window_->layoutIfNeeded();
+        kit::BlurView::updateLiveBlurs();
+        EXPECT_EQ(blur->blurCount() > before, f.newPicture);
+        EXPECT_EQ(meanRedMinusBlue() > 0, f.red);
+    }
+
+    enter_->hideTaped();
+    settle();
+    ASSERT_TRUE(enter_->isHidden());
+    const uint64_t hidden = blur->blurCount();
+    screen->setBackgroundColor(kit::Color::fromRGB255(20, 20, 230));
+    kit::BlurView::updateLiveBlurs();
+    EXPECT_EQ(blur->blurCount(), hidden);
+}
+
 // A show during the hide's fade keeps the window up when that fade ends.
 TEST_F(EnterWindowTest, AShowDuringTheFadeOutKeepsTheWindow)
 {

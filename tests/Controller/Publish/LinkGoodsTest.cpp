@@ -707,6 +707,70 @@ TEST_F(LinkGoodsTest, ThePanelsBlurShowsTheScreenAsItIsWhenThePanelOpens)
     }
 }
 
+// While the panel shows, its blur follows the screen beneath it frame by frame: a change beneath
+// gives a new picture at the next frame, a frame without one gives none, and a change to the
+// panel's own views above the blur neither shows in it nor asks for a new one. The closed panel
+// takes no pictures.
+TEST_F(LinkGoodsTest, ThePanelsBlurFollowsTheScreenBeneathItWhileOpen)
+{
+    auto module = makeModule(0);
+    auto blur = std::dynamic_pointer_cast<kit::BlurView>(module->backView());
+    ASSERT_TRUE(blur);
+    ASSERT_TRUE(blur->isLive());
+    auto redder = [&] {
+        auto picture = blur->layer().contents();
+        EXPECT_TRUE(picture);
+        double r = 0, b = 0;
+        if (!picture)
+            return false;
+        size_t n = size_t(picture->pixelWidth()) * picture->pixelHeight();
+        const uint32_t* px = picture->pixels();
+        for (size_t i = 0; i < n; ++i) {
+            r += (px[i] >> 16) & 0xff;
+            b += px[i] & 0xff;
+        }
+        return r > b;
+    };
+    root_->view()->setBackgroundColor(kit::Color::fromRGB255(230, 20, 20));
+    settle();
+    module->showPriceInput();
+    settle();
+    ASSERT_EQ(blur->alpha(), 1);
+    EXPECT_TRUE(redder());
+
+    struct Frame {
+        const char* name;
+        std::function<void()> change;
+        bool newPicture;
+        bool red;
+    };
+    const Frame frames[] = {
+        {"nothing changed", [] {}, false, true},
+        {"the screen beneath turns blue",
+         [&] { root_->view()->setBackgroundColor(kit::Color::fromRGB255(20, 20, 230)); }, true, false},
+        {"the panel's own field above the blur turns red",
+         [&] { module->inputPriceField()->setBackgroundColor(kit::Color::fromRGB255(250, 0, 0)); }, false, false},
+        {"the screen beneath turns red",
+         [&] { root_->view()->setBackgroundColor(kit::Color::fromRGB255(230, 20, 20)); }, true, true},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.name);
+        const uint64_t before = blur->blurCount();
+        f.change();
+        window_->layoutIfNeeded();
+        kit::BlurView::updateLiveBlurs();
+        EXPECT_EQ(blur->blurCount() > before, f.newPicture);
+        EXPECT_EQ(redder(), f.red);
+    }
+
+    module->hide();
+    settle();
+    const uint64_t closed = blur->blurCount();
+    root_->view()->setBackgroundColor(kit::Color::fromRGB255(20, 20, 230));
+    kit::BlurView::updateLiveBlurs();
+    EXPECT_EQ(blur->blurCount(), closed);
+}
+
 TEST_F(LinkGoodsTest, TheGuideFadesInAfterASecondAndIsGoneAboutSixSecondsLater)
 {
     auto module = makeModule(1);
