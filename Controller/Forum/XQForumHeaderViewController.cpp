@@ -12,6 +12,7 @@
 #include "core/XQTheme.h"
 #include "View/Trends/XQTrendShareService.h"
 #include "kit/base/Log.h"
+#include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Button.h"
@@ -316,8 +317,8 @@ void XQForumHeaderViewController::registerEvents()
         if (payload.is_null())
             return;
         std::string text = kit::json::compact(payload);
-        if (text.size() > kLogLimit)
-            text = text.substr(0, kLogLimit) + "…";
+        if (text.size() > kLogLimit) // cut at the start of the character the limit falls in
+            text = text.substr(0, kit::utf8Offset(text, kit::utf16Index(text, kLogLimit))) + "…";
         kit::log::info("vantlelog===============" + text);
     });
 }
