@@ -77,8 +77,10 @@ bool nearZero(double v)
 
 enum class SymbolType : uint8_t { invalid, external, slack, error, dummy };
 
+// Symbols are numbered from 1 in the order they are made, per solver. 32 bits keep a cell at 16
+// bytes; a solver would have to make four billion symbols to run out.
 struct Symbol {
-    uint64_t id = 0;
+    uint32_t id = 0;
     SymbolType type = SymbolType::invalid;
     bool valid() const { return type != SymbolType::invalid; }
     bool operator==(const Symbol& o) const { return id == o.id; }
@@ -88,18 +90,91 @@ struct SymbolHash {
     size_t operator()(const Symbol& s) const { return std::hash<uint64_t>()(s.id); }
 };
 
-// A row: constant + sum(coefficient * symbol). Most rows stay short, so the cells are a flat vector
+// Row storage comes from a per-thread pool of buffers in power-of-two sizes. A layout pass builds
+// and drops rows all the time, and a solver's tableau is dropped whole; without the pool every
+// new tableau touches fresh pages from the system (page faults dominated adding and removing a
+// long chain). The pool keeps at most kRowPoolLimit bytes per thread.
+constexpr size_t kRowPoolLimit = size_t(16) << 20;
+
+class RowBufferPool {
+public:
+    ~RowBufferPool()
+    {
+        for (auto& list : free_)
+            for (void* p : list)
+                ::operator delete(p);
+    }
+
+    static RowBufferPool& local()
+    {
+        thread_local RowBufferPool pool;
+        return pool;
+    }
+
+    static size_t sizeClass(size_t bytes)
+    {
+        size_t c = 0;
+        while ((size_t(64) << c) < bytes)
+            ++c;
+        return c;
+    }
+
+    void* take(size_t bytes)
+    {
+        size_t c = sizeClass(bytes);
+        if (c < free_.size() && !free_[c].empty()) {
+            void* p = free_[c].back();
+            free_[c].pop_back();
+            held_ -= size_t(64) << c;
+            return p;
+        }
+        return ::operator new(size_t(64) << c);
+    }
+
+    void give(void* p, size_t bytes)
+    {
+        size_t c = sizeClass(bytes);
+        size_t size = size_t(64) << c;
+        if (held_ + size > kRowPoolLimit) {
+            ::operator delete(p);
+            return;
+        }
+        if (c >= free_.size())
+            free_.resize(c + 1);
+        free_[c].push_back(p);
+        held_ += size;
+    }
+
+private:
+    std::vector<std::vector<void*>> free_; // by size class: 64 << class bytes
+    size_t held_ = 0;
+};
+
+template <typename T> struct RowAllocator {
+    using value_type = T;
+    RowAllocator() = default;
+    template <typename U> RowAllocator(const RowAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(RowBufferPool::local().take(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { RowBufferPool::local().give(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const RowAllocator<U>&) const { return true; }
+};
+
+// A row: constant + sum(coefficient * symbol). The cells are a flat vector in the order they
+// arrived (a removed cell takes the last cell's place); that order decides ties in pivoting, so it
+// is part of the solver's results and every layout depends on it. Most rows stay short and are
 // searched in order; a row that grows long (a chain of constraints, each substituted into the next,
-// grows one cell a link) also keeps an index from symbol to position, so that substituting into every
-// row stays linear in the tableau instead of quadratic. The index never changes the cells' order,
-// which decides ties in pivoting.
+// grows one cell a link) also keeps an open-addressing table from symbol to position, so that
+// `row += k * other` is one pass over `other` with a constant-cost lookup per cell and substituting
+// into every row stays linear in the tableau. The table holds positions only (the symbol is read
+// from the cell), lives in one flat array and never allocates per cell.
 class Row {
 public:
     Row() = default;
     explicit Row(double constant) : constant_(constant) {}
 
     double constant() const { return constant_; }
-    const std::vector<std::pair<Symbol, double>>& cells() const { return cells_; }
+    using Cells = std::vector<std::pair<Symbol, double>, RowAllocator<std::pair<Symbol, double>>>;
+    const Cells& cells() const { return cells_; }
 
     double add(double value) { return constant_ += value; }
 
@@ -119,6 +194,11 @@ public:
     void insert(const Row& other, double coefficient)
     {
         constant_ += other.constant_ * coefficient;
+        size_t most = cells_.size() + other.cells_.size();
+        if (cells_.capacity() < most)
+            cells_.reserve(std::max(most, cells_.capacity() * 2));
+        if (table_.empty() && most > kIndexedFrom)
+            buildIndex(most);
         for (const auto& [s, c] : other.cells_)
             insert(s, c * coefficient);
     }
@@ -172,47 +252,112 @@ public:
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
-    // Rows longer than this keep the index; below it a scan of the vector is quicker.
+    // Rows longer than this keep the table; below it a scan of the vector is quicker.
     static constexpr size_t kIndexedFrom = 16;
+
+    // A table slot: a symbol id (0 marks an empty slot; ids start at 1) and its cell's position.
+    struct Slot {
+        uint32_t id;
+        uint32_t position;
+    };
+
+    size_t home(uint32_t id) const { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
+    size_t mask() const { return table_.size() - 1; }
 
     size_t find(Symbol s) const
     {
-        if (!index_.empty()) {
-            auto it = index_.find(s.id);
-            return it == index_.end() ? kNone : it->second;
+        if (table_.empty()) {
+            for (size_t i = 0; i < cells_.size(); ++i)
+                if (cells_[i].first == s)
+                    return i;
+            return kNone;
         }
+        for (size_t j = home(s.id);; j = (j + 1) & mask()) {
+            const Slot& slot = table_[j];
+            if (slot.id == s.id)
+                return slot.position;
+            if (slot.id == 0)
+                return kNone;
+        }
+    }
+
+    size_t slotOf(uint32_t id) const
+    {
+        size_t j = home(id);
+        while (table_[j].id != id)
+            j = (j + 1) & mask();
+        return j;
+    }
+
+    void place(uint32_t id, uint32_t position)
+    {
+        size_t j = home(id);
+        while (table_[j].id != 0)
+            j = (j + 1) & mask();
+        table_[j] = Slot{id, position};
+    }
+
+    // Sizes the table for at least `expected` cells (at most half full) and fills it.
+    void buildIndex(size_t expected)
+    {
+        size_t capacity = 64;
+        int bits = 6;
+        while (capacity < expected * 2) {
+            capacity *= 2;
+            ++bits;
+        }
+        table_.assign(capacity, Slot{0, 0});
+        shift_ = 64 - bits;
         for (size_t i = 0; i < cells_.size(); ++i)
-            if (cells_[i].first == s)
-                return i;
-        return kNone;
+            place(cells_[i].first.id, static_cast<uint32_t>(i));
     }
 
     void pushBack(Symbol s, double coefficient)
     {
         cells_.emplace_back(s, coefficient);
-        if (!index_.empty()) {
-            index_.emplace(s.id, cells_.size() - 1);
+        if (!table_.empty()) {
+            if (cells_.size() * 2 > table_.size())
+                buildIndex(table_.size()); // twice the capacity
+            else
+                place(s.id, static_cast<uint32_t>(cells_.size() - 1));
         } else if (cells_.size() > kIndexedFrom) {
-            index_.reserve(cells_.size() * 2);
-            for (size_t i = 0; i < cells_.size(); ++i)
-                index_.emplace(cells_[i].first.id, i);
+            buildIndex(cells_.size());
+        }
+    }
+
+    // Empties slot `j` and shifts the following run back so that every entry stays reachable
+    // from its home slot (deletion without tombstones).
+    void vacate(size_t j)
+    {
+        table_[j].id = 0;
+        for (size_t k = (j + 1) & mask(); table_[k].id != 0; k = (k + 1) & mask()) {
+            size_t h = home(table_[k].id);
+            // The entry at k may move to j when its home is not within (j, k] cyclically.
+            bool stays = j <= k ? (j < h && h <= k) : (j < h || h <= k);
+            if (stays)
+                continue;
+            table_[j] = table_[k];
+            table_[k].id = 0;
+            j = k;
         }
     }
 
     void eraseAt(size_t i)
     {
-        if (!index_.empty()) {
-            index_.erase(cells_[i].first.id);
-            if (i + 1 != cells_.size())
-                index_[cells_.back().first.id] = i;
+        size_t last = cells_.size() - 1;
+        if (!table_.empty()) {
+            vacate(slotOf(cells_[i].first.id));
+            if (i != last)
+                table_[slotOf(cells_[last].first.id)].position = static_cast<uint32_t>(i);
         }
-        cells_[i] = cells_.back();
+        cells_[i] = cells_[last];
         cells_.pop_back();
     }
 
     double constant_ = 0;
-    std::vector<std::pair<Symbol, double>> cells_;
-    std::unordered_map<uint64_t, size_t> index_; // symbol id -> position in cells_, for long rows only
+    Cells cells_;
+    std::vector<Slot, RowAllocator<Slot>> table_; // open addressing, long rows only
+    int shift_ = 58;
 };
 
 struct Tag {
@@ -246,7 +391,7 @@ struct ConstraintSolver::Impl {
     std::vector<Symbol> infeasibleRows;
     Row objective;
     std::unique_ptr<Row> artificial;
-    uint64_t nextId = 1;
+    uint32_t nextId = 1;
 
     Symbol makeSymbol(SymbolType type) { return Symbol{nextId++, type}; }
 
