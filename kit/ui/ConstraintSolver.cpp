@@ -98,6 +98,10 @@ struct SymbolHash {
 // long chain). The pool keeps at most kRowPoolLimit bytes per thread.
 constexpr size_t kRowPoolLimit = size_t(16) << 20;
 
+// Set once the thread's pool is destroyed: rows that outlive it (a solver held by a static, freed
+// after the thread's own objects at exit) then take and give their buffers straight from the heap.
+thread_local bool rowPoolGone = false;
+
 class RowBufferPool {
 public:
     ~RowBufferPool()
@@ -105,6 +109,7 @@ public:
         for (auto& list : free_)
             for (void* p : list)
                 ::operator delete(p);
+        rowPoolGone = true;
     }
 
     static RowBufferPool& local()
@@ -156,8 +161,19 @@ template <typename T> struct RowAllocator {
     using value_type = T;
     RowAllocator() = default;
     template <typename U> RowAllocator(const RowAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(RowBufferPool::local().take(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) { RowBufferPool::local().give(p, n * sizeof(T)); }
+    T* allocate(size_t n)
+    {
+        if (rowPoolGone)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(RowBufferPool::local().take(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (rowPoolGone)
+            ::operator delete(p);
+        else
+            RowBufferPool::local().give(p, n * sizeof(T));
+    }
     template <typename U> bool operator==(const RowAllocator<U>&) const { return true; }
 };
 
