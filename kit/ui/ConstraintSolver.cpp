@@ -1,6 +1,8 @@
 #include "kit/ui/ConstraintSolver.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <cmath>
 #include <limits>
 
@@ -77,8 +79,10 @@ bool nearZero(double v)
 
 enum class SymbolType : uint8_t { invalid, external, slack, error, dummy };
 
+// Symbols are numbered from 1 in the order they are made, per solver. 32 bits keep a cell at 16
+// bytes; a solver would have to make four billion symbols to run out.
 struct Symbol {
-    uint64_t id = 0;
+    uint32_t id = 0;
     SymbolType type = SymbolType::invalid;
     bool valid() const { return type != SymbolType::invalid; }
     bool operator==(const Symbol& o) const { return id == o.id; }
@@ -88,46 +92,214 @@ struct SymbolHash {
     size_t operator()(const Symbol& s) const { return std::hash<uint64_t>()(s.id); }
 };
 
-// A row: constant + sum(coefficient * symbol). Most rows stay short, so the cells are a flat vector
+// Row storage comes from a per-thread pool of buffers in power-of-two sizes. A layout pass builds
+// and drops rows all the time, and a solver's tableau is dropped whole; without the pool every
+// new tableau touches fresh pages from the system (page faults dominated adding and removing a
+// long chain). The pool keeps at most kRowPoolLimit bytes per thread.
+constexpr size_t kRowPoolLimit = size_t(16) << 20;
+
+// Set once the thread's pool is destroyed: rows that outlive it (a solver held by a static, freed
+// after the thread's own objects at exit) then take and give their buffers straight from the heap.
+thread_local bool rowPoolGone = false;
+
+class RowBufferPool {
+public:
+    ~RowBufferPool()
+    {
+        for (auto& list : free_)
+            for (void* p : list)
+                ::operator delete(p);
+        rowPoolGone = true;
+    }
+
+    static RowBufferPool& local()
+    {
+        thread_local RowBufferPool pool;
+        return pool;
+    }
+
+    static size_t sizeClass(size_t bytes)
+    {
+        size_t c = 0;
+        while ((size_t(64) << c) < bytes)
+            ++c;
+        return c;
+    }
+
+    void* take(size_t bytes)
+    {
+        size_t c = sizeClass(bytes);
+        if (c < free_.size() && !free_[c].empty()) {
+            void* p = free_[c].back();
+            free_[c].pop_back();
+            held_ -= size_t(64) << c;
+            return p;
+        }
+        return ::operator new(size_t(64) << c);
+    }
+
+    void give(void* p, size_t bytes)
+    {
+        size_t c = sizeClass(bytes);
+        size_t size = size_t(64) << c;
+        if (held_ + size > kRowPoolLimit) {
+            ::operator delete(p);
+            return;
+        }
+        if (c >= free_.size())
+            free_.resize(c + 1);
+        free_[c].push_back(p);
+        held_ += size;
+    }
+
+private:
+    std::vector<std::vector<void*>> free_; // by size class: 64 << class bytes
+    size_t held_ = 0;
+};
+
+template <typename T> struct RowAllocator {
+    using value_type = T;
+    RowAllocator() = default;
+    template <typename U> RowAllocator(const RowAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        if (rowPoolGone)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(RowBufferPool::local().take(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (rowPoolGone)
+            ::operator delete(p);
+        else
+            RowBufferPool::local().give(p, n * sizeof(T));
+    }
+    template <typename U> bool operator==(const RowAllocator<U>&) const { return true; }
+};
+
+// The tableau's map nodes come from blocks of their own, so that walking every row (each pivot
+// does) reads a few dense blocks rather than nodes strewn among the rows' buffers. Freed nodes are
+// reused; the blocks live as long as the solver.
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena()
+    {
+        for (void* block : blocks_)
+            ::operator delete(block, std::align_val_t(alignof(std::max_align_t)));
+    }
+
+    void* take(size_t size)
+    {
+        if (nodeSize_ == 0)
+            nodeSize_ = std::max(size, sizeof(void*));
+        if (size != nodeSize_)
+            return ::operator new(size);
+        if (!free_) {
+            char* block = static_cast<char*>(
+                ::operator new(nodeSize_* kNodesPerBlock, std::align_val_t(alignof(std::max_align_t))));
+            blocks_.push_back(block);
+            for (size_t i = kNodesPerBlock; i-- > 0;)
+                give(block + i * nodeSize_, nodeSize_);
+        }
+        void* p = free_;
+        free_ = *static_cast<void**>(p);
+        return p;
+    }
+
+    void give(void* p, size_t size)
+    {
+        if (size != nodeSize_) {
+            ::operator delete(p);
+            return;
+        }
+        *static_cast<void**>(p) = free_;
+        free_ = p;
+    }
+
+private:
+    static constexpr size_t kNodesPerBlock = 128;
+    size_t nodeSize_ = 0;
+    void* free_ = nullptr;
+    std::vector<void*> blocks_;
+};
+
+template <typename T> struct NodeAllocator {
+    using value_type = T;
+    NodeArena* arena;
+    explicit NodeAllocator(NodeArena* a) : arena(a) {}
+    template <typename U> NodeAllocator(const NodeAllocator<U>& other) : arena(other.arena) {}
+    T* allocate(size_t n)
+    {
+        if (n == 1 && alignof(T) <= alignof(std::max_align_t))
+            return static_cast<T*>(arena->take(sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1 && alignof(T) <= alignof(std::max_align_t))
+            arena->give(p, sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    template <typename U> bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
+};
+
+// A row: constant + sum(coefficient * symbol). The cells are a flat vector in the order they
+// arrived (a removed cell takes the last cell's place); that order decides ties in pivoting, so it
+// is part of the solver's results and every layout depends on it. Most rows stay short and are
 // searched in order; a row that grows long (a chain of constraints, each substituted into the next,
-// grows one cell a link) also keeps an index from symbol to position, so that substituting into every
-// row stays linear in the tableau instead of quadratic. The index never changes the cells' order,
-// which decides ties in pivoting.
+// grows one cell a link) also keeps an open-addressing table from symbol to position, so that
+// `row += k * other` is one pass over `other` with a constant-cost lookup per cell and substituting
+// into every row stays linear in the tableau. The table holds positions only (the symbol is read
+// from the cell), lives in one flat array and never allocates per cell.
 class Row {
 public:
     Row() = default;
     explicit Row(double constant) : constant_(constant) {}
 
     double constant() const { return constant_; }
-    const std::vector<std::pair<Symbol, double>>& cells() const { return cells_; }
+    using Cells = std::vector<std::pair<Symbol, double>, RowAllocator<std::pair<Symbol, double>>>;
+    const Cells& cells() const { return cells_; }
 
     double add(double value) { return constant_ += value; }
 
-    void insert(Symbol s, double coefficient)
+    // The editing calls take an optional tally (counts by symbol id) that follows every cell
+    // this row gains or loses; the solver passes its count of tableau rows per symbol.
+    void insert(Symbol s, double coefficient, uint32_t* tally = nullptr)
     {
         size_t i = find(s);
         if (i != kNone) {
             cells_[i].second += coefficient;
             if (nearZero(cells_[i].second))
-                eraseAt(i);
+                eraseAt(i, tally);
             return;
         }
         if (!nearZero(coefficient))
-            pushBack(s, coefficient);
+            pushBack(s, coefficient, tally);
     }
 
-    void insert(const Row& other, double coefficient)
+    void insert(const Row& other, double coefficient, uint32_t* tally = nullptr)
     {
         constant_ += other.constant_ * coefficient;
+        if (cells_.empty() && copyScaled(other, coefficient, tally))
+            return;
+        size_t most = cells_.size() + other.cells_.size();
+        if (cells_.capacity() < most)
+            cells_.reserve(std::max(most, cells_.capacity() * 2));
+        if (table_.empty() && most > kIndexedFrom)
+            buildIndex(most);
         for (const auto& [s, c] : other.cells_)
-            insert(s, c * coefficient);
+            insert(s, c * coefficient, tally);
     }
 
-    void remove(Symbol s)
+    void remove(Symbol s, uint32_t* tally = nullptr)
     {
         size_t i = find(s);
         if (i != kNone)
-            eraseAt(i);
+            eraseAt(i, tally);
     }
 
     void reverseSign()
@@ -160,59 +332,154 @@ public:
         return i == kNone ? 0 : cells_[i].second;
     }
 
-    void substitute(Symbol s, const Row& row)
+    void substitute(Symbol s, const Row& row, uint32_t* tally = nullptr)
     {
         size_t i = find(s);
         if (i == kNone)
             return;
         double c = cells_[i].second;
-        eraseAt(i);
-        insert(row, c);
+        eraseAt(i, tally);
+        insert(row, c, tally);
+    }
+
+    void tallyCells(uint32_t* tally, int delta) const
+    {
+        for (const auto& cell : cells_)
+            tally[cell.first.id] += delta;
     }
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
-    // Rows longer than this keep the index; below it a scan of the vector is quicker.
+    // Rows longer than this keep the table; below it a scan of the vector is quicker.
     static constexpr size_t kIndexedFrom = 16;
+
+    // A table slot: a symbol id (0 marks an empty slot; ids start at 1) and its cell's position.
+    struct Slot {
+        uint32_t id;
+        uint32_t position;
+    };
+
+    size_t home(uint32_t id) const { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
+    size_t mask() const { return table_.size() - 1; }
+
+    // An empty row plus k * other is other's cells scaled, in other's order, with other's table,
+    // unless a product vanishes (then the cell-by-cell path decides). Answers whether it copied.
+    bool copyScaled(const Row& other, double coefficient, uint32_t* tally)
+    {
+        cells_.resize(other.cells_.size());
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            double c = other.cells_[i].second * coefficient;
+            if (nearZero(c)) {
+                cells_.clear();
+                return false;
+            }
+            cells_[i] = {other.cells_[i].first, c};
+        }
+        table_ = other.table_;
+        shift_ = other.shift_;
+        if (tally)
+            tallyCells(tally, 1);
+        return true;
+    }
 
     size_t find(Symbol s) const
     {
-        if (!index_.empty()) {
-            auto it = index_.find(s.id);
-            return it == index_.end() ? kNone : it->second;
-        }
-        for (size_t i = 0; i < cells_.size(); ++i)
-            if (cells_[i].first == s)
-                return i;
-        return kNone;
-    }
-
-    void pushBack(Symbol s, double coefficient)
-    {
-        cells_.emplace_back(s, coefficient);
-        if (!index_.empty()) {
-            index_.emplace(s.id, cells_.size() - 1);
-        } else if (cells_.size() > kIndexedFrom) {
-            index_.reserve(cells_.size() * 2);
+        if (table_.empty()) {
             for (size_t i = 0; i < cells_.size(); ++i)
-                index_.emplace(cells_[i].first.id, i);
+                if (cells_[i].first == s)
+                    return i;
+            return kNone;
+        }
+        for (size_t j = home(s.id);; j = (j + 1) & mask()) {
+            const Slot& slot = table_[j];
+            if (slot.id == s.id)
+                return slot.position;
+            if (slot.id == 0)
+                return kNone;
         }
     }
 
-    void eraseAt(size_t i)
+    size_t slotOf(uint32_t id) const
     {
-        if (!index_.empty()) {
-            index_.erase(cells_[i].first.id);
-            if (i + 1 != cells_.size())
-                index_[cells_.back().first.id] = i;
+        size_t j = home(id);
+        while (table_[j].id != id)
+            j = (j + 1) & mask();
+        return j;
+    }
+
+    void place(uint32_t id, uint32_t position)
+    {
+        size_t j = home(id);
+        while (table_[j].id != 0)
+            j = (j + 1) & mask();
+        table_[j] = Slot{id, position};
+    }
+
+    // Sizes the table for at least `expected` cells (at most half full) and fills it.
+    void buildIndex(size_t expected)
+    {
+        size_t capacity = 64;
+        int bits = 6;
+        while (capacity < expected * 2) {
+            capacity *= 2;
+            ++bits;
         }
-        cells_[i] = cells_.back();
+        table_.assign(capacity, Slot{0, 0});
+        shift_ = 64 - bits;
+        for (size_t i = 0; i < cells_.size(); ++i)
+            place(cells_[i].first.id, static_cast<uint32_t>(i));
+    }
+
+    void pushBack(Symbol s, double coefficient, uint32_t* tally)
+    {
+        if (tally)
+            ++tally[s.id];
+        cells_.emplace_back(s, coefficient);
+        if (!table_.empty()) {
+            if (cells_.size() * 2 > table_.size())
+                buildIndex(table_.size()); // twice the capacity
+            else
+                place(s.id, static_cast<uint32_t>(cells_.size() - 1));
+        } else if (cells_.size() > kIndexedFrom) {
+            buildIndex(cells_.size());
+        }
+    }
+
+    // Empties slot `j` and shifts the following run back so that every entry stays reachable
+    // from its home slot (deletion without tombstones).
+    void vacate(size_t j)
+    {
+        table_[j].id = 0;
+        for (size_t k = (j + 1) & mask(); table_[k].id != 0; k = (k + 1) & mask()) {
+            size_t h = home(table_[k].id);
+            // The entry at k may move to j when its home is not within (j, k] cyclically.
+            bool stays = j <= k ? (j < h && h <= k) : (j < h || h <= k);
+            if (stays)
+                continue;
+            table_[j] = table_[k];
+            table_[k].id = 0;
+            j = k;
+        }
+    }
+
+    void eraseAt(size_t i, uint32_t* tally = nullptr)
+    {
+        if (tally)
+            --tally[cells_[i].first.id];
+        size_t last = cells_.size() - 1;
+        if (!table_.empty()) {
+            vacate(slotOf(cells_[i].first.id));
+            if (i != last)
+                table_[slotOf(cells_[last].first.id)].position = static_cast<uint32_t>(i);
+        }
+        cells_[i] = cells_[last];
         cells_.pop_back();
     }
 
     double constant_ = 0;
-    std::vector<std::pair<Symbol, double>> cells_;
-    std::unordered_map<uint64_t, size_t> index_; // symbol id -> position in cells_, for long rows only
+    Cells cells_;
+    std::vector<Slot, RowAllocator<Slot>> table_; // open addressing, long rows only
+    int shift_ = 58;
 };
 
 struct Tag {
@@ -238,17 +505,48 @@ struct ConstraintSolver::Impl {
         Tag tag;
     };
 
+    using Rows =
+        std::unordered_map<Symbol, Row, SymbolHash, std::equal_to<Symbol>, NodeAllocator<std::pair<const Symbol, Row>>>;
+
     std::unordered_map<const void*, ConstraintEntry> constraints;
-    std::unordered_map<Symbol, Row, SymbolHash> rows;
+    NodeArena rowNodes;
+    // The tableau. Its iteration order decides ties between leaving rows, so it stays this
+    // container, keyed by the symbols' ids.
+    Rows rows = Rows(Rows::allocator_type(&rowNodes));
+    // By symbol id: how many rows of the tableau hold the symbol. A search of the rows for one
+    // symbol stops once it has met them all, and a substitution skips rows when none are left.
+    std::vector<uint32_t> inRows = std::vector<uint32_t>(1, 0);
     std::unordered_map<const void*, VarEntry> vars;
     std::unordered_map<const void*, EditInfo> edits;
     std::vector<SolverConstraint> order; // accepted constraints, oldest first
     std::vector<Symbol> infeasibleRows;
     Row objective;
     std::unique_ptr<Row> artificial;
-    uint64_t nextId = 1;
+    uint32_t nextId = 1;
 
-    Symbol makeSymbol(SymbolType type) { return Symbol{nextId++, type}; }
+    Symbol makeSymbol(SymbolType type)
+    {
+        inRows.push_back(0);
+        return Symbol{nextId++, type};
+    }
+
+    // Moves a row out of the tableau.
+    Row takeRow(Rows::iterator it)
+    {
+        it->second.tallyCells(inRows.data(), -1);
+        Row row = std::move(it->second);
+        rows.erase(it);
+        return row;
+    }
+
+    // Makes `row` the tableau's row for the basic symbol `key`.
+    void putRow(Symbol key, Row row)
+    {
+        Row& slot = rows[key];
+        slot.tallyCells(inRows.data(), -1);
+        row.tallyCells(inRows.data(), 1);
+        slot = std::move(row);
+    }
 
     Symbol symbolFor(const SolverVariable& v)
     {
@@ -334,7 +632,8 @@ struct ConstraintSolver::Impl {
     void substitute(Symbol s, const Row& row)
     {
         for (auto& [key, r] : rows) {
-            r.substitute(s, row);
+            if (inRows[s.id] != 0)
+                r.substitute(s, row, inRows.data());
             if (key.type != SymbolType::external && r.constant() < 0)
                 infeasibleRows.push_back(key);
         }
@@ -352,14 +651,17 @@ struct ConstraintSolver::Impl {
     }
 
     // The row that limits how far `entering` can grow; external rows are unrestricted.
-    std::unordered_map<Symbol, Row, SymbolHash>::iterator leavingRow(Symbol entering)
+    Rows::iterator leavingRow(Symbol entering)
     {
         double ratio = std::numeric_limits<double>::max();
         auto found = rows.end();
-        for (auto it = rows.begin(); it != rows.end(); ++it) {
+        uint32_t unseen = inRows[entering.id];
+        for (auto it = rows.begin(); it != rows.end() && unseen != 0; ++it) {
+            double c = it->second.coefficientFor(entering);
+            if (c != 0)
+                --unseen;
             if (it->first.type == SymbolType::external)
                 continue;
-            double c = it->second.coefficientFor(entering);
             if (c >= 0)
                 continue;
             double r = -it->second.constant() / c;
@@ -381,11 +683,10 @@ struct ConstraintSolver::Impl {
             if (it == rows.end())
                 return false; // unbounded objective; cannot happen for the objectives built here
             Symbol leaving = it->first;
-            Row row = std::move(it->second);
-            rows.erase(it);
+            Row row = takeRow(it);
             row.solveFor(leaving, entering);
             substitute(entering, row);
-            rows[entering] = std::move(row);
+            putRow(entering, std::move(row));
         }
     }
 
@@ -416,11 +717,10 @@ struct ConstraintSolver::Impl {
             Symbol entering = dualEnteringSymbol(it->second);
             if (!entering.valid())
                 continue; // dual infeasible: keep the best solution found
-            Row row = std::move(it->second);
-            rows.erase(it);
+            Row row = takeRow(it);
             row.solveFor(leaving, entering);
             substitute(entering, row);
-            rows[entering] = std::move(row);
+            putRow(entering, std::move(row));
         }
     }
 
@@ -435,7 +735,7 @@ struct ConstraintSolver::Impl {
     bool addWithArtificialVariable(const Row& row)
     {
         Symbol art = makeSymbol(SymbolType::slack);
-        rows[art] = row;
+        putRow(art, row);
         artificial = std::make_unique<Row>(row);
         optimize(*artificial);
         bool success = nearZero(artificial->constant());
@@ -443,8 +743,7 @@ struct ConstraintSolver::Impl {
 
         auto it = rows.find(art);
         if (it != rows.end()) {
-            Row basic = std::move(it->second);
-            rows.erase(it);
+            Row basic = takeRow(it);
             if (basic.cells().empty())
                 return success;
             Symbol entering = anyPivotableSymbol(basic);
@@ -452,10 +751,11 @@ struct ConstraintSolver::Impl {
                 return false;
             basic.solveFor(art, entering);
             substitute(entering, basic);
-            rows[entering] = std::move(basic);
+            putRow(entering, std::move(basic));
         }
         for (auto& [key, r] : rows)
-            r.remove(art);
+            if (inRows[art.id] != 0)
+                r.remove(art, inRows.data());
         objective.remove(art);
         return success;
     }
@@ -476,16 +776,18 @@ struct ConstraintSolver::Impl {
     }
 
     // The row to pivot the marker of a constraint being removed into the basis.
-    std::unordered_map<Symbol, Row, SymbolHash>::iterator markerLeavingRow(Symbol marker)
+    Rows::iterator markerLeavingRow(Symbol marker)
     {
         const double dmax = std::numeric_limits<double>::max();
         double r1 = dmax, r2 = dmax;
         auto end = rows.end();
         auto first = end, second = end, third = end;
-        for (auto it = rows.begin(); it != end; ++it) {
+        uint32_t unseen = inRows[marker.id];
+        for (auto it = rows.begin(); it != end && unseen != 0; ++it) {
             double c = it->second.coefficientFor(marker);
             if (c == 0)
                 continue;
+            --unseen;
             if (it->first.type == SymbolType::external) {
                 third = it;
             } else if (c < 0) {
@@ -539,7 +841,7 @@ ConstraintSolver::Result ConstraintSolver::addConstraint(const SolverConstraint&
     } else {
         row.solveFor(subject);
         d.substitute(subject, row);
-        d.rows[subject] = std::move(row);
+        d.putRow(subject, std::move(row));
     }
     d.constraints.emplace(constraint.id(), Impl::ConstraintEntry{constraint, tag});
     d.order.push_back(constraint);
@@ -578,14 +880,13 @@ ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstrai
 
     auto basic = d.rows.find(tag.marker);
     if (basic != d.rows.end()) {
-        d.rows.erase(basic);
+        d.takeRow(basic);
     } else {
         auto leavingIt = d.markerLeavingRow(tag.marker);
         if (leavingIt == d.rows.end())
             return Result::unknown;
         Symbol leaving = leavingIt->first;
-        Row row = std::move(leavingIt->second);
-        d.rows.erase(leavingIt);
+        Row row = d.takeRow(leavingIt);
         row.solveFor(leaving, tag.marker);
         d.substitute(tag.marker, row);
     }
@@ -654,8 +955,13 @@ ConstraintSolver::Result ConstraintSolver::suggestValue(const SolverVariable& va
         d.dualOptimize();
         return Result::ok;
     }
-    for (auto& [key, row] : d.rows) {
+    uint32_t unseen = d.inRows[info.tag.marker.id];
+    for (auto it = d.rows.begin(); it != d.rows.end() && unseen != 0; ++it) {
+        Symbol key = it->first;
+        Row& row = it->second;
         double c = row.coefficientFor(info.tag.marker);
+        if (c != 0)
+            --unseen;
         if (c != 0 && row.add(delta * c) < 0 && key.type != SymbolType::external)
             d.infeasibleRows.push_back(key);
     }

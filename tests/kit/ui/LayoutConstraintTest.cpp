@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -126,6 +127,84 @@ TEST(ConstraintSolverTest, AddsAndRemovesManyConstraintsInAnyOrder)
     EXPECT_DOUBLE_EQ(xs[198].value() - xs[197].value(), 2);
     EXPECT_DOUBLE_EQ(xs[0].value(), 0);
     EXPECT_LE(std::abs(xs[1].value()), 2);
+}
+
+// Long chains make long rows in the tableau (each link substituted into the next). Removing links in
+// any order and adding some back must leave every remaining required and medium constraint holding
+// (the medium links never conflict with the required ones, and the weak pulls to zero never outweigh
+// a medium link), and the pin only while it is there.
+TEST(ConstraintSolverTest, LongChainsEditedInAnyOrderKeepTheirConstraints)
+{
+    constexpr size_t n = 120;
+    std::vector<SolverVariable> xs(n);
+    std::vector<SolverConstraint> all;
+    all.emplace_back(xs[0], SolverRelation::equal, 0.0);
+    for (size_t i = 1; i < n; ++i) {
+        if (i % 2)
+            all.emplace_back(xs[i], SolverRelation::greaterOrEqual, SolverExpression(xs[i - 1]) + 8.0);
+        else
+            all.emplace_back(xs[i], SolverRelation::equal, SolverExpression(xs[i - 1]) + 20.0, strength::medium);
+        all.emplace_back(xs[i], SolverRelation::equal, 0.0, strength::weak);
+    }
+    struct Case {
+        const char* name;
+        std::function<std::vector<size_t>()> removals; // positions in `all`, in removal order
+        size_t readded;                                // the first this many removed are added back
+    };
+    auto stride = [&](size_t from, size_t step) {
+        std::vector<size_t> out;
+        for (size_t i = from; i < all.size(); i += step)
+            out.push_back(i);
+        return out;
+    };
+    const Case cases[] = {
+        {"every third, oldest first", [&] { return stride(1, 3); }, 0},
+        {"every third, newest first",
+         [&] {
+             auto r = stride(1, 3);
+             return std::vector<size_t>(r.rbegin(), r.rend());
+         },
+         0},
+        {"scattered, half added back",
+         [&] {
+             std::vector<size_t> r;
+             for (size_t k = 0; k < all.size() / 2; ++k)
+                 r.push_back(1 + (k * 37) % (all.size() - 1));
+             std::sort(r.begin(), r.end());
+             r.erase(std::unique(r.begin(), r.end()), r.end());
+             std::rotate(r.begin(), r.begin() + static_cast<long>(r.size() / 3), r.end());
+             return r;
+         },
+         20},
+        {"every link but the pin, newest first, then the first ten back",
+         [&] {
+             std::vector<size_t> r;
+             for (size_t i = all.size() - 1; i > 0; --i)
+                 r.push_back(i);
+             return r;
+         },
+         10},
+    };
+    for (const Case& c : cases) {
+        ConstraintSolver solver;
+        for (const auto& constraint : all)
+            ASSERT_EQ(solver.addConstraint(constraint), ConstraintSolver::Result::ok) << c.name;
+        std::vector<size_t> removals = c.removals();
+        for (size_t i : removals)
+            ASSERT_EQ(solver.removeConstraint(all[i]), ConstraintSolver::Result::ok) << c.name;
+        for (size_t k = 0; k < c.readded; ++k)
+            ASSERT_EQ(solver.addConstraint(all[removals[k]]), ConstraintSolver::Result::ok) << c.name;
+        solver.updateVariables();
+        for (const auto& constraint : all) {
+            if (!solver.hasConstraint(constraint) || constraint.strength() < strength::medium)
+                continue;
+            double v = constraint.expression().value();
+            if (constraint.relation() == SolverRelation::equal)
+                EXPECT_NEAR(v, 0, 1e-6) << c.name;
+            else
+                EXPECT_GE(v, -1e-6) << c.name;
+        }
+    }
 }
 
 // --- Classic layouts ---------------------------------------------------------------------------------
