@@ -110,8 +110,7 @@ std::shared_ptr<VCTitleScrollView> XQPostsWarpViewController::tabScrollView()
         tabScrollView_ = VCTitleScrollView::makeWithTArray({"最热", "最新"}, 0x01C2C3, 80);
         tabScrollView_->setScaleWhenMove(false);
         tabScrollView_->setScrollsToTop(false);
-        tabScrollView_->setTitleDelegate(std::dynamic_pointer_cast<VCTitleScrollViewDelegate>(
-            std::static_pointer_cast<XQViewController>(shared_from_this())));
+        tabScrollView_->setTitleDelegate(std::dynamic_pointer_cast<VCTitleScrollViewDelegate>(kit::sharedFrom(this)));
     }
     return tabScrollView_;
 }

@@ -171,7 +171,7 @@ std::shared_ptr<kit::WebView> XQIdentifyDetailViewController::webView()
     if (!webView_) {
         webView_ = kit::WebView::create(view()->bounds());
         webView_->setBackgroundColor(kit::Color::whiteColor());
-        auto self = std::static_pointer_cast<XQIdentifyDetailViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         webView_->setDelegate(std::static_pointer_cast<kit::WebViewDelegate>(self));
         webView_->scrollView()->setDelegate(
             std::static_pointer_cast<kit::ScrollViewDelegate>(std::static_pointer_cast<kit::TableViewDelegate>(self)));
@@ -183,8 +183,8 @@ std::shared_ptr<KQPostReplyViewController> XQIdentifyDetailViewController::reply
 {
     if (!replyController_) {
         replyController_ = KQPostReplyViewController::initWithIdentifyId(identifyModel_.identifyId, 0);
-        replyController_->setDelegate(std::static_pointer_cast<KQPostReplyViewControllerDelegate>(
-            std::static_pointer_cast<XQIdentifyDetailViewController>(shared_from_this())));
+        replyController_->setDelegate(
+            std::static_pointer_cast<KQPostReplyViewControllerDelegate>(kit::sharedFrom(this)));
         replyController_->setTopViewController(weak_from_this());
     }
     return replyController_;
@@ -425,7 +425,7 @@ void XQIdentifyDetailViewController::updateOperateButton()
 void XQIdentifyDetailViewController::operateButtonTaped()
 {
     bool owner = isOwner();
-    auto self = std::static_pointer_cast<XQIdentifyDetailViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     const int32_t question = operateModel().question;
     if (question == 3 && owner) {
         XQAnalytics::recordEventValue("identifyDetail", "supplyPhoto");

@@ -93,7 +93,7 @@ void XQMyIdentifyCell::setupViews()
     remindButton_->setTitle(std::string("提醒鉴定师"), kit::ControlState::normal);
     remindButton_->setTitleColor(kMyIdentifyRemindTitle, kit::ControlState::normal);
     remindButton_->titleLabel()->setFont(kit::Font::systemFont(12));
-    std::weak_ptr<XQMyIdentifyCell> weak = std::static_pointer_cast<XQMyIdentifyCell>(shared_from_this());
+    std::weak_ptr<XQMyIdentifyCell> weak = kit::sharedFrom(this);
     remindButton_->addTarget(
         [weak] {
             if (auto s = weak.lock())

@@ -234,7 +234,7 @@ void XQPublishCallVoteController::viewDidLoad()
 
     tableView_ = kit::TableView::create(view()->bounds(), kit::TableViewStyle::plain);
     tableView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    auto self = std::static_pointer_cast<XQPublishCallVoteController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     tableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
     view()->addSubview(tableView_);
@@ -313,7 +313,7 @@ std::optional<double> XQPublishCallVoteController::heightForRowAtIndexPath(kit::
 std::shared_ptr<kit::TableViewCell> XQPublishCallVoteController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                                        const kit::IndexPath& indexPath)
 {
-    auto self = std::static_pointer_cast<XQPublishCallVoteController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQPublishCallVoteCellDelegate> delegate = std::static_pointer_cast<XQPublishCallVoteCellDelegate>(
         self);
     if (indexPath.section == 0 && indexPath.row >= 0 && size_t(indexPath.row) < voteArray_.size()) {

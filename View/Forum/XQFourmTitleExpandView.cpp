@@ -302,7 +302,7 @@ void XQFourmTitleExpandView::shareTaped(const std::shared_ptr<kit::Button>& butt
     }
     // The cover has not arrived yet: fetch it first, so the share carries the topic's picture.
     fetchingCover_ = true;
-    auto self = std::static_pointer_cast<XQFourmTitleExpandView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     KQUtil::showHud(self);
     std::weak_ptr<XQFourmTitleExpandView> weak = self;
     kit::net::ImageLoader::shared().loadImage(

@@ -182,7 +182,7 @@ void XQIdentifyRequestCell::setupConstraints()
 {
     leftView_ = XQIdentifySingleView::initWithType(0);
     rightView_ = XQIdentifySingleView::initWithType(1);
-    std::weak_ptr<XQIdentifyRequestCell> weak = std::static_pointer_cast<XQIdentifyRequestCell>(shared_from_this());
+    std::weak_ptr<XQIdentifyRequestCell> weak = kit::sharedFrom(this);
     for (const auto& tile : {leftView_, rightView_}) {
         std::weak_ptr<kit::View> weakTile = tile;
         tile->addGestureRecognizer(
