@@ -10,11 +10,6 @@ namespace sandbox::community {
 
 namespace {
 
-kit::Json posts(Store& store)
-{
-    return kit::json::list(store.get("forum"), "posts");
-}
-
 // A new reply names the reply it answers by "replyId". A reply may be deleted by its writer, the
 // post's author and the admins listed in "postsDetail".
 const ReplyThread kPostReplies{.document = "forum",
@@ -25,15 +20,13 @@ const ReplyThread kPostReplies{.document = "forum",
                                .answerParam = "replyId",
                                .deleter = ReplyThread::Deleter::writerOrItemAuthor,
                                .adminsDocument = "postsDetail"};
-// The posts of "postsDetail" (long reply threads, liker counts) are reached by id only.
-const ReplyThread kDetailPostReplies{.document = "postsDetail",
-                                     .listName = "posts",
-                                     .itemKey = "postsId",
-                                     .replyKey = "postsReplyId",
-                                     .replyParam = "postsReplyId",
-                                     .answerParam = "replyId",
-                                     .deleter = ReplyThread::Deleter::writerOrItemAuthor,
-                                     .adminsDocument = "postsDetail"};
+// The posts of "postsDetail" (long reply threads, liker counts) are reached by id only; their
+// replies follow the same rules.
+const ReplyThread kDetailPostReplies = [] {
+    ReplyThread thread = kPostReplies;
+    thread.document = "postsDetail";
+    return thread;
+}();
 
 // The thread that holds the post with that id.
 const ReplyThread& postThread(Store& store, int64_t postsId)
@@ -91,7 +84,7 @@ Reply addPost(Context& context)
         return notFound();
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("内容不能为空");
-    int64_t postsId = nextId(posts(context.store), "postsId");
+    int64_t postsId = nextId(kPostReplies.items(context.store), "postsId");
     kit::Json post = {
         {"postsId", postsId},
         {"content", context.param("content")},
@@ -176,7 +169,7 @@ void registerPostsHandlers(Router& router)
         kit::Json followed = kit::json::list(kit::json::dictionary(doc, "attention"), std::to_string(c.userId));
         forum["isAttention"] = containsId(followed, forumId) ? 1 : 0;
         kit::Json rows = kit::Json::array();
-        for (const auto& post : posts(c.store)) {
+        for (const auto& post : kPostReplies.items(c.store)) {
             if (kit::json::integer(kit::json::dictionary(post, "forum"), "forumId") == forumId)
                 rows.push_back(postView(c.store, post, c.userId));
         }
@@ -189,7 +182,7 @@ void registerPostsHandlers(Router& router)
     });
     router.get("/posts/detail", Access::signed_, detail);
     router.get("/posts/moreRecommend", Access::signed_, [](Context& c) {
-        kit::Json all = posts(c.store);
+        kit::Json all = kPostReplies.items(c.store);
         kit::Json trends = kit::json::list(c.store.get("trend"), "trends");
         kit::Json forums = kit::json::list(c.store.get("forum"), "forums");
         int64_t number = std::max<int64_t>(1, c.intParam("page", 1));

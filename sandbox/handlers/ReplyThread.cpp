@@ -9,9 +9,14 @@
 
 namespace sandbox::community {
 
+kit::Json ReplyThread::items(Store& store) const
+{
+    return kit::json::list(store.get(document), listName);
+}
+
 kit::Json ReplyThread::item(Store& store, int64_t itemId) const
 {
-    return findById(kit::json::list(store.get(document), listName), itemKey, itemId);
+    return findById(items(store), itemKey, itemId);
 }
 
 kit::Json ReplyThread::reply(const kit::Json& item, int64_t replyId) const

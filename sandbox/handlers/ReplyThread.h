@@ -35,6 +35,8 @@ struct ReplyThread {
     // The same, also granting the admins of `adminsDocument`.
     bool mayDelete(Store& store, const kit::Json& item, const kit::Json& reply, int64_t viewer) const;
 
+    // Every item of the thread's list (a copy).
+    kit::Json items(Store& store) const;
     // The item with that id, or null.
     kit::Json item(Store& store, int64_t itemId) const;
     // The reply with that id among the item's replies, or null.

@@ -10,11 +10,6 @@ namespace sandbox::community {
 
 namespace {
 
-kit::Json trends(Store& store)
-{
-    return kit::json::list(store.get("trend"), "trends");
-}
-
 const ReplyThread kTrendReplies{.document = "trend",
                                 .listName = "trends",
                                 .itemKey = "trendId",
@@ -54,7 +49,7 @@ kit::Json coterieView(Store& store, const kit::Json& row, const kit::Json& allTr
 
 kit::Json coterieRows(Store& store, const kit::Json& rows, int64_t viewer)
 {
-    kit::Json all = trends(store);
+    kit::Json all = kTrendReplies.items(store);
     kit::Json out = kit::Json::array();
     for (const auto& row : rows) {
         kit::Json view = coterieView(store, row, all, viewer);
@@ -179,7 +174,7 @@ Reply setFav(Context& context, bool add)
 Reply deleteTrend(Context& context)
 {
     int64_t trendId = context.intParam("trendId");
-    kit::Json trend = findById(trends(context.store), "trendId", trendId);
+    kit::Json trend = findById(kTrendReplies.items(context.store), "trendId", trendId);
     if (trend.is_null())
         return notFound();
     if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != context.userId)
@@ -233,7 +228,7 @@ Reply favList(Context& context)
     int64_t id = context.intParam("trendId");
     kit::Json owner = context.intParam("type") == 1
                           ? findById(kit::json::list(context.store.get("forum"), "posts"), "postsId", id)
-                          : findById(trends(context.store), "trendId", id);
+                          : findById(kTrendReplies.items(context.store), "trendId", id);
     // The long sample posts (reached by id only) keep their likers in "postsDetail".
     if (owner.is_null() && context.intParam("type") == 1)
         owner = findById(kit::json::list(context.store.get("postsDetail"), "posts"), "postsId", id);
@@ -303,7 +298,7 @@ kit::Json recommendPage(Store& store, int64_t pageNumber, int64_t shownTrendId, 
     if (pageNumber < 1 || pageNumber > kPages)
         return list;
     kit::Json all = kit::Json::array();
-    for (const auto& trend : trends(store)) {
+    for (const auto& trend : kTrendReplies.items(store)) {
         if (kit::json::integer(trend, "trendId") != shownTrendId)
             all.push_back(trend);
     }
@@ -332,7 +327,7 @@ void registerTrendHandlers(Router& router)
     router.get("/trend/hotList", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
 
     router.get("/trend/detail", Access::signed_, [](Context& c) {
-        kit::Json trend = findById(trends(c.store), "trendId", c.intParam("trendId"));
+        kit::Json trend = findById(kTrendReplies.items(c.store), "trendId", c.intParam("trendId"));
         if (trend.is_null())
             return notFound();
         auto [p, hot] = kTrendReplies.replies(c, trend);
