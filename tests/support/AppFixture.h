@@ -71,6 +71,7 @@ inline void resetSharedInstances()
     XQLoginBoxViewController::resetForTesting();
     XQChatManager::resetForTesting();
     AppDelegate::setShared(nullptr);
+    XQDeviceToken::resetForTesting();
     KQUtil::clearRecentToasts();
     XQLoginSupport::setShakeObserver(nullptr);
     ZPKConsole::resetForTesting();
