@@ -36,7 +36,8 @@ inline constexpr kit::Color paleBlueGray = kit::Color::fromHex(0xAAAABA);
 inline constexpr kit::Color blueGray = kit::Color::fromHex(0x9999AE);
 // The self-drawn bar's back button on a dark bar.
 inline constexpr kit::Color backGray = kit::Color::fromHex(0xC7C7D6);
-// Field labels of the account forms ("+86", left titles), tag suggestions and topic header texts.
+// Field labels of the account forms ("+86", left titles), tag suggestions and the default
+// background of a topic header.
 inline constexpr kit::Color buttonGray = kit::Color::fromHex(0x5A5F6D);
 // Placeholders and captions of the account forms.
 inline constexpr kit::Color placeholderText = kit::Color::fromHex(0x737583);
