@@ -128,7 +128,7 @@ void XQFourmTitleExpandView::setUPConstraints()
     }
     closeButton_->setTitle(" 收起", kit::ControlState::normal);
     closeButton_->titleLabel()->setFont(kit::Font::systemFont(15));
-    closeButton_->setTitleColor(kit::Color::fromHex(0x14151A), kit::ControlState::normal);
+    closeButton_->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);
     closeButton_->addTarget(
         [weak] {
             if (auto header = std::static_pointer_cast<XQFourmTitleExpandView>(weak.lock()))

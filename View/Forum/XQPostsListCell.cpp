@@ -104,7 +104,7 @@ void XQPostsListCell::initProperty()
     contentLabel_->setDelegate(
         std::weak_ptr<kit::AttributedLabelDelegate>(std::shared_ptr<kit::AttributedLabelDelegate>(self)));
     kit::TextAttributes link;
-    link.foregroundColor = colorFromHex(0x0D8D8D);
+    link.foregroundColor = XQTheme::linkText;
     kit::ParagraphStyle linkParagraph;
     linkParagraph.lineSpacing = 4;
     linkParagraph.lineBreakMode = kit::LineBreakMode::byWordWrapping;
@@ -133,7 +133,7 @@ void XQPostsListCell::initProperty()
     favAndShareContainerView_->setDelegate(
         std::weak_ptr<XQFavAndShareContainerViewDelegate>(std::shared_ptr<XQFavAndShareContainerViewDelegate>(self)));
     midLine_ = kit::View::create();
-    midLine_->setBackgroundColor(colorFromHex(0xF6F6F8));
+    midLine_->setBackgroundColor(XQTheme::cellSeparator);
     replyGroupView_ = kit::View::create();
     for (int i = 0; i < 3; ++i) {
         auto label = kit::Label::create();
