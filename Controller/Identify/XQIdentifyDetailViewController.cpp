@@ -41,8 +41,6 @@
 
 namespace {
 
-constexpr kit::Color kDetailNameColor = kit::Color::fromRGB255(21, 21, 26);
-constexpr kit::Color kDetailTimeColor = kit::Color::fromRGB255(170, 170, 187);
 constexpr double kDetailTopInset = 64;
 
 double detailScreenHeight()
@@ -217,7 +215,7 @@ std::shared_ptr<kit::Label> XQIdentifyDetailViewController::userNameLabel()
     if (!userNameLabel_) {
         userNameLabel_ = kit::Label::create({0, 2, 132, 21});
         userNameLabel_->setFont(kit::Font::systemFont(15));
-        userNameLabel_->setTextColor(kDetailNameColor);
+        userNameLabel_->setTextColor(XQTheme::black);
     }
     return userNameLabel_;
 }
@@ -227,7 +225,7 @@ std::shared_ptr<kit::Label> XQIdentifyDetailViewController::timeLabel()
     if (!timeLabel_) {
         timeLabel_ = kit::Label::create({0, 24, 80, 16});
         timeLabel_->setFont(kit::Font::systemFont(12));
-        timeLabel_->setTextColor(kDetailTimeColor);
+        timeLabel_->setTextColor(XQTheme::lightGrayText);
     }
     return timeLabel_;
 }

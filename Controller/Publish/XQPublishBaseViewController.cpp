@@ -22,9 +22,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextInput.h"
 
-namespace {
-constexpr kit::Color kPublishPlaceholderText = kit::Color::fromHex(0xCBCAD6);
-}
+namespace {}
 
 XQPublishBaseViewController::XQPublishBaseViewController()
 {
@@ -76,7 +74,7 @@ std::shared_ptr<kit::Label> XQPublishBaseViewController::placeHolderLabel()
     if (!placeHolderLabel_) {
         placeHolderLabel_ = kit::Label::create({5, 9, 310, 16});
         placeHolderLabel_->setFont(XQTheme::fontRegular(14));
-        placeHolderLabel_->setTextColor(kPublishPlaceholderText);
+        placeHolderLabel_->setTextColor(XQTheme::editorPlaceholder);
         placeHolderLabel_->setText("我想说...");
         placeHolderLabel_->setUserInteractionEnabled(false);
     }

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr kit::Color kVoteFooterText = kit::Color::fromHex(0xC7C7D7);
-
 // An alert with the text as its title, an empty message and the single button "确定".
 void showVoteTitleAlert(const std::string& title)
 {
@@ -210,7 +208,7 @@ std::shared_ptr<kit::Label> XQPublishCallVoteController::footerView()
         footerView_ = kit::Label::create();
         footerView_->setFrame({0, 0, kit::Screen::mainScreen().bounds().size.width, 27});
         footerView_->setText("投票名称15个汉字以内");
-        footerView_->setTextColor(kVoteFooterText);
+        footerView_->setTextColor(XQTheme::faintText);
         footerView_->setFont(XQTheme::fontRegular(12));
         footerView_->setTextAlignment(kit::TextAlignment::center);
     }
