@@ -260,8 +260,8 @@ TEST_F(HotPageTest, RefreshesOnlyOnTheHomeAfterMoreThanFiveMinutes)
         double advance;
         bool refreshes;
     };
-    for (const Step& s : {Step{"fresh data", 0, false}, Step{"299.999 s", 299.999 - age, false},
-                          Step{"300.5 s", 0.501, true}}) {
+    for (const Step& s :
+         {Step{"fresh data", 0, false}, Step{"299.999 s", 299.999 - age, false}, Step{"300.5 s", 0.501, true}}) {
         SCOPED_TRACE(s.what);
         advance(s.advance);
         hot->updateIfNeed();
