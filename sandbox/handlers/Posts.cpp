@@ -34,6 +34,19 @@ const ReplyThread& postThread(Store& store, int64_t postsId)
     return kDetailPostReplies.item(store, postsId).is_null() ? kPostReplies : kDetailPostReplies;
 }
 
+// The post the request names by "postsId" (null when there is none) and the thread that holds it.
+struct NamedPost {
+    int64_t postsId;
+    const ReplyThread& thread;
+    kit::Json post;
+};
+NamedPost namedPost(Context& context)
+{
+    int64_t postsId = context.intParam("postsId");
+    const ReplyThread& thread = postThread(context.store, postsId);
+    return {postsId, thread, thread.item(context.store, postsId)};
+}
+
 kit::Json likers(Store& store, const kit::Json& post, const Context& context)
 {
     kit::Json rows = kit::Json::array();
@@ -61,9 +74,7 @@ Reply setFav(Context& context, bool add)
 
 Reply detail(Context& context)
 {
-    int64_t postsId = context.intParam("postsId");
-    const ReplyThread& thread = postThread(context.store, postsId);
-    kit::Json post = thread.item(context.store, postsId);
+    auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
         return notFound();
     auto [p, hot] = thread.replies(context, post);
@@ -107,39 +118,19 @@ Reply addPost(Context& context)
 
 Reply addReply(Context& context)
 {
-    int64_t postsId = context.intParam("postsId");
-    const ReplyThread& thread = postThread(context.store, postsId);
-    kit::Json post = thread.item(context.store, postsId);
+    auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
         return notFound();
-    if (context.param("content").empty() && context.param("images").empty())
-        return badRequest("回复内容不能为空");
-    std::optional<std::string> prefix = thread.answerPrefix(context, post);
-    if (!prefix)
-        return notFound();
-    int64_t replyId = thread.newReplyId(post, postsId, 100);
-    kit::Json reply = {
-        {"postsReplyId", replyId},
-        {"postsId", postsId},
-        {"userInfo", member(context.store, context.userId)},
-        {"content", context.param("content")},
-        {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
-        {"prefix", *prefix},
-        {"formatTime", nowText()},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"light", 0},
-        {"isLight", 0},
-        {"isDel", 0},
-        {"lightUsers", kit::Json::array()}};
-    thread.append(context.store, postsId, reply);
-    return Reply::ok(replyView(reply, context.userId), "回复成功");
+    auto added = thread.newReply(context, post, postsId, 0);
+    if (added.refusal)
+        return *added.refusal;
+    thread.append(context.store, postsId, added.reply);
+    return Reply::ok(replyView(added.reply, context.userId), "回复成功");
 }
 
 Reply deletePost(Context& context)
 {
-    int64_t postsId = context.intParam("postsId");
-    const ReplyThread& thread = postThread(context.store, postsId);
-    kit::Json post = thread.item(context.store, postsId);
+    auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
         return notFound();
     if (authorOf(post) != context.userId)

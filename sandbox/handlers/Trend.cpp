@@ -10,12 +10,6 @@ namespace sandbox::community {
 
 namespace {
 
-const ReplyThread kTrendReplies{.document = "trend",
-                                .listName = "trends",
-                                .itemKey = "trendId",
-                                .replyKey = "trendReplyId",
-                                .deleter = ReplyThread::Deleter::writerOrItemAuthor};
-
 kit::Json emptyCoterieParts()
 {
     return {{"posts", kit::Json::object()},
@@ -23,6 +17,12 @@ kit::Json emptyCoterieParts()
             {"goods", kit::Json::object()},
             {"room", kit::Json::object()}};
 }
+
+const ReplyThread kTrendReplies{.document = "trend",
+                                .listName = "trends",
+                                .itemKey = "trendId",
+                                .replyKey = "trendReplyId",
+                                .deleter = ReplyThread::Deleter::writerOrItemAuthor};
 
 // One feed row: the trend it shows, its author and its first replies.
 kit::Json coterieView(Store& store, const kit::Json& row, const kit::Json& allTrends, int64_t viewer)
@@ -198,29 +198,11 @@ Reply addReply(Context& context)
     kit::Json trend = kTrendReplies.item(context.store, trendId);
     if (trend.is_null())
         return notFound();
-    std::string content = context.param("content");
-    if (content.empty() && context.param("images").empty())
-        return badRequest("回复内容不能为空");
-    std::optional<std::string> prefix = kTrendReplies.answerPrefix(context, trend);
-    if (!prefix)
-        return notFound();
-    int64_t replyId = kTrendReplies.newReplyId(trend, trendId, 100);
-    kit::Json reply = {
-        {"trendReplyId", replyId},
-        {"trendId", trendId},
-        {"userInfo", member(context.store, context.userId)},
-        {"content", content},
-        {"images", picturesFromText(context.param("images"), replyId * 10, trendId)},
-        {"prefix", *prefix},
-        {"formatTime", nowText()},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"light", 0},
-        {"isLight", 0},
-        {"isDel", 0},
-        {"lightUsers", kit::Json::array()},
-    };
-    kTrendReplies.append(context.store, trendId, reply);
-    return Reply::ok(replyView(reply, context.userId), "回复成功");
+    auto added = kTrendReplies.newReply(context, trend, trendId, trendId);
+    if (added.refusal)
+        return *added.refusal;
+    kTrendReplies.append(context.store, trendId, added.reply);
+    return Reply::ok(replyView(added.reply, context.userId), "回复成功");
 }
 
 Reply favList(Context& context)
