@@ -20,7 +20,6 @@ constexpr double kCardHeight = 170;
 constexpr double kButtonHeight = 45;
 // The text block's middle sits this far above the card's middle (the buttons take the bottom).
 constexpr double kTextBlockRaise = 22;
-constexpr uint32_t kButtonTitleColor = 0x00C2C3;
 
 } // namespace
 
@@ -66,7 +65,7 @@ std::shared_ptr<kit::Button> XQAlertWindow::makeButton(const std::optional<std::
 {
     auto button = kit::create<kit::Button>();
     button->setTitle(title, kit::ControlState::normal);
-    button->setTitleColor(colorFromHex(kButtonTitleColor), kit::ControlState::normal);
+    button->setTitleColor(XQTheme::alertButtonTitle, kit::ControlState::normal);
     button->titleLabel()->setFont(XQTheme::fontRegular(17));
     button->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
     return button;
@@ -81,7 +80,7 @@ void XQAlertWindow::setupUI(bool singleButton, const std::string& title, const s
     window->addSubview(bgView_);
     kit::makeConstraints(bgView_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(window); });
 
-    alertView_->setBackgroundColor(colorFromHex(0xF5F5F5));
+    alertView_->setBackgroundColor(XQTheme::alertCard);
     alertView_->layer().setCornerRadius(4);
     alertView_->setClipsToBounds(true);
     window->addSubview(alertView_);

@@ -46,7 +46,7 @@ std::shared_ptr<kit::ImageView> XQLaunchViewController::imageView()
 {
     if (!imageView_) {
         imageView_ = kit::create<kit::ImageView>();
-        imageView_->setBackgroundColor(colorFromHex(0xD8D8D8));
+        imageView_->setBackgroundColor(kit::Color::fromHex(0xD8D8D8));
         imageView_->setContentMode(kit::ContentMode::scaleToFill);
     }
     return imageView_;

@@ -274,7 +274,7 @@ void VQBZoomingScrollView::layoutSubviews()
 
     if (sizeFixed_ == 1 || sizeFixed_ == 2) {
         auto& centre = kit::NotificationCenter::defaultCenter();
-        auto self = std::static_pointer_cast<void>(shared_from_this());
+        std::shared_ptr<void> self = kit::sharedFrom(this);
         if (photoImageView_->image() && f.size.width > b.size.width + kZoomedInSlack) {
             for (const auto& label : tagLabels_)
                 label->setHidden(true);
@@ -315,7 +315,7 @@ void VQBZoomingScrollView::scrollViewDidZoom(kit::ScrollView&)
 
 void VQBZoomingScrollView::postCloseSelf()
 {
-    kit::NotificationCenter::defaultCenter().post(kNotifyCloseSelf, std::static_pointer_cast<void>(shared_from_this()));
+    kit::NotificationCenter::defaultCenter().post(kNotifyCloseSelf, kit::sharedFrom(this));
 }
 
 void VQBZoomingScrollView::singleTapDetected(VQBTapDetectingView&, const kit::Touch&)
@@ -368,8 +368,7 @@ void VQBZoomingScrollView::longPressBegan()
     if (!browser || !photoImageView_->image())
         return;
     actionSheetView_ = kit::create<XQActionSheetView>();
-    actionSheetView_->delegate = std::static_pointer_cast<XQActionSheetViewDelegate>(
-        std::static_pointer_cast<VQBZoomingScrollView>(shared_from_this()));
+    actionSheetView_->delegate = std::static_pointer_cast<XQActionSheetViewDelegate>(kit::sharedFrom(this));
     actionSheetView_->configShareWithStyle(XQActionSheetStyle::savePicture, browser);
 }
 
@@ -389,7 +388,7 @@ void VQBZoomingScrollView::handleLongTap()
     kit::ImagePtr shown = photoImageView_->image();
     if (!shown)
         return;
-    auto page = std::static_pointer_cast<kit::View>(shared_from_this());
+    std::shared_ptr<kit::View> page = kit::sharedFrom(this);
     KQUtil::showHud(page);
     std::weak_ptr<kit::View> weak = page;
     kit::PhotoAlbum::saveImage(KQUtil::printWatermarkOnImage(shown), kBrowserSaveAlbum,

@@ -199,7 +199,8 @@ void XQSearchContainerController::viewDidLoad()
     auto root = view();
     double width = kit::Screen::mainScreen().bounds().size.width;
     root->setBackgroundColor(XQTheme::background);
-    tabs_ = VCTitleScrollView::makeWithTArray({"用户", "物品", "话题", "资讯"}, 0x01C2C3, width / 4);
+    tabs_ = VCTitleScrollView::makeWithTArray({"用户", "物品", "话题", "资讯"}, XQTheme::rgbOf(XQTheme::theme),
+                                              width / 4);
     tabs_->setFrame({0, XQTheme::navigationBarHeight, width, kSearchTabsHeight});
     tabs_->setBackgroundColor(kit::Color::whiteColor());
     tabs_->setTitleDelegate(std::static_pointer_cast<VCTitleScrollViewDelegate>(

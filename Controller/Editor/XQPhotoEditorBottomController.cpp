@@ -244,7 +244,7 @@ std::shared_ptr<XQSearchTagViewController> XQPhotoEditorBottomController::search
     if (!searchTagController_) {
         searchTagController_ = kit::create<XQSearchTagViewController>();
         searchTagController_->delegate = std::static_pointer_cast<XQSearchTagViewControllerDelegate>(
-            std::static_pointer_cast<XQPhotoEditorBottomController>(shared_from_this()));
+            kit::sharedFrom(this));
     }
     return searchTagController_;
 }

@@ -125,7 +125,7 @@ std::shared_ptr<XQWobbleImageView> XQPhotoEditorTopController::genZoomImageViewW
     thumbnail->setClipsToBounds(true);
     thumbnail->setImage(asset.fullScreenImage);
     thumbnail->setTag(index + 1);
-    thumbnail->wobbleDelegate = std::static_pointer_cast<XQPhotoEditorTopController>(shared_from_this());
+    thumbnail->wobbleDelegate = kit::sharedFrom(this);
     thumbnail->scrollView()->setScrollEnabled(false);
     std::weak_ptr<XQPhotoEditorTopController> weak = std::static_pointer_cast<XQPhotoEditorTopController>(
         shared_from_this());

@@ -20,7 +20,6 @@ constexpr double kSearchHeight = 40;
 constexpr double kSearchTop = 30;
 constexpr double kListTop = 80;
 // Suggestions: grey-blue text and separators.
-constexpr kit::Color kSuggestionText = kit::Color::fromHex(0x5A5F6D);
 constexpr kit::Color kListSeparator = kit::Color::fromHex(0xC7C7D7);
 
 } // namespace
@@ -196,7 +195,7 @@ std::shared_ptr<kit::TableViewCell> XQSearchTagViewController::cellForRowAtIndex
         size_t index = size_t(indexPath.row - (trimmedText().empty() ? 0 : 1));
         label->setText(index < dataSource_.size() ? dataSource_[index] : std::string());
         label->setFont(kit::Font::systemFont(15));
-        label->setTextColor(kSuggestionText);
+        label->setTextColor(XQTheme::buttonGray);
     }
     return cell;
 }

@@ -183,7 +183,7 @@ void XQForumCreatePostsViewController::customSearchBar(const std::shared_ptr<kit
     if (auto field = bar->searchField()) {
         field->setClipsToBounds(true);
         field->layer().setBorderWidth(0.5);
-        field->layer().setBorderColor(kit::Color::fromHex(0xDDDDDD));
+        field->layer().setBorderColor(XQTheme::fieldBorder);
         field->layer().setCornerRadius(2);
     }
     bar->setSearchBarStyle(kit::SearchBarStyle::minimal);

@@ -151,7 +151,7 @@ void XQForumHeaderViewController::viewDidLoad()
         kit::ControlEvents::touchUpInside);
     closeButton()->titleLabel()->setFont(kit::Font::systemFont(15));
     closeButton()->setTitle(" 收起", kit::ControlState::normal);
-    closeButton()->setTitleColor(kit::Color::fromHex(0x14151A), kit::ControlState::normal);
+    closeButton()->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);
     setUPConstraints();
     registerEvents();
 }

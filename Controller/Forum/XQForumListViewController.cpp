@@ -129,7 +129,7 @@ void XQForumListViewController::viewDidLoad()
     KQUtil::change(std::static_pointer_cast<kit::ScrollView>(table),
                    kit::EdgeInsets{0, 0, XQTheme::navigationBarHeight + kHeaderHeight + XQTheme::tabBarHeight, 0});
     table->setContentOffset({0, 0});
-    table->setBackgroundColor(KQUtil::colorWithHexString("EFEFF4"));
+    table->setBackgroundColor(XQTheme::groupedBackground);
     table->registerCell(kHotTopicIdent, [](const std::string& ident) {
         return XQHotTopicCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, ident);
     });

@@ -96,7 +96,7 @@ void XQForumPreCreateViewController::viewDidLoad()
     auto title = titleLabel();
     title->setText("需要满足以下条件才可以创建");
     title->setFont(kit::Font::boldSystemFont(17));
-    title->setTextColor(KQUtil::colorWithHexString("54565E"));
+    title->setTextColor(XQTheme::darkGrayText);
     root->addSubview(title);
     kit::makeConstraints(title, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(root);

@@ -210,7 +210,7 @@ std::shared_ptr<kit::TableViewCell> XQPostsListViewController::cellForRowAtIndex
     }
     auto cell = tableView.dequeueOrMake<XQPostsListCell>(XQPostsListCell::kReuseIdentifier,
                                                          kit::TableViewCellStyle::defaultStyle);
-    auto self = std::static_pointer_cast<XQPostsListViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     // The delegate first: the cell hands it to its goods group while filling.
     cell->setDelegate(std::weak_ptr<XQPostsListCellDelegate>(std::shared_ptr<XQPostsListCellDelegate>(self)));
     if (auto post = postAt(indexPath.row))
@@ -306,7 +306,7 @@ void XQPostsListViewController::publishPosts(std::vector<std::shared_ptr<XQTagIm
                                              std::string content, std::vector<std::string> atUsers,
                                              std::vector<ATGoodsModel> goodsArray)
 {
-    auto self = std::static_pointer_cast<XQPostsListViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     auto upload = XQPostsUploadController::initWithTagImages(std::move(tagImages), std::move(content),
                                                              std::move(atUsers), std::move(goodsArray), self);
     if (!upload)
@@ -384,7 +384,7 @@ void XQPostsListViewController::publishCellPopShareView(XQPublishCell& cell)
         return;
     auto bar = upload->cell();
     auto share = XQPublishShareView::sharedInstance();
-    auto self = std::static_pointer_cast<XQPostsListViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     share->setDelegate(std::weak_ptr<XQPublishShareViewDelegate>(std::shared_ptr<XQPublishShareViewDelegate>(self)));
     auto superview = bar->superview();
     if (!superview)

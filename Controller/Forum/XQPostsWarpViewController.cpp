@@ -39,7 +39,6 @@ constexpr const char* kTopicPublishedNotification = "kNotificationPublishPostsTa
 // The page's own surfaces: the tab bar, the write bar and its input box's border.
 constexpr kit::Color kTopicTabBarColor = kit::Color::fromHex(0xF7F8F9);
 constexpr kit::Color kTopicWriteBarColor = kit::Color::fromHex(0xF5F5F6);
-constexpr kit::Color kTopicInputBorderColor = kit::Color::fromHex(0xB5B7BB);
 
 double topicScreenWidth()
 {
@@ -107,11 +106,10 @@ std::shared_ptr<kit::View> XQPostsWarpViewController::expandContentView()
 std::shared_ptr<VCTitleScrollView> XQPostsWarpViewController::tabScrollView()
 {
     if (!tabScrollView_) {
-        tabScrollView_ = VCTitleScrollView::makeWithTArray({"最热", "最新"}, 0x01C2C3, 80);
+        tabScrollView_ = VCTitleScrollView::makeWithTArray({"最热", "最新"}, XQTheme::rgbOf(XQTheme::theme), 80);
         tabScrollView_->setScaleWhenMove(false);
         tabScrollView_->setScrollsToTop(false);
-        tabScrollView_->setTitleDelegate(std::dynamic_pointer_cast<VCTitleScrollViewDelegate>(
-            std::static_pointer_cast<XQViewController>(shared_from_this())));
+        tabScrollView_->setTitleDelegate(std::dynamic_pointer_cast<VCTitleScrollViewDelegate>(kit::sharedFrom(this)));
     }
     return tabScrollView_;
 }
@@ -313,7 +311,7 @@ void XQPostsWarpViewController::setupReplyButton()
     box->layer().setCornerRadius(2);
     box->setClipsToBounds(true);
     box->layer().setBorderWidth(0.3);
-    box->layer().setBorderColor(kTopicInputBorderColor);
+    box->layer().setBorderColor(XQTheme::inputBorder);
     box->setUserInteractionEnabled(false);
     auto placeholder = kit::Label::create();
     placeholder->setText("我要参与讨论");

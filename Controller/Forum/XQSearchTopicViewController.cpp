@@ -62,7 +62,7 @@ void XQSearchTopicViewController::customSearchBar(const std::shared_ptr<kit::Sea
         field->setClipsToBounds(true);
         field->layer().setBorderWidth(0.5);
         field->layer().setCornerRadius(2);
-        field->layer().setBorderColor(kit::Color::fromHex(0xDDDDDD));
+        field->layer().setBorderColor(XQTheme::fieldBorder);
     }
     bar->setSearchBarStyle(kit::SearchBarStyle::minimal);
 }

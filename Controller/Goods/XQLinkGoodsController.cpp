@@ -31,7 +31,6 @@ constexpr double kLinkDeleteHitMargin = 20;
 constexpr double kBrandPrefixLeft = 35;
 constexpr kit::Color kLinkDarkLine = kit::Color::fromHex(0x272636);
 constexpr kit::Color kLinkPriceText = kit::Color::fromHex(0xB3EDED);
-constexpr kit::Color kLinkFieldBorder = kit::Color::fromHex(0xDDDDDD);
 
 size_t linkCharacters(const std::string& text)
 {
@@ -255,7 +254,7 @@ void XQLinkGoodsController::setupInputViews()
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
 
     auto blur = kit::BlurView::create();
-    blur->setBlurTintColor(kit::Color::fromRGBA(0.05, 0.05, 0.07, 0.72));
+    blur->setBlurTintColor(XQTheme::blurTint);
     blur->setLive(true);
     backView_ = blur;
 
@@ -277,7 +276,7 @@ void XQLinkGoodsController::setupInputViews()
             if (auto field = std::dynamic_pointer_cast<kit::TextField>(sub)) {
                 field->setClipsToBounds(true);
                 field->layer().setBorderWidth(0.5);
-                field->layer().setBorderColor(kLinkFieldBorder);
+                field->layer().setBorderColor(XQTheme::fieldBorder);
                 field->layer().setCornerRadius(2);
             } else {
                 sub->removeFromSuperview();

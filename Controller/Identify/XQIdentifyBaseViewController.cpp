@@ -17,10 +17,10 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextInput.h"
+#include "core/XQTheme.h"
 
 namespace {
 
-constexpr kit::Color kIdentifyCancelTitle = kit::Color::fromRGB255(153, 153, 174);
 constexpr kit::Color kIdentifyPlaceholder = kit::Color::fromRGB255(199, 199, 205);
 
 const std::vector<std::string> kIdentifyShoeLabels = {"外观", "鞋标", "鞋垫胶水", "中底走线", "鞋盒侧标", "鞋盒钢印"};
@@ -80,7 +80,7 @@ std::shared_ptr<kit::Button> XQIdentifyBaseViewController::cancelButton()
         cancelButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
         cancelButton_->setFrame({0, 0, 40, 12});
         cancelButton_->setTitle(std::string("取消"), kit::ControlState::normal);
-        cancelButton_->setTitleColor(kIdentifyCancelTitle, kit::ControlState::normal);
+        cancelButton_->setTitleColor(XQTheme::blueGray, kit::ControlState::normal);
         std::weak_ptr<XQIdentifyBaseViewController> weak = std::dynamic_pointer_cast<XQIdentifyBaseViewController>(
             shared_from_this());
         cancelButton_->addTarget(
@@ -99,7 +99,7 @@ std::shared_ptr<kit::Button> XQIdentifyBaseViewController::publishButton()
         publishButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
         publishButton_->setFrame({0, 0, 40, 12});
         publishButton_->setTitle(std::string("发布"), kit::ControlState::normal);
-        publishButton_->setTitleColor(kit::Color::fromRGB255(1, 194, 195), kit::ControlState::normal);
+        publishButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
         std::weak_ptr<XQIdentifyBaseViewController> weak = std::dynamic_pointer_cast<XQIdentifyBaseViewController>(
             shared_from_this());
         publishButton_->addTarget(

@@ -41,8 +41,6 @@
 
 namespace {
 
-constexpr kit::Color kDetailNameColor = kit::Color::fromRGB255(21, 21, 26);
-constexpr kit::Color kDetailTimeColor = kit::Color::fromRGB255(170, 170, 187);
 constexpr double kDetailTopInset = 64;
 
 double detailScreenHeight()
@@ -171,7 +169,7 @@ std::shared_ptr<kit::WebView> XQIdentifyDetailViewController::webView()
     if (!webView_) {
         webView_ = kit::WebView::create(view()->bounds());
         webView_->setBackgroundColor(kit::Color::whiteColor());
-        auto self = std::static_pointer_cast<XQIdentifyDetailViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         webView_->setDelegate(std::static_pointer_cast<kit::WebViewDelegate>(self));
         webView_->scrollView()->setDelegate(
             std::static_pointer_cast<kit::ScrollViewDelegate>(std::static_pointer_cast<kit::TableViewDelegate>(self)));
@@ -183,8 +181,8 @@ std::shared_ptr<KQPostReplyViewController> XQIdentifyDetailViewController::reply
 {
     if (!replyController_) {
         replyController_ = KQPostReplyViewController::initWithIdentifyId(identifyModel_.identifyId, 0);
-        replyController_->setDelegate(std::static_pointer_cast<KQPostReplyViewControllerDelegate>(
-            std::static_pointer_cast<XQIdentifyDetailViewController>(shared_from_this())));
+        replyController_->setDelegate(
+            std::static_pointer_cast<KQPostReplyViewControllerDelegate>(kit::sharedFrom(this)));
         replyController_->setTopViewController(weak_from_this());
     }
     return replyController_;
@@ -217,7 +215,7 @@ std::shared_ptr<kit::Label> XQIdentifyDetailViewController::userNameLabel()
     if (!userNameLabel_) {
         userNameLabel_ = kit::Label::create({0, 2, 132, 21});
         userNameLabel_->setFont(kit::Font::systemFont(15));
-        userNameLabel_->setTextColor(kDetailNameColor);
+        userNameLabel_->setTextColor(XQTheme::black);
     }
     return userNameLabel_;
 }
@@ -227,7 +225,7 @@ std::shared_ptr<kit::Label> XQIdentifyDetailViewController::timeLabel()
     if (!timeLabel_) {
         timeLabel_ = kit::Label::create({0, 24, 80, 16});
         timeLabel_->setFont(kit::Font::systemFont(12));
-        timeLabel_->setTextColor(kDetailTimeColor);
+        timeLabel_->setTextColor(XQTheme::lightGrayText);
     }
     return timeLabel_;
 }
@@ -425,7 +423,7 @@ void XQIdentifyDetailViewController::updateOperateButton()
 void XQIdentifyDetailViewController::operateButtonTaped()
 {
     bool owner = isOwner();
-    auto self = std::static_pointer_cast<XQIdentifyDetailViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     const int32_t question = operateModel().question;
     if (question == 3 && owner) {
         XQAnalytics::recordEventValue("identifyDetail", "supplyPhoto");

@@ -11,6 +11,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
 #include "kit/ui/Window.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ constexpr GuideShareTarget kGuideShareTargets[] = {{1, "share_weixin", "sharePag
                                                    {2, "share_memont", "sharePageMoment"},
                                                    {4, "share_weibo", "sharePageWeibo"},
                                                    {3, "share_qq", "sharePageQQ"}};
-
-constexpr kit::Color kGuideTitleColour = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kGuideTextColour = kit::Color::fromRGB255(21, 21, 26);
 
 } // namespace
 
@@ -73,7 +71,7 @@ void XQIdentifyGuideShareController::build()
     auto title = kit::Label::create();
     title->setText("鉴定需求已发出");
     title->setFont(kit::Font::systemFont(20));
-    title->setTextColor(kGuideTitleColour);
+    title->setTextColor(XQTheme::lightGrayText);
     kit::Size titleSize = title->sizeThatFits({270, 100});
     title->setFrame({(270 - titleSize.width) / 2, 17, titleSize.width, titleSize.height});
     containerView_->addSubview(title);
@@ -98,7 +96,7 @@ void XQIdentifyGuideShareController::build()
     text->setNumberOfLines(2);
     text->setTextAlignment(kit::TextAlignment::center);
     text->setFont(kit::Font::systemFont(18));
-    text->setTextColor(kGuideTextColour);
+    text->setTextColor(XQTheme::black);
     kit::Size textSize = text->sizeThatFits({270, 200});
     text->setFrame({(270 - textSize.width) / 2, title->frame().maxY() + 20, textSize.width, textSize.height});
     containerView_->addSubview(text);

@@ -39,7 +39,6 @@ constexpr kit::Color kIdentifyHomeBackground = kit::Color::fromRGB255(29, 50, 73
 constexpr kit::Color kIdentifyHomeLine = kit::Color::fromRGB255(3, 34, 64);
 constexpr kit::Color kIdentifyNoviceColour = kit::Color::fromRGB255(251, 103, 119);
 constexpr kit::Color kIdentifyMineColour = kit::Color::fromRGB255(194, 123, 234);
-constexpr kit::Color kIdentifyOptionGrey = kit::Color::fromRGB255(170, 170, 187);
 constexpr double kIdentifyFilterFade = 0.25;
 constexpr double kIdentifyWindowAlpha = 0.8;
 
@@ -303,7 +302,7 @@ std::shared_ptr<kit::View> XQIdentifyHomeController::containerView()
         button->titleLabel()->setFont(kit::Font::systemFont(14));
         button->setTag(static_cast<int64_t>(options[i].question));
         button->layer().setCornerRadius(2);
-        button->layer().setBorderColor(kIdentifyOptionGrey);
+        button->layer().setBorderColor(XQTheme::lightGrayText);
         button->setFrame(
             {15 + static_cast<double>(column) * (buttonWidth + 10), row == 0 ? 15.0 : 60.0, buttonWidth, 35});
         std::weak_ptr<kit::Button> weakButton = button;
@@ -336,7 +335,7 @@ std::shared_ptr<kit::View> XQIdentifyHomeController::filtrateContainerView()
     double top = XQNavgationBar::barHeight;
     filtrateContainerView_ = kit::View::create({0, top, screen.size.width, screen.size.height - top});
     auto backdrop = kit::View::create(filtrateContainerView_->bounds());
-    backdrop->setBackgroundColor(kit::Color::fromRGB255(0, 0, 0, 0.6));
+    backdrop->setBackgroundColor(XQTheme::deepVeil);
     std::weak_ptr<XQIdentifyHomeController> weak = self();
     backdrop->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
         if (auto s = weak.lock())
@@ -400,7 +399,7 @@ std::shared_ptr<kit::Window> XQIdentifyHomeController::requestIdentifyWindow()
         button->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
         button->setTitleEdgeInsets({0, 15, 0, 0});
         button->setBackgroundImage(KQUtil::createImageWithColor(XQTheme::theme), kit::ControlState::normal);
-        button->setBackgroundImage(KQUtil::createImageWithColor(kIdentifyOptionGrey), kit::ControlState::disabled);
+        button->setBackgroundImage(KQUtil::createImageWithColor(XQTheme::lightGrayText), kit::ControlState::disabled);
         button->layer().setCornerRadius(1.5);
         button->setClipsToBounds(true);
         button->setTag(type.tag);
@@ -571,8 +570,8 @@ void XQIdentifyHomeController::scrollViewDidScroll(kit::ScrollView& scrollView)
 void XQIdentifyHomeController::changeButton(const std::shared_ptr<kit::Button>& button, bool selected)
 {
     button->setSelected(selected);
-    button->setTitleColor(selected ? kit::Color::whiteColor() : kIdentifyOptionGrey, kit::ControlState::normal);
-    button->setTitleColor(selected ? kit::Color::whiteColor() : kIdentifyOptionGrey, kit::ControlState::selected);
+    button->setTitleColor(selected ? kit::Color::whiteColor() : XQTheme::lightGrayText, kit::ControlState::normal);
+    button->setTitleColor(selected ? kit::Color::whiteColor() : XQTheme::lightGrayText, kit::ControlState::selected);
     button->setBackgroundColor(selected ? XQTheme::theme : kit::Color::whiteColor());
     button->layer().setBorderWidth(selected ? 0 : 0.5);
 }

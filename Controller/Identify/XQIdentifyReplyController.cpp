@@ -50,7 +50,7 @@ std::shared_ptr<kit::WebView> XQIdentifyReplyController::webView()
     if (!webView_) {
         webView_ = kit::WebView::create(view()->bounds());
         webView_->setBackgroundColor(kit::Color::whiteColor());
-        auto self = std::static_pointer_cast<XQIdentifyReplyController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         webView_->setDelegate(std::static_pointer_cast<kit::WebViewDelegate>(self));
         webView_->scrollView()->setDelegate(
             std::static_pointer_cast<kit::ScrollViewDelegate>(std::static_pointer_cast<kit::TableViewDelegate>(self)));
@@ -62,8 +62,8 @@ std::shared_ptr<KQPostReplyViewController> XQIdentifyReplyController::replyContr
 {
     if (!replyController_) {
         replyController_ = KQPostReplyViewController::initWithIdentifyId(identifyId_, 0);
-        replyController_->setDelegate(std::static_pointer_cast<KQPostReplyViewControllerDelegate>(
-            std::static_pointer_cast<XQIdentifyReplyController>(shared_from_this())));
+        replyController_->setDelegate(
+            std::static_pointer_cast<KQPostReplyViewControllerDelegate>(kit::sharedFrom(this)));
         replyController_->setTopViewController(weak_from_this());
     }
     return replyController_;

@@ -28,12 +28,8 @@
 namespace {
 
 constexpr kit::Color kVerdictBorder = kit::Color::fromRGB255(205, 205, 218);
-constexpr kit::Color kVerdictSelected = kit::Color::fromRGB255(255, 68, 85);
 constexpr kit::Color kVerdictTitle = kit::Color::fromRGB255(90, 95, 108);
-constexpr kit::Color kVerdictCheckText = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kVerdictCheckSelected = kit::Color::fromRGB255(21, 21, 26);
 constexpr kit::Color kVerdictMark = kit::Color::fromRGB255(32, 194, 194);
-constexpr kit::Color kVerdictSlotLabel = kit::Color::fromRGB255(170, 170, 186);
 
 struct VerdictSpec {
     uint32_t value;
@@ -134,8 +130,8 @@ std::shared_ptr<kit::Button> XQIdentifyViewController::checkButton(const ATRepor
     button->setImage(kit::Image::named("recommendNo"), kit::ControlState::normal);
     button->setImage(kit::Image::named("recommendOn"), kit::ControlState::selected);
     button->setTitle(item.title, kit::ControlState::normal);
-    button->setTitleColor(kVerdictCheckText, kit::ControlState::normal);
-    button->setTitleColor(kVerdictCheckSelected, kit::ControlState::selected);
+    button->setTitleColor(XQTheme::lightGrayText, kit::ControlState::normal);
+    button->setTitleColor(XQTheme::black, kit::ControlState::selected);
     button->titleLabel()->setFont(kit::Font::systemFont(14));
     button->setTitleEdgeInsets({0, 10, 0, -10});
     button->setTag(item.reportId);
@@ -258,7 +254,7 @@ void XQIdentifyViewController::viewDidLayoutSubviews()
 void XQIdentifyViewController::drawVerdict(const std::shared_ptr<kit::Button>& button, bool selected)
 {
     button->setSelected(selected);
-    button->setBackgroundColor(selected ? kVerdictSelected : kit::Color::whiteColor());
+    button->setBackgroundColor(selected ? XQTheme::red : kit::Color::whiteColor());
     button->setTitleColor(selected ? kit::Color::whiteColor() : kVerdictTitle, kit::ControlState::normal);
     button->setTitleColor(selected ? kit::Color::whiteColor() : kVerdictTitle, kit::ControlState::selected);
     button->layer().setBorderColor(kVerdictBorder);
@@ -361,7 +357,7 @@ void XQIdentifyViewController::layoutPhotos()
             auto label = kit::Label::create();
             label->setText(labels[i]);
             label->setFont(kit::Font::systemFont(12));
-            label->setTextColor(kVerdictSlotLabel);
+            label->setTextColor(XQTheme::paleBlueGray);
             label->setTextAlignment(kit::TextAlignment::center);
             kit::Rect frame = place(i);
             label->setFrame({frame.origin.x - 5, frame.maxY() + 5, frame.size.width + 10, 15});

@@ -19,14 +19,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
-namespace {
-
-constexpr kit::Color kMyIdentifyGrey = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kMyIdentifyRemindTitle = kit::Color::fromRGB255(13, 141, 141);
-constexpr kit::Color kMyIdentifyRemindText = kit::Color::fromRGB255(127, 127, 142);
-constexpr kit::Color kMyIdentifyHeaderText = kit::Color::fromRGB255(90, 91, 108);
-
-} // namespace
+namespace {} // namespace
 
 // --- Row ---------------------------------------------------------------------------------------------
 
@@ -91,9 +84,9 @@ void XQMyIdentifyCell::setupViews()
         return;
     remindButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     remindButton_->setTitle(std::string("提醒鉴定师"), kit::ControlState::normal);
-    remindButton_->setTitleColor(kMyIdentifyRemindTitle, kit::ControlState::normal);
+    remindButton_->setTitleColor(XQTheme::linkText, kit::ControlState::normal);
     remindButton_->titleLabel()->setFont(kit::Font::systemFont(12));
-    std::weak_ptr<XQMyIdentifyCell> weak = std::static_pointer_cast<XQMyIdentifyCell>(shared_from_this());
+    std::weak_ptr<XQMyIdentifyCell> weak = kit::sharedFrom(this);
     remindButton_->addTarget(
         [weak] {
             if (auto s = weak.lock())
@@ -102,7 +95,7 @@ void XQMyIdentifyCell::setupViews()
         kit::ControlEvents::touchUpInside);
     remindLabel_ = kit::Label::create();
     remindLabel_->setFont(kit::Font::systemFont(12));
-    remindLabel_->setTextColor(kMyIdentifyRemindText);
+    remindLabel_->setTextColor(XQTheme::grayText);
     remindLabel_->setBackgroundColor(XQTheme::background);
     remindLine_ = kit::View::create();
     remindLine_->setBackgroundColor(XQTheme::line);
@@ -144,7 +137,7 @@ void XQMyIdentifyCell::fillModel(const ATIdentifyModel& model)
     titleLabel_->setText(model.title);
     StateText state = stateText(model.question);
     stateLabel_->setText(state.text);
-    stateLabel_->setTextColor(state.theme ? XQTheme::theme : kMyIdentifyGrey);
+    stateLabel_->setTextColor(state.theme ? XQTheme::theme : XQTheme::lightGrayText);
     timeLabel_->setText(model.formatTime);
     if (auto url = getImages(model.images, 0))
         KQUtil::loadImage(leftImageView_, *url);
@@ -315,7 +308,7 @@ std::shared_ptr<kit::View> XQMyIdentifyViewController::emptyView()
     auto text = kit::Label::create();
     text->setText("暂未参与鉴定，去看看大家的鉴定～");
     text->setFont(kit::Font::systemFont(14));
-    text->setTextColor(kMyIdentifyGrey);
+    text->setTextColor(XQTheme::lightGrayText);
     kit::Size textSize = text->sizeThatFits({screen.size.width, 100});
     text->setFrame(
         {(screen.size.width - textSize.width) / 2, picture->frame().maxY() + 40, textSize.width, textSize.height});
@@ -350,7 +343,7 @@ std::shared_ptr<kit::View> XQMyIdentifyViewController::viewForHeaderInSection(ki
     header->setBackgroundColor(XQTheme::background);
     auto label = kit::Label::create({15, 10, width - 30, 17});
     label->setFont(kit::Font::systemFont(12));
-    label->setTextColor(kMyIdentifyHeaderText);
+    label->setTextColor(XQTheme::sectionHeaderText);
     bool empty = section == 0 ? dataSource()->modelArray().empty() : dataSource()->modelSubArray().empty();
     if (!empty)
         label->setText(section == 0 ? "我发布的" : "我参与的");

@@ -29,12 +29,6 @@
 
 namespace {
 
-constexpr kit::Color kRequestFormBackground = kit::Color::fromRGB255(245, 245, 249);
-constexpr kit::Color kRequestFormTheme = kit::Color::fromRGB255(1, 194, 195);
-constexpr kit::Color kRequestFormDark = kit::Color::fromRGB255(21, 21, 26);
-constexpr kit::Color kRequestFormHint = kit::Color::fromRGB255(170, 170, 186);
-constexpr kit::Color kRequestFormBorder = kit::Color::fromRGB255(170, 170, 187);
-
 const std::vector<std::string> kRequestShoeGuides = {"identify_guide_appearance", "identify_guide_puma",
                                                      "identify_guide_insole",     "identify_guide_bottomline",
                                                      "identify_guide_side",       "identify_guide_seal"};
@@ -123,13 +117,13 @@ std::shared_ptr<kit::Button> XQRequestIdentifyViewController::goodsButton()
     goodsAddLabel_ = kit::Label::create({35, 0, width - 45, 50});
     goodsAddLabel_->setText("标识鉴定物品名称");
     goodsAddLabel_->setFont(kit::Font::systemFont(16));
-    goodsAddLabel_->setTextColor(kRequestFormTheme);
+    goodsAddLabel_->setTextColor(XQTheme::theme);
     goodsFinishLabel_ = kit::Label::create({35, 7, width - 45, 20});
     goodsFinishLabel_->setFont(kit::Font::systemFont(15));
-    goodsFinishLabel_->setTextColor(kRequestFormDark);
+    goodsFinishLabel_->setTextColor(XQTheme::black);
     priceLabel_ = kit::Label::create({35, 30, width - 45, 16});
     priceLabel_->setFont(kit::Font::systemFont(12));
-    priceLabel_->setTextColor(kRequestFormDark);
+    priceLabel_->setTextColor(XQTheme::black);
     priceLabel_->setText("¥ -");
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
              goodsAddIconView_, goodsFinishIconView_, goodsAddLabel_, goodsFinishLabel_, priceLabel_}) {
@@ -145,7 +139,7 @@ std::shared_ptr<kit::Button> XQRequestIdentifyViewController::goodsButton()
     titleBorderLayer_->setLineDashPattern({3, 3});
     titleBorderLayer_->setLineWidth(1);
     titleBorderLayer_->setFillColor(kit::Color::clearColor());
-    titleBorderLayer_->setStrokeColor(kRequestFormTheme);
+    titleBorderLayer_->setStrokeColor(XQTheme::theme);
     return goodsButton_;
 }
 
@@ -173,7 +167,7 @@ std::shared_ptr<kit::View> XQRequestIdentifyViewController::photosConationerView
         auto label = kit::Label::create();
         label->setText(labelArray()[i]);
         label->setFont(kit::Font::systemFont(12));
-        label->setTextColor(kRequestFormHint);
+        label->setTextColor(XQTheme::paleBlueGray);
         label->setTextAlignment(kit::TextAlignment::center);
         kit::Rect frame = button->frame();
         label->setFrame({frame.origin.x - 5, frame.maxY() + 5, frame.size.width + 10, 15});
@@ -191,11 +185,11 @@ std::shared_ptr<kit::View> XQRequestIdentifyViewController::bottomView()
         return bottomView_;
     double width = kit::Screen::mainScreen().bounds().size.width;
     bottomView_ = kit::View::create({0, 0, width, 90});
-    bottomView_->setBackgroundColor(kRequestFormBackground);
+    bottomView_->setBackgroundColor(XQTheme::background);
     auto hint = kit::Label::create();
     hint->setText("也可以上传购买交易截图，辅助鉴定师鉴定");
     hint->setFont(kit::Font::systemFont(15));
-    hint->setTextColor(kRequestFormHint);
+    hint->setTextColor(XQTheme::paleBlueGray);
     hint->setNumberOfLines(0);
     kit::Size size = hint->sizeThatFits({width - 30, 200});
     hint->setFrame({15, 15, width - 30, size.height});
@@ -204,7 +198,7 @@ std::shared_ptr<kit::View> XQRequestIdentifyViewController::bottomView()
     guide->setTitle(std::string(" 新手必看"), kit::ControlState::normal);
     guide->setImage(kit::Image::named("identify_guide"), kit::ControlState::normal);
     guide->titleLabel()->setFont(kit::Font::systemFont(15));
-    guide->setTitleColor(kRequestFormHint, kit::ControlState::normal);
+    guide->setTitleColor(XQTheme::paleBlueGray, kit::ControlState::normal);
     kit::Size guideSize = guide->sizeThatFits({width, 40});
     guide->setFrame({15, hint->frame().maxY() + 20 - 5, guideSize.width, guideSize.height + 10});
     std::weak_ptr<XQRequestIdentifyViewController> weak = std::dynamic_pointer_cast<XQRequestIdentifyViewController>(
@@ -227,7 +221,7 @@ void XQRequestIdentifyViewController::viewDidLoad()
     kit::Rect screen = kit::Screen::mainScreen().bounds();
     double width = screen.size.width;
     auto root = scrollView();
-    root->setBackgroundColor(kRequestFormBackground);
+    root->setBackgroundColor(XQTheme::background);
     topHeight_ = 200;
     goodsAreaHeight_ = 50;
     bottomHeight_ = static_cast<float>(std::max(80.0, screen.size.height - 64 - topHeight_ - (2 * height_ + 15)));
@@ -375,7 +369,7 @@ std::shared_ptr<kit::Button> XQRequestIdentifyViewController::genPhotoButton(siz
         button = kit::Button::buttonWithType(kit::Button::Type::custom);
         button->setClipsToBounds(true);
         button->layer().setBorderWidth(0.5);
-        button->layer().setBorderColor(kRequestFormBorder);
+        button->layer().setBorderColor(XQTheme::lightGrayText);
         button->layer().setCornerRadius(1);
         button->imageView()->setContentMode(kit::ContentMode::scaleAspectFill);
         std::weak_ptr<XQRequestIdentifyViewController> weak =

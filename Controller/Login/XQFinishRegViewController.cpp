@@ -39,7 +39,6 @@ namespace {
 
 const kit::EdgeInsets kFinishRegInsets{0, -55, 0, 0};
 // The placeholders of this form's fields (a grey of its own).
-constexpr kit::Color kFieldPlaceholder = kit::Color::fromRGB255(199, 199, 215);
 
 void record(const char* value)
 {
@@ -109,7 +108,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::nickNameTextF
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("用户名");
         field->setAliementsInsets(kFinishRegInsets);
-        field->setPlaceholderColor(kFieldPlaceholder);
+        field->setPlaceholderColor(XQTheme::faintText);
         field->setPlaceholder("输入昵称");
         field->setText(nickName_.value_or(""));
         field->setTag(1);
@@ -125,7 +124,7 @@ const std::shared_ptr<XQLeftTextField>& XQFinishRegViewController::invitationCod
         auto field = XQLeftTextField::make();
         field->leftLabel()->setText("邀请码");
         field->setAliementsInsets(kFinishRegInsets);
-        field->setPlaceholderColor(kFieldPlaceholder);
+        field->setPlaceholderColor(XQTheme::faintText);
         field->setPlaceholder("选填");
         field->setTag(2);
         field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self()));

@@ -68,7 +68,7 @@ void XQLoginBoxViewController::setupViews()
     };
 
     backView_ = kit::create<kit::View>(bounds);
-    backView_->setBackgroundColor(kit::Color::fromRGB255(0, 0, 0, 0.6));
+    backView_->setBackgroundColor(XQTheme::deepVeil);
     backView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
         if (auto s = weak.lock())
             s->hide();

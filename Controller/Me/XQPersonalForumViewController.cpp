@@ -80,7 +80,8 @@ std::shared_ptr<VCTitleScrollView> XQPersonalForumViewController::titleScrollVie
 {
     if (titleScrollView_)
         return titleScrollView_;
-    auto bar = VCTitleScrollView::makeWithTArray({"创建", "参与", "关注"}, 0x01C2C3, kSelectAreaWidth / 3);
+    auto bar = VCTitleScrollView::makeWithTArray({"创建", "参与", "关注"}, XQTheme::rgbOf(XQTheme::theme),
+                                                 kSelectAreaWidth / 3);
     bar->setFrame({(kit::Screen::mainScreen().bounds().size.width - kSelectAreaWidth) / 2, XQTheme::navigationBarHeight,
                    kSelectAreaWidth, kSelectAreaHeight});
     bar->setBackgroundColor(XQTheme::background);

@@ -42,8 +42,6 @@ constexpr double kReplyAnimation = 0.25;
 constexpr double kBannerHeight = 50;
 constexpr double kStripVisible = 126;
 constexpr double kStripViewHeight = 326;
-const kit::Color kReplyBarBackground = kit::Color::fromRGB255(245, 245, 247);
-const kit::Color kReplyPlaceholderColor = kit::Color::fromRGB255(127, 127, 142);
 const kit::Color kReplyCoverTextColor = kit::Color::fromRGB255(127, 127, 141);
 
 // What differs between the kinds of content a composer comments on.
@@ -246,9 +244,9 @@ std::shared_ptr<kit::Button> KQPostReplyViewController::makePictureButton(void (
 void KQPostReplyViewController::setupInputBar()
 {
     inputContainerView_ = kit::View::create({});
-    inputContainerView_->setBackgroundColor(kReplyBarBackground);
+    inputContainerView_->setBackgroundColor(XQTheme::barBackground);
     hairlines_ = {hairline(kit::Color::fromRGB255(202, 202, 203)), hairline(kit::Color::fromRGB255(249, 249, 249)),
-                  hairline(kit::Color::fromRGB255(216, 215, 216))};
+                  hairline(XQTheme::darkLine)};
     for (const auto& line : hairlines_)
         inputContainerView_->addSubview(line);
 
@@ -256,7 +254,7 @@ void KQPostReplyViewController::setupInputBar()
     inputTextView_->setFont(kit::Font::systemFont(16));
     inputTextView_->setBackgroundColor(kit::Color::whiteColor());
     inputTextView_->layer().setBorderWidth(0.5);
-    inputTextView_->layer().setBorderColor(kit::Color::fromRGB255(181, 183, 187));
+    inputTextView_->layer().setBorderColor(XQTheme::inputBorder);
     inputTextView_->layer().setCornerRadius(3);
     inputTextView_->setTextContainerInset({6, 0, 3, 35});
     inputTextView_->setTintColor(XQTheme::theme);
@@ -272,7 +270,7 @@ void KQPostReplyViewController::setupInputBar()
 
     placeHolderLabel_ = kit::Label::create({8, 9, 310, 16});
     placeHolderLabel_->setFont(kit::Font::systemFont(16));
-    placeHolderLabel_->setTextColor(kReplyPlaceholderColor);
+    placeHolderLabel_->setTextColor(XQTheme::grayText);
     placeHolderLabel_->setText(placeholderString_);
     placeHolderLabel_->setTag(kPlaceholderTag);
     placeHolderLabel_->setUserInteractionEnabled(false);
@@ -312,7 +310,7 @@ void KQPostReplyViewController::setupInputBar()
 void KQPostReplyViewController::setupBanner()
 {
     atListBannerView_ = kit::View::create({});
-    atListBannerView_->setBackgroundColor(kReplyBarBackground);
+    atListBannerView_->setBackgroundColor(XQTheme::barBackground);
     auto top = hairline(kit::Color::fromRGB255(202, 202, 203));
     top->setFrame({0, 0, kit::Screen::mainScreen().bounds().size.width, 0.5});
     atListBannerView_->addSubview(top);
@@ -326,7 +324,7 @@ void KQPostReplyViewController::setupBanner()
 void KQPostReplyViewController::setupCoverBar()
 {
     inputContainerBottomView_ = kit::View::create({});
-    inputContainerBottomView_->setBackgroundColor(kReplyBarBackground);
+    inputContainerBottomView_->setBackgroundColor(XQTheme::barBackground);
     double w = kit::Screen::mainScreen().bounds().size.width;
     auto line1 = hairline(kit::Color::fromRGB255(202, 202, 203));
     line1->setFrame({0, 0, w, 0.5});
@@ -346,7 +344,7 @@ void KQPostReplyViewController::setupCoverBar()
     bottomLabel_->setTextColor(kReplyCoverTextColor);
     bottomLabel_->setBackgroundColor(kit::Color::whiteColor());
     bottomLabel_->layer().setBorderWidth(0.5);
-    bottomLabel_->layer().setBorderColor(kit::Color::fromRGB255(181, 183, 187));
+    bottomLabel_->layer().setBorderColor(XQTheme::inputBorder);
     bottomLabel_->layer().setCornerRadius(3);
     bottomLabel_->setClipsToBounds(true);
     bottomLabel_->setText(" " + placeholderString_);

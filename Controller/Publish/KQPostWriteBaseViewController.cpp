@@ -8,10 +8,9 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
+#include "core/XQTheme.h"
 
-namespace {
-const kit::Color kStripBackground = kit::Color::fromRGB255(245, 245, 247);
-} // namespace
+namespace {} // namespace
 
 void KQPostWriteBaseViewController::viewDidLoad()
 {
@@ -23,7 +22,7 @@ std::shared_ptr<kit::ScrollView> KQPostWriteBaseViewController::imagesContainerS
 {
     if (!imagesContainerScrollView_) {
         imagesContainerScrollView_ = kit::ScrollView::create({});
-        imagesContainerScrollView_->setBackgroundColor(kStripBackground);
+        imagesContainerScrollView_->setBackgroundColor(XQTheme::barBackground);
         imagesContainerScrollView_->setScrollsToTop(false);
         // Taps on the strip stop here and reach nothing below.
         imagesContainerScrollView_->addGestureRecognizer(
@@ -36,7 +35,7 @@ std::shared_ptr<kit::View> KQPostWriteBaseViewController::imageContentView()
 {
     if (!imageContentView_) {
         imageContentView_ = kit::View::create({0, 0, kit::Screen::mainScreen().bounds().size.width, kStripHeight});
-        imageContentView_->setBackgroundColor(kStripBackground);
+        imageContentView_->setBackgroundColor(XQTheme::barBackground);
     }
     return imageContentView_;
 }

@@ -162,7 +162,7 @@ const std::shared_ptr<XQDoneButton>& XQAtViewController::doneButton()
         doneButton_->setFrame({0, 0, 44, 44});
         doneButton_->setTitle("完成", kit::ControlState::normal);
         doneButton_->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-        doneButton_->setTitleColor(kit::Color::fromRGB255(170, 170, 187), kit::ControlState::disabled);
+        doneButton_->setTitleColor(XQTheme::lightGrayText, kit::ControlState::disabled);
         std::weak_ptr<kit::ViewController> weak = weak_from_this();
         doneButton_->addTarget(
             [weak] {
@@ -221,7 +221,7 @@ void XQAtViewController::customSearchBar(kit::SearchBar& bar)
                 field->setClipsToBounds(true);
                 field->setBackgroundColor(kit::Color::whiteColor());
                 field->layer().setBorderWidth(0.5);
-                field->layer().setBorderColor(kit::Color::fromRGB255(221, 221, 221));
+                field->layer().setBorderColor(XQTheme::fieldBorder);
                 field->layer().setCornerRadius(2);
                 continue;
             }

@@ -83,7 +83,7 @@ void XQPostsUploadController::pipelineFailed()
 void XQPostsUploadController::keepAliveWhileRunning()
 {
     auto& running = runningPostsUploads();
-    auto self = std::static_pointer_cast<XQPostsUploadController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     if (std::find(running.begin(), running.end(), self) == running.end())
         running.push_back(std::move(self));
 }

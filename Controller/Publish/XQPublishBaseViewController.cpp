@@ -22,9 +22,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextInput.h"
 
-namespace {
-constexpr kit::Color kPublishPlaceholderText = kit::Color::fromHex(0xCBCAD6);
-}
+namespace {}
 
 XQPublishBaseViewController::XQPublishBaseViewController()
 {
@@ -65,7 +63,7 @@ std::shared_ptr<kit::TextView> XQPublishBaseViewController::contentTextView()
         contentTextView_ = kit::TextView::create();
         contentTextView_->setFont(XQTheme::fontRegular(14));
         contentTextView_->setBackgroundColor(kit::Color::whiteColor());
-        auto self = std::static_pointer_cast<XQPublishBaseViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         contentTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
     }
     return contentTextView_;
@@ -76,7 +74,7 @@ std::shared_ptr<kit::Label> XQPublishBaseViewController::placeHolderLabel()
     if (!placeHolderLabel_) {
         placeHolderLabel_ = kit::Label::create({5, 9, 310, 16});
         placeHolderLabel_->setFont(XQTheme::fontRegular(14));
-        placeHolderLabel_->setTextColor(kPublishPlaceholderText);
+        placeHolderLabel_->setTextColor(XQTheme::editorPlaceholder);
         placeHolderLabel_->setText("我想说...");
         placeHolderLabel_->setUserInteractionEnabled(false);
     }
@@ -391,7 +389,7 @@ void XQPublishBaseViewController::thumbnailTaped(size_t index)
     for (const auto& model : imageModelArray_)
         pictures.push_back(model->image);
     auto viewer = XQImagesViewerController::initWithUIImages(pictures, int64_t(index));
-    auto self = std::static_pointer_cast<XQPublishBaseViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     viewer->delegate = std::static_pointer_cast<XQImagesViewerControllerDelegate>(self);
     if (auto navigation = navigationController())
         navigation->pushViewController(viewer, true);
@@ -415,7 +413,7 @@ void XQPublishBaseViewController::linkGoodsTaped()
         return;
     }
     auto screen = XQLinkGoodsViewController::init();
-    auto self = std::static_pointer_cast<XQPublishBaseViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     screen->setDelegate(std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(self));
     if (auto navigation = navigationController())
         navigation->pushViewController(screen, true);
@@ -432,7 +430,7 @@ void XQPublishBaseViewController::linkGoodsViewControllerDidSelectGoods(const st
 void XQPublishBaseViewController::cancelTaped()
 {
     if (!contentTextView()->text().empty() || !imageModelArray_.empty()) {
-        auto self = std::static_pointer_cast<XQPublishBaseViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         alert_ = kit::AlertView::makeWithTitle(std::string(), std::string("退出编辑？"),
                                                std::static_pointer_cast<kit::AlertViewDelegate>(self),
                                                std::string("取消"), {"确定"});

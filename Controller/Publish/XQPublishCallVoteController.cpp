@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr kit::Color kVoteFooterText = kit::Color::fromHex(0xC7C7D7);
-
 // An alert with the text as its title, an empty message and the single button "确定".
 void showVoteTitleAlert(const std::string& title)
 {
@@ -210,7 +208,7 @@ std::shared_ptr<kit::Label> XQPublishCallVoteController::footerView()
         footerView_ = kit::Label::create();
         footerView_->setFrame({0, 0, kit::Screen::mainScreen().bounds().size.width, 27});
         footerView_->setText("投票名称15个汉字以内");
-        footerView_->setTextColor(kVoteFooterText);
+        footerView_->setTextColor(XQTheme::faintText);
         footerView_->setFont(XQTheme::fontRegular(12));
         footerView_->setTextAlignment(kit::TextAlignment::center);
     }
@@ -234,7 +232,7 @@ void XQPublishCallVoteController::viewDidLoad()
 
     tableView_ = kit::TableView::create(view()->bounds(), kit::TableViewStyle::plain);
     tableView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    auto self = std::static_pointer_cast<XQPublishCallVoteController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     tableView_->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
     view()->addSubview(tableView_);
@@ -313,7 +311,7 @@ std::optional<double> XQPublishCallVoteController::heightForRowAtIndexPath(kit::
 std::shared_ptr<kit::TableViewCell> XQPublishCallVoteController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                                        const kit::IndexPath& indexPath)
 {
-    auto self = std::static_pointer_cast<XQPublishCallVoteController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<XQPublishCallVoteCellDelegate> delegate = std::static_pointer_cast<XQPublishCallVoteCellDelegate>(
         self);
     if (indexPath.section == 0 && indexPath.row >= 0 && size_t(indexPath.row) < voteArray_.size()) {

@@ -54,7 +54,7 @@ void XQPublishClockInViewController::viewDidLoad()
         }
         if (time)
             alertPicker_->setAlertDate(*time);
-        auto self = std::static_pointer_cast<XQPublishClockInViewController>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         alertPicker_->setDelegate(std::static_pointer_cast<XQClockInAlertPickerViewDelegate>(self));
         alertPicker_->setSwitchOn(true);
         auto scroll = scrollView();
@@ -100,7 +100,7 @@ void XQPublishClockInViewController::readyForPublish(const std::vector<std::shar
         return;
     doingPublish_ = true;
     KQUtil::showHud(view());
-    auto self = std::static_pointer_cast<XQPublishClockInViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     uploader_ = XQClockInUploadController::initWithClockInId(
         clockInModel_.clockInId, images, content, atUsers, goods,
         std::static_pointer_cast<XQClockInUploadControllerDelegate>(self));

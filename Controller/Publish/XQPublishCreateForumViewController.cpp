@@ -93,7 +93,7 @@ void XQPublishCreateForumViewController::readyForPublish(const std::vector<std::
         return;
     }
     uploading_ = true;
-    auto self = std::static_pointer_cast<XQPublishCreateForumViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     uploadController_ = XQFirPostsUploadController::initWithForumTitle(
         newForumTitle_, imageModelArray(), content, atUsers, goods,
         std::static_pointer_cast<XQFirPostsUploadControllerDelegate>(self));

@@ -46,7 +46,7 @@ void XQPublishTrendsViewController::setupSubviews()
     XQPublishBaseViewController::setupSubviews();
     auto scroll = scrollView();
     scroll->addSubview(voteModule_);
-    auto self = std::static_pointer_cast<XQPublishTrendsViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     voteModule_->setDelegate(std::static_pointer_cast<XQPublishVoteModuleViewDelegate>(self));
     std::shared_ptr<kit::View> vote = voteModule_;
     std::shared_ptr<kit::View> host = scroll;
@@ -75,7 +75,7 @@ void XQPublishTrendsViewController::publishVoteModuleViewWillCallVote()
     const auto& options = voteModule_->optionContentArr();
     XQAnalytics::recordEventVersion2Value("publishTrend", options.empty() ? "askVote" : "editVote");
     auto editor = XQPublishCallVoteController::initWithOptions(options);
-    auto self = std::static_pointer_cast<XQPublishTrendsViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     editor->setDelegate(std::static_pointer_cast<XQPublishCallVoteControllerDelegate>(self));
     auto flow = kit::NavigationController::makeWithRootViewController<RZNavigationBaseViewController>(editor);
     if (auto navigation = navigationController())

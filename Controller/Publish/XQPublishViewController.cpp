@@ -28,7 +28,6 @@
 namespace {
 
 constexpr double kLegacyGoodsButtonHeight = 60; // one row of the goods group
-const kit::Color kLegacyGreyTitle = kit::Color::fromRGB255(153, 153, 174);
 
 std::function<std::shared_ptr<XQThredsViewController>()>& trendsHomeProvider()
 {
@@ -115,7 +114,7 @@ void XQPublishViewController::setupNavigationBar()
 {
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto me = [weak] { return std::dynamic_pointer_cast<XQPublishViewController>(weak.lock()); };
-    auto cancel = legacyBarButton("取消", kLegacyGreyTitle, [me] {
+    auto cancel = legacyBarButton("取消", XQTheme::blueGray, [me] {
         if (auto self = me())
             self->cancelButtonTaped();
     });
@@ -149,7 +148,7 @@ void XQPublishViewController::setupContent()
     scrollView_->addSubview(contentTextView_);
     placeHolderLabel_ = kit::Label::create({5, 9, 310, 16});
     placeHolderLabel_->setFont(kit::Font::systemFont(14));
-    placeHolderLabel_->setTextColor(kit::Color::fromRGB255(203, 202, 214));
+    placeHolderLabel_->setTextColor(XQTheme::editorPlaceholder);
     placeHolderLabel_->setText(placeholder_);
     placeHolderLabel_->setUserInteractionEnabled(false);
     contentTextView_->addSubview(placeHolderLabel_);
@@ -166,7 +165,7 @@ void XQPublishViewController::setupContent()
     scrollView_->addSubview(goodsLabel_);
     goodsCountLabel_ = kit::Label::create({w - kEdgeMargin - 100, 240, 100, 18});
     goodsCountLabel_->setFont(kit::Font::systemFont(16));
-    goodsCountLabel_->setTextColor(kLegacyGreyTitle);
+    goodsCountLabel_->setTextColor(XQTheme::blueGray);
     goodsCountLabel_->setTextAlignment(kit::TextAlignment::right);
     goodsCountLabel_->setText("0 / 6");
     scrollView_->addSubview(goodsCountLabel_);

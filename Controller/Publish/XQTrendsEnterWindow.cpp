@@ -38,7 +38,6 @@
 namespace {
 
 // The backdrop's darkening over the blurred screens beneath.
-constexpr kit::Color kEnterWindowBlurTint = kit::Color::fromRGBA(0.05, 0.05, 0.07, 0.72);
 // The three buttons' widths the side gaps leave room for.
 constexpr double kEnterButtonsWidth = 210;
 constexpr double kEnterImageTitleGap = 6;
@@ -116,7 +115,7 @@ void XQTrendsEnterWindow::setup()
     }));
 
     bgImageView_ = kit::BlurView::create();
-    bgImageView_->setBlurTintColor(kEnterWindowBlurTint);
+    bgImageView_->setBlurTintColor(XQTheme::blurTint);
     bgImageView_->setLive(true);
     bgImageView_->setAlpha(0);
     addSubview(bgImageView_);

@@ -36,7 +36,6 @@ namespace {
 // The draft icon's tint while "完成" is enabled.
 constexpr kit::Color kRecorderReadyTint = kit::Color::fromRGB255(37, 219, 218);
 // The give-up window's button titles.
-constexpr kit::Color kRecorderWindowButton = kit::Color::fromRGB255(0, 194, 195);
 
 } // namespace
 
@@ -450,7 +449,7 @@ std::shared_ptr<kit::Window> XQMicroVideoViewController::alertWindow()
     constexpr double cardWidth = 270, cardHeight = 170, buttonHeight = 45;
     auto card = kit::View::create(
         {(bounds.size.width - cardWidth) / 2, (bounds.size.height - cardHeight) / 2, cardWidth, cardHeight});
-    card->setBackgroundColor(kit::Color::fromRGB255(245, 245, 245));
+    card->setBackgroundColor(XQTheme::alertCard);
     card->layer().setCornerRadius(4);
     card->setClipsToBounds(true);
     alertWindow_->addSubview(card);
@@ -472,7 +471,7 @@ std::shared_ptr<kit::Window> XQMicroVideoViewController::alertWindow()
         auto choice = kit::Button::buttonWithType(kit::Button::Type::custom);
         choice->setFrame({x, cardHeight - buttonHeight, cardWidth / 2, buttonHeight});
         choice->setTitle(text, kit::ControlState::normal);
-        choice->setTitleColor(kRecorderWindowButton, kit::ControlState::normal);
+        choice->setTitleColor(XQTheme::alertButtonTitle, kit::ControlState::normal);
         choice->titleLabel()->setFont(XQTheme::fontRegular(17));
         choice->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
         card->addSubview(choice);

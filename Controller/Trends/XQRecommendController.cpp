@@ -137,7 +137,7 @@ std::shared_ptr<kit::View> XQRecommendController::viewForHeaderInSection(kit::Ta
     auto label = kit::Label::create();
     label->setFrame({15, 3, width, kRecommendHeaderHeight});
     label->setFont(kit::Font::systemFont(12));
-    label->setTextColor(kit::Color::fromRGB255(90, 91, 108));
+    label->setTextColor(XQTheme::sectionHeaderText);
     label->setText("关注选中的人");
     header->addSubview(label);
     return header;

@@ -14,6 +14,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/StoreHouseRefreshControl.h"
 #include "ui/XQFooterView.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ void XQTagImageListCollectionCell::fillModel(const ATImageModel& model)
 {
     auto view = imageView();
     kit::Size size = view->frame().size;
-    KQUtil::loadImage(view, KQUtil::matchUrl(model.url, size),
-                      KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240)));
+    KQUtil::loadImage(view, KQUtil::matchUrl(model.url, size), KQUtil::createImageWithColor(XQTheme::line));
 }
 
 // --- Screen ------------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewAnimation.h"
 #include "ui/XQClassName.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void XQThredsListViewController::viewDidLoad()
         if (auto self = std::dynamic_pointer_cast<XQThredsListViewController>(weak.lock()))
             self->reportOK();
     });
-    table->setBackgroundColor(kit::Color::fromRGB255(239, 239, 244));
+    table->setBackgroundColor(XQTheme::groupedBackground);
     emptyView()->setHidden(rowCount() != 0 || type_ != 0);
 }
 
@@ -250,7 +251,7 @@ std::shared_ptr<kit::Button> XQThredsListViewController::updateTipView()
         return updateTipView_;
     updateTipView_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     updateTipView_->setFrame({0, -30, screenWidth(), 30});
-    updateTipView_->setBackgroundColor(kit::Color::fromRGB255(22, 165, 175, 0.9));
+    updateTipView_->setBackgroundColor(XQTheme::deepTeal.withAlpha(0.9));
     updateTipView_->titleLabel()->setFont(kit::Font::systemFont(12));
     updateTipView_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
     updateTipView_->setTitle("为你推荐了 10 条新内容", kit::ControlState::normal);
@@ -294,7 +295,7 @@ std::shared_ptr<kit::View> XQThredsListViewController::emptyView()
     auto label = kit::Label::create();
     label->setText("拍张照片记录你的生活");
     label->setFont(kit::Font::systemFont(15));
-    label->setTextColor(kit::Color::fromRGB255(199, 199, 215));
+    label->setTextColor(XQTheme::faintText);
     label->sizeToFit();
     kit::Size labelSize = label->frame().size;
     label->setFrame(

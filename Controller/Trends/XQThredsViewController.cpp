@@ -62,7 +62,8 @@ std::shared_ptr<VCTitleScrollView> XQThredsViewController::titleScrollView()
 {
     if (titleScrollView_)
         return titleScrollView_;
-    titleScrollView_ = VCTitleScrollView::makeWithTArray({"关注", "热门", "话题"}, 0xFB4265);
+    titleScrollView_ = VCTitleScrollView::makeWithTArray({"关注", "热门", "话题"},
+                                                         XQTheme::rgbOf(XQTheme::tabSelectedTitle));
     auto self = std::dynamic_pointer_cast<XQThredsViewController>(shared_from_this());
     titleScrollView_->setTitleDelegate(
         std::weak_ptr<VCTitleScrollViewDelegate>(std::shared_ptr<VCTitleScrollViewDelegate>(self, this)));
@@ -71,7 +72,7 @@ std::shared_ptr<VCTitleScrollView> XQThredsViewController::titleScrollView()
     titleScrollView_->setFrame({0, 0, 200, 44});
     for (double x : {70.0, 140.0}) {
         auto line = kit::View::create({x, 17.5, 0.5, 10});
-        line->setBackgroundColor(kit::Color::fromRGB255(100, 101, 112));
+        line->setBackgroundColor(XQTheme::stripSeparator);
         titleScrollView_->addSubview(line);
     }
     return titleScrollView_;

@@ -105,7 +105,7 @@ void XQTrendsHotCategoryViewController::viewDidLoad()
     readCache();
     bannerMargin_ = 0;
     bannerHeight_ = screenWidth() / 3 + bannerMargin_;
-    tableView()->setBackgroundColor(kit::Color::fromRGB255(239, 239, 244));
+    tableView()->setBackgroundColor(XQTheme::groupedBackground);
     view()->addSubview(updateTipView());
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     activeToken_ = kit::NotificationCenter::defaultCenter().addObserver(
@@ -255,7 +255,7 @@ std::shared_ptr<kit::Button> XQTrendsHotCategoryViewController::updateTipView()
         return updateTipView_;
     updateTipView_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     updateTipView_->setFrame({0, -30, screenWidth(), 30});
-    updateTipView_->setBackgroundColor(kit::Color::fromRGB255(22, 165, 175, 0.9));
+    updateTipView_->setBackgroundColor(XQTheme::deepTeal.withAlpha(0.9));
     updateTipView_->titleLabel()->setFont(kit::Font::systemFont(12));
     updateTipView_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
     updateTipView_->setTitle("为你推荐了 10 条新内容", kit::ControlState::normal);

@@ -33,7 +33,6 @@ namespace {
 
 constexpr const char* kTopicAnalytics = "topicDetail";
 constexpr const char* kTopicUploadCellId = "XQTrendsTopicDetailUploadCell";
-constexpr kit::Color kTopicHeaderDefaultColor = kit::Color::fromRGB255(90, 95, 109);
 constexpr double kTopicIntroGap = 10;
 
 double topicScreenWidth()
@@ -483,7 +482,7 @@ void XQTrendsTopicDetailViewController::refreshPublishTrendsUI()
 std::shared_ptr<kit::Image> XQTrendsTopicDetailViewController::defaultHeaderBgImage()
 {
     if (!defaultHeaderBgImage_)
-        defaultHeaderBgImage_ = KQUtil::createImageWithColor(kTopicHeaderDefaultColor);
+        defaultHeaderBgImage_ = KQUtil::createImageWithColor(XQTheme::buttonGray);
     return defaultHeaderBgImage_;
 }
 
@@ -702,7 +701,7 @@ void XQTrendsTopicDetailViewController::setupCustomBar()
     bar->addSubview(title);
     background->setAlpha(0);
     bar->bgView()->setAlpha(0);
-    bar->bgView()->setBlurTintColor(kTopicHeaderDefaultColor);
+    bar->bgView()->setBlurTintColor(XQTheme::buttonGray);
     title->setAlpha(0); // the bar's back button already sends tapBackButton (the base screen's)
     kit::makeConstraints(title, [&](kit::ConstraintMaker& make) {
         make.centerX().equalTo(bar);

@@ -10,6 +10,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string XQTrendsTopicListViewController::cacheFileName()
 void XQTrendsTopicListViewController::viewDidLoad()
 {
     auto strip = kit::View::create({0, 0, topicListScreenWidth(), 64});
-    strip->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
+    strip->setBackgroundColor(XQTheme::black);
     view()->addSubview(strip);
     XQTableViewController::viewDidLoad();
     registerPageationMethodClass<ATTrendTopicListFacade, ATTrendTopicListResult>(

@@ -133,7 +133,7 @@ void XQVidePublishViewController::viewDidLoad()
     textView_->setFont(XQTheme::fontRegular(14));
     textView_->setTextColor(XQTheme::black);
     textView_->setTextContainerInset({15, 10, 15, 15});
-    auto self = std::static_pointer_cast<XQVidePublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     textView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
     placeHolderLabel_->setText("我想说...");
     placeHolderLabel_->setFont(XQTheme::fontRegular(14));
@@ -243,7 +243,7 @@ void XQVidePublishViewController::linkGoodsTaped()
         return;
     }
     auto screen = XQLinkGoodsViewController::init();
-    auto self = std::static_pointer_cast<XQVidePublishViewController>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     screen->setDelegate(std::static_pointer_cast<XQLinkGoodsViewControllerDelegate>(self));
     if (auto navigation = navigationController())
         navigation->pushViewController(screen, true);

@@ -43,7 +43,7 @@ void XQAddVideoCollectionCell::setup()
     imageView_ = kit::ImageView::create();
     imageView_->setImage(kit::Image::named("24_videoedit"));
     imageView_->setContentMode(kit::ContentMode::center);
-    imageView_->setBackgroundColor(colorFromHex(0x2A2A2F));
+    imageView_->setBackgroundColor(kit::Color::fromHex(0x2A2A2F));
     contentView()->addSubview(imageView_);
     std::weak_ptr<kit::View> weak = weak_from_this();
     modeToken_ = kit::NotificationCenter::defaultCenter().addObserver(

@@ -2,6 +2,7 @@
 
 #include "core/KQUtilText.h"
 #include "core/RZAutoCodingWarp.h"
+#include "kit/base/Create.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
@@ -284,8 +285,7 @@ void VQBPhoto::download()
 void VQBPhoto::imageLoadingComplete()
 {
     loadingInProgress_ = false;
-    kit::NotificationCenter::defaultCenter().post(kVQBPhotoLoadingDidEndNotification,
-                                                  std::static_pointer_cast<void>(shared_from_this()));
+    kit::NotificationCenter::defaultCenter().post(kVQBPhotoLoadingDidEndNotification, kit::sharedFrom(this));
 }
 
 void VQBPhoto::unloadUnderlyingImage()

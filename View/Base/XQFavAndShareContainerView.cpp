@@ -132,7 +132,7 @@ void XQFavAndShareContainerView::buildOutside()
 {
     std::weak_ptr<kit::View> weak = weak_from_this();
     favOutsideView_ = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
-    favOutsideView_->setBackgroundColor(kit::Color{0, 0, 0, 0.6});
+    favOutsideView_->setBackgroundColor(XQTheme::deepVeil);
     favOutsideView_->layer().setCornerRadius(17);
     favOutsideView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth);
     favOutsideView_->setEnlargeEdge(kFavBarTouchMargin);

@@ -29,7 +29,7 @@ void XQSimpleStyleView::setup()
     addSubview(imageView_);
     addSubview(titleLabel_);
     titleLabel_->setFont(XQTheme::fontRegular(11));
-    titleLabel_->setTextColor(colorFromHex(0xE4E4EF));
+    titleLabel_->setTextColor(kit::Color::fromHex(0xE4E4EF));
     titleLabel_->setNumberOfLines(1);
 
     auto self = shared_from_this();

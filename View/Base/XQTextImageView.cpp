@@ -32,7 +32,7 @@ void XQTextImageView::setup()
     setClipsToBounds(true);
 
     liveTagView_ = kit::View::create();
-    liveTagView_->setBackgroundColor(kit::Color::fromWhite(0.15, 0.7));
+    liveTagView_->setBackgroundColor(XQTheme::imageBadge);
     liveTagView_->layer().setCornerRadius(10);
     auto live = kit::Label::create();
     live->setText("直播中");
@@ -48,7 +48,7 @@ void XQTextImageView::setup()
 
     textMaskView_ = kit::View::create();
     textMaskView_->layer().setBorderWidth(0.5);
-    textMaskView_->layer().setBorderColor(kit::Color::fromRGBA(0, 0, 0, 0.05));
+    textMaskView_->layer().setBorderColor(XQTheme::pictureBorder);
     addSubview(textMaskView_);
 
     contentLabel_ = kit::Label::create();
@@ -66,7 +66,7 @@ void XQTextImageView::setup()
     textMaskView_->addSubview(forumLabel_);
 
     blueLine_ = kit::View::create();
-    blueLine_->setBackgroundColor(kit::Color::fromRGB255(0, 219, 219));
+    blueLine_->setBackgroundColor(XQTheme::brightTeal);
     blueLine_->layer().setCornerRadius(1.5);
     textMaskView_->addSubview(blueLine_);
 }

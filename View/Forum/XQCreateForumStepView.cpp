@@ -13,7 +13,7 @@ std::shared_ptr<kit::Label> forumStepCaption(const char* text)
 {
     auto label = kit::Label::create();
     label->setFont(XQTheme::fontRegular(12));
-    label->setTextColor(KQUtil::colorWithHexString("E5E4E9"));
+    label->setTextColor(kit::Color::fromHex(0xE5E4E9));
     label->setNumberOfLines(1);
     label->setText(text);
     return label;
@@ -50,10 +50,11 @@ std::shared_ptr<XQCreateForumStepView> XQCreateForumStepView::init()
 }
 
 XQCreateForumStepView::XQCreateForumStepView()
-    : kit::View(kit::Rect{0, 0, kWidth, kHeight}), firLabel_(forumStepCaption("创建")), sndLabel_(forumStepCaption("发帖")),
-      trdLabel_(forumStepCaption("审核")), firDot_(forumStepDot()), sndDot_(forumStepDot()), trdDot_(forumStepDot()),
-      firFlag_(forumStepFlag()), sndFlag_(forumStepFlag()), trdFlag_(forumStepFlag()), firLine_(forumStepLine()),
-      sndLeftLine_(forumStepLine()), sndRightLine_(forumStepLine()), trdLine_(forumStepLine())
+    : kit::View(kit::Rect{0, 0, kWidth, kHeight}), firLabel_(forumStepCaption("创建")),
+      sndLabel_(forumStepCaption("发帖")), trdLabel_(forumStepCaption("审核")), firDot_(forumStepDot()),
+      sndDot_(forumStepDot()), trdDot_(forumStepDot()), firFlag_(forumStepFlag()), sndFlag_(forumStepFlag()),
+      trdFlag_(forumStepFlag()), firLine_(forumStepLine()), sndLeftLine_(forumStepLine()),
+      sndRightLine_(forumStepLine()), trdLine_(forumStepLine())
 {}
 
 void XQCreateForumStepView::setup()

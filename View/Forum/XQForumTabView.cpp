@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr kit::Color kForumTabTeal = kit::Color::fromRGB255(22, 165, 175);
-
 void maskForumTabSegment(const std::shared_ptr<kit::Button>& button, unsigned corners)
 {
     auto mask = kit::ShapeLayer::create();
@@ -54,10 +52,10 @@ std::shared_ptr<kit::Button> XQForumTabView::genButton(const std::string& title)
 {
     auto button = kit::create<kit::Button>();
     button->setTitle(title, kit::ControlState::normal);
-    button->setTitleColor(kForumTabTeal, kit::ControlState::normal);
+    button->setTitleColor(XQTheme::deepTeal, kit::ControlState::normal);
     button->setTitleColor(kit::Color::whiteColor(), kit::ControlState::selected);
     button->setBackgroundImage(KQUtil::createImageWithColor(kit::Color::clearColor()), kit::ControlState::normal);
-    button->setBackgroundImage(KQUtil::createImageWithColor(kForumTabTeal), kit::ControlState::selected);
+    button->setBackgroundImage(KQUtil::createImageWithColor(XQTheme::deepTeal), kit::ControlState::selected);
     button->titleLabel()->setFont(XQTheme::fontMedium(12));
     std::weak_ptr<kit::View> weak = weak_from_this();
     std::weak_ptr<kit::Button> weakButton = button;
@@ -77,7 +75,7 @@ void XQForumTabView::setup()
     bgView_->layer().setCornerRadius(3);
     bgView_->setClipsToBounds(true);
     bgView_->layer().setBorderWidth(0.5);
-    bgView_->layer().setBorderColor(kForumTabTeal);
+    bgView_->layer().setBorderColor(XQTheme::deepTeal);
     auto hot = hotButton();
     auto fresh = newButton();
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{bgView_, fresh, hot, line_})
@@ -87,7 +85,7 @@ void XQForumTabView::setup()
     fresh->setSelected(true);
     maskForumTabSegment(hot, kit::cornerTopLeft | kit::cornerBottomLeft);
     maskForumTabSegment(fresh, kit::cornerTopRight | kit::cornerBottomRight);
-    line_->setBackgroundColor(KQUtil::colorWithHexString("E4E4EF"));
+    line_->setBackgroundColor(kit::Color::fromHex(0xE4E4EF));
 
     auto self = shared_from_this();
     kit::makeConstraints(fresh, [&](kit::ConstraintMaker& make) {

@@ -128,7 +128,7 @@ void XQFourmTitleExpandView::setUPConstraints()
     }
     closeButton_->setTitle(" 收起", kit::ControlState::normal);
     closeButton_->titleLabel()->setFont(kit::Font::systemFont(15));
-    closeButton_->setTitleColor(kit::Color::fromHex(0x14151A), kit::ControlState::normal);
+    closeButton_->setTitleColor(XQTheme::headerCloseTitle, kit::ControlState::normal);
     closeButton_->addTarget(
         [weak] {
             if (auto header = std::static_pointer_cast<XQFourmTitleExpandView>(weak.lock()))
@@ -302,7 +302,7 @@ void XQFourmTitleExpandView::shareTaped(const std::shared_ptr<kit::Button>& butt
     }
     // The cover has not arrived yet: fetch it first, so the share carries the topic's picture.
     fetchingCover_ = true;
-    auto self = std::static_pointer_cast<XQFourmTitleExpandView>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     KQUtil::showHud(self);
     std::weak_ptr<XQFourmTitleExpandView> weak = self;
     kit::net::ImageLoader::shared().loadImage(

@@ -85,7 +85,7 @@ void XQPostsListCell::setup()
 
 void XQPostsListCell::initProperty()
 {
-    auto self = std::static_pointer_cast<XQPostsListCell>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     const double screenWidth = postsCellScreenWidth();
 
     headerImageView_ = XQUserAvatorView::create();
@@ -104,7 +104,7 @@ void XQPostsListCell::initProperty()
     contentLabel_->setDelegate(
         std::weak_ptr<kit::AttributedLabelDelegate>(std::shared_ptr<kit::AttributedLabelDelegate>(self)));
     kit::TextAttributes link;
-    link.foregroundColor = colorFromHex(0x0D8D8D);
+    link.foregroundColor = XQTheme::linkText;
     kit::ParagraphStyle linkParagraph;
     linkParagraph.lineSpacing = 4;
     linkParagraph.lineBreakMode = kit::LineBreakMode::byWordWrapping;
@@ -133,7 +133,7 @@ void XQPostsListCell::initProperty()
     favAndShareContainerView_->setDelegate(
         std::weak_ptr<XQFavAndShareContainerViewDelegate>(std::shared_ptr<XQFavAndShareContainerViewDelegate>(self)));
     midLine_ = kit::View::create();
-    midLine_->setBackgroundColor(colorFromHex(0xF6F6F8));
+    midLine_->setBackgroundColor(XQTheme::cellSeparator);
     replyGroupView_ = kit::View::create();
     for (int i = 0; i < 3; ++i) {
         auto label = kit::Label::create();
@@ -415,7 +415,7 @@ void XQPostsListCell::favAndShareContainerViewTapedFav(kit::Button& favButton)
     const int32_t beforeIsFav = posts->isFav;
     posts->isFav = liked ? 1 : 0;
     posts->fav = liked ? posts->fav + 1 : std::max(0, posts->fav - 1);
-    std::weak_ptr<XQPostsListCell> weak = std::static_pointer_cast<XQPostsListCell>(shared_from_this());
+    std::weak_ptr<XQPostsListCell> weak = kit::sharedFrom(this);
     // A refusal or failure puts the like back, in the post and (while it shows that post) the bar.
     auto rollBack = [weak, posts, beforeFav, beforeIsFav, liked](const std::string& msg) {
         if (posts->isFav != (liked ? 1 : 0))

@@ -181,7 +181,7 @@ void XQPostsReplyCell::fillModelForHeight(const std::shared_ptr<ATPostsReplyMode
     userNameLabel_->setText(reply->userInfo.userName);
     kit::AttributedString lead;
     if (!reply->prefix.empty()) {
-        if (auto parsed = KQUtil::parseAtString(reply->prefix, XQTheme::black, kMentionLinkColor))
+        if (auto parsed = KQUtil::parseAtString(reply->prefix, XQTheme::black, XQTheme::linkText))
             lead = *parsed;
     }
     XQMentionText::make(lead, reply->atUserIds, reply->content, kit::Font::systemFont(14), XQTheme::black)

@@ -54,7 +54,7 @@ void XQGoodsUpdateNotifierCell::fillModel(const ATGoodsFollowModel& model)
     contentLabel_->setText(model.content);
     redDot_->setHidden(model.unread == 0);
     KQUtil::ImageLoadOptions options;
-    options.defaultImage = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    options.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
     options.scaleSize = {48, 48};
     options.placeHolderContentMode = 2;
     KQUtil::loadImage(coverImageView_, KQUtil::matchUrl(model.goods.cover, {48, 48}), options);

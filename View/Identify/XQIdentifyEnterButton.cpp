@@ -63,7 +63,7 @@ void XQIdentifyEnterButton::setupAnimation()
 
 void XQIdentifyEnterButton::blowUp()
 {
-    auto self = std::static_pointer_cast<XQIdentifyEnterButton>(shared_from_this());
+    auto self = kit::sharedFrom(this);
     std::weak_ptr<kit::AnimationDelegate> delegate(std::shared_ptr<kit::AnimationDelegate>(self, this));
     const std::pair<const std::shared_ptr<kit::ImageView>*, const char*> targets[] = {{&backImageView_, "blowUpAni"},
                                                                                       {&forgimageView_, "blowUpAni1"}};

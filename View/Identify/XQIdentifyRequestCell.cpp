@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr kit::Color kIdentifyTileCountText = kit::Color::fromRGB255(170, 170, 187);
 constexpr kit::Color kIdentifySharedText = kit::Color::fromRGB255(28, 43, 74);
 
 constexpr XQIdentifySingleView::StateMark kIdentifyStateMarks[] = {
@@ -86,7 +85,7 @@ void XQIdentifySingleView::setupConstraints()
     for (auto* label : {&seeLabel_, &replyLabel_}) {
         *label = kit::Label::create();
         (*label)->setFont(kit::Font::systemFont(12));
-        (*label)->setTextColor(kIdentifyTileCountText);
+        (*label)->setTextColor(XQTheme::lightGrayText);
         (*label)->setText("0");
         addSubview(*label);
     }
@@ -182,7 +181,7 @@ void XQIdentifyRequestCell::setupConstraints()
 {
     leftView_ = XQIdentifySingleView::initWithType(0);
     rightView_ = XQIdentifySingleView::initWithType(1);
-    std::weak_ptr<XQIdentifyRequestCell> weak = std::static_pointer_cast<XQIdentifyRequestCell>(shared_from_this());
+    std::weak_ptr<XQIdentifyRequestCell> weak = kit::sharedFrom(this);
     for (const auto& tile : {leftView_, rightView_}) {
         std::weak_ptr<kit::View> weakTile = tile;
         tile->addGestureRecognizer(

@@ -145,7 +145,7 @@ void XQMyTopicCell::fillModelForHeight(const kit::Object& model)
         auto state = forumAuditStatus(topic->audit);
         if (state == XQForumAuditStatus::unChecked) {
             status = "审核中";
-            statusLabel()->setTextColor(kit::Color::fromHex(0x16A5AF));
+            statusLabel()->setTextColor(XQTheme::deepTeal);
         } else if (state == XQForumAuditStatus::checkFailed) {
             status = "未通过";
             statusLabel()->setTextColor(kit::Color::fromHex(0xFF4657));

@@ -10,6 +10,7 @@
 #include "kit/ui/ViewAnimation.h"
 
 #include "Util/VexorConstants.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr double kSelectedScale = 1.2;
 constexpr double kScaleDuration = 0.25;
 constexpr double kFirstTitleDelay = 0.1;
 constexpr double kTapWindow = 0.5;
-constexpr uint32_t kSeparatorColor = 0x646570;
 
 kit::AffineTransform scale(double s)
 {
@@ -155,7 +155,7 @@ void VCTitleScrollView::addTitle(size_t index, const std::string& title)
     if (index + 1 == titleArray_.size())
         return;
     auto line = kit::View::create();
-    line->setBackgroundColor(colorFromHex(kSeparatorColor));
+    line->setBackgroundColor(XQTheme::stripSeparator);
     line->setHidden(true);
     contentView_->addSubview(line);
     verticalLineArray_.push_back(line);

@@ -8,6 +8,7 @@
 
 #include "kit/graphics/Font.h"
 #include "kit/ui/ScrollView.h"
+#include "core/XQTheme.h"
 
 namespace kit {
 class Button;
@@ -97,8 +98,8 @@ private:
     std::vector<std::shared_ptr<kit::Button>> buttonArray_;
     std::shared_ptr<kit::Button> selectedButton_;
     int64_t currentPage_ = 0;
-    uint32_t colorSelectedValue_ = 0xFB4265;
-    uint32_t colorNormalValue_ = 0xAAAABB;
+    uint32_t colorSelectedValue_ = XQTheme::rgbOf(XQTheme::tabSelectedTitle);
+    uint32_t colorNormalValue_ = XQTheme::rgbOf(XQTheme::lightGrayText);
     std::vector<std::shared_ptr<kit::View>> verticalLineArray_;
     double pieceWidth_ = 70;
     bool scaleWhenMove_ = true;

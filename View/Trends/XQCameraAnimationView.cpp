@@ -13,7 +13,6 @@
 
 namespace {
 
-const kit::Color kRingFill = kit::Color::fromRGB255(0, 219, 219);
 const kit::Color kMidFill = kit::Color::fromRGB255(62, 61, 66);
 
 } // namespace
@@ -43,7 +42,7 @@ void XQCameraAnimationView::setup()
     cyc1_ = kit::ShapeLayer::create();
     cyc1_->setFrame(cycFrame_);
     cyc1_->setPath(circle(6));
-    cyc1_->setFillColor(kRingFill);
+    cyc1_->setFillColor(XQTheme::brightTeal);
     cyc1_->setStrokeColor(XQTheme::black);
     cyc1_->setLineWidth(1);
     cyc1_->setTransform(kit::Transform3D::makeScale(0.8, 0.8, 0.8));

@@ -18,7 +18,7 @@ std::shared_ptr<XQGoodsButtonGroupView> XQGoodsGroupWarpView::goodsGroupView()
 {
     if (!goodsGroupView_) {
         goodsGroupView_ = XQGoodsButtonGroupView::initWithMaxNum(maxNumber_, displayMode_);
-        auto self = std::static_pointer_cast<XQGoodsGroupWarpView>(shared_from_this());
+        auto self = kit::sharedFrom(this);
         goodsGroupView_->setDelegate(std::static_pointer_cast<XQGoodsButtonGroupViewDelegate>(self));
     }
     return goodsGroupView_;

@@ -1,6 +1,7 @@
 #include "View/Trends/XQMentionText.h"
 
 #include "kit/ui/AttributedLabel.h"
+#include "core/XQTheme.h"
 
 XQMentionText XQMentionText::make(const kit::AttributedString& lead, const std::vector<ATUsersModel>& members,
                                   const std::string& body, const kit::Font& font, const kit::Color& standColor)
@@ -10,7 +11,7 @@ XQMentionText XQMentionText::make(const kit::AttributedString& lead, const std::
     plain.foregroundColor = standColor;
     out.text = lead;
     kit::TextAttributes linkStyle;
-    linkStyle.foregroundColor = kMentionLinkColor;
+    linkStyle.foregroundColor = XQTheme::linkText;
     for (const auto& member : members) {
         size_t start = out.text.length();
         out.text.append(kit::AttributedString("@" + member.userName, linkStyle));
@@ -32,7 +33,7 @@ XQMentionText XQMentionText::make(const kit::AttributedString& lead, const std::
 void XQMentionText::applyTo(kit::AttributedLabel& label) const
 {
     kit::TextAttributes linkAttributes;
-    linkAttributes.foregroundColor = kMentionLinkColor;
+    linkAttributes.foregroundColor = XQTheme::linkText;
     label.setLinkAttributes(linkAttributes);
     label.setAttributedText(text);
     for (const auto& link : links)

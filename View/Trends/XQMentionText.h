@@ -5,6 +5,7 @@
 
 #include "api/users/ATUsersModel.h"
 #include "kit/graphics/AttributedString.h"
+#include "core/XQTheme.h"
 
 namespace kit {
 class AttributedLabel;
@@ -32,5 +33,5 @@ struct XQMentionText {
     void applyTo(kit::AttributedLabel& label) const;
 };
 
-// The link colour of mentions (13,141,141).
-inline constexpr kit::Color kMentionLinkColor = kit::Color::fromRGB255(13, 141, 141);
+// The link colour of mentions: the theme's link text.
+inline constexpr kit::Color kMentionLinkColor = XQTheme::linkText;

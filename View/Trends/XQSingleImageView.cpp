@@ -4,6 +4,7 @@
 
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQSingleImageView> XQSingleImageView::initWithFrame(const kit::Rect& frame)
 {
@@ -73,7 +74,7 @@ void XQSingleImageView::fill(const std::string& url, const ATImageModel& imageMo
         view->removeFromSuperview();
     }
     KQUtil::ImageLoadOptions options;
-    options.defaultImage = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    options.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
     options.scaleSize = frame().size;
     options.placeHolderContentMode = isPosts ? 2 : 1;
     KQUtil::loadImage(kit::sharedFrom(this), url, options);

@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr kit::Color kStarMarkColour = kit::Color::fromRGB255(84, 86, 94);
-constexpr kit::Color kStarSignatureColour = kit::Color::fromRGB255(170, 170, 187);
-constexpr kit::Color kStarPicturePlaceholder = kit::Color::fromRGB255(235, 235, 240);
-
 double starScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
@@ -29,7 +25,7 @@ double starScreenWidth()
 
 std::shared_ptr<kit::Image> starPlaceholder()
 {
-    return KQUtil::createImageWithColor(kStarPicturePlaceholder);
+    return KQUtil::createImageWithColor(XQTheme::line);
 }
 
 void loadStarPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url,
@@ -75,13 +71,13 @@ void XQMemberPicturesCell::setupConstraints()
     userNameLabel_->setTextColor(kit::Color::blackColor());
     userMarkLabel_ = genLabel();
     userMarkLabel_->setFont(kit::Font::systemFont(12));
-    userMarkLabel_->setTextColor(kStarMarkColour);
+    userMarkLabel_->setTextColor(XQTheme::darkGrayText);
     // The mark keeps its text's width; the signature beside it takes the room that is left.
     kit::AutoLayout::setContentHuggingPriority(*userMarkLabel_, kit::layoutPriorityRequired - 1,
                                                kit::LayoutAxis::horizontal);
     userIdiographLabel_ = genLabel();
     userIdiographLabel_->setFont(kit::Font::systemFont(12));
-    userIdiographLabel_->setTextColor(kStarSignatureColour);
+    userIdiographLabel_->setTextColor(XQTheme::lightGrayText);
     userIdiographLabel_->setTextAlignment(kit::TextAlignment::left);
     userIdiographLabel_->setNumberOfLines(1);
     auto control = rightControl();

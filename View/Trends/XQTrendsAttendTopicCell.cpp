@@ -34,7 +34,6 @@ constexpr double kTopicGap = 2;
 constexpr double kTopicAvatar = 38;
 constexpr double kTopicReplyLine = 20;
 constexpr size_t kTopicReplyLines = 3;
-constexpr uint32_t kTopicMentionColor = 0x0D8D8D;
 
 double topicScreenWidth()
 {
@@ -175,7 +174,7 @@ void XQTrendsAttendTopicCell::buildViews()
     favBar_ = XQFavAndShareContainerView::create();
     favBar_->setDelegate(self);
     midLine_ = kit::View::create();
-    midLine_->setBackgroundColor(colorFromHex(0xF6F6F8));
+    midLine_->setBackgroundColor(XQTheme::cellSeparator);
     replyGroupView_ = kit::View::create();
     for (auto& label : commentLabelArray_) {
         label = kit::Label::create();
@@ -347,7 +346,6 @@ XQMentionText XQTrendsAttendTopicCell::composeContent(const ATPostsModel& post)
     shared.paragraphStyle = paragraph;
     shared.kern = 0.3;
     text.text.addAttributes(shared);
-    (void)kTopicMentionColor; // the mention colour is XQMentionText's link colour, 0x0D8D8D
     return text;
 }
 

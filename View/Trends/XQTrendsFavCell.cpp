@@ -98,7 +98,7 @@ void XQTrendsFavCell::fillModel(const ATTrendCoterieModel& row)
     else if (!trend.images.empty())
         url = KQUtil::matchUrl(trend.images.front().url, {50, 50});
     KQUtil::ImageLoadOptions cover;
-    cover.defaultImage = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    cover.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
     cover.scaleSize = {60, 60};
     cover.placeHolderContentMode = 2;
     // A liked trend without a picture shows the placeholder, never the cover of the row's

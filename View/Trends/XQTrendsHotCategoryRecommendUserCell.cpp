@@ -13,7 +13,6 @@
 namespace {
 
 constexpr kit::Color kRecommendTitleColour = kit::Color::fromRGB255(40, 183, 182);
-constexpr kit::Color kRecommendDarkText = kit::Color::fromRGB255(170, 170, 187);
 
 struct RankSpec {
     kit::Color colour;
@@ -185,8 +184,8 @@ void XQTrendsHotCategoryRecommendUserCell::fillModel(const std::vector<ATUsersMo
 
     if (darkMode) {
         for (const auto& name : names_)
-            name->setTextColor(kRecommendDarkText);
-        titleLabel_->setTextColor(kRecommendDarkText);
+            name->setTextColor(XQTheme::lightGrayText);
+        titleLabel_->setTextColor(XQTheme::lightGrayText);
         arrowImageView_->setHidden(true);
         bottomLine_->setHidden(true);
         for (const auto& mark : rankMarks_)

@@ -10,6 +10,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
+#include "core/XQTheme.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ std::shared_ptr<kit::ImageView> XQTrendsImageSliceView::poolView(size_t index)
         view->setBackgroundColor(kit::Color::whiteColor());
         view->setClipsToBounds(true);
         view->layer().setBorderWidth(0.5);
-        view->layer().setBorderColor(kit::Color::fromRGBA(0, 0, 0, 0.05));
+        view->layer().setBorderColor(XQTheme::pictureBorder);
         view->setTag(static_cast<int64_t>(imageViewArray_.size()));
         imageViewArray_.push_back(view);
     }

@@ -22,7 +22,7 @@ constexpr double kThumbnailSlideSeconds = 0.25;
 
 kit::Color placeholderColor()
 {
-    return kit::Color::fromRGB255(235, 235, 240);
+    return XQTheme::line;
 }
 
 } // namespace

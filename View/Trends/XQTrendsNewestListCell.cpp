@@ -13,6 +13,7 @@
 #include "kit/ui/Layer.h"
 #include "kit/ui/Previewing.h"
 #include "kit/ui/ViewController.h"
+#include "core/XQTheme.h"
 
 std::shared_ptr<XQTrendsNewestListCell> XQTrendsNewestListCell::initWithStyle(kit::TableViewCellStyle style,
                                                                               std::string reuseIdentifier)
@@ -56,7 +57,7 @@ std::shared_ptr<kit::Label> XQTrendsNewestListCell::imageNumLabel(size_t index)
     auto& label = numLabelArr_.at(index);
     if (!label) {
         label = kit::Label::create();
-        label->setBackgroundColor(kit::Color::fromRGB255(21, 21, 26));
+        label->setBackgroundColor(XQTheme::black);
         label->setAlpha(0.7);
         label->layer().setCornerRadius(1.5);
         label->setClipsToBounds(true);

@@ -180,7 +180,7 @@ void XQTrendsReplyCell::fillModelForHeight(const std::shared_ptr<ATTrendReplyMod
     userNameLabel_->setText(reply->userInfo.userName);
     kit::AttributedString lead;
     if (!reply->prefix.empty()) {
-        if (auto parsed = KQUtil::parseAtString(reply->prefix, XQTheme::black, kMentionLinkColor))
+        if (auto parsed = KQUtil::parseAtString(reply->prefix, XQTheme::black, XQTheme::linkText))
             lead = *parsed;
     }
     XQMentionText::make(lead, reply->atUserIds, reply->content, kit::Font::systemFont(14), XQTheme::black)

@@ -257,7 +257,7 @@ void XQTrendsSingleView::fillModel(const std::shared_ptr<ATTrendModel>& model)
     favNumLabel()->setText(model->fav == 0 ? std::string() : std::to_string(model->fav));
 
     KQUtil::ImageLoadOptions picture;
-    picture.defaultImage = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+    picture.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
     picture.scaleSize = {imageWidth_, imageWidth_};
     picture.placeHolderContentMode = 2;
     KQUtil::loadImage(trendsImageView(), pictureUrl(*model, imageWidth_), picture);

@@ -25,7 +25,6 @@ namespace {
 constexpr double kTopicCellAvatarSide = 30;
 constexpr double kTopicCellReplyLineHeight = 20;
 constexpr size_t kTopicCellReplyLines = 3;
-constexpr kit::Color kTopicCellTimeColor = kit::Color::fromRGB255(199, 199, 215);
 
 double topicCellScreenWidth()
 {
@@ -100,7 +99,7 @@ void XQTrendsTopicDetailCell::makeViews()
     imageCountLabel_->setFont(kit::Font::systemFont(12));
     imageCountLabel_->setTextColor(kit::Color::whiteColor());
     imageCountLabel_->setTextAlignment(kit::TextAlignment::center);
-    imageCountLabel_->setBackgroundColor(kit::Color::fromWhite(0.15, 0.7));
+    imageCountLabel_->setBackgroundColor(XQTheme::imageBadge);
     imageCountLabel_->layer().setCornerRadius(2);
     imageCountLabel_->setHidden(true);
     kit::Rect third = imageViews_[2]->frame();
@@ -110,7 +109,7 @@ void XQTrendsTopicDetailCell::makeViews()
     favReplyGroupView_ = kit::View::create();
     timeLabel_ = genLabel();
     timeLabel_->setFont(kit::Font::systemFont(10));
-    timeLabel_->setTextColor(kTopicCellTimeColor);
+    timeLabel_->setTextColor(XQTheme::faintText);
     auto replyButton = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
     replyButton->setImage(kit::Image::named("trends_reply"), kit::ControlState::normal);
     replyButton->setEnlargeEdge(20);

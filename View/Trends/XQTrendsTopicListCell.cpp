@@ -228,7 +228,7 @@ void XQTrendsTopicListCell::fillModel(const ATTopicsModel& model)
         }
         picture->setHidden(false);
         KQUtil::ImageLoadOptions options;
-        options.defaultImage = KQUtil::createImageWithColor(kit::Color::fromRGB255(235, 235, 240));
+        options.defaultImage = KQUtil::createImageWithColor(XQTheme::line);
         options.scaleSize = {width_, width_};
         options.placeHolderContentMode = 2;
         KQUtil::loadImage(picture, firstPictureUrl(model.list[static_cast<size_t>(i - 1)], width_), options);

@@ -30,7 +30,7 @@ std::shared_ptr<XQVideoProgressView> XQVideoProgressView::init()
 void XQVideoProgressView::setup()
 {
     kit::ProgressView::setup();
-    setProgressTintColor(kit::Color::fromRGB255(0, 219, 219));
+    setProgressTintColor(XQTheme::brightTeal);
     dotView_ = kit::View::create({kMinimumFraction * videoScreenWidth(), 0, kMarkWidth, bounds().size.height});
     dotView_->setBackgroundColor(XQTheme::lightGrayText);
     addSubview(dotView_);

@@ -81,7 +81,7 @@ void XQVoteView::setup()
         auto mine = kit::Label::create();
         mine->setText("我投给");
         mine->setFont(kit::Font::systemFont(15));
-        mine->setTextColor(colorFromHex(0x54565E));
+        mine->setTextColor(XQTheme::darkGrayText);
         mine->setHidden(true);
         addSubview(mine);
         myVoteLabels_[i] = mine;
@@ -128,7 +128,7 @@ void XQVoteView::refreshInitStatus()
         buttons_[i]->setEnabled(true);
         if (i >= n)
             continue;
-        changeProgressColor(progress_[i], colorFromHex(0x00DBDB, rowAlpha(i, n)));
+        changeProgressColor(progress_[i], XQTheme::brightTeal.withAlpha(rowAlpha(i, n)));
         const std::string& title = model->option[i].title;
         buttons_[i]->setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title),
                               kit::ControlState::normal);

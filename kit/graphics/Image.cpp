@@ -552,8 +552,8 @@ std::string Image::jpegData(double quality) const
     try {
         // Transparent pixels are flattened on black.
         std::vector<unsigned char> rgba = toRGBA(*this);
-        vips::VImage image =
-            vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4, VIPS_FORMAT_UCHAR);
+        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4,
+                                                           VIPS_FORMAT_UCHAR);
         image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{0, 0, 0}));
         VipsBlob* blob = image.jpegsave_buffer(vips::VImage::option()->set("Q", q)->set("strip", true));

@@ -16,7 +16,8 @@ public:
     // Clamped to 0...1.
     void setProgress(double progress);
     Color trackTintColor = Color::fromRGBA(0, 0, 0, 0.1);
-    Color progressTintColor = Color::fromRGB255(1, 194, 195);
+    // The platform's default tint; the application sets its own.
+    Color progressTintColor = Color::fromRGB255(0, 122, 255);
     double lineWidth = 3;
     // 0: a ring lineWidth wide. Above 0: the ring is that share of the radius thick, so 1.0 fills
     // the progress as a growing disc sector over a disc track.

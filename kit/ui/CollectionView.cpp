@@ -369,20 +369,15 @@ void CollectionView::applyUpdates(std::vector<Update> updates)
         reloadData();
         return;
     }
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> moved;
-    for (auto& [path, cell] : cells_.visible) {
-        auto next = remap(path, updates);
-        if (next && next->section < static_cast<int64_t>(fresh.size()) && next->row < fresh[next->section])
-            moved[*next] = cell;
-        else
-            recycle(path, cell);
-    }
-    cells_.visible = std::move(moved);
-    std::set<IndexPath> selected;
-    for (const auto& p : selected_)
-        if (auto next = remap(p, updates))
-            selected.insert(*next);
-    selected_ = std::move(selected);
+    cells_.moveVisible(
+        [&](const IndexPath& path) -> std::optional<IndexPath> {
+            auto next = remap(path, updates);
+            if (next && next->section < static_cast<int64_t>(fresh.size()) && next->row < fresh[next->section])
+                return next;
+            return std::nullopt;
+        },
+        [this](const IndexPath& path, const auto& cell) { recycle(path, cell); });
+    movePlaces(selected_, [&](const IndexPath& path) { return remap(path, updates); });
     counts_ = std::move(fresh);
     layout_->invalidateLayout();
     layoutVisible();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,20 @@ public:
         }
     }
 
+    // After an update of the rows: every visible view moves to the place `moveTo(place)` gives;
+    // one whose place has none (nullopt) goes to `leave(place, view)`, which takes it off screen.
+    template <class MoveTo, class Leave> void moveVisible(MoveTo moveTo, Leave leave)
+    {
+        std::map<Place, std::shared_ptr<V>> moved;
+        for (auto& [place, view] : visible) {
+            if (auto next = moveTo(place))
+                moved[*next] = view;
+            else
+                leave(place, view);
+        }
+        visible = std::move(moved);
+    }
+
     // --- Off screen ---------------------------------------------------------------------------------
     // Replaces the factory of `key`.
     void registerFactory(const std::string& key, Factory factory) { factories_[key] = std::move(factory); }
@@ -122,5 +137,15 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<V>>> pool_;
     std::map<std::string, Factory> factories_;
 };
+
+// The places of `places` moved by `moveTo`; those it gives none (nullopt) are dropped.
+template <class Place, class MoveTo> void movePlaces(std::set<Place>& places, MoveTo moveTo)
+{
+    std::set<Place> moved;
+    for (const auto& place : places)
+        if (auto next = moveTo(place))
+            moved.insert(*next);
+    places = std::move(moved);
+}
 
 } // namespace kit

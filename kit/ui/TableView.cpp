@@ -41,65 +41,53 @@ TableView::~TableView() = default;
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource)
 {
-    dataSource_ = std::move(dataSource);
-    loaded_ = false;
-    setNeedsLayout();
+    changeLayoutInput(dataSource_, std::move(dataSource));
 }
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
 {
-    tableDelegate_ = delegate;
-    ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
-    loaded_ = false;
-    setNeedsLayout();
+    std::weak_ptr<ScrollViewDelegate> scrollDelegate(delegate.lock());
+    changeLayoutInput(tableDelegate_, std::move(delegate));
+    ScrollView::setDelegate(scrollDelegate);
 }
 
 void TableView::setRowHeight(double height)
 {
-    rowHeight_ = height;
-    loaded_ = false;
-    setNeedsLayout();
+    changeLayoutInput(rowHeight_, height);
 }
 
 void TableView::setEstimatedRowHeight(double height)
 {
-    estimatedRowHeight_ = height;
-    loaded_ = false;
-    setNeedsLayout();
+    changeLayoutInput(estimatedRowHeight_, height);
 }
 
 void TableView::setSectionHeaderHeight(double height)
 {
-    sectionHeaderHeight_ = height;
-    loaded_ = false;
-    setNeedsLayout();
+    changeLayoutInput(sectionHeaderHeight_, height);
 }
 
 void TableView::setSectionFooterHeight(double height)
 {
-    sectionFooterHeight_ = height;
-    loaded_ = false;
-    setNeedsLayout();
+    changeLayoutInput(sectionFooterHeight_, height);
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
 {
-    if (tableHeaderView_)
-        tableHeaderView_->removeFromSuperview();
-    tableHeaderView_ = std::move(view);
-    if (tableHeaderView_)
-        addSubview(tableHeaderView_);
-    relayoutPositions();
-    setNeedsLayout();
+    replaceEndView(tableHeaderView_, std::move(view));
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view)
 {
-    if (tableFooterView_)
-        tableFooterView_->removeFromSuperview();
-    tableFooterView_ = std::move(view);
-    if (tableFooterView_)
-        addSubview(tableFooterView_);
+    replaceEndView(tableFooterView_, std::move(view));
+}
+
+void TableView::replaceEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
+{
+    if (slot)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot)
+        addSubview(slot);
     relayoutPositions();
     setNeedsLayout();
 }
@@ -517,61 +505,54 @@ void TableView::endUpdates()
 }
 
 namespace {
-template <class T, class F> void queue(std::vector<T>& pending, int depth, std::vector<T> updates, F apply)
+std::vector<IndexPath> tableSectionPaths(const std::set<int64_t>& sections)
 {
-    if (depth > 0)
-        pending.insert(pending.end(), updates.begin(), updates.end());
-    else
-        apply(std::move(updates));
+    std::vector<IndexPath> paths;
+    for (auto s : sections)
+        paths.push_back({s, 0});
+    return paths;
 }
 } // namespace
 
+void TableView::queueUpdates(Update::Kind kind, const std::vector<IndexPath>& paths)
+{
+    std::vector<Update> updates;
+    for (const auto& p : paths)
+        updates.push_back({kind, p});
+    if (updateDepth_ > 0)
+        pending_.insert(pending_.end(), updates.begin(), updates.end());
+    else
+        applyUpdates(std::move(updates));
+}
+
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation)
 {
-    std::vector<Update> u;
-    for (const auto& p : paths)
-        u.push_back({Update::insertRow, p});
-    queue(pending_, updateDepth_, std::move(u), [this](std::vector<Update> x) { applyUpdates(std::move(x)); });
+    queueUpdates(Update::insertRow, paths);
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation)
 {
-    std::vector<Update> u;
-    for (const auto& p : paths)
-        u.push_back({Update::deleteRow, p});
-    queue(pending_, updateDepth_, std::move(u), [this](std::vector<Update> x) { applyUpdates(std::move(x)); });
+    queueUpdates(Update::deleteRow, paths);
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation)
 {
-    std::vector<Update> u;
-    for (const auto& p : paths)
-        u.push_back({Update::reloadRow, p});
-    queue(pending_, updateDepth_, std::move(u), [this](std::vector<Update> x) { applyUpdates(std::move(x)); });
+    queueUpdates(Update::reloadRow, paths);
 }
 
 void TableView::insertSections(const std::set<int64_t>& sections, TableViewRowAnimation)
 {
-    std::vector<Update> u;
-    for (auto s : sections)
-        u.push_back({Update::insertSection, {s, 0}});
-    queue(pending_, updateDepth_, std::move(u), [this](std::vector<Update> x) { applyUpdates(std::move(x)); });
+    queueUpdates(Update::insertSection, tableSectionPaths(sections));
 }
 
 void TableView::deleteSections(const std::set<int64_t>& sections, TableViewRowAnimation)
 {
-    std::vector<Update> u;
-    for (auto s : sections)
-        u.push_back({Update::deleteSection, {s, 0}});
-    queue(pending_, updateDepth_, std::move(u), [this](std::vector<Update> x) { applyUpdates(std::move(x)); });
+    queueUpdates(Update::deleteSection, tableSectionPaths(sections));
 }
 
 void TableView::reloadSections(const std::set<int64_t>& sections, TableViewRowAnimation)
 {
-    std::vector<Update> u;
-    for (auto s : sections)
-        u.push_back({Update::reloadSection, {s, 0}});
-    queue(pending_, updateDepth_, std::move(u), [this](std::vector<Update> x) { applyUpdates(std::move(x)); });
+    queueUpdates(Update::reloadSection, tableSectionPaths(sections));
 }
 
 // Where an index path from before the updates is afterwards: deletions and reloads count in the old
@@ -665,19 +646,9 @@ void TableView::applyUpdates(std::vector<Update> updates)
         return;
     }
 
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
-    for (auto& [path, cell] : cells_.visible) {
-        if (auto next = remap(path, updates))
-            moved[*next] = cell;
-        else
-            recycle(path, cell);
-    }
-    cells_.visible = std::move(moved);
-    std::set<IndexPath> selected;
-    for (const auto& p : selected_)
-        if (auto next = remap(p, updates))
-            selected.insert(*next);
-    selected_ = std::move(selected);
+    auto moveTo = [&](const IndexPath& path) { return remap(path, updates); };
+    cells_.moveVisible(moveTo, [this](const IndexPath& path, const auto& cell) { recycle(path, cell); });
+    movePlaces(selected_, moveTo);
     for (auto& [s, v] : headers_)
         v->removeFromSuperview();
     for (auto& [s, v] : footers_)

@@ -269,6 +269,16 @@ private:
         IndexPath path;
     };
 
+    // Stores a value that the rows' layout depends on; the rows are measured again at the next
+    // layout.
+    template <class T> void changeLayoutInput(T& field, T value)
+    {
+        field = std::move(value);
+        loaded_ = false;
+        setNeedsLayout();
+    }
+    // Puts `view` in the place of the header or footer view `slot`.
+    void replaceEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void rebuildSections();
     void measureSection(int64_t index, Section& s);
     double heightForRow(const IndexPath& path, bool estimatedAllowed, bool* measured);
@@ -277,6 +287,8 @@ private:
     void layoutVisibleRows();
     void layoutSupplementaries();
     void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell);
+    // Applies the updates now, or at the end of the open beginUpdates block.
+    void queueUpdates(Update::Kind kind, const std::vector<IndexPath>& paths);
     void applyUpdates(std::vector<Update> updates);
     std::optional<IndexPath> remap(const IndexPath& path, const std::vector<Update>& updates) const;
     double defaultHeaderHeight(int64_t section, bool header);

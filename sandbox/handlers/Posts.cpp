@@ -10,11 +10,6 @@ namespace sandbox::community {
 
 namespace {
 
-kit::Json posts(Store& store)
-{
-    return kit::json::list(store.get("forum"), "posts");
-}
-
 // A new reply names the reply it answers by "replyId". A reply may be deleted by its writer, the
 // post's author and the admins listed in "postsDetail".
 const ReplyThread kPostReplies{.document = "forum",
@@ -25,20 +20,31 @@ const ReplyThread kPostReplies{.document = "forum",
                                .answerParam = "replyId",
                                .deleter = ReplyThread::Deleter::writerOrItemAuthor,
                                .adminsDocument = "postsDetail"};
-// The posts of "postsDetail" (long reply threads, liker counts) are reached by id only.
-const ReplyThread kDetailPostReplies{.document = "postsDetail",
-                                     .listName = "posts",
-                                     .itemKey = "postsId",
-                                     .replyKey = "postsReplyId",
-                                     .replyParam = "postsReplyId",
-                                     .answerParam = "replyId",
-                                     .deleter = ReplyThread::Deleter::writerOrItemAuthor,
-                                     .adminsDocument = "postsDetail"};
+// The posts of "postsDetail" (long reply threads, liker counts) are reached by id only; their
+// replies follow the same rules.
+const ReplyThread kDetailPostReplies = [] {
+    ReplyThread thread = kPostReplies;
+    thread.document = "postsDetail";
+    return thread;
+}();
 
 // The thread that holds the post with that id.
 const ReplyThread& postThread(Store& store, int64_t postsId)
 {
     return kDetailPostReplies.item(store, postsId).is_null() ? kPostReplies : kDetailPostReplies;
+}
+
+// The post the request names by "postsId" (null when there is none) and the thread that holds it.
+struct NamedPost {
+    int64_t postsId;
+    const ReplyThread& thread;
+    kit::Json post;
+};
+NamedPost namedPost(Context& context)
+{
+    int64_t postsId = context.intParam("postsId");
+    const ReplyThread& thread = postThread(context.store, postsId);
+    return {postsId, thread, thread.item(context.store, postsId)};
 }
 
 kit::Json likers(Store& store, const kit::Json& post, const Context& context)
@@ -68,9 +74,7 @@ Reply setFav(Context& context, bool add)
 
 Reply detail(Context& context)
 {
-    int64_t postsId = context.intParam("postsId");
-    const ReplyThread& thread = postThread(context.store, postsId);
-    kit::Json post = thread.item(context.store, postsId);
+    auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
         return notFound();
     auto [p, hot] = thread.replies(context, post);
@@ -91,7 +95,7 @@ Reply addPost(Context& context)
         return notFound();
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("内容不能为空");
-    int64_t postsId = nextId(posts(context.store), "postsId");
+    int64_t postsId = nextId(kPostReplies.items(context.store), "postsId");
     kit::Json post = {
         {"postsId", postsId},
         {"content", context.param("content")},
@@ -114,39 +118,19 @@ Reply addPost(Context& context)
 
 Reply addReply(Context& context)
 {
-    int64_t postsId = context.intParam("postsId");
-    const ReplyThread& thread = postThread(context.store, postsId);
-    kit::Json post = thread.item(context.store, postsId);
+    auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
         return notFound();
-    if (context.param("content").empty() && context.param("images").empty())
-        return badRequest("回复内容不能为空");
-    std::optional<std::string> prefix = thread.answerPrefix(context, post);
-    if (!prefix)
-        return notFound();
-    int64_t replyId = thread.newReplyId(post, postsId, 100);
-    kit::Json reply = {
-        {"postsReplyId", replyId},
-        {"postsId", postsId},
-        {"userInfo", member(context.store, context.userId)},
-        {"content", context.param("content")},
-        {"images", picturesFromText(context.param("images"), replyId * 10, 0)},
-        {"prefix", *prefix},
-        {"formatTime", nowText()},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"light", 0},
-        {"isLight", 0},
-        {"isDel", 0},
-        {"lightUsers", kit::Json::array()}};
-    thread.append(context.store, postsId, reply);
-    return Reply::ok(replyView(reply, context.userId), "回复成功");
+    auto added = thread.newReply(context, post, postsId, 0);
+    if (added.refusal)
+        return *added.refusal;
+    thread.append(context.store, postsId, added.reply);
+    return Reply::ok(replyView(added.reply, context.userId), "回复成功");
 }
 
 Reply deletePost(Context& context)
 {
-    int64_t postsId = context.intParam("postsId");
-    const ReplyThread& thread = postThread(context.store, postsId);
-    kit::Json post = thread.item(context.store, postsId);
+    auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
         return notFound();
     if (authorOf(post) != context.userId)
@@ -176,7 +160,7 @@ void registerPostsHandlers(Router& router)
         kit::Json followed = kit::json::list(kit::json::dictionary(doc, "attention"), std::to_string(c.userId));
         forum["isAttention"] = containsId(followed, forumId) ? 1 : 0;
         kit::Json rows = kit::Json::array();
-        for (const auto& post : posts(c.store)) {
+        for (const auto& post : kPostReplies.items(c.store)) {
             if (kit::json::integer(kit::json::dictionary(post, "forum"), "forumId") == forumId)
                 rows.push_back(postView(c.store, post, c.userId));
         }
@@ -189,7 +173,7 @@ void registerPostsHandlers(Router& router)
     });
     router.get("/posts/detail", Access::signed_, detail);
     router.get("/posts/moreRecommend", Access::signed_, [](Context& c) {
-        kit::Json all = posts(c.store);
+        kit::Json all = kPostReplies.items(c.store);
         kit::Json trends = kit::json::list(c.store.get("trend"), "trends");
         kit::Json forums = kit::json::list(c.store.get("forum"), "forums");
         int64_t number = std::max<int64_t>(1, c.intParam("page", 1));

@@ -9,9 +9,39 @@
 
 namespace sandbox::community {
 
+ReplyThread::NewReply ReplyThread::newReply(const Context& context, const kit::Json& item, int64_t itemId,
+                                            int64_t pictureOwner) const
+{
+    std::string content = context.param("content");
+    if (content.empty() && context.param("images").empty())
+        return {nullptr, badRequest("回复内容不能为空")};
+    std::optional<std::string> prefix = answerPrefix(context, item);
+    if (!prefix)
+        return {nullptr, notFound()};
+    int64_t replyId = newReplyId(item, itemId, 100);
+    return {{{replyKey, replyId},
+             {itemKey, itemId},
+             {"userInfo", member(context.store, context.userId)},
+             {"content", content},
+             {"images", picturesFromText(context.param("images"), replyId * 10, pictureOwner)},
+             {"prefix", *prefix},
+             {"formatTime", nowText()},
+             {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+             {"light", 0},
+             {"isLight", 0},
+             {"isDel", 0},
+             {"lightUsers", kit::Json::array()}},
+            std::nullopt};
+}
+
+kit::Json ReplyThread::items(Store& store) const
+{
+    return kit::json::list(store.get(document), listName);
+}
+
 kit::Json ReplyThread::item(Store& store, int64_t itemId) const
 {
-    return findById(kit::json::list(store.get(document), listName), itemKey, itemId);
+    return findById(items(store), itemKey, itemId);
 }
 
 kit::Json ReplyThread::reply(const kit::Json& item, int64_t replyId) const

@@ -35,6 +35,8 @@ struct ReplyThread {
     // The same, also granting the admins of `adminsDocument`.
     bool mayDelete(Store& store, const kit::Json& item, const kit::Json& reply, int64_t viewer) const;
 
+    // Every item of the thread's list (a copy).
+    kit::Json items(Store& store) const;
     // The item with that id, or null.
     kit::Json item(Store& store, int64_t itemId) const;
     // The reply with that id among the item's replies, or null.
@@ -53,6 +55,15 @@ struct ReplyThread {
         kit::Json hot = kit::Json::array();
     };
     RepliesPage replies(const Context& context, const kit::Json& item) const;
+    // The reply a request adds under the item: the member's "content", "images" (sample pictures
+    // numbered from the new reply's id, of `pictureOwner`), "atUserIds" and the prefix of the reply
+    // it answers. `refusal` is set instead when the request has neither text nor pictures or
+    // answers a reply that does not exist.
+    struct NewReply {
+        kit::Json reply;
+        std::optional<Reply> refusal;
+    };
+    NewReply newReply(const Context& context, const kit::Json& item, int64_t itemId, int64_t pictureOwner) const;
     // Appends `reply` to the item's replies, then runs `alsoChange` on the item.
     void append(Store& store, int64_t itemId, const kit::Json& reply,
                 const std::function<void(kit::Json&)>& alsoChange = {}) const;

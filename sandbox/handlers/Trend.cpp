@@ -10,17 +10,6 @@ namespace sandbox::community {
 
 namespace {
 
-kit::Json trends(Store& store)
-{
-    return kit::json::list(store.get("trend"), "trends");
-}
-
-const ReplyThread kTrendReplies{.document = "trend",
-                                .listName = "trends",
-                                .itemKey = "trendId",
-                                .replyKey = "trendReplyId",
-                                .deleter = ReplyThread::Deleter::writerOrItemAuthor};
-
 kit::Json emptyCoterieParts()
 {
     return {{"posts", kit::Json::object()},
@@ -28,6 +17,12 @@ kit::Json emptyCoterieParts()
             {"goods", kit::Json::object()},
             {"room", kit::Json::object()}};
 }
+
+const ReplyThread kTrendReplies{.document = "trend",
+                                .listName = "trends",
+                                .itemKey = "trendId",
+                                .replyKey = "trendReplyId",
+                                .deleter = ReplyThread::Deleter::writerOrItemAuthor};
 
 // One feed row: the trend it shows, its author and its first replies.
 kit::Json coterieView(Store& store, const kit::Json& row, const kit::Json& allTrends, int64_t viewer)
@@ -54,7 +49,7 @@ kit::Json coterieView(Store& store, const kit::Json& row, const kit::Json& allTr
 
 kit::Json coterieRows(Store& store, const kit::Json& rows, int64_t viewer)
 {
-    kit::Json all = trends(store);
+    kit::Json all = kTrendReplies.items(store);
     kit::Json out = kit::Json::array();
     for (const auto& row : rows) {
         kit::Json view = coterieView(store, row, all, viewer);
@@ -179,7 +174,7 @@ Reply setFav(Context& context, bool add)
 Reply deleteTrend(Context& context)
 {
     int64_t trendId = context.intParam("trendId");
-    kit::Json trend = findById(trends(context.store), "trendId", trendId);
+    kit::Json trend = findById(kTrendReplies.items(context.store), "trendId", trendId);
     if (trend.is_null())
         return notFound();
     if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != context.userId)
@@ -203,29 +198,11 @@ Reply addReply(Context& context)
     kit::Json trend = kTrendReplies.item(context.store, trendId);
     if (trend.is_null())
         return notFound();
-    std::string content = context.param("content");
-    if (content.empty() && context.param("images").empty())
-        return badRequest("回复内容不能为空");
-    std::optional<std::string> prefix = kTrendReplies.answerPrefix(context, trend);
-    if (!prefix)
-        return notFound();
-    int64_t replyId = kTrendReplies.newReplyId(trend, trendId, 100);
-    kit::Json reply = {
-        {"trendReplyId", replyId},
-        {"trendId", trendId},
-        {"userInfo", member(context.store, context.userId)},
-        {"content", content},
-        {"images", picturesFromText(context.param("images"), replyId * 10, trendId)},
-        {"prefix", *prefix},
-        {"formatTime", nowText()},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"light", 0},
-        {"isLight", 0},
-        {"isDel", 0},
-        {"lightUsers", kit::Json::array()},
-    };
-    kTrendReplies.append(context.store, trendId, reply);
-    return Reply::ok(replyView(reply, context.userId), "回复成功");
+    auto added = kTrendReplies.newReply(context, trend, trendId, trendId);
+    if (added.refusal)
+        return *added.refusal;
+    kTrendReplies.append(context.store, trendId, added.reply);
+    return Reply::ok(replyView(added.reply, context.userId), "回复成功");
 }
 
 Reply favList(Context& context)
@@ -233,7 +210,7 @@ Reply favList(Context& context)
     int64_t id = context.intParam("trendId");
     kit::Json owner = context.intParam("type") == 1
                           ? findById(kit::json::list(context.store.get("forum"), "posts"), "postsId", id)
-                          : findById(trends(context.store), "trendId", id);
+                          : findById(kTrendReplies.items(context.store), "trendId", id);
     // The long sample posts (reached by id only) keep their likers in "postsDetail".
     if (owner.is_null() && context.intParam("type") == 1)
         owner = findById(kit::json::list(context.store.get("postsDetail"), "posts"), "postsId", id);
@@ -303,7 +280,7 @@ kit::Json recommendPage(Store& store, int64_t pageNumber, int64_t shownTrendId, 
     if (pageNumber < 1 || pageNumber > kPages)
         return list;
     kit::Json all = kit::Json::array();
-    for (const auto& trend : trends(store)) {
+    for (const auto& trend : kTrendReplies.items(store)) {
         if (kit::json::integer(trend, "trendId") != shownTrendId)
             all.push_back(trend);
     }
@@ -332,7 +309,7 @@ void registerTrendHandlers(Router& router)
     router.get("/trend/hotList", Access::signed_, [](Context& c) { return Reply::ok(feedPage(c.store, c)); });
 
     router.get("/trend/detail", Access::signed_, [](Context& c) {
-        kit::Json trend = findById(trends(c.store), "trendId", c.intParam("trendId"));
+        kit::Json trend = findById(kTrendReplies.items(c.store), "trendId", c.intParam("trendId"));
         if (trend.is_null())
             return notFound();
         auto [p, hot] = kTrendReplies.replies(c, trend);

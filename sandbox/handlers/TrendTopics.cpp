@@ -16,7 +16,7 @@ namespace {
 
 constexpr int64_t kDailyTopic = 7004;
 constexpr int64_t kFirstTopicTrend = 2401; // after the sample trends (up to 2222)
-constexpr int kTopicTrends = 36; // 28 of them in the daily topic, 4 in each of two others
+constexpr int kTopicTrends = 36;           // 28 of them in the daily topic, 4 in each of two others
 
 const std::array<const char*, 7> kTopicContents = {
     "今日上脚，白色永远不会错",     "雨后出门也要穿新鞋，回来认真刷干净", "这双的鞋型太好看了，侧面线条满分",

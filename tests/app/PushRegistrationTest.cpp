@@ -32,40 +32,22 @@ namespace {
 // The program's own wiring (the host bridge between the push service and the application) with
 // the real application delegate against the sandbox: a member who logs in after launch registers
 // for pushes, and the device token reaches the delegate, the server and the backend service.
-class PushRegistrationTest : public kit::testing::VirtualClockTest {
+class PushRegistrationTest : public kiv_test::AppTest {
 protected:
+    const char* homeTag() const override { return "push"; }
     void SetUp() override
     {
-        VirtualClockTest::SetUp();
-        sandbox_ = std::make_unique<sandbox::InProcess>();
-        setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-        setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-        AppSettings::reload();
-        kiv_test::resetSharedInstances();
-        XQDeviceToken::resetForTesting();
-        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+        AppTest::SetUp();
+        sandbox();
     }
+    void releaseScreens() override { bridge_.reset(); }
+
     // The program's delegate, installed by the launch.
     static std::shared_ptr<KivAppDelegate> delegate()
     {
         return std::dynamic_pointer_cast<KivAppDelegate>(AppDelegate::shared());
     }
 
-    void TearDown() override
-    {
-        bridge_.reset();
-        for (auto& w : kit::Window::allWindows())
-            w->setHidden(true);
-        kiv_test::resetSharedInstances();
-        kit::RunLoop::main().runUntilIdle();
-        sandbox_.reset();
-        unsetenv("KIV_APP_TOKEN");
-        unsetenv("KIV_SIGN_SALT");
-        AppSettings::reload();
-        VirtualClockTest::TearDown();
-    }
-
-    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::unique_ptr<HostBridge> bridge_;
 };
 

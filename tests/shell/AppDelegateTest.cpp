@@ -52,43 +52,20 @@
 
 namespace {
 
-class AppDelegateTest : public kit::testing::VirtualClockTest {
+class AppDelegateTest : public kiv_test::AppTest {
 protected:
+    const char* homeTag() const override { return "delegate"; }
     void SetUp() override
     {
-        VirtualClockTest::SetUp();
-        sandbox_ = std::make_unique<sandbox::InProcess>();
-        setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-        setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-        AppSettings::reload();
-        kiv_test::resetSharedInstances();
-        XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
+        AppTest::SetUp();
+        sandbox();
         enterMain_ = kit::NotificationCenter::defaultCenter().addObserver(
             kNotificationEnterMainPage, [this](const kit::Notification&) { ++enterMainCount_; });
     }
-    void TearDown() override
+    void releaseScreens() override
     {
         enterMain_.reset();
-        if (delegate_)
-            delegate_.reset();
-        for (auto& w : kit::Window::allWindows())
-            w->setHidden(true);
-        kiv_test::resetSharedInstances();
-        kit::RunLoop::main().runUntilIdle();
-        sandbox_.reset();
-        unsetenv("KIV_APP_TOKEN");
-        unsetenv("KIV_SIGN_SALT");
-        AppSettings::reload();
-        VirtualClockTest::TearDown();
-    }
-
-    void login(int64_t userId)
-    {
-        std::string token = sandbox_->server().store().createSession(userId);
-        ATUsersModel profile;
-        profile.userId = static_cast<int32_t>(userId);
-        profile.userName = "测试鞋友";
-        KQUserManager::sharedInstance().saveUser(profile, token);
+        delegate_.reset();
     }
 
     // A new version's first run when `firstRun`, else a later run of the same version.
@@ -117,7 +94,6 @@ protected:
         return titles;
     }
 
-    std::unique_ptr<sandbox::InProcess> sandbox_;
     std::shared_ptr<KivAppDelegate> delegate_;
     kit::ObserverToken enterMain_;
     int enterMainCount_ = 0;

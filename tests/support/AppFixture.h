@@ -41,6 +41,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 
+#include "Controller/Base/XQDotService.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
 #include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Picker/ZPKAsset.h"
@@ -70,7 +71,9 @@ inline void resetSharedInstances()
     XQShareViewController::resetForTesting();
     XQLoginBoxViewController::resetForTesting();
     XQChatManager::resetForTesting();
+    XQDotService::resetForTesting();
     AppDelegate::setShared(nullptr);
+    XQDeviceToken::resetForTesting();
     KQUtil::clearRecentToasts();
     XQLoginSupport::setShakeObserver(nullptr);
     ZPKConsole::resetForTesting();

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "tests/support/AppTestHome.h"
+#include "tests/support/AppFixture.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
 #include "kit/base/Files.h"
@@ -43,28 +43,19 @@ const Keys kDiscoverKeys{"officialNum", "trendsReplyNum", "trendsFavNum", "XQLea
                          "identifyNum"};
 
 // A fresh app home per test and a service that starts as at a fresh launch.
-class DotServiceTest : public ::testing::Test {
+class DotServiceTest : public kiv_test::AppTest {
 protected:
+    const char* homeTag() const override { return "dots"; }
     void SetUp() override
     {
-        home_ = kiv_test::freshAppHome("dots");
-        XQDotService::resetForTesting();
+        AppTest::SetUp();
         XQDotService::listenToRequestClient(); // as the program has it do at launch
     }
     void TearDown() override
     {
-        kit::RunLoop::main().runUntilIdle();
         TQRpcClient::setNoticeHandler(nullptr);
-        sandbox_.reset();
-        ::unsetenv("KIV_APP_TOKEN");
-        ::unsetenv("KIV_SIGN_SALT");
         ::unsetenv("KIV_APP_VERSION");
-        AppSettings::reload();
-        XQServerUrl::resetForTesting();
-        KQUserManager::resetForTesting();
-        XQDefaultModel::resetForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
+        AppTest::TearDown();
     }
 
     static XQDotService& dots() { return XQDotService::sharedInstance(); }
@@ -77,23 +68,6 @@ protected:
         auto config = std::make_shared<ATInitModel>();
         config->iosVersion = latest;
         XQDefaultModel::sharedInstance().setIniModel(config);
-    }
-
-    sandbox::InProcess& sandbox()
-    {
-        if (!sandbox_) {
-            sandbox_ = kiv_test::startSandbox();
-        }
-        return *sandbox_;
-    }
-
-    void login(int64_t userId)
-    {
-        std::string token = sandbox().server().store().createSession(userId);
-        ATUsersModel profile;
-        profile.userId = static_cast<int32_t>(userId);
-        profile.userName = "测试鞋友";
-        KQUserManager::sharedInstance().saveUser(profile, token);
     }
 
     void setServerCount(const std::string& key, int64_t count)
@@ -110,9 +84,6 @@ protected:
             [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
     }
-
-    std::filesystem::path home_;
-    std::unique_ptr<sandbox::InProcess> sandbox_;
 };
 
 bool shown(const std::shared_ptr<kit::View>& dot)

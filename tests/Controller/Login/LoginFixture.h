@@ -191,6 +191,21 @@ public:
         return tapped;
     }
 
+    // Opens the guest home, taps its button titled `title` ("登录", "注册") and answers the screen
+    // that comes up when it is a T.
+    template <class T> std::shared_ptr<T> openFromGuestHome(const std::string& title)
+    {
+        openGuestFlow();
+        auto home = top<XQGuestViewController>();
+        EXPECT_TRUE(home);
+        if (!home)
+            return nullptr;
+        EXPECT_TRUE(
+            tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), title)));
+        settle();
+        return top<T>();
+    }
+
     // The request parameters the sandbox received for `path`, common keys left out (compared as
     // sets of keys: the order of a form body is the encoder's business).
     std::vector<nlohmann::json> sentParams(const std::string& path)

@@ -17,15 +17,7 @@ public:
     // The guest home's overlay opens the login screen.
     std::shared_ptr<XQLoginViewController> openLoginScreen()
     {
-        openGuestFlow();
-        auto home = top<XQGuestViewController>();
-        EXPECT_TRUE(home);
-        if (!home)
-            return nullptr;
-        EXPECT_TRUE(
-            tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "登录")));
-        settle();
-        return top<XQLoginViewController>();
+        return openFromGuestHome<XQLoginViewController>("登录");
     }
 };
 

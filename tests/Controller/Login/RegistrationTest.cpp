@@ -22,15 +22,7 @@ class RegistrationTest : public LoginFlowTest {
 public:
     std::shared_ptr<XQRegisterViewController> openRegistration()
     {
-        openGuestFlow();
-        auto home = top<XQGuestViewController>();
-        EXPECT_TRUE(home);
-        if (!home)
-            return nullptr;
-        EXPECT_TRUE(
-            tapView(kit::testing::findViewByText(home->loginFragmentController()->loginContainerView(), "注册")));
-        settle();
-        return top<XQRegisterViewController>();
+        return openFromGuestHome<XQRegisterViewController>("注册");
     }
 
     std::string codeTitle(const std::shared_ptr<XQRegisterViewController>& reg)
