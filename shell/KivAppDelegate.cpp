@@ -693,9 +693,9 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
         break;
     }
     case 9:
-        root->pushViewController(
-            kit::create<XQClockInMainViewController>(static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
-            true);
+        root->pushViewController(XQClockInMainViewController::initWithClockInId(
+                                     static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
+                                 true);
         break;
     case 10:
         root->pushViewController(
