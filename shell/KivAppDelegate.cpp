@@ -24,6 +24,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
+#include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"

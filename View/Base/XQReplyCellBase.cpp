@@ -340,7 +340,7 @@ void XQReplyCellBase::replyClickMore()
     actionSheetView_->showRestrictButton = restrict;
     if (restrict)
         actionSheetView_->restrictUserId = authorId;
-    actionSheetView_->configShareWithStyle(replyMenuStyle(), nullptr);
+    actionSheetView_->configShareWithStyle(XQActionSheetStyle::replyMenu, nullptr);
 }
 
 void XQReplyCellBase::replyTaped()

@@ -117,8 +117,6 @@ protected:
     virtual void hostReplyToAuthor() = 0;
     virtual void hostEnterMember(const ATUsersModel& member) = 0;
     virtual bool hostIsOwner() = 0;
-    // The reply sheet's style.
-    virtual XQActionSheetStyle replyMenuStyle() const = 0;
     // Points the report sheet at the shown reply and opens it.
     virtual void openReportSheet(XQActionSheetView& sheet) = 0;
     // Before the blacklist box shows.
@@ -148,4 +146,55 @@ private:
     std::shared_ptr<XQAlertWindow> alert_;
     size_t pictureCount_ = 0;
     double height_ = 0;
+};
+
+// A reply row over one kind of reply record (`Reply`) and its host's protocol (`Host`). `Self`, the
+// row class of the kind, names the host operations it calls: kLighten (cell, reply), kReplyToAuthor
+// (cell) and kEnterMember (member); it implements hostDelete and openReportSheet itself.
+template <class Self, class Reply, class Host> class XQReplyCellOf : public XQReplyCellBase {
+public:
+    const std::shared_ptr<Reply>& replyModel() const { return replyModel_; }
+    std::weak_ptr<Host> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<Host> delegate) { delegate_ = std::move(delegate); }
+
+    void fillModel(const std::shared_ptr<Reply>& reply)
+    {
+        if (!reply)
+            return;
+        replyModel_ = reply;
+        fillShown();
+    }
+    void fillModelForHeight(const std::shared_ptr<Reply>& reply) { fillForHeight(XQReplyCellFields::of(reply.get())); }
+
+protected:
+    using XQReplyCellBase::XQReplyCellBase;
+
+    XQReplyCellFields shownReply() const override { return XQReplyCellFields::of(replyModel_.get()); }
+    bool hasHost() const override { return !delegate_.expired(); }
+    void hostLighten() override
+    {
+        if (auto host = delegate_.lock())
+            ((*host).*Self::kLighten)(self(), replyModel_);
+    }
+    void hostReplyToAuthor() override
+    {
+        if (auto host = delegate_.lock())
+            ((*host).*Self::kReplyToAuthor)(self());
+    }
+    void hostEnterMember(const ATUsersModel& member) override
+    {
+        if (auto host = delegate_.lock())
+            ((*host).*Self::kEnterMember)(member);
+    }
+    bool hostIsOwner() override
+    {
+        auto host = delegate_.lock();
+        return host && host->isOwner();
+    }
+
+    std::shared_ptr<Reply> replyModel_;
+    std::weak_ptr<Host> delegate_;
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
 };

@@ -35,34 +35,20 @@ public:
 
 // One reply to a post (the row itself: View/Base/XQReplyCellBase.h). The reply is shared with the
 // host's list.
-class XQPostsReplyCell final : public XQReplyCellBase {
+class XQPostsReplyCell final : public XQReplyCellOf<XQPostsReplyCell, ATPostsReplyModel, XQPostsReplyCellDelegate> {
 public:
     static constexpr const char* kReuseIdentifier = "XQPostsReplyCell";
+    // The host operations the row calls.
+    static constexpr auto kLighten = &XQPostsReplyCellDelegate::postsReplyCellLighten;
+    static constexpr auto kReplyToAuthor = &XQPostsReplyCellDelegate::replyPostsUser;
+    static constexpr auto kEnterMember = &XQPostsReplyCellDelegate::enterUserPage;
 
     static std::shared_ptr<XQPostsReplyCell> initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier);
-
-    const std::shared_ptr<ATPostsReplyModel>& replyModel() const { return replyModel_; }
-    std::weak_ptr<XQPostsReplyCellDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQPostsReplyCellDelegate> delegate) { delegate_ = std::move(delegate); }
-
-    void fillModel(const std::shared_ptr<ATPostsReplyModel>& reply);
-    void fillModelForHeight(const std::shared_ptr<ATPostsReplyModel>& reply);
 
 protected:
     friend class kit::Creation;
     XQPostsReplyCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
 
-    XQReplyCellFields shownReply() const override;
-    bool hasHost() const override;
-    void hostLighten() override;
     void hostDelete() override;
-    void hostReplyToAuthor() override;
-    void hostEnterMember(const ATUsersModel& member) override;
-    bool hostIsOwner() override;
-    XQActionSheetStyle replyMenuStyle() const override;
     void openReportSheet(XQActionSheetView& sheet) override;
-
-private:
-    std::shared_ptr<ATPostsReplyModel> replyModel_;
-    std::weak_ptr<XQPostsReplyCellDelegate> delegate_;
 };

@@ -28,35 +28,21 @@ public:
 
 // One reply to a trend (the row itself: View/Base/XQReplyCellBase.h). The reply is shared with the
 // host's list.
-class XQTrendsReplyCell final : public XQReplyCellBase {
+class XQTrendsReplyCell final : public XQReplyCellOf<XQTrendsReplyCell, ATTrendReplyModel, XQTrendsReplyCellDelegate> {
 public:
     static constexpr const char* kReuseIdentifier = "XQTrendsReplyCell";
+    // The host operations the row calls.
+    static constexpr auto kLighten = &XQTrendsReplyCellDelegate::trendsReplyCellLighten;
+    static constexpr auto kReplyToAuthor = &XQTrendsReplyCellDelegate::replyUser;
+    static constexpr auto kEnterMember = &XQTrendsReplyCellDelegate::enterMyPage;
 
     static std::shared_ptr<XQTrendsReplyCell> initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier);
-
-    const std::shared_ptr<ATTrendReplyModel>& replyModel() const { return replyModel_; }
-    std::weak_ptr<XQTrendsReplyCellDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQTrendsReplyCellDelegate> delegate) { delegate_ = std::move(delegate); }
-
-    void fillModel(const std::shared_ptr<ATTrendReplyModel>& reply);
-    void fillModelForHeight(const std::shared_ptr<ATTrendReplyModel>& reply);
 
 protected:
     friend class kit::Creation;
     XQTrendsReplyCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
 
-    XQReplyCellFields shownReply() const override;
-    bool hasHost() const override;
-    void hostLighten() override;
     void hostDelete() override;
-    void hostReplyToAuthor() override;
-    void hostEnterMember(const ATUsersModel& member) override;
-    bool hostIsOwner() override;
-    XQActionSheetStyle replyMenuStyle() const override;
     void openReportSheet(XQActionSheetView& sheet) override;
     void willRestrictAuthor() override;
-
-private:
-    std::shared_ptr<ATTrendReplyModel> replyModel_;
-    std::weak_ptr<XQTrendsReplyCellDelegate> delegate_;
 };
