@@ -44,6 +44,7 @@
 #include "kit/services/WeChatSDK.h"
 #include "Controller/Share/XQPublishShareView.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
 
 namespace {
 
@@ -484,6 +485,7 @@ TEST_F(PostsListTest, CellLikesWriteThePostAndARefusalPutsThemBack)
 TEST_F(PostsListTest, CellTapsReachTheirMembersDetailAndShareTargets)
 {
     sandbox(10001);
+    installTrendShareService(); // the shell's share service, which the cell shares through
     struct Recorder final : XQPostsListCellDelegate {
         void enterMyPage(const ATUsersModel& user) override
         {

@@ -12,6 +12,7 @@
 #include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
+#include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/Forum/XQForumMainTableViewCell.h"
 #include "View/Trends/XQTrendsNewsDoubleListCell.h"
@@ -763,7 +764,7 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
              ByName{"XQMyPageViewController", {{"userInfo", "not a record"}}, 0, ""},
              ByName{"XQGoodsDetailFrameViewController", {{"goodsId", 3001}, {"title", ""}}, 3001, ""},
              ByName{"XQGoodsDetailFrameViewController", {{"goodsId", 3002}, {"title", "限定"}}, 3002, "限定"},
-             ByName{"XQGoodsDetailFrameViewController", {{"goodsId", nullptr}, {"title", 5}}, 0, ""},
+             ByName{"XQGoodsDetailFrameViewController", {{"goodsId", nullptr}, {"title", nullptr}}, 0, ""},
              ByName{"XQClockInMainViewController", {{"clockInId", 12}}, 12, ""},
              ByName{"XQClockInMainViewController", {{"clockInId", "x"}}, 0, ""},
              ByName{"XQClockInMainViewController", kit::Json::array(), 0, ""},
@@ -842,9 +843,10 @@ TEST_F(SharedDetailTest, LightsAndReplyDeletionsReachTheirEndpointsAndEvents)
         EXPECT_EQ(removed.value(trend ? "trendId" : "postsId", ""), itemId);
         auto recorded = events();
         std::vector<kiv_test::Event> since(recorded.begin() + static_cast<std::ptrdiff_t>(before), recorded.end());
-        EXPECT_EQ(since, c.recordsDeletion
-                             ? std::vector<kiv_test::Event>{{"trendsDetail", R"({"version_2":"deleteReply"})"}}
-                             : std::vector<kiv_test::Event>{});
+        std::vector<kiv_test::Event> expected;
+        if (c.recordsDeletion)
+            expected.push_back({"trendsDetail", R"({"version_2":"deleteReply"})"});
+        EXPECT_EQ(since, expected);
         EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
         settle();
         nav_->popToRootViewControllerAnimated(false);
