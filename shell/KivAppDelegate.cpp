@@ -24,6 +24,7 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
+#include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
@@ -693,9 +694,9 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
         break;
     }
     case 9:
-        root->pushViewController(
-            kit::create<XQClockInMainViewController>(static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
-            true);
+        root->pushViewController(XQClockInMainViewController::initWithClockInId(
+                                     static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
+                                 true);
         break;
     case 10:
         root->pushViewController(

@@ -2,6 +2,9 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
+#include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Controller/Goods/XQGoodsDetailFrameViewController.h"
+#include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
@@ -51,6 +54,9 @@ void registerFeatures()
     XQPostsWarpViewController::registerScreens();
     // The members who liked a trend or a post ("typeId" 3 or 4, the liked item's id as "userId").
     XQFansListViewController::registerScreens();
+    XQMyPageViewController::registerScreens();
+    XQGoodsDetailFrameViewController::registerScreens();
+    XQClockInMainViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {

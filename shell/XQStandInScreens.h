@@ -46,14 +46,6 @@ protected:
     friend class kit::Creation;
     XQMessageViewController() : XQStandInScreen("XQMessageViewController") {}
 };
-class XQClockInMainViewController : public XQStandInScreen {
-public:
-    int64_t clockInId;
-
-protected:
-    friend class kit::Creation;
-    explicit XQClockInMainViewController(int64_t id) : XQStandInScreen("XQClockInMainViewController"), clockInId(id) {}
-};
 class XQLiveRoomTempViewController : public XQStandInScreen {
 public:
     int64_t roomId;

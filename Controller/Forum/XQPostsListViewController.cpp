@@ -377,6 +377,12 @@ void XQPostsListViewController::deleteCell(XQPublishCell& cell)
         removeUpload(upload);
 }
 
+void XQPostsListViewController::tapBackButton()
+{
+    XQAnalytics::recordEventVersion2Value(kPostsListEvent, "back");
+    XQTableViewController::tapBackButton();
+}
+
 void XQPostsListViewController::publishCellPopShareView(XQPublishCell& cell)
 {
     auto upload = controllerOf(cell);

@@ -73,6 +73,8 @@ public:
     void requestFinished() override;
     // Observer of "reportOK": the toast "举报成功".
     void reportSuccussRespond();
+    // Records "back", then goes back as every screen does.
+    void tapBackButton() override;
 
     // Starts publishing a post in this topic and shows its upload row.
     void publishPosts(std::vector<std::shared_ptr<XQTagImageModel>> tagImages, std::string content,

@@ -795,7 +795,9 @@ void XQTrendsBridgePostsViewController::favPosts(const std::shared_ptr<ATPostsMo
 void XQTrendsBridgePostsViewController::enterMyPage(const ATUsersModel& user)
 {
     XQAnalytics::recordEventValue("goodsDetail", "avatar");
-    quickPushWithController(ScreenRouter::shared().makeOrStandIn("XQMyPageViewController", {{"userId", user.userId}}));
+    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+        "XQMyPageViewController",
+        {{"userId", user.userId}, {"userInfo", kit::classInfoOf<ATUsersModel>()->archive(&user)}}));
 }
 
 void XQTrendsBridgePostsViewController::enterUserPage(const ATUsersModel& user)
@@ -814,8 +816,10 @@ void XQTrendsBridgePostsViewController::enterTopic(const ATForumModel& forum)
 void XQTrendsBridgePostsViewController::enterGoodsDetail(const ATGoodsModel& goods)
 {
     XQAnalytics::recordEventValue("goodsDetail", "goods");
-    quickPushWithController(ScreenRouter::shared().makeOrStandIn("XQGoodsDetailFrameViewController",
-                                                                 {{"goodsId", goods.goodsId}, {"title", goods.title}}));
+    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+        "XQGoodsDetailFrameViewController", {{"model", kit::classInfoOf<ATGoodsModel>()->archive(&goods)},
+                                             {"goodsId", goods.goodsId},
+                                             {"title", goods.title}}));
 }
 
 void XQTrendsBridgePostsViewController::enterTagsPage(const ATTagModel& tag)
@@ -828,8 +832,9 @@ void XQTrendsBridgePostsViewController::enterClockInMainPage(const ATClockInMode
 {
     if (clockIn.clockInId == 0)
         return;
-    quickPushWithController(
-        ScreenRouter::shared().makeOrStandIn("XQClockInMainViewController", {{"clockInId", clockIn.clockInId}}));
+    quickPushWithController(ScreenRouter::shared().makeOrStandIn(
+        "XQClockInMainViewController",
+        {{"clockInId", clockIn.clockInId}, {"clockInModel", kit::classInfoOf<ATClockInModel>()->archive(&clockIn)}}));
 }
 
 void XQTrendsBridgePostsViewController::showTrendsDetail(int64_t trendId)

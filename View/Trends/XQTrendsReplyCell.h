@@ -2,21 +2,10 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "api/trend/ATTrendReplyModel.h"
-#include "kit/ui/AttributedLabel.h"
-#include "ui/XQActionSheetView.h"
-#include "ui/XQTableViewCell.h"
+#include "View/Base/XQReplyCellBase.h"
 
-namespace kit {
-class Button;
-class GestureRecognizer;
-class ImageView;
-class Label;
-} // namespace kit
-class XQAlertWindow;
-class XQEnlargeEdgeButton;
 class XQTrendsReplyCell;
 
 // What a reply row asks of the detail page. The cell checks nothing but the pointer: every
@@ -37,100 +26,23 @@ public:
     virtual bool isOwner() { return false; }
 };
 
-// One reply to a trend: avatar with group badge, name, the reply-to lead, mentions (links to the
-// members' pages) and text, up to six pictures in a grid of three columns, time, the light button
-// with its count, and the "more" sheet (reply, copy, report, delete, blacklist). The cell sends only
-// the blacklist request; the rest goes to its delegate. The reply is shared with the host's list.
-class XQTrendsReplyCell final : public XQTableViewCell,
-                                public XQActionSheetViewDelegate,
-                                public kit::AttributedLabelDelegate {
+// One reply to a trend (the row itself: View/Base/XQReplyCellBase.h). The reply is shared with the
+// host's list.
+class XQTrendsReplyCell final : public XQReplyCellOf<XQTrendsReplyCell, ATTrendReplyModel, XQTrendsReplyCellDelegate> {
 public:
     static constexpr const char* kReuseIdentifier = "XQTrendsReplyCell";
-    static constexpr int kMaxPictures = 6;
+    // The host operations the row calls.
+    static constexpr auto kLighten = &XQTrendsReplyCellDelegate::trendsReplyCellLighten;
+    static constexpr auto kReplyToAuthor = &XQTrendsReplyCellDelegate::replyUser;
+    static constexpr auto kEnterMember = &XQTrendsReplyCellDelegate::enterMyPage;
 
     static std::shared_ptr<XQTrendsReplyCell> initWithStyle(kit::TableViewCellStyle style, std::string reuseIdentifier);
-
-    // The grid's height for `count` pictures on a screen `width` wide.
-    static double gridHeight(size_t count, double width);
-    // The light count as shown: empty for 0, "999+" from 1000 on.
-    static std::string lightText(int32_t light);
-
-    const std::shared_ptr<ATTrendReplyModel>& replyModel() const { return replyModel_; }
-    bool didLighten() const { return didLighten_; }
-    void setDidLighten(bool lit);
-    std::weak_ptr<XQTrendsReplyCellDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQTrendsReplyCellDelegate> delegate) { delegate_ = std::move(delegate); }
-    void setContainerView(std::weak_ptr<kit::View> view) { containerView_ = std::move(view); }
-
-    std::shared_ptr<kit::ImageView> headerImageView() const { return headerImageView_; }
-    std::shared_ptr<kit::ImageView> vipImageView() const { return vipImageView_; }
-    std::shared_ptr<kit::Label> userNameLabel() const { return userNameLabel_; }
-    std::shared_ptr<kit::Label> timeLabel() const { return timeLabel_; }
-    std::shared_ptr<kit::AttributedLabel> contentLabel() const { return contentLabel_; }
-    std::shared_ptr<kit::Button> lightButton() const { return lightButton_; }
-    std::shared_ptr<kit::Label> lightNumLabel() const { return lightNumLabel_; }
-    std::shared_ptr<kit::Button> moreButton() const;
-    std::shared_ptr<kit::View> imageContainerView() const { return imageContainerView_; }
-    const std::vector<std::shared_ptr<kit::ImageView>>& replyImageViewArray() const { return replyImageViewArray_; }
-    const std::vector<std::string>& replyImageUrlArray() const { return replyImageUrlArray_; }
-    std::shared_ptr<XQActionSheetView> actionSheetView() const { return actionSheetView_; }
-    std::shared_ptr<XQActionSheetView> actionSheetView2() const { return actionSheetView2_; }
-    std::shared_ptr<XQAlertWindow> alert() const { return alert_; }
-
-    void fillModel(const std::shared_ptr<ATTrendReplyModel>& reply);
-    void fillModelForHeight(const std::shared_ptr<ATTrendReplyModel>& reply);
-    void fillImages(const std::vector<ATImageModel>& images);
-    // The row's height after the last fill.
-    double cellHeight() const { return height_; }
-
-    void lighten();
-    // Takes back a light the server refused.
-    void unlighten();
-    void replyClickLighten();
-    void replyClickMore();
-    void replyImageViewTaped(int64_t index);
-    void headerImageViewTaped();
-
-    // XQActionSheetViewDelegate
-    void replyTaped() override;
-    void copyTrendReply() override;
-    void deleteTrendReply() override;
-    void reportTrendReply() override;
-    void restrictUser(int32_t userId) override;
-
-    // kit::AttributedLabelDelegate: a mention opens the member's page.
-    void didSelectLinkWithPhoneNumber(kit::AttributedLabel& label, const std::string& phoneNumber) override;
 
 protected:
     friend class kit::Creation;
     XQTrendsReplyCell(kit::TableViewCellStyle style, std::string reuseIdentifier);
-    void setup() override;
-    void layoutSubviews() override;
 
-private:
-    std::shared_ptr<kit::ImageView> genReplyImageViewWithTag(int64_t tag);
-    double layoutRows(bool apply);
-    void showLightCount();
-
-    std::shared_ptr<ATTrendReplyModel> replyModel_;
-    bool didLighten_ = false;
-    std::weak_ptr<XQTrendsReplyCellDelegate> delegate_;
-    std::weak_ptr<kit::View> containerView_;
-    std::shared_ptr<kit::ImageView> headerImageView_;
-    std::shared_ptr<kit::ImageView> vipImageView_;
-    std::shared_ptr<kit::Label> userNameLabel_;
-    std::shared_ptr<kit::Label> timeLabel_;
-    std::shared_ptr<kit::AttributedLabel> contentLabel_;
-    std::shared_ptr<kit::Button> lightButton_;
-    std::shared_ptr<kit::Label> lightNumLabel_;
-    std::shared_ptr<XQEnlargeEdgeButton> moreButton_;
-    std::shared_ptr<kit::View> line_;
-    std::shared_ptr<kit::View> imageContainerView_;
-    std::vector<std::shared_ptr<kit::ImageView>> replyImageViewArray_;
-    std::vector<std::string> replyImageUrlArray_;
-    std::shared_ptr<XQActionSheetView> actionSheetView_;
-    std::shared_ptr<XQActionSheetView> actionSheetView2_;
-    std::shared_ptr<XQAlertWindow> alert_;
-    size_t pictureCount_ = 0;
-    double height_ = 0;
+    void hostDelete() override;
+    void openReportSheet(XQActionSheetView& sheet) override;
+    void willRestrictAuthor() override;
 };

@@ -25,6 +25,7 @@
 #include "core/XQServerUrl.h"
 #include "shell/KivAppDelegate.h"
 #include "shell/XQStandInScreens.h"
+#include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "ui/XQRootNavViewController.h"
 
 namespace {

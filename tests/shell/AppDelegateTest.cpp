@@ -49,6 +49,7 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "shell/XQStandInScreens.h"
+#include "Controller/ClockIn/XQClockInMainViewController.h"
 
 namespace {
 
@@ -403,14 +404,16 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
             EXPECT_TRUE(f->isSweepBackDisabled());
             continue;
         }
+        if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(screens.back())) {
+            EXPECT_STREQ(c.screen, "XQClockInMainViewController");
+            EXPECT_EQ(k->clockInId, c.value);
+            continue;
+        }
         auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->standInName(), c.screen);
         if (auto m = std::dynamic_pointer_cast<XQMessageViewController>(shown)) {
             EXPECT_EQ(m->selectedPage, c.value);
-        }
-        if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(shown)) {
-            EXPECT_EQ(k->clockInId, c.value);
         }
         if (auto r = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(shown)) {
             EXPECT_EQ(r->roomId, c.value);

@@ -706,6 +706,16 @@ TEST_F(PostDetailTest, Screenshots)
         shoot(cell->actionSheetView()->shareWindow(), "reply-sheet" + suffix);
         cell->actionSheetView()->hideActionSheet();
         settle();
+
+        XQFansListViewController::registerScreens();
+        page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 1));
+        settle();
+        auto likers = std::dynamic_pointer_cast<XQFansListViewController>(nav_->topViewController());
+        ASSERT_TRUE(likers);
+        ASSERT_TRUE(
+            waitFor([&] { return !likers->dataSource()->modelArray().empty() && !likers->isRequestFirstPage(); }));
+        letPicturesArrive();
+        shoot(window_, "likers-list" + suffix);
         nav_->popToRootViewControllerAnimated(false);
         settle();
     }

@@ -41,6 +41,10 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "kit/services/WeChatSDK.h"
+#include "Controller/Share/XQPublishShareView.h"
+#include "Controller/Share/XQShareViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
 
 namespace {
 
@@ -474,6 +478,122 @@ TEST_F(PostsListTest, CellLikesWriteThePostAndARefusalPutsThemBack)
     EXPECT_EQ(model->isFav, 0);
 }
 
+// Taps on a listed post. The avatar, a mention and the comment button need a member and reach the
+// delegate (the avatar with the post's author); Moments and Weibo share the post straight to their
+// target and More opens the share sheet with its report row, for guests too. Each records its
+// event before it acts.
+TEST_F(PostsListTest, CellTapsReachTheirMembersDetailAndShareTargets)
+{
+    sandbox(10001);
+    installTrendShareService(); // the shell's share service, which the cell shares through
+    struct Recorder final : XQPostsListCellDelegate {
+        void enterMyPage(const ATUsersModel& user) override
+        {
+            calls.push_back("member " + std::to_string(user.userId));
+        }
+        void enterDetailShowKeyboard(const ATPostsModel& posts) override
+        {
+            calls.push_back("detail " + std::to_string(posts.postsId));
+        }
+        std::vector<std::string> calls;
+    };
+    auto recorder = std::make_shared<Recorder>();
+    auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                               XQPostsListCell::kReuseIdentifier);
+    cell->setDelegate(recorder);
+    auto model = std::make_shared<ATPostsModel>(post(4501, 2));
+    model->atUserIds = {memberNamed(11, "阿甲")};
+    cell->fillModel(kit::Object(model));
+    auto share = XQShareViewController::sharedInstance();
+    auto outbox = [] { return kit::WeChatSDK::shared().outbox().requests(); };
+
+    struct Case {
+        const char* name;
+        std::function<void()> tap;
+        bool needsMember;
+        const char* event; // the "topicDetail" value; nullptr: none
+        const char* call;  // what the delegate gets; nullptr: nothing
+        const char* sdk;   // the direct share's SDK and target; nullptr: none
+        const char* target;
+        bool sheet; // the share sheet opens with its report row
+    };
+    const std::vector<Case> cases = {
+        {"avatar", [&] { cell->headerImageTaped(); }, true, "avatar", "member 10002", nullptr, nullptr, false},
+        {"mention", [&] { cell->didSelectLinkWithPhoneNumber(*cell->contentLabel(), "11"); }, true, nullptr,
+         "member 11", nullptr, nullptr, false},
+        {"comment", [&] { cell->favAndShareContainerViewTapedComment(); }, true, nullptr, "detail 4501", nullptr,
+         nullptr, false},
+        {"Moments", [&] { cell->favAndShareContainerViewTapedWechatMoment(); }, false, "wechatMoment", nullptr,
+         "wechat", "timeline", false},
+        {"Weibo", [&] { cell->favAndShareContainerViewTapedWeibo(); }, false, "weibo", nullptr, "weibo", "weibo",
+         false},
+        {"More", [&] { cell->favAndShareContainerViewTapedMore(); }, false, "share", nullptr, nullptr, nullptr, true},
+    };
+    for (bool member : {false, true}) {
+        if (member)
+            login(10001);
+        else
+            KQUserManager::sharedInstance().logout();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (member ? " by a member" : " by a guest"));
+            recorder->calls.clear();
+            share->setShowReport(false);
+            const size_t eventsBefore = events().size();
+            const size_t sentBefore = outbox().size();
+            c.tap();
+            settle();
+            const bool acts = member || !c.needsMember;
+            auto recorded = events();
+            std::vector<kiv_test::Event> since(recorded.begin() + static_cast<std::ptrdiff_t>(eventsBefore),
+                                               recorded.end());
+            std::vector<kiv_test::Event> expected;
+            if (acts && c.event)
+                expected.push_back({"topicDetail", kit::Json{{"version_2", c.event}}.dump()});
+            EXPECT_EQ(since, expected);
+            EXPECT_EQ(recorder->calls, acts && c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+            auto sent = outbox();
+            if (acts && c.sdk) {
+                ASSERT_EQ(sent.size(), sentBefore + 1);
+                EXPECT_EQ(sent.back().value("sdk", ""), c.sdk);
+                EXPECT_EQ(sent.back().value("target", ""), c.target);
+            } else {
+                EXPECT_EQ(sent.size(), sentBefore);
+            }
+            if (c.sdk || c.sheet) {
+                EXPECT_EQ(share->shareType(), XQShareType::post);
+                EXPECT_EQ(share->title(), "分享 「球鞋晒单大本营」 下的帖子");
+                EXPECT_NE(share->getShareUrl().find("4501"), std::string::npos) << share->getShareUrl();
+            }
+            EXPECT_EQ(share->showReport(), c.sheet);
+            if (c.sheet) {
+                EXPECT_TRUE(share->isAppear());
+                share->hideShare();
+                settle();
+            }
+        }
+    }
+}
+
+// Text stops at ten lines, however long the post.
+TEST_F(PostsListTest, CellTextStopsAtTenLines)
+{
+    auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                               XQPostsListCell::kHeightIdentifier);
+    auto linesOf = [&](int lines) {
+        auto model = std::make_shared<ATPostsModel>(post(1, 0));
+        model->content.clear();
+        for (int i = 0; i < lines; ++i)
+            model->content += (i ? "\n" : "") + std::string("第") + std::to_string(i + 1) + "行";
+        cell->fillModelForHeight(kit::Object(model));
+        return cell->contentLabel()->sizeThatFits({355, 0}).height;
+    };
+    EXPECT_EQ(cell->contentLabel()->numberOfLines(), 10);
+    const double one = linesOf(1);
+    const double ten = linesOf(10);
+    EXPECT_GT(ten, 5 * one);
+    EXPECT_DOUBLE_EQ(linesOf(15), ten);
+}
+
 // --- The lists ---------------------------------------------------------------------------------------
 
 TEST_F(PostsListTest, EachListShowsItsOwnCachedFirstPageThenPagesToTheEnd)
@@ -815,6 +935,56 @@ TEST_F(PostsListTest, APublishedPostHeadsTheListTwoSecondsLaterAndItsRowGoesTenA
     ASSERT_TRUE(waitFor([&] { return failed->newId() != 0; }));
     settle();
     EXPECT_EQ(failed->cell()->state(), XQPublishCell::sent);
+}
+
+// Once a post is published its row offers the share pop: the buttons open from the row with the
+// list as their delegate, a button shares the published post to its target, and closing them
+// gives the row its own share button back.
+TEST_F(PostsListTest, ThePublishedRowsSharePopSendsThePostToTheTappedTarget)
+{
+    storageSandbox();
+    auto list = showList(kBigTopic, XQPostsListType::newPosts);
+    list->publishPosts({tagged(20, 20)}, "分享这一帖", {}, {});
+    settle();
+    auto upload = list->uploadPostsArray().at(0);
+    ASSERT_TRUE(waitFor([&] { return upload->newId() != 0; }));
+    settle();
+    auto pop = XQPublishShareView::sharedInstance();
+    list->publishCellPopShareView(*upload->cell());
+    settle();
+    EXPECT_TRUE(pop->isShow());
+    EXPECT_EQ(pop->delegate().get(), static_cast<XQPublishShareViewDelegate*>(list.get()));
+
+    const size_t sentBefore = kit::WeChatSDK::shared().outbox().requests().size();
+    pop->shareWeibo();
+    settle();
+    auto sent = kit::WeChatSDK::shared().outbox().requests();
+    ASSERT_EQ(sent.size(), sentBefore + 1);
+    EXPECT_EQ(sent.back().value("sdk", ""), "weibo");
+    auto share = XQShareViewController::sharedInstance();
+    EXPECT_EQ(share->shareType(), XQShareType::post);
+    EXPECT_NE(share->getShareUrl().find(std::to_string(upload->newId())), std::string::npos);
+
+    list->publishShareViewHide(upload->cell());
+    pop->hide();
+    settle();
+    EXPECT_FALSE(pop->isShow());
+    advance(12);
+    settle();
+}
+
+// Going back from a list records "back" before the screen leaves.
+TEST_F(PostsListTest, GoingBackRecordsItsEvent)
+{
+    auto list = showList(kBigTopic, XQPostsListType::hotPosts);
+    const size_t depth = nav_->viewControllers().size();
+    const size_t before = events().size();
+    list->tapBackButton();
+    settle();
+    auto recorded = events();
+    ASSERT_EQ(recorded.size(), before + 1);
+    EXPECT_EQ(recorded.back(), (kiv_test::Event{"topicDetail", R"({"version_2":"back"})"}));
+    EXPECT_EQ(nav_->viewControllers().size(), depth - 1);
 }
 
 // Closing the topic page does not end a publish under way: the post still reaches the server under

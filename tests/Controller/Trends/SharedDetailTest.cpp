@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,9 +7,19 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Controller/Goods/XQGoodsDetailFrameViewController.h"
+#include "Controller/Me/XQMyPageViewController.h"
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
 #include "Controller/Trends/XQTrendsDetailRootViewController.h"
+#include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
+#include "View/Forum/XQForumMainTableViewCell.h"
+#include "View/Trends/XQTrendsNewsDoubleListCell.h"
+#include "api/clockIn/ATClockInModel.h"
+#include "api/forum/ATForumModel.h"
+#include "api/goods/ATGoodsModel.h"
+#include "api/trend/ATTagModel.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
 #include "kit/net/HttpSession.h"
@@ -528,6 +539,320 @@ TEST_F(SharedDetailTest, PublishedRepliesAppendAndReportsAreAcknowledged)
     kit::NotificationCenter::defaultCenter().post("reportOK");
     ASSERT_FALSE(KQUtil::recentToasts().empty());
     EXPECT_EQ(KQUtil::recentToasts().back(), "举报成功");
+}
+
+// Section 4: a topic row shows the topic cell and is measured once into the topic's height; a pair
+// of trends shows the two-card cell at the shared metric's height. A topic row opens its topic; a
+// pair row leaves the taps to its cards.
+TEST_F(SharedDetailTest, RecommendationRowsPickTheirCellsHeightsAndTaps)
+{
+    auto page = openPage(4, kQuietPost);
+    waitRecommendations(*page);
+    auto table = page->tableView();
+    const auto& recommended = page->recommendArray();
+    auto rowOf = [&](bool topic) -> int64_t {
+        for (size_t i = 0; i < recommended.size(); ++i)
+            if ((recommended[i]->type == 1) == topic)
+                return static_cast<int64_t>(i);
+        return -1;
+    };
+    const int64_t topicRow = rowOf(true);
+    const int64_t pairRow = rowOf(false);
+    ASSERT_GE(topicRow, 0);
+    ASSERT_GE(pairRow, 0);
+    EXPECT_DOUBLE_EQ(page->heightForHeaderInSection(*table, 4).value_or(-1), 33);
+    auto header = page->viewForHeaderInSection(*table, 4);
+    ASSERT_TRUE(header);
+    auto title = std::dynamic_pointer_cast<kit::Label>(header->subviews().at(0));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "推荐");
+
+    auto topicAt = kit::IndexPath::forRow(topicRow, 4);
+    auto pairAt = kit::IndexPath::forRow(pairRow, 4);
+    auto& topic = recommended[static_cast<size_t>(topicRow)]->forums;
+    topic.height = 0;
+    double measured = page->heightForRowAtIndexPath(*table, topicAt).value_or(-1);
+    EXPECT_GT(measured, 1);
+    EXPECT_DOUBLE_EQ(topic.height, measured);
+    topic.height = 7; // kept once measured
+    EXPECT_DOUBLE_EQ(page->heightForRowAtIndexPath(*table, topicAt).value_or(-1), 7);
+    EXPECT_DOUBLE_EQ(page->heightForRowAtIndexPath(*table, pairAt).value_or(-1),
+                     kMarginManager().recommendTrendsHeight);
+    auto topicCell = page->cellForRowAtIndexPath(*table, topicAt);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQForumMainTableViewCell>(topicCell));
+    EXPECT_EQ(topicCell->reuseIdentifier(), XQTrendsBridgePostsViewController::recomForumCellIdentifier);
+    auto pairCell = page->cellForRowAtIndexPath(*table, pairAt);
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQTrendsNewsDoubleListCell>(pairCell));
+    EXPECT_EQ(pairCell->reuseIdentifier(), XQTrendsBridgePostsViewController::recomTrendsCellIdentifier);
+
+    std::vector<kit::Json> opened;
+    ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [&](const kit::Json& parameters) {
+        opened.push_back(parameters);
+        return kit::create<kit::ViewController>();
+    });
+    page->didSelectRowAtIndexPath(*table, pairAt);
+    settle();
+    EXPECT_TRUE(opened.empty());
+    page->didSelectRowAtIndexPath(*table, topicAt);
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].value("forumId", 0), topic.forumId);
+    ScreenRouter::shared().resetForTesting();
+}
+
+// What the cells report opens its screen with the object they passed, after the event that goes
+// with it; an absent clock-in opens nothing.
+TEST_F(SharedDetailTest, ReportedTapsOpenTheirScreensAfterTheirEvents)
+{
+    auto page = openPage(3, kRepliedPost);
+    std::vector<std::pair<std::string, kit::Json>> opened;
+    for (const char* name :
+         {"XQMyPageViewController", "XQPostsWarpViewController", "XQGoodsDetailFrameViewController",
+          "XQTagImageListViewController", "XQClockInMainViewController", "XQTrendsDetailViewController"})
+        ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {
+            opened.emplace_back(name, parameters);
+            return kit::create<kit::ViewController>();
+        });
+    ATUsersModel member;
+    member.userId = 10004;
+    member.userName = "鞋友四";
+    ATForumModel forum;
+    forum.forumId = 4001;
+    ATGoodsModel goods;
+    goods.goodsId = 3003;
+    goods.title = "Air Force 1 全白";
+    ATTagModel tag;
+    tag.tagId = 77;
+    tag.tagName = "鞋标";
+    ATClockInModel clockIn;
+    clockIn.clockInId = 5001;
+    clockIn.title = "早起打卡";
+    ATClockInModel noClockIn;
+
+    struct Case {
+        const char* name;
+        std::function<void()> report;
+        const char* event; // the "goodsDetail" value; nullptr: none
+        const char* screen;
+        kit::Json parameters; // those the screen must get (it may get more)
+    };
+    const std::vector<Case> cases = {
+        {"a reply's or liker's avatar",
+         [&] { page->enterUserPage(member); },
+         "avatar",
+         "XQMyPageViewController",
+         {{"userId", 10004}, {"userInfo", {{"userId", 10004}, {"userName", "鞋友四"}}}}},
+        {"a trend author's avatar",
+         [&] { page->enterMyPage(member); },
+         "avatar",
+         "XQMyPageViewController",
+         {{"userId", 10004}}},
+        {"the topic line", [&] { page->enterTopic(forum); }, "title", "XQPostsWarpViewController", {{"forumId", 4001}}},
+        {"a linked goods item",
+         [&] { page->enterGoodsDetail(goods); },
+         "goods",
+         "XQGoodsDetailFrameViewController",
+         {{"goodsId", 3003}, {"title", "Air Force 1 全白"}, {"model", {{"goodsId", 3003}}}}},
+        {"a picture tag",
+         [&] { page->enterTagsPage(tag); },
+         nullptr,
+         "XQTagImageListViewController",
+         {{"tagId", 77}, {"tagName", "鞋标"}, {"userId", 0}}},
+        {"the clock-in line",
+         [&] { page->enterClockInMainPage(clockIn); },
+         nullptr,
+         "XQClockInMainViewController",
+         {{"clockInId", 5001}, {"clockInModel", {{"clockInId", 5001}, {"title", "早起打卡"}}}}},
+        {"no clock-in", [&] { page->enterClockInMainPage(noClockIn); }, nullptr, nullptr, nullptr},
+        {"a recommended trend card",
+         [&] { page->showTrendsDetail(2005); },
+         nullptr,
+         "XQTrendsDetailViewController",
+         {{"trendId", 2005}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        size_t before = events().size();
+        c.report();
+        settle();
+        auto recorded = events();
+        std::vector<kiv_test::Event> since(recorded.begin() + static_cast<std::ptrdiff_t>(before), recorded.end());
+        std::vector<kiv_test::Event> expected;
+        if (c.event)
+            expected.push_back({"goodsDetail", kit::Json{{"version_2", c.event}}.dump()});
+        EXPECT_EQ(since, expected);
+        if (!c.screen) {
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, c.screen);
+        for (const auto& [key, value] : c.parameters.items()) {
+            ASSERT_TRUE(opened[0].second.contains(key)) << key;
+            if (value.is_object()) {
+                for (const auto& [field, fieldValue] : value.items())
+                    EXPECT_EQ(opened[0].second[key][field], fieldValue) << key << "." << field;
+            } else {
+                EXPECT_EQ(opened[0].second[key], value) << key;
+            }
+        }
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+    ScreenRouter::shared().resetForTesting();
+}
+
+// The member, goods and clock-in pages the router makes keep what their openers passed and show it
+// as their titles; parameters of the wrong type open the page for id 0 rather than failing.
+TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
+{
+    auto page = openPage(3, kRepliedPost);
+    XQMyPageViewController::registerScreens();
+    XQGoodsDetailFrameViewController::registerScreens();
+    XQClockInMainViewController::registerScreens();
+    auto top = [&] { return nav_->topViewController(); };
+
+    ATUsersModel member;
+    member.userId = 10004;
+    member.userName = "鞋友四";
+    page->enterUserPage(member);
+    settle();
+    auto memberPage = std::dynamic_pointer_cast<XQMyPageViewController>(top());
+    ASSERT_TRUE(memberPage);
+    EXPECT_EQ(memberPage->userId(), 10004);
+    EXPECT_EQ(memberPage->title(), "鞋友四");
+    nav_->popViewControllerAnimated(false);
+    settle();
+
+    ATGoodsModel goods;
+    goods.goodsId = 3003;
+    goods.title = "Air Force 1 全白";
+    goods.cover = "http://127.0.0.1:9/cover.jpg";
+    page->enterGoodsDetail(goods);
+    settle();
+    auto goodsPage = std::dynamic_pointer_cast<XQGoodsDetailFrameViewController>(top());
+    ASSERT_TRUE(goodsPage);
+    EXPECT_EQ(goodsPage->goodsId(), 3003);
+    EXPECT_EQ(goodsPage->model().cover, goods.cover);
+    EXPECT_EQ(goodsPage->title(), "Air Force 1 全白");
+    nav_->popViewControllerAnimated(false);
+    settle();
+
+    ATClockInModel clockIn;
+    clockIn.clockInId = 5001;
+    clockIn.title = "早起打卡";
+    page->enterClockInMainPage(clockIn);
+    settle();
+    auto clockInPage = std::dynamic_pointer_cast<XQClockInMainViewController>(top());
+    ASSERT_TRUE(clockInPage);
+    EXPECT_EQ(clockInPage->clockInId, 5001);
+    EXPECT_EQ(clockInPage->clockInModel().title, "早起打卡");
+    EXPECT_EQ(clockInPage->title(), "早起打卡");
+    nav_->popViewControllerAnimated(false);
+    settle();
+
+    struct ByName {
+        const char* screen;
+        kit::Json parameters;
+        int64_t id;
+        std::string title;
+    };
+    for (const ByName& c : {
+             ByName{"XQMyPageViewController", {{"userId", 10002}}, 10002, ""},
+             ByName{"XQMyPageViewController", {{"userId", "10003"}}, 10003, ""},
+             ByName{"XQMyPageViewController", {{"userInfo", "not a record"}}, 0, ""},
+             ByName{"XQGoodsDetailFrameViewController", {{"goodsId", 3001}, {"title", ""}}, 3001, ""},
+             ByName{"XQGoodsDetailFrameViewController", {{"goodsId", 3002}, {"title", "限定"}}, 3002, "限定"},
+             ByName{"XQGoodsDetailFrameViewController", {{"goodsId", nullptr}, {"title", nullptr}}, 0, ""},
+             ByName{"XQClockInMainViewController", {{"clockInId", 12}}, 12, ""},
+             ByName{"XQClockInMainViewController", {{"clockInId", "x"}}, 0, ""},
+             ByName{"XQClockInMainViewController", kit::Json::array(), 0, ""},
+         }) {
+        SCOPED_TRACE(std::string(c.screen) + c.parameters.dump());
+        auto screen = ScreenRouter::shared().make(c.screen, c.parameters);
+        ASSERT_TRUE(screen);
+        screen->view();
+        EXPECT_EQ(screen->title(), c.title);
+        if (auto m = std::dynamic_pointer_cast<XQMyPageViewController>(screen))
+            EXPECT_EQ(m->userId(), c.id);
+        else if (auto g = std::dynamic_pointer_cast<XQGoodsDetailFrameViewController>(screen))
+            EXPECT_EQ(g->goodsId(), c.id);
+        else if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(screen))
+            EXPECT_EQ(k->clockInId, c.id);
+        else
+            ADD_FAILURE() << "not the page of its name";
+    }
+    ScreenRouter::shared().resetForTesting();
+}
+
+// Lighting a reply sends the reply's own ids and shows nothing, whatever the answer. Deleting a
+// trend reply records "deleteReply" unless the trend's author deletes it; a post reply records none.
+TEST_F(SharedDetailTest, LightsAndReplyDeletionsReachTheirEndpointsAndEvents)
+{
+    struct Case {
+        int32_t type;
+        int32_t id;
+        int64_t viewer;
+        bool recordsDeletion;
+    };
+    // kLongTrend's author is member 10001, kRepliedPost's 10003.
+    for (const Case& c : {Case{0, kLongTrend, 10001, false}, Case{0, kLongTrend, 10002, true},
+                          Case{3, kRepliedPost, 10003, false}, Case{3, kRepliedPost, 10002, false}}) {
+        SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.viewer));
+        auto page = openPage(c.type, c.id, c.viewer);
+        ASSERT_FALSE(page->dataSource()->modelArray().empty());
+        const bool trend = page->isTrend();
+        const std::string lightPath = trend ? "/trend/light" : "/posts/light";
+        const std::string deletePath = trend ? "/trend/delReply" : "/posts/delReply";
+        std::string replyId;
+        std::string itemId;
+
+        KQUtil::clearRecentToasts();
+        if (trend) {
+            auto reply = page->dataSource()->modelArray()[0].as<ATTrendReplyModel>();
+            ASSERT_TRUE(reply);
+            replyId = std::to_string(reply->trendReplyId);
+            itemId = std::to_string(reply->trendId);
+            auto cell = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "lit");
+            page->trendsReplyCellLighten(*cell, reply);
+        } else {
+            auto reply = page->dataSource()->modelArray()[0].as<ATPostsReplyModel>();
+            ASSERT_TRUE(reply);
+            replyId = std::to_string(reply->postsReplyId);
+            itemId = std::to_string(reply->postsId);
+            auto cell = XQPostsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "lit");
+            page->postsReplyCellLighten(*cell, reply);
+        }
+        ASSERT_TRUE(waitFor([&] { return sentParams(lightPath).size() == 1; }));
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+        settle();
+        auto lit = sentParams(lightPath)[0];
+        EXPECT_EQ(lit.value(trend ? "trendReplyId" : "postsReplyId", ""), replyId);
+        EXPECT_EQ(lit.value(trend ? "trendId" : "postsId", ""), itemId);
+        EXPECT_TRUE(KQUtil::recentToasts().empty());
+
+        size_t before = events().size();
+        if (trend)
+            page->deleteReply(page->dataSource()->modelArray()[0].as<ATTrendReplyModel>());
+        else
+            page->deletePostsReply(page->dataSource()->modelArray()[0].as<ATPostsReplyModel>());
+        ASSERT_TRUE(waitFor([&] { return sentParams(deletePath).size() == 1; }));
+        auto removed = sentParams(deletePath)[0];
+        EXPECT_EQ(removed.value(trend ? "trendReplyId" : "postsReplyId", ""), replyId);
+        EXPECT_EQ(removed.value(trend ? "trendId" : "postsId", ""), itemId);
+        auto recorded = events();
+        std::vector<kiv_test::Event> since(recorded.begin() + static_cast<std::ptrdiff_t>(before), recorded.end());
+        std::vector<kiv_test::Event> expected;
+        if (c.recordsDeletion)
+            expected.push_back({"trendsDetail", R"({"version_2":"deleteReply"})"});
+        EXPECT_EQ(since, expected);
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+        settle();
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+        sandbox_.reset();
+    }
 }
 
 } // namespace
