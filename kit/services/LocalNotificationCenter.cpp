@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kFileName = "local-notifications.json";
 
-std::shared_ptr<LocalNotificationCenter>& sharedSlot()
+std::shared_ptr<LocalNotificationCenter>& localNotificationCenterSlot()
 {
     static std::shared_ptr<LocalNotificationCenter> center;
     return center;
@@ -24,7 +24,7 @@ std::shared_ptr<LocalNotificationCenter>& sharedSlot()
 
 std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = localNotificationCenterSlot();
     if (!slot)
         slot = create(services::defaultFolder());
     return slot;
@@ -32,7 +32,7 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared()
 
 void LocalNotificationCenter::resetSharedForTesting()
 {
-    sharedSlot().reset();
+    localNotificationCenterSlot().reset();
 }
 
 std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::create(std::string folder)
