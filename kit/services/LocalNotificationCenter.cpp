@@ -12,7 +12,7 @@
 namespace kit {
 namespace {
 
-constexpr const char* kFileName = "local-notifications.json";
+constexpr const char* kNotificationsFileName = "local-notifications.json";
 
 std::shared_ptr<LocalNotificationCenter>& localNotificationCenterSlot()
 {
@@ -43,7 +43,7 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::create(std::st
     return center;
 }
 
-LocalNotificationCenter::LocalNotificationCenter(std::string folder) : path_(files::join(folder, kFileName)) {}
+LocalNotificationCenter::LocalNotificationCenter(std::string folder) : path_(files::join(folder, kNotificationsFileName)) {}
 
 LocalNotificationCenter::~LocalNotificationCenter()
 {
