@@ -43,7 +43,9 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::create(std::st
     return center;
 }
 
-LocalNotificationCenter::LocalNotificationCenter(std::string folder) : path_(files::join(folder, kNotificationsFileName)) {}
+LocalNotificationCenter::LocalNotificationCenter(std::string folder)
+    : path_(files::join(folder, kNotificationsFileName))
+{}
 
 LocalNotificationCenter::~LocalNotificationCenter()
 {

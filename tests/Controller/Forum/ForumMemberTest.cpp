@@ -107,7 +107,7 @@ TEST_F(ForumMemberTest, OwnTopicsShowEveryReviewStateAndExplainIt)
     bool createAsked = false;
     for (const auto& sent : sentParams("/forum/my"))
         createAsked = createAsked || memberParamsOf(sent) == std::map<std::string, std::string>{
-                                                           {"userId", "10001"}, {"type", "1"}, {"lastId", ""}};
+                                                                 {"userId", "10001"}, {"type", "1"}, {"lastId", ""}};
     EXPECT_TRUE(createAsked);
     EXPECT_NE(page->createNumLabel()->text(), "0");
 
@@ -197,7 +197,7 @@ TEST_F(ForumMemberTest, ListsPageTheirKindAndReportTotalsEveryPage)
     bool followAsked = false;
     for (const auto& sent : sentParams("/forum/my"))
         followAsked = followAsked || memberParamsOf(sent) == std::map<std::string, std::string>{
-                                                           {"userId", "10005"}, {"type", "3"}, {"lastId", ""}};
+                                                                 {"userId", "10005"}, {"type", "3"}, {"lastId", ""}};
     EXPECT_TRUE(followAsked);
     EXPECT_EQ(follow->dataSource()->modelArray().size(), 20u);
     page->followNumLabel()->setText("-");
