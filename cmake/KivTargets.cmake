@@ -48,6 +48,14 @@ endfunction()
 # optimisation level.
 set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs' own units")
 
+# The test files of one program compile in batches of this many (one translation unit each): the
+# headers outside the precompiled set (fixtures, the screens under test) are then parsed, and the
+# GoogleTest and std::function templates they share instantiated, once per batch, and each batch
+# loads the precompiled header once. Files of one batch must not define the same file-local name;
+# give such names a prefix of their file, or keep a file out of the batches with the source
+# property SKIP_UNITY_BUILD_INCLUSION. 1 compiles every file on its own.
+set(KIV_TEST_BATCH 6 CACHE STRING "Test files per translation unit of a test program")
+
 # kiv_test(NAME SOURCES ... DEPS ... [SHARDS N])
 # A GoogleTest executable, run by CTest as one test (its own output lists the cases). One process
 # per suite keeps `make test` fast under the sanitizers. A long program runs as N CTest tests
@@ -73,6 +81,10 @@ function(kiv_test name)
   target_link_libraries(${name} PRIVATE kiv_options ${hooks} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE})
   kiv_use_pch(${name} kiv_pch_test)
+  # A folder's test files compile in batches (see KIV_TEST_BATCH).
+  if(KIV_TEST_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_TEST_BATCH})
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES

@@ -27,7 +27,7 @@ namespace {
 // Video timestamps count in 1/600 s, QuickTime's usual scale: 24, 25, 30 and 60 fps are exact.
 constexpr AVRational kVideoTimeBase{1, 600};
 
-std::string avErrorText(int code)
+std::string encoderErrorText(int code)
 {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {0};
     av_strerror(code, buffer, sizeof buffer);
@@ -36,7 +36,7 @@ std::string avErrorText(int code)
 
 Error encodeError(const std::string& what, int code)
 {
-    return mediaError(kMediaErrorEncodeFailed, what + (code ? ": " + avErrorText(code) : std::string()));
+    return mediaError(kMediaErrorEncodeFailed, what + (code ? ": " + encoderErrorText(code) : std::string()));
 }
 
 } // namespace
@@ -149,7 +149,7 @@ bool MovieEncoder::open(const std::string& path, const MovieSettings& requested,
     ::close(fd);
     int io = avio_open(&output_->pb, tempPath_.c_str(), AVIO_FLAG_WRITE);
     if (io < 0) {
-        *error = mediaError(kMediaErrorCannotWrite, "the file cannot be written: " + avErrorText(io));
+        *error = mediaError(kMediaErrorCannotWrite, "the file cannot be written: " + encoderErrorText(io));
         return false;
     }
     AVDictionary* muxOptions = nullptr;
@@ -214,7 +214,7 @@ bool MovieEncoder::sendAndWrite(AVCodecContext* codec, AVStream* stream, const A
         av_packet_unref(packet_);
         if (written < 0) {
             failed_ = true;
-            *error = mediaError(kMediaErrorCannotWrite, "the file cannot be written: " + avErrorText(written));
+            *error = mediaError(kMediaErrorCannotWrite, "the file cannot be written: " + encoderErrorText(written));
             return false;
         }
     }
@@ -354,7 +354,7 @@ bool MovieEncoder::finish(Error* error)
     if (ok) {
         int trailer = av_write_trailer(output_);
         if (trailer < 0) {
-            *out = mediaError(kMediaErrorCannotWrite, "the file cannot be finished: " + avErrorText(trailer));
+            *out = mediaError(kMediaErrorCannotWrite, "the file cannot be finished: " + encoderErrorText(trailer));
             ok = false;
         }
     }

@@ -8,19 +8,19 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<AnalyticsService>& sharedSlot()
+std::unique_ptr<AnalyticsService>& analyticsServiceSlot()
 {
     static std::unique_ptr<AnalyticsService> service;
     return service;
 }
-std::mutex gSharedMutex;
+std::mutex gAnalyticsServiceMutex;
 
 } // namespace
 
 AnalyticsService& AnalyticsService::shared()
 {
-    std::lock_guard lock(gSharedMutex);
-    auto& slot = sharedSlot();
+    std::lock_guard lock(gAnalyticsServiceMutex);
+    auto& slot = analyticsServiceSlot();
     if (!slot)
         slot = std::make_unique<AnalyticsService>(services::defaultFolder());
     return *slot;
@@ -28,8 +28,8 @@ AnalyticsService& AnalyticsService::shared()
 
 void AnalyticsService::resetSharedForTesting()
 {
-    std::lock_guard lock(gSharedMutex);
-    sharedSlot().reset();
+    std::lock_guard lock(gAnalyticsServiceMutex);
+    analyticsServiceSlot().reset();
 }
 
 AnalyticsService::AnalyticsService(std::string folder) : folder_(std::move(folder)), session_(uuidString()) {}

@@ -8,19 +8,19 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<BackendService>& sharedSlot()
+std::unique_ptr<BackendService>& backendServiceSlot()
 {
     static std::unique_ptr<BackendService> service;
     return service;
 }
-std::mutex gSharedMutex;
+std::mutex gBackendServiceMutex;
 
 } // namespace
 
 BackendService& BackendService::shared()
 {
-    std::lock_guard lock(gSharedMutex);
-    auto& slot = sharedSlot();
+    std::lock_guard lock(gBackendServiceMutex);
+    auto& slot = backendServiceSlot();
     if (!slot)
         slot = std::make_unique<BackendService>(services::defaultFolder());
     return *slot;
@@ -28,8 +28,8 @@ BackendService& BackendService::shared()
 
 void BackendService::resetSharedForTesting()
 {
-    std::lock_guard lock(gSharedMutex);
-    sharedSlot().reset();
+    std::lock_guard lock(gBackendServiceMutex);
+    backendServiceSlot().reset();
 }
 
 BackendService::BackendService(std::string folder) : folder_(std::move(folder)) {}

@@ -11,19 +11,19 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<CrashReporter>& sharedSlot()
+std::unique_ptr<CrashReporter>& crashReporterSlot()
 {
     static std::unique_ptr<CrashReporter> reporter;
     return reporter;
 }
-std::mutex gSharedMutex;
+std::mutex gCrashReporterMutex;
 
 } // namespace
 
 CrashReporter& CrashReporter::shared()
 {
-    std::lock_guard lock(gSharedMutex);
-    auto& slot = sharedSlot();
+    std::lock_guard lock(gCrashReporterMutex);
+    auto& slot = crashReporterSlot();
     if (!slot)
         slot = std::make_unique<CrashReporter>(services::defaultFolder());
     return *slot;
@@ -31,8 +31,8 @@ CrashReporter& CrashReporter::shared()
 
 void CrashReporter::resetSharedForTesting()
 {
-    std::lock_guard lock(gSharedMutex);
-    sharedSlot().reset();
+    std::lock_guard lock(gCrashReporterMutex);
+    crashReporterSlot().reset();
 }
 
 CrashReporter::CrashReporter(std::string folder) : folder_(std::move(folder)) {}

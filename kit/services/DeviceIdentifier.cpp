@@ -11,7 +11,7 @@
 namespace kit {
 namespace {
 
-constexpr const char* kFileName = "device-identifier";
+constexpr const char* kDeviceIdFileName = "device-identifier";
 
 bool isUuidText(const std::string& text)
 {
@@ -35,7 +35,7 @@ std::string DeviceIdentifier::identifierInFolder(const std::string& folder)
     if (auto it = gKnown.find(folder); it != gKnown.end())
         return it->second;
 
-    const std::string path = files::join(folder, kFileName);
+    const std::string path = files::join(folder, kDeviceIdFileName);
     std::string value;
     if (const auto stored = files::read(path))
         value = trim(*stored);

@@ -12,9 +12,9 @@
 namespace kit {
 namespace {
 
-constexpr const char* kFileName = "local-notifications.json";
+constexpr const char* kNotificationsFileName = "local-notifications.json";
 
-std::shared_ptr<LocalNotificationCenter>& sharedSlot()
+std::shared_ptr<LocalNotificationCenter>& localNotificationCenterSlot()
 {
     static std::shared_ptr<LocalNotificationCenter> center;
     return center;
@@ -24,7 +24,7 @@ std::shared_ptr<LocalNotificationCenter>& sharedSlot()
 
 std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = localNotificationCenterSlot();
     if (!slot)
         slot = create(services::defaultFolder());
     return slot;
@@ -32,7 +32,7 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::shared()
 
 void LocalNotificationCenter::resetSharedForTesting()
 {
-    sharedSlot().reset();
+    localNotificationCenterSlot().reset();
 }
 
 std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::create(std::string folder)
@@ -43,7 +43,9 @@ std::shared_ptr<LocalNotificationCenter> LocalNotificationCenter::create(std::st
     return center;
 }
 
-LocalNotificationCenter::LocalNotificationCenter(std::string folder) : path_(files::join(folder, kFileName)) {}
+LocalNotificationCenter::LocalNotificationCenter(std::string folder)
+    : path_(files::join(folder, kNotificationsFileName))
+{}
 
 LocalNotificationCenter::~LocalNotificationCenter()
 {

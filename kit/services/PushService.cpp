@@ -19,7 +19,7 @@ constexpr const char* kTokenFileName = "device-token";
 constexpr const char* kDropFolderName = "push-inbox";
 constexpr size_t kTokenBytes = 32;
 
-std::shared_ptr<PushService>& sharedSlot()
+std::shared_ptr<PushService>& pushServiceSlot()
 {
     static std::shared_ptr<PushService> service;
     return service;
@@ -62,7 +62,7 @@ std::optional<Json> parsePayload(std::string_view text, std::string* error)
 
 std::shared_ptr<PushService> PushService::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = pushServiceSlot();
     if (!slot)
         slot = create(services::defaultFolder());
     return slot;
@@ -70,7 +70,7 @@ std::shared_ptr<PushService> PushService::shared()
 
 void PushService::resetSharedForTesting()
 {
-    sharedSlot().reset();
+    pushServiceSlot().reset();
 }
 
 std::shared_ptr<PushService> PushService::create(std::string folder)

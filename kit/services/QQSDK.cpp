@@ -5,7 +5,7 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<QQSDK>& sharedSlot()
+std::unique_ptr<QQSDK>& qQSDKSlot()
 {
     static std::unique_ptr<QQSDK> sdk;
     return sdk;
@@ -15,7 +15,7 @@ std::unique_ptr<QQSDK>& sharedSlot()
 
 QQSDK& QQSDK::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = qQSDKSlot();
     if (!slot)
         slot = std::make_unique<QQSDK>(services::defaultFolder());
     return *slot;
@@ -23,7 +23,7 @@ QQSDK& QQSDK::shared()
 
 void QQSDK::resetSharedForTesting()
 {
-    sharedSlot().reset();
+    qQSDKSlot().reset();
 }
 
 QQSDK::QQSDK(std::string folder) : SocialSDK("qq", std::move(folder)) {}

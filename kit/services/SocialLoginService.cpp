@@ -12,7 +12,7 @@
 namespace kit {
 namespace {
 
-std::shared_ptr<SocialLoginService>& sharedSlot()
+std::shared_ptr<SocialLoginService>& socialLoginServiceSlot()
 {
     static std::shared_ptr<SocialLoginService> service;
     return service;
@@ -27,7 +27,7 @@ bool isKnownPlatform(const std::string& name)
 
 std::shared_ptr<SocialLoginService> SocialLoginService::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = socialLoginServiceSlot();
     if (!slot)
         slot = create(services::defaultFolder());
     return slot;
@@ -35,7 +35,7 @@ std::shared_ptr<SocialLoginService> SocialLoginService::shared()
 
 void SocialLoginService::resetSharedForTesting()
 {
-    sharedSlot().reset();
+    socialLoginServiceSlot().reset();
 }
 
 std::shared_ptr<SocialLoginService> SocialLoginService::create(std::string folder)

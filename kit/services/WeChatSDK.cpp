@@ -5,7 +5,7 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<WeChatSDK>& sharedSlot()
+std::unique_ptr<WeChatSDK>& weChatSDKSlot()
 {
     static std::unique_ptr<WeChatSDK> sdk;
     return sdk;
@@ -15,7 +15,7 @@ std::unique_ptr<WeChatSDK>& sharedSlot()
 
 WeChatSDK& WeChatSDK::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = weChatSDKSlot();
     if (!slot)
         slot = std::make_unique<WeChatSDK>(services::defaultFolder());
     return *slot;
@@ -23,7 +23,7 @@ WeChatSDK& WeChatSDK::shared()
 
 void WeChatSDK::resetSharedForTesting()
 {
-    sharedSlot().reset();
+    weChatSDKSlot().reset();
 }
 
 WeChatSDK::WeChatSDK(std::string folder) : SocialSDK("wechat", std::move(folder)) {}

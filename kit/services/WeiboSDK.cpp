@@ -5,7 +5,7 @@
 namespace kit {
 namespace {
 
-std::unique_ptr<WeiboSDK>& sharedSlot()
+std::unique_ptr<WeiboSDK>& weiboSDKSlot()
 {
     static std::unique_ptr<WeiboSDK> sdk;
     return sdk;
@@ -15,7 +15,7 @@ std::unique_ptr<WeiboSDK>& sharedSlot()
 
 WeiboSDK& WeiboSDK::shared()
 {
-    auto& slot = sharedSlot();
+    auto& slot = weiboSDKSlot();
     if (!slot)
         slot = std::make_unique<WeiboSDK>(services::defaultFolder());
     return *slot;
@@ -23,7 +23,7 @@ WeiboSDK& WeiboSDK::shared()
 
 void WeiboSDK::resetSharedForTesting()
 {
-    sharedSlot().reset();
+    weiboSDKSlot().reset();
 }
 
 WeiboSDK::WeiboSDK(std::string folder) : SocialSDK("weibo", std::move(folder)) {}

@@ -14,7 +14,7 @@ namespace kit {
 
 namespace {
 
-constexpr double kStatusBar = 20;
+constexpr double kNavigationStatusBar = 20;
 constexpr double kToolbarHeight = 44;
 constexpr double kParallax = 0.3;
 
@@ -77,7 +77,7 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar()
 {
     if (!bar_) {
         Rect screen = Screen::mainScreen().bounds();
-        bar_ = kit::create<NavigationBar>(Rect{0, kStatusBar, screen.width(), NavigationBar::height});
+        bar_ = kit::create<NavigationBar>(Rect{0, kNavigationStatusBar, screen.width(), NavigationBar::height});
         bar_->setAutoresizingMask(Autoresizing::flexibleWidth);
         std::weak_ptr<ViewController> weak = weak_from_this();
         bar_->onBack = [weak] {
@@ -145,8 +145,8 @@ Rect NavigationController::contentFrame() const
     if (isViewLoaded())
         b = view_->bounds();
     if (bar_ && !barHidden_ && !bar_->isTranslucent())
-        return {b.x(), b.y() + kStatusBar + NavigationBar::height, b.width(),
-                b.height() - kStatusBar - NavigationBar::height};
+        return {b.x(), b.y() + kNavigationStatusBar + NavigationBar::height, b.width(),
+                b.height() - kNavigationStatusBar - NavigationBar::height};
     return b;
 }
 

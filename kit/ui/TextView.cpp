@@ -9,7 +9,7 @@
 namespace kit {
 
 namespace {
-std::shared_ptr<void> asObject(View& view)
+std::shared_ptr<void> textViewObject(View& view)
 {
     return std::static_pointer_cast<void>(view.shared_from_this());
 }
@@ -171,7 +171,7 @@ bool TextView::becomeFirstResponder()
     auto keep = shared_from_this();
     if (auto d = delegate_.lock())
         d->textViewDidBeginEditing(*this);
-    NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, asObject(*this));
+    NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, textViewObject(*this));
     return true;
 }
 
@@ -205,7 +205,7 @@ void TextView::endEditingNow()
     setNeedsDisplay();
     if (auto d = delegate_.lock())
         d->textViewDidEndEditing(*this);
-    NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, asObject(*this));
+    NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, textViewObject(*this));
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event* event)
@@ -245,7 +245,7 @@ void TextView::textDidChange()
     auto keep = shared_from_this();
     if (auto d = delegate_.lock())
         d->textViewDidChange(*this);
-    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, asObject(*this));
+    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, textViewObject(*this));
     if (auto d = delegate_.lock())
         d->textViewDidChangeSelection(*this);
 }

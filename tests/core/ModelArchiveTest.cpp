@@ -218,60 +218,74 @@ using AllModels = std::tuple<
     ATRestraintMsgModel, ATSocialModel, ATSuperStarListModel, ATUnionModel, ATUserTagListModel, ATUserTagModel,
     ATUsersCodeModel, ATUsersGroupModel, ATUsersModel, ATUsersNoticeModel, ATUsersStatusModel, ATUsersTopModel>;
 
-// A model's archive through its registered class: the field walks themselves are compiled once,
-// where the API layer registers the class, not again in this file.
-template <class T> kit::Json archived(const T& model)
+// One model class of the round trip. Only the filler is compiled per class here; making,
+// boxing, archiving and comparing go through the registered class, whose field walks are compiled
+// once, where the API layer registers the class, not again in this file.
+struct ModelCase {
+    const char* name;
+    const kit::ClassInfo* info;
+    std::shared_ptr<void> (*filled)();
+};
+
+template <class T> std::shared_ptr<void> filledModel()
 {
-    return kit::classInfoOf<T>()->archive(&model);
+    auto model = std::make_shared<T>();
+    Filler filler;
+    filler.fill(*model, T::className);
+    return model;
 }
 
-template <class T> T filled()
+template <class... T> std::vector<ModelCase> modelCases(std::tuple<T...>*)
 {
-    T model;
-    Filler filler;
-    filler.fill(model, T::className);
-    return model;
+    return {ModelCase{T::className, kit::classInfoOf<T>(), &filledModel<T>}...};
+}
+
+// The object as an instance of the case's class (its own class or a registered base), or null;
+// what kit::Object::as<T> answers.
+const void* instanceOf(const kit::Object& object, const ModelCase& c)
+{
+    if (!object.isModel() || !object.classInfo())
+        return nullptr;
+    return object.classInfo()->cast(object.instance().get(), c.info->type);
 }
 
 using ModelArchive = CoreTest;
 
 TEST_F(ModelArchive, EveryModelRoundTripsThroughANamedCache)
 {
+    const auto cases = modelCases(static_cast<AllModels*>(nullptr));
     auto record = RZAutoCodingWarp::readFromFileName("everyModel");
-    std::apply(
-        [&](auto... models) {
-            ((record->modelDict()[decltype(models)::className] = kit::Object(filled<decltype(models)>())), ...);
-            ((record->modelSubArray().push_back(
-                 kit::Object(std::vector<decltype(models)>{filled<decltype(models)>(), decltype(models){}}))),
-             ...);
-        },
-        AllModels{});
+    for (const auto& c : cases) {
+        ASSERT_NE(c.info, nullptr) << c.name;
+        record->modelDict()[c.name] = kit::Object::fromInstance(c.info, c.filled());
+        record->modelSubArray().push_back(kit::Object(std::vector<kit::Object>{
+            kit::Object::fromInstance(c.info, c.filled()), kit::Object::fromInstance(c.info, c.info->make())}));
+    }
     record->save();
     RZAutoCodingWarp::dropMemoryTier();
 
     auto back = RZAutoCodingWarp::readFromFileName("everyModel");
     ASSERT_NE(back, record) << "read from the stored bytes";
-    ASSERT_EQ(back->modelSubArray().size(), std::tuple_size_v<AllModels>);
-    size_t index = 0;
-    std::apply(
-        [&](auto... models) {
-            auto check = [&](auto model) {
-                using T = decltype(model);
-                SCOPED_TRACE(T::className);
-                const T expected = filled<T>();
-                EXPECT_NE(archived(expected), archived(T{})) << "the filler reached no field";
-                auto one = back->modelDict()[T::className].template as<T>();
-                ASSERT_TRUE(one);
-                EXPECT_EQ(archived(*one), archived(expected));
-                auto list = back->modelSubArray().at(index).template asListOf<T>();
-                ASSERT_TRUE(list);
-                ASSERT_EQ(list->size(), 2u);
-                EXPECT_EQ(archived((*list)[0]), archived(expected));
-                EXPECT_EQ(archived((*list)[1]), archived(T{}));
-            };
-            ((check(models), ++index), ...);
-        },
-        AllModels{});
+    ASSERT_EQ(back->modelSubArray().size(), cases.size());
+    for (size_t index = 0; index < cases.size(); ++index) {
+        const auto& c = cases[index];
+        SCOPED_TRACE(c.name);
+        const kit::Json expected = c.info->archive(c.filled().get());
+        const kit::Json empty = c.info->archive(c.info->make().get());
+        EXPECT_NE(expected, empty) << "the filler reached no field";
+        const void* one = instanceOf(back->modelDict()[c.name], c);
+        ASSERT_TRUE(one);
+        EXPECT_EQ(c.info->archive(one), expected);
+        const auto* list = back->modelSubArray().at(index).list();
+        ASSERT_TRUE(list);
+        std::vector<const void*> elements;
+        for (const auto& element : *list)
+            if (const void* instance = instanceOf(element, c))
+                elements.push_back(instance);
+        ASSERT_EQ(elements.size(), 2u);
+        EXPECT_EQ(c.info->archive(elements[0]), expected);
+        EXPECT_EQ(c.info->archive(elements[1]), empty);
+    }
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 namespace account_test {
 namespace {
 
-std::string text(const kit::Json& value)
+std::string barJsonText(const kit::Json& value)
 {
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
@@ -115,7 +115,7 @@ TEST_F(RecommendTest, TheUntouchedSelectionIsFollowedInOneRequestAndTheFlowClose
     settle();
     EXPECT_TRUE(flowDismissed());
     auto sent = sentParams("/users/addFollows").back();
-    EXPECT_EQ(text(sent["userIds"]), text(kit::Json{"10008", "10006"}));
+    EXPECT_EQ(barJsonText(sent["userIds"]), barJsonText(kit::Json{"10008", "10006"}));
     auto reminders = kit::LocalNotificationCenter::shared()->scheduledLocalNotifications();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].userInfo.value("XQLocalNotiId", ""), "31");

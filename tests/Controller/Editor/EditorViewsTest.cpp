@@ -19,7 +19,7 @@
 namespace {
 
 // The three phone widths the screens are looked at.
-const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
+const std::vector<std::pair<kit::Screen::Preset, double>> kEditorViewsPhones = {
     {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
 
 kit::ImagePtr pictureOf(double w, double h)
@@ -294,7 +294,7 @@ TEST_F(EditorViewsTest, StickerSelectionMoveAndDelete)
 
 TEST_F(EditorViewsTest, ScreenshotOfAPictureWithTagsAndASticker)
 {
-    for (auto [preset, width] : kPhones) {
+    for (auto [preset, width] : kEditorViewsPhones) {
         SCOPED_TRACE(width);
         kit::Screen::configureMain(preset);
         window_->setFrame(kit::Screen::mainScreen().bounds());

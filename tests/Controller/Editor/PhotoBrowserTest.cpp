@@ -35,7 +35,7 @@
 namespace {
 
 // The three phone widths the screens are looked at.
-const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
+const std::vector<std::pair<kit::Screen::Preset, double>> kPhotoBrowserPhones = {
     {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
 
 // A two-frame animated GIF of 1 x 1 pixels (black, then white), looping.
@@ -416,7 +416,7 @@ TEST_F(PhotoBrowserTest, ScreenshotsWithTags)
     // The tags lie on the picture by the model's own size.
     models[0].width = 1080;
     models[0].height = 1440;
-    for (auto [preset, width] : kPhones) {
+    for (auto [preset, width] : kPhotoBrowserPhones) {
         SCOPED_TRACE(width);
         kit::Screen::configureMain(preset);
         window_->setFrame(kit::Screen::mainScreen().bounds());

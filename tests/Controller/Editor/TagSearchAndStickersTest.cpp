@@ -24,7 +24,7 @@
 namespace {
 
 // The three phone widths the screens are looked at.
-const std::vector<std::pair<kit::Screen::Preset, double>> kPhones = {
+const std::vector<std::pair<kit::Screen::Preset, double>> kTagSearchPhones = {
     {kit::Screen::Preset::compact, 320}, {kit::Screen::Preset::standard, 375}, {kit::Screen::Preset::large, 414}};
 
 class TagCatcher final : public XQSearchTagViewControllerDelegate {
@@ -318,7 +318,7 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
 TEST_F(TagSearchAndStickersTest, ScreenshotsOfTheTagSearch)
 {
     sandbox();
-    for (auto [preset, width] : kPhones) {
+    for (auto [preset, width] : kTagSearchPhones) {
         SCOPED_TRACE(width);
         kit::Screen::configureMain(preset);
         window_->setFrame(kit::Screen::mainScreen().bounds());

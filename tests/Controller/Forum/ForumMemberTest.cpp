@@ -25,7 +25,7 @@
 namespace {
 
 // Request parameters as a sorted map, whatever order they were sent in.
-std::map<std::string, std::string> paramsOf(const kit::Json& json)
+std::map<std::string, std::string> memberParamsOf(const kit::Json& json)
 {
     std::map<std::string, std::string> out;
     for (const auto& [key, value] : json.items())
@@ -106,8 +106,8 @@ TEST_F(ForumMemberTest, OwnTopicsShowEveryReviewStateAndExplainIt)
     EXPECT_EQ(page->title(), "我的话题");
     bool createAsked = false;
     for (const auto& sent : sentParams("/forum/my"))
-        createAsked = createAsked || paramsOf(sent) == std::map<std::string, std::string>{
-                                                           {"userId", "10001"}, {"type", "1"}, {"lastId", ""}};
+        createAsked = createAsked || memberParamsOf(sent) == std::map<std::string, std::string>{
+                                                                 {"userId", "10001"}, {"type", "1"}, {"lastId", ""}};
     EXPECT_TRUE(createAsked);
     EXPECT_NE(page->createNumLabel()->text(), "0");
 
@@ -196,8 +196,8 @@ TEST_F(ForumMemberTest, ListsPageTheirKindAndReportTotalsEveryPage)
     ASSERT_TRUE(waitForList(*follow));
     bool followAsked = false;
     for (const auto& sent : sentParams("/forum/my"))
-        followAsked = followAsked || paramsOf(sent) == std::map<std::string, std::string>{
-                                                           {"userId", "10005"}, {"type", "3"}, {"lastId", ""}};
+        followAsked = followAsked || memberParamsOf(sent) == std::map<std::string, std::string>{
+                                                                 {"userId", "10005"}, {"type", "3"}, {"lastId", ""}};
     EXPECT_TRUE(followAsked);
     EXPECT_EQ(follow->dataSource()->modelArray().size(), 20u);
     page->followNumLabel()->setText("-");

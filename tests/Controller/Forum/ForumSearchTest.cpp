@@ -27,7 +27,7 @@
 namespace {
 
 // Request parameters as a sorted map, whatever order they were sent in.
-std::map<std::string, std::string> paramsOf(const kit::Json& json)
+std::map<std::string, std::string> searchParamsOf(const kit::Json& json)
 {
     std::map<std::string, std::string> out;
     for (const auto& [key, value] : json.items())
@@ -90,7 +90,7 @@ TEST_F(ForumSearchTest, ResultsOrTheEmptyStateWithItsCreateEntry)
     results_->updateSearchText("球鞋");
     EXPECT_FALSE(results_->isFirstLoad());
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(paramsOf(sentParams("/forum/search").at(0)),
+    EXPECT_EQ(searchParamsOf(sentParams("/forum/search").at(0)),
               (std::map<std::string, std::string>{{"keyword", "球鞋"}, {"lastId", ""}}));
     auto results = display_->searchResultsTableView();
     ASSERT_GT(results->numberOfRowsInSection(0), 0);

@@ -67,11 +67,11 @@ protected:
     std::shared_ptr<kit::ViewController> page_;
 };
 
-struct Width {
+struct PublishWidth {
     const char* preset;
     int width;
 };
-const Width kWidths[] = {{"320x568@2", 320}, {"375x667@2", 375}, {"414x736@3", 414}};
+const PublishWidth kWidths[] = {{"320x568@2", 320}, {"375x667@2", 375}, {"414x736@3", 414}};
 
 TEST_F(ScreensTest, UploadRowsInEveryState)
 {

@@ -40,7 +40,7 @@ namespace trends_test {
 namespace {
 
 // The sample trend with 230 replies, written by member 10001.
-constexpr int64_t kLongTrend = 2100;
+constexpr int64_t kDetailLongTrend = 2100;
 constexpr int64_t kViewer = 10003;
 
 int64_t rows(XQTrendsDetailViewController& page, int64_t section)
@@ -54,7 +54,7 @@ protected:
     std::shared_ptr<XQTrendsDetailViewController> openLongTrend(int64_t viewer = kViewer)
     {
         sandbox(viewer);
-        auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        auto page = XQTrendsDetailViewController::initWithTrendsId(kDetailLongTrend);
         push(page);
         EXPECT_TRUE(waitFor([&] { return page->trendsModel() && page->replyList().size() == 200; }));
         settle();
@@ -94,7 +94,7 @@ TEST_F(TrendDetailTest, FirstPageFillsTheFiveSectionsAndIsCachedForTheNextVisit)
     EXPECT_EQ(page->favUsersCell()->favListButton()->titleForState(kit::ControlState::normal).value_or(""), "7");
 
     // A second visit shows the cached replies before any answer, but no trend row yet.
-    auto again = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+    auto again = XQTrendsDetailViewController::initWithTrendsId(kDetailLongTrend);
     again->view();
     EXPECT_EQ(again->dataSource()->modelArray().size(), 200u);
     EXPECT_EQ(rows(*again, 0), 0);
@@ -108,7 +108,7 @@ TEST_F(TrendDetailTest, AFailedFirstPageKeepsTheCachedReplies)
     for (auto kind : {sandbox::Fault::Kind::drop, sandbox::Fault::Kind::http500, sandbox::Fault::Kind::malformedJson}) {
         sandbox_->server().setFault("/trend/detail", sandbox::Fault{kind});
         size_t sent = sentParams("/trend/detail").size();
-        auto again = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        auto again = XQTrendsDetailViewController::initWithTrendsId(kDetailLongTrend);
         push(again);
         ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() > sent && !again->isRequestFirstPage(); }))
             << static_cast<int>(kind);
@@ -363,7 +363,7 @@ TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
 
     // Deleting someone else's trend is refused as well, and the page stays.
     KQUtil::clearRecentToasts();
-    page->deleteTrendsType(1, kLongTrend);
+    page->deleteTrendsType(1, kDetailLongTrend);
     auto trendHud = kit::ProgressHUD::HUDForView(page->view());
     ASSERT_TRUE(trendHud);
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
@@ -400,7 +400,7 @@ TEST_F(TrendDetailTest, TrendCellReportsAndSharesOnce)
             auto params = sentParams("/users/addFeedback");
             ASSERT_EQ(params.size(), sent + 1);
             EXPECT_EQ(params.back().value("content", ""),
-                      "userId:" + std::to_string(kViewer) + ",trendsId:" + std::to_string(kLongTrend));
+                      "userId:" + std::to_string(kViewer) + ",trendsId:" + std::to_string(kDetailLongTrend));
         }
     }
     sandbox_->server().clearFaults();
@@ -459,8 +459,8 @@ TEST_F(TrendDetailTest, TheAuthorDeletesTheTrendAndTheOpenerIsTold)
     page->setDelegate(opener);
     EXPECT_FALSE(page->headerView()->deleteButton()->isHidden());
     EXPECT_TRUE(page->headerView()->followButtonView()->isHidden());
-    page->deleteTrendsType(1, kLongTrend);
-    ASSERT_TRUE(waitFor([&] { return opener->deleted == kLongTrend; }));
+    page->deleteTrendsType(1, kDetailLongTrend);
+    ASSERT_TRUE(waitFor([&] { return opener->deleted == kDetailLongTrend; }));
     settle();
     EXPECT_NE(nav_->topViewController(), page);
 }
@@ -547,7 +547,7 @@ TEST_F(TrendDetailTest, ReplyCellCopiesReportsAndOpensPicturesAndMembers)
     cell->setDelegate(host);
     cell->setContainerView(root_->view());
     auto reply = std::make_shared<ATTrendReplyModel>();
-    reply->trendId = static_cast<int32_t>(kLongTrend);
+    reply->trendId = static_cast<int32_t>(kDetailLongTrend);
     reply->trendReplyId = 77;
     reply->content = "鞋底很软";
     reply->userInfo.userId = 10002;
@@ -578,7 +578,7 @@ TEST_F(TrendDetailTest, ReplyCellCopiesReportsAndOpensPicturesAndMembers)
     advance(0.01);
     runUntilIdle();
     EXPECT_TRUE(report->isShowing());
-    EXPECT_EQ(report->trendId, kLongTrend);
+    EXPECT_EQ(report->trendId, kDetailLongTrend);
     EXPECT_EQ(report->trendReplyId, 77);
     report->hideActionSheet();
     settle();
@@ -835,7 +835,7 @@ TEST_F(TrendDetailTest, ThePagesConfirmationDeletesOnItsSecondButtonOnly)
     EXPECT_TRUE(sentParams("/trend/del").empty());
     page->clickedButtonAtIndex(*alert, 1);
     ASSERT_TRUE(waitFor([&] { return sentParams("/trend/del").size() == 1; }));
-    EXPECT_EQ(sentParams("/trend/del")[0].value("trendId", ""), std::to_string(kLongTrend));
+    EXPECT_EQ(sentParams("/trend/del")[0].value("trendId", ""), std::to_string(kDetailLongTrend));
     ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != page; }));
 }
 
@@ -861,7 +861,7 @@ TEST_F(TrendDetailTest, Screenshots)
         window_->makeKeyAndVisible();
         settle();
 
-        auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        auto page = XQTrendsDetailViewController::initWithTrendsId(kDetailLongTrend);
         push(page);
         ASSERT_TRUE(waitFor([&] { return page->trendsModel() && page->replyList().size() >= 200; }));
         letPicturesArrive();

@@ -184,7 +184,7 @@ TEST(Render, ContentModesPlaceTheImageAsThePlatformDoes)
         s.root->addSubview(view);
         s.surface.render(*s.root);
         for (const auto& [point, color] : c.samples) {
-            SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " at " << point.x << "," << point.y);
+            SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << " at " << point.x << "," << point.y);
             EXPECT_COLOR(s.surface.colorAt(point), color);
         }
     }

@@ -25,7 +25,7 @@ const Color kLine = Color::fromHex(0xEBEBF0);
 const Color kRedDot = Color::fromHex(0xFF4455);
 
 // A made-up picture: a diagonal gradient with a pale disc, standing in for a photo.
-std::shared_ptr<Image> picture(const Color& from, const Color& to, Size size)
+std::shared_ptr<Image> gradientPicture(const Color& from, const Color& to, Size size)
 {
     ImageContext context(size, true, 2);
     Canvas& canvas = context.canvas();
@@ -153,11 +153,11 @@ TEST(Screenshot, SampleScreenIsWrittenAndLooksRight)
     auto feed = View::create({0, 64, screen.width(), screen.height() - 64 - 49});
     feed->setClipsToBounds(true);
     root->addSubview(feed);
-    auto faceA = picture(Color::fromHex(0xFF8A65), Color::fromHex(0x8E24AA), {80, 80});
-    auto faceB = picture(Color::fromHex(0x4FC3F7), Color::fromHex(0x1A237E), {80, 80});
-    auto shoe1 = picture(Color::fromHex(0xECEFF1), Color::fromHex(0x90A4AE), {200, 150});
-    auto shoe2 = picture(Color::fromHex(0xFFE082), Color::fromHex(0xF4511E), {150, 200});
-    auto shoe3 = picture(Color::fromHex(0xA5D6A7), Color::fromHex(0x00695C), {200, 200});
+    auto faceA = gradientPicture(Color::fromHex(0xFF8A65), Color::fromHex(0x8E24AA), {80, 80});
+    auto faceB = gradientPicture(Color::fromHex(0x4FC3F7), Color::fromHex(0x1A237E), {80, 80});
+    auto shoe1 = gradientPicture(Color::fromHex(0xECEFF1), Color::fromHex(0x90A4AE), {200, 150});
+    auto shoe2 = gradientPicture(Color::fromHex(0xFFE082), Color::fromHex(0xF4511E), {150, 200});
+    auto shoe3 = gradientPicture(Color::fromHex(0xA5D6A7), Color::fromHex(0x00695C), {200, 200});
     auto first = feedRow(0, screen.width(), "球鞋控小王", "5分钟前",
                          "今天终于抢到了心心念念的新配色！上脚效果比想象中还要好，鞋面的质感非常棒，大家觉得怎么样？",
                          {shoe1, shoe2, shoe3}, faceA);

@@ -15,7 +15,7 @@ namespace kit {
 namespace {
 
 // Records the delegate calls by name, collapsing runs of did scroll into one entry.
-class Recorder final : public ScrollViewDelegate {
+class ScrollRecorder final : public ScrollViewDelegate {
 public:
     std::vector<std::string> calls;
     int didScrollCount = 0;
@@ -65,7 +65,7 @@ protected:
         VirtualClockTest::SetUp();
         scroll = ScrollView::create({0, 0, 320, 480});
         scroll->setContentSize({320, 4800});
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<ScrollRecorder>();
         scroll->setDelegate(recorder);
     }
 
@@ -85,7 +85,7 @@ protected:
     }
 
     std::shared_ptr<ScrollView> scroll;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<ScrollRecorder> recorder;
 };
 
 using Calls = std::vector<std::string>;

@@ -51,7 +51,7 @@ int closedPort()
     return ntohs(addr.sin_port);
 }
 
-class RecordingDelegate : public WebViewDelegate {
+class WebRecordingDelegate : public WebViewDelegate {
 public:
     std::vector<std::string> asked;
     std::vector<WebViewNavigationType> types;
@@ -77,14 +77,14 @@ protected:
         if (!WebEngine::isAvailable())
             GTEST_SKIP() << "no display: the web view cases need one (run them under xvfb-run)";
         webView = WebView::create({0, 0, 320, 240});
-        delegate = std::make_shared<RecordingDelegate>();
+        delegate = std::make_shared<WebRecordingDelegate>();
         webView->setDelegate(delegate);
     }
 
     bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 20.0); }
 
     std::shared_ptr<WebView> webView;
-    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<WebRecordingDelegate> delegate;
 };
 
 TEST_F(WebViewTest, PageScriptNavigationToTheAppSchemeReachesTheDelegateAndIsNotLoaded)

@@ -17,7 +17,7 @@
 namespace sheets_test {
 namespace {
 
-struct RecordingDelegate final : XQFollowButtonControllerDelgate {
+struct FollowRecordingDelegate final : XQFollowButtonControllerDelgate {
     void changeFollowValue(int32_t value) override { values.push_back(value); }
     std::vector<int32_t> values;
 };
@@ -61,7 +61,7 @@ protected:
         settle();
     }
 
-    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<FollowRecordingDelegate> delegate_ = std::make_shared<FollowRecordingDelegate>();
 };
 
 // Following answers the relation the server knows: one way, or both ways when the member already
