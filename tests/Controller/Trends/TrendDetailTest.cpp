@@ -138,7 +138,7 @@ TEST_F(TrendDetailTest, ATimedOutDetailShowsNothingAsLoaded)
         if (!cachedBefore)
             RZAutoCodingWarp::clearAllCache();
         size_t sent = sentParams("/trend/detail").size();
-        auto page = XQTrendsDetailViewController::initWithTrendsId(kLongTrend);
+        auto page = XQTrendsDetailViewController::initWithTrendsId(kDetailLongTrend);
         push(page);
         ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() > sent && !page->isRequestFirstPage(); }));
         settle();
