@@ -325,8 +325,8 @@ TEST_F(PostDetailTest, ReplyDeletionIsRefusedWithoutRightAndReloadsPageOneWhenAc
         if (c.allowed) {
             EXPECT_EQ(KQUtil::recentToasts().back(), "删除成功");
             // Page one is asked again; a next page may follow it once the shorter list is laid out.
-            ASSERT_TRUE(waitFor(
-                [&] { return sentParams("/posts/detail").size() > asked && !page->isRequestFirstPage(); }));
+            ASSERT_TRUE(
+                waitFor([&] { return sentParams("/posts/detail").size() > asked && !page->isRequestFirstPage(); }));
             EXPECT_TRUE(sentParams("/posts/detail")[asked].value("lastId", "").empty());
             settle();
             for (const auto& shown : page->replyList())
