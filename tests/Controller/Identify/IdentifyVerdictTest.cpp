@@ -221,6 +221,11 @@ TEST_F(IdentifyVerdictTest, GenuineSendsNoPicturesOrItemsAndAbandoningReleasesOn
     form_->publish();
     form_->clickedButtonAtIndex(*form_->lastAlert(), 1);
     ASSERT_TRUE(waitFor([&] { return sentParams("/identify/reply").size() == 1; }));
+    // The form closes 1.5 s after the answer, not after the request reached the server.
+    ASSERT_TRUE(waitFor([] {
+        auto toasts = KQUtil::recentToasts();
+        return !toasts.empty() && toasts.back() == "提交成功";
+    }));
     auto sent = sentParams("/identify/reply")[0];
     EXPECT_EQ(sent["question"], "1");
     EXPECT_FALSE(sent.contains("images"));
