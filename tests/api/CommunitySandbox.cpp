@@ -1,4 +1,5 @@
 #include "tests/api/CommunitySandbox.h"
+#include "tests/support/SandboxCredentials.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,9 +76,7 @@ void compareDecoded(const kit::Json& archived, const kit::Json& source, const st
 void CommunitySandboxTest::SetUp()
 {
     sandbox_ = std::make_unique<sandbox::InProcess>();
-    setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-    setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-    AppSettings::reload();
+    kiv_test::useSandboxCredentials(sandbox_->appToken(), sandbox_->signingSalt());
     XQServerUrl::resetForTesting();
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
     KQUserManager::resetForTesting();

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/SandboxCredentials.h"
 #include "api/AppSettings.h"
 #include "core/KQUserManager.h"
 #include "core/RZAutoCodingWarp.h"
@@ -55,9 +56,7 @@ inline std::filesystem::path freshAppHome(const std::string& tag)
 inline std::unique_ptr<sandbox::InProcess> startSandbox()
 {
     auto sandbox = std::make_unique<sandbox::InProcess>();
-    ::setenv("KIV_APP_TOKEN", sandbox->appToken().c_str(), 1);
-    ::setenv("KIV_SIGN_SALT", sandbox->signingSalt().c_str(), 1);
-    AppSettings::reload();
+    useSandboxCredentials(sandbox->appToken(), sandbox->signingSalt());
     XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox->baseUrl());
     return sandbox;
 }

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/SandboxCredentials.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
@@ -109,9 +110,7 @@ protected:
     void loginToSandbox()
     {
         sandbox_ = std::make_unique<sandbox::InProcess>();
-        ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
-        ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
-        AppSettings::reload();
+        kiv_test::useSandboxCredentials(sandbox_->appToken(), sandbox_->signingSalt());
         XQServerUrl::sharedInstance().setEnvironmentUrl(sandbox_->baseUrl());
         std::string token = sandbox_->server().store().createSession(10001);
         ATUsersModel profile;
