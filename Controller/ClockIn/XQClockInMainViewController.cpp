@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Controller/Base/XQScreenParameters.h"
 #include "core/ScreenRouter.h"
 #include "core/XQTheme.h"
 #include "kit/base/ClassRegistry.h"
@@ -51,15 +52,9 @@ XQClockInMainViewController::XQClockInMainViewController(const ATClockInModel& c
 void XQClockInMainViewController::registerScreens()
 {
     ScreenRouter::shared().registerScreen("XQClockInMainViewController", [](const kit::Json& parameters) {
-        std::shared_ptr<kit::ViewController> screen;
-        if (parameters.is_object() && parameters.contains("clockInModel") && parameters["clockInModel"].is_object()) {
-            ATClockInModel clockIn;
-            kit::classInfoOf<ATClockInModel>()->unarchive(&clockIn, parameters["clockInModel"]);
-            screen = initWithClockInModel(clockIn);
-        } else {
-            screen = initWithClockInId(clockInMainIdParameter(parameters));
-        }
-        return screen;
+        if (auto clockIn = screenModelParameter<ATClockInModel>(parameters, "clockInModel"))
+            return std::shared_ptr<kit::ViewController>(initWithClockInModel(*clockIn));
+        return std::shared_ptr<kit::ViewController>(initWithClockInId(clockInMainIdParameter(parameters)));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Controller/Goods/XQGoodsDetailFrameViewController.h"
 
+#include "Controller/Base/XQScreenParameters.h"
 #include "core/KQUtilJson.h"
 #include "core/ScreenRouter.h"
 #include "core/XQTheme.h"
@@ -24,16 +25,10 @@ std::shared_ptr<XQGoodsDetailFrameViewController> XQGoodsDetailFrameViewControll
 void XQGoodsDetailFrameViewController::registerScreens()
 {
     ScreenRouter::shared().registerScreen("XQGoodsDetailFrameViewController", [](const kit::Json& parameters) {
-        std::shared_ptr<kit::ViewController> screen;
-        if (parameters.is_object() && parameters.contains("model") && parameters["model"].is_object()) {
-            ATGoodsModel goods;
-            kit::classInfoOf<ATGoodsModel>()->unarchive(&goods, parameters["model"]);
-            screen = initWithModel(goods);
-        } else {
-            screen = initWithGoodsId(KQUtil::getIntElementForKey("goodsId", parameters),
-                                     KQUtil::getStringElementForKey("title", parameters));
-        }
-        return screen;
+        if (auto goods = screenModelParameter<ATGoodsModel>(parameters, "model"))
+            return std::shared_ptr<kit::ViewController>(initWithModel(*goods));
+        return std::shared_ptr<kit::ViewController>(initWithGoodsId(
+            KQUtil::getIntElementForKey("goodsId", parameters), KQUtil::getStringElementForKey("title", parameters)));
     });
 }
 

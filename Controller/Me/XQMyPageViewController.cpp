@@ -1,5 +1,6 @@
 #include "Controller/Me/XQMyPageViewController.h"
 
+#include "Controller/Base/XQScreenParameters.h"
 #include "core/KQUtilJson.h"
 #include "core/ScreenRouter.h"
 #include "core/XQTheme.h"
@@ -21,15 +22,9 @@ std::shared_ptr<XQMyPageViewController> XQMyPageViewController::initWithUserId(i
 void XQMyPageViewController::registerScreens()
 {
     ScreenRouter::shared().registerScreen("XQMyPageViewController", [](const kit::Json& parameters) {
-        std::shared_ptr<kit::ViewController> screen;
-        if (parameters.is_object() && parameters.contains("userInfo") && parameters["userInfo"].is_object()) {
-            ATUsersModel member;
-            kit::classInfoOf<ATUsersModel>()->unarchive(&member, parameters["userInfo"]);
-            screen = initWithUserInfo(member);
-        } else {
-            screen = initWithUserId(KQUtil::getIntElementForKey("userId", parameters));
-        }
-        return screen;
+        if (auto member = screenModelParameter<ATUsersModel>(parameters, "userInfo"))
+            return std::shared_ptr<kit::ViewController>(initWithUserInfo(*member));
+        return std::shared_ptr<kit::ViewController>(initWithUserId(KQUtil::getIntElementForKey("userId", parameters)));
     });
 }
 
