@@ -10,6 +10,8 @@
 #include "kit/base/Log.h"
 #include "kit/net/HttpSession.h"
 
+#include "core/XQHttpManager.h"
+
 namespace {
 
 std::string sha256Hex(std::string_view bytes)
@@ -153,7 +155,10 @@ void XQVideoCache::loadVideoData(const std::string& url, Progress progress, Comp
     // each other; the finished file then replaces the entry in one rename.
     const std::string partial = cacheFilePath_ + sha256Hex(url + "#" + std::to_string(++gDownloadCounter)) +
                                 ".download";
-    auto session = kit::net::HttpSession::create();
+    // The request client's limit of seconds without transfer (raised by tests on a loaded machine).
+    kit::net::HttpSession::Configuration configuration;
+    configuration.timeoutInterval = XQHttpManager::sharedInstance().defaultTimeoutInterval();
+    auto session = kit::net::HttpSession::create(configuration);
     auto guard = std::make_shared<VideoSizeGuard>();
     const int64_t limit = maxBytes_;
     auto onProgress = [progress = std::move(progress), guard, limit](const kit::net::Progress& report) {

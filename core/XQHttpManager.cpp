@@ -25,6 +25,12 @@ void XQHttpManager::setDefaultTimeoutInterval(double seconds)
     defaultTimeout_ = seconds;
 }
 
+double XQHttpManager::defaultTimeoutInterval()
+{
+    std::lock_guard lock(mutex_);
+    return defaultTimeout_;
+}
+
 void XQHttpManager::setManager(std::shared_ptr<kit::net::HttpSession> manager)
 {
     std::lock_guard lock(mutex_);

@@ -21,6 +21,8 @@ public:
     // the app). Tests against the in-process sandbox raise it, so that a loaded machine slows
     // their answers without failing them; tests of the limit install their own session.
     void setDefaultTimeoutInterval(double seconds);
+    // The same limit, for the app's other downloads (videos) that run on sessions of their own.
+    double defaultTimeoutInterval();
 
     // The status bar's network activity indicator: on at every request start, off at every end
     // (not counted).

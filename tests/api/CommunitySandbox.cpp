@@ -114,12 +114,20 @@ void CommunitySandboxTest::logout()
 
 Outcome CommunitySandboxTest::run(const std::function<void(Outcome&)>& send)
 {
-    Outcome outcome;
-    send(outcome);
+    // The completion writes into the outcome; one that never came within the wait may still come
+    // later, so an unfinished outcome is kept for the rest of the program instead of dying here.
+    static std::vector<std::unique_ptr<Outcome>> abandoned;
+    auto outcome = std::make_unique<Outcome>();
+    send(*outcome);
     // A cap only for a wait that would never end: a loaded machine may take many seconds.
-    bool finished = kit::RunLoop::main().runUntil([&] { return outcome.done; }, 60.0);
-    EXPECT_TRUE(finished) << "no completion within 60 s";
-    return outcome;
+    bool finished = kit::RunLoop::main().runUntil([&] { return outcome->done; }, 180.0);
+    EXPECT_TRUE(finished) << "no completion within 180 s";
+    if (finished)
+        return std::move(*outcome);
+    Outcome unfinished;
+    unfinished.error = kit::Error{"test", 0, "no completion within the wait"};
+    abandoned.push_back(std::move(outcome));
+    return unfinished;
 }
 
 void CommunitySandboxTest::runTable(const std::vector<Call>& calls)

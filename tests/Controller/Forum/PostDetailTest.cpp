@@ -62,7 +62,10 @@ protected:
         login(viewer);
         auto page = XQPostsDetailViewController::initWithPostsId(postsId);
         push(page);
-        EXPECT_TRUE(waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); }));
+        bool loaded = waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); });
+        EXPECT_TRUE(loaded) << "post " << postsId << " never loaded";
+        if (!loaded)
+            return nullptr;
         settle();
         return page;
     }
@@ -157,6 +160,7 @@ TEST_F(PostDetailTest, ByIdTheAuthorBarAndPostWaitForPageOneThenAllSectionsFill)
 TEST_F(PostDetailTest, AFailedOrTimedOutPageKeepsItsRows)
 {
     auto page = openPost(kLongPost);
+    ASSERT_TRUE(page);
     auto idsOf = [&] {
         std::vector<int32_t> ids;
         for (const auto& reply : page->replyList())
@@ -174,19 +178,26 @@ TEST_F(PostDetailTest, AFailedOrTimedOutPageKeepsItsRows)
                           Case{"500", sandbox::Fault{sandbox::Fault::Kind::http500}, 0},
                           // The answer comes long after the client gave up.
                           Case{"timeout", sandbox::Fault{.delay = 5}, 0.3}}) {
-        if (c.timeout > 0)
+        if (c.timeout > 0) {
+            // The limit is the session's: the next request makes a session with it.
             XQHttpManager::sharedInstance().setDefaultTimeoutInterval(c.timeout);
+            XQHttpManager::sharedInstance().setManager(nullptr);
+        }
         sandbox_->server().setFault("/posts/detail", c.fault);
         size_t asked = sentParams("/posts/detail").size();
         page->requestFirstPage();
         ASSERT_TRUE(waitFor([&] { return !page->isRequestFirstPage(); })) << c.name;
         settle();
-        EXPECT_GT(sentParams("/posts/detail").size(), asked) << c.name;
+        // A client that gives up after 0.3 s on a loaded machine may do so before the server read
+        // the request; the other faults are answers, so the server saw those.
+        if (c.timeout == 0)
+            EXPECT_GT(sentParams("/posts/detail").size(), asked) << c.name;
         EXPECT_EQ(idsOf(), shown) << c.name;
         EXPECT_EQ(page->postsModel()->postsId, kLongPost) << c.name;
         EXPECT_EQ(rowsIn(*page, 2), 2) << c.name;
         sandbox_->server().setFault("/posts/detail", sandbox::Fault{});
         XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
+        XQHttpManager::sharedInstance().setManager(nullptr);
     }
 }
 
@@ -195,6 +206,7 @@ TEST_F(PostDetailTest, AFailedOrTimedOutPageKeepsItsRows)
 TEST_F(PostDetailTest, ALikeAddsAndRemovesTheMemberOnceAndARefusalIsTakenBack)
 {
     auto page = openPost(kSmallPost);
+    ASSERT_TRUE(page);
     auto model = page->postsModel();
     ASSERT_EQ(model->fav, 1);
     auto cell = postCell(*page);
@@ -238,6 +250,7 @@ TEST_F(PostDetailTest, ALikeAddsAndRemovesTheMemberOnceAndARefusalIsTakenBack)
 TEST_F(PostDetailTest, AReplyIsLitOnceAndAFailedLightIsTakenBack)
 {
     auto page = openPost(kLongPost);
+    ASSERT_TRUE(page);
     auto reply = page->replyList()[1];
     ASSERT_EQ(reply->isLight, 0);
     auto cell = replyCell(*page, 1);
@@ -268,6 +281,7 @@ TEST_F(PostDetailTest, AReplyIsLitOnceAndAFailedLightIsTakenBack)
 TEST_F(PostDetailTest, ReplyingToAReplyNamesItsAuthorAndTheNewReplyShowsLast)
 {
     auto page = openPost(kLongPost);
+    ASSERT_TRUE(page);
     auto composer = page->replyController();
     for (int64_t section : {2, 3}) {
         page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, section));
@@ -309,6 +323,7 @@ TEST_F(PostDetailTest, ReplyDeletionIsRefusedWithoutRightAndReloadsPageOneWhenAc
          {Case{kReader, false, false}, Case{10003, true, true}, Case{10002, false, true}, Case{10005, false, true}}) {
         SCOPED_TRACE(c.viewer);
         auto page = openPost(kLongPost, c.viewer);
+        ASSERT_TRUE(page);
         int64_t row = 0;
         auto replies = page->replyList();
         while (row < static_cast<int64_t>(replies.size()) &&
@@ -355,6 +370,7 @@ TEST_F(PostDetailTest, PostDeletionTellsTheDelegateAndPopsOrShowsTheRefusal)
 
     // Not the author: refused, the message shows, the page stays.
     auto page = openPost(kBarePost, 10003);
+    ASSERT_TRUE(page);
     page->setDelegate(listener);
     KQUtil::clearRecentToasts();
     page->deleteTrendsType(3, kBarePost);
@@ -368,6 +384,7 @@ TEST_F(PostDetailTest, PostDeletionTellsTheDelegateAndPopsOrShowsTheRefusal)
 
     // The author: the delegate hears of it and the page pops.
     page = openPost(kBarePost, 10004);
+    ASSERT_TRUE(page);
     page->setDelegate(listener);
     page->deleteTrendsType(3, kBarePost);
     ASSERT_TRUE(waitFor([&] { return !listener->deleted.empty(); }));
@@ -377,6 +394,7 @@ TEST_F(PostDetailTest, PostDeletionTellsTheDelegateAndPopsOrShowsTheRefusal)
 
     // Without a delegate the page still pops.
     page = openPost(kSmallPost, 10003);
+    ASSERT_TRUE(page);
     page->deleteTrendsType(3, kSmallPost);
     ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != page; }));
 }
@@ -409,6 +427,7 @@ TEST_F(PostDetailTest, AMembersTopicListIsThePagesDelegateAndDropsADeletedPost)
 TEST_F(PostDetailTest, AReportMadeAnywhereShowsItsToastOnThePage)
 {
     auto page = openPost(kBarePost);
+    ASSERT_TRUE(page);
     KQUtil::clearRecentToasts();
     kit::NotificationCenter::defaultCenter().post("reportOK");
     ASSERT_FALSE(KQUtil::recentToasts().empty());
@@ -421,6 +440,7 @@ TEST_F(PostDetailTest, TheLikersRowOpensTheLikersPagedByDrags)
 {
     XQFansListViewController::registerScreens();
     auto page = openPost(kLongPost);
+    ASSERT_TRUE(page);
     // 25 likers: more than one page of 20.
     sandbox_->server().store().update("postsDetail", [](kit::Json& d) {
         for (auto& post : d["posts"])
