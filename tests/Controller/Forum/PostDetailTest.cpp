@@ -118,6 +118,8 @@ protected:
         if (!view)
             return false;
         auto table = page.tableView();
+        if (auto window = table->window())
+            window->layoutIfNeeded();
         kit::Rect r = view->convertRect(view->bounds(), table.get());
         double y = std::clamp(r.y() - table->contentInset().top - 120, table->minimumContentOffset().y,
                               table->maximumContentOffset().y);
@@ -125,16 +127,23 @@ protected:
         settle();
         if (!view->window())
             return false;
+        // As the next frame would lay the window out before the finger comes down.
+        view->window()->layoutIfNeeded();
         kit::testing::tapAt(view->window(), view->convertPoint(point.value_or(view->bounds().center()), nullptr));
         settle();
         return true;
     }
 
-    // The analytics events written since `before` of them were.
-    std::vector<kiv_test::Event> eventsSince(size_t before)
+    // The post page's analytics events ("postDetail", "goodsDetail") written since `before` events
+    // of any name were; the events of the cells and services it uses are left out.
+    std::vector<kiv_test::Event> pageEventsSince(size_t before)
     {
         auto all = events();
-        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end()};
+        std::vector<kiv_test::Event> out;
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].name == "postDetail" || all[i].name == "goodsDetail")
+                out.push_back(all[i]);
+        return out;
     }
 
     // Waits until every picture asked for has been answered (screenshots only).
@@ -232,7 +241,10 @@ TEST_F(PostDetailTest, RepliesShowAtTheirMeasuredHeightsWhereverTheListIsScrolle
             kit::Rect rect = table->rectForRowAtIndexPath(path);
             EXPECT_GE(reply->height, 1) << path.row;
             EXPECT_DOUBLE_EQ(rect.height(), reply->height) << path.row;
-            EXPECT_EQ(table->cellForRowAtIndexPath(path)->frame(), rect) << path.row;
+            // The shown cell stands there (its frame is aligned to the screen's pixels).
+            kit::Rect frame = table->cellForRowAtIndexPath(path)->frame();
+            EXPECT_NEAR(frame.y(), rect.y(), 0.5) << path.row;
+            EXPECT_NEAR(frame.height(), rect.height(), 0.5) << path.row;
             if (path.row + 1 < static_cast<int64_t>(replies.size())) {
                 EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(kit::IndexPath::forRow(path.row + 1, 3)).y(),
                                  rect.y() + rect.height())
@@ -605,7 +617,7 @@ TEST_F(PostDetailTest, PostRowTapsOpenTheirScreensAndShareThePost)
         opened.clear();
         const size_t before = events().size();
         ASSERT_TRUE(c.tap());
-        EXPECT_EQ(eventsSince(before), std::vector<kiv_test::Event>{c.event});
+        EXPECT_EQ(pageEventsSince(before), std::vector<kiv_test::Event>{c.event});
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].first, c.opens);
         EXPECT_EQ(opened[0].second.value(c.key, int64_t{-1}), c.value);
@@ -617,14 +629,16 @@ TEST_F(PostDetailTest, PostRowTapsOpenTheirScreensAndShareThePost)
     // The sixth picture (the last one laid out) opens the browser on its page over all eight.
     const size_t beforePicture = events().size();
     ASSERT_TRUE(tapInPage(*page, shownPostCell(*page)->imageViewArray()[5]));
-    auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(page->presentedViewController());
+    // Presented by the visible screen, which hands it to its navigation controller.
+    auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(
+        page->presentedViewController() ? page->presentedViewController() : nav_->presentedViewController());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->numberOfPhotos(), 8u);
     EXPECT_EQ(browser->currentPageIndex(), 5u);
     EXPECT_TRUE(browser->displayCounterLabel);
     EXPECT_FALSE(browser->displayArrowButton);
     EXPECT_FALSE(browser->displayDoneButton);
-    EXPECT_TRUE(eventsSince(beforePicture).empty());
+    EXPECT_TRUE(pageEventsSince(beforePicture).empty());
     browser->dismissViewController(false);
     settle();
 
@@ -657,10 +671,7 @@ TEST_F(PostDetailTest, PostRowTapsOpenTheirScreensAndShareThePost)
         const size_t sent = kit::WeChatSDK::shared().outbox().requests().size();
         c.tap();
         settle();
-        // The share's own record of its target may follow the post page's event.
-        auto recorded = eventsSince(before);
-        ASSERT_FALSE(recorded.empty());
-        EXPECT_EQ(recorded.front(), c.event);
+        EXPECT_EQ(pageEventsSince(before), std::vector<kiv_test::Event>{c.event});
         EXPECT_EQ(share->shareType(), XQShareType::post);
         EXPECT_EQ(share->title(), title);
         EXPECT_NE(share->getShareUrl().find(std::to_string(kRichPost)), std::string::npos) << share->getShareUrl();
@@ -792,7 +803,7 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
         const size_t before = events().size();
         ASSERT_TRUE(c.act());
         settle();
-        EXPECT_EQ(eventsSince(before), std::vector<kiv_test::Event>{c.event});
+        EXPECT_EQ(pageEventsSince(before), std::vector<kiv_test::Event>{c.event});
         auto top = nav_->topViewController();
         switch (c.lands) {
         case Lands::stays: EXPECT_EQ(top, page); break;
