@@ -1046,6 +1046,18 @@ TEST_F(PostDetailTest, ContentCellHeightsAreTheSumsOfTheirPartsAtEveryWidth)
         EXPECT_EQ(XQPostsContentCell::pictureHeight(unknown, side), side);
     }
     kit::Screen::configureMain(kit::Screen::Preset::standard);
+
+    // Measuring lays a tagged picture out at the same height without placing its tags; showing
+    // places them.
+    auto tagged = post("夏天到了，白鞋清洁全攻略", 1, 0);
+    tagged->images[0].tagList = {tag("AJ1", 0.3, 0.4, 0), tag("清洁剂", 0.6, 0.7, 1)};
+    auto measuring = XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "m");
+    measuring->fillModelForHeight(tagged);
+    EXPECT_TRUE(measuring->imageViewArray()[0]->shownTagLabels().empty());
+    auto shown = XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "s");
+    shown->fillModel(tagged);
+    EXPECT_EQ(shown->imageViewArray()[0]->shownTagLabels().size(), 2u);
+    EXPECT_DOUBLE_EQ(shown->cellHeight(), measuring->cellHeight());
     XQMarginManager::sharedInstance() = saved;
 }
 
