@@ -345,6 +345,20 @@ std::optional<double> XQPostsDetailViewController::heightForRowAtIndexPath(kit::
     }
 }
 
+// Rows placed by a lower bound only grow when measured: the rows below move down, and no row that
+// was below the screen before slides into view unmeasured. So opening a page of 200 replies measures
+// the few rows it shows.
+std::optional<double> XQPostsDetailViewController::estimatedHeightForRowAtIndexPath(kit::TableView&,
+                                                                                    const kit::IndexPath& indexPath)
+{
+    if (indexPath.section != kPostsDetailReplySection)
+        return std::nullopt;
+    auto reply = replyAt(indexPath);
+    if (!reply || reply->height >= 1)
+        return std::nullopt;
+    return XQPostsReplyCell::heightWithoutText(reply->images.size(), postsDetailScreenWidth());
+}
+
 std::optional<double> XQPostsDetailViewController::heightForHeaderInSection(kit::TableView& tableView, int64_t section)
 {
     if (section < kPostsDetailHotSection)
@@ -526,6 +540,9 @@ void XQPostsDetailViewController::replyPostsFinished(const std::shared_ptr<ATPos
     if (!reply)
         return;
     dataSource()->modelArray().emplace_back(reply);
+    // The scroll goes to where the new row really is: every reply above it is measured first.
+    for (const auto& row : replyList())
+        replyHeight(row);
     auto table = tableView();
     table->reloadData();
     int64_t last = static_cast<int64_t>(dataSource()->modelArray().size()) - 1;

@@ -71,6 +71,10 @@ public:
     std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
                                                               const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    // A reply of the full list is measured when it first comes on screen; until then it stands at
+    // its height without text, below which a measured reply never falls.
+    std::optional<double> estimatedHeightForRowAtIndexPath(kit::TableView& tableView,
+                                                           const kit::IndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
     std::optional<double> heightForFooterInSection(kit::TableView& tableView, int64_t section) override;
     std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& tableView, int64_t section) override;

@@ -33,6 +33,15 @@ namespace {
 
 constexpr double kReplyCellAvatarSide = 27;
 constexpr double kReplyCellGap = 5;
+// The vertical chain of a row (layoutRows): the name's top, the name, the gaps around the text,
+// the gap under the grid, the time line and the space under it, the separator.
+constexpr double kReplyCellTop = 6;
+constexpr double kReplyCellName = 15;
+constexpr double kReplyCellTextGap = 5;
+constexpr double kReplyCellGridGap = 8;
+constexpr double kReplyCellTime = 14;
+constexpr double kReplyCellBottom = 10;
+constexpr double kReplyCellLine = 0.5;
 // The report sheet shows after the reply sheet has gone.
 constexpr double kReplyCellReportDelay = 0.25;
 
@@ -67,6 +76,13 @@ double XQReplyCellBase::gridHeight(size_t count, double width)
     if (count == 2 || count == 3)
         return s;
     return 2 * s + kReplyCellGap;
+}
+
+double XQReplyCellBase::heightWithoutText(size_t pictureCount, double width)
+{
+    return kReplyCellTop + kReplyCellName + kReplyCellTextGap + kReplyCellTextGap +
+           gridHeight(std::min<size_t>(pictureCount, kMaxPictures), width) + kReplyCellGridGap + kReplyCellTime +
+           kReplyCellBottom + kReplyCellLine;
 }
 
 std::string XQReplyCellBase::lightText(int32_t light)
@@ -231,13 +247,13 @@ double XQReplyCellBase::layoutRows(bool apply)
 {
     double w = replyCellScreenWidth();
     double nameX = 15 + kReplyCellAvatarSide + 10;
-    double y = 6;
+    double y = kReplyCellTop;
     if (apply) {
         headerImageView_->setFrame({15, 9, kReplyCellAvatarSide, kReplyCellAvatarSide});
         vipImageView_->setFrame({15 + kReplyCellAvatarSide + 2.5 - 10, 9 + kReplyCellAvatarSide + 2.5 - 10, 10, 10});
-        userNameLabel_->setFrame({nameX, y, w - nameX - 15, 15});
+        userNameLabel_->setFrame({nameX, y, w - nameX - 15, kReplyCellName});
     }
-    y += 15 + 5;
+    y += kReplyCellName + kReplyCellTextGap;
     double textWidth = w - 82;
     kit::Size text = contentLabel_->sizeThatFits({textWidth, 0});
     double textHeight = contentLabel_->attributedText() && !contentLabel_->attributedText()->empty()
@@ -245,7 +261,7 @@ double XQReplyCellBase::layoutRows(bool apply)
                             : 0;
     if (apply)
         contentLabel_->setFrame({nameX - 1, y, textWidth, textHeight});
-    y += textHeight + 5;
+    y += textHeight + kReplyCellTextGap;
     double grid = gridHeight(pictureCount_, w);
     if (apply) {
         imageContainerView_->setFrame({nameX, y, w - 67, grid});
@@ -262,19 +278,19 @@ double XQReplyCellBase::layoutRows(bool apply)
             view->setFrame({column * (s + kReplyCellGap), row * (s + kReplyCellGap), s, s});
         }
     }
-    y += grid + 8;
+    y += grid + kReplyCellGridGap;
     if (apply) {
-        timeLabel_->setFrame({nameX, y, 150, 14});
-        double timeCentre = y + 7;
+        timeLabel_->setFrame({nameX, y, 150, kReplyCellTime});
+        double timeCentre = y + kReplyCellTime / 2;
         lightButton_->setFrame({w - 80 - 30, timeCentre - 15, 30, 30});
         lightNumLabel_->setFrame({w - 80 + 5, timeCentre - 8, 40, 16});
         kit::Size more = moreButton_->sizeThatFits({0, 0});
         moreButton_->setFrame({w - 15 - more.width, timeCentre - more.height / 2, more.width, more.height});
     }
-    y += 14 + 10;
+    y += kReplyCellTime + kReplyCellBottom;
     if (apply)
-        line_->setFrame({0, y, w, 0.5});
-    return y + 0.5;
+        line_->setFrame({0, y, w, kReplyCellLine});
+    return y + kReplyCellLine;
 }
 
 void XQReplyCellBase::setDidLighten(bool lit)

@@ -54,6 +54,9 @@ public:
 
     // The grid's height for `count` pictures on a screen `width` wide.
     static double gridHeight(size_t count, double width);
+    // The row's height for a reply with `pictureCount` pictures and no text on a screen `width`
+    // wide: a measured row is never lower.
+    static double heightWithoutText(size_t pictureCount, double width);
     // The light count as shown: empty for 0, "999+" from 1000 on.
     static std::string lightText(int32_t light);
 

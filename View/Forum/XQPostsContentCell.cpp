@@ -124,6 +124,13 @@ void XQPostsContentCell::setup()
 
 void XQPostsContentCell::fillModelForHeight(const std::shared_ptr<ATPostsModel>& post)
 {
+    layOutPost(post, false);
+}
+
+// The measuring cell only lays the post out: its pictures are neither loaded nor tagged (the tags'
+// views are most of the cost of measuring a post with pictures), as it is never shown.
+void XQPostsContentCell::layOutPost(const std::shared_ptr<ATPostsModel>& post, bool showPictures)
+{
     if (!post)
         return;
     goodsNum_ = static_cast<int64_t>(post->goods.size());
@@ -145,7 +152,8 @@ void XQPostsContentCell::fillModelForHeight(const std::shared_ptr<ATPostsModel>&
         const auto& image = post->images[i];
         imageHeights_[i] = pictureHeight(image, side);
         lastOneImageView_ = view;
-        view->updateWithUrl(KQUtil::matchUrl(image.url, {side, side}, false, false), image, true);
+        if (showPictures)
+            view->updateWithUrl(KQUtil::matchUrl(image.url, {side, side}, false, false), image, true);
     }
     goodsGroupView_->setHidden(goodsNum_ == 0);
     goodsGroupView_->update(post->goods);
@@ -165,7 +173,7 @@ void XQPostsContentCell::fillModel(const std::shared_ptr<ATPostsModel>& post)
     topicLabel_->setAttributedText(topic);
     favAndShareContainerView_->setFavState(post->fav, post->isFav > 0);
     favAndShareContainerView_->setCommentNum(post->reply);
-    fillModelForHeight(post);
+    layOutPost(post, true);
 }
 
 void XQPostsContentCell::layoutSubviews()

@@ -77,7 +77,7 @@ public:
 
     // Shows a post; none keeps the previous content.
     void fillModel(const std::shared_ptr<ATPostsModel>& post);
-    // Lays out what decides the height; none keeps the previous layout.
+    // Lays out what decides the height (the pictures are not loaded); none keeps the previous layout.
     void fillModelForHeight(const std::shared_ptr<ATPostsModel>& post);
     // The row's height after the last fill.
     double cellHeight() const { return height_; }
@@ -103,6 +103,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void layOutPost(const std::shared_ptr<ATPostsModel>& post, bool showPictures);
     double layoutRows(bool apply);
 
     std::shared_ptr<ATPostsModel> postsModel_;

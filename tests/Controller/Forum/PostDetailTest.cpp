@@ -1,28 +1,36 @@
 // The post page against the sandbox (loading, likes, lights, replies, deletions, failures) and its
 // two cells on their own (reply row: counts, grid, sheet, blacklist; post row: heights, mentions).
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
 #include "Controller/Me/XQMyTopicViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Util/XQAlertWindow.h"
 #include "Util/XQMarginManager.h"
 #include "View/Forum/XQPostsContentCell.h"
 #include "View/Forum/XQPostsReplyCell.h"
 #include "View/Publish/XQAtTableViewCell.h"
 #include "View/Trends/XQSingleImageView.h"
+#include "core/AppDelegate.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQHttpManager.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/HttpSession.h"
+#include "kit/services/WeChatSDK.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/testing/Touch.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
@@ -41,6 +49,22 @@ constexpr int64_t kSmallPost = 4302;
 constexpr int64_t kBarePost = 4303;
 // Writes none of the sample replies of kLongPost and likes none of the sample posts.
 constexpr int64_t kReader = 10120;
+// A topic's post with 8 pictures, 6 linked goods and one mentioned member.
+constexpr int64_t kRichPost = 4528;
+
+// The application delegate of these tests: its root navigation is the fixture's, on which the post
+// row presents the photo browser.
+class PostDetailHostDelegate final : public AppDelegate {
+public:
+    explicit PostDetailHostDelegate(std::shared_ptr<kit::NavigationController> nav) : nav_(std::move(nav)) {}
+    std::shared_ptr<kit::NavigationController> rootNavController() override { return nav_; }
+    void showGuestView(bool, bool) override {}
+    void loginSeccess() override {}
+    void selectTabIndex(int64_t) override {}
+
+private:
+    std::shared_ptr<kit::NavigationController> nav_;
+};
 
 int64_t rowsIn(XQPostsDetailViewController& page, int64_t section)
 {
@@ -80,6 +104,49 @@ protected:
     {
         return std::dynamic_pointer_cast<XQPostsContentCell>(
             page.cellForRowAtIndexPath(*page.tableView(), kit::IndexPath::forRow(0, 0)));
+    }
+
+    // The post row as the table shows it.
+    std::shared_ptr<XQPostsContentCell> shownPostCell(XQPostsDetailViewController& page)
+    {
+        return std::dynamic_pointer_cast<XQPostsContentCell>(
+            page.tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    }
+
+    // Scrolls the page so that `view` (inside a row) stands a little below the bars, then taps it
+    // with a finger, at `point` of the view or else at its centre.
+    bool tapInPage(XQPostsDetailViewController& page, const std::shared_ptr<kit::View>& view,
+                   std::optional<kit::Point> point = std::nullopt)
+    {
+        if (!view)
+            return false;
+        auto table = page.tableView();
+        if (auto window = table->window())
+            window->layoutIfNeeded();
+        kit::Rect r = view->convertRect(view->bounds(), table.get());
+        double y = std::clamp(r.y() - table->contentInset().top - 120, table->minimumContentOffset().y,
+                              table->maximumContentOffset().y);
+        table->setContentOffset({0, y}, false);
+        settle();
+        if (!view->window())
+            return false;
+        // As the next frame would lay the window out before the finger comes down.
+        view->window()->layoutIfNeeded();
+        kit::testing::tapAt(view->window(), view->convertPoint(point.value_or(view->bounds().center()), nullptr));
+        settle();
+        return true;
+    }
+
+    // The post page's analytics events ("postDetail", "goodsDetail") written since `before` events
+    // of any name were; the events of the cells and services it uses are left out.
+    std::vector<kiv_test::Event> pageEventsSince(size_t before)
+    {
+        auto all = events();
+        std::vector<kiv_test::Event> out;
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].name == "postDetail" || all[i].name == "goodsDetail")
+                out.push_back(all[i]);
+        return out;
     }
 
     // Waits until every picture asked for has been answered (screenshots only).
@@ -155,6 +222,77 @@ TEST_F(PostDetailTest, ByIdTheAuthorBarAndPostWaitForPageOneThenAllSectionsFill)
     for (int64_t section : {1, 2, 3})
         EXPECT_EQ(rowsIn(*bare, section), 0) << section;
     EXPECT_EQ(bare->heightForHeaderInSection(*bare->tableView(), 3).value_or(0), 0.01);
+}
+
+// Replies are measured as they come on screen: wherever the list is scrolled, down step by step,
+// after a jump and back up, every reply shown has its measured height and no reply overlaps the
+// next; a reply without text is exactly as high as the least height the unmeasured rows stand at.
+TEST_F(PostDetailTest, RepliesShowAtTheirMeasuredHeightsWhereverTheListIsScrolled)
+{
+    auto page = openPost(kLongPost);
+    auto table = page->tableView();
+    auto replies = page->replyList();
+    ASSERT_EQ(replies.size(), 200u);
+    auto checkShown = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        size_t shown = 0;
+        for (const auto& path : table->indexPathsForVisibleRows()) {
+            if (path.section != 3)
+                continue;
+            ++shown;
+            const auto& reply = replies[static_cast<size_t>(path.row)];
+            kit::Rect rect = table->rectForRowAtIndexPath(path);
+            EXPECT_GE(reply->height, 1) << path.row;
+            EXPECT_DOUBLE_EQ(rect.height(), reply->height) << path.row;
+            // The shown cell stands there (its frame is aligned to the screen's pixels).
+            kit::Rect frame = table->cellForRowAtIndexPath(path)->frame();
+            EXPECT_NEAR(frame.y(), rect.y(), 0.5) << path.row;
+            EXPECT_NEAR(frame.height(), rect.height(), 0.5) << path.row;
+            if (path.row + 1 < static_cast<int64_t>(replies.size())) {
+                EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(kit::IndexPath::forRow(path.row + 1, 3)).y(),
+                                 rect.y() + rect.height())
+                    << path.row;
+            }
+        }
+        return shown;
+    };
+    const double step = table->bounds().height() * 0.8;
+    size_t seen = 0;
+    while (table->contentOffset().y < table->maximumContentOffset().y) {
+        table->setContentOffset({0, std::min(table->contentOffset().y + step, table->maximumContentOffset().y)}, false);
+        settle();
+        seen += checkShown("down at " + std::to_string(table->contentOffset().y));
+    }
+    EXPECT_GT(seen, 0u);
+    for (const auto& reply : replies) {
+        EXPECT_LE(XQPostsReplyCell::heightWithoutText(reply->images.size(), table->bounds().width()),
+                  reply->height + 1e-9);
+    }
+
+    // A fresh page, jumped into the middle and scrolled back up.
+    nav_->popViewControllerAnimated(false);
+    settle();
+    page = openPost(kLongPost);
+    table = page->tableView();
+    replies = page->replyList();
+    table->scrollToRowAtIndexPath(kit::IndexPath::forRow(150, 3), kit::TableViewScrollPosition::top, false);
+    settle();
+    checkShown("after the jump");
+    while (table->contentOffset().y > table->minimumContentOffset().y) {
+        table->setContentOffset({0, std::max(table->contentOffset().y - step, table->minimumContentOffset().y)}, false);
+        settle();
+        checkShown("up at " + std::to_string(table->contentOffset().y));
+    }
+
+    auto cell = XQPostsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQPostsReplyCellForHeight");
+    for (size_t pictures : {0, 1, 3, 6, 8}) {
+        auto bare = std::make_shared<ATPostsReplyModel>();
+        for (size_t i = 0; i < pictures; ++i)
+            bare->images.push_back(picture("b" + std::to_string(i), 750, 500));
+        cell->fillModelForHeight(bare);
+        EXPECT_DOUBLE_EQ(cell->cellHeight(), XQPostsReplyCell::heightWithoutText(pictures, table->bounds().width()))
+            << pictures;
+    }
 }
 
 TEST_F(PostDetailTest, AFailedOrTimedOutPageKeepsItsRows)
@@ -434,6 +572,286 @@ TEST_F(PostDetailTest, AReportMadeAnywhereShowsItsToastOnThePage)
     EXPECT_EQ(KQUtil::recentToasts().back(), "举报成功");
 }
 
+// --- Taps, events and the screens they open ----------------------------------------------------------------
+
+// The post row's taps, by finger on the page: the topic line, a goods button and a mention push
+// their screens with the tapped item, each after its event; a picture presents the browser over all
+// the post's pictures at its own index; Moments and Weibo share the post straight to their app, the
+// share button opens the sheet with its report row, all three with the same post and title.
+TEST_F(PostDetailTest, PostRowTapsOpenTheirScreensAndShareThePost)
+{
+    sandbox(kReader);
+    installTrendShareService();
+    AppDelegate::setShared(std::make_shared<PostDetailHostDelegate>(nav_));
+    std::vector<std::pair<std::string, kit::Json>> opened;
+    for (const char* name : {"XQPostsWarpViewController", "XQGoodsDetailFrameViewController", "XQMyPageViewController"})
+        ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {
+            opened.emplace_back(name, parameters);
+            return kit::create<kit::ViewController>();
+        });
+    ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
+    });
+    auto page = openPost(kRichPost);
+    auto model = page->postsModel();
+    ASSERT_EQ(model->images.size(), 8u);
+    ASSERT_EQ(model->goods.size(), 6u);
+    ASSERT_FALSE(model->atUserIds.empty());
+    ASSERT_TRUE(shownPostCell(*page));
+    const std::string title = "分享 「" + model->forum.title + "」 下的帖子";
+
+    struct Case {
+        const char* name;
+        std::function<bool()> tap;
+        kiv_test::Event event;
+        const char* opens; // the pushed screen, nullptr: none
+        const char* key;   // one of its parameters and the value it must carry
+        int64_t value;
+    };
+    const std::vector<Case> pushes = {
+        {"topic line",
+         [&] { return tapInPage(*page, shownPostCell(*page)->topicLabel()); },
+         {"postDetail", R"({"version_2":"title"})"},
+         "XQPostsWarpViewController",
+         "forumId",
+         model->forum.forumId},
+        {"second goods button",
+         [&] { return tapInPage(*page, shownPostCell(*page)->goodsGroupView()->goodsButtonArray().at(1)); },
+         {"goodsDetail", R"({"version_2":"goods"})"},
+         "XQGoodsDetailFrameViewController",
+         "goodsId",
+         model->goods[1].goodsId},
+        // The text starts with the first mention's "@name".
+        {"mention",
+         [&] {
+             return tapInPage(*page, shownPostCell(*page)->contentLabel(), kit::Point{8, 10});
+         },
+         {"goodsDetail", R"({"version_2":"avatar"})"},
+         "XQMyPageViewController",
+         "userId",
+         model->atUserIds[0].userId},
+    };
+    for (const auto& c : pushes) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        const size_t before = events().size();
+        ASSERT_TRUE(c.tap());
+        EXPECT_EQ(pageEventsSince(before), std::vector<kiv_test::Event>{c.event});
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, c.opens);
+        EXPECT_EQ(opened[0].second.value(c.key, int64_t{-1}), c.value);
+        EXPECT_NE(nav_->topViewController(), page);
+        nav_->popToViewController(page, false);
+        settle();
+    }
+
+    // The sixth picture (the last one laid out) opens the browser on its page over all eight.
+    const size_t beforePicture = events().size();
+    ASSERT_TRUE(tapInPage(*page, shownPostCell(*page)->imageViewArray()[5]));
+    // Presented by the visible screen, which hands it to its navigation controller.
+    auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(
+        page->presentedViewController() ? page->presentedViewController() : nav_->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->numberOfPhotos(), 8u);
+    EXPECT_EQ(browser->currentPageIndex(), 5u);
+    EXPECT_TRUE(browser->displayCounterLabel);
+    EXPECT_FALSE(browser->displayArrowButton);
+    EXPECT_FALSE(browser->displayDoneButton);
+    EXPECT_TRUE(pageEventsSince(beforePicture).empty());
+    browser->dismissViewController(false);
+    settle();
+
+    struct Share {
+        const char* name;
+        std::function<void()> tap;
+        kiv_test::Event event;
+        const char* sdk; // the app it goes straight to; nullptr: the sheet opens
+        const char* target;
+    };
+    auto bar = [&] { return shownPostCell(*page)->favAndShareContainerView(); };
+    auto share = XQShareViewController::sharedInstance();
+    const std::vector<Share> shares = {
+        {"Moments",
+         [&] { bar()->wechatMomentTaped(); },
+         {"postDetail", R"({"version_2":"wechatMoment"})"},
+         "wechat",
+         "timeline"},
+        {"Weibo", [&] { bar()->weiboTaped(); }, {"goodsDetail", R"({"version_2":"weibo"})"}, "weibo", "weibo"},
+        {"share button",
+         [&] { EXPECT_TRUE(tapInPage(*page, bar()->moreButton())); },
+         {"goodsDetail", R"({"version_2":"share"})"},
+         nullptr,
+         nullptr},
+    };
+    for (const auto& c : shares) {
+        SCOPED_TRACE(c.name);
+        share->setShowReport(false);
+        const size_t before = events().size();
+        const size_t sent = kit::WeChatSDK::shared().outbox().requests().size();
+        c.tap();
+        settle();
+        EXPECT_EQ(pageEventsSince(before), std::vector<kiv_test::Event>{c.event});
+        EXPECT_EQ(share->shareType(), XQShareType::post);
+        EXPECT_EQ(share->title(), title);
+        EXPECT_NE(share->getShareUrl().find(std::to_string(kRichPost)), std::string::npos) << share->getShareUrl();
+        auto requests = kit::WeChatSDK::shared().outbox().requests();
+        if (c.sdk) {
+            ASSERT_EQ(requests.size(), sent + 1);
+            EXPECT_EQ(requests.back().value("sdk", ""), c.sdk);
+            EXPECT_EQ(requests.back().value("target", ""), c.target);
+            EXPECT_FALSE(share->isAppear());
+        } else {
+            EXPECT_EQ(requests.size(), sent);
+            EXPECT_TRUE(share->isAppear());
+            EXPECT_TRUE(share->showReport());
+            share->hideShare();
+            settle();
+        }
+    }
+    EXPECT_EQ(nav_->topViewController(), page);
+    ScreenRouter::shared().resetForTesting();
+}
+
+// The page's own events, each before the screen it opens or the way it leaves: back and the author
+// bar's home button, the avatars of a reply, a liker and the author, the heart, the likers row.
+TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
+{
+    sandbox(kReader);
+    XQFansListViewController::registerScreens();
+    std::vector<kit::Json> members;
+    ScreenRouter::shared().registerScreen("XQMyPageViewController", [&members](const kit::Json& parameters) {
+        members.push_back(parameters);
+        return kit::create<kit::ViewController>();
+    });
+    // Under a screen of its own, so that back and home lead to different places.
+    auto middle = kit::create<kit::ViewController>();
+    push(middle);
+    auto page = openPost(kLongPost);
+    auto firstReply = page->replyList().at(0);
+    const int64_t firstLiker = page->favUsersList().at(0).userId;
+
+    enum class Lands { stays, member, likers, back, home };
+    struct Case {
+        const char* name;
+        std::function<bool()> act;
+        kiv_test::Event event;
+        Lands lands;
+        int64_t member; // the member page's "userId"
+    };
+    auto likersCell = [&] {
+        return std::dynamic_pointer_cast<XQFavUsersCell>(
+            page->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 1)));
+    };
+    const std::vector<Case> cases = {
+        {"a reply's avatar",
+         [&] {
+             page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 3), kit::TableViewScrollPosition::top,
+                                                       false);
+             settle();
+             auto cell = std::dynamic_pointer_cast<XQPostsReplyCell>(
+                 page->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 3)));
+             return cell && tapInPage(*page, cell->headerImageView());
+         },
+         {"goodsDetail", R"({"version_2":"avatar"})"},
+         Lands::member,
+         firstReply->userInfo.userId},
+        {"a liker's avatar",
+         [&] {
+             page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 1), kit::TableViewScrollPosition::top,
+                                                       false);
+             settle();
+             auto cell = likersCell();
+             return cell && tapInPage(*page, cell->userIconArray()[0]);
+         },
+         {"goodsDetail", R"({"version_2":"avatar"})"},
+         Lands::member,
+         firstLiker},
+        {"the author's avatar",
+         [&] {
+             page->headerView()->headerImageViewTaped();
+             return true;
+         },
+         {"goodsDetail", R"({"version_2":"avatar"})"},
+         Lands::member,
+         page->postsModel()->userInfo.userId},
+        {"the heart",
+         [&] {
+             auto cell = shownPostCell(*page);
+             return cell && tapInPage(*page, cell->favAndShareContainerView()->favButton());
+         },
+         {"goodsDetail", R"({"version_2":"favor"})"},
+         Lands::stays,
+         0},
+        {"the likers row",
+         [&] {
+             page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 1), kit::TableViewScrollPosition::top,
+                                                       false);
+             settle();
+             page->tableView()->userSelectRowAtIndexPath(kit::IndexPath::forRow(0, 1));
+             return true;
+         },
+         {"goodsDetail", R"({"version_2":"favorList"})"},
+         Lands::likers,
+         0},
+        {"back",
+         [&] {
+             page->backTaped();
+             return true;
+         },
+         {"postDetail", R"({"version_2":"back"})"},
+         Lands::back,
+         0},
+        {"home",
+         [&] {
+             page->headerView()->backToHomeTaped();
+             return true;
+         },
+         {"postDetail", R"({"version_2":"homepage"})"},
+         Lands::home,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (nav_->topViewController() != page) {
+            nav_->popToRootViewControllerAnimated(false);
+            settle();
+            push(middle);
+            page = openPost(kLongPost);
+        }
+        members.clear();
+        const size_t before = events().size();
+        ASSERT_TRUE(c.act());
+        settle();
+        EXPECT_EQ(pageEventsSince(before), std::vector<kiv_test::Event>{c.event});
+        auto top = nav_->topViewController();
+        switch (c.lands) {
+        case Lands::stays: EXPECT_EQ(top, page); break;
+        case Lands::member:
+            ASSERT_EQ(members.size(), 1u);
+            EXPECT_EQ(members[0].value("userId", int64_t{-1}), c.member);
+            EXPECT_NE(top, page);
+            break;
+        case Lands::likers: {
+            auto likers = std::dynamic_pointer_cast<XQFansListViewController>(top);
+            ASSERT_TRUE(likers);
+            EXPECT_EQ(likers->typeId(), 4);
+            EXPECT_EQ(likers->userId(), kLongPost);
+            break;
+        }
+        case Lands::back: EXPECT_EQ(top, middle); break;
+        case Lands::home: EXPECT_EQ(top, root_); break;
+        }
+        if (top != page && (c.lands == Lands::member || c.lands == Lands::likers)) {
+            nav_->popToViewController(page, false);
+            settle();
+        }
+    }
+    // The heart's like reached the server.
+    EXPECT_TRUE(waitFor([&] { return sentParams("/posts/fav").size() == 1; }));
+    settle();
+    ScreenRouter::shared().resetForTesting();
+}
+
 // The likers row opens "喜欢TA的": the post's likers paged from the likers endpoint as post likers
 // ("type" 1), the next page asked by a drag past the end, a member row opening that member's page.
 TEST_F(PostDetailTest, TheLikersRowOpensTheLikersPagedByDrags)
@@ -648,6 +1066,18 @@ TEST_F(PostDetailTest, ContentCellHeightsAreTheSumsOfTheirPartsAtEveryWidth)
         EXPECT_EQ(XQPostsContentCell::pictureHeight(unknown, side), side);
     }
     kit::Screen::configureMain(kit::Screen::Preset::standard);
+
+    // Measuring lays a tagged picture out at the same height without placing its tags; showing
+    // places them.
+    auto tagged = post("夏天到了，白鞋清洁全攻略", 1, 0);
+    tagged->images[0].tagList = {tag("AJ1", 0.3, 0.4, 0), tag("清洁剂", 0.6, 0.7, 1)};
+    auto measuring = XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "m");
+    measuring->fillModelForHeight(tagged);
+    EXPECT_TRUE(measuring->imageViewArray()[0]->shownTagLabels().empty());
+    auto shown = XQPostsContentCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "s");
+    shown->fillModel(tagged);
+    EXPECT_EQ(shown->imageViewArray()[0]->shownTagLabels().size(), 2u);
+    EXPECT_DOUBLE_EQ(shown->cellHeight(), measuring->cellHeight());
     XQMarginManager::sharedInstance() = saved;
 }
 

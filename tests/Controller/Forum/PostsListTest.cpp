@@ -463,7 +463,9 @@ TEST_F(PostsListTest, CellLikesWriteThePostAndARefusalPutsThemBack)
         EXPECT_EQ(model->fav, c.refused ? 1234 : 1235);
         EXPECT_EQ(cell->favAndShareContainerView()->favButton()->isSelected(), !c.refused);
         EXPECT_EQ(cell->favAndShareContainerView()->favNumLabel()->text(), c.refused ? "1234" : "1235");
-        EXPECT_EQ(KQUtil::recentToasts().empty(), !c.refused);
+        // The refusal shows the server's own message.
+        EXPECT_EQ(KQUtil::recentToasts(),
+                  c.refused ? std::vector<std::string>{"内容不存在或已被删除"} : std::vector<std::string>{});
     }
     // Unliking the liked post sends the unlike.
     auto cell = XQPostsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
@@ -857,25 +859,36 @@ TEST_F(PostsListTest, PublishScreenChecksGraphemesAndHandsThePostToItsList)
     }
     EXPECT_EQ(posted("kNotificationPublishPostsTaped"), 0u);
 
-    // 500 emoji count 500: handed over, the screen closes and the row tops the list.
-    screen->contentTextView()->setText(repeat("👍🏽", 500));
-    screen->publishTaped();
-    settle();
-    EXPECT_EQ(takeAlertTitle(), "");
-    EXPECT_FALSE(nav_->presentedViewController());
-    ASSERT_EQ(list->uploadPostsArray().size(), 1u);
-    EXPECT_EQ(posted("kNotificationPublishPostsTaped"), 1u);
+    // 500 characters, and 500 emoji (each counting one): handed over, the screen closes and the row
+    // tops the list.
+    const Case accepted[] = {{"500 characters", repeat("帖", 500), nullptr},
+                             {"500 emoji", repeat("👍🏽", 500), nullptr}};
+    for (size_t i = 0; i < std::size(accepted); ++i) {
+        const auto& c = accepted[i];
+        SCOPED_TRACE(c.name);
+        if (i > 0)
+            screen = presentPublish(forum, list);
+        screen->contentTextView()->setText(c.text);
+        screen->publishTaped();
+        settle();
+        EXPECT_EQ(takeAlertTitle(), "");
+        EXPECT_FALSE(nav_->presentedViewController());
+        ASSERT_EQ(list->uploadPostsArray().size(), i + 1);
+        EXPECT_EQ(list->uploadPostsArray()[i]->content(), c.text);
+        EXPECT_EQ(posted("kNotificationPublishPostsTaped"), i + 1);
+    }
 
-    // Blanks are text, handed over untrimmed; a second upload row goes below the first.
+    // Blanks are text, handed over untrimmed; a further upload row goes below the earlier ones.
     screen = presentPublish(forum, list);
     screen->contentTextView()->setText("   ");
     screen->publishTaped();
     settle();
-    ASSERT_EQ(list->uploadPostsArray().size(), 2u);
-    EXPECT_EQ(list->uploadPostsArray()[1]->content(), "   ");
+    ASSERT_EQ(list->uploadPostsArray().size(), 3u);
+    EXPECT_EQ(list->uploadPostsArray()[2]->content(), "   ");
     auto table = list->tableView();
-    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
     EXPECT_LT(table->rectForRowAtIndexPath({0, 0}).origin.y, table->rectForRowAtIndexPath({0, 1}).origin.y);
+    EXPECT_LT(table->rectForRowAtIndexPath({0, 1}).origin.y, table->rectForRowAtIndexPath({0, 2}).origin.y);
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 0}).size.height, 70);
 
     // Without its list the screen stays open and keeps the text.
@@ -888,7 +901,7 @@ TEST_F(PostsListTest, PublishScreenChecksGraphemesAndHandsThePostToItsList)
     EXPECT_NE(takeAlertTitle(), "");
     EXPECT_TRUE(nav_->presentedViewController());
     EXPECT_EQ(screen->contentTextView()->text(), "还没发出去的帖子");
-    EXPECT_EQ(posted("kNotificationPublishPostsTaped"), 2u);
+    EXPECT_EQ(posted("kNotificationPublishPostsTaped"), 3u);
 }
 
 TEST_F(PostsListTest, APublishedPostHeadsTheListTwoSecondsLaterAndItsRowGoesTenAfterThat)

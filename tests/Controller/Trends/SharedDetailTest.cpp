@@ -438,8 +438,10 @@ TEST_F(SharedDetailTest, LikesShowAtOnceAndARefusalIsTakenBack)
         int32_t type;
         int32_t id;
         const char* likePath;
+        const char* event; // recorded with the value "favor" by a like
     };
-    for (const Case& c : {Case{0, kLongTrend, "/trend/addFav"}, Case{3, kRepliedPost, "/posts/fav"}}) {
+    for (const Case& c :
+         {Case{0, kLongTrend, "/trend/addFav", "trendsDetail"}, Case{3, kRepliedPost, "/posts/fav", "goodsDetail"}}) {
         SCOPED_TRACE(c.likePath);
         auto page = openPage(c.type, c.id, 10005);
         auto flip = [&](int32_t isFav) {
@@ -457,7 +459,12 @@ TEST_F(SharedDetailTest, LikesShowAtOnceAndARefusalIsTakenBack)
             return std::count_if(page->favUsersList().begin(), page->favUsersList().end(),
                                  [](const ATUsersModel& u) { return u.userId == 10005; });
         };
+        const size_t eventsBefore = events().size();
         flip(1);
+        auto recorded = events();
+        EXPECT_EQ(
+            std::vector<kiv_test::Event>(recorded.begin() + static_cast<std::ptrdiff_t>(eventsBefore), recorded.end()),
+            (std::vector<kiv_test::Event>{{c.event, R"({"version_2":"favor"})"}}));
         EXPECT_EQ(mine(), 1);
         EXPECT_EQ(page->favUsersList().front().userId, 10005);
         EXPECT_EQ(rows(*page, 1), 1);
