@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include <simdjson.h>
-
 #include "kit/base/JsonNative.h"
+#include "kit/base/JsonSimd.h"
 
 namespace kit::json_detail {
 
@@ -12,7 +11,6 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// Builds `out` from `element`; false when the value cannot be matched exactly.
 bool convert(dom::element element, NativeJson& out)
 {
     switch (element.type()) {
@@ -57,14 +55,45 @@ bool convert(dom::element element, NativeJson& out)
     return false;
 }
 
+thread_local bool threadParserBusy = false;
+
 } // namespace
+
+bool convertElement(simdjson::dom::element element, Json& out)
+{
+    return convert(element, JsonAccess::native(out));
+}
+
+simdjson::dom::parser& threadParser()
+{
+    thread_local dom::parser parser;
+    return parser;
+}
+
+DocumentLease::DocumentLease()
+{
+    if (threadParserBusy) {
+        own_ = new dom::parser;
+        parser_ = own_;
+    } else {
+        threadParserBusy = true;
+        parser_ = &threadParser();
+    }
+}
+
+DocumentLease::~DocumentLease()
+{
+    if (own_)
+        delete own_;
+    else
+        threadParserBusy = false;
+}
 
 std::optional<Json> parseFast(std::string_view text)
 {
-    // One parser per thread keeps its buffers between answers.
-    thread_local dom::parser parser;
+    DocumentLease lease;
     dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+    if (lease.parser().parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
         return std::nullopt;
     Json value;
     if (!convert(root, JsonAccess::native(value)))

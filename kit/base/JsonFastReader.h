@@ -13,6 +13,15 @@
 // integer ("-0", signed to the library, the same as "0" here) from it.
 namespace kit::json_detail {
 
+// What kit::json::parse checks before reading: a UTF-8 byte-order mark is cut off `text`; text
+// nested deeper than the limit is refused (withinLimit false); text with a negative zero integer
+// must not go to the fast reader (fastReaderMatches false).
+struct TextCheck {
+    bool withinLimit = true;
+    bool fastReaderMatches = true;
+};
+TextCheck checkText(std::string_view& text);
+
 std::optional<Json> parseFast(std::string_view text);
 
 } // namespace kit::json_detail
