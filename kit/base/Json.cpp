@@ -10,20 +10,6 @@
 
 namespace kit::json_detail {
 
-namespace {
-
-// The platform reader refuses very deep nesting; so do we, so that nothing built from outside input
-// can exhaust the stack of a recursive walk.
-constexpr int kMaxDepth = 512;
-
-// What one pass over the text outside its strings tells: whether the nesting stays within the
-// limit, and whether a negative zero integer ("-0") appears, which the fast reader cannot tell from
-// "0" (the library's parser reads it as a signed integer).
-struct TextScan {
-    bool withinLimit = true;
-    bool negativeZeroInteger = false;
-};
-
 TextScan scanText(std::string_view text)
 {
     TextScan scan;
@@ -56,15 +42,11 @@ TextScan scanText(std::string_view text)
     return scan;
 }
 
-} // namespace
-
-TextCheck checkText(std::string_view& text)
+void cutByteOrderMark(std::string_view& text)
 {
     // The platform reader skips a UTF-8 byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    const TextScan scan = scanText(text);
-    return {scan.withinLimit, scan.withinLimit && !scan.negativeZeroInteger};
 }
 
 } // namespace kit::json_detail
@@ -175,15 +157,17 @@ const Json* member(const Json& object, std::string_view key)
 
 std::optional<Json> parse(std::string_view text)
 {
-    const json_detail::TextCheck check = json_detail::checkText(text);
-    if (!check.withinLimit)
-        return std::nullopt;
-    if (check.fastReaderMatches) {
-        if (auto fast = json_detail::parseFast(text))
-            return fast;
+    json_detail::cutByteOrderMark(text);
+    Json fast;
+    switch (json_detail::parseFast(text, fast)) {
+    case json_detail::FastRead::value: return fast;
+    case json_detail::FastRead::notJson: return std::nullopt;
+    case json_detail::FastRead::useTree: break;
     }
     // What the fast reader refused or could not match exactly, read by the library's parser,
-    // which decides.
+    // which decides, after the check of the nesting the fast reader did not make.
+    if (!json_detail::scanText(text).withinLimit)
+        return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;

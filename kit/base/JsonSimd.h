@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include "kit/base/Json.h"
+#include "kit/base/JsonFastReader.h"
 
 namespace kit::json_detail {
 
@@ -15,6 +16,10 @@ bool convertElement(simdjson::dom::element element, Json& out);
 // The calling thread's parser, which keeps its buffers between answers. A walk over a document it
 // holds marks it busy (DocumentLease), so that a parse during the walk uses a parser of its own.
 simdjson::dom::parser& threadParser();
+
+// Reads `text` (its byte-order mark already cut) into `parser`; `root` is the document's root when
+// it answers value. notJson and useTree as for parseFast.
+FastRead readDocument(std::string_view text, simdjson::dom::parser& parser, simdjson::dom::element& root);
 
 class DocumentLease {
 public:

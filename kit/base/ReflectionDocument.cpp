@@ -110,6 +110,32 @@ DocScalar docRead(const DocValue& x)
     return s;
 }
 
+// The keys of the objects whose fields are being decoded, innermost last (doc::Fields).
+struct DocFieldEntry {
+    std::string_view key;
+    DocValue value;
+};
+thread_local std::vector<DocFieldEntry> docFieldStack;
+
+// A key's bit in Fields' summary of the keys it holds, from the key's first two bytes.
+uint64_t docHeadBit(char first, char second)
+{
+    const unsigned mix = static_cast<unsigned char>(first) * 31u + static_cast<unsigned char>(second);
+    return uint64_t(1) << (mix & 63u);
+}
+
+// Whether `key` is the text `name` ends at its terminator (read no further than the first
+// difference, so that the name's length need not be counted first).
+bool docSameKey(std::string_view key, const char* name)
+{
+    size_t i = 0;
+    for (; i < key.size(); ++i) {
+        if (name[i] != key[i] || name[i] == '\0')
+            return false;
+    }
+    return name[i] == '\0';
+}
+
 Json docTree(const DocValue& x)
 {
     Json out;
@@ -132,19 +158,40 @@ bool isNullOrMissing(const DocValue& x)
     return !x.present() || DocAccess::element(x).type() == dom::element_type::NULL_VALUE;
 }
 
-DocValue findDecodeField(const DocValue& object, const char* fieldName)
+Fields::Fields(const DocValue& object)
+{
+    auto& stack = docFieldStack;
+    begin_ = end_ = stack.size();
+    if (!isObject(object))
+        return;
+    const dom::object fields = DocAccess::element(object).get_object().value_unsafe();
+    for (dom::key_value_pair field : fields) {
+        stack.push_back(DocFieldEntry{field.key, DocAccess::wrap(field.value)});
+        heads_ |= docHeadBit(field.key.empty() ? '\0' : field.key[0], field.key.size() > 1 ? field.key[1] : '\0');
+    }
+    end_ = stack.size();
+}
+
+Fields::~Fields()
+{
+    docFieldStack.resize(begin_);
+}
+
+DocValue Fields::findDecodeField(const char* fieldName) const
 {
     // "id" belongs to `intid`; a field that is itself named "id" is never filled from it.
-    const std::string_view name(fieldName);
-    if (name == "id" || !isObject(object))
+    if (docSameKey("id", fieldName))
         return {};
-    const std::string_view key = jsonKey(fieldName);
-    DocValue found;
-    for (dom::key_value_pair field : DocAccess::element(object).get_object().value_unsafe()) {
-        if (field.key == key)
-            found = DocAccess::wrap(field.value); // a repeated key: the last value
+    const char* key = docSameKey("intid", fieldName) ? "id" : fieldName;
+    if (!(heads_ & docHeadBit(key[0], key[0] ? key[1] : '\0')))
+        return {};
+    const auto& stack = docFieldStack;
+    // From the last key back: a repeated key gives its last value.
+    for (size_t i = end_; i-- > begin_;) {
+        if (docSameKey(stack[i].key, key))
+            return stack[i].value;
     }
-    return found;
+    return {};
 }
 
 void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
@@ -308,15 +355,14 @@ std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x)
 
 ReadResult readDocument(std::string_view text, void (*walk)(const DocValue& root, void* context), void* context)
 {
-    const json_detail::TextCheck check = json_detail::checkText(text);
-    if (!check.withinLimit)
-        return ReadResult::notJson;
-    if (!check.fastReaderMatches)
-        return ReadResult::useTree;
+    json_detail::cutByteOrderMark(text);
     json_detail::DocumentLease lease;
     dom::element root;
-    if (lease.parser().parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
-        return ReadResult::useTree;
+    switch (json_detail::readDocument(text, lease.parser(), root)) {
+    case json_detail::FastRead::value: break;
+    case json_detail::FastRead::notJson: return ReadResult::notJson;
+    case json_detail::FastRead::useTree: return ReadResult::useTree;
+    }
     walk(DocAccess::wrap(root), context);
     return ReadResult::decoded;
 }

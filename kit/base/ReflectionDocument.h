@@ -39,9 +39,24 @@ private:
 
 namespace doc {
 
-// The value under the field's JSON key ("intid" reads "id"; a field named "id" reads nothing); the
-// last of a repeated key.
-DocValue findDecodeField(const DocValue& object, const char* fieldName);
+// The keys of one object, gathered once for the lookups of one model's fields. They are kept on a
+// stack per thread: a nested model's keys come after its holder's and go before them.
+class Fields {
+public:
+    explicit Fields(const DocValue& object); // no keys for none or anything but an object
+    ~Fields();
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
+
+    // The value under the field's JSON key ("intid" reads "id"; a field named "id" reads
+    // nothing); the last of a repeated key.
+    DocValue findDecodeField(const char* fieldName) const;
+
+private:
+    size_t begin_ = 0, end_ = 0;
+    uint64_t heads_ = 0; // a bit per key's first two bytes: most fields the object lacks stop here
+};
+
 bool isObject(const DocValue& x);
 bool isNullOrMissing(const DocValue& x);
 
@@ -69,18 +84,18 @@ ReadResult readDocument(std::string_view text, void (*walk)(const DocValue& root
 template <class T> void decodeDocValue(T& field, const DocValue& x);
 
 struct DocDecodeVisitor {
-    const DocValue* object; // an object, or none
+    const doc::Fields* fields;
 
     template <class F> [[gnu::noinline]] void operator()(const char* name, F& field)
     {
-        decodeDocValue(field, doc::findDecodeField(*object, name));
+        decodeDocValue(field, fields->findDecodeField(name));
     }
 };
 
 template <Model T> [[gnu::noinline]] void decodeDocModel(T& model, const DocValue& value)
 {
-    const DocValue none;
-    DocDecodeVisitor visitor{doc::isObject(value) ? &value : &none};
+    const doc::Fields fields(value);
+    DocDecodeVisitor visitor{&fields};
     model.fields(visitor);
 }
 
