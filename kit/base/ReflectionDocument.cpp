@@ -116,6 +116,8 @@ struct DocFieldEntry {
     DocValue value;
 };
 thread_local std::vector<DocFieldEntry> docFieldStack;
+// The elements of the lists being decoded, innermost last (doc::Elements).
+thread_local std::vector<DocValue> docElementStack;
 
 // A key's bit in Fields' summary of the keys it holds, from the key's first two bytes.
 uint64_t docHeadBit(char first, char second)
@@ -306,19 +308,29 @@ void decodeStringElement(std::string& out, const DocValue& x)
         out.clear();
 }
 
-std::vector<DocValue> arrayElements(const DocValue& x)
+Elements::Elements(const DocValue& list)
 {
-    std::vector<DocValue> elements;
-    if (!x.present())
-        return elements;
-    const dom::element e = DocAccess::element(x);
+    auto& stack = docElementStack;
+    begin_ = end_ = stack.size();
+    if (!list.present())
+        return;
+    const dom::element e = DocAccess::element(list);
     if (e.type() != dom::element_type::ARRAY)
-        return elements;
+        return;
     const dom::array array = e.get_array().value_unsafe();
-    elements.reserve(array.size());
     for (dom::element child : array)
-        elements.push_back(DocAccess::wrap(child));
-    return elements;
+        stack.push_back(DocAccess::wrap(child));
+    end_ = stack.size();
+}
+
+Elements::~Elements()
+{
+    docElementStack.resize(begin_);
+}
+
+DocValue Elements::operator[](size_t index) const
+{
+    return docElementStack[begin_ + index];
 }
 
 std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x)

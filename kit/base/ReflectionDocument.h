@@ -68,8 +68,20 @@ void decodeDouble(double& out, bool& changed, const DocValue& x);
 void decodeString(std::string& out, const DocValue& x);
 void decodeRaw(Json& out, const DocValue& x);
 void decodeStringElement(std::string& out, const DocValue& x);
-// The elements of a list (none when `x` is not a list).
-std::vector<DocValue> arrayElements(const DocValue& x);
+// The elements of a list (none when `x` is not a list), kept on a stack per thread as Fields.
+class Elements {
+public:
+    explicit Elements(const DocValue& list);
+    ~Elements();
+    Elements(const Elements&) = delete;
+    Elements& operator=(const Elements&) = delete;
+
+    size_t size() const { return end_ - begin_; }
+    DocValue operator[](size_t index) const;
+
+private:
+    size_t begin_ = 0, end_ = 0;
+};
 // The entries of an object, each key once with its last value (none when `x` is not an object).
 std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x);
 
@@ -154,7 +166,7 @@ template <class T> void decodeDocValue(T& field, const DocValue& x)
         decodeDocModel(*model, x);
         field = std::move(model);
     } else if constexpr (IsVector<T>::value) {
-        const std::vector<DocValue> elements = doc::arrayElements(x);
+        const doc::Elements elements(x);
         T list(elements.size());
         for (size_t i = 0; i < list.size(); ++i)
             decodeDocElementInto(list[i], elements[i]);
