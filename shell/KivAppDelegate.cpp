@@ -176,7 +176,12 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     // The cancel button of search bars: black before system 9.0, else the theme colour.
     kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor()
                                                                                : XQTheme::theme);
-    preLoadIndicator();
+    // The loading indicator's 25 pictures are not on the first screen: they are decoded on the
+    // main loop's next turn, after the first frame.
+    kit::dispatch::main([weakSelf = std::weak_ptr<KivAppDelegate>(weak_from_this())] {
+        if (auto self = weakSelf.lock())
+            self->preLoadIndicator();
+    });
     app.setApplicationIconBadgeNumber(0);
 
     std::weak_ptr<KivAppDelegate> weakSelf = weak_from_this();

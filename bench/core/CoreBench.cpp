@@ -1,7 +1,9 @@
 // Decoding a 1 MB list answer into models against the bare JSON parse of the same bytes, and
-// signing a request of 20 parameters. The decode benchmark's counters: "ratio" is the whole (read
-// into kit::Json and decode into models) over kit::json::parse alone, "to_parser" the whole over
-// simdjson's bare parse of the same bytes (the parser alone, no values built).
+// signing a request of 20 parameters. BM_ParseAndDecodeListAnswer decodes the models straight from
+// the text's document (kit::reflect::decodeText); BM_ParseAndDecodeListAnswerThroughTree reads the
+// text into kit::Json first and decodes the tree. Their counters: "ratio" is the whole over
+// kit::json::parse alone, "to_parser" the whole over simdjson's bare parse of the same bytes (the
+// parser alone, no values built).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "core/DTJsonDecoder.h"
 #include "core/KQUtilSign.h"
 #include "kit/base/Json.h"
+#include "kit/base/ReflectionDocument.h"
 
 namespace {
 
@@ -83,37 +86,78 @@ void BM_BareParserListAnswer(benchmark::State& state)
 }
 BENCHMARK(BM_BareParserListAnswer)->Unit(benchmark::kMillisecond);
 
+double bareParserSeconds(const std::string& text)
+{
+    double best = 1e9;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    for (int i = 0; i < 20; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+            return 0;
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+double treeParseSeconds(const std::string& text)
+{
+    double best = 1e9;
+    for (int i = 0; i < 10; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(kit::json::parse(text));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+void setDecodeCounters(benchmark::State& state, double totalSeconds, double parseSeconds, double bareSeconds)
+{
+    const double iterations = static_cast<double>(state.iterations());
+    const double perIteration = iterations > 0 ? totalSeconds / iterations : 0;
+    state.counters["ratio"] = parseSeconds > 0 ? perIteration / parseSeconds : 0;
+    state.counters["to_parser"] = bareSeconds > 0 ? perIteration / bareSeconds : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * oneMegabyteAnswer().size()));
+}
+
 void BM_ParseAndDecodeListAnswer(benchmark::State& state)
 {
     const auto& text = oneMegabyteAnswer();
-    double bareSeconds = 1e9;
-    {
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        for (int i = 0; i < 20; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            (void)parser.parse(text.data(), text.size()).get(root);
-            bareSeconds = std::min(bareSeconds,
-                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    const double bareSeconds = bareParserSeconds(text);
+    const double parseSeconds = treeParseSeconds(text);
+    double totalSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        auto answer = kit::reflect::decodeText<ListAnswer>(text);
+        auto t1 = std::chrono::steady_clock::now();
+        if (!answer || answer->data.empty()) {
+            state.SkipWithError("the answer did not decode");
+            break;
         }
+        benchmark::DoNotOptimize(answer);
+        totalSeconds += std::chrono::duration<double>(t1 - t0).count();
     }
-    double parseSeconds = 0, totalSeconds = 0;
+    setDecodeCounters(state, totalSeconds, parseSeconds, bareSeconds);
+}
+BENCHMARK(BM_ParseAndDecodeListAnswer)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndDecodeListAnswerThroughTree(benchmark::State& state)
+{
+    const auto& text = oneMegabyteAnswer();
+    const double bareSeconds = bareParserSeconds(text);
+    const double parseSeconds = treeParseSeconds(text);
+    double totalSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         auto json = kit::json::parse(text);
-        auto t1 = std::chrono::steady_clock::now();
         auto answer = DTJsonDecoder::decoder().decode<ListAnswer>(*json);
-        auto t2 = std::chrono::steady_clock::now();
+        auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(answer);
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        totalSeconds += std::chrono::duration<double>(t2 - t0).count();
+        totalSeconds += std::chrono::duration<double>(t1 - t0).count();
     }
-    state.counters["ratio"] = parseSeconds > 0 ? totalSeconds / parseSeconds : 0;
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["to_parser"] = iterations > 0 && bareSeconds > 0 ? totalSeconds / iterations / bareSeconds : 0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    setDecodeCounters(state, totalSeconds, parseSeconds, bareSeconds);
 }
-BENCHMARK(BM_ParseAndDecodeListAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndDecodeListAnswerThroughTree)->Unit(benchmark::kMillisecond);
 
 void BM_SignTwentyParameters(benchmark::State& state)
 {

@@ -8,6 +8,49 @@
 #include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 
+namespace kit::json_detail {
+
+TextScan scanText(std::string_view text)
+{
+    TextScan scan;
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) {
+                scan.withinLimit = false;
+                return scan;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '0') {
+            const char next = i + 2 < text.size() ? text[i + 2] : '\0';
+            if (next != '.' && next != 'e' && next != 'E')
+                scan.negativeZeroInteger = true;
+        }
+    }
+    return scan;
+}
+
+void cutByteOrderMark(std::string_view& text)
+{
+    // The platform reader skips a UTF-8 byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+}
+
+} // namespace kit::json_detail
+
 namespace kit::json {
 
 namespace {
@@ -100,50 +143,6 @@ void writeCompact(std::string& out, const Json& value)
     }
 }
 
-// The platform reader refuses very deep nesting; so do we, so that nothing built from outside input
-// can exhaust the stack of a recursive walk.
-constexpr int kMaxDepth = 512;
-
-// What one pass over the text outside its strings tells: whether the nesting stays within the
-// limit, and whether a negative zero integer ("-0") appears, which the fast reader cannot tell from
-// "0" (the library's parser reads it as a signed integer).
-struct TextScan {
-    bool withinLimit = true;
-    bool negativeZeroInteger = false;
-};
-
-TextScan scanText(std::string_view text)
-{
-    TextScan scan;
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) {
-                scan.withinLimit = false;
-                return scan;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '0') {
-            const char next = i + 2 < text.size() ? text[i + 2] : '\0';
-            if (next != '.' && next != 'e' && next != 'E')
-                scan.negativeZeroInteger = true;
-        }
-    }
-    return scan;
-}
-
 const Json* member(const Json& object, std::string_view key)
 {
     if (!object.is_object())
@@ -158,18 +157,17 @@ const Json* member(const Json& object, std::string_view key)
 
 std::optional<Json> parse(std::string_view text)
 {
-    // The platform reader skips a UTF-8 byte-order mark.
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    const TextScan scan = scanText(text);
-    if (!scan.withinLimit)
-        return std::nullopt;
-    if (!scan.negativeZeroInteger) {
-        if (auto fast = json_detail::parseFast(text))
-            return fast;
+    json_detail::cutByteOrderMark(text);
+    Json fast;
+    switch (json_detail::parseFast(text, fast)) {
+    case json_detail::FastRead::value: return fast;
+    case json_detail::FastRead::notJson: return std::nullopt;
+    case json_detail::FastRead::useTree: break;
     }
     // What the fast reader refused or could not match exactly, read by the library's parser,
-    // which decides.
+    // which decides, after the check of the nesting the fast reader did not make.
+    if (!json_detail::scanText(text).withinLimit)
+        return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;

@@ -1,10 +1,11 @@
 #include "kit/base/JsonFastReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
-#include <simdjson.h>
-
 #include "kit/base/JsonNative.h"
+#include "kit/base/JsonSimd.h"
 
 namespace kit::json_detail {
 
@@ -12,7 +13,6 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// Builds `out` from `element`; false when the value cannot be matched exactly.
 bool convert(dom::element element, NativeJson& out)
 {
     switch (element.type()) {
@@ -57,19 +57,99 @@ bool convert(dom::element element, NativeJson& out)
     return false;
 }
 
+thread_local bool threadParserBusy = false;
+
+// Whether "-0" appears anywhere in the text.
+bool holdsMinusZero(std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(end - p))))) {
+        if (++p == end)
+            return false;
+        if (*p == '0')
+            return true;
+    }
+    return false;
+}
+
+// The deepest nesting of lists and objects in a document, read from its tape (a scope's start and
+// end are entries of their own; a number takes a second entry for its value).
+int readerNestingDepth(const dom::document& doc)
+{
+    const uint64_t* tape = doc.tape.get();
+    const size_t end = static_cast<size_t>(tape[0] & simdjson::internal::JSON_VALUE_MASK);
+    int depth = 0, deepest = 0;
+    for (size_t i = 1; i < end; ++i) {
+        switch (static_cast<char>(tape[i] >> 56)) {
+        case '[':
+        case '{': deepest = std::max(deepest, ++depth); break;
+        case ']':
+        case '}': --depth; break;
+        case 'l':
+        case 'u':
+        case 'd': ++i; break;
+        default: break;
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
-std::optional<Json> parseFast(std::string_view text)
+bool convertElement(simdjson::dom::element element, Json& out)
 {
-    // One parser per thread keeps its buffers between answers.
+    return convert(element, JsonAccess::native(out));
+}
+
+simdjson::dom::parser& threadParser()
+{
     thread_local dom::parser parser;
-    dom::element root;
+    return parser;
+}
+
+DocumentLease::DocumentLease()
+{
+    if (threadParserBusy) {
+        own_ = new dom::parser;
+        parser_ = own_;
+    } else {
+        threadParserBusy = true;
+        parser_ = &threadParser();
+    }
+}
+
+DocumentLease::~DocumentLease()
+{
+    if (own_)
+        delete own_;
+    else
+        threadParserBusy = false;
+}
+
+FastRead readDocument(std::string_view text, dom::parser& parser, dom::element& root)
+{
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
-        return std::nullopt;
-    Json value;
-    if (!convert(root, JsonAccess::native(value)))
-        return std::nullopt;
-    return value;
+        return FastRead::useTree;
+    if (readerNestingDepth(parser.doc) > kMaxDepth)
+        return FastRead::notJson;
+    // A negative zero integer needs the library's parser; "-0" is mostly found inside texts
+    // (dates, identifiers), which the scan tells apart.
+    if (holdsMinusZero(text) && scanText(text).negativeZeroInteger)
+        return FastRead::useTree;
+    return FastRead::value;
+}
+
+FastRead parseFast(std::string_view text, Json& out)
+{
+    DocumentLease lease;
+    dom::element root;
+    const FastRead read = readDocument(text, lease.parser(), root);
+    if (read != FastRead::value)
+        return read;
+    if (!convert(root, JsonAccess::native(out)))
+        return FastRead::useTree;
+    return FastRead::value;
 }
 
 } // namespace kit::json_detail

@@ -1,18 +1,36 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "kit/base/Json.h"
 
 // The fast path of kit::json::parse: the text read by simdjson and turned into the same value the
 // guarded reader builds (integers not below zero unsigned, below zero signed, a repeated key keeping
-// its first place and its last value). It answers nullopt whenever it cannot promise that value
-// (text it refuses, integers beyond 64 bits), and the caller then reads the text the slow way,
-// which decides. The caller checks the nesting depth first, and keeps text with a negative zero
-// integer ("-0", signed to the library, the same as "0" here) from it.
+// its first place and its last value). Wherever it cannot promise that value (text it refuses,
+// integers beyond 64 bits, a negative zero integer: "-0" is signed to the library and the same as
+// "0" here) it answers useTree, and the caller reads the text the slow way, which decides.
 namespace kit::json_detail {
 
-std::optional<Json> parseFast(std::string_view text);
+// The guarded reader refuses very deep nesting, so that nothing built from outside input can
+// exhaust the stack of a recursive walk.
+constexpr int kMaxDepth = 512;
+
+// What one pass over the text outside its strings tells: whether the nesting stays within the
+// limit, and whether a negative zero integer ("-0") appears.
+struct TextScan {
+    bool withinLimit = true;
+    bool negativeZeroInteger = false;
+};
+TextScan scanText(std::string_view text);
+
+// The platform reader skips a UTF-8 byte-order mark.
+void cutByteOrderMark(std::string_view& text);
+
+enum class FastRead {
+    value,   // `out` holds the value
+    notJson, // the text nests deeper than kMaxDepth
+    useTree, // only the library's parser can decide
+};
+FastRead parseFast(std::string_view text, Json& out);
 
 } // namespace kit::json_detail

@@ -4,6 +4,7 @@
 
 #include "core/DTJsonDecoder.h"
 #include "kit/base/ClassRegistration.h"
+#include "kit/base/ReflectionDocument.h"
 
 namespace {
 
@@ -198,6 +199,123 @@ TEST(Decoder, ByClassName)
     auto bad = decoder.decodeWithClassFromJSONString(info, "{oops");
     EXPECT_EQ(bad.error, "The specified string is not a valid JSON string");
     EXPECT_TRUE(decoder.decodeWithClassFromJSONString(info, "").object.isNil());
+}
+
+// Every kind of field once more, in the containers the first model leaves out.
+struct DecoderWideModel {
+    static constexpr const char* className = "TestWideModel";
+    KindsModel kinds;
+    std::vector<int32_t> numbers;
+    std::vector<std::vector<int32_t>> nested;
+    std::vector<KindsModel> rows;
+    std::vector<kit::Json> raws;
+    std::map<std::string, int64_t> counts;
+    std::map<std::string, std::string> names;
+    std::map<std::string, std::vector<int32_t>> listsByKey;
+    std::optional<int32_t> maybeNumber;
+    std::optional<InnerModel> maybeInner;
+    template <class V> void fields(V& v)
+    {
+        v("kinds", kinds);
+        v("numbers", numbers);
+        v("nested", nested);
+        v("rows", rows);
+        v("raws", raws);
+        v("counts", counts);
+        v("names", names);
+        v("listsByKey", listsByKey);
+        v("maybeNumber", maybeNumber);
+        v("maybeInner", maybeInner);
+    }
+};
+
+std::string decoderNestedText(int depth)
+{
+    return std::string(static_cast<size_t>(depth), '[') + "1" + std::string(static_cast<size_t>(depth), ']');
+}
+
+// An object of 30 keys, ten of them repeated, and one repeated again as null.
+std::string decoderManyKeysText(bool texts)
+{
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) {
+        const std::string value = texts ? "\"s" + std::to_string(i) + "\"" : std::to_string(i);
+        text += "\"k" + std::to_string(i % 30) + "\":" + value + ",";
+    }
+    text += "\"k3\":null}";
+    return text;
+}
+
+// Decoding from the text's document gives the model decoding from the kit::Json tree gives.
+TEST(Decoder, TextDecodingMatchesTheTree)
+{
+    const std::string kinds = R"({"id":1,"i8":-5,"u8":200,"i16":-300,"u16":60000,"i32":-7,"u32":4000000000,
+        "i64":-9000000000,"u64":18000000000000000000,"flag":true,"f":0.25,"d":1e300,"text":"词/\"q\"",
+        "raw":[1,{"a":null}],"inner":{"count":4},"held":{"name":"h"},"list":[{"count":1},{"name":"n"}],
+        "texts":["x","y"],"dict":{"a":{"count":9}},"maybe":"m"})";
+    const std::string texts[] = {
+        // Shapes that are not a model's object.
+        "",
+        "   ",
+        "null",
+        "12",
+        "\"x\"",
+        "[1,2]",
+        "{oops",
+        R"({"kinds":1} trailing)",
+        "\xEF\xBB\xBF{\"numbers\":[1]}",
+        R"({"kinds":)" + kinds + "}",
+        // Wrong types in every field.
+        R"({"kinds":{"id":"7x","i8":"300","u8":-1,"i16":true,"u16":1.9e9,"i32":[1],"u32":{"a":1},"i64":"-12e3",
+            "u64":-3,"flag":"1","f":"2.5x","d":"9.3.2","text":{"a":[1,"/"]},"raw":"r","inner":5,"held":[1],
+            "list":{"count":1},"texts":[1,true,null,["a"],{"b":2}],"dict":[1],"maybe":false},
+            "numbers":["3",true,null,4.7,-2.2,"x",[1],{"a":1}],"nested":[[1,2],[3]],"rows":[null,5,"s",{"i32":"9"}],
+            "raws":[null,1,"a",[{}],{"x":-0.0}],"counts":{"a":"12","b":null,"c":[1],"d":2.9},
+            "names":{"a":1,"b":null,"c":"n","d":-1.5,"e":{"x":1}},"listsByKey":{"a":[1]},
+            "maybeNumber":"12","maybeInner":{"count":"3"}})",
+        // Nulls everywhere.
+        R"({"kinds":{"id":null,"i8":null,"u8":null,"i16":null,"u16":null,"i32":null,"u32":null,"i64":null,
+            "u64":null,"flag":null,"f":null,"d":null,"text":null,"raw":null,"inner":null,"held":null,"list":null,
+            "texts":null,"dict":null,"maybe":null},"numbers":null,"nested":null,"rows":null,"raws":null,
+            "counts":null,"names":null,"listsByKey":null,"maybeNumber":null,"maybeInner":null})",
+        // Huge and odd numbers: beyond 64 bits either way, overflowing doubles, negative zeros.
+        R"({"kinds":{"i64":18446744073709551616,"u64":18446744073709551615,"i32":-9223372036854775809,
+            "u32":123456789012345678901234567890,"d":1e400,"f":-1e400,"text":18446744073709551616,
+            "raw":[-0.0,1E2,0.1e-400]},"numbers":[1e100,-1e100]})",
+        R"({"kinds":{"i32":-0,"text":-0,"raw":-0}})",
+        R"({"kinds":{"i32":-0.0,"text":-0.0,"raw":[-0e5]}})",
+        R"({"kinds":{"text":1.5e-7,"raw":[2.0,1e21,123456789.125]}})",
+        // Escapes and non-ASCII text.
+        R"({"kinds":{"text":"\u00e9\ud83d\ude00\n\t\"\\\/\u0000x","texts":["\u4e2d","\/"],
+            "dict":{"\u006b":{"name":"\u00fc"}},"raw":{"\u00e9":"\ud83d\ude00"}}})",
+        R"({"kinds":{"text":"\ud800"}})",
+        "{\"kinds\":{\"text\":\"\xff\"}}",
+        // Deep nesting at and beyond the reader's limit.
+        R"({"kinds":{"raw":)" + decoderNestedText(510) + R"(,"text":)" + decoderNestedText(200) + "}}",
+        R"({"kinds":{"raw":)" + decoderNestedText(511) + "}}",
+        R"({"kinds":{"raw":)" + decoderNestedText(512) + "}}",
+        R"({"nested":)" + decoderNestedText(3) + R"(,"listsByKey":{"a":)" + decoderNestedText(2) + "}}",
+        // Repeated keys: the last value counts, for fields, models and dictionaries.
+        R"({"kinds":{"i32":1,"text":"a","i32":"2","inner":{"count":1},"inner":{"name":"x"},"id":3,"id":"4",
+            "dict":{"k":{"count":1,"name":"a"},"k":{"count":2}},"raw":{"a":1,"b":2,"a":3}},
+            "counts":{"a":1,"a":2},"names":{"x":"1","y":"2","x":"3"}})",
+        R"({"counts":)" + decoderManyKeysText(false) + R"(,"names":)" + decoderManyKeysText(true) + "}",
+        R"({"rows":[)" + kinds + "," + kinds + R"(],"kinds":{},"kinds":)" + kinds + "}",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 300));
+        std::optional<kit::Json> tree = kit::json::parse(text);
+        std::optional<DecoderWideModel> fromText = kit::reflect::decodeText<DecoderWideModel>(text);
+        ASSERT_EQ(fromText.has_value(), tree.has_value());
+        if (!tree)
+            continue;
+        const DecoderWideModel fromTree = DTJsonDecoder::decoder().decode<DecoderWideModel>(*tree);
+        EXPECT_EQ(kit::json::compact(kit::reflect::archive(*fromText)),
+                  kit::json::compact(kit::reflect::archive(fromTree)));
+        // The raw values are equal as values, too (the archive writes numbers of either sign alike).
+        EXPECT_EQ(fromText->kinds.raw, fromTree.kinds.raw);
+        EXPECT_EQ(fromText->raws, fromTree.raws);
+    }
 }
 
 TEST(Archive, EveryKindRoundTrips)

@@ -1,0 +1,384 @@
+#include "kit/base/ReflectionDocument.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
+
+#include "kit/base/JsonFastReader.h"
+#include "kit/base/JsonSimd.h"
+#include "kit/base/Numbers.h"
+#include "kit/base/Text.h"
+
+namespace kit::reflect {
+
+namespace dom = simdjson::dom;
+
+struct DocAccess {
+    static_assert(std::is_trivially_copyable_v<dom::element> && sizeof(dom::element) <= sizeof(DocValue::element_),
+                  "a document value holds simdjson's element");
+
+    static DocValue wrap(dom::element element)
+    {
+        DocValue value;
+        std::memcpy(value.element_, &element, sizeof(element));
+        value.present_ = true;
+        return value;
+    }
+    // Only for a present value.
+    static dom::element element(const DocValue& value)
+    {
+        dom::element element;
+        std::memcpy(&element, value.element_, sizeof(element));
+        return element;
+    }
+};
+
+namespace {
+
+// The low `width` bits of a value, sign-extended for signed kinds, as a cast to the kind does.
+int64_t docLowBitsSigned(int64_t v, int width)
+{
+    switch (width) {
+    case 8: return static_cast<int8_t>(v);
+    case 16: return static_cast<int16_t>(v);
+    case 32: return static_cast<int32_t>(v);
+    default: return v;
+    }
+}
+
+uint64_t docLowBitsUnsigned(uint64_t v, int width)
+{
+    switch (width) {
+    case 8: return static_cast<uint8_t>(v);
+    case 16: return static_cast<uint16_t>(v);
+    case 32: return static_cast<uint32_t>(v);
+    default: return v;
+    }
+}
+
+// A number of the document as the tree holds it: an integer not below zero is unsigned.
+enum class DocKind { missing, null, boolean, unsignedInteger, signedInteger, floating, text, list, object };
+
+struct DocScalar {
+    DocKind kind = DocKind::missing;
+    bool boolean = false;
+    uint64_t u = 0;
+    int64_t i = 0;
+    double d = 0;
+    std::string_view text;
+};
+
+DocScalar docRead(const DocValue& x)
+{
+    DocScalar s;
+    if (!x.present())
+        return s;
+    const dom::element e = DocAccess::element(x);
+    switch (e.type()) {
+    case dom::element_type::NULL_VALUE: s.kind = DocKind::null; break;
+    case dom::element_type::BOOL:
+        s.kind = DocKind::boolean;
+        s.boolean = e.get_bool().value_unsafe();
+        break;
+    case dom::element_type::INT64: {
+        const int64_t v = e.get_int64().value_unsafe();
+        if (v >= 0) {
+            s.kind = DocKind::unsignedInteger;
+            s.u = static_cast<uint64_t>(v);
+        } else {
+            s.kind = DocKind::signedInteger;
+            s.i = v;
+        }
+        break;
+    }
+    case dom::element_type::UINT64:
+        s.kind = DocKind::unsignedInteger;
+        s.u = e.get_uint64().value_unsafe();
+        break;
+    case dom::element_type::DOUBLE:
+        s.kind = DocKind::floating;
+        s.d = e.get_double().value_unsafe();
+        break;
+    case dom::element_type::STRING:
+        s.kind = DocKind::text;
+        s.text = e.get_string().value_unsafe();
+        break;
+    case dom::element_type::ARRAY: s.kind = DocKind::list; break;
+    case dom::element_type::OBJECT: s.kind = DocKind::object; break;
+    }
+    return s;
+}
+
+// The keys of the objects whose fields are being decoded, innermost last (doc::Fields).
+struct DocFieldEntry {
+    std::string_view key;
+    DocValue value;
+};
+thread_local std::vector<DocFieldEntry> docFieldStack;
+// The elements of the lists being decoded, innermost last (doc::Elements).
+thread_local std::vector<DocValue> docElementStack;
+
+// A key's bit in Fields' summary of the keys it holds, from the key's first two bytes.
+uint64_t docHeadBit(char first, char second)
+{
+    const unsigned mix = static_cast<unsigned char>(first) * 31u + static_cast<unsigned char>(second);
+    return uint64_t(1) << (mix & 63u);
+}
+
+// Whether `key` is the text `name` ends at its terminator (read no further than the first
+// difference, so that the name's length need not be counted first).
+bool docSameKey(std::string_view key, const char* name)
+{
+    size_t i = 0;
+    for (; i < key.size(); ++i) {
+        if (name[i] != key[i] || name[i] == '\0')
+            return false;
+    }
+    return name[i] == '\0';
+}
+
+Json docTree(const DocValue& x)
+{
+    Json out;
+    // The whole document was read by simdjson, so every value converts.
+    (void)json_detail::convertElement(DocAccess::element(x), out);
+    return out;
+}
+
+} // namespace
+
+namespace doc {
+
+bool isObject(const DocValue& x)
+{
+    return x.present() && DocAccess::element(x).type() == dom::element_type::OBJECT;
+}
+
+bool isNullOrMissing(const DocValue& x)
+{
+    return !x.present() || DocAccess::element(x).type() == dom::element_type::NULL_VALUE;
+}
+
+Fields::Fields(const DocValue& object)
+{
+    auto& stack = docFieldStack;
+    begin_ = end_ = stack.size();
+    if (!isObject(object))
+        return;
+    const dom::object fields = DocAccess::element(object).get_object().value_unsafe();
+    for (dom::key_value_pair field : fields) {
+        stack.push_back(DocFieldEntry{field.key, DocAccess::wrap(field.value)});
+        heads_ |= docHeadBit(field.key.empty() ? '\0' : field.key[0], field.key.size() > 1 ? field.key[1] : '\0');
+    }
+    end_ = stack.size();
+}
+
+Fields::~Fields()
+{
+    docFieldStack.resize(begin_);
+}
+
+DocValue Fields::findDecodeField(const char* fieldName) const
+{
+    // "id" belongs to `intid`; a field that is itself named "id" is never filled from it.
+    if (docSameKey("id", fieldName))
+        return {};
+    const char* key = docSameKey("intid", fieldName) ? "id" : fieldName;
+    if (!(heads_ & docHeadBit(key[0], key[0] ? key[1] : '\0')))
+        return {};
+    const auto& stack = docFieldStack;
+    // From the last key back: a repeated key gives its last value.
+    for (size_t i = end_; i-- > begin_;) {
+        if (docSameKey(stack[i].key, key))
+            return stack[i].value;
+    }
+    return {};
+}
+
+void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
+{
+    const DocScalar s = docRead(x);
+    if (s.kind == DocKind::missing)
+        return;
+    changed = true;
+    switch (s.kind) {
+    case DocKind::boolean: out = s.boolean ? 1 : 0; break;
+    case DocKind::unsignedInteger: out = docLowBitsSigned(static_cast<int64_t>(s.u), width); break;
+    case DocKind::signedInteger: out = docLowBitsSigned(s.i, width); break;
+    case DocKind::floating:
+        switch (width) {
+        case 8: out = kit::clampedInteger<int8_t>(s.d); break;
+        case 16: out = kit::clampedInteger<int16_t>(s.d); break;
+        case 32: out = kit::clampedInteger<int32_t>(s.d); break;
+        default: out = kit::clampedInteger<int64_t>(s.d); break;
+        }
+        break;
+    case DocKind::text:
+        // 8/16/32-bit kinds read the 32-bit (clamped) number; 64-bit kinds the 64-bit one.
+        out = width <= 32 ? docLowBitsSigned(kit::intValue(s.text), width) : kit::longLongValue(s.text);
+        break;
+    default: changed = false; break;
+    }
+}
+
+void decodeUnsigned(uint64_t& out, bool& changed, const DocValue& x, int width)
+{
+    const DocScalar s = docRead(x);
+    if (s.kind == DocKind::missing)
+        return;
+    changed = true;
+    switch (s.kind) {
+    case DocKind::boolean: out = s.boolean ? 1 : 0; break;
+    case DocKind::unsignedInteger: out = docLowBitsUnsigned(s.u, width); break;
+    case DocKind::signedInteger: out = docLowBitsUnsigned(static_cast<uint64_t>(s.i), width); break;
+    case DocKind::floating:
+        switch (width) {
+        case 8: out = kit::clampedInteger<uint8_t>(s.d); break;
+        case 16: out = kit::clampedInteger<uint16_t>(s.d); break;
+        case 32: out = kit::clampedInteger<uint32_t>(s.d); break;
+        default: out = kit::clampedInteger<uint64_t>(s.d); break;
+        }
+        break;
+    case DocKind::text:
+        if (width < 32)
+            out = docLowBitsUnsigned(static_cast<uint64_t>(static_cast<int64_t>(kit::intValue(s.text))), width);
+        else
+            out = docLowBitsUnsigned(static_cast<uint64_t>(kit::longLongValue(s.text)), width);
+        break;
+    default: changed = false; break;
+    }
+}
+
+void decodeBool(bool& out, const DocValue& x)
+{
+    const DocScalar s = docRead(x);
+    switch (s.kind) {
+    case DocKind::boolean: out = s.boolean; break;
+    case DocKind::unsignedInteger: out = s.u != 0; break;
+    case DocKind::signedInteger: out = s.i != 0; break;
+    case DocKind::floating: out = s.d != 0.0; break;
+    default: break;
+    }
+}
+
+void decodeDouble(double& out, bool& changed, const DocValue& x)
+{
+    const DocScalar s = docRead(x);
+    if (s.kind == DocKind::missing)
+        return;
+    changed = true;
+    switch (s.kind) {
+    case DocKind::boolean: out = s.boolean ? 1 : 0; break;
+    case DocKind::unsignedInteger: out = static_cast<double>(s.u); break;
+    case DocKind::signedInteger: out = static_cast<double>(s.i); break;
+    case DocKind::floating: out = s.d; break;
+    case DocKind::text: out = kit::doubleValue(s.text); break;
+    default: changed = false; break;
+    }
+}
+
+void decodeString(std::string& out, const DocValue& x)
+{
+    const DocScalar s = docRead(x);
+    switch (s.kind) {
+    case DocKind::missing:
+    case DocKind::null: out.clear(); break;
+    case DocKind::text: out.assign(s.text.data(), s.text.size()); break;
+    case DocKind::boolean: out = s.boolean ? "1" : "0"; break;
+    case DocKind::unsignedInteger: out = kit::unsignedText(s.u); break;
+    case DocKind::signedInteger: out = kit::integerText(s.i); break;
+    case DocKind::floating: out = kit::doubleText(s.d); break;
+    case DocKind::list:
+    case DocKind::object: out = kit::json::compact(docTree(x)); break;
+    }
+}
+
+void decodeRaw(Json& out, const DocValue& x)
+{
+    out = x.present() ? docTree(x) : Json();
+}
+
+void decodeStringElement(std::string& out, const DocValue& x)
+{
+    const DocScalar s = docRead(x);
+    if (s.kind == DocKind::text)
+        out.assign(s.text.data(), s.text.size());
+    else
+        out.clear();
+}
+
+Elements::Elements(const DocValue& list)
+{
+    auto& stack = docElementStack;
+    begin_ = end_ = stack.size();
+    if (!list.present())
+        return;
+    const dom::element e = DocAccess::element(list);
+    if (e.type() != dom::element_type::ARRAY)
+        return;
+    const dom::array array = e.get_array().value_unsafe();
+    for (dom::element child : array)
+        stack.push_back(DocAccess::wrap(child));
+    end_ = stack.size();
+}
+
+Elements::~Elements()
+{
+    docElementStack.resize(begin_);
+}
+
+DocValue Elements::operator[](size_t index) const
+{
+    return docElementStack[begin_ + index];
+}
+
+std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x)
+{
+    std::vector<std::pair<std::string, DocValue>> entries;
+    if (!isObject(x))
+        return entries;
+    const dom::object object = DocAccess::element(x).get_object().value_unsafe();
+    entries.reserve(object.size());
+    // A repeated key is one entry with the last value, as in the tree. Long objects find their
+    // keys through an index.
+    std::unordered_map<std::string_view, size_t> index;
+    const bool indexed = object.size() > 16;
+    for (dom::key_value_pair field : object) {
+        const DocValue value = DocAccess::wrap(field.value);
+        if (indexed) {
+            auto [it, added] = index.emplace(field.key, entries.size());
+            if (!added) {
+                entries[it->second].second = value;
+                continue;
+            }
+        } else {
+            auto repeated = std::find_if(entries.begin(), entries.end(),
+                                         [&](const auto& entry) { return entry.first == field.key; });
+            if (repeated != entries.end()) {
+                repeated->second = value;
+                continue;
+            }
+        }
+        entries.emplace_back(std::string(field.key), value);
+    }
+    return entries;
+}
+
+ReadResult readDocument(std::string_view text, void (*walk)(const DocValue& root, void* context), void* context)
+{
+    json_detail::cutByteOrderMark(text);
+    json_detail::DocumentLease lease;
+    dom::element root;
+    switch (json_detail::readDocument(text, lease.parser(), root)) {
+    case json_detail::FastRead::value: break;
+    case json_detail::FastRead::notJson: return ReadResult::notJson;
+    case json_detail::FastRead::useTree: return ReadResult::useTree;
+    }
+    walk(DocAccess::wrap(root), context);
+    return ReadResult::decoded;
+}
+
+} // namespace doc
+
+} // namespace kit::reflect
