@@ -1,5 +1,7 @@
 #include "core/KQUserManager.h"
 
+#include <atomic>
+
 #include "api/users/ATUsersMyFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Dispatch.h"
@@ -19,6 +21,11 @@ constexpr const char* kProfileKey = "ATUsersModelKey";
 constexpr const char* kTotalKey = "ATUsersModelTotalKey";
 constexpr const char* kTrendsKey = "ATUsersTrendsKey";
 constexpr const char* kUnionListKey = "ATUsersUnionListKey";
+
+// Local writes of the cached profile so far: each is a change the server accepted,
+// written by the screen that made it. A /users/my answer asked before the latest of them may have
+// been read on the server before that change, and must not undo it.
+std::atomic<uint64_t> gLocalProfileWrites{0};
 
 // The login token lives in the secure store under this key.
 constexpr const char* kTokenKey = "KQLoginToken";
@@ -174,12 +181,21 @@ kit::ObserverToken KQUserManager::observeSessionEnd(std::function<void()> action
 void KQUserManager::saveUserInfo()
 {
     // The answer belongs to the member who asked: after a logout or a change of member it is dropped.
-    ATUsersMyFacade().myCompletion([askedFor = loginUserId()](std::shared_ptr<ATUsersMyResult> result,
-                                                              std::optional<kit::Error>,
-                                                              std::shared_ptr<const kit::Json>) {
+    // One asked before a local write of the cache may be older than that change: it is asked again,
+    // and the newer answer is stored.
+    const uint64_t writesWhenAsked = gLocalProfileWrites.load();
+    ATUsersMyFacade().myCompletion([askedFor = loginUserId(), writesWhenAsked](std::shared_ptr<ATUsersMyResult> result,
+                                                                               std::optional<kit::Error>,
+                                                                               std::shared_ptr<const kit::Json>) {
         if (!result || result->status != 200)
             return;
-        KQUserManager::sharedInstance().saveMyAnswer(askedFor, result->data, false);
+        auto& users = KQUserManager::sharedInstance();
+        if (gLocalProfileWrites.load() != writesWhenAsked) {
+            if (!askedFor.empty() && askedFor == users.loginUserId())
+                users.saveUserInfo();
+            return;
+        }
+        users.saveMyAnswer(askedFor, result->data, false);
     });
 }
 
@@ -221,6 +237,7 @@ std::optional<std::vector<ATUnionModel>> KQUserManager::getUsersUnionList()
 
 void KQUserManager::saveUserInfoForModel(const ATUsersModel& profile)
 {
+    ++gLocalProfileWrites;
     auto record = RZAutoCodingWarp::readFromFileName(kProfileCache);
     record->modelDict()[kProfileKey] = kit::Object(profile);
     record->save();

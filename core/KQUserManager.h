@@ -41,8 +41,8 @@ public:
     std::string loginUserId();
     void saveUser(const ATUsersModel& profile, const std::string& token);
 
-    // Refreshes the profile cache from /users/my (asynchronous; a refusal changes nothing, and an
-    // answer that comes after the member logged out or changed is not stored).
+    // Refreshes the profile cache from /users/my (asynchronous; a refusal changes nothing, an answer
+    // for a member no longer logged in is not stored, one older than a local write is asked again).
     void saveUserInfo();
     // Stores the parts of a /users/my answer (profile, totals, trends and, when `withUnionList`, the
     // bound accounts) when `askedFor` (a user id) is still the logged-in member; answers whether it

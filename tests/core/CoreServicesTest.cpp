@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <utility>
+
 #include "api/client/ATInitModel.h"
 #include "api/goods/ATGoodsModel.h"
 #include "api/ATTransport.h"
@@ -29,8 +32,10 @@
 #include "kit/store/SecureStore.h"
 #include "kit/base/Json.h"
 #include "kit/base/Reflection.h"
+#include "kit/net/HttpSession.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
+#include "sandbox/handlers/Community.h"
 
 namespace {
 
@@ -223,22 +228,33 @@ TEST_F(Session, AFailedMoveOfTheEarlierTokenLosesNothing)
 }
 
 namespace {
-// Forwards to the request client and counts the answers whose completion has run.
+// Forwards to the request client and counts the answers whose completion has run. With `holdNext`
+// set, the next answer is kept in `held` (run it to hand the answer over) instead of being handed on.
 class CountingTransport final : public ATTransport {
 public:
     explicit CountingTransport(std::shared_ptr<ATTransport> inner) : inner_(std::move(inner)) {}
     void send(Method method, const std::string& path, kit::Json params, const std::string& resultClass,
               Completion completion) override
     {
+        bool hold = std::exchange(holdNext, false);
         inner_->send(method, path, std::move(params), resultClass,
-                     [completion, count = answered](kit::Object result, std::optional<kit::Error> error,
-                                                    std::shared_ptr<const kit::Json> json) {
-                         if (completion)
-                             completion(std::move(result), std::move(error), std::move(json));
-                         ++*count;
+                     [completion, count = answered, hold, held = held](
+                         kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json) {
+                         auto handOver = [completion, count, result = std::move(result), error = std::move(error),
+                                          json = std::move(json)]() mutable {
+                             if (completion)
+                                 completion(std::move(result), std::move(error), std::move(json));
+                             ++*count;
+                         };
+                         if (hold)
+                             *held = std::move(handOver);
+                         else
+                             handOver();
                      });
     }
     std::shared_ptr<int> answered = std::make_shared<int>(0);
+    bool holdNext = false;
+    std::shared_ptr<std::function<void()>> held = std::make_shared<std::function<void()>>();
 
 private:
     std::shared_ptr<ATTransport> inner_;
@@ -310,6 +326,42 @@ TEST_F(Session, EmptyToastsShowTheGenericFailureText)
         KQUtil::showText(text, nullptr);
     KQUtil::showText("服务器维护中", nullptr);
     EXPECT_EQ(KQUtil::recentToasts(), (std::vector<std::string>{"请求失败", "请求失败", "请求失败", "服务器维护中"}));
+}
+
+// A /users/my answer read on the server before a change the member made (the editor wrote the
+// accepted change into the cache meanwhile) comes last: it does not undo the change, the profile is
+// asked for again and the newer answer is stored.
+TEST_F(Session, AProfileAnswerOlderThanALocalChangeDoesNotUndoIt)
+{
+    auto& store = sandbox().server().store();
+    const std::string token = store.createSession(10001);
+    TQRpcClient::installTransport();
+    auto original = ATTransport::installed();
+    auto counting = std::make_shared<CountingTransport>(original);
+    ATTransport::install(counting);
+    auto& users = KQUserManager::sharedInstance();
+    ATUsersModel member;
+    member.userId = 10001;
+    users.saveUser(member, token);
+
+    counting->holdNext = true;
+    users.saveUserInfo();
+    ASSERT_TRUE(waitFor([&] { return static_cast<bool>(*counting->held); }));
+    // The server accepts a new number and the editor writes it into the cache.
+    const std::string newMobile = "13600136000";
+    ASSERT_TRUE(sandbox::community::changeById(store, "members", "members", "userId", 10001,
+                                               [&](kit::Json& m) { m["mobile"] = newMobile; }));
+    ATUsersModel changed = users.getUserInfo();
+    changed.mobile = newMobile;
+    users.saveUserInfoForModel(changed);
+
+    auto stale = std::exchange(*counting->held, nullptr);
+    stale();
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/users/my") == 0; }));
+    EXPECT_EQ(*counting->answered, 2);
+    EXPECT_EQ(users.getUserInfo().mobile, newMobile);
+    EXPECT_FALSE(users.getUserInfo().userName.empty()); // the server's copy, not the login record's
+    ATTransport::install(original);
 }
 
 TEST_F(Session, ProfileRefreshFromTheSandbox)

@@ -99,6 +99,18 @@ protected:
         runUntilIdle();
         return arrived;
     }
+    // The requests the sandbox answered (path and the answer's status, in the order they were
+    // answered) and the toasts shown: what a failed wait on an answer prints.
+    std::string trail() const
+    {
+        std::string out = "answered:";
+        for (const auto& record : sandbox_->requestLog())
+            out += " " + record.path + "=" + std::to_string(record.status);
+        out += "\ntoasts:";
+        for (const auto& toast : KQUtil::recentToasts())
+            out += " \"" + toast + "\"";
+        return out;
+    }
     std::string lastToast() const
     {
         auto toasts = KQUtil::recentToasts();
@@ -767,7 +779,7 @@ TEST_F(AccountScreensTest, AnAcceptedChangeReachesTheCacheAfterTheMemberLeft)
         nav_->popToRootViewControllerAnimated(false);
         settle();
         ASSERT_TRUE(editor.expired());
-        EXPECT_TRUE(waitFor([&] { return c.stored(KQUserManager::sharedInstance().getUserInfo()); }));
+        EXPECT_TRUE(waitFor([&] { return c.stored(KQUserManager::sharedInstance().getUserInfo()); })) << trail();
     }
 }
 
