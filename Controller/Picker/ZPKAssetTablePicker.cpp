@@ -1,6 +1,7 @@
 #include "Controller/Picker/ZPKAssetTablePicker.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Controller/Camera/XQCamera.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
@@ -16,7 +17,9 @@
 #include "kit/base/Text.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/View.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQDoneButton.h"
 
@@ -25,6 +28,29 @@ namespace {
 // The preview button's title while nothing is ticked.
 constexpr kit::Color kZpkPreviewDisabledText = kit::Color::fromRGB255(187, 189, 195);
 constexpr const char* kZpkCellIdentifier = "Cell";
+
+// The grid's view: the table fills it, and a new width (the device turned) reloads the rows, whose
+// height and tiles follow the width.
+class ZpkGridRootView final : public kit::View {
+public:
+    using kit::View::View;
+    std::function<void()> onWidthChange;
+
+protected:
+    void layoutSubviews() override
+    {
+        const double width = bounds().size.width;
+        if (width == laidOutWidth_)
+            return;
+        const bool changed = laidOutWidth_ > 0;
+        laidOutWidth_ = width;
+        if (changed && onWidthChange)
+            onWidthChange();
+    }
+
+private:
+    double laidOutWidth_ = 0;
+};
 
 void zpkRecord(const char* value)
 {
@@ -83,6 +109,7 @@ void ZPKAssetTablePicker::viewDidLoad()
 
     tableView()->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
     tableView()->setBackgroundColor(kit::Color::whiteColor());
+    tableView()->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
 
     previewButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     previewButton_->setFrame({0, 0, kBarButtonSide, kBarButtonSide});
@@ -486,9 +513,29 @@ void ZPKAssetTablePicker::viewWillAppear(bool animated)
 {
     XQTableViewController::viewWillAppear(animated);
     showToolbar();
+    // The counter is shared by every grid and the viewer: with nothing counted there is nothing to
+    // preview or hand on, whatever this grid's buttons last showed.
+    if (selectedCount() == 0 && doneButton_) {
+        doneButton_->setEnabled(false);
+        previewButton_->setEnabled(false);
+    }
     // Ticks changed in the viewer show when the grid comes back.
     if (loaded_)
         tableView()->reloadData();
+    // A screen pushed over the grid (the editor, the viewer) may have hidden the bar.
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void ZPKAssetTablePicker::loadView()
+{
+    auto root = kit::create<ZpkGridRootView>(kit::Screen::mainScreen().bounds());
+    std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
+    root->onWidthChange = [weak] {
+        if (auto self = weak.lock(); self && self->loaded_)
+            self->tableView()->reloadData();
+    };
+    setView(root);
 }
 
 void ZPKAssetTablePicker::viewDidAppear(bool animated)

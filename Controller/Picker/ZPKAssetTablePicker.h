@@ -100,6 +100,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void loadView() override;
 
 private:
     void showToolbar();
