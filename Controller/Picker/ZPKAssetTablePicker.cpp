@@ -158,10 +158,26 @@ void ZPKAssetTablePicker::preparePhotos()
                     assets.push_back(ZPKAsset::make(asset, asParent));
             });
         std::reverse(assets.begin(), assets.end());
+        std::vector<kit::AssetPtr> pictures;
+        for (const auto& asset : assets)
+            pictures.push_back(asset->asset());
         kit::dispatch::main([weak, assets = std::move(assets)]() mutable {
             if (auto self = weak.lock())
                 self->loaded(std::move(assets));
         });
+        // The first screens' thumbnails are decoded here, in the grid's order, while the grid
+        // shows: each asset keeps its own, so a row scrolled into view finds it ready instead of
+        // decoding it on the main thread. Only the first rows, as each kept thumbnail holds memory
+        // for as long as its asset lives; stops when the grid is gone.
+        constexpr size_t kWarmedThumbnails = 48;
+        if (pictures.size() > kWarmedThumbnails)
+            pictures.resize(kWarmedThumbnails);
+        for (const auto& picture : pictures) {
+            if (weak.expired())
+                break;
+            if (picture)
+                (void)picture->aspectRatioThumbnail();
+        }
     });
 }
 
