@@ -996,7 +996,7 @@ TEST_F(TrendsPreviewTest, ThePanelOpensOverThePresentedPreviewAndTakesTheTouches
 TEST_F(TrendsPreviewTest, ScreenshotsOfTheFilledPreview)
 {
     // The first visit's guide is not part of these pictures.
-    KQUtil::isFirstLoadForKey(std::string("kFirstEnterTrendsPreview"));
+    (void)KQUtil::isFirstLoadForKey(std::string("kFirstEnterTrendsPreview"));
     for (const auto& w : kLinkWidths) {
         SCOPED_TRACE(w.width);
         kit::Screen::configureMain(*kit::Screen::presetNamed(w.preset));
