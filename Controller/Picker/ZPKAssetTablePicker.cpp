@@ -35,6 +35,8 @@ class ZpkGridRootView final : public kit::View {
 public:
     using kit::View::View;
     std::function<void()> onWidthChange;
+    // The width the rows were made for.
+    void setLaidOutWidth(double width) { laidOutWidth_ = width; }
 
 protected:
     void layoutSubviews() override
@@ -42,9 +44,8 @@ protected:
         const double width = bounds().size.width;
         if (width == laidOutWidth_)
             return;
-        const bool changed = laidOutWidth_ > 0;
         laidOutWidth_ = width;
-        if (changed && onWidthChange)
+        if (onWidthChange)
             onWidthChange();
     }
 
@@ -546,6 +547,7 @@ void ZPKAssetTablePicker::viewWillAppear(bool animated)
 void ZPKAssetTablePicker::loadView()
 {
     auto root = kit::create<ZpkGridRootView>(kit::Screen::mainScreen().bounds());
+    root->setLaidOutWidth(root->bounds().size.width);
     std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
     root->onWidthChange = [weak] {
         if (auto self = weak.lock(); self && self->loaded_)

@@ -38,6 +38,8 @@ public:
     // The album has been read and the table filled.
     bool isLoaded() const { return loaded_; }
     int columns = kDefaultColumns;
+    // The grid turns with the device.
+    bool shouldAutorotate() const override { return true; }
 
     // --- The picker this grid serves ----------------------------------------------------------------
     std::shared_ptr<ZPKImagePickerController> picker() const;

@@ -38,6 +38,8 @@ class NavigationRootView final : public View {
 public:
     using View::View;
     std::function<void()> onResize;
+    // The size its controller laid its content out for.
+    void setLaidOutSize(Size size) { laidOut_ = size; }
 
 protected:
     void layoutSubviews() override
@@ -45,9 +47,8 @@ protected:
         const Size size = bounds().size;
         if (size == laidOut_)
             return;
-        const bool resized = laidOut_.width > 0 || laidOut_.height > 0;
         laidOut_ = size;
-        if (resized && onResize)
+        if (onResize)
             onResize();
     }
 
@@ -84,6 +85,7 @@ void NavigationController::loadView()
 {
     Rect screen = Screen::mainScreen().bounds();
     auto root = kit::create<NavigationRootView>(screen);
+    root->setLaidOutSize(screen.size);
     std::weak_ptr<ViewController> weak = weak_from_this();
     root->onResize = [weak] {
         auto nav = std::static_pointer_cast<NavigationController>(weak.lock());
