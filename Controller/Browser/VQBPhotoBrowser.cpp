@@ -402,7 +402,7 @@ void VQBPhotoBrowser::viewDidLoad()
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     doneButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     doneButton_->setFrame({b.size.width - 75, 30, 55, 26});
-    doneButton_->setTitle("Done", kit::ControlState::normal);
+    doneButton_->setTitle("完成", kit::ControlState::normal); // the localisation table's "Done"
     doneButton_->setTitleColor(kit::Color::fromRGBA(0.9, 0.9, 0.9, 0.9), kit::ControlState::normal);
     doneButton_->titleLabel()->setFont(kit::Font::boldSystemFont(11));
     doneButton_->setBackgroundColor(kit::Color::fromRGBA(0.1, 0.1, 0.1, 0.5));

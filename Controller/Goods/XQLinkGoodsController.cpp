@@ -454,6 +454,19 @@ void XQLinkGoodsController::recordShowEvent(int64_t tag)
         XQAnalytics::recordEventVersion2Value("markGoods", goods ? "secondGoods" : "secondBrand");
 }
 
+void XQLinkGoodsController::raisePanel()
+{
+    // The panel went into the window when the module was made; a screen presented since (the
+    // goods-marking preview is presented, and makes the module while it loads) lies above it. The
+    // panel is brought back over everything, its views kept in their order.
+    auto window = window_.lock();
+    if (!window)
+        return;
+    for (const auto& view : panelViews())
+        if (view && view->superview() == window)
+            window->bringSubviewToFront(view);
+}
+
 void XQLinkGoodsController::show(int64_t tag)
 {
     if (tag == 1) {
@@ -466,6 +479,7 @@ void XQLinkGoodsController::show(int64_t tag)
     panelOpen_ = true;
     if (auto owner = delegate_.lock())
         owner->linkGoodsSearchBarDidShow(true);
+    raisePanel();
     refreshBackBlur();
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
     fadePanel({searchBar_, searchController()->view(), backView_, confirmButton_, brandAlreadyLabel_}, 1, [weak] {
@@ -484,6 +498,7 @@ void XQLinkGoodsController::showPriceInput()
     panelOpen_ = true;
     if (auto owner = delegate_.lock())
         owner->linkGoodsSearchBarDidShow(true);
+    raisePanel();
     refreshBackBlur();
     std::weak_ptr<XQLinkGoodsController> weak = weak_from_this();
     fadePanel({backView_, confirmButton_, inputPriceField_, inputPriceLeftView_, inputPriceNavBackground_}, 1, [weak] {

@@ -142,6 +142,8 @@ private:
     void fadePanel(const std::vector<std::shared_ptr<kit::View>>& views, double alpha,
                    std::function<void()> completion);
     void recordShowEvent(int64_t tag);
+    // Puts the panel's views back on top of their window.
+    void raisePanel();
     // Takes a new picture of what lies under the panel's blur.
     void refreshBackBlur();
     void refreshCell(size_t index, const std::string& value);

@@ -1,6 +1,7 @@
 #include "Controller/Picker/ZPKAssetTablePicker.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Controller/Camera/XQCamera.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
@@ -16,7 +17,9 @@
 #include "kit/base/Text.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/View.h"
 #include "ui/XQActionSheetViewPickers.h"
 #include "ui/XQDoneButton.h"
 
@@ -25,6 +28,30 @@ namespace {
 // The preview button's title while nothing is ticked.
 constexpr kit::Color kZpkPreviewDisabledText = kit::Color::fromRGB255(187, 189, 195);
 constexpr const char* kZpkCellIdentifier = "Cell";
+
+// The grid's view: the table fills it, and a new width (the device turned) reloads the rows, whose
+// height and tiles follow the width.
+class ZpkGridRootView final : public kit::View {
+public:
+    using kit::View::View;
+    std::function<void()> onWidthChange;
+    // The width the rows were made for.
+    void setLaidOutWidth(double width) { laidOutWidth_ = width; }
+
+protected:
+    void layoutSubviews() override
+    {
+        const double width = bounds().size.width;
+        if (width == laidOutWidth_)
+            return;
+        laidOutWidth_ = width;
+        if (onWidthChange)
+            onWidthChange();
+    }
+
+private:
+    double laidOutWidth_ = 0;
+};
 
 void zpkRecord(const char* value)
 {
@@ -83,6 +110,7 @@ void ZPKAssetTablePicker::viewDidLoad()
 
     tableView()->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
     tableView()->setBackgroundColor(kit::Color::whiteColor());
+    tableView()->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
 
     previewButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     previewButton_->setFrame({0, 0, kBarButtonSide, kBarButtonSide});
@@ -131,10 +159,26 @@ void ZPKAssetTablePicker::preparePhotos()
                     assets.push_back(ZPKAsset::make(asset, asParent));
             });
         std::reverse(assets.begin(), assets.end());
+        std::vector<kit::AssetPtr> pictures;
+        for (const auto& asset : assets)
+            pictures.push_back(asset->asset());
         kit::dispatch::main([weak, assets = std::move(assets)]() mutable {
             if (auto self = weak.lock())
                 self->loaded(std::move(assets));
         });
+        // The first screens' thumbnails are decoded here, in the grid's order, while the grid
+        // shows: each asset keeps its own, so a row scrolled into view finds it ready instead of
+        // decoding it on the main thread. Only the first rows, as each kept thumbnail holds memory
+        // for as long as its asset lives; stops when the grid is gone.
+        constexpr size_t kWarmedThumbnails = 48;
+        if (pictures.size() > kWarmedThumbnails)
+            pictures.resize(kWarmedThumbnails);
+        for (const auto& picture : pictures) {
+            if (weak.expired())
+                break;
+            if (picture)
+                (void)picture->aspectRatioThumbnail();
+        }
     });
 }
 
@@ -486,9 +530,30 @@ void ZPKAssetTablePicker::viewWillAppear(bool animated)
 {
     XQTableViewController::viewWillAppear(animated);
     showToolbar();
+    // The counter is shared by every grid and the viewer: with nothing counted there is nothing to
+    // preview or hand on, whatever this grid's buttons last showed.
+    if (selectedCount() == 0 && doneButton_) {
+        doneButton_->setEnabled(false);
+        previewButton_->setEnabled(false);
+    }
     // Ticks changed in the viewer show when the grid comes back.
     if (loaded_)
         tableView()->reloadData();
+    // A screen pushed over the grid (the editor, the viewer) may have hidden the bar.
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void ZPKAssetTablePicker::loadView()
+{
+    auto root = kit::create<ZpkGridRootView>(kit::Screen::mainScreen().bounds());
+    root->setLaidOutWidth(root->bounds().size.width);
+    std::weak_ptr<ZPKAssetTablePicker> weak = kit::sharedFrom(this);
+    root->onWidthChange = [weak] {
+        if (auto self = weak.lock(); self && self->loaded_)
+            self->tableView()->reloadData();
+    };
+    setView(root);
 }
 
 void ZPKAssetTablePicker::viewDidAppear(bool animated)

@@ -38,6 +38,8 @@ public:
     // The album has been read and the table filled.
     bool isLoaded() const { return loaded_; }
     int columns = kDefaultColumns;
+    // The grid turns with the device.
+    bool shouldAutorotate() const override { return true; }
 
     // --- The picker this grid serves ----------------------------------------------------------------
     std::shared_ptr<ZPKImagePickerController> picker() const;
@@ -100,6 +102,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void loadView() override;
 
 private:
     void showToolbar();

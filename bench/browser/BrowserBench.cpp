@@ -3,6 +3,8 @@
 // 750 x 1334 pixels (@2x). Figures per frame: the median and the 99th percentile (target: 16 ms).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -20,6 +22,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The main thread's processor time, which the machine's load moves much less than the wall time.
+double browserThreadCpuMillis()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 kit::ImagePtr browserPicture(int seed)
 {
@@ -58,20 +68,24 @@ void BM_BrowserSwipeFrame(benchmark::State& state)
     double x = 0, direction = 1;
     kit::RenderSurface surface({375, 667}, 2);
     surface.render(*window);
-    std::vector<double> frames;
+    std::vector<double> frames, cpu;
     for (auto _ : state) {
         x += 16 * direction;
         if (x >= end || x <= 0)
             direction = -direction;
         const auto start = Clock::now();
+        const double cpuStart = browserThreadCpuMillis();
         paging->setContentOffset({std::clamp(x, 0.0, end), 0});
         window->layoutIfNeeded();
         surface.render(*window);
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpu.push_back(browserThreadCpuMillis() - cpuStart);
         benchmark::DoNotOptimize(surface.data());
     }
     state.counters["median_ms"] = browserPercentile(frames, 0.5);
     state.counters["p99_ms"] = browserPercentile(frames, 0.99);
+    state.counters["cpu_p50_ms"] = browserPercentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = browserPercentile(cpu, 0.99);
     window->setHidden(true);
 }
 BENCHMARK(BM_BrowserSwipeFrame)->Unit(benchmark::kMillisecond)->Iterations(300);

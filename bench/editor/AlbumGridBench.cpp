@@ -1,8 +1,12 @@
 // The album grid while a member scrolls: the sample library's camera roll (40-odd pictures) in the
 // picker's grid with the camera tile and three ticks, the table moved 16 points a frame, each frame
-// laying the rows out and drawing the window at 750 x 1334 pixels (@2x). Figures per frame: the
-// median and the 99th percentile (target: 8 ms).
+// laying the rows out and drawing the window at 750 x 1334 pixels (@2x). The first pass down and up
+// is timed apart (`first_pass_*`): its frames wait for thumbnails not yet decoded, which the grid
+// decodes off the main thread from its opening. Then the counted frames: the median and the 99th
+// percentile (target: 8 ms).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +28,14 @@
 namespace {
 
 using GridClock = std::chrono::steady_clock;
+
+// The main thread's processor time, which the machine's load moves much less than the wall time.
+double gridThreadCpuMillis()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double gridPercentile(std::vector<double> values, double p)
 {
@@ -67,20 +79,34 @@ void BM_AlbumGridScrollFrame(benchmark::State& state)
     double y = 0, direction = 1;
     kit::RenderSurface surface({375, 667}, 2);
     surface.render(*window);
-    std::vector<double> frames;
-    for (auto _ : state) {
+    std::vector<double> cpu;
+    auto frame = [&] {
         y += 16 * direction;
         if (y >= end || y <= 0)
             direction = -direction;
         const auto start = GridClock::now();
+        const double cpuStart = gridThreadCpuMillis();
         table->setContentOffset({0, std::clamp(y, 0.0, end)});
         window->layoutIfNeeded();
         surface.render(*window);
-        frames.push_back(std::chrono::duration<double, std::milli>(GridClock::now() - start).count());
         benchmark::DoNotOptimize(surface.data());
-    }
+        cpu.push_back(gridThreadCpuMillis() - cpuStart);
+        return std::chrono::duration<double, std::milli>(GridClock::now() - start).count();
+    };
+    std::vector<double> firstPass;
+    do
+        firstPass.push_back(frame());
+    while (!(direction > 0 && y <= 0));
+    cpu.clear();
+    std::vector<double> frames;
+    for (auto _ : state)
+        frames.push_back(frame());
+    state.counters["first_pass_p50_ms"] = gridPercentile(firstPass, 0.5);
+    state.counters["first_pass_max_ms"] = gridPercentile(firstPass, 1);
     state.counters["median_ms"] = gridPercentile(frames, 0.5);
     state.counters["p99_ms"] = gridPercentile(frames, 0.99);
+    state.counters["cpu_p50_ms"] = gridPercentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = gridPercentile(cpu, 0.99);
     window->setHidden(true);
     std::filesystem::remove_all(home);
 }

@@ -7,6 +7,8 @@
 // hidden and shown again (outside the timing). Target: 16 ms a frame.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,6 +30,14 @@
 namespace {
 
 using EnterClock = std::chrono::steady_clock;
+
+// The main thread's processor time, which the machine's load moves much less than the wall time.
+double enterThreadCpuMillis()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double enterPercentile(std::vector<double> values, double p)
 {
@@ -66,7 +76,7 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
     const double rest = 667 * XQTrendsEnterWindow::kRestShare;
     kit::RenderSurface surface(enter->bounds().size, 2);
     enter->showWindow();
-    std::vector<double> frames;
+    std::vector<double> frames, cpu;
     for (auto _ : state) {
         if (std::abs(enter->albumConstraint()->constant() - rest) < 0.01) {
             state.PauseTiming();
@@ -77,6 +87,7 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
             state.ResumeTiming();
         }
         const auto start = EnterClock::now();
+        const double cpuStart = enterThreadCpuMillis();
         kit::Clock::advance(1.0 / 60);
         if (state.range(0) != 0 && scroller) {
             const kit::Point offset = scroller->contentOffset();
@@ -86,11 +97,14 @@ void BM_EnterWindowRiseFrame(benchmark::State& state)
         enter->layoutIfNeeded();
         surface.render(*enter, kit::Color::clearColor());
         frames.push_back(std::chrono::duration<double, std::milli>(EnterClock::now() - start).count());
+        cpu.push_back(enterThreadCpuMillis() - cpuStart);
         benchmark::DoNotOptimize(surface.data());
     }
     state.counters["p50_ms"] = enterPercentile(frames, 0.5);
     state.counters["p99_ms"] = enterPercentile(frames, 0.99);
     state.counters["max_ms"] = enterPercentile(frames, 1);
+    state.counters["cpu_p50_ms"] = enterPercentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = enterPercentile(cpu, 0.99);
     state.counters["blurs"] = double(enter->bgImageView()->blurCount());
     state.SetLabel("target 16 ms a frame, 750x1334");
     enter->setHidden(true);

@@ -4,6 +4,8 @@
 // surface; the median, the 99th percentile and the maximum. Target: 8 ms a frame.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -23,6 +25,14 @@
 namespace {
 
 using ComposerClock = std::chrono::steady_clock;
+
+// The main thread's processor time, which the machine's load moves much less than the wall time.
+double composerThreadCpuMillis()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double composerPercentile(std::vector<double> values, double p)
 {
@@ -72,7 +82,7 @@ void BM_TrendComposerScrollFrame(benchmark::State& state)
     kit::RenderSurface surface(window->bounds().size, 2);
     surface.render(*window, kit::Color::whiteColor());
     double y = 0, direction = 1;
-    std::vector<double> frames;
+    std::vector<double> frames, cpu;
     for (auto _ : state) {
         const double end = std::max(0.0, scroll->contentSize().height - scroll->bounds().size.height);
         if (y + direction * 16 > end || y + direction * 16 < 0)
@@ -81,14 +91,18 @@ void BM_TrendComposerScrollFrame(benchmark::State& state)
         scroll->setContentOffset({0, y});
         kit::RunLoop::main().runUntilIdle();
         const auto start = ComposerClock::now();
+        const double cpuStart = composerThreadCpuMillis();
         window->layoutIfNeeded();
         surface.render(*window, kit::Color::whiteColor());
         frames.push_back(std::chrono::duration<double, std::milli>(ComposerClock::now() - start).count());
+        cpu.push_back(composerThreadCpuMillis() - cpuStart);
         benchmark::DoNotOptimize(surface.data());
     }
     state.counters["p50_ms"] = composerPercentile(frames, 0.5);
     state.counters["p99_ms"] = composerPercentile(frames, 0.99);
     state.counters["max_ms"] = composerPercentile(frames, 1);
+    state.counters["cpu_p50_ms"] = composerPercentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = composerPercentile(cpu, 0.99);
     state.SetLabel("target 8 ms a frame, 750x1334");
     window->setHidden(true);
 }

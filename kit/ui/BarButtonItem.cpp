@@ -96,10 +96,11 @@ std::string BarButtonItem::displayTitle() const
     if (!systemItem_)
         return title_;
     switch (*systemItem_) {
-    case SystemItem::done: return "Done";
-    case SystemItem::cancel: return "Cancel";
-    case SystemItem::edit: return "Edit";
-    case SystemItem::save: return "Save";
+    // The platform's own texts in the program's language.
+    case SystemItem::done: return "完成";
+    case SystemItem::cancel: return "取消";
+    case SystemItem::edit: return "编辑";
+    case SystemItem::save: return "存储";
     case SystemItem::add: return "+";
     default: return title_;
     }

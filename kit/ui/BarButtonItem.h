@@ -60,7 +60,7 @@ public:
     void setEnabled(bool enabled);
 
     bool isSpace() const { return systemItem_ == SystemItem::fixedSpace || systemItem_ == SystemItem::flexibleSpace; }
-    // The text a system item shows ("Done", "Cancel", ...); the title otherwise.
+    // The text a system item shows ("完成", "取消", ...); the title otherwise.
     std::string displayTitle() const;
 
     std::function<void()> action;

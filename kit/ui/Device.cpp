@@ -28,8 +28,10 @@ void Device::setOrientation(Orientation orientation)
         size = {size.height, size.width};
     for (const auto& window : Window::allWindows()) {
         window->setFrame({0, 0, size.width, size.height});
-        if (auto root = window->rootViewController(); root && root->isViewLoaded())
-            root->view()->setFrame(window->bounds());
+        // The root's view fills the window, and so does each controller presented over it.
+        for (auto shown = window->rootViewController(); shown; shown = shown->presentedViewController())
+            if (shown->isViewLoaded() && shown->view()->window() == window)
+                shown->view()->setFrame(window->bounds());
     }
 }
 

@@ -24,7 +24,9 @@ public:
         return orientation_ == Orientation::landscapeRight || orientation_ == Orientation::landscapeLeft;
     }
     // Turns the interface: every window takes the screen's size for the orientation (width and
-    // height swapped in landscape) and its root view controller's view fills it again.
+    // height swapped in landscape), and its root view controller's view and the views of the
+    // controllers presented over it fill it again; a navigation controller lays its shown screen and
+    // its toolbar out again for its new size.
     void setOrientation(Orientation orientation);
 
 private:

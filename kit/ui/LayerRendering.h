@@ -84,6 +84,14 @@ struct Layer::BackingStore {
     // exists, so that a drawing made from the layer can tell that it went stale.
     uint64_t version = 0;
 
+    // The contents picture sampled at the device pixels it covers, kept while it is drawn at under
+    // half its size (TreePainter::drawScaledContents in Renderer.cpp): the picture it was made from,
+    // the destination's size and fraction of a pixel in device pixels, and the pixels.
+    std::weak_ptr<Image> scaledFrom;
+    double scaledWidth = 0, scaledHeight = 0;
+    Point scaledPhase;
+    std::shared_ptr<Image> scaled;
+
     // The layer this one masks: a mask's change shows through that layer.
     std::weak_ptr<Layer> maskOwner;
 

@@ -32,6 +32,30 @@ private:
     std::weak_ptr<NavigationController> nav_;
 };
 
+// The navigation controller's view: tells its controller when its size changes (the device
+// turned), so that the shown screen and the toolbar fill it again.
+class NavigationRootView final : public View {
+public:
+    using View::View;
+    std::function<void()> onResize;
+    // The size its controller laid its content out for.
+    void setLaidOutSize(Size size) { laidOut_ = size; }
+
+protected:
+    void layoutSubviews() override
+    {
+        const Size size = bounds().size;
+        if (size == laidOut_)
+            return;
+        laidOut_ = size;
+        if (onResize)
+            onResize();
+    }
+
+private:
+    Size laidOut_;
+};
+
 } // namespace
 
 NavigationController::NavigationController() = default;
@@ -60,7 +84,21 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 void NavigationController::loadView()
 {
     Rect screen = Screen::mainScreen().bounds();
-    setView(View::create(screen));
+    auto root = kit::create<NavigationRootView>(screen);
+    root->setLaidOutSize(screen.size);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    root->onResize = [weak] {
+        auto nav = std::static_pointer_cast<NavigationController>(weak.lock());
+        if (!nav || nav->isTransitioning())
+            return;
+        if (nav->shown_)
+            nav->layoutContent(nav->shown_);
+        if (nav->toolbar_) {
+            const Rect b = nav->view()->bounds();
+            nav->toolbar_->setFrame({0, b.height() - kToolbarHeight, b.width(), kToolbarHeight});
+        }
+    };
+    setView(root);
     bar_ = navigationBar();
     placeBar();
     view()->addSubview(bar_);

@@ -191,7 +191,8 @@ private:
             canvas_.clip(shapeOf(bounds, radius));
         if (auto image = p.contents()) {
             Rect dest = rectForGravity(p.contentsGravity(), image->size(), bounds);
-            canvas_.drawImage(*image, dest);
+            if (!drawScaledContents(model, image, dest))
+                canvas_.drawImage(*image, dest);
         }
         p.drawContent(canvas_);
         drawDelegateContent(model);
@@ -204,6 +205,81 @@ private:
 
         if (!stopped_)
             drawBorder(p, bounds, radius);
+    }
+
+    // A picture drawn at under half its size is filtered from many of its pixels for each pixel
+    // drawn, which costs as much as the picture is large, in every frame that draws it (a 1500-pixel
+    // photo in a thumbnail). Drawn unturned and at one scale on both axes, the layer keeps the
+    // filtered pixels instead: the picture sampled, with the same filter and transform, at every
+    // device pixel the destination touches, on the same pixel grid (the destination's fraction of
+    // a pixel kept). Later frames fill the destination from those pixels copied one to one, so the
+    // edges' coverage and the clip apply once, as when the picture itself is drawn. Answers whether
+    // the picture was drawn so; when not, the caller draws the picture itself.
+    bool drawScaledContents(Layer& model, const ImagePtr& image, const Rect& dest)
+    {
+        if (image->isResizable() || image->isAnimated())
+            return false;
+        cairo_matrix_t m;
+        cairo_get_matrix(c_, &m);
+        if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.xx != m.yy)
+            return false;
+        const double x = m.xx * dest.x() + m.x0, y = m.yy * dest.y() + m.y0;
+        const double w = m.xx * dest.width(), h = m.yy * dest.height();
+        const double source = std::max(image->pixelWidth(), image->pixelHeight());
+        if (!std::isfinite(x) || !std::isfinite(y) || w < 1 || h < 1 || w > 1e5 || h > 1e5 || source <= 0 ||
+            std::max(w, h) / source >= 0.5)
+            return false;
+        const double left = std::floor(x), top = std::floor(y);
+        const double fx = x - left, fy = y - top;
+        const int cw = static_cast<int>(std::ceil(x + w) - left), ch = static_cast<int>(std::ceil(y + h) - top);
+        auto& store = LayerRenderer::store(model);
+        const bool fresh = store.scaled && store.scaledFrom.lock() == image && store.scaledWidth == w &&
+                           store.scaledHeight == h && store.scaledPhase.x == fx && store.scaledPhase.y == fy;
+        if (!fresh) {
+            ImagePtr up = image->orientation() == ImageOrientation::up ? image : image->upright();
+            if (!up || up->pixelWidth() <= 0 || up->pixelHeight() <= 0)
+                return false;
+            std::vector<uint32_t> filtered(static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
+            auto* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(filtered.data()),
+                                                               CAIRO_FORMAT_ARGB32, cw, ch, cw * 4);
+            auto* picture = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(up->pixels())), CAIRO_FORMAT_ARGB32,
+                up->pixelWidth(), up->pixelHeight(), up->pixelWidth() * 4);
+            cairo_t* cr = cairo_create(target);
+            // As Canvas::paintImage places it: the destination's origin, then the picture's scale.
+            cairo_translate(cr, fx, fy);
+            cairo_scale(cr, w / up->pixelWidth(), h / up->pixelHeight());
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(picture);
+            cairo_surface_flush(target);
+            cairo_surface_destroy(target);
+            store.scaled = Image::fromPixels(cw, ch, std::move(filtered));
+            if (!store.scaled)
+                return false;
+            store.scaledFrom = image;
+            store.scaledWidth = w;
+            store.scaledHeight = h;
+            store.scaledPhase = {fx, fy};
+        }
+        auto* pixels = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(store.scaled->pixels())), CAIRO_FORMAT_ARGB32, cw,
+            ch, cw * 4);
+        cairo_save(c_);
+        cairo_identity_matrix(c_);
+        cairo_set_source_surface(c_, pixels, left, top);
+        cairo_pattern_set_extend(cairo_get_source(c_), CAIRO_EXTEND_PAD);
+        cairo_set_operator(c_, CAIRO_OPERATOR_OVER);
+        cairo_new_path(c_);
+        cairo_rectangle(c_, x, y, w, h);
+        cairo_fill(c_);
+        cairo_restore(c_);
+        cairo_surface_destroy(pixels);
+        return true;
     }
 
     void drawBorder(const Layer& p, const Rect& bounds, double radius)

@@ -31,7 +31,9 @@
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
@@ -68,6 +70,8 @@ protected:
     {
         kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
         ZPKConsole::resetForTesting();
+        if (kit::Device::current().orientation() != kit::Device::Orientation::portrait)
+            kit::Device::current().setOrientation(kit::Device::Orientation::portrait);
         kit::Screen::configureMain(kit::Screen::Preset::standard);
         AccountTest::TearDown();
     }
@@ -216,6 +220,16 @@ TEST_F(AlbumPickerTest, AlbumOrderTitlesAndTheFirstAlbumOpens)
     EXPECT_EQ(albums->rowTitle(albums->assetGroups[2]), "Streets (1)");
     EXPECT_EQ(albums->navigationItem().title(), "照片");
     EXPECT_EQ(grid->elcAssets().size(), 3u) << "the camera roll holds every album's pictures";
+    // The list's cancel item shows the platform's text in the program's language.
+    auto cancel = albums->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->systemItem(), kit::BarButtonItem::SystemItem::cancel);
+    picker->popViewControllerAnimated(false);
+    settle();
+    EXPECT_TRUE(kit::testing::findViewByText(picker->navigationBar(), "取消"));
+    EXPECT_FALSE(kit::testing::findViewByText(picker->navigationBar(), "Cancel"));
+    albums->pushAssetGroup(0, false);
+    settle();
     EXPECT_EQ(picker->library.lock(), albums->library);
 
     // Later reloads only refresh the list behind the grid.
@@ -757,6 +771,82 @@ TEST_F(AlbumGridTest, TicksTheMaximumAndThePreview)
     EXPECT_FALSE(grid->doneButton()->isEnabled());
     EXPECT_FALSE(grid->previewButton()->isEnabled());
     EXPECT_TRUE(grid->selectedAssetsArray().empty());
+}
+
+// The grid coming back on top: the done and preview buttons follow the shared counter (another grid
+// opened meanwhile empties it), and the bar a screen pushed over the grid hid shows again.
+TEST_F(AlbumGridTest, AppearingFollowsTheSharedCounterAndShowsTheBar)
+{
+    fill(4);
+    auto picker = ZPKImagePickerController::initTrendsPhoto();
+    picker->maximumImagesCount = 6;
+    picker->setMediaTypes({kUTTypeImage});
+    auto grid = present(picker);
+    ASSERT_TRUE(grid);
+    window_->layoutIfNeeded();
+    auto cell = grid->cellForRow(0);
+    ASSERT_TRUE(cell);
+    cell->overlayViewArray()[1]->innerButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    settle();
+    ASSERT_TRUE(grid->doneButton()->isEnabled());
+    ASSERT_TRUE(grid->previewButton()->isEnabled());
+
+    struct Case {
+        const char* name;
+        bool emptyTheCounter;
+    };
+    for (const Case& c : {Case{"the counter still holds the tick", false}, Case{"another grid emptied it", true}}) {
+        SCOPED_TRACE(c.name);
+        auto over = kit::create<kit::ViewController>();
+        picker->pushViewController(over, false);
+        picker->setNavigationBarHidden(true);
+        settle();
+        if (c.emptyTheCounter) {
+            auto other = ZPKAssetTablePicker::make(grid->assetGroup());
+            other->loadViewIfNeeded();
+            EXPECT_EQ(ZPKConsole::mainConsole().numOfSelectedElements(), 0);
+        }
+        picker->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(picker->topViewController(), grid);
+        EXPECT_FALSE(picker->isNavigationBarHidden());
+        EXPECT_FALSE(picker->navigationBar()->isHidden());
+        EXPECT_EQ(grid->doneButton()->isEnabled(), !c.emptyTheCounter);
+        EXPECT_EQ(grid->previewButton()->isEnabled(), !c.emptyTheCounter);
+    }
+}
+
+// Turning the device gives the grid the screen's other side as its width: the rows are loaded again,
+// a quarter of the new width high, with tiles of (W - 20) / 4; turning back restores them.
+TEST_F(AlbumGridTest, TurningTheDeviceReloadsTheRowsForTheNewWidth)
+{
+    fill(6);
+    auto picker = ZPKImagePickerController::initImagePicker();
+    picker->setMediaTypes({kUTTypeImage});
+    auto grid = present(picker);
+    ASSERT_TRUE(grid);
+    window_->layoutIfNeeded();
+    EXPECT_TRUE(grid->shouldAutorotate());
+    const double side = kit::Screen::mainScreen().bounds().size.height;
+    const double portrait = kit::Screen::mainScreen().bounds().size.width;
+    for (auto [orientation, width] : {std::pair{kit::Device::Orientation::landscapeRight, side},
+                                      std::pair{kit::Device::Orientation::portrait, portrait}}) {
+        SCOPED_TRACE(width);
+        kit::Device::current().setOrientation(orientation);
+        window_->layoutIfNeeded();
+        settle();
+        window_->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(grid->tableView()->bounds().size.width, width);
+        for (int64_t row = 0; row < grid->numberOfRows(); ++row) {
+            SCOPED_TRACE(row);
+            auto cell = grid->cellForRow(row);
+            ASSERT_TRUE(cell);
+            EXPECT_DOUBLE_EQ(cell->frame().size.height, width / 4);
+            for (size_t slot = 0; slot < cell->imageViewArray().size(); ++slot)
+                EXPECT_EQ(cell->imageViewArray()[slot]->frame(), ZPKAssetCell::tileFrame(int(slot), width));
+        }
+        EXPECT_DOUBLE_EQ(picker->toolbar()->frame().size.width, width);
+    }
 }
 
 // A whole trends run: six ticks across two rows, a seventh refused with the alert, and the six

@@ -17,8 +17,10 @@
 #include "View/Goods/XQGoodsButtonGroupView.h"
 #include "View/Trends/XQTrendsImageSliceView.h"
 #include "View/Goods/XQLinkGoodsSearchCell.h"
+#include "core/KQUtilFiles.h"
 #include "core/XQTheme.h"
 #include "kit/net/HttpSession.h"
+#include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/AlertController.h"
@@ -934,9 +936,93 @@ protected:
         LinkGoodsTest::releaseScreens();
     }
 
+    // Whether a touch at the centre of `view` reaches it (or a view inside it).
+    bool previewTouchReaches(const std::shared_ptr<kit::View>& view)
+    {
+        auto hit = window_->hitTest(view->convertPoint(view->bounds().center(), nullptr));
+        for (auto v = hit; v; v = v->superview())
+            if (v == view)
+                return true;
+        return false;
+    }
+
     std::shared_ptr<XQTrendsPreviewViewController> preview_;
     std::shared_ptr<kit::NavigationController> flow_;
 };
+
+// The preview makes its module while it loads, before its navigation controller's view goes into the
+// window: the module's panel was installed under the presented screen. Opened by real touches, it
+// shows over the preview and its bar, list, confirm button and price field take the touches.
+TEST_F(TrendsPreviewTest, ThePanelOpensOverThePresentedPreviewAndTakesTheTouches)
+{
+    sandbox();
+    auto preview = presentPreview(2);
+    module_ = preview->linkModule();
+    auto module = module_;
+    ASSERT_EQ(module->window(), window_);
+
+    ASSERT_TRUE(kit::testing::tap(module->brandButton()));
+    settleSearch();
+    EXPECT_EQ(module->searchBar()->alpha(), 1);
+    EXPECT_TRUE(previewTouchReaches(module->searchBar()));
+    auto list = module->searchController();
+    ASSERT_FALSE(list->brands().empty());
+    auto row = list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(previewTouchReaches(row));
+    const std::string chosen = list->brands().front().brandName;
+    // The row takes the touch (above); the table hands its tap over as a selection.
+    list->tableView()->userSelectRowAtIndexPath(kit::IndexPath::forRow(0, 0));
+    settleSearch();
+    EXPECT_EQ(module->goodsModel().brandName, chosen);
+    EXPECT_EQ(module->searchState(), XQLinkGoodsController::InputType::goods) << "the goods name comes next";
+
+    EXPECT_TRUE(previewTouchReaches(module->confirmButton()));
+    ASSERT_TRUE(kit::testing::tap(module->confirmButton()));
+    settle();
+    EXPECT_EQ(module->searchBar()->alpha(), 0) << "the confirm button closed the panel";
+    EXPECT_EQ(module->brandLabel()->text(), chosen);
+
+    ASSERT_TRUE(kit::testing::tap(module->priceButton()));
+    settle();
+    EXPECT_EQ(module->inputPriceField()->alpha(), 1);
+    EXPECT_TRUE(previewTouchReaches(module->inputPriceField()));
+    EXPECT_TRUE(module->inputPriceField()->isFirstResponder());
+    module->hide();
+    settle();
+    flow_->dismissViewController(false);
+    settle();
+}
+
+TEST_F(TrendsPreviewTest, ScreenshotsOfTheFilledPreview)
+{
+    // The first visit's guide is not part of these pictures.
+    (void)KQUtil::isFirstLoadForKey(std::string("kFirstEnterTrendsPreview"));
+    for (const auto& w : kLinkWidths) {
+        SCOPED_TRACE(w.width);
+        kit::Screen::configureMain(*kit::Screen::presetNamed(w.preset));
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        auto preview = presentPreview(3);
+        auto module = preview->linkModule();
+        auto& item = module->goodsModel();
+        item.brandName = "Air Jordan";
+        item.goodsBrandId = 1;
+        item.title = "AJ1 芝加哥配色 高帮复刻版本";
+        item.userPrice = "1299";
+        module->refreshGoodsRows();
+        module->refreshPriceRow();
+        settle();
+        layOutWindow();
+        EXPECT_NEAR(module->view()->frame().size.width, w.width, 0.5);
+        EXPECT_FALSE(module->brandLabel()->isHidden());
+        EXPECT_FALSE(module->priceLabel()->isHidden());
+        std::string path = std::string(PUBLISH_SHOTS_DIR) + "/trends-preview-filled-" + std::to_string(w.width) +
+                           ".png";
+        EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, path), 0);
+        flow_->dismissViewController(false);
+        settle();
+    }
+}
 
 TEST_F(TrendsPreviewTest, NextStepChecksTheEntryThenOpensTheComposerWithOrWithoutTheItem)
 {

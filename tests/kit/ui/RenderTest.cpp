@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -404,6 +405,114 @@ TEST(ScreenPresets, NamesAndSizes)
     }
     EXPECT_FALSE(Screen::presetNamed("1x1@1").has_value());
     Screen::configureMain(Screen::Preset::standard);
+}
+
+// A large picture (600 x 450 pixels) with detail everywhere and a translucent band, so that the
+// filter of a strong reduction reads different pixels for every pixel it draws.
+std::shared_ptr<Image> renderDetailedPicture()
+{
+    std::vector<uint32_t> pixels(600 * 450);
+    for (int y = 0; y < 450; ++y)
+        for (int x = 0; x < 600; ++x) {
+            uint32_t alpha = y > 300 && y < 340 ? 0x80 : 0xFF;
+            auto channel = [&](int v) { return uint32_t(v & 0xFF) * alpha / 0xFF; };
+            pixels[size_t(y) * 600 + size_t(x)] = alpha << 24 | channel(x * 5 + y) << 16 | channel(x ^ y) << 8 |
+                                                  channel(x + y * 3);
+        }
+    return Image::fromPixels(600, 450, std::move(pixels));
+}
+
+// The pixels the renderer gives for a picture reduced to under half its size (which it keeps
+// filtered between frames) are those of the picture drawn straight on a canvas, at whole and
+// fractional places, in the content modes that scale, turned by its orientation, and again after a
+// move by a fraction of a pixel or a new picture (to a step or two of a channel, see below).
+TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
+{
+    struct Case {
+        const char* name;
+        Rect frame;
+        ContentMode mode;
+        bool clips;
+        ImageOrientation orientation;
+    };
+    const Case cases[] = {
+        {"whole points, fill", {10, 10, 60, 45}, ContentMode::scaleToFill, false, ImageOrientation::up},
+        {"fractional, fill", {10.25, 7.75, 78.75, 78.75}, ContentMode::scaleToFill, false, ImageOrientation::up},
+        {"fractional, aspect fill clipped",
+         {3.5, 9.25, 78.75, 50},
+         ContentMode::scaleAspectFill,
+         true,
+         ImageOrientation::up},
+        {"aspect fit", {0, 0, 90, 90}, ContentMode::scaleAspectFit, false, ImageOrientation::up},
+        {"turned", {5.75, 4, 50, 70}, ContentMode::scaleAspectFill, true, ImageOrientation::right},
+    };
+    const auto base = renderDetailedPicture();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = base->withOrientation(c.orientation);
+        // The same picture drawn straight by the canvas, at the place the renderer gives the view.
+        auto expected = [&](const Rect& frame, const std::shared_ptr<Image>& shown) {
+            ImageContext context({100, 100}, false, 2);
+            Canvas& canvas = context.canvas();
+            canvas.fillRect({0, 0, 100, 100}, kWhite);
+            canvas.save();
+            canvas.translate(frame.x(), frame.y());
+            const Size size = shown->size();
+            Rect dest{0, 0, frame.width(), frame.height()};
+            if (c.mode != ContentMode::scaleToFill) {
+                const double k = c.mode == ContentMode::scaleAspectFill
+                                     ? std::max(frame.width() / size.width, frame.height() / size.height)
+                                     : std::min(frame.width() / size.width, frame.height() / size.height);
+                dest = {(frame.width() - size.width * k) / 2, (frame.height() - size.height * k) / 2, size.width * k,
+                        size.height * k};
+            }
+            if (c.clips)
+                canvas.clipToRect({0, 0, frame.width(), frame.height()});
+            canvas.drawImage(*shown, dest);
+            canvas.restore();
+            return context.image();
+        };
+        auto same = [&](const RenderSurface& surface, const std::shared_ptr<Image>& reference) {
+            auto drawn = surface.image();
+            ASSERT_TRUE(drawn && reference);
+            ASSERT_EQ(drawn->pixelWidth(), reference->pixelWidth());
+            // The kept pixels are sampled at the same places, up to the fixed-point rounding of
+            // the picture's place on the surface: where the picture lands on whole pixels nothing
+            // differs; at a fraction of a pixel about one pixel in a hundred differs, by at most
+            // two steps of a channel.
+            int largest = 0;
+            size_t differing = 0;
+            for (size_t i = 0; i < drawn->pixelVector().size(); ++i) {
+                const uint32_t a = drawn->pixelVector()[i], b = reference->pixelVector()[i];
+                differing += a != b;
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            }
+            EXPECT_LE(largest, 2);
+            EXPECT_LE(differing, drawn->pixelVector().size() / 50);
+        };
+        Scene s({100, 100});
+        auto view = ImageView::create(c.frame);
+        view->setImage(picture);
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(c.clips);
+        s.root->addSubview(view);
+        s.surface.render(*s.root, kWhite);
+        same(s.surface, expected(c.frame, picture));
+        RenderSurface again({100, 100}, 2); // drawn whole again, from what the layer kept
+        again.render(*s.root, kWhite);
+        same(again, expected(c.frame, picture));
+
+        Rect moved = c.frame.offsetBy(0.25, 0.5);
+        view->setFrame(moved);
+        s.surface.render(*s.root, kWhite);
+        same(s.surface, expected(moved, picture));
+
+        auto other = base->flipped(true, false)->withOrientation(c.orientation);
+        view->setImage(other);
+        s.surface.render(*s.root, kWhite);
+        same(s.surface, expected(moved, other));
+    }
 }
 
 } // namespace
