@@ -190,6 +190,19 @@ window.Vantle = {trigger: function(){}, triggerCallback: function(){}};
 </body></html>
 )PAGE";
 
+// A page of the template's own origin shown in a frame of it (a partner's widget): it asks the app
+// to open a member page as soon as it loads, then marks that it has asked.
+const char* const kIdentifyFramePage = R"PAGE(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>鉴定师推荐</title></head>
+<body style="margin:0;font:13px sans-serif;color:#7f7f8e">鉴定师推荐
+<script>
+location.href = 'vantle://event?' + encodeURIComponent(JSON.stringify(
+  {id: 'frame1', type: 'gotoUserInfo', payload: {userId: 10002}}));
+setTimeout(function(){ document.body.setAttribute('data-asked', '1'); }, 0);
+</script>
+</body></html>
+)PAGE";
+
 const char* const kNewsReplyPageHead = R"PAGE(<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width,initial-scale=1,user-scalable=no">
@@ -207,6 +220,7 @@ body{margin:0;background:#fff;color:#15151a;font:15px/1.5 sans-serif;-webkit-tex
 </style></head>
 <body>
 <div id="replies"><div class="empty" id="empty">正在加载评论…</div></div>
+<p style="padding:10px 15px;margin:0"><a id="rules" style="color:#01c2c3;font-size:13px" href="https://www.example.com/news/reply-rules">评论规范</a></p>
 <script>
 )PAGE";
 
@@ -269,6 +283,8 @@ void registerIdentifyPageHandlers(Router& router)
         return Reply::bytes(std::string(kIdentifyDetailPageHead) + kIdentifyPageBridge + kIdentifyDetailPageTail,
                             "text/html; charset=utf-8");
     });
+    router.get("/web/identifyFrame.html", Access::open,
+               [](Context&) { return Reply::bytes(kIdentifyFramePage, "text/html; charset=utf-8"); });
     router.get("/web/identifyNovice.html", Access::open,
                [](Context&) { return Reply::bytes(kIdentifyNovicePage, "text/html; charset=utf-8"); });
     router.get("/web/newsReply.html", Access::open, [](Context&) {
