@@ -147,15 +147,29 @@ function replyNode(r){
   return n;
 }
 function repliesTop(){ return document.getElementById('repliesCard').offsetTop; }
+// Replies are drawn a screenful at once and the rest a batch at a time after the answer, in order,
+// so that the request shows without waiting for a long reply list.
+var pending = [], draining = false;
+function drawPending(count){
+  var list = document.getElementById('replies');
+  for (var k = 0; k < count && pending.length; ++k) list.appendChild(replyNode(pending.shift()));
+}
+function drain(){
+  drawPending(40);
+  if (pending.length) setTimeout(drain, 0); else draining = false;
+}
 Vantle.on('loadIdentifyDetailData', function(data){
   if (!data || typeof data !== 'object') return null;
   var list = document.getElementById('replies'), rows = data.reply || [];
   // A later page continues below the last reply shown (replies come newest first).
   var next = window.__lastShown != null && rows.length && rows[0].identifyReplyId < window.__lastShown;
-  if (!next) { if (data.detail) drawDetail(data.detail); drawVerdict(data.analysis); list.innerHTML = ''; }
+  if (!next) { if (data.detail) drawDetail(data.detail); drawVerdict(data.analysis); list.innerHTML = ''; pending = []; }
   if (rows.length) window.__lastShown = rows[rows.length - 1].identifyReplyId;
   if (data.detail) document.getElementById('replyCount').textContent = (data.detail.replyCount || 0) + ' 条';
-  rows.forEach(function(r){ list.appendChild(replyNode(r)); });
+  var ahead = pending.length;
+  rows.forEach(function(r){ pending.push(r); });
+  if (!ahead) drawPending(20);
+  if (pending.length && !draining) { draining = true; setTimeout(drain, 0); }
   return repliesTop();
 });
 Vantle.on('addIdentifyOneReply', function(r){

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/AppTestHome.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
@@ -529,13 +530,9 @@ TEST_F(ForumCreateTest, ATimedOutRestraintOrCheckChangesNothing)
 
     auto conditions = XQForumPreCreateViewController::init();
     push(conditions);
+    // The screen's spinner goes when the client gave up; the sandbox answers (and logs) later.
+    ASSERT_TRUE(waitFor([&] { return !kit::ProgressHUD::HUDForView(conditions->view()); }));
     ASSERT_TRUE(waitForRequests("/forum/restraint", 1));
-    // The screen's spinner goes when the request has ended.
-    ASSERT_TRUE(waitFor([&] {
-        auto hud = kit::ProgressHUD::HUDForView(conditions->view());
-        return !hud || hud->isHidden() || !hud->superview();
-    }));
-    settle();
     EXPECT_FALSE(conditions->restraintModel().has_value());
     EXPECT_FALSE(conditions->preView());
     EXPECT_FALSE(conditions->createButton()->isEnabled());
@@ -544,7 +541,7 @@ TEST_F(ForumCreateTest, ATimedOutRestraintOrCheckChangesNothing)
 
     auto create = showCreate();
     commitTitle(*create, "全新的话题");
-    EXPECT_EQ(sentParams("/forum/checkTitle").size(), 1u);
+    ASSERT_TRUE(waitForRequests("/forum/checkTitle", 1)); // answered after the client gave up
     EXPECT_FALSE(publish_);
     EXPECT_FALSE(visibleAlert());
     EXPECT_FALSE(nav_->presentedViewController());

@@ -112,7 +112,8 @@ TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEn
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], kit::Json::parse(R"({"identifyId": "8107", "lastId": "", "limit": "200"})"));
     EXPECT_NE(page("document.body.innerText").find("Nike Air Force 1 全白"), std::string::npos);
-    EXPECT_EQ(page("document.querySelectorAll('.reply').length"), "200");
+    // The page draws the first replies at once and the rest right after.
+    ASSERT_TRUE(waitFor([&] { return page("document.querySelectorAll('.reply').length") == "200"; }));
     auto scroll = screen_->webView()->scrollView();
     EXPECT_EQ(scroll->contentInset(), (kit::EdgeInsets{64, 0, 49.5, 0}));
     EXPECT_TRUE(screen_->haveReply());
