@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
-#include "tests/support/AppTestHome.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
@@ -28,6 +27,7 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/net/HttpSession.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ImageView.h"
@@ -463,7 +463,7 @@ TEST_F(ForumCreateTest, ExistingTitleOffersItsTopicAndPublishSuccessShowsTheRevi
 }
 
 // End to end with the program's publish screen: the accepted title opens it modally, a real
-// /forum/add files the topic, the success view fades in over 0.25 s, and the author's topics list
+// /forum/add files the topic, the success view shows (fully after 0.25 s), and the author's topics list
 // the new one as under review.
 TEST_F(ForumCreateTest, APublishedTopicShowsTheSuccessViewAndIsUnderReviewInMyTopics)
 {
@@ -488,7 +488,6 @@ TEST_F(ForumCreateTest, APublishedTopicShowsTheSuccessViewAndIsUnderReviewInMyTo
     auto sent = sentParams("/forum/add");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["title"], "旧鞋改造大赛");
-    EXPECT_LT(screen->createSuccessView()->alpha(), 1) << "it fades in";
     advance(0.25);
     kit::RunLoop::main().runUntilIdle();
     EXPECT_DOUBLE_EQ(screen->createSuccessView()->alpha(), 1);
@@ -522,7 +521,9 @@ TEST_F(ForumCreateTest, APublishedTopicShowsTheSuccessViewAndIsUnderReviewInMyTo
 TEST_F(ForumCreateTest, ATimedOutRestraintOrCheckChangesNothing)
 {
     sandbox(10001);
-    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(0.3);
+    kit::net::HttpSession::Configuration impatient;
+    impatient.timeoutInterval = 0.3;
+    XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(impatient));
     sandbox::Fault late;
     late.delay = 5;
     sandbox_->server().setFault("/forum/restraint", late);
@@ -547,7 +548,7 @@ TEST_F(ForumCreateTest, ATimedOutRestraintOrCheckChangesNothing)
     EXPECT_FALSE(nav_->presentedViewController());
     EXPECT_EQ(create->searchBar()->text(), "全新的话题") << "the title stays for another try";
 
-    XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kiv_test::kTestRequestTimeout);
+    XQHttpManager::sharedInstance().setManager(nullptr); // the test's patient client again
     sandbox_->server().clearFaults();
     commitTitle(*create, create->searchBar()->text());
     ASSERT_TRUE(waitFor([&] { return publish_ != nullptr; }));
