@@ -4,6 +4,8 @@
 // and drawn), the template's finished load (the detail asked for), the detail's answer handed to
 // the page, the page's answer that it has drawn it, and a picture of the page begun after that.
 // The first opening (the engine and the template cold) is reported apart from the later ones.
+// Budget, on the shared 8-core build machine: the first opening's picture within 10 s, later
+// openings' within 4 s (median).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -132,25 +132,48 @@ ATForumModel benchTopic(int32_t type)
     return topic;
 }
 
-// Arg: the topic's type (0 official, 1 personal).
+// Arg: the topic's type (0 official, 1 personal). Each fit is timed on the wall clock and on the
+// thread's processor clock: a fit whose wall time runs far past its processor time was waiting for
+// the processor (another program ran), not working. The first fit of the process (fonts and text
+// shaping loaded, nothing cached yet) is reported apart and left out of the percentiles.
 void BM_TopicHeaderFit(benchmark::State& state)
 {
     trends_bench::SandboxApp app("topic-header", 10001);
     const double width = kit::Screen::mainScreen().bounds().size.width;
     const ATForumModel topic = benchTopic(static_cast<int32_t>(state.range(0)));
-    std::vector<double> fit;
-    double height = 0;
-    for (auto _ : state) {
-        // A fresh header each time, as a page makes one: nothing measured before is reused.
+    auto fitOnce = [&](double& wall, double& cpu) {
+        // A fresh header each time, as a page makes one: nothing measured before is reused. Only
+        // the fit is timed, not the making of the header.
         auto header = XQFourmTitleExpandView::initWithModel(topic);
+        const double cpuStart = trends_bench::threadCpuMillis();
         const auto start = FrameClock::now();
-        height = kit::AutoLayout::systemLayoutSizeFittingSize(*header, {width, 0}, kit::layoutPriorityRequired).height;
-        fit.push_back(millisSince(start));
+        double height =
+            kit::AutoLayout::systemLayoutSizeFittingSize(*header, {width, 0}, kit::layoutPriorityRequired).height;
+        wall = millisSince(start);
+        cpu = trends_bench::threadCpuMillis() - cpuStart;
+        return height;
+    };
+    double firstWall = 0, firstCpu = 0;
+    double height = fitOnce(firstWall, firstCpu);
+    std::vector<double> wall, cpu;
+    size_t waited = 0; // fits whose wall time ran over their processor time by more than 0.5 ms
+    for (auto _ : state) {
+        double w = 0, c = 0;
+        height = fitOnce(w, c);
+        wall.push_back(w);
+        cpu.push_back(c);
+        waited += w - c > 0.5 ? 1 : 0;
         benchmark::DoNotOptimize(height);
     }
     state.counters["height_pt"] = height;
-    state.counters["p50_ms"] = percentileOf(fit, 0.5);
-    state.counters["p99_ms"] = percentileOf(fit, 0.99);
+    state.counters["first_fit_ms"] = firstWall;
+    state.counters["first_fit_cpu_ms"] = firstCpu;
+    state.counters["p50_ms"] = percentileOf(wall, 0.5);
+    state.counters["p99_ms"] = percentileOf(wall, 0.99);
+    state.counters["cpu_p50_ms"] = percentileOf(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = percentileOf(cpu, 0.99);
+    state.counters["cpu_max_ms"] = percentileOf(cpu, 1);
+    state.counters["waited_fits"] = static_cast<double>(waited);
     state.SetLabel("target 1 ms a fit, 375 pt");
 }
 BENCHMARK(BM_TopicHeaderFit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);

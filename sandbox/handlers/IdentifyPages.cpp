@@ -147,15 +147,29 @@ function replyNode(r){
   return n;
 }
 function repliesTop(){ return document.getElementById('repliesCard').offsetTop; }
+// Replies are drawn a screenful at once and the rest a batch at a time after the answer, in order,
+// so that the request shows without waiting for a long reply list.
+var pending = [], draining = false;
+function drawPending(count){
+  var list = document.getElementById('replies');
+  for (var k = 0; k < count && pending.length; ++k) list.appendChild(replyNode(pending.shift()));
+}
+function drain(){
+  drawPending(40);
+  if (pending.length) setTimeout(drain, 0); else draining = false;
+}
 Vantle.on('loadIdentifyDetailData', function(data){
   if (!data || typeof data !== 'object') return null;
   var list = document.getElementById('replies'), rows = data.reply || [];
   // A later page continues below the last reply shown (replies come newest first).
   var next = window.__lastShown != null && rows.length && rows[0].identifyReplyId < window.__lastShown;
-  if (!next) { if (data.detail) drawDetail(data.detail); drawVerdict(data.analysis); list.innerHTML = ''; }
+  if (!next) { if (data.detail) drawDetail(data.detail); drawVerdict(data.analysis); list.innerHTML = ''; pending = []; }
   if (rows.length) window.__lastShown = rows[rows.length - 1].identifyReplyId;
   if (data.detail) document.getElementById('replyCount').textContent = (data.detail.replyCount || 0) + ' 条';
-  rows.forEach(function(r){ list.appendChild(replyNode(r)); });
+  var ahead = pending.length;
+  rows.forEach(function(r){ pending.push(r); });
+  if (!ahead) drawPending(20);
+  if (pending.length && !draining) { draining = true; setTimeout(drain, 0); }
   return repliesTop();
 });
 Vantle.on('addIdentifyOneReply', function(r){
@@ -190,6 +204,19 @@ window.Vantle = {trigger: function(){}, triggerCallback: function(){}};
 </body></html>
 )PAGE";
 
+// A page of the template's own origin shown in a frame of it (a partner's widget): it asks the app
+// to open a member page as soon as it loads, then marks that it has asked.
+const char* const kIdentifyFramePage = R"PAGE(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>鉴定师推荐</title></head>
+<body style="margin:0;font:13px sans-serif;color:#7f7f8e">鉴定师推荐
+<script>
+location.href = 'vantle://event?' + encodeURIComponent(JSON.stringify(
+  {id: 'frame1', type: 'gotoUserInfo', payload: {userId: 10002}}));
+setTimeout(function(){ document.body.setAttribute('data-asked', '1'); }, 0);
+</script>
+</body></html>
+)PAGE";
+
 const char* const kNewsReplyPageHead = R"PAGE(<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width,initial-scale=1,user-scalable=no">
@@ -207,6 +234,7 @@ body{margin:0;background:#fff;color:#15151a;font:15px/1.5 sans-serif;-webkit-tex
 </style></head>
 <body>
 <div id="replies"><div class="empty" id="empty">正在加载评论…</div></div>
+<p style="padding:10px 15px;margin:0"><a id="rules" style="color:#01c2c3;font-size:13px" href="https://www.example.com/news/reply-rules">评论规范</a></p>
 <script>
 )PAGE";
 
@@ -269,6 +297,8 @@ void registerIdentifyPageHandlers(Router& router)
         return Reply::bytes(std::string(kIdentifyDetailPageHead) + kIdentifyPageBridge + kIdentifyDetailPageTail,
                             "text/html; charset=utf-8");
     });
+    router.get("/web/identifyFrame.html", Access::open,
+               [](Context&) { return Reply::bytes(kIdentifyFramePage, "text/html; charset=utf-8"); });
     router.get("/web/identifyNovice.html", Access::open,
                [](Context&) { return Reply::bytes(kIdentifyNovicePage, "text/html; charset=utf-8"); });
     router.get("/web/newsReply.html", Access::open, [](Context&) {

@@ -33,8 +33,9 @@ kit::Json articleView(Store& store, const kit::Json& article, int64_t viewer)
     return view;
 }
 
-// The rows of a news list: articles newest first with a release after every fourth.
-kit::Json newsRows(Store& store, int64_t category, int64_t viewer)
+// The rows of a news list: articles newest first, with a release after every fourth when
+// `withReleases` (the news tab's lists; the identify tips list holds articles only).
+kit::Json newsRows(Store& store, int64_t category, int64_t viewer, bool withReleases)
 {
     kit::Json articles = news(store);
     std::stable_sort(articles.begin(), articles.end(), [](const kit::Json& a, const kit::Json& b) {
@@ -47,15 +48,15 @@ kit::Json newsRows(Store& store, int64_t category, int64_t viewer)
         if (category != 0 && category != kRecommendCategory && kit::json::integer(article, "newsTitleId") != category)
             continue;
         rows.push_back({{"type", 0}, {"news", articleView(store, article, viewer)}, {"sell", kit::Json::object()}});
-        if (++shown % 4 == 0 && shown / 4 <= sells.size())
+        if (withReleases && ++shown % 4 == 0 && shown / 4 <= sells.size())
             rows.push_back({{"type", 1}, {"news", kit::Json::object()}, {"sell", clean(sells[shown / 4 - 1])}});
     }
     return rows;
 }
 
-Reply newsList(Context& context, int64_t category)
+Reply newsList(Context& context, int64_t category, bool withReleases = true)
 {
-    Page p = pageInOrder(newsRows(context.store, category, context.userId), context, 20);
+    Page p = pageInOrder(newsRows(context.store, category, context.userId, withReleases), context, 20);
     kit::Json sell = context.store.get("sell");
     kit::Json doc = context.store.get("news");
     return Reply::ok({{"lastId", p.lastId},
@@ -185,7 +186,7 @@ Reply addReply(Context& context)
 void registerNewsHandlers(Router& router)
 {
     router.get("/news/list", Access::signed_, [](Context& c) { return newsList(c, c.intParam("newsTitleId")); });
-    router.get("/news/cheats", Access::signed_, [](Context& c) { return newsList(c, 0); });
+    router.get("/news/cheats", Access::signed_, [](Context& c) { return newsList(c, 0, false); });
     router.get("/news/body", Access::signed_, body);
     router.get("/news/replyList", Access::signed_, replyList);
     router.post("/news/addReply", Access::login, addReply);

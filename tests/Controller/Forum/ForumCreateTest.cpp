@@ -11,9 +11,14 @@
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
+#include "Controller/Me/XQMyTopicViewController.h"
+#include "Controller/Me/XQPersonalForumViewController.h"
+#include "Controller/Publish/XQPublishCreateForumViewController.h"
+#include "View/Me/XQMyTopicCell.h"
 #include "View/Forum/XQCreateForumStepView.h"
 #include "View/Forum/XQPreView.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/XQHttpManager.h"
 #include "core/ScreenRouter.h"
 #include "core/XQStandInScreen.h"
 #include "kit/testing/Screenshot.h"
@@ -22,9 +27,13 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/net/HttpSession.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/Window.h"
 #include "kit/graphics/Image.h"
@@ -451,6 +460,99 @@ TEST_F(ForumCreateTest, ExistingTitleOffersItsTopicAndPublishSuccessShowsTheRevi
     EXPECT_EQ(screen->createSuccessView()->superview(), screen->view());
     EXPECT_TRUE(screen->navigationItem().rightBarButtonItems().empty());
     EXPECT_TRUE(kit::testing::findViewByText(screen->createSuccessView(), "回到话题首页"));
+}
+
+// End to end with the program's publish screen: the accepted title opens it modally, a real
+// /forum/add files the topic, the success view shows (fully after 0.25 s), and the author's topics list
+// the new one as under review.
+TEST_F(ForumCreateTest, APublishedTopicShowsTheSuccessViewAndIsUnderReviewInMyTopics)
+{
+    sandbox(10001);
+    std::shared_ptr<XQPublishCreateForumViewController> publish;
+    ScreenRouter::shared().registerScreen("XQPublishCreateForumViewController", [&](const kit::Json& parameters) {
+        publish = XQPublishCreateForumViewController::initWithForumTitle(kit::json::text(parameters, "forumTitle"));
+        return std::static_pointer_cast<kit::ViewController>(publish);
+    });
+    auto screen = showCreate();
+    commitTitle(*screen, "  旧鞋改造大赛 ");
+    ASSERT_TRUE(waitFor([&] { return publish != nullptr; }));
+    settle();
+    auto flow = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+    ASSERT_TRUE(flow) << "the publish screen comes modally in its own navigation";
+    EXPECT_EQ(flow->topViewController(), publish);
+    EXPECT_EQ(publish->newForumTitle(), "旧鞋改造大赛");
+
+    publish->contentTextView()->setText("把穿旧的球鞋改造成新作品，晒出你的改造过程");
+    publish->publishTaped();
+    ASSERT_TRUE(waitFor([&] { return screen->createSuccessView()->superview() == screen->view(); }));
+    auto sent = sentParams("/forum/add");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["title"], "旧鞋改造大赛");
+    advance(0.25);
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_DOUBLE_EQ(screen->createSuccessView()->alpha(), 1);
+    settle();
+    EXPECT_FALSE(nav_->presentedViewController());
+
+    // The author's topics: the new one, under review.
+    ATUsersModel me;
+    me.userId = 10001;
+    auto mine = XQPersonalForumViewController::initWithUserModel(me);
+    push(mine);
+    auto list = mine->createController();
+    list->loadViewIfNeeded();
+    ASSERT_TRUE(waitFor([&] { return list->currentPage() >= 1 && !list->isRequestFirstPage(); }));
+    settle();
+    EXPECT_EQ(mine->title(), "我的话题");
+    const auto& rows = list->dataSource()->modelArray();
+    int64_t row = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (auto topic = rows[i].as<ATForumModel>(); topic && topic->title == "旧鞋改造大赛")
+            row = static_cast<int64_t>(i);
+    ASSERT_GE(row, 0);
+    auto cell = std::dynamic_pointer_cast<XQMyTopicCell>(
+        list->cellForRowAtIndexPath(*list->tableView(), kit::IndexPath::forRow(row, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->statusLabel()->text(), "审核中");
+}
+
+// A conditions answer or a title check that comes after the client gave up changes nothing: the
+// screen stays as it was and the same title goes through once the server answers in time.
+TEST_F(ForumCreateTest, ATimedOutRestraintOrCheckChangesNothing)
+{
+    sandbox(10001);
+    kit::net::HttpSession::Configuration impatient;
+    impatient.timeoutInterval = 0.3;
+    XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(impatient));
+    sandbox::Fault late;
+    late.delay = 5;
+    sandbox_->server().setFault("/forum/restraint", late);
+    sandbox_->server().setFault("/forum/checkTitle", late);
+
+    auto conditions = XQForumPreCreateViewController::init();
+    push(conditions);
+    // The screen's spinner goes when the client gave up; the sandbox answers (and logs) later.
+    ASSERT_TRUE(waitFor([&] { return !kit::ProgressHUD::HUDForView(conditions->view()); }));
+    ASSERT_TRUE(waitForRequests("/forum/restraint", 1));
+    EXPECT_FALSE(conditions->restraintModel().has_value());
+    EXPECT_FALSE(conditions->preView());
+    EXPECT_FALSE(conditions->createButton()->isEnabled());
+    nav_->popToRootViewControllerAnimated(false);
+    settle();
+
+    auto create = showCreate();
+    commitTitle(*create, "全新的话题");
+    ASSERT_TRUE(waitForRequests("/forum/checkTitle", 1)); // answered after the client gave up
+    EXPECT_FALSE(publish_);
+    EXPECT_FALSE(visibleAlert());
+    EXPECT_FALSE(nav_->presentedViewController());
+    EXPECT_EQ(create->searchBar()->text(), "全新的话题") << "the title stays for another try";
+
+    XQHttpManager::sharedInstance().setManager(nullptr); // the test's patient client again
+    sandbox_->server().clearFaults();
+    commitTitle(*create, create->searchBar()->text());
+    ASSERT_TRUE(waitFor([&] { return publish_ != nullptr; }));
+    EXPECT_EQ(publish_->forumTitle(), "全新的话题");
 }
 
 TEST_F(ForumCreateTest, SearchFollowsTheCommittedTextOnly)

@@ -10,6 +10,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQFourmTitleExpandView.h"
 #include "View/Trends/XQTrendShareService.h"
@@ -17,8 +18,12 @@
 #include "core/KQUtilImages.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/services/QQSDK.h"
+#include "kit/services/WeChatSDK.h"
+#include "kit/services/WeiboSDK.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -265,6 +270,69 @@ TEST_F(ForumHeaderTest, ShareSendsTheTargetTheLoadedCoverOrTheLogo)
     ASSERT_TRUE(recorder_->shares[0].thumbnail);
     EXPECT_NE(recorder_->shares[0].thumbnail, kCoverPlaceholderImage());
     EXPECT_EQ(recorder_->shares[0].target, 3);
+}
+
+// Through the real share screen: the four buttons (tags 1, 2, 4, 3) reach the social SDKs' outboxes,
+// each request carrying the topic's address; WeChat's and Weibo's carry the loaded cover.
+TEST_F(ForumHeaderTest, TheShareButtonsReachTheSocialOutboxesWithTheCover)
+{
+    sandbox(10001);
+    leaveReviewMode();
+    installTrendShareService(); // the program's share service in place of the recorder
+    const std::string cached = "http://127.0.0.1:9/header-outbox-cover.jpg";
+    auto coverImage = kit::Image::withColor(kit::Color::fromRGB255(230, 20, 20), {90, 90}, 2);
+    kit::net::ImageLoader::shared().imageCache().storeInMemory(coverImage, KQUtil::matchUrl(cached, {90, 90}));
+    auto header = place(headerTopic(0, "球鞋收藏", cached));
+    for (int i = 0; i < 4; ++i) {
+        kit::dispatch::drainBackground();
+        runUntilIdle();
+    }
+    advance(1);
+    ASSERT_NE(header->coverImageView()->image(), kCoverPlaceholderImage());
+
+    struct Sent {
+        kit::SocialSDK* sdk;
+        const char* target;
+        const char* picture; // the record's picture that carries the cover; nullptr: none
+    };
+    auto& wechat = kit::WeChatSDK::shared();
+    auto& weibo = kit::WeiboSDK::shared();
+    auto& qq = kit::QQSDK::shared();
+    const std::vector<std::pair<std::shared_ptr<kit::Button>, Sent>> taps = {
+        {header->weichatButton(), {&wechat, "session", "thumb"}},
+        {header->momentButton(), {&wechat, "timeline", "thumb"}},
+        {header->sinaButton(), {&weibo, "weibo", "image"}},
+        {header->qqButton(), {&qq, "qq", nullptr}}, // a topic's QQ card carries no picture
+    };
+    for (const auto& [button, expected] : taps) {
+        SCOPED_TRACE(expected.target);
+        const size_t before = expected.sdk->outbox().requests().size();
+        button->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+        ASSERT_TRUE(waitFor([&] { return expected.sdk->outbox().requests().size() == before + 1; }));
+        settle();
+        const kit::Json sent = expected.sdk->outbox().requests().back();
+        EXPECT_EQ(sent.value("target", ""), expected.target);
+        const std::string text = sent.value("url", "") + " " + sent.value("text", "");
+        EXPECT_NE(text.find("4107"), std::string::npos) << sent.dump();
+        if (!expected.picture) {
+            EXPECT_TRUE(sent["thumb"].is_null() && sent["image"].is_null()) << sent.dump();
+            continue;
+        }
+        // The picture is the red cover, not the app's logo.
+        const kit::Json& picture = sent[expected.picture];
+        ASSERT_TRUE(picture.is_object()) << sent.dump();
+        auto bytes = kit::files::read(
+            kit::files::join(expected.sdk->outbox().picturesFolder(), picture.value("file", "")));
+        ASSERT_TRUE(bytes);
+        auto decoded = kit::Image::decode(*bytes);
+        ASSERT_TRUE(decoded);
+        const uint32_t centre = decoded->pixels()[static_cast<size_t>(decoded->pixelHeight() / 2) *
+                                                      static_cast<size_t>(decoded->pixelWidth()) +
+                                                  static_cast<size_t>(decoded->pixelWidth() / 2)];
+        EXPECT_GT((centre >> 16) & 0xff, 190u);
+        EXPECT_LT((centre >> 8) & 0xff, 70u);
+        EXPECT_LT(centre & 0xff, 70u);
+    }
 }
 
 TEST_F(ForumHeaderTest, Screenshots)

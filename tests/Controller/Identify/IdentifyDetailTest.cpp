@@ -13,14 +13,18 @@
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
+#include "Controller/Identify/XQIdentifyViewController.h"
+#include "Controller/Identify/XQRequestIdentifyViewController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "api/client/ATInitModel.h"
 #include "api/identify/ATIdentifyDetailFacade.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/XQStandInScreen.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
@@ -108,7 +112,8 @@ TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEn
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], kit::Json::parse(R"({"identifyId": "8107", "lastId": "", "limit": "200"})"));
     EXPECT_NE(page("document.body.innerText").find("Nike Air Force 1 全白"), std::string::npos);
-    EXPECT_EQ(page("document.querySelectorAll('.reply').length"), "200");
+    // The page draws the first replies at once and the rest right after.
+    ASSERT_TRUE(waitFor([&] { return page("document.querySelectorAll('.reply').length") == "200"; }));
     auto scroll = screen_->webView()->scrollView();
     EXPECT_EQ(scroll->contentInset(), (kit::EdgeInsets{64, 0, 49.5, 0}));
     EXPECT_TRUE(screen_->haveReply());
@@ -307,6 +312,111 @@ TEST_F(IdentifyDetailTest, OperateButtonFollowsStateRoleAndReminder)
     }
 }
 
+// The screen on the stack without its template, its first page handed in by the test.
+std::shared_ptr<XQIdentifyDetailViewController> identifyDetailShown(const ATIdentifyModel& fetched, int32_t isExpert,
+                                                                    int32_t resetTime)
+{
+    XQDefaultModel::sharedInstance().setIniModel(std::make_shared<ATInitModel>());
+    auto screen = XQIdentifyDetailViewController::initWithIdentifyModel(fetched);
+    ATIdentifyDetailResult result;
+    result.status = 200;
+    result.data.detail = fetched;
+    result.data.isExpert = isExpert;
+    result.data.resetTime = resetTime;
+    screen->loadViewIfNeeded();
+    screen->parseResultList(kit::Object(result));
+    return screen;
+}
+
+TEST_F(IdentifyDetailTest, OperateButtonTapsOpenTheFormOfStateAndRole)
+{
+    struct Case {
+        const char* name;
+        int32_t question;
+        int64_t viewer;
+        int32_t isExpert;
+        const char* event; // the "identifyDetail" value recorded
+        bool requestForm;  // the request form to supply photos; else the verdict form
+        bool isIdentifier; // the verdict form's expert mode
+    };
+    const std::vector<Case> cases = {
+        {"owner, waiting for photos: supplies them", 3, kAsker, 0, "supplyPhoto", true, false},
+        {"another member, not identified", 0, kOtherMember, 0, "replyIdentify", false, false},
+        {"another member, judged fake", 2, kOtherMember, 0, "replyIdentify", false, false},
+        {"expert, waiting for photos", 3, kExpert, 1, "replyIdentify", false, true},
+        {"owner, cannot be identified", 4, kAsker, 0, "replyIdentify", false, false},
+    };
+    sandbox(kAsker);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        login(c.viewer);
+        auto fetched = model(8111, c.question, kAsker);
+        fetched.status = 1; // a jersey: the forms get its category
+        auto screen = identifyDetailShown(fetched, c.isExpert, 0);
+        push(screen);
+        const size_t reminders = sentParams("/identify/resetTime").size();
+        screen->operateButtonTaped();
+        settle();
+        EXPECT_EQ(events().back().name, "identifyDetail");
+        EXPECT_NE(events().back().attributes.find(c.event), std::string::npos) << events().back().attributes;
+        auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+        ASSERT_TRUE(navigation) << "the form comes in its own navigation controller";
+        auto top = navigation->topViewController();
+        if (c.requestForm) {
+            auto form = std::dynamic_pointer_cast<XQRequestIdentifyViewController>(top);
+            ASSERT_TRUE(form);
+            EXPECT_EQ(form->identifyType(), 1u);
+        } else {
+            auto form = std::dynamic_pointer_cast<XQIdentifyViewController>(top);
+            ASSERT_TRUE(form);
+            EXPECT_EQ(form->identifyId(), 8111);
+            EXPECT_EQ(form->identifyType(), 1u);
+            EXPECT_EQ(form->isIdentifier(), c.isIdentifier);
+        }
+        EXPECT_EQ(sentParams("/identify/resetTime").size(), reminders) << "no reminder is sent";
+        nav_->dismissViewController(false);
+        settle();
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(IdentifyDetailTest, AQuestionedVerdictToastsAndAGuestsAvatarTapOpensNothing)
+{
+    sandbox(kAsker);
+    login(kOtherMember);
+    auto screen = identifyDetailShown(model(8103, 2, 10004), 0, 0);
+    push(screen);
+
+    kit::NotificationCenter::defaultCenter().post("identifyResultsQuestionedOK", nullptr,
+                                                  kit::Json{{"msg", "质疑已提交，鉴定师会重新查看"}});
+    settle();
+    auto toasts = KQUtil::recentToasts();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back(), "质疑已提交，鉴定师会重新查看");
+
+    // A member's tap opens the asker's page; a guest's opens nothing.
+    screen->avatarTaped();
+    settle();
+    ASSERT_NE(nav_->topViewController(), screen);
+    nav_->popToViewController(screen, false);
+    settle();
+    KQUserManager::sharedInstance().logout();
+    screen->avatarTaped();
+    settle();
+    EXPECT_EQ(nav_->topViewController(), screen);
+
+    // Gone, the screen hears the notice no more.
+    nav_->popToRootViewControllerAnimated(false);
+    screen.reset();
+    settle();
+    const size_t shown = KQUtil::recentToasts().size();
+    kit::NotificationCenter::defaultCenter().post("identifyResultsQuestionedOK", nullptr,
+                                                  kit::Json{{"msg", "再次质疑"}});
+    settle();
+    EXPECT_EQ(KQUtil::recentToasts().size(), shown);
+}
+
 TEST_F(IdentifyDetailTest, BeforeTheDetailComesTheHandedInStateDecides)
 {
     sandbox(kAsker);
@@ -391,6 +501,9 @@ TEST_F(IdentifyDetailTest, TheNewReplyAndAClosedFormScrollThePage)
     // An app-to-page message is done once the page's answer came back (answered or not).
     auto answered = [&] { return screen_->bridge().pendingCallbackCount() == 0; };
     const std::vector<Case> cases = {
+        {"the composer's reply count scrolls to the replies",
+         [&] { composer->replyButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside); },
+         [] { return true; }, [&] { return screen_->contentHeight() - screenHeight / 2; }, false},
         {"a sent reply is drawn and the page scrolls to its end", [&] { screen_->replyFinished(sentReply); }, answered,
          [&] { return newReplyEnd() - screenHeight + 48; }, true},
         {"a reply the page does not draw leaves the text and the offset", [&] { screen_->replyFinished(std::nullopt); },
@@ -474,17 +587,36 @@ TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
     if (!kit::WebEngine::isAvailable())
         GTEST_SKIP() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
-    page("var f = document.createElement('iframe'); f.srcdoc = \"<script>location.href='vantle://event?' + "
-         "encodeURIComponent(JSON.stringify({id: 'x', type: 'gotoUserInfo', payload: {userId: 10002}}));</script>\";"
-         "document.body.appendChild(f); 0");
-    ASSERT_TRUE(
-        waitFor([&] { return page("document.querySelector('iframe').contentDocument.readyState") == "complete"; }));
-    // A call of the page itself after the frame's shows the frame's was dropped, not late.
-    page("document.querySelector('iframe').remove(); 0");
-    call("showResultsQuestioned", "{}");
-    ASSERT_TRUE(waitFor([&] { return screen_->actionSheetView() != nullptr; }));
+    kit::log::setFileLogging(true);
+    auto refusals = [] {
+        std::string log = kit::files::read(kit::log::filePath()).value_or("");
+        size_t n = 0;
+        for (size_t at = log.find("identify detail: a bridge call"); at != std::string::npos;
+             at = log.find("identify detail: a bridge call", at + 1))
+            ++n;
+        return n;
+    };
+    const size_t before = refusals();
+    // A frame of the template's own origin, served by the sandbox, asks for a member page on load.
+    page("var f = document.createElement('iframe'); f.src = location.origin + '/web/identifyFrame.html';"
+         " document.body.appendChild(f); 0");
+    ASSERT_TRUE(waitFor([&] {
+        return page("(function(){ var f = document.querySelector('iframe');"
+                    " return !!(f && f.contentDocument && f.contentDocument.body &&"
+                    " f.contentDocument.body.getAttribute('data-asked')); })()") == "true";
+    }));
+    ASSERT_TRUE(waitFor([&] { return refusals() > before; }));
     settle();
-    EXPECT_EQ(nav_->topViewController(), screen_) << "the subframe's call opened nothing";
+    EXPECT_EQ(nav_->topViewController(), screen_) << "the frame's call opened nothing";
+
+    // Without the frame the template's own call opens the member page.
+    page("document.querySelector('iframe').remove(); 0");
+    call("gotoUserInfo", "{userId: 10002}");
+    ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != screen_; }));
+    settle();
+    nav_->popToViewController(screen_, false);
+    settle();
+    kit::log::setFileLogging(false);
 
     page("document.getElementById('rules').click(); 0");
     ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));

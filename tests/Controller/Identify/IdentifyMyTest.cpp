@@ -6,6 +6,7 @@
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
+#include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "Controller/Identify/XQMyIdentifyViewController.h"
 #include "core/XQTheme.h"
 #include "kit/ui/Button.h"
@@ -102,12 +103,21 @@ TEST_F(IdentifyMyTest, SectionsReminderRowsAndTheReminderReloads)
     // The spent reminder leaves the row plain.
     EXPECT_EQ(mine_->heightForRowAtIndexPath(table, {0, 0}), 80);
 
-    // Opening a row makes every later appearance reload.
+    // Opening a row pushes that request's detail page with the row's model, and makes every later
+    // appearance reload.
+    XQIdentifyDetailViewController::registerScreens(); // as the program's feature list does
     EXPECT_FALSE(mine_->needRefresh());
+    const ATIdentifyModel joined = *mine_->section(1)[0];
     mine_->didSelectRowAtIndexPath(table, {1, 0});
     settle();
     EXPECT_TRUE(mine_->needRefresh());
     EXPECT_EQ(events().back(), (Event{"myIdentify", R"({"version_2":"participate"})"}));
+    auto detail = std::dynamic_pointer_cast<XQIdentifyDetailViewController>(nav_->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->identifyModel().identifyId, 8106);
+    EXPECT_EQ(detail->identifyModel().title, joined.title);
+    EXPECT_EQ(detail->identifyModel().question, joined.question);
+    EXPECT_EQ(detail->identifyModel().userInfo.userId, joined.userInfo.userId);
     nav_->popViewControllerAnimated(false);
     settle();
     ASSERT_TRUE(waitFor([&] { return sentParams("/identify/my").size() == 3; }));

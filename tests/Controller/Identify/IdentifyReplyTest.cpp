@@ -16,7 +16,9 @@
 #include "core/XQStandInScreen.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/WebBrowserViewController.h"
 #include "kit/ui/WebEngine.h"
+#include "kit/ui/WebView.h"
 
 namespace {
 
@@ -144,6 +146,38 @@ TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
             return screen_->replyController()->replyToId() == 8107200;
         },
         30));
+}
+
+TEST_F(IdentifyReplyTest, ASentReplyGoesOnTopAndThePageScrollsThereAndALinkOpensTheBrowser)
+{
+    if (!kit::WebEngine::isAvailable())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    open(kReplyViewer);
+    auto scroll = screen_->webView()->scrollView();
+    ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height > scroll->bounds().size.height + 300; }));
+    scroll->setContentOffset({0, 300});
+    screen_->replyFinished(kit::Json::parse(
+        R"({"newsReplyId": 99001, "content": "看走线是真的", "formatTime": "刚刚", "zan": 0, "images": [],
+        "userInfo": {"userId": 10002, "userName": "潮流小鹿"}})"));
+    ASSERT_TRUE(waitFor([&] { return page("document.querySelector('.reply').getAttribute('data-id')") == "99001"; }));
+    EXPECT_NE(page("document.querySelector('.reply').innerText").find("看走线是真的"), std::string::npos);
+    EXPECT_EQ(shownReplies(), XQIdentifyReplyController::kReplyPageLimit + 1);
+    advance(1); // the animated scroll ends
+    settle();
+    EXPECT_NEAR(scroll->contentOffset().y, -scroll->contentInset().top, 1) << "back at the top, under the bar";
+
+    // A tapped link opens the in-app browser; the page stays.
+    page("document.getElementById('rules').click(); 0");
+    ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));
+    settle();
+    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(navigation->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->url(), "https://www.example.com/news/reply-rules");
+    EXPECT_NE(screen_->webView()->currentURL().find("/web/newsReply.html"), std::string::npos);
+    navigation->dismissViewController(false);
+    settle();
 }
 
 TEST_F(IdentifyReplyTest, AGuestsPageCanShowPicturesButNotLike)

@@ -32,6 +32,9 @@ TEST_F(IdentifyTipsTest, OnePageOnlyAndEachRowMeasuredOnce)
     EXPECT_EQ(tips->title(), "鉴定秘籍");
     ASSERT_EQ(sentParams("/news/cheats").size(), 1u);
     EXPECT_EQ(sentParams("/news/cheats")[0]["lastId"], "");
+    // Every row is an article: the tips answer mixes in no release rows, which would show blank.
+    for (const auto& row : tips->rows())
+        EXPECT_TRUE(row->newsId > 0 && !row->title.empty()) << row->newsId;
 
     // The end of the list asks for nothing more.
     EXPECT_FALSE(tips->hasNextPage());

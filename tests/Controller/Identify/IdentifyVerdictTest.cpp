@@ -214,6 +214,57 @@ TEST_F(IdentifyVerdictTest, AFakeVerdictUploadsOwnPicturesSendsMarkedOnesAndClos
     EXPECT_EQ(recorder_->calls, (std::vector<std::pair<uint32_t, int32_t>>{{1, 0}}));
 }
 
+// A refused token or a failed upload of the expert's own pictures sends no verdict: the message
+// shows, publish comes back, and the verdict, ticks, summary and pictures stay for another try.
+TEST_F(IdentifyVerdictTest, AFailedPictureUploadSendsNothingAndKeepsTheForm)
+{
+    sandbox(kExpert);
+    openLoaded();
+    for (int i = 0; i < 2; ++i) {
+        form_->photoTaped(form_->photosButtonArray().size());
+        closePresented();
+        form_->addImage(picture(false));
+    }
+    form_->selectVerdict(2);
+    form_->toggleCheck(form_->problemButtons()[1]);
+    form_->contentTextView()->setText("鞋标字体偏粗");
+    const size_t pictures = form_->photosButtonArray().size();
+
+    struct Case {
+        const char* path;
+        sandbox::Fault::Kind kind;
+    };
+    for (const auto& c : {Case{"/storage/upload", sandbox::Fault::Kind::drop},
+                          Case{"/client/qiNiuToken", sandbox::Fault::Kind::http500},
+                          Case{"/client/qiNiuToken", sandbox::Fault::Kind::malformedJson}}) {
+        SCOPED_TRACE(c.path);
+        sandbox_->server().clearFaults();
+        sandbox_->server().setFault(c.path, sandbox::Fault{c.kind});
+        KQUtil::clearRecentToasts();
+        form_->publish();
+        ASSERT_EQ(alertMessage(), "确定提交鉴定结果吗");
+        form_->clickedButtonAtIndex(*form_->lastAlert(), 1);
+        EXPECT_FALSE(form_->publishButton()->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return form_->publishButton()->isEnabled(); }));
+        settle();
+        EXPECT_FALSE(KQUtil::recentToasts().empty()) << "the failure is told";
+        EXPECT_TRUE(sentParams("/identify/reply").empty());
+        EXPECT_TRUE(recorder_->calls.empty());
+        EXPECT_TRUE(nav_->presentedViewController()) << "the form stays open";
+        EXPECT_EQ(form_->topButtonType(), 2u);
+        EXPECT_TRUE(form_->problemButtons()[1]->isSelected());
+        EXPECT_EQ(form_->contentTextView()->text(), "鞋标字体偏粗");
+        EXPECT_EQ(form_->photosButtonArray().size(), pictures);
+        EXPECT_EQ(form_->editorPhotosArray().size(), 2u);
+    }
+    // Once the fault has gone, the same form sends its verdict with both pictures.
+    sandbox_->server().clearFaults();
+    form_->publish();
+    form_->clickedButtonAtIndex(*form_->lastAlert(), 1);
+    ASSERT_TRUE(waitFor([&] { return sentParams("/identify/reply").size() == 1; }));
+    EXPECT_EQ(kit::Json::parse(sentParams("/identify/reply")[0]["images"].get<std::string>()).size(), 2u);
+}
+
 TEST_F(IdentifyVerdictTest, GenuineSendsNoPicturesOrItemsAndAbandoningReleasesOnlyForExperts)
 {
     sandbox(kExpert);
