@@ -227,10 +227,11 @@ TEST_F(TopicPageTest, FollowWithoutAnAnswerFlipsBackWithTheFailureToast)
     sandbox_.reset(); // the server goes away
     KQUtil::clearRecentToasts();
     page->followCurrentForum();
-    ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }, 60));
-    EXPECT_FALSE(page->followButton()->isSelected());
+    // The lists' own requests fail too and may toast first: wait for the follow's answer.
+    ASSERT_TRUE(waitFor([&] { return !page->followButton()->isSelected() && !KQUtil::recentToasts().empty(); }));
     // No answer, no message: the toast every blank message becomes.
-    EXPECT_EQ(KQUtil::recentToasts().back(), TQRpcClient::kGenericFailureText);
+    for (const auto& toast : KQUtil::recentToasts())
+        EXPECT_EQ(toast, TQRpcClient::kGenericFailureText);
 }
 
 TEST_F(TopicPageTest, WriteBarAsksForALoginFirst)
