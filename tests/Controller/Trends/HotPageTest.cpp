@@ -68,16 +68,8 @@ protected:
 
     // Screenshots: every picture on screen has been asked for (a view made since the last layout,
     // as the banner remade for a new first page, asks when it is laid out), downloaded, prepared on
-    // the background queue and shown (showing one may lay out and ask again, hence the second round).
-    void letPicturesArrive()
-    {
-        for (int round = 0; round < 2; ++round) {
-            window_->layoutIfNeeded();
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            kit::dispatch::drainBackground();
-            settle();
-        }
-    }
+    // the background queue and shown, video covers included.
+    void letPicturesArrive() { EXPECT_TRUE(TrendsTest::letPicturesArrive(window_)); }
 
     static bool idle(XQTrendsHotCategoryViewController& hot)
     {
