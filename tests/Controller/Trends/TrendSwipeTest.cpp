@@ -358,15 +358,13 @@ TEST_F(TrendSwipeTest, SettlingAsksForMoreStopsVideosAndTellsRecentredPages)
         int pagesTold; // viewWillAppear calls the pages got
         bool closed;
     };
-    for (const Case& c : {Case{"right, middle", 10, 5, +1, 0, 1, 3, false},
-                          Case{"right, near the end", 10, 6, +1, 1, 1, 3, false},
-                          Case{"left onto the first", 10, 1, -1, 0, 1, 0, false},
-                          Case{"right onto the last", 10, 8, +1, 1, 1, 0, false},
-                          Case{"short list", 3, 0, +1, 0, 0, 0, false},
-                          Case{"removal, four left", 10, 5, 0, 1, 1, 3, false},
-                          Case{"removal, many left", 20, 5, 0, 0, 1, 3, false},
-                          Case{"removal down to three", 4, 1, 0, 1, 0, 0, false},
-                          Case{"removal of the only item", 1, 0, 0, 1, 0, 0, true}}) {
+    for (const Case& c :
+         {Case{"right, middle", 10, 5, +1, 0, 1, 3, false}, Case{"right, near the end", 10, 6, +1, 1, 1, 3, false},
+          Case{"left onto the first", 10, 1, -1, 0, 1, 0, false},
+          Case{"right onto the last", 10, 8, +1, 1, 1, 0, false}, Case{"short list", 3, 0, +1, 0, 0, 0, false},
+          Case{"removal, four left", 10, 5, 0, 1, 1, 3, false}, Case{"removal, many left", 20, 5, 0, 0, 1, 3, false},
+          Case{"removal down to three", 4, 1, 0, 1, 0, 0, false},
+          Case{"removal of the only item", 1, 0, 0, 1, 0, 0, true}}) {
         SCOPED_TRACE(c.name);
         opener_ = std::make_shared<Opener>();
         auto list = listOf(c.count);
