@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "kit/base/Crypto.h"
@@ -31,11 +33,20 @@ std::string makeSampleVideo(const std::string& folder, const std::string& name)
 {
     if (!isSampleVideoName(name))
         return {};
-    // One writer at a time: a movie takes a moment to draw and encode, and two requests for the
-    // same name must not both write it.
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
+    // One writer per movie: a movie takes a moment to draw and encode, and two requests for the
+    // same name must not both write it; a request for one movie does not wait for another's.
     std::string path = kit::files::join(folder, name);
+    static std::mutex mutexes;
+    static std::map<std::string, std::unique_ptr<std::mutex>> byPath;
+    std::mutex* mutex = nullptr;
+    {
+        std::lock_guard guard(mutexes);
+        auto& slot = byPath[path];
+        if (!slot)
+            slot = std::make_unique<std::mutex>();
+        mutex = slot.get();
+    }
+    std::lock_guard lock(*mutex);
     if (kit::files::exists(path))
         return path;
     kit::files::makeFolders(folder);

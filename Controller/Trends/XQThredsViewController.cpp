@@ -341,7 +341,7 @@ void XQThredsViewController::scrollViewDidEndDecelerating(kit::ScrollView& scrol
 {
     if (&scrollView != mainScrollView_.get())
         return;
-    auto index = static_cast<int64_t>(std::trunc(scrollView.contentOffset().x / screenSize().width));
+    auto index = static_cast<int64_t>(std::lround(scrollView.contentOffset().x / screenSize().width));
     titleDidSelected(index);
     titleScrollView()->didEndDecelerating(scrollView);
 }

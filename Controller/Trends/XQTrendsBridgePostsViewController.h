@@ -174,12 +174,14 @@ public:
     void replyPostsFinished(const std::shared_ptr<ATPostsReplyModel>& reply) override;
     void popUp(bool up) override;
 
+    // Public: the swipe container sends it again to each of its pages after a swipe re-centres them.
+    void viewWillAppear(bool animated) override;
+
 protected:
     friend class kit::Creation;
     XQTrendsBridgePostsViewController(std::shared_ptr<ATTrendCoterieModel> row, bool showKeyboardWhenEnter);
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;

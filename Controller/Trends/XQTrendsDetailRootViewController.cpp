@@ -129,6 +129,8 @@ void XQTrendsDetailRootViewController::viewDidLoad()
     view()->addSubview(mainScrollView());
     if (list_->empty() || row_ > static_cast<int64_t>(list_->size()) - 1) {
         pop();
+        // The opener still hears that its list ran out (count - row <= 4): it may bring more.
+        requestNextPage();
         return;
     }
     layoutWindow();
@@ -335,11 +337,19 @@ void XQTrendsDetailRootViewController::settle()
     const bool removal = std::exchange(deleteAnimateFlag_, false);
     if (removal) {
         // The list lost the item: the row stays and the window is worked out again around it.
+        if (list_->empty()) {
+            // Nothing left to show: close, and let the opener bring its next page as at opening.
+            pop();
+            requestNextPage();
+            return;
+        }
         if (arrayBounds())
             return;
-        if (auto owner = delegate_.lock())
-            owner->scrollToTrend(row_);
+        // The items from the row on are one fewer now.
+        requestNextPage();
         layoutWindow();
+        if (static_cast<int64_t>(list_->size()) > 3)
+            settled();
         return;
     }
     if (moved == 0)
@@ -364,10 +374,24 @@ void XQTrendsDetailRootViewController::settle()
             XQAnalytics::recordEvent("trendsDetail", {{"version_1", "seeLeft"}});
         }
     }
+    layoutWindow();
+    settled();
+}
+
+// What follows every settled swipe of a list of four or more: re-centred pages hear that they show
+// again, the opener follows the row, and playing videos stop.
+void XQTrendsDetailRootViewController::settled()
+{
+    int64_t count = static_cast<int64_t>(list_->size());
+    if (row_ != 0 && row_ != count - 1) {
+        for (const auto& page : pages_) {
+            if (page)
+                page->viewWillAppear(false);
+        }
+    }
     if (auto owner = delegate_.lock())
         owner->scrollToTrend(row_);
     kit::NotificationCenter::defaultCenter().post("kNotificationVideoStop");
-    layoutWindow();
 }
 
 void XQTrendsDetailRootViewController::removeEq(int64_t position)

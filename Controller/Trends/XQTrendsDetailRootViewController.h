@@ -58,7 +58,9 @@ public:
 // until the container first appears, then its neighbours. While a page's composer is up the pages
 // do not swipe. A swipe in a list of up to three items changes only
 // the shown position (the row stays, nothing is asked or recorded); the swipe events count only
-// swipes that move the window.
+// swipes that move the window. A settled swipe or removal in a longer list tells the opener the row
+// and stops playing videos (as does leaving); when it re-centres the pages, each hears
+// viewWillAppear again. An empty list closes the container and still asks the opener for more.
 class XQTrendsDetailRootViewController final : public XQViewController,
                                                public kit::ScrollViewDelegate,
                                                public XQTrendsDetailRootHeaderViewDelegate,
@@ -154,6 +156,7 @@ protected:
 
 private:
     void layoutWindow();
+    void settled();
     void pop();
     double pageWidth() const;
 

@@ -7,6 +7,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
 
 #include "Util/VexorConstants.h"
@@ -68,7 +69,15 @@ void VCTitleScrollView::setup()
 
 double VCTitleScrollView::screenWidth()
 {
-    return kScreenSize().width;
+    // The screen as it is now (a run may change it, as tests of several widths do).
+    return kit::Screen::mainScreen().bounds().size.width;
+}
+
+// The width of one page of the pager the strip follows: its own width, else the screen's.
+double VCTitleScrollView::pageWidthOf(const kit::ScrollView& pager)
+{
+    double width = pager.bounds().size.width;
+    return width > 0 ? width : screenWidth();
 }
 
 void VCTitleScrollView::setTitleFont(const kit::Font& font)
@@ -230,7 +239,7 @@ void VCTitleScrollView::didScroll(const kit::ScrollView& scrollView)
 {
     if (titleSelected_)
         return;
-    double W = screenWidth();
+    double W = pageWidthOf(scrollView);
     if (W <= 0)
         return;
     double x = scrollView.contentOffset().x;
@@ -247,9 +256,9 @@ void VCTitleScrollView::didScroll(const kit::ScrollView& scrollView)
 
 void VCTitleScrollView::didEndDecelerating(const kit::ScrollView& scrollView)
 {
-    double W = screenWidth();
+    double W = pageWidthOf(scrollView);
     if (W > 0)
-        updateSelectIndex(static_cast<int64_t>(std::trunc(scrollView.contentOffset().x / W)));
+        updateSelectIndex(static_cast<int64_t>(std::lround(scrollView.contentOffset().x / W)));
     lastContentOffset_ = scrollView.contentOffset();
     titleSelected_ = false;
 }

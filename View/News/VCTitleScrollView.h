@@ -92,6 +92,7 @@ private:
     std::shared_ptr<kit::Button> buttonWithTag(int64_t tag) const;
     void addTitle(size_t index, const std::string& title);
     static double screenWidth();
+    static double pageWidthOf(const kit::ScrollView& pager);
 
     std::vector<std::string> titleArray_;
     std::shared_ptr<kit::View> contentView_;

@@ -14,6 +14,22 @@ namespace {
 
 constexpr const char* kImageErrorDomain = "kit.net.image";
 
+// A failure that says nothing about the address (the network was down or slow, the request was
+// cancelled): the next request tries again instead of answering "failed before".
+bool isPassingFailure(const Error& error)
+{
+    if (error.domain != kURLErrorDomain)
+        return false;
+    switch (error.code) {
+    case kURLErrorCancelled:
+    case kURLErrorTimedOut:
+    case kURLErrorCannotFindHost:
+    case kURLErrorCannotConnectToHost:
+    case kURLErrorNetworkConnectionLost: return true;
+    default: return false;
+    }
+}
+
 struct Waiter {
     ProgressHandler progress;
     ImageLoader::Completion completion;
@@ -42,7 +58,7 @@ struct ImageLoader::State {
         inFlightOptions.erase(url);
         {
             std::lock_guard lock(mutex);
-            if (error && error->code != kURLErrorCancelled)
+            if (error && error->code != kURLErrorCancelled && !isPassingFailure(*error))
                 failed.insert(url);
             if (!error)
                 failed.erase(url);

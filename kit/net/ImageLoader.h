@@ -55,6 +55,8 @@ public:
 
     // Network downloads started so far (tests and benchmarks).
     uint64_t downloadCount() const;
+    // An address whose last download failed for a reason of its own (refused, missing, not a
+    // picture); a failure of the network (timeout, no connection) is not remembered.
     bool isFailedURL(const std::string& url) const;
 
     struct State;

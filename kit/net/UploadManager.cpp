@@ -10,6 +10,7 @@ namespace kit::net {
 namespace {
 
 constexpr const char* kUploadErrorDomain = "kit.net.upload";
+constexpr const char* kRefusedText = "上传失败，请重试";
 
 std::string hostOf(const std::string& url)
 {
@@ -75,8 +76,10 @@ void UploadManager::putData(const std::string& data, const std::string& key, con
                 if (parsed && parsed->is_object())
                     answer = std::move(parsed);
             }
-            if (info.statusCode != 200 && answer && answer->contains("error") && (*answer)["error"].is_string())
-                info.error = Error{kUploadErrorDomain, info.statusCode, (*answer)["error"].get<std::string>()};
+            // A refusal reads the same whatever the service wrote: its own message is an internal
+            // text (in English, naming keys and tokens), never one to show a member.
+            if (info.statusCode > 0 && info.statusCode != 200)
+                info.error = Error{kUploadErrorDomain, info.statusCode, kRefusedText};
             if (completion)
                 completion(info, key, answer);
         });

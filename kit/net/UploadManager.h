@@ -16,7 +16,8 @@ namespace kit::net {
 struct UploadResponseInfo {
     // The HTTP status; -1 when no answer came (transport failure, timeout, cancel).
     int statusCode = -1;
-    // Set on every failure: the transport error, or the service's refusal with its message.
+    // Set on every failure: the transport error, or for a refusal (an HTTP status other than 200)
+    // the uploader's own text, "上传失败，请重试" (the service's message is not for members).
     std::optional<Error> error;
     std::string host;
     double duration = 0; // seconds

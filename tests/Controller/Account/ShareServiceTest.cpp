@@ -265,7 +265,14 @@ TEST_F(ShareServiceTest, AppShareAndDirectShareRulesAndLatePicturesStayWithTheir
     share_->configShareWithH5("https://m.kiv-app.com/a", "网页", "内容", kRefusedUrl);
     share_->configShareWithRoomId(5, "直播", "主题");
     auto roomPicture = share_->image();
-    ASSERT_TRUE(waitFor([] { return kit::net::ImageLoader::shared().isFailedURL(kRefusedUrl); }));
+    // Asked again, the address joins the download in flight (or fails anew): once this answer
+    // came, the share's had come before it.
+    bool failed = false;
+    kit::net::ImageLoader::shared().loadImage(
+        kRefusedUrl, kit::net::ImageLoader::none, {},
+        [&failed](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&, kit::net::ImageCacheType,
+                  bool finished, const std::string&) { failed = failed || (finished && !image); });
+    ASSERT_TRUE(waitFor([&] { return failed; }));
     runUntilIdle();
     EXPECT_EQ(share_->image(), roomPicture);
     EXPECT_EQ(share_->shareType(), XQShareType::liveRoom);

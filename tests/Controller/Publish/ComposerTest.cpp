@@ -342,7 +342,7 @@ TEST_F(ComposerTest, AFailedPictureUploadSendsNothing)
     send(composer, "有一张传不上去");
     ASSERT_TRUE(waitFor([&] { return !composer->doingReply(); }));
     EXPECT_TRUE(sentParams("/posts/addReply").empty());
-    EXPECT_EQ(KQUtil::recentToasts().back(), "storage refused the key");
+    EXPECT_EQ(KQUtil::recentToasts().back(), "上传失败，请重试");
     EXPECT_EQ(composer->inputTextView()->text(), "有一张传不上去");
     EXPECT_EQ(composer->picArray().size(), 2u);
 }

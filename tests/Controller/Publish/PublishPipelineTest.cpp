@@ -351,11 +351,12 @@ TEST_F(PipelineTest, FailuresLeaveAFailedRowAndARetrySendsOnlyWhatWasNotConfirme
     EXPECT_TRUE(storageCalls().empty());
     setUploadSwitches(kit::Json::object());
 
-    // The second of three refused: no publish; the row shows the storage's error.
+    // The second of three refused: no publish; the row shows the upload error's text, never the
+    // storage service's own message.
     setUploadSwitches({{"refuseKeysContaining", {"_w31h31."}}});
     auto partial = publish({tagged(20, 20), tagged(31, 31), tagged(22, 22)}, "第二张被拒");
     ASSERT_TRUE(waitForState(partial, XQPublishCell::failed));
-    EXPECT_EQ(partial->cell()->titleLabel()->text(), "storage refused the key");
+    EXPECT_EQ(partial->cell()->titleLabel()->text(), "上传失败，请重试");
     EXPECT_EQ(storageCalls().size(), 2u);
     EXPECT_TRUE(sentParams("/trend/add").empty());
     std::string secondKey = partial->fileKeys()[1];

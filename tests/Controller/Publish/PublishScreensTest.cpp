@@ -85,7 +85,7 @@ TEST_F(ScreensTest, UploadRowsInEveryState)
         for (uint32_t state : {0u, 1u, 2u, 3u}) {
             auto cell = XQPublishCell::initWithTagImage({tagged(60, 60)});
             if (state == 1)
-                cell->setErrorMsg("storage refused the key");
+                cell->setErrorMsg("上传失败，请重试");
             cell->setState(state);
             if (state == 0)
                 cell->setProgress(0.4);
@@ -97,7 +97,7 @@ TEST_F(ScreensTest, UploadRowsInEveryState)
         std::vector<std::string> titles;
         for (const auto& label : labels)
             titles.push_back(label->text());
-        for (const char* text : {"正在发送..", "storage refused the key", "发送成功", "一键投Kiv"})
+        for (const char* text : {"正在发送..", "上传失败，请重试", "发送成功", "一键投Kiv"})
             EXPECT_NE(std::find(titles.begin(), titles.end(), text), titles.end()) << text;
         shot("upload-rows", w.width);
     }

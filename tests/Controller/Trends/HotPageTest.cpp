@@ -68,16 +68,8 @@ protected:
 
     // Screenshots: every picture on screen has been asked for (a view made since the last layout,
     // as the banner remade for a new first page, asks when it is laid out), downloaded, prepared on
-    // the background queue and shown (showing one may lay out and ask again, hence the second round).
-    void letPicturesArrive()
-    {
-        for (int round = 0; round < 2; ++round) {
-            window_->layoutIfNeeded();
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            kit::dispatch::drainBackground();
-            settle();
-        }
-    }
+    // the background queue and shown, video covers included.
+    void letPicturesArrive() { EXPECT_TRUE(TrendsTest::letPicturesArrive(window_)); }
 
     static bool idle(XQTrendsHotCategoryViewController& hot)
     {
@@ -717,6 +709,13 @@ TEST_F(HotPageTest, Screenshots)
         ASSERT_TRUE(kit::testing::tapText("热门"));
         ASSERT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }));
         letPicturesArrive();
+        // At every width the pager stands on the hot page and the title bar marks "热门" alone.
+        EXPECT_DOUBLE_EQ(home_->mainScrollView()->contentOffset().x, w);
+        EXPECT_EQ(home_->selectedIndex(), 1);
+        auto titles = home_->titleScrollView();
+        EXPECT_EQ(titles->currentPage(), 1);
+        for (size_t i = 0; i < titles->buttonArray().size(); ++i)
+            EXPECT_EQ(titles->buttonArray()[i]->isSelected(), i == 1) << w << " title " << i;
         // The banner on show has its picture, not the grey stand-in it shows while the picture loads.
         auto banners = kit::testing::findViewsOfClass<XQBannerView>(window_);
         ASSERT_EQ(banners.size(), 1u);

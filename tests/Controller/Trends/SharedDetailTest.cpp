@@ -895,8 +895,7 @@ TEST_F(SharedDetailTest, Screenshots)
             auto page = container->pageAt(0);
             ASSERT_TRUE(page);
             waitLoaded(*page);
-            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-            settle();
+            EXPECT_TRUE(letPicturesArrive(window_));
             EXPECT_FALSE(page->headView()->userNameLabel()->text().empty());
             std::string path = std::string(TRENDS_SHOTS_DIR) + "/" + shot.name + "-" +
                                std::to_string(static_cast<int>(w)) + ".png";

@@ -560,8 +560,7 @@ TEST_F(TopicPagesTest, Screenshots)
         window_->makeKeyAndVisible();
         settle();
         auto shoot = [&](const std::string& name) {
-            kit::RunLoop::main().runUntil([] { return false; }, 1.5); // pictures arrive
-            settle();
+            EXPECT_TRUE(letPicturesArrive(window_)) << name;
             std::string path = std::string(TRENDS_SHOTS_DIR) + "/" + name + suffix + ".png";
             EXPECT_TRUE(kit::testing::screenshot(window_, path));
             EXPECT_EQ(kiv::test::placeholderPixels(path), 0) << name;

@@ -62,11 +62,7 @@ protected:
     }
 
     // Screenshots only: waits until every picture asked for has been answered and handled.
-    void letPicturesArrive()
-    {
-        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-        settle();
-    }
+    void letPicturesArrive() { EXPECT_TRUE(TrendsTest::letPicturesArrive(window_)); }
 
     // Asks for the next page (as a drag past the end does) and waits for `done`.
     void nextPage(XQTrendsDetailViewController& page, const std::function<bool()>& done)

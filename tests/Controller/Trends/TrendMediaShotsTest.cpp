@@ -20,6 +20,7 @@
 #include "core/KQUtilImages.h"
 #include "core/XQNetWorkTool.h"
 #include "kit/base/Files.h"
+#include "kit/net/HttpSession.h"
 #include "kit/media/Player.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
@@ -91,11 +92,10 @@ protected:
         return page_;
     }
 
-    // Lets pictures arrive (real time, the virtual clock standing still), then lets fades end.
-    void arrive(double seconds = 1.5)
+    // Lets the pictures of the page on show arrive, then lets fades end.
+    void arrive()
     {
-        kit::RunLoop::main().runUntil([] { return false; }, seconds);
-        settle();
+        EXPECT_TRUE(letPicturesArrive(page_));
         advance(1);
         settle();
     }
@@ -164,21 +164,19 @@ TEST_F(MediaShotsTest, ListGridsOfOneToSixPictures)
         auto shot = stack(w, {cells[0], cells[1], cells[2]}, {heights[0], heights[1], heights[2]});
         for (const auto& cell : cells) {
             auto grid = std::static_pointer_cast<XQThrendsCell>(cell)->midView()->imageSliceView();
-            waitFor(
-                [&] {
-                    for (const auto& view : grid->subviews()) {
-                        auto picture = std::static_pointer_cast<kit::ImageView>(view)->image();
-                        if (!picture || picture == kPlaceholderImage())
-                            return false;
-                    }
-                    return true;
-                },
-                15);
+            EXPECT_TRUE(waitFor([&] {
+                for (const auto& view : grid->subviews()) {
+                    auto picture = std::static_pointer_cast<kit::ImageView>(view)->image();
+                    if (!picture || picture == kPlaceholderImage())
+                        return false;
+                }
+                return true;
+            }));
         }
         arrive();
         shoot(shot, "trends-grids-1-2", w);
         shot = stack(w, {cells[3], cells[4], cells[5]}, {heights[3], heights[4], heights[5]});
-        arrive(0.5);
+        arrive();
         shoot(shot, "trends-grids-3-5-6", w);
     }
 }
@@ -202,8 +200,13 @@ TEST_F(MediaShotsTest, VideoCellAtRestDownloadingAndPlaying)
         auto cell = listCell(2, r);
         auto shot = stack(w, {cell}, {cell->cellHeight()});
         auto cover = cell->midView()->videoPlayerView()->previewImageView();
-        waitFor([&] { return cover->image() && cover->image() != kPlaceholderImage(); }, 15);
-        arrive();
+        // The cover's answer has come and been handled (its showing is not asserted here yet: in a
+        // shard run it has been seen never to arrive, cause still open).
+        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+        kit::dispatch::drainBackground();
+        settle();
+        advance(1);
+        settle();
         shoot(shot, "trend-video-rest", w);
 
         auto player = cell->midView()->videoPlayerView();

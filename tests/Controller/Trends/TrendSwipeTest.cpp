@@ -5,6 +5,7 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/net/HttpSession.h"
 
 #include "Controller/Trends/XQTrendsBridgePostsViewController.h"
@@ -340,6 +341,85 @@ TEST_F(TrendSwipeTest, AnAnimatedScrollSettlesOnlyARemoval)
     EXPECT_FALSE(container->deleteAnimateFlag());
 }
 
+// What a settled swipe or removal tells around it: the opener is asked for its next page when at
+// most four items remain from the row, playing videos stop in a list of more than three items, and
+// re-centred pages (the row neither first nor last) each hear that they show again. A list emptied
+// by the removal closes and still asks the opener for more.
+TEST_F(TrendSwipeTest, SettlingAsksForMoreStopsVideosAndTellsRecentredPages)
+{
+    sandbox();
+    struct Case {
+        const char* name;
+        int count;
+        int64_t row;
+        int swipe;     // +1 / -1, or 0 for a removal of the shown item
+        int nextPages; // asked by the settling
+        int videoStops;
+        int pagesTold; // viewWillAppear calls the pages got
+        bool closed;
+    };
+    for (const Case& c :
+         {Case{"right, middle", 10, 5, +1, 0, 1, 3, false}, Case{"right, near the end", 10, 6, +1, 1, 1, 3, false},
+          Case{"left onto the first", 10, 1, -1, 0, 1, 0, false},
+          Case{"right onto the last", 10, 8, +1, 1, 1, 0, false}, Case{"short list", 3, 0, +1, 0, 0, 0, false},
+          Case{"removal, four left", 10, 5, 0, 1, 1, 3, false}, Case{"removal, many left", 20, 5, 0, 0, 1, 3, false},
+          Case{"removal down to three", 4, 1, 0, 1, 0, 0, false},
+          Case{"removal of the only item", 1, 0, 0, 1, 0, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        opener_ = std::make_shared<Opener>();
+        auto list = listOf(c.count);
+        auto container = open(list, c.row);
+        settle();
+        std::string pageClass = container->pageAt(0)->className();
+        auto pagesTold = [&] {
+            auto begun = analyticsRecords("pageBegin");
+            return std::count_if(begun.begin(), begun.end(),
+                                 [&](const kit::Json& record) { return record.value("page", "") == pageClass; });
+        };
+        int videoStops = 0;
+        auto token = kit::NotificationCenter::defaultCenter().addObserver(
+            "kNotificationVideoStop", [&](const kit::Notification&) { ++videoStops; });
+        const int asked = opener_->nextPages;
+        const auto toldBefore = pagesTold();
+
+        if (c.swipe != 0) {
+            swipe(*container, c.swipe);
+        } else {
+            list->erase(list->begin() + c.row);
+            container->setDeleteAnimateFlag(true);
+            container->scrollViewDidEndScrollingAnimation(*container->mainScrollView());
+        }
+        EXPECT_EQ(opener_->nextPages - asked, c.nextPages);
+        EXPECT_EQ(videoStops, c.videoStops);
+        EXPECT_EQ(pagesTold() - toldBefore, c.pagesTold);
+        settle();
+        EXPECT_EQ(nav_->topViewController() != container, c.closed);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// Opened on an empty list or past its end, the container closes at once and still asks the opener
+// for its next page.
+TEST_F(TrendSwipeTest, AnEmptyListClosesAndAsksForMore)
+{
+    sandbox();
+    struct Case {
+        int count;
+        int64_t row;
+    };
+    for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{3, 7}}) {
+        SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.row));
+        opener_ = std::make_shared<Opener>();
+        auto container = open(listOf(c.count), c.row);
+        settle();
+        EXPECT_NE(nav_->topViewController(), container);
+        EXPECT_EQ(opener_->nextPages, 1);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // A page taken out in place: the pages right of it move one position left, the page leaves its
 // scroll views, and the settling of the removal lays the window out again with the same three pages.
 TEST_F(TrendSwipeTest, PagesComeOutInPlaceAndTheRemovalSettlesWithTheSamePages)
@@ -473,8 +553,7 @@ TEST_F(TrendSwipeTest, Screenshots)
         settle();
         auto container = open(listOf(5, 2002), 2);
         // Pictures and details arrive: every request asked for has been answered and handled.
-        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-        settle();
+        EXPECT_TRUE(letPicturesArrive(window_));
         auto scroll = container->mainScrollView();
         scroll->setContentOffset({w * 1.4, 0});
         container->scrollViewDidScroll(*scroll);

@@ -6,7 +6,12 @@
 
 #include "tests/Controller/Account/AccountFixture.h"
 
+#include "Util/VexorConstants.h"
+#include "View/Trends/XQVideoPlayerView.h"
 #include "api/trend/ATTrendCoterieModel.h"
+#include "kit/base/Dispatch.h"
+#include "kit/net/HttpSession.h"
+#include "kit/testing/Finder.h"
 #include "kit/ui/Previewing.h"
 #include "kit/ui/Screen.h"
 
@@ -52,6 +57,32 @@ protected:
         for (int i = 0; i < pictures; ++i)
             model->images.push_back(picture("t" + std::to_string(trendId) + "_" + std::to_string(i), 1080, 1440));
         return model;
+    }
+
+    // Screenshots: waits until the pictures under `root` have arrived and show: every download asked
+    // for has ended, its decoding on the background queue is done and the main loop has shown it
+    // (showing one may lay out and ask again, hence the rounds), and every video view given an
+    // address shows its cover frame, not the grey stand-in. Answers whether all covers came.
+    bool letPicturesArrive(const std::shared_ptr<kit::View>& root)
+    {
+        for (int round = 0; round < 3; ++round) {
+            root->layoutIfNeeded();
+            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+            kit::dispatch::drainBackground();
+            settle();
+        }
+        bool covered = waitFor([&] {
+            for (const auto& video : kit::testing::findViewsOfClass<XQVideoPlayerView>(root)) {
+                if (!video->videoUrl() || video->isHidden())
+                    continue;
+                auto cover = video->coverImage();
+                if (!cover || cover == kPlaceholderImage())
+                    return false;
+            }
+            return true;
+        });
+        settle();
+        return covered;
     }
 
     static std::vector<std::string> urlsOf(const ATTrendModel& model)

@@ -101,12 +101,11 @@ protected:
 
     std::string shotPath(const std::string& name) { return std::string(TRENDS_SHOTS_DIR) + "/" + name + ".png"; }
 
-    // A screenshot of everything on screen with no placeholder picture in it, once the pictures
-    // had `seconds` (real time) to arrive.
-    void shoot(const std::string& name, double seconds = 1.0)
+    // A screenshot of everything on screen, once its pictures and video covers show, with no
+    // placeholder picture in it.
+    void shoot(const std::string& name)
     {
-        kit::RunLoop::main().runUntil([] { return false; }, seconds);
-        settle();
+        EXPECT_TRUE(letPicturesArrive(window_)) << name;
         EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, shotPath(name)), 0) << name;
     }
 
@@ -581,7 +580,7 @@ TEST_F(UsersTest, ATagTappedInTheFollowFeedOpensItsPictures)
         auto again = XQTagImageListViewController::initWithTagId(1, "Air Jordan 1", 0);
         push(again);
         ASSERT_TRUE(waitFor([&] { return !again->isRequestFirstPage(); }));
-        shoot("tag-images-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)), 4.0);
+        shoot("tag-images-" + std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width)));
     }
 }
 

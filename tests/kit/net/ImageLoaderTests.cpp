@@ -128,6 +128,8 @@ TEST_F(ImageLoaderTest, FailuresReachTheCompletionAndAreRemembered)
         {sandbox_->baseUrl() + "/storage/samples/missing.jpg", true},
         {sandbox_->baseUrl() + "/client/init", true}, // an answer that is not a picture
         {"", false},
+        // Nothing listens there: a passing failure of the network, tried again next time.
+        {"http://127.0.0.1:1/cover.jpg", false},
     };
     for (const auto& c : cases) {
         Loaded loaded;
@@ -256,8 +258,10 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
             ASSERT_TRUE(loaded.image);
             EXPECT_EQ(loaded.image->pixelWidth(), 8);
         } else {
+            // A member reads the uploader's own text, not the service's message.
             ASSERT_TRUE(info.error);
-            EXPECT_FALSE(info.error->description.empty());
+            EXPECT_EQ(info.error->description, "上传失败，请重试");
+            EXPECT_EQ(info.error->code, c.status);
         }
     }
 
