@@ -512,6 +512,19 @@ protected:
         for (int i = 0; i < count; ++i)
             addPicture("Camera Roll", "p" + std::to_string(i) + ".jpg", 40 + i, 30, 10000.0 - i);
     }
+    // The camera roll with `photos` pictures in a trends picker that takes at most `maximum`,
+    // presented and laid out (`picker_` holds the picker).
+    std::shared_ptr<ZPKAssetTablePicker> presentTrendsGrid(int photos, int maximum)
+    {
+        fill(photos);
+        auto picker = ZPKImagePickerController::initTrendsPhoto();
+        picker->maximumImagesCount = maximum;
+        picker->setMediaTypes({kUTTypeImage});
+        auto grid = present(picker);
+        if (grid)
+            window_->layoutIfNeeded();
+        return grid;
+    }
     // The album positions a row shows, in slot order (-1 for the camera tile).
     static std::vector<int64_t> rowContents(ZPKAssetTablePicker& grid, int64_t row)
     {
@@ -713,13 +726,9 @@ TEST_F(AlbumGridTest, TapsByMode)
 // the ticked photos in album order.
 TEST_F(AlbumGridTest, TicksTheMaximumAndThePreview)
 {
-    fill(4);
-    auto picker = ZPKImagePickerController::initTrendsPhoto();
-    picker->maximumImagesCount = 2;
-    picker->setMediaTypes({kUTTypeImage});
-    auto grid = present(picker);
+    auto grid = presentTrendsGrid(4, 2);
     ASSERT_TRUE(grid);
-    window_->layoutIfNeeded();
+    auto picker = picker_;
     auto cell = grid->cellForRow(0);
     ASSERT_TRUE(cell);
     auto tick = [&](int slot) {
@@ -777,13 +786,9 @@ TEST_F(AlbumGridTest, TicksTheMaximumAndThePreview)
 // opened meanwhile empties it), and the bar a screen pushed over the grid hid shows again.
 TEST_F(AlbumGridTest, AppearingFollowsTheSharedCounterAndShowsTheBar)
 {
-    fill(4);
-    auto picker = ZPKImagePickerController::initTrendsPhoto();
-    picker->maximumImagesCount = 6;
-    picker->setMediaTypes({kUTTypeImage});
-    auto grid = present(picker);
+    auto grid = presentTrendsGrid(4, 6);
     ASSERT_TRUE(grid);
-    window_->layoutIfNeeded();
+    auto picker = picker_;
     auto cell = grid->cellForRow(0);
     ASSERT_TRUE(cell);
     cell->overlayViewArray()[1]->innerButton()->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);

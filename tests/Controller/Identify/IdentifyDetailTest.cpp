@@ -618,17 +618,8 @@ TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
     settle();
     kit::log::setFileLogging(false);
 
-    page("document.getElementById('rules').click(); 0");
-    ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));
-    settle();
-    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
-    ASSERT_TRUE(navigation);
-    auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(navigation->topViewController());
-    ASSERT_TRUE(browser);
-    EXPECT_EQ(browser->url(), "https://www.example.com/identify/rules");
-    EXPECT_NE(screen_->webView()->currentURL().find("/web/identify.html"), std::string::npos);
-    navigation->dismissViewController(false);
-    settle();
+    expectLinkOpensTheBrowser([&](const std::string& script) { return page(script); }, "rules",
+                              screen_->webView(), "https://www.example.com/identify/rules", "/web/identify.html");
 }
 
 TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "api/identify/ATIdentifyModel.h"
 #include "kit/net/UploadManager.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/WebBrowserViewController.h"
+#include "kit/ui/WebView.h"
 
 namespace identify_test {
 
@@ -49,6 +52,25 @@ protected:
         image.url = "http://127.0.0.1:9/identify" + std::to_string(id) + ".jpg";
         model->images.push_back(image);
         return model;
+    }
+
+    // Clicks the page's link `linkId` with `run` (the page's script runner) and checks that the
+    // in-app browser comes up over the page with `url` while `web` stays on `pagePath`; closes it.
+    void expectLinkOpensTheBrowser(const std::function<std::string(const std::string&)>& run,
+                                   const std::string& linkId, const std::shared_ptr<kit::WebView>& web,
+                                   const std::string& url, const std::string& pagePath)
+    {
+        run("document.getElementById('" + linkId + "').click(); 0");
+        ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));
+        settle();
+        auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
+        ASSERT_TRUE(navigation);
+        auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(navigation->topViewController());
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->url(), url);
+        EXPECT_NE(web->currentURL().find(pagePath), std::string::npos);
+        navigation->dismissViewController(false);
+        settle();
     }
 
     // Pushes a new identify home and waits for its first page.

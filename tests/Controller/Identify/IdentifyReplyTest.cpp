@@ -167,17 +167,8 @@ TEST_F(IdentifyReplyTest, ASentReplyGoesOnTopAndThePageScrollsThereAndALinkOpens
     EXPECT_NEAR(scroll->contentOffset().y, -scroll->contentInset().top, 1) << "back at the top, under the bar";
 
     // A tapped link opens the in-app browser; the page stays.
-    page("document.getElementById('rules').click(); 0");
-    ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));
-    settle();
-    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
-    ASSERT_TRUE(navigation);
-    auto browser = std::dynamic_pointer_cast<kit::WebBrowserViewController>(navigation->topViewController());
-    ASSERT_TRUE(browser);
-    EXPECT_EQ(browser->url(), "https://www.example.com/news/reply-rules");
-    EXPECT_NE(screen_->webView()->currentURL().find("/web/newsReply.html"), std::string::npos);
-    navigation->dismissViewController(false);
-    settle();
+    expectLinkOpensTheBrowser([&](const std::string& script) { return page(script); }, "rules",
+                              screen_->webView(), "https://www.example.com/news/reply-rules", "/web/newsReply.html");
 }
 
 TEST_F(IdentifyReplyTest, AGuestsPageCanShowPicturesButNotLike)
