@@ -1,6 +1,7 @@
 #include "Controller/Forum/XQPostsDetailViewController.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "Controller/Forum/XQForumListViewController.h"
@@ -48,7 +49,13 @@ std::optional<int32_t> postsDetailLoginUserId()
     if (!user || user->userId.empty() ||
         !std::all_of(user->userId.begin(), user->userId.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    return static_cast<int32_t>(stringFloatValue(user->userId));
+    // Exactly, and only when it fits a member id: a longer number is nobody's.
+    int32_t id = 0;
+    const char* end = user->userId.data() + user->userId.size();
+    auto [ptr, ec] = std::from_chars(user->userId.data(), end, id);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return id;
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "View/Publish/XQAtTableViewCell.h"
 #include "View/Trends/XQSingleImageView.h"
 #include "core/AppDelegate.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQHttpManager.h"
@@ -224,6 +225,49 @@ TEST_F(PostDetailTest, ByIdTheAuthorBarAndPostWaitForPageOneThenAllSectionsFill)
     EXPECT_EQ(bare->heightForHeaderInSection(*bare->tableView(), 3).value_or(0), 0.01);
 }
 
+// Opened to reply (by the constructor's flag or the flag set by the opener), the composer's keyboard
+// rises once the page has appeared, and only once: coming back from a pushed page leaves it down.
+TEST_F(PostDetailTest, TheReplyKeyboardRisesOnceOnEntryWhenAsked)
+{
+    sandbox(kReader);
+    struct Case {
+        const char* what;
+        bool byModel;
+        bool flag;
+    };
+    for (const Case& c : {Case{"model, flag", true, true}, Case{"model, no flag", true, false},
+                          Case{"id, flag set after", false, true}, Case{"id, no flag", false, false}}) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<XQPostsDetailViewController> page;
+        if (c.byModel) {
+            auto model = std::make_shared<ATPostsModel>();
+            model->postsId = kSmallPost;
+            page = XQPostsDetailViewController::initWithPostsModel(model, c.flag);
+        } else {
+            page = XQPostsDetailViewController::initWithPostsId(kSmallPost);
+            page->setShowKeyboardWhenEnter(c.flag);
+        }
+        EXPECT_EQ(page->showKeyboardWhenEnter(), c.flag);
+        EXPECT_FALSE(page->replyController()->inputTextIsFirstResponder());
+        push(page);
+        EXPECT_EQ(page->replyController()->inputTextIsFirstResponder(), c.flag);
+        EXPECT_FALSE(page->showKeyboardWhenEnter());
+        ASSERT_TRUE(waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); }));
+        settle();
+
+        page->replyController()->cancelEdit();
+        settle();
+        ASSERT_FALSE(page->replyController()->inputTextIsFirstResponder());
+        push(kit::create<kit::ViewController>());
+        nav_->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(nav_->topViewController(), page);
+        EXPECT_FALSE(page->replyController()->inputTextIsFirstResponder());
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // Replies are measured as they come on screen: wherever the list is scrolled, down step by step,
 // after a jump and back up, every reply shown has its measured height and no reply overlaps the
 // next; a reply without text is exactly as high as the least height the unmeasured rows stand at.
@@ -383,6 +427,91 @@ TEST_F(PostDetailTest, ALikeAddsAndRemovesTheMemberOnceAndARefusalIsTakenBack)
     EXPECT_NE(page->favUsersList().front().userId, kReader);
     EXPECT_FALSE(postCell(*page)->favAndShareContainerView()->favButton()->isSelected());
     EXPECT_FALSE(KQUtil::recentToasts().empty());
+}
+
+// The member put first in the likers row is the cached profile when there is one, and otherwise the
+// logged-in member by id and name; either way the like is sent, and an unlike takes the row away.
+// (The fixture's login caches no profile; the second case caches one.)
+TEST_F(PostDetailTest, ALikeWithOrWithoutACachedProfileShowsTheLoggedInMember)
+{
+    struct Case {
+        const char* what;
+        bool cached;
+        std::string name;
+    };
+    for (const Case& c : {Case{"login record only", false, "测试鞋友"}, Case{"cached profile", true, "缓存里的鞋友"}}) {
+        SCOPED_TRACE(c.what);
+        sandbox(kReader);
+        login(kReader);
+        if (c.cached) {
+            ATUsersModel profile;
+            profile.userId = static_cast<int32_t>(kReader);
+            profile.userName = c.name;
+            KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+        }
+        auto page = openPost(kBarePost);
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->postsModel()->isFav, 0);
+        ASSERT_EQ(rowsIn(*page, 1), 0);
+        size_t likesBefore = sentParams("/posts/fav").size();
+        size_t unlikesBefore = sentParams("/posts/delFav").size();
+
+        postCell(*page)->favAndShareContainerView()->favButton()->sendActionsForControlEvents(
+            kit::ControlEvents::touchUpInside);
+        ASSERT_EQ(page->favUsersList().size(), 1u);
+        EXPECT_EQ(page->favUsersList().front().userId, kReader);
+        EXPECT_EQ(page->favUsersList().front().userName, c.name);
+        EXPECT_EQ(rowsIn(*page, 1), 1);
+        EXPECT_EQ(page->heightForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 1)).value_or(0), 60);
+        ASSERT_TRUE(waitFor([&] { return sentParams("/posts/fav").size() == likesBefore + 1; }));
+        settle();
+        EXPECT_EQ(sentParams("/posts/fav").back().value("postsId", ""), std::to_string(kBarePost));
+        EXPECT_EQ(page->postsModel()->isFav, 1);
+
+        postCell(*page)->favAndShareContainerView()->favButton()->sendActionsForControlEvents(
+            kit::ControlEvents::touchUpInside);
+        EXPECT_TRUE(page->favUsersList().empty());
+        EXPECT_EQ(rowsIn(*page, 1), 0);
+        ASSERT_TRUE(waitFor([&] { return sentParams("/posts/delFav").size() == unlikesBefore + 1; }));
+        settle();
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// The page's own answer to the reply cells: the member wrote the post only when a member is logged
+// in, the post is known and the member's id text, read as a decimal number, is the author's id.
+TEST_F(PostDetailTest, OwnershipNeedsTheLoadedPostAndTheMembersDecimalId)
+{
+    sandbox(10004);
+    login(10004);
+    auto unloaded = XQPostsDetailViewController::initWithPostsId(kBarePost);
+    EXPECT_FALSE(unloaded->isOwner());
+
+    auto page = openPost(kBarePost, 10004);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->postsModel()->userInfo.userId, 10004);
+    auto me = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(me);
+    struct Case {
+        int32_t author;
+        std::string id; // the login record's id text
+        bool owner;
+    };
+    // Ids are compared exactly: 16777217 is not read as its nearest float, 16777216.
+    for (const Case& c : {Case{10004, "10004", true}, Case{10004, "10120", false}, Case{10004, "1000x", false},
+                          Case{10004, " 10004", false}, Case{10004, "-10004", false}, Case{10004, "", false},
+                          Case{10004, "4294977300", false} /* 2^32 + 10004 */, Case{16777216, "16777216", true},
+                          Case{16777216, "16777217", false}}) {
+        SCOPED_TRACE(std::to_string(c.author) + " / " + c.id);
+        page->postsModel()->userInfo.userId = c.author;
+        me->userId = c.id;
+        EXPECT_EQ(page->isOwner(), c.owner);
+    }
+    page->postsModel()->userInfo.userId = 10004;
+    me->userId = "10004";
+    KQUserManager::sharedInstance().logout();
+    EXPECT_FALSE(page->isOwner());
 }
 
 TEST_F(PostDetailTest, AReplyIsLitOnceAndAFailedLightIsTakenBack)

@@ -381,6 +381,46 @@ TEST_F(SharedDetailTest, PushesGoByTheSlot)
     }
 }
 
+// The composer's keyboard opens on entry when the standalone constructor's flag or the container's
+// flag is set, on the first appearance only; each flag is cleared once used.
+TEST_F(SharedDetailTest, TheKeyboardOpensOnceOnEntryWhenAsked)
+{
+    sandbox();
+    struct Case {
+        const char* what;
+        bool whenEnter;   // the standalone constructor's flag
+        bool byContainer; // `showKeyboard`, as the container sets it
+        bool opens;
+    };
+    for (const Case& c : {Case{"standalone flag", true, false, true}, Case{"container flag", false, true, true},
+                          Case{"no flag", false, false, false}}) {
+        for (int32_t type : {0, 4}) {
+            SCOPED_TRACE(std::string(c.what) + " / type " + std::to_string(type));
+            auto page = XQTrendsBridgePostsViewController::initWithCateModel(
+                feedRow(type, type == 0 ? kQuietTrend : kRepliedPost), c.whenEnter);
+            EXPECT_EQ(page->showKeyboardWhenEnter(), c.whenEnter);
+            EXPECT_FALSE(page->showKeyboard());
+            page->setShowKeyboard(c.byContainer);
+            push(page);
+            EXPECT_EQ(page->replyController()->inputTextIsFirstResponder(), c.opens);
+            EXPECT_FALSE(page->showKeyboard());
+            EXPECT_FALSE(page->showKeyboardWhenEnter());
+            waitLoaded(*page);
+
+            page->replyController()->cancelEdit();
+            settle();
+            ASSERT_FALSE(page->replyController()->inputTextIsFirstResponder());
+            push(kit::create<kit::ViewController>());
+            nav_->popViewControllerAnimated(false);
+            settle();
+            EXPECT_EQ(nav_->topViewController(), page);
+            EXPECT_FALSE(page->replyController()->inputTextIsFirstResponder());
+            nav_->popViewControllerAnimated(false);
+            settle();
+        }
+    }
+}
+
 // The viewer owns the item when its author's id equals the logged-in member's decimal id.
 TEST_F(SharedDetailTest, OwnershipFollowsTheShownItemsAuthor)
 {
