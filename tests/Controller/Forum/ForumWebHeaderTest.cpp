@@ -348,7 +348,8 @@ TEST_F(ForumWebHeaderTest, TheShareButtonsReachTheSocialOutboxesWithTheCover)
     sandbox(10001);
     configure(1);
     installTrendShareService(); // in place of the recorder
-    const std::string cover = "http://127.0.0.1:9/web-header-outbox-cover.jpg"; // only the cache has it
+    // An address that answers nothing: only the image cache has the cover.
+    const std::string cover = "http://127.0.0.1:9/web-header-outbox-cover.jpg";
     auto red = kit::Image::withColor(kit::Color::fromRGB255(230, 20, 20), {90, 90}, 2);
     kit::net::ImageLoader::shared().imageCache().storeInMemory(red, KQUtil::matchUrl(cover, {90, 90}));
     auto header = place(activityTopic(cover));
