@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Controller/Forum/TopicShareFixture.h"
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
@@ -18,12 +19,8 @@
 #include "core/KQUtilImages.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Dispatch.h"
-#include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/services/QQSDK.h"
-#include "kit/services/WeChatSDK.h"
-#include "kit/services/WeiboSDK.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -34,7 +31,7 @@
 namespace {
 
 using kiv_test::Event;
-using trends_test::TrendsTest;
+using topic_share_test::TopicShareTest;
 
 struct SharedTopic {
     int64_t target;
@@ -95,11 +92,11 @@ ATForumModel headerTopic(int32_t type, const std::string& title, const std::stri
     return topic;
 }
 
-class ForumHeaderTest : public TrendsTest {
+class ForumHeaderTest : public TopicShareTest {
 protected:
     void SetUp() override
     {
-        TrendsTest::SetUp();
+        TopicShareTest::SetUp();
         XQTrendShareService::install(recorder_);
     }
 
@@ -107,13 +104,13 @@ protected:
     {
         XQTrendShareService::install(nullptr);
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        TrendsTest::TearDown();
+        TopicShareTest::TearDown();
     }
 
     void releaseScreens() override
     {
         host_.reset();
-        TrendsTest::releaseScreens();
+        TopicShareTest::releaseScreens();
     }
 
     static void leaveReviewMode()
@@ -290,49 +287,8 @@ TEST_F(ForumHeaderTest, TheShareButtonsReachTheSocialOutboxesWithTheCover)
     advance(1);
     ASSERT_NE(header->coverImageView()->image(), kCoverPlaceholderImage());
 
-    struct Sent {
-        kit::SocialSDK* sdk;
-        const char* target;
-        const char* picture; // the record's picture that carries the cover; nullptr: none
-    };
-    auto& wechat = kit::WeChatSDK::shared();
-    auto& weibo = kit::WeiboSDK::shared();
-    auto& qq = kit::QQSDK::shared();
-    const std::vector<std::pair<std::shared_ptr<kit::Button>, Sent>> taps = {
-        {header->weichatButton(), {&wechat, "session", "thumb"}},
-        {header->momentButton(), {&wechat, "timeline", "thumb"}},
-        {header->sinaButton(), {&weibo, "weibo", "image"}},
-        {header->qqButton(), {&qq, "qq", nullptr}}, // a topic's QQ card carries no picture
-    };
-    for (const auto& [button, expected] : taps) {
-        SCOPED_TRACE(expected.target);
-        const size_t before = expected.sdk->outbox().requests().size();
-        button->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-        ASSERT_TRUE(waitFor([&] { return expected.sdk->outbox().requests().size() == before + 1; }));
-        settle();
-        const kit::Json sent = expected.sdk->outbox().requests().back();
-        EXPECT_EQ(sent.value("target", ""), expected.target);
-        const std::string text = sent.value("url", "") + " " + sent.value("text", "");
-        EXPECT_NE(text.find("4107"), std::string::npos) << sent.dump();
-        if (!expected.picture) {
-            EXPECT_TRUE(sent["thumb"].is_null() && sent["image"].is_null()) << sent.dump();
-            continue;
-        }
-        // The picture is the red cover, not the app's logo.
-        const kit::Json& picture = sent[expected.picture];
-        ASSERT_TRUE(picture.is_object()) << sent.dump();
-        auto bytes = kit::files::read(
-            kit::files::join(expected.sdk->outbox().picturesFolder(), picture.value("file", "")));
-        ASSERT_TRUE(bytes);
-        auto decoded = kit::Image::decode(*bytes);
-        ASSERT_TRUE(decoded);
-        const uint32_t centre = decoded->pixels()[static_cast<size_t>(decoded->pixelHeight() / 2) *
-                                                      static_cast<size_t>(decoded->pixelWidth()) +
-                                                  static_cast<size_t>(decoded->pixelWidth() / 2)];
-        EXPECT_GT((centre >> 16) & 0xff, 190u);
-        EXPECT_LT((centre >> 8) & 0xff, 70u);
-        EXPECT_LT(centre & 0xff, 70u);
-    }
+    expectShareBarReachesOutboxes(
+        {header->weichatButton(), header->momentButton(), header->sinaButton(), header->qqButton()}, "4107");
 }
 
 TEST_F(ForumHeaderTest, Screenshots)

@@ -8,6 +8,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/Base/XQDotService.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "View/Me/XQMyTopicCell.h"
@@ -17,7 +18,10 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "kit/testing/Finder.h"
@@ -186,6 +190,34 @@ TEST_F(ForumMemberTest, OwnEmptyListInvitesToTheTopicsPage)
     EXPECT_EQ(looked, 1);
     EXPECT_EQ(nav_->topViewController(), root_); // the topics page is gone
     EXPECT_EQ(events().back(), (kiv_test::Event{"myTopic", R"({"version_2":"see"})"}));
+}
+
+// The navigation bar's back button puts out the tab's topics dot as it leaves; other dots stay lit.
+TEST_F(ForumMemberTest, TheBackButtonPutsOutTheTopicsDot)
+{
+    sandbox(10001);
+    auto& dots = XQDotService::sharedInstance();
+    auto topicsDot = dots.registerParentDot({"forumNum"}, 10);
+    auto replyDot = dots.registerParentDot({"trendsReplyNum"}, 10);
+    dots.refreshNotice(XQDotService::NoticeDict{{"forumNum", 1}, {"trendsReplyNum", 1}});
+    dots.refreshNotice(XQDotService::NoticeDict{{"forumNum", 2}, {"trendsReplyNum", 2}}); // both grew
+    ASSERT_FALSE(topicsDot->isHidden());
+    ASSERT_FALSE(replyDot->isHidden());
+
+    auto page = showTopicsOf(10002);
+    EXPECT_FALSE(topicsDot->isHidden()); // opening leaves it lit
+    auto backItem = page->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(backItem);
+    std::shared_ptr<kit::Button> back;
+    for (const auto& button : kit::testing::findViewsOfClass<kit::Button>(nav_->navigationBar()))
+        if (button->currentImage() && button->currentImage() == backItem->image())
+            back = button;
+    ASSERT_TRUE(back) << kit::testing::viewTree(nav_->navigationBar());
+    back->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+    settle();
+    EXPECT_EQ(nav_->topViewController(), root_);
+    EXPECT_TRUE(topicsDot->isHidden());
+    EXPECT_FALSE(replyDot->isHidden());
 }
 
 TEST_F(ForumMemberTest, ListsPageTheirKindAndReportTotalsEveryPage)

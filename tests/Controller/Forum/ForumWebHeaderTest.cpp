@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/Controller/Forum/TopicShareFixture.h"
 #include "tests/Controller/Trends/TrendsFixture.h"
 
 #include "Controller/Forum/XQForumHeaderViewController.h"
+#include "Controller/Trends/XQTrendShareAdapter.h"
 #include "View/Trends/XQTrendShareService.h"
 #include "api/client/ATInitModel.h"
+#include "core/KQUtilImages.h"
 #include "core/Vantle.h"
 #include "core/XQDefaultModel.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -26,7 +30,7 @@
 
 namespace {
 
-using trends_test::TrendsTest;
+using topic_share_test::TopicShareTest;
 
 constexpr const char* kTemplate = "https://tpl.example.com/web/postsHeader.html";
 
@@ -98,11 +102,11 @@ std::string bridgeEvent(const kit::Json& envelope)
     return "vantle://event?" + kit::percentEscape(kit::json::compact(envelope));
 }
 
-class ForumWebHeaderTest : public TrendsTest {
+class ForumWebHeaderTest : public TopicShareTest {
 protected:
     void SetUp() override
     {
-        TrendsTest::SetUp();
+        TopicShareTest::SetUp();
         XQTrendShareService::install(shares_);
         configure(0);
     }
@@ -111,14 +115,14 @@ protected:
     {
         XQTrendShareService::install(nullptr);
         kit::Screen::configureMain(kit::Screen::Preset::standard);
-        TrendsTest::TearDown();
+        TopicShareTest::TearDown();
     }
 
     void releaseScreens() override
     {
         host_.reset();
         header_.reset();
-        TrendsTest::releaseScreens();
+        TopicShareTest::releaseScreens();
     }
 
     // The configuration with the template's address; the configuration's `appStoreVerify` 0 (or none)
@@ -335,6 +339,23 @@ TEST_F(ForumWebHeaderTest, ShareSendsEachTargetWithTheFetchedCover)
          {reviewed->weichatButton(), reviewed->momentButton(), reviewed->sinaButton(), reviewed->qqButton()})
         EXPECT_TRUE(button->isHidden());
     EXPECT_FALSE(reviewed->closeButton()->isHidden());
+}
+
+// Through the program's share service: the four buttons (tags 1, 2, 4, 3) reach the social SDKs'
+// outboxes with the topic's address; WeChat's and Weibo's carry the cover fetched at 90 x 90.
+TEST_F(ForumWebHeaderTest, TheShareButtonsReachTheSocialOutboxesWithTheCover)
+{
+    sandbox(10001);
+    configure(1);
+    installTrendShareService(); // in place of the recorder
+    // An address that answers nothing: only the image cache has the cover.
+    const std::string cover = "http://127.0.0.1:9/web-header-outbox-cover.jpg";
+    auto red = kit::Image::withColor(kit::Color::fromRGB255(230, 20, 20), {90, 90}, 2);
+    kit::net::ImageLoader::shared().imageCache().storeInMemory(red, KQUtil::matchUrl(cover, {90, 90}));
+    auto header = place(activityTopic(cover));
+    expectShareBarReachesOutboxes(
+        {header->weichatButton(), header->momentButton(), header->sinaButton(), header->qqButton()}, "4001");
+    EXPECT_TRUE(shares_->shares.empty());
 }
 
 // Through the web engine with the sandbox's template: the title (quotes, a closing script tag and a
