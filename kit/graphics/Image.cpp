@@ -25,6 +25,15 @@ using graphics_detail::logLine;
 
 namespace graphics_detail {
 
+namespace {
+// libvips records its install prefix in the environment (VIPSHOME) when it starts. Adding a
+// variable moves the process's environment array, and a thread reading the environment at that
+// moment (libcurl's resolver, for one) reads the freed array and crashes. libvips starts lazily,
+// with the first picture, when network threads may already run; so the variable is set here,
+// before main starts any thread, and the start finds it in place.
+[[maybe_unused]] const bool gVipsHomeInPlace = [] { return vips_guess_prefix("kit", "VIPSHOME") != nullptr; }();
+} // namespace
+
 bool ensureVips()
 {
     static std::once_flag once;

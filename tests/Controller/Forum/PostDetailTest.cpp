@@ -372,8 +372,9 @@ TEST_F(PostDetailTest, AFailedOrTimedOutPageKeepsItsRows)
         settle();
         // A client that gives up after 0.3 s on a loaded machine may do so before the server read
         // the request; the other faults are answers, so the server saw those.
-        if (c.timeout == 0)
+        if (c.timeout == 0) {
             EXPECT_GT(sentParams("/posts/detail").size(), asked) << c.name;
+        }
         EXPECT_EQ(idsOf(), shown) << c.name;
         EXPECT_EQ(page->postsModel()->postsId, kLongPost) << c.name;
         EXPECT_EQ(rowsIn(*page, 2), 2) << c.name;

@@ -229,9 +229,10 @@ TEST_F(TopicPageTest, FollowWithoutAnAnswerFlipsBackWithTheFailureToast)
     page->followCurrentForum();
     // The lists' own requests fail too and may toast first: wait for the follow's answer.
     ASSERT_TRUE(waitFor([&] { return !page->followButton()->isSelected() && !KQUtil::recentToasts().empty(); }));
-    // No answer, no message: the toast every blank message becomes.
-    for (const auto& toast : KQUtil::recentToasts())
-        EXPECT_EQ(toast, TQRpcClient::kGenericFailureText);
+    // No answer, no message: the toast every blank message becomes (the lists' failures toast
+    // their own texts beside it).
+    auto toasts = KQUtil::recentToasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), TQRpcClient::kGenericFailureText), toasts.end());
 }
 
 TEST_F(TopicPageTest, WriteBarAsksForALoginFirst)
