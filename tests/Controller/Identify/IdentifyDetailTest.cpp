@@ -618,8 +618,8 @@ TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
     settle();
     kit::log::setFileLogging(false);
 
-    expectLinkOpensTheBrowser([&](const std::string& script) { return page(script); }, "rules",
-                              screen_->webView(), "https://www.example.com/identify/rules", "/web/identify.html");
+    expectLinkOpensTheBrowser([&](const std::string& script) { return page(script); }, "rules", screen_->webView(),
+                              "https://www.example.com/identify/rules", "/web/identify.html");
 }
 
 TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)

@@ -56,9 +56,9 @@ protected:
 
     // Clicks the page's link `linkId` with `run` (the page's script runner) and checks that the
     // in-app browser comes up over the page with `url` while `web` stays on `pagePath`; closes it.
-    void expectLinkOpensTheBrowser(const std::function<std::string(const std::string&)>& run,
-                                   const std::string& linkId, const std::shared_ptr<kit::WebView>& web,
-                                   const std::string& url, const std::string& pagePath)
+    void expectLinkOpensTheBrowser(const std::function<std::string(const std::string&)>& run, const std::string& linkId,
+                                   const std::shared_ptr<kit::WebView>& web, const std::string& url,
+                                   const std::string& pagePath)
     {
         run("document.getElementById('" + linkId + "').click(); 0");
         ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));

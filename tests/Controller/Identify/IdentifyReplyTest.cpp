@@ -167,8 +167,8 @@ TEST_F(IdentifyReplyTest, ASentReplyGoesOnTopAndThePageScrollsThereAndALinkOpens
     EXPECT_NEAR(scroll->contentOffset().y, -scroll->contentInset().top, 1) << "back at the top, under the bar";
 
     // A tapped link opens the in-app browser; the page stays.
-    expectLinkOpensTheBrowser([&](const std::string& script) { return page(script); }, "rules",
-                              screen_->webView(), "https://www.example.com/news/reply-rules", "/web/newsReply.html");
+    expectLinkOpensTheBrowser([&](const std::string& script) { return page(script); }, "rules", screen_->webView(),
+                              "https://www.example.com/news/reply-rules", "/web/newsReply.html");
 }
 
 TEST_F(IdentifyReplyTest, AGuestsPageCanShowPicturesButNotLike)
