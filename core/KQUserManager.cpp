@@ -178,24 +178,24 @@ kit::ObserverToken KQUserManager::observeSessionEnd(std::function<void()> action
                                                                 });
 }
 
-void KQUserManager::saveUserInfo()
+void KQUserManager::saveUserInfo(bool withUnionList)
 {
     // The answer belongs to the member who asked: after a logout or a change of member it is dropped.
     // One asked before a local write of the cache may be older than that change: it is asked again,
     // and the newer answer is stored.
     const uint64_t writesWhenAsked = gLocalProfileWrites.load();
-    ATUsersMyFacade().myCompletion([askedFor = loginUserId(), writesWhenAsked](std::shared_ptr<ATUsersMyResult> result,
-                                                                               std::optional<kit::Error>,
-                                                                               std::shared_ptr<const kit::Json>) {
+    ATUsersMyFacade().myCompletion([askedFor = loginUserId(), writesWhenAsked,
+                                    withUnionList](std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>,
+                                                   std::shared_ptr<const kit::Json>) {
         if (!result || result->status != 200)
             return;
         auto& users = KQUserManager::sharedInstance();
         if (gLocalProfileWrites.load() != writesWhenAsked) {
             if (!askedFor.empty() && askedFor == users.loginUserId())
-                users.saveUserInfo();
+                users.saveUserInfo(withUnionList);
             return;
         }
-        users.saveMyAnswer(askedFor, result->data, false);
+        users.saveMyAnswer(askedFor, result->data, withUnionList);
     });
 }
 

@@ -43,7 +43,8 @@ public:
 
     // Refreshes the profile cache from /users/my (asynchronous; a refusal changes nothing, an answer
     // for a member no longer logged in is not stored, one older than a local write is asked again).
-    void saveUserInfo();
+    // With `withUnionList` the bound accounts of the answer are stored too.
+    void saveUserInfo(bool withUnionList = false);
     // Stores the parts of a /users/my answer (profile, totals, trends and, when `withUnionList`, the
     // bound accounts) when `askedFor` (a user id) is still the logged-in member; answers whether it
     // stored them.

@@ -30,7 +30,6 @@
 #include "api/ATClasses.h"
 #include "api/client/ATClientInitFacade.h"
 #include "api/notice/ATNoticeListFacade.h"
-#include "api/users/ATUsersMyFacade.h"
 #include "api/AppSettings.h"
 #include "core/DTJsonDecoder.h"
 #include "core/KQUserManager.h"
@@ -213,14 +212,9 @@ bool KivAppDelegate::clearCacheWhenNewVersion()
     defaults.setString(version, "lastLoadVersion");
     defaults.synchronize();
     RZAutoCodingWarp::clearAllCache();
-    // Profile, counters, trends and bound accounts, stored only for the member who asked.
-    std::make_shared<ATUsersMyFacade>()->myCompletion(
-        [askedFor = KQUserManager::sharedInstance().loginUserId()](
-            std::shared_ptr<ATUsersMyResult> result, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-            if (!result || result->status != 200)
-                return;
-            KQUserManager::sharedInstance().saveMyAnswer(askedFor, result->data, true);
-        });
+    // Profile, counters, trends and bound accounts, stored only for the member who asked and never
+    // over a change made meanwhile.
+    KQUserManager::sharedInstance().saveUserInfo(true);
     return true;
 }
 

@@ -46,8 +46,10 @@ const char* const kForumHeaderPage = R"PAGE(<!DOCTYPE html>
   }
   function picture(name) { return location.origin + '/storage/samples/' + name; }
   // A frame of another origin (the sandbox under its other loopback name) that tries the bridge as
-  // soon as it loads; it goes again after a moment, so the page's own events count again (a page
-  // holding frames cannot speak for the app).
+  // soon as it loads; it goes again a moment after it loaded, so the page's own events count again
+  // (a page holding frames cannot speak for the app). A tester that removes the frame itself sets
+  // `keepForeignFrame`: on a slow machine the moment can pass before the app has seen the call.
+  var keepForeignFrame = false;
   function foreignOrigin() {
     return location.origin.indexOf('//localhost') >= 0 ? location.origin.replace('//localhost', '//127.0.0.1')
                                                         : location.origin.replace('//127.0.0.1', '//localhost');
@@ -56,8 +58,11 @@ const char* const kForumHeaderPage = R"PAGE(<!DOCTYPE html>
     var frame = document.createElement('iframe');
     frame.title = '合作方';
     frame.src = foreignOrigin() + '/web/postsHeaderPartner.html';
+    frame.onload = function () {
+      if (!keepForeignFrame)
+        setTimeout(function () { frame.remove(); }, 1500);
+    };
     document.body.appendChild(frame);
-    setTimeout(function () { frame.remove(); }, 1500);
   }
   function showPictures() {
     fire('showContentImages', { images: [picture('sample13.jpg'), picture('sample16.jpg'), picture('sample17.jpg')],

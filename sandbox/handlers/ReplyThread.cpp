@@ -72,21 +72,27 @@ bool ReplyThread::mayDelete(const kit::Json& item, const kit::Json& reply, int64
     return authorOf(reply) == viewer || (deleter == Deleter::writerOrItemAuthor && authorOf(item) == viewer);
 }
 
-bool ReplyThread::mayDelete(Store& store, const kit::Json& item, const kit::Json& reply, int64_t viewer) const
+bool ReplyThread::isAdmin(Store& store, int64_t viewer) const
 {
-    if (mayDelete(item, reply, viewer))
-        return true;
     return viewer != 0 && adminsDocument != nullptr &&
            containsId(kit::json::list(store.get(adminsDocument), "admins"), viewer);
+}
+
+bool ReplyThread::mayDelete(Store& store, const kit::Json& item, const kit::Json& reply, int64_t viewer) const
+{
+    return mayDelete(item, reply, viewer) || isAdmin(store, viewer);
 }
 
 ReplyThread::RepliesPage ReplyThread::replies(const Context& context, const kit::Json& item) const
 {
     RepliesPage out;
     kit::Json views = kit::Json::array();
+    // The admins' document is read once for the page, not once a reply: it is a large document, and
+    // a thread of hundreds of replies would copy it hundreds of times.
+    const bool admin = isAdmin(context.store, context.userId);
     for (const auto& r : kit::json::list(item, "replies")) {
         views.push_back(replyView(r, context.userId));
-        views.back()["isDel"] = mayDelete(context.store, item, r, context.userId) ? 1 : 0;
+        views.back()["isDel"] = admin || mayDelete(item, r, context.userId) ? 1 : 0;
         if (kit::json::integer(views.back(), "light") > 0 && out.hot.size() < 2)
             out.hot.push_back(views.back());
     }

@@ -34,6 +34,8 @@ struct ReplyThread {
     bool mayDelete(const kit::Json& item, const kit::Json& reply, int64_t viewer) const;
     // The same, also granting the admins of `adminsDocument`.
     bool mayDelete(Store& store, const kit::Json& item, const kit::Json& reply, int64_t viewer) const;
+    // Whether `viewer` is one of the admins of `adminsDocument` (none without one).
+    bool isAdmin(Store& store, int64_t viewer) const;
 
     // Every item of the thread's list (a copy).
     kit::Json items(Store& store) const;

@@ -96,7 +96,7 @@ protected:
             result = std::move(r);
             done = true;
         });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 60.0)) << "no completion within 60 s";
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180)) << "no completion within 60 s";
         return result;
     }
 

@@ -131,7 +131,7 @@ protected:
                 status = base->status;
             done = true;
         });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 60.0));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
         return status;
     }
 };

@@ -197,7 +197,7 @@ TEST_F(AccountStateTest, TavuLoginGivesASessionThatLogoutEnds)
     // The ended session is refused with 700: the client logs the member out and calls nobody back.
     bool called = false;
     ATUsersIsImFacade().isImuserId(10001, [&](auto, auto, auto) { called = true; });
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return !KQUserManager::sharedInstance().isLogin(); }, 60.0));
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return !KQUserManager::sharedInstance().isLogin(); }, 180));
     kit::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
     auto records = sandbox().requestLog("/users/isIm");

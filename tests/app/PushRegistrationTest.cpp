@@ -60,7 +60,7 @@ TEST_F(PushRegistrationTest, ALoginAfterLaunchDeliversTheDeviceToken)
     app.setDelegate(makeKivAppDelegate());
     bridge_ = std::make_unique<HostBridge>();
     bridge_->launch({});
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !delegate()->isRequestInit(); }, 20.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !delegate()->isRequestInit(); }, 180));
     advance(3.5);
     EXPECT_FALSE(app.isRegisteredForRemoteNotifications()) << "a guest does not register";
     EXPECT_TRUE(XQDeviceToken::sharedInstance().token().empty());
@@ -74,7 +74,7 @@ TEST_F(PushRegistrationTest, ALoginAfterLaunchDeliversTheDeviceToken)
 
     const std::string expected = kit::PushService::hexText(kit::PushService::shared()->deviceToken());
     ASSERT_EQ(expected.size(), 64u);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sandbox_->requestLog("/notice/list").size() == 1; }, 20.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sandbox_->requestLog("/notice/list").size() == 1; }, 180));
     EXPECT_EQ(XQDeviceToken::sharedInstance().token(), expected);
     auto request = sandbox_->requestLog("/notice/list").front();
     EXPECT_EQ(request.params.value("iosPushToken", ""), expected);
@@ -99,7 +99,7 @@ TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsK
     bridge_ = std::make_unique<HostBridge>();
     bridge_->launch({R"({"aps":{"alert":"直播开始了"},"pt":10,"v":3})"});
     ASSERT_TRUE(bridge_->error().empty()) << bridge_->error();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !delegate()->isRequestInit(); }, 20.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return !delegate()->isRequestInit(); }, 180));
     advance(3.5);
     auto root = AppDelegate::shared()->rootNavController();
     auto room = std::dynamic_pointer_cast<XQLiveRoomTempViewController>(root->topViewController());

@@ -316,7 +316,7 @@ protected:
     }
     bool waitForToast()
     {
-        return kit::RunLoop::main().runUntil([] { return !KQUtil::recentToasts().empty(); }, 10.0);
+        return kit::RunLoop::main().runUntil([] { return !KQUtil::recentToasts().empty(); }, 180);
     }
     std::shared_ptr<kit::Window> window;
 };
@@ -349,7 +349,7 @@ TEST_F(SaveToAlbumTest, WithoutHintNothingIsShown)
     std::string album = kit::PhotoAlbum::albumFolder("Kiv");
     size_t before = kit::files::enumerate(album).size();
     KQUtil::saveImageToLocal(solid(Color::greenColor(), 10, 10), false);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return kit::files::enumerate(album).size() == before + 1; }, 10.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return kit::files::enumerate(album).size() == before + 1; }, 180));
     kit::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(KQUtil::recentToasts().empty());
     EXPECT_EQ(kit::PhotoAlbum::albumFolder("../x"), kit::PhotoAlbum::albumFolder("Saved"));

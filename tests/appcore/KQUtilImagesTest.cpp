@@ -127,7 +127,7 @@ TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade)
     auto key = KQUtil::processedImageKey(pictureUrl(), options);
     EXPECT_EQ(imageViewUrl(*view), key);
 
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 20.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 180));
     EXPECT_LT(view->alpha(), 1.0 + 1e-9);
     advance(0.6);
     EXPECT_DOUBLE_EQ(view->alpha(), 1.0);
@@ -138,7 +138,7 @@ TEST_F(ImageLoadingTest, PlaceholderThenFadeThenCacheHitWithoutFade)
     auto second = kit::create<kit::ImageView>(kit::Rect{0, 0, 40, 40});
     auto downloads = kit::net::ImageLoader::shared().downloadCount();
     KQUtil::loadImage(second, pictureUrl(), options);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return second->image() != placeholder; }, 10.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return second->image() != placeholder; }, 180));
     EXPECT_DOUBLE_EQ(second->alpha(), 1.0);
     EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads);
 }

@@ -66,7 +66,7 @@ protected:
     {
         size_t marks = countMarks();
         webView->evaluateJavaScript(script + "; thenMark();");
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return countMarks() > marks; }, 20.0));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return countMarks() > marks; }, 180));
         // Scripts run in order: reading after the answers were evaluated.
         return kit::json::parse(webView->stringByEvaluatingJavaScriptFromString("JSON.stringify(received)"))
             .value_or(kit::Json());

@@ -97,7 +97,7 @@ int main()
     writer->endSessionAtSourceTime(kFrames / kRate);
     bool done = false;
     writer->finishWritingWithCompletionHandler([&] { done = true; });
-    kit::RunLoop::main().runUntil([&] { return done; }, 60);
+    kit::RunLoop::main().runUntil([&] { return done; }, 180);
     if (writer->status() != kit::AssetWriterStatus::completed) {
         std::fprintf(stderr, "make_landing_video: the writer failed\n");
         return 1;

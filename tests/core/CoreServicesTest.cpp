@@ -344,23 +344,30 @@ TEST_F(Session, AProfileAnswerOlderThanALocalChangeDoesNotUndoIt)
     member.userId = 10001;
     users.saveUser(member, token);
 
-    counting->holdNext = true;
-    users.saveUserInfo();
-    ASSERT_TRUE(waitFor([&] { return static_cast<bool>(*counting->held); }));
-    // The server accepts a new number and the editor writes it into the cache.
-    const std::string newMobile = "13600136000";
-    ASSERT_TRUE(sandbox::community::changeById(store, "members", "members", "userId", 10001,
-                                               [&](kit::Json& m) { m["mobile"] = newMobile; }));
-    ATUsersModel changed = users.getUserInfo();
-    changed.mobile = newMobile;
-    users.saveUserInfoForModel(changed);
+    // The editors' refresh, and the launch's after a new version (which stores the bound accounts too).
+    for (auto [withUnionList, newMobile] :
+         {std::pair<bool, std::string>{false, "13600136000"}, std::pair<bool, std::string>{true, "13700137000"}}) {
+        SCOPED_TRACE(withUnionList ? "with the bound accounts" : "profile only");
+        const int answeredBefore = *counting->answered;
+        counting->holdNext = true;
+        users.saveUserInfo(withUnionList);
+        ASSERT_TRUE(waitFor([&] { return static_cast<bool>(*counting->held); }));
+        // The server accepts a new number and the editor writes it into the cache.
+        ASSERT_TRUE(sandbox::community::changeById(store, "members", "members", "userId", 10001,
+                                                   [&](kit::Json& m) { m["mobile"] = newMobile; }));
+        ATUsersModel changed = users.getUserInfo();
+        changed.mobile = newMobile;
+        users.saveUserInfoForModel(changed);
 
-    auto stale = std::exchange(*counting->held, nullptr);
-    stale();
-    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/users/my") == 0; }));
-    EXPECT_EQ(*counting->answered, 2);
-    EXPECT_EQ(users.getUserInfo().mobile, newMobile);
-    EXPECT_FALSE(users.getUserInfo().userName.empty()); // the server's copy, not the login record's
+        auto stale = std::exchange(*counting->held, nullptr);
+        stale();
+        ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/users/my") == 0; }));
+        EXPECT_EQ(*counting->answered - answeredBefore, 2);
+        EXPECT_EQ(users.getUserInfo().mobile, newMobile);
+        EXPECT_FALSE(users.getUserInfo().userName.empty()); // the server's copy, not the login record's
+        if (withUnionList)
+            EXPECT_TRUE(users.getUsersUnionList().has_value());
+    }
     ATTransport::install(original);
 }
 

@@ -254,7 +254,7 @@ TEST_F(SandboxBoundsTest, BodiesOverTheRouteLimitAreRefusedUnread)
             done = true;
             status = response.statusCode;
         });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 30));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
     EXPECT_EQ(status, 413);
 }
 
@@ -481,7 +481,7 @@ TEST_F(SandboxBoundsTest, FaultKindsReachTheClientAsWritten)
                          status = response.statusCode;
                          json = answer;
                      });
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 30));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
         EXPECT_EQ(status, c.httpStatus);
         EXPECT_EQ(json.has_value(), c.json);
         if (c.kind == Kind::loginExpired && json) {

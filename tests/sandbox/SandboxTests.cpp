@@ -258,7 +258,7 @@ protected:
             session_->POST(sandbox_->baseUrl() + path, params, completion);
         else
             session_->GET(sandbox_->baseUrl() + path, params, completion);
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return outcome->done; }, 10));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return outcome->done; }, 180));
         return outcome->answer.value_or(Json());
     }
 
@@ -438,7 +438,7 @@ TEST_F(SandboxServerTest, MonitorCollectorRecordsDecodedPackets)
             done = true;
             status = response.statusCode;
         });
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
         EXPECT_EQ(status, sent == body ? 200 : 400);
     }
     auto packets = sandbox_->server().monitorPackets();

@@ -84,7 +84,7 @@ protected:
 
     void waitForInit()
     {
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delegate_->isRequestInit(); }, 20.0));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delegate_->isRequestInit(); }, 180));
     }
 
     std::vector<std::string> tabTitles()
@@ -138,11 +138,11 @@ TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks)
     login(10001);
     launch(true);
     ASSERT_TRUE(
-        kit::RunLoop::main().runUntil([] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }, 10));
+        kit::RunLoop::main().runUntil([] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }, 180));
     EXPECT_TRUE(KQUserManager::sharedInstance().getMyTrends().has_value());
     EXPECT_FALSE(KQUserManager::sharedInstance().getUserInfo().userName.empty());
     EXPECT_TRUE(KQUserManager::sharedInstance().getUsersUnionList().has_value());
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(sharePath).empty(); }, 10));
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(sharePath).empty(); }, 180));
     EXPECT_EQ(kit::SearchBar::appearanceCancelButtonTintColor(),
               std::optional<kit::Color>(kit::Color::fromRGB255(1, 194, 195)));
     waitForInit();

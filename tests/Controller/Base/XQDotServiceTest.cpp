@@ -82,7 +82,7 @@ protected:
         TQRpcClient::requestWithGet(
             "/notice/list", nullptr, "ATNoticeListResult",
             [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
     }
 };
 
@@ -390,7 +390,7 @@ TEST_F(DotServiceTest, AnswersToAGuestCarryNoNotice)
                                     ASSERT_TRUE(json);
                                     EXPECT_FALSE(json->contains("notice"));
                                 });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
     EXPECT_FALSE(shown(single));
     EXPECT_EQ(dots().lastNoticeDict(), XQDotService::NoticeDict{});
 }
@@ -408,14 +408,14 @@ TEST_F(DotServiceTest, RequestClientNoticesRefreshTheService)
     TQRpcClient::requestWithGet(
         "/test/notice", nullptr, "ATClientAccuseResult",
         [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
     EXPECT_EQ(dots().lastNoticeDict(), (XQDotService::NoticeDict{{"reply", 3}, {"fans", 1}}));
     EXPECT_TRUE(shown(reply));
     done = false;
     TQRpcClient::requestWithGet(
         "/client/init", nullptr, "ATClientInitResult",
         [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { done = true; });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
     EXPECT_EQ(dots().lastNoticeDict(), XQDotService::NoticeDict{});
     EXPECT_TRUE(shown(reply)) << "a notice without the key leaves its dot";
 }

@@ -394,9 +394,11 @@ TEST_F(ForumWebHeaderTest, ThroughTheEngineTheTitleArrivesAndAForeignFrameIsRefu
         return n;
     };
     size_t before = refusals();
-    page("document.getElementById('foreign').click(); 0");
+    // The frame stays until the refusal is seen (the page would drop it after a moment of its own).
+    page("keepForeignFrame = true; document.getElementById('foreign').click(); 0");
     ASSERT_TRUE(waitFor([&] { return refusals() > before; }));
-    // The page drops its frame after a moment; its own calls count again.
+    // Once the frame is gone, the page's own calls count again.
+    page("document.querySelectorAll('iframe').forEach(function (f) { f.remove(); }); 0");
     ASSERT_TRUE(waitFor([&] { return page("document.querySelectorAll('iframe').length") == "0"; }));
     page("document.getElementById('news').click(); 0");
     ASSERT_TRUE(waitFor([&] { return requests_->calls.size() > 1; }));

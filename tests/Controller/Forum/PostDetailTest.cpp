@@ -88,11 +88,20 @@ protected:
         auto page = XQPostsDetailViewController::initWithPostsId(postsId);
         push(page);
         bool loaded = waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); });
-        EXPECT_TRUE(loaded) << "post " << postsId << " never loaded";
+        EXPECT_TRUE(loaded) << "post " << postsId << " never loaded; the server answered: " << answeredPaths();
         if (!loaded)
             return nullptr;
         settle();
         return page;
+    }
+
+    // What the sandbox has answered so far (path and status), for a page that never loaded.
+    std::string answeredPaths()
+    {
+        std::string out;
+        for (const auto& record : sandbox_->requestLog())
+            out += record.path + " " + std::to_string(record.httpStatus) + "; ";
+        return out;
     }
 
     std::shared_ptr<XQPostsReplyCell> replyCell(XQPostsDetailViewController& page, int64_t row, int64_t section = 3)
@@ -187,7 +196,7 @@ TEST_F(PostDetailTest, ByIdTheAuthorBarAndPostWaitForPageOneThenAllSectionsFill)
     if (!page->postsModel()) {
         EXPECT_EQ(page->heightForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0)).value_or(-1), 0);
     }
-    ASSERT_TRUE(waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); }));
+    ASSERT_TRUE(waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); })) << answeredPaths();
     settle();
 
     auto sent = sentParams("/posts/detail");
@@ -274,6 +283,7 @@ TEST_F(PostDetailTest, TheReplyKeyboardRisesOnceOnEntryWhenAsked)
 TEST_F(PostDetailTest, RepliesShowAtTheirMeasuredHeightsWhereverTheListIsScrolled)
 {
     auto page = openPost(kLongPost);
+    ASSERT_TRUE(page);
     auto table = page->tableView();
     auto replies = page->replyList();
     ASSERT_EQ(replies.size(), 200u);
@@ -317,6 +327,7 @@ TEST_F(PostDetailTest, RepliesShowAtTheirMeasuredHeightsWhereverTheListIsScrolle
     nav_->popViewControllerAnimated(false);
     settle();
     page = openPost(kLongPost);
+    ASSERT_TRUE(page);
     table = page->tableView();
     replies = page->replyList();
     table->scrollToRowAtIndexPath(kit::IndexPath::forRow(150, 3), kit::TableViewScrollPosition::top, false);
@@ -723,6 +734,7 @@ TEST_F(PostDetailTest, PostRowTapsOpenTheirScreensAndShareThePost)
         return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
     });
     auto page = openPost(kRichPost);
+    ASSERT_TRUE(page);
     auto model = page->postsModel();
     ASSERT_EQ(model->images.size(), 8u);
     ASSERT_EQ(model->goods.size(), 6u);
@@ -857,6 +869,7 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
     auto middle = kit::create<kit::ViewController>();
     push(middle);
     auto page = openPost(kLongPost);
+    ASSERT_TRUE(page);
     auto firstReply = page->replyList().at(0);
     const int64_t firstLiker = page->favUsersList().at(0).userId;
 
@@ -947,6 +960,7 @@ TEST_F(PostDetailTest, PageEventsComeWithTheirPushesAndPops)
             settle();
             push(middle);
             page = openPost(kLongPost);
+            ASSERT_TRUE(page);
         }
         members.clear();
         const size_t before = events().size();

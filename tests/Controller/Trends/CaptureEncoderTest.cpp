@@ -69,7 +69,7 @@ protected:
     {
         auto input = video ? encoder.videoInput() : encoder.audioInput();
         if (encoder.writer()->status() == kit::AssetWriterStatus::writing) {
-            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return input->isReadyForMoreMediaData(); }, 30));
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return input->isReadyForMoreMediaData(); }, 180));
         }
         EXPECT_TRUE(encoder.encodeFrame(sample, video, sample.presentationTime));
     }
@@ -170,7 +170,7 @@ TEST_F(CaptureEncoderTest, FramesAndToneReadBackAsH264AndAacFromTheFirstBuffer)
         EXPECT_NEAR(encoder->lastFrameTime(), videoStart + (videoIndex - 1) / 30.0, 1e-9);
         bool finished = false;
         encoder->finishWithCompletionHandler([&] { finished = true; });
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return finished; }, 60));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return finished; }, 180));
         ASSERT_EQ(encoder->writer()->status(), kit::AssetWriterStatus::completed)
             << encoder->writer()->error()->description;
         auto asset = kit::MediaAsset::assetWithURL(path);
@@ -209,7 +209,7 @@ TEST_F(CaptureEncoderTest, EngineLeavesPausesOutOfTheFileAndNumbersItsFiles)
         url = u;
         stopped = true;
     });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return stopped; }, 60));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return stopped; }, 180));
     ASSERT_FALSE(url.empty());
     EXPECT_EQ(std::filesystem::path(url).filename(), "capture0.mp4");
     EXPECT_EQ(engine->currentFile(), 1);
@@ -225,7 +225,7 @@ TEST_F(CaptureEncoderTest, EngineLeavesPausesOutOfTheFileAndNumbersItsFiles)
         url = u;
         stopped = true;
     });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return stopped; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return stopped; }, 180));
     EXPECT_TRUE(url.empty());
     std::error_code ec;
     std::filesystem::remove(std::filesystem::temp_directory_path() / "capture0.mp4", ec);

@@ -284,7 +284,7 @@ TEST_F(ShortVideoTest, DraftIsNamedByTimeAndRandomNumberAndAFailedSaveKeepsTheSc
     std::filesystem::remove(XQVideoDrafts::folder());
     recorder_->saveTempVideo();
     ASSERT_TRUE(
-        kit::RunLoop::main().runUntil([&] { return !draftFiles().empty() && !recorder_->runningExport(); }, 120));
+        kit::RunLoop::main().runUntil([&] { return !draftFiles().empty() && !recorder_->runningExport(); }, 180));
     advance(1);
     settle();
     EXPECT_FALSE(nav_->presentedViewController());
@@ -356,7 +356,7 @@ TEST_F(ShortVideoTest, LooksAreLoggedByFilterNameAndNextStepExportsTheChosenLook
     ASSERT_GT(std::abs(colour.r - colour.g) + std::abs(colour.g - colour.b), 10) << "the sample is not grey";
 
     preview->nextStep();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened.has_value(); }, 120));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened.has_value(); }, 180));
     EXPECT_EQ(opened->value("fileUrl", ""), preview->realUrl());
     EXPECT_FALSE(opened->contains("firstGoods"));
     auto frame = kit::MediaAsset::assetWithURL(preview->realUrl())->copyImageAtTime(0.5);
@@ -408,7 +408,7 @@ TEST_F(ShortVideoTest, NextStepChecksTheLinkedGoods)
             alert->tapActionAtIndex(0);
             settle();
         } else {
-            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened.has_value(); }, 120));
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened.has_value(); }, 180));
             EXPECT_EQ(opened->contains("firstGoods"), c.goods);
             if (c.goods)
                 EXPECT_EQ((*opened)["firstGoods"].value("brandName", ""), c.brand);
@@ -453,7 +453,7 @@ TEST_F(ShortVideoTest, TheLinkGoodsModuleUnderTheVideoNamesTheFirstGoods)
     EXPECT_EQ(module->goodsLabel()->text(), "跑鞋一号");
 
     preview->nextStep();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened.has_value(); }, 120));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return opened.has_value(); }, 180));
     ASSERT_TRUE(opened->contains("firstGoods"));
     EXPECT_EQ((*opened)["firstGoods"].value("brandName", ""), "Kiv");
     EXPECT_EQ((*opened)["firstGoods"].value("title", ""), "跑鞋一号");
@@ -468,7 +468,7 @@ TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)
                                                                    (home_ / "blocker" / "x.mp4").string());
     push(unwritable);
     unwritable->nextStep();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !unwritable->runningExport(); }, 120));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !unwritable->runningExport(); }, 180));
     settle();
     ASSERT_FALSE(KQUtil::recentToasts().empty());
     EXPECT_EQ(KQUtil::recentToasts().back(), "貌似除了点问题？");

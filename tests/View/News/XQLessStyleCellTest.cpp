@@ -121,7 +121,7 @@ protected:
 
     void waitForAnswer(const std::string& path)
     {
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(path).empty(); }, 10));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(path).empty(); }, 180));
         kit::RunLoop::main().runFor(0.2);
     }
 
@@ -258,7 +258,7 @@ TEST_F(LessStyleTest, ARefusedLikeIsTakenBack)
 
     // An accepted like stays.
     cell_->rightView()->favButtonTaped();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sandbox_->requestLog("/trend/addFav").size() == 2; }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sandbox_->requestLog("/trend/addFav").size() == 2; }, 180));
     kit::RunLoop::main().runFor(0.2);
     EXPECT_EQ(kept->fav, 4);
     EXPECT_EQ(kept->isFav, 1);

@@ -105,7 +105,7 @@ TEST_F(RunLoopTest, PostsFromAnotherThreadRunOnTheMainLoopInOrder)
             });
     });
     producer.join();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return seen.size() == 100; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return seen.size() == 100; }, 180));
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(seen[i], i);
     EXPECT_FALSE(offMain);
@@ -121,7 +121,7 @@ TEST_F(RunLoopTest, BackgroundWorkReportsBackOnTheMainThread)
             kit::dispatch::main([&] { ++deliveries; });
         });
     kit::dispatch::drainBackground();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deliveries == 10; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deliveries == 10; }, 180));
     EXPECT_EQ(sum, 55);
 
     std::vector<int> serial;

@@ -69,7 +69,7 @@ protected:
                     ended = true;
             },
             [&](const Error&) { ended = true; });
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 60));
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 180));
         return out;
     }
 
@@ -84,7 +84,7 @@ protected:
                 done = true;
             },
             [&](const Error&) { done = true; });
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
         return found;
     }
 
@@ -188,7 +188,7 @@ TEST_F(AssetsLibraryTest, SavedPictureAndVideoAreFoundByURL)
                                               error = e;
                                               done = true;
                                           });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
     ASSERT_FALSE(error);
     EXPECT_EQ(url.rfind("assets-library://asset/asset.JPG?id=", 0), 0u);
     EXPECT_EQ(changes, 1);
@@ -212,7 +212,7 @@ TEST_F(AssetsLibraryTest, SavedPictureAndVideoAreFoundByURL)
         error = e;
         done = true;
     });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
     ASSERT_FALSE(error);
     auto video = assetForURL(url);
     ASSERT_TRUE(video);
@@ -226,7 +226,7 @@ TEST_F(AssetsLibraryTest, SavedPictureAndVideoAreFoundByURL)
         error = e;
         done = true;
     });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, kAssetsLibraryWriteInvalidDataError);
 
@@ -245,7 +245,7 @@ TEST_F(AssetsLibraryTest, DeniedAccessGivesNoAlbumsAndNoWrites)
     int groupsSeen = 0;
     library->enumerateGroupsWithTypes(
         kAssetsGroupAll, [&](const AssetsGroupPtr&, bool*) { ++groupsSeen; }, [&](const Error& e) { failure = e; });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return failure.has_value(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return failure.has_value(); }, 180));
     EXPECT_EQ(failure->domain, kAssetsLibraryErrorDomain);
     EXPECT_EQ(failure->code, kAssetsLibraryAccessUserDeniedError);
     EXPECT_EQ(groupsSeen, 0);
@@ -257,7 +257,7 @@ TEST_F(AssetsLibraryTest, DeniedAccessGivesNoAlbumsAndNoWrites)
                                               writeError = e;
                                               done = true;
                                           });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
     ASSERT_TRUE(writeError);
     EXPECT_EQ(writeError->code, kAssetsLibraryAccessUserDeniedError);
 

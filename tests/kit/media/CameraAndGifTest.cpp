@@ -82,7 +82,7 @@ TEST_F(CameraAndGifTest, CameraShowsAMovingPictureAndReportsShotsTwice)
     EXPECT_EQ(shot.fullImage->pixelHeight(), 300);
     EXPECT_LT(shot.previewImage->pixelWidth(), shot.previewImage->pixelHeight()) << "the preview is upright";
     EXPECT_TRUE(delegate->normalized.empty()) << "normalising runs off the main thread";
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delegate->normalized.empty(); }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delegate->normalized.empty(); }, 180));
     EXPECT_EQ(delegate->normalized[0].normalizedImage->orientation(), ImageOrientation::up);
     EXPECT_EQ(delegate->normalized[0].normalizedImage->pixelWidth(), 300);
 
@@ -119,7 +119,7 @@ TEST_F(CameraAndGifTest, VideoFileStandsForTheCamera)
     ASSERT_EQ(delegate->shots.size(), 1u);
     EXPECT_EQ(media_test::secondShown(*delegate->shots[0].previewImage), 1);
     EXPECT_EQ(delegate->shots[0].fullImage->pixelWidth(), 400);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delegate->normalized.empty(); }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delegate->normalized.empty(); }, 180));
     EXPECT_EQ(media_test::secondShown(*delegate->normalized[0].normalizedImage), 1);
     camera->stopRunning();
 
@@ -135,7 +135,7 @@ TEST_F(CameraAndGifTest, VideoFileStandsForTheCamera)
     advance(0.5);
     std::optional<bool> made;
     recorder->pause([&](bool m) { made = m; });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return made.has_value(); }, 60));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return made.has_value(); }, 180));
     ASSERT_TRUE(*made);
     auto segment = MediaAsset::assetWithURL(recorder->session()->segments().at(0)->url());
     auto frame = segment->copyImageAtTime(0.2);

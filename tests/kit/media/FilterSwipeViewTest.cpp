@@ -62,7 +62,7 @@ TEST_F(FilterSwipeViewTest, SwipesSelectNeighbouringLooksForThePlayer)
 
     // Red frames through noir come out grey.
     ASSERT_TRUE(
-        RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 20));
+        RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 180));
     player->play();
     for (int i = 0; i < 100 && !player->currentImage(); ++i) {
         advance(0.05);

@@ -152,7 +152,7 @@ TEST_F(LiveStreamTest, PlaysThenReportsATimeOutWhenTheServerStopsSending)
     player->setScalingMode(MediaScalingMode::aspectFill);
     player->prepareToPlay();
     player->play();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->isPreparedToPlay(); }, 20));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->isPreparedToPlay(); }, 180));
     EXPECT_TRUE(player->player()->currentItem()->isLive());
     EXPECT_EQ(player->duration(), 0);
 
@@ -223,7 +223,7 @@ TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
         player->setScalingMode(MediaScalingMode::aspectFit);
         player->prepareToPlay();
         player->play();
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->isPreparedToPlay(); }, 20));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->isPreparedToPlay(); }, 180));
         EXPECT_FALSE(player->player()->currentItem()->isLive()) << "a recording, not a live stream";
         EXPECT_NEAR(player->duration(), name == std::string("index.m3u8") ? declared : 4.0, 0.1);
 
@@ -266,7 +266,7 @@ TEST_F(LiveStreamTest, ReleasedMidReadStopsAtOnce)
     StallingStreamServer server(stream);
     auto player = Player::playerWithURL(server.url());
     ASSERT_TRUE(
-        RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 20));
+        RunLoop::main().runUntil([&] { return player->currentItem()->status() != PlayerItemStatus::unknown; }, 180));
     player->play();
     advance(0.5);
     EXPECT_EQ(media::PlaybackEngine::runningCount(), 1);

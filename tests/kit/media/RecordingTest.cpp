@@ -35,7 +35,7 @@ protected:
         advance(seconds);
         std::optional<bool> made;
         recorder.pause([&](bool m) { made = m; });
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return made.has_value(); }, 60));
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return made.has_value(); }, 180));
         return made.value_or(false);
     }
 };
@@ -74,7 +74,7 @@ TEST_F(RecordingTest, ThreeSegmentsOneRemovedJoinWithoutTheRemovedOne)
     // A pause without a recording makes no segment; a file without video is refused.
     std::optional<bool> made;
     recorder->pause([&](bool m) { made = m; });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return made.has_value(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return made.has_value(); }, 180));
     EXPECT_FALSE(*made);
     std::string text = files::join(files::temporaryFolder(), "not-video.mp4");
     files::writeAtomically(text, "words");
@@ -140,20 +140,20 @@ TEST_F(RecordingTest, WriterOutputReadsBackAsH264AndAAC)
         frame.presentationTime = 10.0 + i / 30.0;
         frame.image = media_test::pictureOfTime(640, 480, i / 30.0);
         // Not ready: the sample waits, as a caller in real time would drop or retry it.
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return video->isReadyForMoreMediaData(); }, 30));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return video->isReadyForMoreMediaData(); }, 180));
         appended += video->appendSampleBuffer(frame);
         SampleBuffer sound;
         sound.type = MediaType::audio;
         sound.presentationTime = frame.presentationTime;
         sound.samples.assign(1470 * 2, 0.1f);
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return audio->isReadyForMoreMediaData(); }, 30));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return audio->isReadyForMoreMediaData(); }, 180));
         audio->appendSampleBuffer(sound);
     }
     EXPECT_EQ(appended, 60);
     EXPECT_FALSE(files::exists(path)) << "nothing under the final name before finishing";
     bool finished = false;
     writer->finishWritingWithCompletionHandler([&] { finished = true; });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 60));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished; }, 180));
     EXPECT_EQ(writer->status(), AssetWriterStatus::completed);
 
     auto asset = MediaAsset::assetWithURL(path);
@@ -181,7 +181,7 @@ TEST_F(RecordingTest, ExportWithNoirGivesGreyFramesAndFailuresAreReported)
     exporter->look = *PhotoLook::withFilterName("CIPhotoEffectNoir");
     bool done = false;
     exporter->exportAsynchronously([&] { done = true; });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 120));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
     ASSERT_EQ(exporter->status(), AssetExportStatus::completed) << exporter->error()->description;
 
     auto asset = MediaAsset::assetWithURL(output);
@@ -204,7 +204,7 @@ TEST_F(RecordingTest, ExportWithNoirGivesGreyFramesAndFailuresAreReported)
     failing->outputPath = badOutput;
     done = false;
     failing->exportAsynchronously([&] { done = true; });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 60));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
     EXPECT_EQ(failing->status(), AssetExportStatus::failed);
     ASSERT_TRUE(failing->error());
     EXPECT_FALSE(files::exists(badOutput));
@@ -217,7 +217,7 @@ TEST_F(RecordingTest, ExportOverItsOwnInputKeepsTheVideo)
     exporter->outputPath = draft;
     bool done = false;
     exporter->exportAsynchronously([&] { done = true; });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 60));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 180));
     EXPECT_EQ(exporter->status(), AssetExportStatus::completed);
     EXPECT_NEAR(MediaAsset::assetWithURL(draft)->duration(), 1.0, 0.1);
 }

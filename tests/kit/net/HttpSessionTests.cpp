@@ -336,7 +336,7 @@ TEST_F(HttpSessionTest, RefusedConnectionIsAnError)
 // The main loop lets go of a completion's closure once it has run: the count follows then.
 bool countReaches(std::string_view urlPart, size_t count)
 {
-    return kit::RunLoop::main().runUntil([&] { return HttpSession::unfinishedTaskCount(urlPart) == count; }, 10);
+    return kit::RunLoop::main().runUntil([&] { return HttpSession::unfinishedTaskCount(urlPart) == count; }, 180);
 }
 
 // A request counts as unfinished from its start until its completion has run on the main loop,

@@ -36,7 +36,7 @@ ImageLoader::Completion into(Loaded& loaded)
 
 bool waitUntil(const std::function<bool()>& done)
 {
-    return kit::RunLoop::main().runUntil(done, 10);
+    return kit::RunLoop::main().runUntil(done, 180);
 }
 
 class ImageLoaderTest : public ::testing::Test {

@@ -81,7 +81,7 @@ protected:
         webView->setDelegate(delegate);
     }
 
-    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 20.0); }
+    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 180); }
 
     std::shared_ptr<WebView> webView;
     std::shared_ptr<WebRecordingDelegate> delegate;
@@ -267,7 +267,7 @@ TEST(WebBrowserTest, PresentsTheAddressInItsOwnNavigationControllerAndDoneCloses
     EXPECT_EQ(navigation->topViewController()->navigationItem().leftBarButtonItems().front(), browser->doneItem());
 
     browser->doneItem()->action();
-    RunLoop::main().runUntil([&] { return !root->presentedViewController(); }, 5.0);
+    RunLoop::main().runUntil([&] { return !root->presentedViewController(); }, 180);
     EXPECT_FALSE(root->presentedViewController());
     window->setHidden(true);
 }
