@@ -7,11 +7,11 @@
 #include "Controller/Editor/XQPhotoEditorContentController.h"
 #include "Controller/Editor/XQPhotoEditorTopController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
+#include "Controller/Trends/XQTrendsPreviewViewController.h"
 #include "Util/VexorConstants.h"
 #include "View/Editor/XQHollowView.h"
 #include "core/KQUtilFiles.h"
 #include "core/KQUtilHud.h"
-#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
@@ -651,9 +651,7 @@ void XQPhotoEditorViewController::handOver()
         return;
     }
     auto presentPreview = [records] {
-        auto preview = ScreenRouter::shared().makeOrStandIn("XQTrendsPreviewViewController");
-        if (auto receiver = std::dynamic_pointer_cast<XQTagImagesReceiver>(preview))
-            receiver->addTagImages(records);
+        auto preview = XQTrendsPreviewViewController::initWithTagImageArray(records);
         auto wrapper = kit::NavigationController::makeWithRootViewController<RZNavigationBaseViewController>(preview);
         if (auto root = rootNavController())
             root->presentViewController(wrapper, true);

@@ -1,11 +1,22 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "Controller/Editor/XQCamera360.h"
 #include "Controller/Editor/XQPhotoEditorContentController.h"
+#include "Controller/Editor/XQPhotoEditorTopController.h"
+#include "Controller/Editor/XQPhotoEditorViewController.h"
+#include "Controller/Picker/ZPKImagePickerController.h"
+#include "kit/base/Files.h"
+#include "kit/base/RunLoop.h"
+#include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 namespace {
 
@@ -64,5 +75,64 @@ void BM_EditorBakeSixPictures(benchmark::State& state)
             benchmark::DoNotOptimize(XQPhotoEditorContentController::bake(input, {}, 2));
 }
 BENCHMARK(BM_EditorBakeSixPictures)->Unit(benchmark::kMillisecond);
+
+// What "确定" costs in all: the main thread's snapshot of an open editor (six full-screen pictures,
+// one sticker on each, the sticker layers drawn at 2x) and then the bake of the six from it.
+// `snapshot_ms` is the main thread's part (the median), the rest runs on a background queue.
+// Target for the whole: within 1.5 s.
+void BM_EditorSnapshotAndBakeSixPictures(benchmark::State& state)
+{
+    std::string home = (std::filesystem::temp_directory_path() / "kiv-bench-editor-bake").string();
+    std::filesystem::remove_all(home);
+    kit::files::makeFolders(home);
+    kit::files::setHome(home);
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+    std::vector<XQAsset> assets;
+    for (int i = 0; i < 6; ++i) {
+        XQAsset asset;
+        asset.fullScreenImage = benchPicture(1440, 1080);
+        asset.thumbnail = benchPicture(150, 150);
+        assets.push_back(asset);
+    }
+    auto editor = XQPhotoEditorViewController::initWithAssets(assets);
+    auto picker = kit::create<ZPKImagePickerController>();
+    picker->initWithRootViewController(editor);
+    auto window = kit::Window::create({0, 0, 375, 667});
+    window->setRootViewController(picker);
+    window->makeKeyAndVisible();
+    kit::RunLoop::main().runUntilIdle();
+    // A sticker with transparent corners on every picture.
+    kit::ImageContext sticker({160, 160}, false, 2);
+    sticker.canvas().fillEllipse({10, 10, 140, 140}, kit::Color::fromRGB255(250, 60, 60));
+    auto stickerImage = sticker.takeImage();
+    for (int64_t i = 0; i < 6; ++i) {
+        editor->setCurrentIndex(i);
+        editor->topContainerController()->updateSelectedImageView(i);
+        editor->photoEditorStickerControllerAddSticker(stickerImage);
+    }
+    kit::RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    auto content = editor->contentController();
+    double scale = kit::Screen::mainScreen().scale();
+    std::vector<double> snapshots;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto inputs = content->bakeInputs();
+        snapshots.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (inputs.size() != 6 || !inputs[0].stickerLayer) {
+            state.SkipWithError("the snapshot is incomplete");
+            break;
+        }
+        for (const auto& input : inputs)
+            benchmark::DoNotOptimize(XQPhotoEditorContentController::bake(input, {}, scale));
+    }
+    std::sort(snapshots.begin(), snapshots.end());
+    if (!snapshots.empty())
+        state.counters["snapshot_ms"] = snapshots[snapshots.size() / 2];
+    window->setHidden(true);
+    std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_EditorSnapshotAndBakeSixPictures)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <optional>
 #include <typeinfo>
 #include <mutex>
@@ -55,6 +56,69 @@ Path shapeOf(const Rect& bounds, double radius)
 {
     return radius > 0 ? Path::roundedRect(bounds, radius) : Path::rect(bounds);
 }
+
+// Reduced pictures filtered by any layer, by source picture and placement (device size and the
+// fraction of a pixel the destination starts at), the most recently used first, up to a number of
+// bytes. A table's reused cell shows a picture another cell filtered before (an album grid scrolled
+// back and forth): its layer takes those pixels instead of filtering the picture again. The same
+// source, size and fraction give the same pixels, whoever filtered them.
+class ReducedPictureCache {
+public:
+    static ReducedPictureCache& shared()
+    {
+        static auto* cache = new ReducedPictureCache();
+        return *cache;
+    }
+
+    ImagePtr find(const ImagePtr& source, double w, double h, Point phase)
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->w != w || it->h != h || it->phase.x != phase.x || it->phase.y != phase.y ||
+                it->from.lock() != source)
+                continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            return entries_.front().scaled;
+        }
+        return nullptr;
+    }
+
+    void insert(const ImagePtr& source, double w, double h, Point phase, ImagePtr scaled)
+    {
+        const size_t bytes = static_cast<size_t>(scaled->pixelWidth()) * static_cast<size_t>(scaled->pixelHeight()) * 4;
+        if (bytes > kLimitBytes / 4)
+            return;
+        std::lock_guard lock(mutex_);
+        // Entries whose source is gone can never be asked for again.
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->from.expired()) {
+                bytes_ -= it->bytes;
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        entries_.push_front({source, w, h, phase, std::move(scaled), bytes});
+        bytes_ += bytes;
+        while (bytes_ > kLimitBytes && !entries_.empty()) {
+            bytes_ -= entries_.back().bytes;
+            entries_.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kLimitBytes = size_t(24) << 20;
+    struct Entry {
+        std::weak_ptr<Image> from;
+        double w, h;
+        Point phase;
+        ImagePtr scaled;
+        size_t bytes;
+    };
+    std::mutex mutex_;
+    std::list<Entry> entries_;
+    size_t bytes_ = 0;
+};
 
 // Three box blurs of an A8 surface approximate a Gaussian of standard deviation `sigma` pixels.
 void blurAlpha(cairo_surface_t* surface, double sigma)
@@ -235,7 +299,14 @@ private:
         auto& store = LayerRenderer::store(model);
         const bool fresh = store.scaled && store.scaledFrom.lock() == image && store.scaledWidth == w &&
                            store.scaledHeight == h && store.scaledPhase.x == fx && store.scaledPhase.y == fy;
-        if (!fresh) {
+        ImagePtr kept = fresh ? nullptr : ReducedPictureCache::shared().find(image, w, h, {fx, fy});
+        if (kept) {
+            store.scaled = std::move(kept);
+            store.scaledFrom = image;
+            store.scaledWidth = w;
+            store.scaledHeight = h;
+            store.scaledPhase = {fx, fy};
+        } else if (!fresh) {
             ImagePtr up = image->orientation() == ImageOrientation::up ? image : image->upright();
             if (!up || up->pixelWidth() <= 0 || up->pixelHeight() <= 0)
                 return false;
@@ -265,6 +336,7 @@ private:
             store.scaledWidth = w;
             store.scaledHeight = h;
             store.scaledPhase = {fx, fy};
+            ReducedPictureCache::shared().insert(image, w, h, {fx, fy}, store.scaled);
         }
         auto* pixels = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(store.scaled->pixels())), CAIRO_FORMAT_ARGB32, cw,

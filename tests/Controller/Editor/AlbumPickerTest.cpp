@@ -32,6 +32,7 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/Screen.h"
@@ -776,7 +777,7 @@ TEST_F(AlbumGridTest, TicksTheMaximumAndThePreview)
     tick(1);
     tick(3);
     EXPECT_EQ(grid->doneButton()->number(), 0u);
-    EXPECT_FALSE(grid->doneButton()->badge());
+    EXPECT_FALSE(grid->doneButton()->numImageView()->superview());
     EXPECT_FALSE(grid->doneButton()->isEnabled());
     EXPECT_FALSE(grid->previewButton()->isEnabled());
     EXPECT_TRUE(grid->selectedAssetsArray().empty());

@@ -185,7 +185,7 @@ TEST_F(ImagesViewerTest, TicksInAlbumMode)
     EXPECT_FALSE(assets[1]->selected());
     EXPECT_EQ(ZPKConsole::mainConsole().numOfSelectedElements(), 1);
     EXPECT_EQ(preview->selectedIndexArray(), (std::vector<int64_t>{0}));
-    EXPECT_EQ(preview->doneButton()->badge()->text(), "1");
+    EXPECT_EQ(preview->doneButton()->numLabel()->text(), "1");
     nav_->popViewControllerAnimated(false);
     settle();
 

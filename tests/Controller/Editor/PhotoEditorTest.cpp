@@ -16,11 +16,14 @@
 #include "Controller/Editor/XQPhotoSelecteController.h"
 #include "Controller/Editor/XQPhotoTagEditViewController.h"
 #include "Controller/Login/XQFinishRegViewController.h"
+#include "Controller/Trends/XQTrendsPreviewViewController.h"
+#include "core/AppDelegate.h"
 #include "core/KQUserManager.h"
 #include "kit/media/AssetsLibrary.h"
 #include "kit/media/CameraController.h"
 #include "kit/media/SampleLibrary.h"
 #include "ui/XQActionSheetViewPickers.h"
+#include "ui/RZNavigationBaseViewController.h"
 #include "ui/XQNavigationController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/UploadManager.h"
@@ -40,6 +43,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
@@ -85,6 +89,19 @@ public:
 protected:
     friend class kit::Creation;
     WaitingComposer() = default;
+};
+
+// The application delegate of the host window: its navigation is the root one.
+class EditorHostDelegate final : public AppDelegate {
+public:
+    explicit EditorHostDelegate(std::shared_ptr<kit::NavigationController> nav) : nav_(std::move(nav)) {}
+    std::shared_ptr<kit::NavigationController> rootNavController() override { return nav_; }
+    void showGuestView(bool, bool) override {}
+    void loginSeccess() override {}
+    void selectTabIndex(int64_t) override {}
+
+private:
+    std::shared_ptr<kit::NavigationController> nav_;
 };
 
 // The verdict form the identify editor hands its pictures to (its view never loaded).
@@ -323,6 +340,42 @@ TEST_F(PhotoEditorTest, RefusalsOfTheTopBar)
     EXPECT_EQ(editor->imageArray().size(), 6u);
     EXPECT_TRUE(top->addImageButton()->isHidden());
     EXPECT_EQ(editor->bottomController()->effectSelectedArray.back(), -1);
+}
+
+// The close button asks first; only "确定" closes the picker holding the editor, and leaving hands
+// nothing to a waiting screen.
+TEST_F(PhotoEditorTest, CloseAsksAndOnlyConfirmDismisses)
+{
+    struct Case {
+        int64_t button;
+        bool dismissed;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.button);
+        auto composer = kit::create<WaitingComposer>();
+        auto editor = openPlain(2);
+        picker_->publishController = composer;
+        auto top = editor->topContainerController();
+        ASSERT_TRUE(kit::testing::tap(top->closeButton()));
+        settle();
+        ASSERT_FALSE(events().empty());
+        EXPECT_EQ(events().back(), (kiv_test::Event{"editPhoto", R"({"version_1":"cancel"})"}));
+        ASSERT_TRUE(top->alert());
+        EXPECT_EQ(top->alert()->message().value_or(""), "取消编辑图片？");
+        ASSERT_EQ(top->alert()->numberOfButtons(), 2);
+        EXPECT_EQ(top->alert()->buttonTitleAtIndex(0), "取消");
+        EXPECT_EQ(top->alert()->buttonTitleAtIndex(1), "确定");
+        top->alert()->tapButtonAtIndex(c.button);
+        settle();
+        EXPECT_EQ(nav_->presentedViewController() == nullptr, c.dismissed);
+        EXPECT_EQ(picker_->topViewController(), editor);
+        EXPECT_EQ(editor->imageArray().size(), 2u);
+        EXPECT_TRUE(composer->received.empty());
+        if (!c.dismissed) {
+            picker_->dismissViewController(false);
+            settle();
+        }
+    }
 }
 
 TEST_F(PhotoEditorTest, TagsArePlacedFlippedAndDeletedOnTheirPicture)
@@ -838,6 +891,73 @@ TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheTokenIsRefused)
     EXPECT_EQ(nav_->topViewController(), crop);
 }
 
+// The request after the upload fails: refused, or its connection dropped. The screen stays for
+// another try, nothing is stored as if it had worked and no success is told; the cover says
+// "编辑失败，请重新上传", a refused avatar shows the server's message.
+TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheAvatarOrCoverRequestFails)
+{
+    sandbox();
+    kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+    sandbox_->server().router().replace("POST", "/users/set", sandbox::Access::login,
+                                        [](sandbox::Context&) { return sandbox::Reply::fail(500, "头像修改失败"); });
+    struct Case {
+        const char* name;
+        uint32_t type;
+        int32_t goodsId;
+        const char* path;
+        bool drop;         // else refused
+        const char* toast; // the last toast; null: any (the request client tells a dropped connection)
+    };
+    const std::vector<Case> cases = {
+        {"avatar refused", 1, 0, "/users/set", false, "头像修改失败"},
+        {"avatar dropped", 1, 0, "/users/set", true, nullptr},
+        {"cover of an unknown goods item", 3, 987654, "/goods/addCover", false, "编辑失败，请重新上传"},
+        {"cover dropped", 3, 3001, "/goods/addCover", true, "编辑失败，请重新上传"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string iconBefore = KQUserManager::sharedInstance().getUserInfo().icon;
+        if (c.drop)
+            sandbox_->server().setFault(c.path, sandbox::Fault{.kind = sandbox::Fault::Kind::drop});
+        auto crop = XQPhotoSelecteController::initWithImage(
+            editorPicture(1200, 800, kit::Color::fromRGB255(200, 60, 60)), c.goodsId);
+        crop->setTakePhotoType(c.type);
+        picker_ = kit::create<ZPKImagePickerController>();
+        picker_->initWithRootViewController(crop);
+        nav_->presentViewController(picker_, false);
+        settle();
+        size_t asked = sandbox_->requestLog(c.path).size();
+        KQUtil::clearRecentToasts();
+        crop->useButtonTaped();
+        ASSERT_TRUE(waitFor([&] { return !crop->isUploading(); }));
+        settle();
+        ASSERT_EQ(sandbox_->requestLog(c.path).size(), asked + 1);
+        ASSERT_FALSE(KQUtil::recentToasts().empty());
+        if (c.toast) {
+            EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
+        }
+        for (const auto& toast : KQUtil::recentToasts())
+            EXPECT_NE(toast, "编辑成功，等待审核");
+        EXPECT_EQ(KQUserManager::sharedInstance().getUserInfo().icon, iconBefore);
+        EXPECT_EQ(nav_->presentedViewController(), picker_) << "the screen stays";
+        EXPECT_EQ(picker_->topViewController(), crop);
+        auto hud = kit::ProgressHUD::HUDForView(crop->view());
+        EXPECT_TRUE(!hud || hud->mode() == kit::ProgressHUDMode::text) << "no spinner is left (a toast may show)";
+
+        // "使用照片" works again: a new attempt asks for a token.
+        sandbox_->server().clearFaults();
+        size_t tokens = sandbox_->requestLog("/client/qiNiuToken").size();
+        crop->useButtonTaped();
+        ASSERT_TRUE(waitFor([&] { return !crop->isUploading(); }));
+        settle();
+        EXPECT_EQ(sandbox_->requestLog("/client/qiNiuToken").size(), tokens + 1);
+        if (nav_->presentedViewController()) {
+            nav_->dismissViewController(false);
+            settle();
+        }
+    }
+}
+
 class CameraTest : public PhotoEditorTest {
 protected:
     void SetUp() override
@@ -1051,6 +1171,43 @@ TEST_F(PhotoEditorTest, TrendsPickerHandsTicksInOrderToANewEditor)
     for (const auto& asset : editor->imageArray())
         widths.push_back(asset.fullScreenImage->pixelWidth());
     EXPECT_EQ(widths, (std::vector<int>{600, 400, 500}));
+
+    // "完成" with no publish screen waiting: a tag on the first picture, then the bake runs under the
+    // HUD on the key window; when it is done the HUD goes, the picker is dismissed and the preview
+    // comes up on the root navigation, in a navigation controller of its own, with the baked
+    // pictures in page order.
+    AppDelegate::setShared(std::make_shared<EditorHostDelegate>(nav_));
+    auto bottom = editor->bottomController();
+    bottom->tagItemTaped();
+    settle();
+    bottom->addTag("inside");
+    settle();
+    auto hudOnKeyWindow = [] { return kit::ProgressHUD::HUDForView(kit::Window::keyWindow()); };
+    EXPECT_FALSE(hudOnKeyWindow());
+    ASSERT_TRUE(kit::testing::tap(editor->topContainerController()->nextButton()));
+    EXPECT_FALSE(editor->pendingAlert()) << "nothing reaches beyond the pictures";
+    EXPECT_TRUE(editor->isBaking());
+    ASSERT_TRUE(hudOnKeyWindow());
+    EXPECT_FALSE(hudOnKeyWindow()->isHidden());
+    kit::dispatch::drainBackground();
+    EXPECT_TRUE(hudOnKeyWindow()) << "the HUD stays until the result is back on the main thread";
+    settle();
+    EXPECT_FALSE(editor->isBaking());
+    EXPECT_FALSE(hudOnKeyWindow());
+    auto wrapper = std::dynamic_pointer_cast<RZNavigationBaseViewController>(nav_->presentedViewController());
+    ASSERT_TRUE(wrapper) << "the picker is gone and the preview's navigation is up";
+    auto preview = std::dynamic_pointer_cast<XQTrendsPreviewViewController>(wrapper->topViewController());
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->imageArray().size(), 3u);
+    EXPECT_EQ(preview->imageArray(), editor->tagImageArray());
+    ASSERT_EQ(preview->imageArray()[0]->tagModelArray.size(), 1u);
+    EXPECT_EQ(preview->imageArray()[0]->tagModelArray[0].tagName, "inside");
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(preview->imageArray()[i]->image);
+        // Baked: cut to the square the canvas showed.
+        EXPECT_EQ(preview->imageArray()[i]->image->pixelWidth(), preview->imageArray()[i]->image->pixelHeight());
+    }
+    EXPECT_TRUE(preview->isViewLoaded());
     ZPKConsole::resetForTesting();
 }
 

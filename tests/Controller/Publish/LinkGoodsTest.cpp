@@ -18,6 +18,7 @@
 #include "View/Trends/XQTrendsImageSliceView.h"
 #include "View/Goods/XQLinkGoodsSearchCell.h"
 #include "core/KQUtilFiles.h"
+#include "core/XQHttpManager.h"
 #include "core/XQTheme.h"
 #include "kit/net/HttpSession.h"
 #include "kit/testing/Touch.h"
@@ -479,15 +480,39 @@ TEST_F(LinkGoodsTest, TheSandboxCatalogueFillsTheBrandListAndABrandsGoods)
 TEST_F(LinkGoodsTest, AFailedSearchLeavesThePanelUsable)
 {
     sandbox();
-    for (auto kind : {sandbox::Fault::Kind::http500, sandbox::Fault::Kind::drop}) {
-        sandbox_->server().setFault("/search/brands", sandbox::Fault{.kind = kind});
+    struct Case {
+        const char* name;
+        sandbox::Fault fault;
+        bool impatient; // a client that gives up long before the answer comes
+    };
+    const Case cases[] = {
+        {"500", sandbox::Fault{.kind = sandbox::Fault::Kind::http500}, false},
+        {"dropped connection", sandbox::Fault{.kind = sandbox::Fault::Kind::drop}, false},
+        {"time-out", sandbox::Fault{.delay = 5}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox_->server().setFault("/search/brands", c.fault);
+        if (c.impatient) {
+            kit::net::HttpSession::Configuration impatient;
+            impatient.timeoutInterval = 0.3;
+            XQHttpManager::sharedInstance().setManager(kit::net::HttpSession::create(impatient));
+        }
         auto module = makeModule(0);
         module->show(0);
         settleSearch();
         auto list = module->searchController();
         EXPECT_TRUE(list->brands().empty());
         EXPECT_EQ(module->searchBar()->alpha(), 1);
+        EXPECT_TRUE(module->searchBar()->isFirstResponder());
+        if (c.impatient) {
+            bool overtime = false;
+            for (const auto& e : events())
+                overtime |= e.name == "systemLog" && e.attributes.find("overtime") != std::string::npos;
+            EXPECT_TRUE(overtime) << "the client gave up on the search";
+        }
         sandbox_->server().clearFaults();
+        XQHttpManager::sharedInstance().setManager(nullptr); // the test's patient client again
         ASSERT_TRUE(kit::testing::typeText("Nike"));
         settleSearch();
         ASSERT_FALSE(list->brands().empty());

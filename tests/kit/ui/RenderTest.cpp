@@ -512,6 +512,29 @@ TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
         view->setImage(other);
         s.surface.render(*s.root, kWhite);
         same(s.surface, expected(moved, other));
+
+        // The pixels filtered for a picture are shared by the layers that show it at the same size
+        // and fraction of a pixel: back at the first place it gets what was filtered there, not
+        // what was filtered for the moved place; a second view at another size gets its own.
+        view->setImage(picture);
+        view->setFrame(c.frame);
+        s.surface.render(*s.root, kWhite);
+        same(s.surface, expected(c.frame, picture));
+        Rect smaller{c.frame.x(), c.frame.y(), c.frame.width() * 0.75, c.frame.height() * 0.75};
+        view->setFrame(smaller);
+        auto second = ImageView::create(c.frame);
+        second->setImage(picture);
+        second->setContentMode(c.mode);
+        second->setClipsToBounds(c.clips);
+        s.root->addSubview(second);
+        view->setHidden(true);
+        RenderSurface shared({100, 100}, 2);
+        shared.render(*s.root, kWhite);
+        same(shared, expected(c.frame, picture));
+        second->setFrame(smaller);
+        shared.render(*s.root, kWhite);
+        same(shared, expected(smaller, picture));
+        second->removeFromSuperview();
     }
 }
 
