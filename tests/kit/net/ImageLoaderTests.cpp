@@ -305,6 +305,7 @@ TEST_F(ImageLoaderTest, PassingTheWarningCostEmptiesTheMemoryTierAndTheNextLoadD
     EXPECT_EQ(cache_->totalCost(), 0u);
     EXPECT_FALSE(cache_->imageFromMemory(url));
 
+    cache_->setWarningCost(10'000'000);
     Loaded again;
     loader_->loadImage(url, ImageLoader::none, {}, into(again));
     ASSERT_TRUE(waitUntil([&] { return again.calls > 0; }));
@@ -314,7 +315,7 @@ TEST_F(ImageLoaderTest, PassingTheWarningCostEmptiesTheMemoryTierAndTheNextLoadD
     EXPECT_EQ(again.image->pixelWidth(), 640);
     EXPECT_EQ(loader_->downloadCount(), 1u);
 
-    // Stores under the cost raise nothing more; several requests before delivery make one warning.
+    // Stores under the cost raise nothing; several requests before delivery make one warning.
     cache_->storeInMemory(kit::Image::blank(10, 10), "small");
     kit::memory::raiseWarning();
     kit::memory::raiseWarning();
