@@ -43,9 +43,9 @@ public:
     std::shared_ptr<Image> imageFromMemory(const std::string& key);
     void storeInMemory(std::shared_ptr<Image> image, const std::string& key);
     void clearMemory();
-    // A store that takes the memory tier past `cost` (0: none, the default) raises kit's memory
-    // warning (kit/base/MemoryPressure.h), after which the application's handler empties the tier;
-    // at or above the cost limit it is raised whenever a store had to push pictures out.
+    // A store that takes the memory tier past `cost` (counted before the oldest pictures are pushed
+    // out to keep within the cost limit; 0: none, the default) raises kit's memory warning
+    // (kit/base/MemoryPressure.h), after which the application's handler empties the tier.
     void setWarningCost(uint64_t cost);
     uint64_t warningCost() const;
 
