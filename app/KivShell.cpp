@@ -22,8 +22,10 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/graphics/FontPreload.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/services/LaunchOptions.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/MemoryWarnings.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextInput.h"
@@ -173,6 +175,22 @@ TourRunner::Relauncher relauncher()
     };
 }
 
+// The memory bounds of the settings (settings/README.md): the process's resident memory and the
+// image downloader's memory tier; past either, kit raises a memory warning.
+void applyMemoryBounds()
+{
+    auto number = [](const std::string& text) {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        return end != text.c_str() && std::isfinite(value) && value > 0 && value < 1e9 ? value : 0.0;
+    };
+    const auto& settings = AppSettings::shared();
+    kit::ResidentMemoryWatch::setBound(
+        static_cast<uint64_t>(number(settings.value("memoryWarningMegabytes")) * 1024 * 1024));
+    kit::net::ImageLoader::shared().imageCache().setWarningCost(
+        static_cast<uint64_t>(number(settings.value("imageCacheWarningMegapixels")) * 1e6));
+}
+
 int runTour(const KivOptions& options, ScreenCompositor& compositor, const std::vector<TourStep>& steps,
             sandbox::Server* server)
 {
@@ -315,6 +333,7 @@ int runKiv(const KivOptions& options)
     app.setDelegate(makeKivAppDelegate());
     HostBridge bridge;
     bridge.launch(options.pushPayloads);
+    applyMemoryBounds();
     if (!bridge.error().empty())
         std::fprintf(stderr, "kiv: %s\n", bridge.error().c_str());
     kit::startup::mark("launch");

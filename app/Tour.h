@@ -16,11 +16,26 @@
 //   waitfor "TEXT" [SECONDS]     lets the app run until TEXT is on screen; fails after SECONDS (10)
 //   fault KIND[:PATH] [SECONDS]  the embedded sandbox answers PATH (every path without one) with the
 //                                fault KIND (kiv-sandbox --fault), after SECONDS; "fault none" ends it
+//   memorywarning                the app receives a memory warning (its caches empty), as when the
+//                                process passes its memory bound
 //   relaunch                     the app quits as on a normal quit and starts again on the same home
 //                                (what a member sees at the next start: a boot picture fetched by
 //                                the first start shows on the launch screen)
 struct TourStep {
-    enum class Kind { Wait, Tap, LongPress, Drag, SwipeBack, Type, Shot, Expect, WaitFor, Fault, Relaunch };
+    enum class Kind {
+        Wait,
+        Tap,
+        LongPress,
+        Drag,
+        SwipeBack,
+        Type,
+        Shot,
+        Expect,
+        WaitFor,
+        Fault,
+        Relaunch,
+        MemoryWarning
+    };
     enum class Target { None, Text, Identifier, Point };
 
     Kind kind = Kind::Wait;

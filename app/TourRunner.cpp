@@ -5,6 +5,7 @@
 #include "app/ScreenCompositor.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Event.h"
 #include "kit/testing/Finder.h"
@@ -110,6 +111,10 @@ bool TourRunner::runStep(const TourStep& step)
             error_ = "no text field is being edited";
             return false;
         }
+        return true;
+    case Kind::MemoryWarning:
+        kit::memory::raiseWarning();
+        kit::RunLoop::main().runUntilIdle();
         return true;
     case Kind::Relaunch:
         if (!relauncher_) {

@@ -6,6 +6,8 @@
 
 #include <vips/vips8>
 
+#include "kit/graphics/VipsOption.h"
+
 #include "kit/base/Files.h"
 
 namespace sandbox {
@@ -70,8 +72,8 @@ bool writePicture(const SampleSpec& spec, const std::string& path)
         VImage green = shade * 60.0 + (spec.green * 0.8) + disc;
         VImage blue = shade * 60.0 + (spec.blue * 0.8) + disc;
         VImage picture = red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR);
-        picture = picture.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 85));
+        picture = picture.copy(kit::vipsOption()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        VipsBlob* blob = picture.jpegsave_buffer(kit::vipsOption()->set("Q", 85));
         size_t size = 0;
         const void* bytes = vips_blob_get(blob, &size);
         std::string data(static_cast<const char*>(bytes), size);
@@ -100,7 +102,7 @@ bool writeSticker(int index, const std::string& path)
         VImage red = ring + c[0] * 0.8, green = ring + c[1] * 0.8, blue = ring + c[2] * 0.8;
         VImage alpha = inside.ifthenelse(255.0, 0.0);
         VImage picture = red.bandjoin(green).bandjoin(blue).bandjoin(alpha).cast(VIPS_FORMAT_UCHAR);
-        picture = picture.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        picture = picture.copy(kit::vipsOption()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         VipsBlob* blob = picture.pngsave_buffer();
         size_t size = 0;
         const void* bytes = vips_blob_get(blob, &size);
@@ -134,14 +136,14 @@ std::optional<std::string> resizedJpeg(const std::string& data, int width, int h
     ensureVips();
     try {
         using vips::VImage;
-        auto options = VImage::option()->set("height", height)->set("size", VIPS_SIZE_DOWN);
+        auto options = kit::vipsOption()->set("height", height)->set("size", VIPS_SIZE_DOWN);
         if (crop)
             options->set("crop", VIPS_INTERESTING_CENTRE);
         // Borrows `data`, which outlives the lazy pipeline below; released on every way out.
         std::unique_ptr<VipsBlob, void (*)(VipsBlob*)> source(vips_blob_new(nullptr, data.data(), data.size()),
                                                               [](VipsBlob* b) { vips_area_unref(VIPS_AREA(b)); });
         VImage picture = VImage::thumbnail_buffer(source.get(), width, options);
-        VipsBlob* blob = picture.jpegsave_buffer(VImage::option()->set("Q", 85));
+        VipsBlob* blob = picture.jpegsave_buffer(kit::vipsOption()->set("Q", 85));
         size_t size = 0;
         const void* bytes = vips_blob_get(blob, &size);
         std::string out(static_cast<const char*>(bytes), size);

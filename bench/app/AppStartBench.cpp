@@ -9,7 +9,8 @@
 // application delegate building the root), layout, render, and picture (the PNG written), and the
 // median and slowest of the whole. Beside them, the median CPU time of a whole run (every thread of
 // the program, user and system, from its start to its exit): on a shared machine the wall times grow
-// with the load, the CPU time much less.
+// with the load, the CPU time much less. KIV_BENCH_PROGRAM names another build of the program to
+// start instead (to compare two builds in alternating runs at the same load).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,7 +54,9 @@ pid_t startKiv(const std::string& home, const std::string& trace, const std::vec
     }
     env.push_back("KIV_HOME=" + home);
     env.push_back("KIV_STARTUP_TRACE=" + trace);
-    std::vector<std::string> argv{KIV_BINARY};
+    const char* other = std::getenv("KIV_BENCH_PROGRAM");
+    const std::string program = other && *other ? other : KIV_BINARY;
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto pointers = [](std::vector<std::string>& texts) {
         std::vector<char*> out;
@@ -69,7 +72,7 @@ pid_t startKiv(const std::string& home, const std::string& trace, const std::vec
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, KIV_BINARY, &actions, nullptr, argvPointers.data(), envPointers.data());
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }

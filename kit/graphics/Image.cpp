@@ -5,9 +5,12 @@
 #include <unistd.h>
 #include <vips/vips8>
 
+#include "kit/graphics/VipsOption.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -30,8 +33,11 @@ namespace {
 // variable moves the process's environment array, and a thread reading the environment at that
 // moment (libcurl's resolver, for one) reads the freed array and crashes. libvips starts lazily,
 // with the first picture, when network threads may already run; so the variable is set here,
-// before main starts any thread, and the start finds it in place.
-[[maybe_unused]] const bool gVipsHomeInPlace = [] { return vips_guess_prefix("kit", "VIPSHOME") != nullptr; }();
+// before main starts any thread, and the start finds it in place. libvips itself is mapped only
+// with that first picture (kit/base/LazyLibrary.h), so the value is the one it would have guessed
+// for a program of ours (its install prefix, from its pkg-config file), set without calling it; a
+// value already in the environment is kept, as libvips keeps it.
+[[maybe_unused]] const bool gVipsHomeInPlace = [] { return setenv("VIPSHOME", KIT_VIPS_PREFIX, 0) == 0; }();
 } // namespace
 
 bool ensureVips()
@@ -113,7 +119,7 @@ std::vector<uint32_t> decodedPixels(vips::VImage image)
     if (image.bands() == 3)
         image = image.bandjoin_const({255});
     else if (image.bands() > 4)
-        image = image.extract_band(0, vips::VImage::option()->set("n", 4));
+        image = image.extract_band(0, kit::vipsOption()->set("n", 4));
     size_t size = 0;
     void* memory = image.write_to_memory(&size);
     auto out = fromRGBA(static_cast<unsigned char*>(memory), size / 4);
@@ -169,7 +175,7 @@ ImagePtr Image::decode(std::string_view data, double scale)
     bool paged = loaderName.find("gif") != std::string::npos || loaderName.find("webp") != std::string::npos;
     bool jpeg = loaderName.find("jpeg") != std::string::npos;
     try {
-        vips::VOption* options = vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+        vips::VOption* options = kit::vipsOption()->set("access", VIPS_ACCESS_SEQUENTIAL);
         if (paged)
             options->set("n", -1);
         vips::VImage image = vips::VImage::new_from_buffer(data.data(), data.size(), "", options);
@@ -563,9 +569,9 @@ std::string Image::jpegData(double quality) const
         std::vector<unsigned char> rgba = toRGBA(*this);
         vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4,
                                                            VIPS_FORMAT_UCHAR);
-        image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{0, 0, 0}));
-        VipsBlob* blob = image.jpegsave_buffer(vips::VImage::option()->set("Q", q)->set("strip", true));
+        image = image.copy(kit::vipsOption()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        image = image.flatten(kit::vipsOption()->set("background", std::vector<double>{0, 0, 0}));
+        VipsBlob* blob = image.jpegsave_buffer(kit::vipsOption()->set("Q", q)->set("strip", true));
         size_t length = 0;
         const void* data = vips_blob_get(blob, &length);
         std::string out(static_cast<const char*>(data), length);
@@ -590,8 +596,8 @@ std::string Image::pngData() const
         auto rgba = toRGBA(*this);
         vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4,
                                                            VIPS_FORMAT_UCHAR);
-        image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        VipsBlob* blob = image.pngsave_buffer(vips::VImage::option()->set("compression", 6));
+        image = image.copy(kit::vipsOption()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        VipsBlob* blob = image.pngsave_buffer(kit::vipsOption()->set("compression", 6));
         size_t length = 0;
         const void* data = vips_blob_get(blob, &length);
         std::string out(static_cast<const char*>(data), length);

@@ -286,7 +286,7 @@ ImagePtr vipsThumbnail(const std::string& path, int width, int height, bool crop
     if (!media::ensureVips())
         return nullptr;
     try {
-        auto* options = vips::VImage::option()->set("height", height)->set("size", VIPS_SIZE_DOWN);
+        auto* options = kit::vipsOption()->set("height", height)->set("size", VIPS_SIZE_DOWN);
         if (crop)
             options->set("crop", VIPS_INTERESTING_CENTRE);
         return media::imageFromVips(vips::VImage::thumbnail(path.c_str(), width, options));
@@ -364,7 +364,7 @@ ImagePtr AssetRepresentation::fullResolutionImage() const
         return nullptr;
     try {
         vips::VImage image = vips::VImage::new_from_file(path_.c_str(),
-                                                         vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+                                                         kit::vipsOption()->set("access", VIPS_ACCESS_SEQUENTIAL));
         if (double(image.width()) * image.height() > 64.0 * 1024 * 1024)
             return nullptr;
         if (image.get_typeof("page-height") != 0 && image.get_int("page-height") < image.height())

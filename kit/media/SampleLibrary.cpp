@@ -339,11 +339,11 @@ bool writeJpegWithOrientation(const Image& image, const std::string& path, int e
     }
     try {
         vips::VImage out = vips::VImage::new_from_memory(rgb.data(), rgb.size(), w, h, 3, VIPS_FORMAT_UCHAR);
-        out = out.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        out = out.copy(kit::vipsOption()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         if (exifOrientation > 1)
             out.set("orientation", exifOrientation);
         // Through memory, so the file is written as every file of the home is (0600, atomically).
-        VipsBlob* blob = out.jpegsave_buffer(vips::VImage::option()->set("Q", quality));
+        VipsBlob* blob = out.jpegsave_buffer(kit::vipsOption()->set("Q", quality));
         size_t size = 0;
         const void* bytes = vips_blob_get(blob, &size);
         bool written = files::writeAtomically(path, std::string_view(static_cast<const char*>(bytes), size));

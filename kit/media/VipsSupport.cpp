@@ -31,7 +31,7 @@ ImagePtr imageFromVips(vips::VImage image)
         if (image.bands() == 3)
             image = image.bandjoin_const({255});
         else if (image.bands() > 4)
-            image = image.extract_band(0, vips::VImage::option()->set("n", 4));
+            image = image.extract_band(0, kit::vipsOption()->set("n", 4));
         int w = image.width(), h = image.height();
         size_t size = 0;
         auto* rgba = static_cast<unsigned char*>(image.write_to_memory(&size));

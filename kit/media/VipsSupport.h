@@ -4,6 +4,8 @@
 
 #include <vips/vips8>
 
+#include "kit/graphics/VipsOption.h"
+
 #include "kit/graphics/Image.h"
 
 namespace kit::media {

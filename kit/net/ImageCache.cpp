@@ -5,6 +5,7 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/graphics/Image.h"
 
 namespace kit::net {
@@ -84,7 +85,22 @@ void ImageCache::storeInMemory(std::shared_ptr<Image> image, const std::string& 
     recency_.push_front(key);
     memory_.emplace(key, Entry{std::move(image), cost, recency_.begin()});
     totalCost_ += cost;
+    const bool passedWarningCost = warningCost_ != 0 && totalCost_ > warningCost_;
     evict();
+    if (passedWarningCost)
+        memory::raiseWarning();
+}
+
+void ImageCache::setWarningCost(uint64_t cost)
+{
+    std::lock_guard lock(mutex_);
+    warningCost_ = cost;
+}
+
+uint64_t ImageCache::warningCost() const
+{
+    std::lock_guard lock(mutex_);
+    return warningCost_;
 }
 
 void ImageCache::evict()

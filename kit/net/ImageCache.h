@@ -43,6 +43,11 @@ public:
     std::shared_ptr<Image> imageFromMemory(const std::string& key);
     void storeInMemory(std::shared_ptr<Image> image, const std::string& key);
     void clearMemory();
+    // A store that takes the memory tier past `cost` (counted before the oldest pictures are pushed
+    // out to keep within the cost limit; 0: none, the default) raises kit's memory warning
+    // (kit/base/MemoryPressure.h), after which the application's handler empties the tier.
+    void setWarningCost(uint64_t cost);
+    uint64_t warningCost() const;
 
     // --- Disk tier ------------------------------------------------------------------------------
     bool diskImageExists(const std::string& key) const;
@@ -71,6 +76,7 @@ private:
 
     std::string folder_;
     uint64_t costLimit_ = 0;
+    uint64_t warningCost_ = 0;
     uint64_t totalCost_ = 0;
     struct Entry {
         std::shared_ptr<Image> image;

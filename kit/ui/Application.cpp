@@ -1,7 +1,9 @@
 #include "kit/ui/Application.h"
 
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/services/PushService.h"
+#include "kit/ui/MemoryWarnings.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -39,6 +41,8 @@ void Application::resetForTesting()
     app.registeredForRemote_ = false;
     terminatedFlag() = false;
     app.openedURLs_.clear();
+    ResidentMemoryWatch::setBound(0);
+    memory::setWarningReceiver({});
 }
 
 std::shared_ptr<Window> Application::keyWindow() const
@@ -91,6 +95,7 @@ void Application::launch(const LaunchOptions& options)
 {
     state_ = State::inactive;
     terminatedFlag() = false;
+    memory::setWarningReceiver([] { Application::sharedApplication().receiveMemoryWarning(); });
     if (delegate_)
         delegate_->didFinishLaunchingWithOptions(*this, options);
     becomeActive();

@@ -4,6 +4,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
@@ -277,4 +278,49 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
     EXPECT_EQ(info.statusCode, -1);
     ASSERT_TRUE(info.error);
     EXPECT_EQ(info.error->code, kURLErrorCannotConnectToHost);
+}
+
+// Kit raises a memory warning when the memory tier passes the bound it was given; the application's
+// handler (here the one the app installs: the memory tier emptied) runs on the main loop, and the
+// next request for a picture decodes it again from the disk tier instead of taking it from memory.
+TEST_F(ImageLoaderTest, PassingTheWarningCostEmptiesTheMemoryTierAndTheNextLoadDecodesAgain)
+{
+    int warnings = 0;
+    kit::memory::setWarningReceiver([this, &warnings] {
+        ++warnings;
+        cache_->clearMemory();
+    });
+    const std::string url = sampleUrl(2);
+    Loaded first;
+    loader_->loadImage(url, ImageLoader::none, {}, into(first));
+    ASSERT_TRUE(waitUntil([&] { return first.calls > 0; }));
+    ASSERT_TRUE(first.image);
+    EXPECT_EQ(cache_->imageFromMemory(url), first.image);
+
+    // 640 x 480 pixels are in the tier; a warning cost below what the next store brings raises one.
+    cache_->setWarningCost(400'000);
+    cache_->storeInMemory(kit::Image::blank(300, 300), "other");
+    EXPECT_EQ(warnings, 0); // delivered on the main loop, not inside the store
+    ASSERT_TRUE(waitUntil([&] { return warnings == 1; }));
+    EXPECT_EQ(cache_->totalCost(), 0u);
+    EXPECT_FALSE(cache_->imageFromMemory(url));
+
+    cache_->setWarningCost(10'000'000);
+    Loaded again;
+    loader_->loadImage(url, ImageLoader::none, {}, into(again));
+    ASSERT_TRUE(waitUntil([&] { return again.calls > 0; }));
+    ASSERT_TRUE(again.image);
+    EXPECT_EQ(again.type, ImageCacheType::disk);
+    EXPECT_NE(again.image, first.image);
+    EXPECT_EQ(again.image->pixelWidth(), 640);
+    EXPECT_EQ(loader_->downloadCount(), 1u);
+
+    // Stores under the cost raise nothing; several requests before delivery make one warning.
+    cache_->storeInMemory(kit::Image::blank(10, 10), "small");
+    kit::memory::raiseWarning();
+    kit::memory::raiseWarning();
+    ASSERT_TRUE(waitUntil([&] { return warnings == 2; }));
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(warnings, 2);
+    kit::memory::setWarningReceiver({});
 }

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/services/LaunchOptions.h"
+#include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/MemoryWarnings.h"
 
 namespace {
 
@@ -49,6 +52,62 @@ TEST(ApplicationTest, AQuitResignsActiveAndEntersTheBackgroundBeforeTerminating)
                                                  kit::kApplicationDidEnterBackgroundNotification,
                                                  std::string("UIApplicationWillTerminateNotification")}));
     EXPECT_EQ(app.applicationState(), kit::Application::State::background);
+    kit::Application::resetForTesting();
+}
+
+class ApplicationMemoryTest : public kit::testing::VirtualClockTest {};
+
+class AppMemoryWarningDelegate final : public kit::ApplicationDelegate {
+public:
+    int warnings = 0;
+    void applicationDidReceiveMemoryWarning(kit::Application&) override { ++warnings; }
+};
+
+// Past its resident bound the process gets a memory warning from kit within a second of the clock,
+// then one every ten seconds while it stays above; without a bound (or under it) none. A warning
+// raised by the shell goes the same way: to the delegate, the notification and the controllers.
+TEST_F(ApplicationMemoryTest, TheResidentBoundAndTheShellRaiseWarnings)
+{
+    kit::Application::resetForTesting();
+    auto& app = kit::Application::sharedApplication();
+    auto delegate = std::make_shared<AppMemoryWarningDelegate>();
+    app.setDelegate(delegate);
+    int notices = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::kApplicationDidReceiveMemoryWarningNotification, [&notices](const kit::Notification&) { ++notices; });
+    app.launch(kit::LaunchOptions{});
+
+    ASSERT_GT(kit::memory::residentBytes(), 0u);
+    ASSERT_GE(kit::memory::peakResidentBytes(), kit::memory::residentBytes());
+    const uint64_t huge = uint64_t(1) << 50;
+    struct Case {
+        uint64_t bound;
+        double seconds;
+        int warnings;
+    };
+    // Cumulative: each row advances the clock further with the bound of the row.
+    const Case cases[] = {
+        {0, 3, 0},    // no bound: nothing checks
+        {huge, 3, 0}, // far under the bound
+        {1, 0.5, 0},  // above it, before the first check
+        {1, 0.6, 1},  // the first check
+        {1, 8, 1},    // still above: nothing for ten seconds
+        {1, 2, 2},    // ten seconds after the first
+    };
+    for (const auto& c : cases) {
+        if (kit::ResidentMemoryWatch::bound() != c.bound)
+            kit::ResidentMemoryWatch::setBound(c.bound);
+        advance(c.seconds);
+        EXPECT_EQ(delegate->warnings, c.warnings) << "bound " << c.bound;
+        EXPECT_EQ(notices, c.warnings);
+    }
+    kit::ResidentMemoryWatch::setBound(0);
+    kit::memory::raiseWarning();
+    EXPECT_EQ(delegate->warnings, 2);
+    runUntilIdle();
+    EXPECT_EQ(delegate->warnings, 3);
+    advance(30);
+    EXPECT_EQ(delegate->warnings, 3);
     kit::Application::resetForTesting();
 }
 

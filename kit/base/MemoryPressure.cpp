@@ -1,0 +1,95 @@
+#include "kit/base/MemoryPressure.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "kit/base/Dispatch.h"
+
+namespace kit::memory {
+
+namespace {
+
+struct MemoryPressureState {
+    std::mutex mutex;
+    std::function<void()> receiver;
+    bool pending = false;
+    std::atomic<uint64_t> raised{0};
+};
+
+MemoryPressureState& memoryPressureState()
+{
+    static MemoryPressureState state;
+    return state;
+}
+
+// The value of a "Name:   123 kB" line of /proc/self/status, in bytes.
+uint64_t memoryPressureStatusField(const char* field)
+{
+    std::FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return 0;
+    char line[256];
+    uint64_t bytes = 0;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            unsigned long long kilobytes = 0;
+            if (std::sscanf(line + length + 1, "%llu", &kilobytes) == 1)
+                bytes = kilobytes * 1024;
+            break;
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+} // namespace
+
+uint64_t residentBytes()
+{
+    return memoryPressureStatusField("VmRSS");
+}
+
+uint64_t peakResidentBytes()
+{
+    return memoryPressureStatusField("VmHWM");
+}
+
+void raiseWarning()
+{
+    auto& state = memoryPressureState();
+    state.raised.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.pending)
+            return;
+        state.pending = true;
+    }
+    dispatch::main([] {
+        auto& state = memoryPressureState();
+        std::function<void()> receiver;
+        {
+            std::lock_guard lock(state.mutex);
+            state.pending = false;
+            receiver = state.receiver;
+        }
+        if (receiver)
+            receiver();
+    });
+}
+
+void setWarningReceiver(std::function<void()> receiver)
+{
+    auto& state = memoryPressureState();
+    std::lock_guard lock(state.mutex);
+    state.receiver = std::move(receiver);
+}
+
+uint64_t warningsRaised()
+{
+    return memoryPressureState().raised.load(std::memory_order_relaxed);
+}
+
+} // namespace kit::memory

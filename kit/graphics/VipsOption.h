@@ -1,0 +1,25 @@
+#pragma once
+
+// A new option set for a libvips operation, as vips::VImage::option() makes it. That function is
+// inline and builds a vips::VOption, whose class table lives in libvips-cpp only; since libvips is
+// mapped on its first use (kit/base/LazyLibrary.h), kit calls the copy libvips-cpp exports instead
+// of compiling the body here, so nothing of the program refers to libvips' data before it is mapped.
+
+#include <vips/vips8>
+
+#if KIV_LAZY_VIPS
+extern "C" vips::VOption* kit_vips_option();
+#endif
+
+namespace kit {
+
+inline vips::VOption* vipsOption()
+{
+#if KIV_LAZY_VIPS
+    return kit_vips_option();
+#else
+    return vips::VImage::option();
+#endif
+}
+
+} // namespace kit
