@@ -39,6 +39,7 @@ protected:
         TrendsTest::SetUp();
         saved_ = XQMarginManager::sharedInstance();
         XQVideoCache::sharedInstance().setCacheFilePath(kit::files::join(kit::files::documentsFolder(), "cache/video"));
+        XQVideoCache::sharedInstance().setMaxBytes(XQVideoCache::kMaxVideoBytes);
         XQNetWorkTool::sharedInstance().setCurrentStatus(XQNetWorkTool::kReachableViaWiFi);
     }
     void TearDown() override
@@ -219,7 +220,7 @@ TEST_F(MediaShotsTest, VideoCellAtRestDownloadingAndPlaying)
         settle();
         shoot(shot, "trend-video-downloading", w);
 
-        ASSERT_TRUE(waitFor([&] { return player->player()->currentItem() && player->player()->rate() > 0; }, 20));
+        ASSERT_TRUE(waitFor([&] { return player->player()->currentItem() && player->player()->rate() > 0; }));
         ASSERT_TRUE(waitFor([&] {
             return player->player()->currentItem()->status() != kit::PlayerItemStatus::unknown &&
                    player->player()->currentImage();
