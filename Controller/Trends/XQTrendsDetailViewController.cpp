@@ -1,6 +1,8 @@
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <set>
 
 #include "Util/VexorConstants.h"
@@ -44,10 +46,20 @@ double screenWidth()
     return kit::Screen::mainScreen().bounds().size.width;
 }
 
-int32_t loginUserId()
+// The logged-in member's id, or none when nobody is logged in or the id is not a number that fits a
+// member id. Read exactly: a float would make 16777217 into 16777216.
+std::optional<int32_t> loginUserId()
 {
     auto user = KQUserManager::sharedInstance().loginUser();
-    return user ? static_cast<int32_t>(stringFloatValue(user->userId)) : 0;
+    if (!user || user->userId.empty() ||
+        !std::all_of(user->userId.begin(), user->userId.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int32_t id = 0;
+    const char* end = user->userId.data() + user->userId.size();
+    auto [ptr, ec] = std::from_chars(user->userId.data(), end, id);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return id;
 }
 
 std::shared_ptr<ATTrendReplyModel> replyOf(const kit::Object& object)
@@ -576,14 +588,15 @@ void XQTrendsDetailViewController::changeFavUser(bool liked)
 {
     if (!trendsDetailModel_)
         return;
-    int32_t me = loginUserId();
+    ATUsersModel profile = KQUserManager::sharedInstance().getUserInfo();
+    auto login = loginUserId();
+    int32_t me = login ? *login : profile.userId;
     std::vector<ATUsersModel> users;
     for (const auto& user : trendsDetailModel_->favUsersList) {
         if (user.userId != me)
             users.push_back(user);
     }
     if (liked) {
-        ATUsersModel profile = KQUserManager::sharedInstance().getUserInfo();
         if (profile.userId == 0)
             profile.userId = me;
         users.insert(users.begin(), profile);
@@ -693,7 +706,8 @@ void XQTrendsDetailViewController::replyUser(XQTrendsReplyCell& cell)
 
 bool XQTrendsDetailViewController::isOwner()
 {
-    return trendsModel_ && isLogin() && loginUserId() == trendsModel_->userInfo.userId;
+    auto me = loginUserId();
+    return trendsModel_ && isLogin() && me && *me == trendsModel_->userInfo.userId;
 }
 
 void XQTrendsDetailViewController::replyTrendsFinished(const std::shared_ptr<ATTrendReplyModel>& reply)

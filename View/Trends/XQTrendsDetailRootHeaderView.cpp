@@ -1,5 +1,9 @@
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
 #include "Util/VexorConstants.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilImages.h"
@@ -18,10 +22,26 @@ namespace {
 constexpr double kAvatarSide = 38;
 constexpr double kRowHeight = 44;
 
-int64_t loginUserId()
+// The logged-in member's id, read exactly (a float would make 16777217 into 16777216); none when
+// nobody is logged in or the id is not a number that fits a member id.
+std::optional<int32_t> loginUserId()
 {
     auto user = KQUserManager::sharedInstance().loginUser();
-    return user ? static_cast<int64_t>(stringFloatValue(user->userId)) : 0;
+    if (!user || user->userId.empty() ||
+        !std::all_of(user->userId.begin(), user->userId.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int32_t id = 0;
+    const char* end = user->userId.data() + user->userId.size();
+    auto [ptr, ec] = std::from_chars(user->userId.data(), end, id);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return id;
+}
+
+bool isOwnId(int32_t userId)
+{
+    auto me = loginUserId();
+    return isLogin() && me && *me == userId;
 }
 
 } // namespace
@@ -152,7 +172,7 @@ void XQTrendsDetailRootHeaderView::fillUserInfo(const ATUsersModel& user, const 
         deleteButton_->setHidden(false);
         return;
     }
-    bool own = isLogin() && loginUserId() == user.userId;
+    bool own = isOwnId(user.userId);
     followButtonView()->setHidden(own || isFollow >= 1);
     followButtonController()->updateFollow(static_cast<uint64_t>(std::max<int64_t>(isFollow, 0)), user.userId,
                                            shared_from_this());
@@ -170,7 +190,7 @@ void XQTrendsDetailRootHeaderView::headerImageViewTaped()
 
 void XQTrendsDetailRootHeaderView::deleteButtonTaped()
 {
-    bool own = isLogin() && loginUserId() == userInfo_.userId;
+    bool own = isOwnId(userInfo_.userId);
     if (!own && isAmin_ < 1)
         return;
     deleteAlert_ = kit::AlertView::makeWithTitle(std::nullopt, std::string("删除此动态?"), kit::sharedFrom(this),

@@ -45,6 +45,7 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "sandbox/InProcess.h"
+#include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 
@@ -103,6 +104,9 @@ public:
         sandbox::InProcess::Options options;
         options.samplePictures = true;
         sandbox_ = std::make_unique<sandbox::InProcess>(options);
+        // The sandbox encodes its sample movies on a thread of this process; they are made before
+        // anything is timed, so that no frame shares the processors with the encoder.
+        sandbox::generateSampleVideos(kit::files::join(sandbox_->storageFolder(), "samples"));
         ::setenv("KIV_APP_TOKEN", sandbox_->appToken().c_str(), 1);
         ::setenv("KIV_SIGN_SALT", sandbox_->signingSalt().c_str(), 1);
         AppSettings::reload();

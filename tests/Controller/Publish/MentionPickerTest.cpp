@@ -9,6 +9,8 @@
 
 #include "Controller/Publish/XQAtSearchDelegateImpl.h"
 #include "Controller/Publish/XQAtViewController.h"
+#include "View/Publish/XQSearchMoreCell.h"
+#include "kit/ui/Label.h"
 #include "ui/XQDoneButton.h"
 #include "core/KQUtilToast.h"
 #include "kit/ui/SectionIndexView.h"
@@ -213,8 +215,15 @@ TEST_F(PickerTest, TheSearchOffersUnpickedFollowsAndAsksTheServerForMore)
     search->updateInputString("");
     EXPECT_TRUE(names().empty());
 
+    // The search-more row reads the typed text; tapping it asks the server.
     search->updateInputString("阿明");
-    search->searchMore();
+    auto table = picker->tableView();
+    auto moreRow = kit::IndexPath::forRow(0, 1);
+    auto more = std::dynamic_pointer_cast<XQSearchMoreCell>(search->cellForRowAtIndexPath(*table, moreRow));
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->reuseIdentifier(), "SearchMoreCell");
+    EXPECT_EQ(more->titleLabel()->text(), "   搜索“阿明”相关的用户");
+    search->didSelectRowAtIndexPath(*table, moreRow);
     EXPECT_EQ(search->numberOfRowsInSection(*picker->tableView(), 1), 0);
     ASSERT_TRUE(waitFor([&] { return names().size() == 2; }));
     auto sent = sentParams("/search/index").at(0);

@@ -1,5 +1,6 @@
 // The publish pipeline against the sandbox: token, storage uploads one after the other, the publish
 // request of each kind, the progress row through its states, and what a failure leaves behind.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -348,6 +349,11 @@ TEST_F(PipelineTest, FailuresLeaveAFailedRowAndARetrySendsOnlyWhatWasNotConfirme
     ASSERT_TRUE(waitForState(limited, XQPublishCell::failed));
     auto toasts = KQUtil::recentToasts();
     EXPECT_NE(std::find(toasts.begin(), toasts.end(), "今日发布次数已用完"), toasts.end());
+    // The toast is the row's own, not the window's.
+    auto overRow = kit::ProgressHUD::HUDForView(limited->cell());
+    ASSERT_TRUE(overRow);
+    EXPECT_EQ(overRow->mode(), kit::ProgressHUDMode::text);
+    EXPECT_EQ(overRow->labelText(), "今日发布次数已用完");
     EXPECT_TRUE(storageCalls().empty());
     setUploadSwitches(kit::Json::object());
 
@@ -392,7 +398,23 @@ TEST_F(PipelineTest, FailuresLeaveAFailedRowAndARetrySendsOnlyWhatWasNotConfirme
     sandbox_->server().setFault("/storage/upload", late);
     auto slow = publish({tagged(26, 26)}, "太慢了");
     ASSERT_TRUE(waitForState(slow, XQPublishCell::failed));
+    EXPECT_EQ(sentParams("/trend/add").size(), 2u);
     sandbox_->server().clearFaults();
+    kit::net::UploadManager::shared().setTimeoutInterval(60);
+    // Its retry sends that file again under its key and publishes once, also after the late
+    // answer has come to the storage (one object for the picture).
+    std::string slowKey = slow->fileKeys()[0];
+    retry(slow);
+    ASSERT_TRUE(waitFor([&] { return slow->publishedTrend().has_value(); }));
+    auto callsFor = [&](const std::string& key) {
+        auto all = storageCalls();
+        return std::count_if(all.begin(), all.end(), [&](const StorageCall& call) { return call.key == key; });
+    };
+    ASSERT_TRUE(waitFor([&] { return callsFor(slowKey) == 2; }));
+    settle();
+    EXPECT_EQ(storedFiles(), 5u);
+    EXPECT_EQ(sentParams("/trend/add").size(), 3u);
+    EXPECT_EQ(slow->cell()->state(), XQPublishCell::sent);
 
     // Refused by the server: its message in the window, the failed row.
     auto empty = publish({}, "");

@@ -22,6 +22,7 @@
 #include "kit/services/WeChatSDK.h"
 #include "kit/net/HttpSession.h"
 #include "kit/ui/ProgressHUD.h"
+#include "core/KQUserManager.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQHttpManager.h"
@@ -745,6 +746,35 @@ TEST_F(TrendDetailTest, HeaderBarShowsFollowOrDeleteByRights)
         bar->fillUserInfo(author, "刚刚", c.isDel, c.isFollow, 1, 2001);
         EXPECT_EQ(!bar->followButtonView()->isHidden(), c.follow) << c.author << c.isDel << c.isFollow;
         EXPECT_EQ(!bar->deleteButton()->isHidden(), c.remove) << c.author << c.isDel << c.isFollow;
+    }
+}
+
+// The page and its header bar compare the logged-in member's id with the author's exactly:
+// 16777217 is not read as its nearest float, 16777216, and an id that is not a member id owns nothing.
+TEST_F(TrendDetailTest, OwnershipComparesMemberIdsExactly)
+{
+    auto page = openLongTrend(10001);
+    ASSERT_TRUE(page->trendsModel());
+    auto me = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(me);
+    auto bar = XQTrendsDetailRootHeaderView::initWithFrame({0, 0, 375, 88});
+    struct Case {
+        int32_t author;
+        std::string id; // the login record's id text
+        bool owner;
+    };
+    for (const Case& c : {Case{10001, "10001", true}, Case{10001, "10002", false}, Case{16777216, "16777216", true},
+                          Case{16777216, "16777217", false}, Case{10001, "4294977297", false} /* 2^32 + 10001 */,
+                          Case{10001, "1e4", false}, Case{10001, "", false}}) {
+        SCOPED_TRACE(std::to_string(c.author) + " / " + c.id);
+        page->trendsModel()->userInfo.userId = c.author;
+        me->userId = c.id;
+        EXPECT_EQ(page->isOwner(), c.owner);
+        ATUsersModel author;
+        author.userId = c.author;
+        bar->fillUserInfo(author, "刚刚", 0, 0, 1, 2001);
+        EXPECT_EQ(!bar->deleteButton()->isHidden(), c.owner);
+        EXPECT_EQ(bar->followButtonView()->isHidden(), c.owner);
     }
 }
 

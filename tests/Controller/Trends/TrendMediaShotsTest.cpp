@@ -20,12 +20,12 @@
 #include "core/KQUtilImages.h"
 #include "core/XQNetWorkTool.h"
 #include "kit/base/Files.h"
-#include "kit/net/HttpSession.h"
 #include "kit/media/Player.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CircularProgressView.h"
 #include "kit/ui/ImageView.h"
+#include "sandbox/SampleVideos.h"
 #include "tests/support/PlaceholderPixels.h"
 
 namespace {
@@ -39,6 +39,7 @@ protected:
         TrendsTest::SetUp();
         saved_ = XQMarginManager::sharedInstance();
         XQVideoCache::sharedInstance().setCacheFilePath(kit::files::join(kit::files::documentsFolder(), "cache/video"));
+        XQVideoCache::sharedInstance().setMaxBytes(XQVideoCache::kMaxVideoBytes);
         XQNetWorkTool::sharedInstance().setCurrentStatus(XQNetWorkTool::kReachableViaWiFi);
     }
     void TearDown() override
@@ -184,38 +185,42 @@ TEST_F(MediaShotsTest, ListGridsOfOneToSixPictures)
 TEST_F(MediaShotsTest, VideoCellAtRestDownloadingAndPlaying)
 {
     sandbox();
+    std::string name = "trend_square_a.mp4";
+    // A new sandbox makes its sample movies on first use. Encoding one on a busy machine can take
+    // longer than the image loader waits for an answer (15 s), and the cover, a frame of the movie,
+    // would never come: the movie is made before any cell asks for its cover.
+    ASSERT_FALSE(sandbox::makeSampleVideo(kit::files::join(sandbox_->storageFolder(), "samples"), name).empty());
     for (auto preset : kPresets) {
         double w = useWidth(preset);
         auto r = row(40, {}, "方形短视频");
         r->trends.type = 1;
-        std::string name = "trend_square_a.mp4";
         r->trends.videoUrl = sandbox_->baseUrl() + "/storage/samples/" + name;
-        // A slow answer holds the download open for the middle picture.
+        auto cell = listCell(2, r);
+        auto shot = stack(w, {cell}, {cell->cellHeight()});
+        // At rest: the movie's first frame, faded in, under the play button.
+        auto cover = cell->midView()->videoPlayerView()->previewImageView();
+        arrive();
+        EXPECT_FALSE(cover->isHidden());
+        ASSERT_TRUE(cover->image());
+        EXPECT_NE(cover->image(), kPlaceholderImage());
+        EXPECT_EQ(cover->alpha(), 1);
+        shoot(shot, "trend-video-rest", w);
+
+        // A slow answer holds the download open for the middle picture. Faults match the path
+        // alone, and the cover is the movie's path with a query: it is set once the cover is in.
         sandbox::Fault slow;
         slow.kind = sandbox::Fault::Kind::trickle;
         slow.delay = 1.0;
         slow.tricklePiece = 1 << 16;
         slow.trickleInterval = 0.001;
         sandbox_->server().setFault("/storage/samples/" + name, slow);
-        auto cell = listCell(2, r);
-        auto shot = stack(w, {cell}, {cell->cellHeight()});
-        auto cover = cell->midView()->videoPlayerView()->previewImageView();
-        // The cover's answer has come and been handled (its showing is not asserted here yet: in a
-        // shard run it has been seen never to arrive, cause still open).
-        EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
-        kit::dispatch::drainBackground();
-        settle();
-        advance(1);
-        settle();
-        shoot(shot, "trend-video-rest", w);
-
         auto player = cell->midView()->videoPlayerView();
         player->playTaped();
         player->downloadProgress(0.35f);
         settle();
         shoot(shot, "trend-video-downloading", w);
 
-        ASSERT_TRUE(waitFor([&] { return player->player()->currentItem() && player->player()->rate() > 0; }, 20));
+        ASSERT_TRUE(waitFor([&] { return player->player()->currentItem() && player->player()->rate() > 0; }));
         ASSERT_TRUE(waitFor([&] {
             return player->player()->currentItem()->status() != kit::PlayerItemStatus::unknown &&
                    player->player()->currentImage();

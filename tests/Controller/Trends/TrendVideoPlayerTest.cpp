@@ -35,6 +35,8 @@ protected:
     void TearDown() override
     {
         views_.clear();
+        // The cache outlives the test: a lowered limit would abandon the next tests' downloads.
+        XQVideoCache::sharedInstance().setMaxBytes(XQVideoCache::kMaxVideoBytes);
         XQNetWorkTool::sharedInstance().setCurrentStatus(XQNetWorkTool::kReachableViaWiFi);
         XQNetWorkTool::sharedInstance().setIsHint(false);
         TrendsTest::TearDown();
