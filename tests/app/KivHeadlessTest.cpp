@@ -33,16 +33,16 @@ std::vector<std::string> openToOthers(const std::string& folder)
     return open;
 }
 
-// The files below the folder whose name contains `part`.
-std::vector<std::string> quitTestFilesNamed(const std::string& folder, const std::string& part)
+// Whether a file below the folder holds `bytes` (a key of the object cache's database, say).
+bool quitTestFolderHolds(const std::string& folder, const std::string& bytes)
 {
-    std::vector<std::string> found;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().filename().string().find(part) != std::string::npos)
-            found.push_back(it->path().string());
-    return found;
+        if (it->is_regular_file())
+            if (auto text = kit::files::read(it->path().string()); text && text->find(bytes) != std::string::npos)
+                return true;
+    return false;
 }
 
 // A normal quit of the real program, headless and (with a display) from its desktop window: the
@@ -69,7 +69,8 @@ TEST(KivHeadlessTest, AQuitSavesTheRedDotsAndUploadsTheMonitorsRecords)
                                     root + "/walk.tour --shots " + root + "/shots > " + root + "/out.txt 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
 
-        EXPECT_EQ(quitTestFilesNamed(home, "XQDotService").size(), 1u) << "the red dots are saved at the quit";
+        // The red-dot record (key "XQDotService" of the named caches) is written only on resign-active.
+        EXPECT_TRUE(quitTestFolderHolds(home, "XQDotService")) << "the red dots are saved at the quit";
         // The guest screens appeared after the launch's upload: their page records went with the
         // quit's upload, and nothing is left waiting.
         bool pageRecordArrived = false;

@@ -184,13 +184,12 @@ TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks)
     EXPECT_FALSE(KQUserManager::sharedInstance().getUserInfo().userName.empty());
     EXPECT_TRUE(KQUserManager::sharedInstance().getUsersUnionList().has_value());
     // The share service (which registers its QQ client when it is made) waits for the share
-    // picture, and is made once the picture is in the image cache.
+    // picture's prefetch, and is made once the prefetch has ended.
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sharePicture->held() == 1; }, 60));
     runUntilIdle();
     EXPECT_FALSE(kit::QQSDK::shared().isRegistered()) << "made before the share picture came";
     sharePicture->open();
     EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return kit::QQSDK::shared().isRegistered(); }, 60));
-    EXPECT_TRUE(kit::net::ImageLoader::shared().imageCache().diskImageExists(shareUrl));
     EXPECT_EQ(sandbox_->requestLog(sharePath).size(), 1u);
     EXPECT_EQ(kit::SearchBar::appearanceCancelButtonTintColor(),
               std::optional<kit::Color>(kit::Color::fromRGB255(1, 194, 195)));
