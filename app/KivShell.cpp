@@ -159,13 +159,34 @@ TourRunner::FaultSwitch faultSwitchFor(sandbox::Server* server)
     };
 }
 
+// How long a quit waits at most (real seconds) for the event monitor's last upload to be answered.
+constexpr double kQuitUploadSeconds = 10;
+
+// A normal quit: the resign-active, background and terminate notices go out once (the red dots are
+// saved, the event monitor packs its queues for the upload), then the main loop turns until that
+// upload has its answer, so the records it carried leave the queues. A server that does not answer
+// holds the quit for kQuitUploadSeconds at most; the records then stay for the next start.
+void quit(kit::Application& app)
+{
+    app.terminate();
+    kit::dispatch::drainBackground();
+    auto monitor = TQMonitorPointManager::sharedInstance().dataCenter();
+    kit::RunLoop::main().runUntil(
+        [&monitor] {
+            kit::dispatch::drainBackground();
+            return !monitor->isPostLogs();
+        },
+        kQuitUploadSeconds);
+    kit::dispatch::drainBackground();
+}
+
 // The tour's "relaunch" step: a normal quit, then a new launch on the same home, as a member who
 // starts the program again. The event monitor starts anew as in a new process.
 TourRunner::Relauncher relauncher()
 {
     return [] {
         auto& app = kit::Application::sharedApplication();
-        app.terminate();
+        quit(app);
         for (auto& window : kit::Window::allWindows())
             window->setHidden(true);
         kit::dispatch::drainBackground();
@@ -350,10 +371,8 @@ int runKiv(const KivOptions& options)
         if (steps.empty())
             std::fprintf(stderr, "kiv: headless without a tour: nothing to do (give --tour FILE)\n");
     }
-    // A normal quit: the resign-active and background notices go out first (red dots saved, the
-    // event monitor's queues written and handed to their upload), and the queued work finishes.
-    app.terminate();
-    kit::dispatch::drainBackground();
+    // A normal quit, also after the window was closed (its terminate is not repeated).
+    quit(app);
     if (sandbox)
         sandbox->stop();
     return status;

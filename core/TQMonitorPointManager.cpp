@@ -217,7 +217,9 @@ void TQMonitorPointDataCenter::checkLogs()
 
 kit::Json TQMonitorPointDataCenter::packetHeader() const
 {
-    auto& manager = TQMonitorPointManager::sharedInstance();
+    // Held by pointer: a new process's manager (relaunch) may replace it while this packs.
+    auto held = TQMonitorPointManager::sharedPointer();
+    const auto& manager = *held;
     kit::Json header = kit::Json::object();
     if (!manager.appKey().empty())
         header["app_key"] = manager.appKey();
@@ -369,23 +371,31 @@ TQMonitorPointManager::TQMonitorPointManager()
 
 TQMonitorPointManager& TQMonitorPointManager::sharedInstance()
 {
+    return *sharedPointer();
+}
+
+std::shared_ptr<TQMonitorPointManager> TQMonitorPointManager::sharedPointer()
+{
     std::lock_guard lock(gSharedMutex);
     auto& slot = sharedSlot();
     if (!slot) {
         slot.reset(new TQMonitorPointManager());
         slot->logWhenFirstTime();
     }
-    return *slot;
+    return slot;
 }
 
+// The old manager goes with its last holder: background work holds it by pointer (the packet
+// header) or holds only its data centre (inserts, uploads), and the main thread, where this runs,
+// uses it only within a call.
 void TQMonitorPointManager::resetForTesting()
 {
-    std::lock_guard lock(gSharedMutex);
-    // The old manager is kept alive: background work may still hold its data centre.
-    static std::vector<std::shared_ptr<TQMonitorPointManager>> retired;
-    if (sharedSlot())
-        retired.push_back(sharedSlot());
-    sharedSlot().reset();
+    std::shared_ptr<TQMonitorPointManager> old;
+    {
+        std::lock_guard lock(gSharedMutex);
+        old = std::move(sharedSlot());
+        sharedSlot().reset();
+    }
     kit::setAppearanceHooks({}); // a new process installs its own
 }
 

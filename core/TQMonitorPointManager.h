@@ -113,10 +113,14 @@ public:
     size_t logsNumber() const;
     std::string packetLogDetail() const;
 
-    // Tests: a new manager (a new process) on the next sharedInstance().
+    // Tests and the tour's relaunch: a new manager (a new process) on the next sharedInstance().
+    // Main thread.
     static void resetForTesting();
 
 private:
+    friend class TQMonitorPointDataCenter;
+    // The shared manager, made on the first call; background work keeps it alive this way.
+    static std::shared_ptr<TQMonitorPointManager> sharedPointer();
     TQMonitorPointManager();
     void logWhenFirstTime();
     kit::Json baseRecord() const;

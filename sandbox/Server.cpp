@@ -102,6 +102,12 @@ struct Server::Impl {
     std::condition_variable waitCondition;
     bool stopping = false;
 
+    bool isStopping()
+    {
+        std::lock_guard lock(waitMutex);
+        return stopping;
+    }
+
     // Waits `seconds` of real time; false when the server stops meanwhile.
     bool pause(double seconds)
     {
@@ -355,6 +361,40 @@ void Server::stop()
         impl_->thread.join();
 }
 
+// --- Gate ----------------------------------------------------------------------------------------
+
+void Gate::open()
+{
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    opened_.notify_all();
+}
+
+bool Gate::isOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+size_t Gate::held() const
+{
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+bool Gate::pass(const std::function<bool()>& stopping)
+{
+    std::unique_lock lock(mutex_);
+    ++held_;
+    // The server's stop does not know the gates: a held request looks at it now and then.
+    while (!open_ && !stopping())
+        opened_.wait_for(lock, std::chrono::milliseconds(20));
+    --held_;
+    return open_;
+}
+
 std::string Server::baseUrl() const
 {
     return "http://" + options_.host + ":" + std::to_string(port_);
@@ -465,6 +505,8 @@ void Server::serve(Context& context, httplib::Response& response)
 {
     Fault fault = impl_->faultFor(context.path);
     if (fault.delay > 0 && !impl_->pause(fault.delay))
+        return;
+    if (fault.gate && !fault.gate->pass([impl = impl_.get()] { return impl->isStopping(); }))
         return;
     Reply reply = dispatch(context);
     record(context, reply);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +32,26 @@ inline constexpr int kStatusMethodNotAllowed = 405; // also the HTTP status of t
 inline constexpr int kStatusBodyTooLarge = 413;     // also the HTTP status of that answer
 inline constexpr int kStatusTooManyPairs = 400;
 
+// Holds answers back until a test opens it: a request that has to stay in flight until the test
+// says so, whatever the machine's speed, without a clock. The server lets held requests go when it
+// stops. Thread-safe.
+class Gate {
+public:
+    // Lets every held request and every later one through.
+    void open();
+    bool isOpen() const;
+    // Requests held at the gate now.
+    size_t held() const;
+    // The server's side: waits until the gate opens (true) or `stopping` answers true (false).
+    bool pass(const std::function<bool()>& stopping);
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    size_t held_ = 0;
+};
+
 // A misbehaviour switched on for tests, a tour or a person (kiv-sandbox --fault), per path or for
 // every path.
 struct Fault {
@@ -47,6 +70,7 @@ struct Fault {
     double delay = 0;              // seconds before the answer starts
     double trickleInterval = 0.02; // seconds between trickled pieces
     size_t tricklePiece = 16;      // bytes per trickled piece
+    std::shared_ptr<Gate> gate;    // when set, answers wait here (after `delay`) until it opens
 };
 
 // A fault as a person writes it: KIND or KIND:PATH, where KIND is one of

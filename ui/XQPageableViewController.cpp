@@ -46,7 +46,7 @@ XQPageableViewController::~XQPageableViewController() = default;
 
 // --- Registration ----------------------------------------------------------------------------------
 
-void XQPageableViewController::registerFacade(std::shared_ptr<ATMethodFacade> facade, const kit::Json& params)
+void XQPageableViewController::setRequestFacade(std::shared_ptr<ATMethodFacade> facade, const kit::Json& params)
 {
     if (!facade)
         return;

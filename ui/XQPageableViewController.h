@@ -51,12 +51,17 @@ public:
     template <class Facade, kit::NamedModel Result> void registerPageationMethodClass(const kit::Json& params)
     {
         if constexpr (std::is_base_of_v<ATMethodFacade, Facade> && std::is_default_constructible_v<Facade>) {
-            XQPageResultReader::registerPageResult<Result>();
-            registerFacade(std::make_shared<Facade>(), params);
+            registerFacade<Result>(std::make_shared<Facade>(), params);
         }
     }
-    // The same with a facade made by the caller; none is ignored.
-    void registerFacade(std::shared_ptr<ATMethodFacade> facade, const kit::Json& params);
+    // The same with a facade made by the caller (none is ignored); the Result class is required
+    // here too.
+    template <kit::NamedModel Result>
+    void registerFacade(std::shared_ptr<ATMethodFacade> facade, const kit::Json& params)
+    {
+        XQPageResultReader::registerPageResult<Result>();
+        setRequestFacade(std::move(facade), params);
+    }
     // Merges the entries into the parameters, replacing keys that exist.
     void updateRequestParams(const kit::Json& params);
 
@@ -131,6 +136,9 @@ protected:
     const kit::Json* currentResponse() const { return currentResponse_; }
 
 private:
+    // Keeps the facade and a copy of the parameters; the registrations above name the result class
+    // first, so no facade is kept whose answers nothing can read.
+    void setRequestFacade(std::shared_ptr<ATMethodFacade> facade, const kit::Json& params);
     void requestCompleted(uint64_t serial, const kit::Object& result, const std::shared_ptr<const kit::Json>& json);
     void requestDropped(uint64_t serial);
     void restoreCursorAfterFailedFirstPage();

@@ -1,4 +1,5 @@
 #include "kit/graphics/Image.h"
+#include "kit/graphics/NamedImageCache.h"
 #include "kiv/SourceDir.h"
 
 #include <cairo.h>
@@ -481,6 +482,12 @@ void Image::setPreferredAssetScale(int scale)
         registry().preferredScale = scale;
         registry().cache.clear();
     }
+}
+
+bool isNamedImageCached(std::string_view name)
+{
+    std::lock_guard lock(registry().mutex);
+    return registry().cache.count(std::string(name)) != 0;
 }
 
 void Image::clearNamedCache()

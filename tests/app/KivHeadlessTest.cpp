@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include "kit/base/Files.h"
+#include "kit/base/Json.h"
 #include "kit/graphics/Image.h"
+#include "sandbox/InProcess.h"
 #include "tests/support/PlaceholderPixels.h"
 
 namespace {
@@ -29,6 +31,62 @@ std::vector<std::string> openToOthers(const std::string& folder)
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         check(it->path().string());
     return open;
+}
+
+// Whether a file below the folder holds `bytes` (a key of the object cache's database, say).
+bool quitTestFolderHolds(const std::string& folder, const std::string& bytes)
+{
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file())
+            if (auto text = kit::files::read(it->path().string()); text && text->find(bytes) != std::string::npos)
+                return true;
+    return false;
+}
+
+// A normal quit of the real program, headless and (with a display) from its desktop window: the
+// shell delivers resign-active and terminate before it exits, so the red dots are saved and the
+// event monitor's last upload reaches the server, which empties the monitor's queues on disk.
+TEST(KivHeadlessTest, AQuitSavesTheRedDotsAndUploadsTheMonitorsRecords)
+{
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "desktop window");
+        if (!headless && !display)
+            continue; // the desktop shell needs a display (scripts/with-display)
+        sandbox::InProcess server;
+        char folder[] = "/tmp/kiv-quit-XXXXXX";
+        ASSERT_TRUE(mkdtemp(folder));
+        const std::string root = folder;
+        const std::string home = root + "/home";
+        ASSERT_TRUE(kit::files::writeAtomically(root + "/walk.tour", "wait 5\n"));
+        const std::string command = std::string(headless ? "env -u DISPLAY -u WAYLAND_DISPLAY " : "env ") +
+                                    "KIV_HOME=" + home + " KIV_APP_TOKEN=" + server.appToken() +
+                                    " KIV_SIGN_SALT=" + server.signingSalt() + " KIV_MONITOR_LOG_URL='" +
+                                    server.baseUrl() + "/_kelp.app?ts=%@' " + KIV_BINARY +
+                                    (headless ? " --headless" : "") + " --server " + server.baseUrl() + " --tour " +
+                                    root + "/walk.tour --shots " + root + "/shots > " + root + "/out.txt 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << kit::files::read(root + "/out.txt").value_or("");
+
+        // The red-dot record (key "XQDotService" of the named caches) is written only on resign-active.
+        EXPECT_TRUE(quitTestFolderHolds(home, "XQDotService")) << "the red dots are saved at the quit";
+        // The guest screens appeared after the launch's upload: their page records went with the
+        // quit's upload, and nothing is left waiting.
+        bool pageRecordArrived = false;
+        for (const auto& packet : server.server().monitorPackets())
+            for (const auto& record : packet["body"].value("terminate", kit::Json::array()))
+                pageRecordArrived = pageRecordArrived || (record.value("tag", 0) == 1002 &&
+                                                          record.value("page", "") == "XQGuestViewController");
+        EXPECT_TRUE(pageRecordArrived);
+        for (const char* queue : {"terminate.log", "event.log", "error.log"}) {
+            auto text = kit::files::read(home + "/Documents/logs/" + queue);
+            ASSERT_TRUE(text) << queue;
+            auto records = kit::Json::parse(*text, nullptr, false);
+            EXPECT_TRUE(records.is_array() && records.empty()) << queue << ": " << *text;
+        }
+        kit::files::remove(root);
+    }
 }
 
 // Runs the real program headless against its embedded sandbox with a small tour, then reads the

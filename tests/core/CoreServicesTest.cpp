@@ -568,6 +568,23 @@ TEST_F(Monitor, RecordsTextAndQueues)
     EXPECT_FALSE(reloaded.back().contains("action"));
 }
 
+// The tour relaunches the program in one process: each relaunch makes a new manager, and the old
+// ones, with their data centres, go once their work is done, however often it relaunches.
+TEST_F(Monitor, RelaunchesLeaveNoOldManagerBehind)
+{
+    kit::files::writeAtomically(kit::files::join(kit::files::documentsFolder(), "configLogUrl.plist"),
+                                kit::json::compact({{"URL", sandbox().baseUrl() + "/_kelp.app?ts=%@"}}));
+    std::vector<std::weak_ptr<TQMonitorPointDataCenter>> old;
+    for (int i = 0; i < 3; ++i) {
+        old.push_back(TQMonitorPointManager::sharedInstance().dataCenter()); // records the start, uploads
+        TQMonitorPointManager::resetForTesting();
+    }
+    EXPECT_TRUE(waitFor([&] {
+        kit::dispatch::drainBackground();
+        return std::all_of(old.begin(), old.end(), [](const auto& center) { return center.expired(); });
+    }));
+}
+
 namespace {
 class MonitoredPage final : public kit::ViewController {};
 } // namespace

@@ -490,3 +490,45 @@ TEST_F(SandboxBoundsTest, FaultKindsReachTheClientAsWritten)
     }
     server_->clearFaults();
 }
+
+// A gate holds the answers of its path until the test opens it, with no clock involved; a server
+// that stops lets the requests it holds go rather than waiting for a gate nobody opens.
+TEST_F(SandboxBoundsTest, AGateHoldsAnswersUntilItOpensOrTheServerStops)
+{
+    start();
+    auto session = kit::net::HttpSession::create();
+    struct Answer {
+        bool done = false;
+        long status = 0;
+        bool failed = false;
+    };
+    auto ask = [&](Answer& answer) {
+        session->GET(server_->baseUrl() + "/client/init", Json::object(),
+                     [&answer](const std::optional<Json>&, const std::optional<kit::Error>& error,
+                               const kit::net::Response& response) {
+                         answer.done = true;
+                         answer.status = response.statusCode;
+                         answer.failed = error.has_value();
+                     });
+    };
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "opened" : "stopped");
+        auto gate = std::make_shared<sandbox::Gate>();
+        server_->setFault("/client/init", sandbox::Fault{.gate = gate});
+        Answer answer;
+        ask(answer);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return gate->held() == 1; }, 30));
+        kit::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(answer.done) << "held at the gate";
+        if (opened)
+            gate->open();
+        else
+            server_->stop();
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return answer.done; }, 30));
+        EXPECT_EQ(gate->held(), 0u);
+        if (opened) {
+            EXPECT_EQ(answer.status, 200);
+            EXPECT_FALSE(answer.failed);
+        }
+    }
+}

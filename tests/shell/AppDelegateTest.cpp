@@ -10,6 +10,11 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/NamedImageCache.h"
+#include "kit/services/QQSDK.h"
+#include "kit/testing/Touch.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/BackendService.h"
@@ -44,11 +49,13 @@
 #include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
 #include "core/XQServerUrl.h"
+#include "core/XQTheme.h"
 #include "Controller/Login/XQGuestNavController.h"
 #include "shell/KivAppDelegate.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "shell/XQStandInScreens.h"
+#include "ui/XQEnlargeEdgeButton.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
 
 namespace {
@@ -85,6 +92,26 @@ protected:
     void waitForInit()
     {
         ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delegate_->isRequestInit(); }, 180));
+    }
+
+    // Answers of `path` wait at the gate until the test opens it.
+    std::shared_ptr<sandbox::Gate> holdAnswers(const std::string& path)
+    {
+        auto gate = std::make_shared<sandbox::Gate>();
+        sandbox_->server().setFault(path, sandbox::Fault{.gate = gate});
+        return gate;
+    }
+
+    // A configuration that names a boot picture, and that picture on disk: the launch shows the
+    // launch screen over it.
+    void putBootPictureOnDisk()
+    {
+        const std::string boot = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
+        auto config = std::make_shared<ATInitModel>();
+        config->bootAnimation = boot;
+        XQDefaultModel::sharedInstance().setIniModel(config);
+        ASSERT_TRUE(kit::net::ImageLoader::shared().imageCache().store(
+            KQUtil::createImageWithColor(kit::Color::redColor(), {4, 4}), "", boot, true));
     }
 
     std::vector<std::string> tabTitles()
@@ -133,16 +160,37 @@ TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes)
 TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks)
 {
     const std::string sharePath = "/storage/samples/share-logo.png";
-    setenv(AppSettings::environmentName("shareLogoUrl").c_str(), (sandbox_->baseUrl() + sharePath).c_str(), 1);
+    const std::string shareUrl = sandbox_->baseUrl() + sharePath;
+    setenv(AppSettings::environmentName("shareLogoUrl").c_str(), shareUrl.c_str(), 1);
     AppSettings::reload();
+    auto sharePicture = holdAnswers(sharePath);
     login(10001);
+    kit::Image::clearNamedCache();
     launch(true);
+    // The indicator's pictures are not loaded during the launch but on the loop's next turn.
+    const auto indicatorPictures = [] {
+        int cached = 0;
+        for (int i = 1; i <= 25; ++i)
+            cached += kit::isNamedImageCached(std::to_string(i)) ? 1 : 0;
+        return cached;
+    };
+    EXPECT_EQ(indicatorPictures(), 0);
+    runUntilIdle();
+    EXPECT_EQ(indicatorPictures(), 25);
+
     ASSERT_TRUE(
         kit::RunLoop::main().runUntil([] { return KQUserManager::sharedInstance().getMyTotal().has_value(); }, 180));
     EXPECT_TRUE(KQUserManager::sharedInstance().getMyTrends().has_value());
     EXPECT_FALSE(KQUserManager::sharedInstance().getUserInfo().userName.empty());
     EXPECT_TRUE(KQUserManager::sharedInstance().getUsersUnionList().has_value());
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(sharePath).empty(); }, 180));
+    // The share service (which registers its QQ client when it is made) waits for the share
+    // picture's prefetch, and is made once the prefetch has ended.
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sharePicture->held() == 1; }, 180));
+    runUntilIdle();
+    EXPECT_FALSE(kit::QQSDK::shared().isRegistered()) << "made before the share picture came";
+    sharePicture->open();
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return kit::QQSDK::shared().isRegistered(); }, 180));
+    EXPECT_EQ(sandbox_->requestLog(sharePath).size(), 1u);
     EXPECT_EQ(kit::SearchBar::appearanceCancelButtonTintColor(),
               std::optional<kit::Color>(kit::Color::fromRGB255(1, 194, 195)));
     waitForInit();
@@ -226,16 +274,16 @@ TEST_F(AppDelegateTest, LaterRunLoggedOutShowsRootAndGuestScreensAndLoginBringsT
 
 TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest)
 {
-    sandbox::Fault slow;
-    slow.delay = 0.5; // real seconds: the request is still running at 3 s of virtual time
-    sandbox_->server().setFault("/client/init", slow);
+    auto configuration = holdAnswers("/client/init"); // the request runs until the test lets it end
     login(10001);
     launch(false);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return configuration->held() == 1; }, 60));
     advance(3.5);
     EXPECT_TRUE(delegate_->isRequestInit());
     delegate_->hiddenLaunchEffect();
     advance(0.5);
     EXPECT_TRUE(delegate_->isLaunchViewShown());
+    configuration->open();
     waitForInit();
     // The request ended after the 3 s: its end hides the launch view.
     advance(0.3);
@@ -247,12 +295,7 @@ TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest)
 // again or reaches a released screen.
 TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes)
 {
-    const std::string boot = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
-    auto config = std::make_shared<ATInitModel>();
-    config->bootAnimation = boot;
-    XQDefaultModel::sharedInstance().setIniModel(config);
-    auto& cache = kit::net::ImageLoader::shared().imageCache();
-    ASSERT_TRUE(cache.store(KQUtil::createImageWithColor(kit::Color::redColor(), {4, 4}), "", boot, true));
+    putBootPictureOnDisk();
     login(10001);
     launch(false);
     ASSERT_TRUE(delegate_->bootFromImage());
@@ -274,9 +317,43 @@ TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes)
     EXPECT_FALSE(launchScreen->isCounting()) << "the countdown stops with the launch view";
     advance(5.0);
     EXPECT_EQ(enterMainCount_, 1);
+}
 
-    cache.removeImage(boot);
-    XQDefaultModel::resetForTesting();
+// A tap on skip asks for the hide at once, at any count. While the configuration request runs the
+// request is refused and the count goes on; the first tap after the request has ended takes the
+// launch screen away, before its count has run out. A tap on the picture does nothing.
+TEST_F(AppDelegateTest, SkipHidesTheLaunchScreenAtOnceOnceTheRequestHasEnded)
+{
+    putBootPictureOnDisk();
+    auto configuration = holdAnswers("/client/init");
+    login(10001);
+    launch(false);
+    auto launchScreen = delegate_->launchController();
+    ASSERT_TRUE(launchScreen);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return configuration->held() == 1; }, 60));
+
+    ASSERT_TRUE(kit::testing::tap(launchScreen->skipButton()));
+    advance(0.3);
+    EXPECT_TRUE(delegate_->isLaunchViewShown()) << "refused while the request runs";
+    EXPECT_EQ(delegate_->launchController(), launchScreen);
+    advance(1.0);
+    EXPECT_EQ(launchScreen->clockLabel()->text(), "2") << "the count goes on";
+
+    configuration->open();
+    waitForInit();
+    ASSERT_TRUE(kit::testing::tap(launchScreen->imageView()));
+    advance(0.3);
+    EXPECT_TRUE(delegate_->isLaunchViewShown()) << "the picture takes no taps";
+    EXPECT_EQ(enterMainCount_, 0);
+
+    ASSERT_TRUE(kit::testing::tap(launchScreen->skipButton()));
+    EXPECT_EQ(launchScreen->clockLabel()->text(), "2");
+    advance(0.3);
+    EXPECT_FALSE(delegate_->isLaunchViewShown());
+    EXPECT_EQ(launchScreen->view()->superview(), nullptr);
+    EXPECT_EQ(delegate_->launchController(), nullptr);
+    EXPECT_FALSE(launchScreen->isCounting());
+    EXPECT_EQ(enterMainCount_, 1);
 }
 
 TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast)

@@ -18,6 +18,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
+#include "core/XQTheme.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "tests/support/AppTestHome.h"
@@ -114,7 +115,11 @@ TEST_F(LaunchScreensTest, TheLaunchScreenFollowsTheMetricsOfEachScreen)
         EXPECT_EQ(screen->skipButton()->enlargedRect(),
                   (kit::Rect{-20, -20, e.button.width + 40, e.button.height + 40}));
         EXPECT_EQ(screen->skipButton()->titleForState(kit::ControlState::normal), std::optional<std::string>("跳过"));
-        EXPECT_DOUBLE_EQ(screen->clockLabel()->font().pointSize(), e.font);
+        EXPECT_EQ(screen->skipButton()->titleLabel()->font(), XQTheme::fontMedium(e.font));
+        EXPECT_DOUBLE_EQ(screen->skipButton()->layer().cornerRadius(), 1.0);
+        EXPECT_TRUE(screen->skipButton()->clipsToBounds());
+        EXPECT_EQ(screen->skipButton()->backgroundColor(), kit::Color::fromWhite(0, 0.6));
+        EXPECT_EQ(screen->clockLabel()->font(), XQTheme::fontMedium(e.font));
         EXPECT_EQ(screen->clockLabel()->textColor(), kit::Color::fromRGB255(1, 194, 195));
         EXPECT_DOUBLE_EQ(screen->clockLabel()->frame().maxX(), e.button.width - e.gap);
         auto logo = screen->logoView()->frame();

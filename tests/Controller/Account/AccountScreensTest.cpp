@@ -26,6 +26,10 @@
 #include "Controller/Account/XQModifyPasswordViewController.h"
 #include "Controller/Account/XQModifyProfileControllers.h"
 #include "Controller/Account/XQUserInfoViewController.h"
+#include "Controller/Browser/VQBPhotoBrowser.h"
+#include "Model/Browser/VQBPhoto.h"
+#include "shell/KivAppDelegate.h"
+#include "core/ScreenRouter.h"
 #include "ui/XQActionSheetView.h"
 #include "View/Account/XQUserInfoCells.h"
 #include "core/XQNetWorkTool.h"
@@ -891,6 +895,7 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
 
     // A tap on the avatar picture itself is not dead: without a photo browser in the program it
     // opens the photo sheet as the row does.
+    ScreenRouter::shared().resetForTesting();
     avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(avatar);
     EXPECT_FALSE(screen->actionSheetView());
@@ -903,6 +908,43 @@ TEST_F(AccountScreensTest, ProfileShowsTheCacheEachTimeAndOpensTheEditors)
               recorded.end());
     screen->actionSheetView()->hideActionSheet();
     settle();
+}
+
+// In the program, which registers its photo browser, a tap on the avatar picture opens the avatar
+// full screen in the browser: the one picture, size mode 2, action button and counter shown, arrows
+// and done button hidden, the pop animation on; the sheet of the row does not open.
+TEST_F(AccountScreensTest, TheAvatarPictureOpensInThePhotoBrowser)
+{
+    sandbox(10001);
+    registerFeatures(); // as the program does at launch
+    const std::string icon = sandbox_->baseUrl() + "/storage/samples/sample02.jpg";
+    ATUsersModel profile;
+    profile.userId = 10001;
+    profile.userName = "鞋友";
+    profile.icon = icon;
+    KQUserManager::sharedInstance().saveUserInfoForModel(profile);
+    auto screen = kit::create<XQUserInfoViewController>();
+    push(screen);
+    auto avatar = std::dynamic_pointer_cast<XQUserInfoIconCell>(
+        screen->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(avatar);
+    ASSERT_TRUE(kit::testing::tap(avatar->userIconView()));
+    settle();
+
+    auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(nav_->presentedViewController());
+    ASSERT_TRUE(browser) << "the photo browser is presented by the navigation controller";
+    ASSERT_EQ(browser->numberOfPhotos(), 1u);
+    EXPECT_EQ(browser->photoAtIndex(0)->photoURL(), std::optional<std::string>(icon));
+    EXPECT_EQ(browser->sizeFixed(), 2);
+    EXPECT_TRUE(browser->displayActionButton);
+    EXPECT_FALSE(browser->displayArrowButton);
+    EXPECT_TRUE(browser->displayCounterLabel);
+    EXPECT_TRUE(browser->usePopAnimation);
+    EXPECT_FALSE(browser->displayDoneButton);
+    EXPECT_FALSE(screen->actionSheetView());
+    browser->dismissViewController(false);
+    settle();
+    ScreenRouter::shared().resetForTesting();
 }
 
 } // namespace

@@ -119,8 +119,7 @@ protected:
     {
         auto screen = kit::create<TopicListScreen>();
         facade_ = std::make_shared<ScriptedPageFacade>();
-        screen->registerFacade(facade_, {{"limit", 2}});
-        XQPageResultReader::registerPageResult<ATForumListResult>();
+        screen->registerFacade<ATForumListResult>(facade_, {{"limit", 2}});
         if (loadView)
             screen->loadViewIfNeeded();
         return screen;
@@ -447,6 +446,15 @@ static_assert(Registers<ATForumListFacade, ATForumListResult>);
 static_assert(!Registers<ATForumListFacade>);
 static_assert(!Registers<ATForumListFacade, void>);
 static_assert(!Registers<ATForumListFacade, std::string>);
+// The same holds for a facade the list made itself.
+template <class... Classes>
+concept RegistersMadeFacade = requires(TopicListScreen& s, std::shared_ptr<ATMethodFacade> facade)
+{
+    s.template registerFacade<Classes...>(facade, kit::Json());
+};
+static_assert(RegistersMadeFacade<ATForumListResult>);
+static_assert(!RegistersMadeFacade<>);
+static_assert(!RegistersMadeFacade<std::string>);
 
 // A list whose table is asked for before its view has loaded makes one table: the one in its view.
 TEST_F(PagedListTest, ATableAskedForBeforeTheViewLoadsIsTheOneShown)
