@@ -1,6 +1,12 @@
 #include "ui/XQTableViewController.h"
 
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <typeinfo>
+
 #include "core/RZAutoCodingWarp.h"
+#include "kit/ui/FittingSizeCache.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/StoreHouseRefreshControl.h"
 #include "ui/XQFooterView.h"
@@ -53,15 +59,41 @@ std::shared_ptr<kit::ViewController> XQTableViewController::tableViewController(
     return tableViewController_;
 }
 
+namespace {
+
+// What a row shows, as a key of the fitting-size cache: the model's class and a digest of all its
+// fields, so that a row whose model changed in any field is measured again. Nothing for what is
+// not one model (measured each time).
+std::optional<std::string> rowContentKey(const kit::Object& model)
+{
+    const kit::ClassInfo* info = model.classInfo();
+    if (!model.isModel() || !info || !info->archive || !model.instance())
+        return std::nullopt;
+    const std::string fields =
+        info->archive(model.instance().get()).dump(-1, ' ', false, kit::Json::error_handler_t::replace);
+    char digest[40];
+    std::snprintf(digest, sizeof digest, ":%zx:%zx", std::hash<std::string>{}(fields), fields.size());
+    return info->name + digest;
+}
+
+} // namespace
+
 double XQTableViewController::heightForPrototype(XQTableViewCell& cell, const kit::Object& model, double width)
 {
-    cell.fillModelForHeight(model);
-    auto content = cell.contentView();
-    auto frame = content->frame();
-    frame.size.width = width;
-    content->setFrame(frame);
-    return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{width, 0}, kit::layoutPriorityRequired)
-        .height;
+    auto measure = [&] {
+        cell.fillModelForHeight(model);
+        auto content = cell.contentView();
+        auto frame = content->frame();
+        frame.size.width = width;
+        content->setFrame(frame);
+        return kit::AutoLayout::systemLayoutSizeFittingSize(*content, kit::Size{width, 0}, kit::layoutPriorityRequired);
+    };
+    const std::optional<std::string> key = rowContentKey(model);
+    if (!key)
+        return measure().height;
+    // Kept per prototype class and identifier: two lists may give one identifier to other cells.
+    const std::string identifier = std::string(typeid(cell).name()) + "/" + cell.reuseIdentifier();
+    return kit::FittingSizeCache::shared().fittingSize(identifier, width, *key, measure).height;
 }
 
 void XQTableViewController::updateHeaderTopInset(float inset)

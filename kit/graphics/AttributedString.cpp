@@ -3,11 +3,17 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <unordered_map>
 
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/GraphicsPrivate.h"
+#include "kit/graphics/TextLayoutCache.h"
 
 namespace kit {
 
@@ -461,7 +467,239 @@ Laidout layOut(PangoContext* context, const AttributedString& text, const Layout
     return out;
 }
 
+// --- Kept layouts ------------------------------------------------------------------------------------
+
+// What a layout depends on: the text with its attributes, the request, and for drawing the scale the
+// faces are loaded at (the context takes the user-to-device matrix without its translation) and
+// the kind of surface (whose font options the context merges).
+struct LayoutKey {
+    AttributedString text;
+    LayoutRequest request;
+    bool drawing = false;
+    double matrix[4] = {0, 0, 0, 0};
+    int surfaceType = 0;
+};
+
+struct LayoutProbe {
+    const AttributedString& text;
+    const LayoutRequest& request;
+    bool drawing;
+    double matrix[4];
+    int surfaceType;
+};
+
+bool sameRequest(const LayoutRequest& a, const LayoutRequest& b)
+{
+    return a.width == b.width && a.maxLines == b.maxLines && a.maxHeight == b.maxHeight &&
+           a.forceSingleLine == b.forceSingleLine;
+}
+
+bool keyMatches(const LayoutKey& key, const LayoutProbe& probe)
+{
+    return key.drawing == probe.drawing && key.surfaceType == probe.surfaceType &&
+           std::memcmp(key.matrix, probe.matrix, sizeof key.matrix) == 0 && sameRequest(key.request, probe.request) &&
+           key.text == probe.text;
+}
+
+size_t mixHash(size_t seed, size_t value)
+{
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+size_t doubleHash(double v)
+{
+    return std::hash<double>{}(v);
+}
+
+size_t probeHash(const LayoutProbe& probe)
+{
+    size_t h = std::hash<std::string_view>{}(probe.text.string());
+    h = mixHash(h, probe.text.runs().size());
+    for (const TextRun& run : probe.text.runs()) {
+        h = mixHash(h, run.range.location);
+        if (run.attributes.font)
+            h = mixHash(h, doubleHash(run.attributes.font->pointSize()));
+    }
+    h = mixHash(h, doubleHash(probe.request.width));
+    h = mixHash(h, doubleHash(probe.request.maxHeight));
+    h = mixHash(h, static_cast<size_t>(probe.request.maxLines));
+    h = mixHash(h, probe.request.forceSingleLine ? 1 : 0);
+    h = mixHash(h, probe.drawing ? 1 : 0);
+    if (probe.drawing) {
+        for (double m : probe.matrix)
+            h = mixHash(h, doubleHash(m));
+        h = mixHash(h, static_cast<size_t>(probe.surfaceType));
+    }
+    return h;
+}
+
+std::atomic<bool> layoutCacheEnabled{true};
+
+// Texts longer than this are laid out each time: one would push out hundreds of short ones.
+constexpr size_t kLongestKeptText = 64 * 1024;
+
+// One thread's layouts, the most recently used first.
+class LayoutCache {
+public:
+    std::shared_ptr<const Laidout> find(const LayoutProbe& probe, size_t hash)
+    {
+        auto [begin, end] = index_.equal_range(hash);
+        for (auto it = begin; it != end; ++it) {
+            if (keyMatches(it->second->key, probe)) {
+                entries_.splice(entries_.begin(), entries_, it->second);
+                ++reused_;
+                return it->second->laid;
+            }
+        }
+        return nullptr;
+    }
+
+    void keep(const LayoutProbe& probe, size_t hash, std::shared_ptr<const Laidout> laid)
+    {
+        ++made_;
+        if (probe.text.string().size() > kLongestKeptText)
+            return;
+        LayoutKey key{probe.text, probe.request, probe.drawing, {}, probe.surfaceType};
+        std::memcpy(key.matrix, probe.matrix, sizeof key.matrix);
+        entries_.push_front(Entry{std::move(key), hash, std::move(laid)});
+        index_.emplace(hash, entries_.begin());
+        trim();
+    }
+
+    void countMade() { ++made_; }
+
+    void clear()
+    {
+        index_.clear();
+        entries_.clear();
+    }
+    size_t count() const { return entries_.size(); }
+    void setLimit(size_t limit)
+    {
+        limit_ = std::max<size_t>(1, limit);
+        trim();
+    }
+    size_t made() const { return made_; }
+    size_t reused() const { return reused_; }
+
+private:
+    struct Entry {
+        LayoutKey key;
+        size_t hash = 0;
+        std::shared_ptr<const Laidout> laid;
+    };
+
+    void trim()
+    {
+        while (entries_.size() > limit_) {
+            auto last = std::prev(entries_.end());
+            auto [begin, end] = index_.equal_range(last->hash);
+            for (auto it = begin; it != end; ++it) {
+                if (it->second == last) {
+                    index_.erase(it);
+                    break;
+                }
+            }
+            entries_.pop_back();
+        }
+    }
+
+    std::list<Entry> entries_;
+    std::unordered_multimap<size_t, std::list<Entry>::iterator> index_;
+    size_t limit_ = 1024;
+    size_t made_ = 0;
+    size_t reused_ = 0;
+};
+
+LayoutCache& threadLayoutCache()
+{
+    thread_local LayoutCache cache;
+    return cache;
+}
+
+// The layout of `text` under `request` in the thread's measuring context.
+std::shared_ptr<const Laidout> measuredLayout(const AttributedString& text, const LayoutRequest& request)
+{
+    LayoutCache& cache = threadLayoutCache();
+    if (!layoutCacheEnabled.load(std::memory_order_relaxed)) {
+        cache.countMade();
+        return std::make_shared<Laidout>(layOut(graphics_detail::measuringContext(), text, request));
+    }
+    LayoutProbe probe{text, request, false, {0, 0, 0, 0}, 0};
+    size_t hash = probeHash(probe);
+    if (auto laid = cache.find(probe, hash))
+        return laid;
+    auto laid = std::make_shared<const Laidout>(layOut(graphics_detail::measuringContext(), text, request));
+    cache.keep(probe, hash, laid);
+    return laid;
+}
+
+// The layout of `text` under `request` for drawing on `cr`, in a context made as Pango makes one
+// for it.
+std::shared_ptr<const Laidout> drawingLayout(cairo_t* cr, const AttributedString& text, const LayoutRequest& request)
+{
+    auto layOutFresh = [&] {
+        GObjectPtr<PangoContext> context(pango_cairo_create_context(cr));
+        graphics_detail::configureContext(context.get());
+        return std::make_shared<const Laidout>(layOut(context.get(), text, request));
+    };
+    LayoutCache& cache = threadLayoutCache();
+    if (!layoutCacheEnabled.load(std::memory_order_relaxed)) {
+        cache.countMade();
+        return layOutFresh();
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    LayoutProbe probe{
+        text, request, true, {m.xx, m.yx, m.xy, m.yy}, static_cast<int>(cairo_surface_get_type(cairo_get_target(cr)))};
+    size_t hash = probeHash(probe);
+    if (auto laid = cache.find(probe, hash))
+        return laid;
+    auto laid = layOutFresh();
+    cache.keep(probe, hash, laid);
+    return laid;
+}
+
 } // namespace
+
+namespace text_layout_cache {
+
+void setEnabled(bool enabled)
+{
+    layoutCacheEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool isEnabled()
+{
+    return layoutCacheEnabled.load(std::memory_order_relaxed);
+}
+
+void clear()
+{
+    threadLayoutCache().clear();
+}
+
+size_t count()
+{
+    return threadLayoutCache().count();
+}
+
+void setCountLimit(size_t limit)
+{
+    threadLayoutCache().setLimit(limit);
+}
+
+size_t layoutsMade()
+{
+    return threadLayoutCache().made();
+}
+
+size_t layoutsReused()
+{
+    return threadLayoutCache().reused();
+}
+
+} // namespace text_layout_cache
 
 Rect AttributedString::boundingRect(Size maxSize, uint32_t options) const
 {
@@ -472,19 +710,19 @@ Rect AttributedString::boundingRect(Size maxSize, uint32_t options) const
     } else {
         request.forceSingleLine = true;
     }
-    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
-    double width = laid.width;
+    auto laid = measuredLayout(*this, request);
+    double width = laid->width;
     if (request.width > 0)
         width = std::min(width, request.width);
-    return {0, 0, width, laid.height};
+    return {0, 0, width, laid->height};
 }
 
 Size AttributedString::size() const
 {
     LayoutRequest request;
     request.forceSingleLine = true;
-    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
-    return {laid.width, laid.height};
+    auto laid = measuredLayout(*this, request);
+    return {laid->width, laid->height};
 }
 
 Size AttributedString::sizeThatFits(Size maxSize, int numberOfLines) const
@@ -493,11 +731,11 @@ Size AttributedString::sizeThatFits(Size maxSize, int numberOfLines) const
     request.width = boundedLength(maxSize.width);
     request.maxHeight = boundedLength(maxSize.height);
     request.maxLines = std::max(0, numberOfLines);
-    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
-    double width = laid.width;
+    auto laid = measuredLayout(*this, request);
+    double width = laid->width;
     if (request.width > 0)
         width = std::min(width, request.width);
-    return ceilSize({width, laid.height});
+    return ceilSize({width, laid->height});
 }
 
 int AttributedString::lineCount(double width) const
@@ -506,7 +744,7 @@ int AttributedString::lineCount(double width) const
         return 0;
     LayoutRequest request;
     request.width = boundedLength(width);
-    return layOut(graphics_detail::measuringContext(), *this, request).visibleLines;
+    return measuredLayout(*this, request)->visibleLines;
 }
 
 double AttributedString::firstBaseline() const
@@ -514,8 +752,8 @@ double AttributedString::firstBaseline() const
     if (empty())
         return 0;
     LayoutRequest request;
-    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
-    return pango_layout_get_baseline(laid.layout.get()) / double(PANGO_SCALE);
+    auto laid = measuredLayout(*this, request);
+    return pango_layout_get_baseline(laid->layout.get()) / double(PANGO_SCALE);
 }
 
 void AttributedString::draw(Canvas& canvas, const Rect& rect, int numberOfLines) const
@@ -523,14 +761,12 @@ void AttributedString::draw(Canvas& canvas, const Rect& rect, int numberOfLines)
     if (empty())
         return;
     auto* cr = static_cast<cairo_t*>(canvas.nativeHandle());
-    GObjectPtr<PangoContext> context(pango_cairo_create_context(cr));
-    graphics_detail::configureContext(context.get());
-
     LayoutRequest request;
     request.width = boundedLength(rect.width());
     request.maxHeight = boundedLength(rect.height());
     request.maxLines = std::max(0, numberOfLines);
-    Laidout laid = layOut(context.get(), *this, request);
+    std::shared_ptr<const Laidout> kept = drawingLayout(cr, *this, request);
+    const Laidout& laid = *kept;
 
     cairo_save(cr);
     PangoLayoutIter* iter = pango_layout_get_iter(laid.layout.get());
@@ -556,7 +792,8 @@ std::optional<size_t> AttributedString::characterIndexAt(Point point, double wid
     LayoutRequest request;
     request.width = boundedLength(width);
     request.maxLines = std::max(0, numberOfLines);
-    Laidout laid = layOut(graphics_detail::measuringContext(), *this, request);
+    std::shared_ptr<const Laidout> kept = measuredLayout(*this, request);
+    const Laidout& laid = *kept;
     if (point.y < 0 || point.y > laid.height || point.x < laid.xOffset)
         return std::nullopt;
     int byteIndex = 0, trailing = 0;

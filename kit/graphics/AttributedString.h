@@ -86,6 +86,8 @@ enum TextDrawingOptions : uint32_t {
 struct TextRun {
     TextRange range;
     TextAttributes attributes;
+
+    bool operator==(const TextRun&) const = default;
 };
 
 class AttributedString {

@@ -2,6 +2,7 @@
 
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/graphics/TextLayoutCache.h"
 #include "kit/services/PushService.h"
 #include "kit/ui/MemoryWarnings.h"
 #include "kit/ui/Window.h"
@@ -163,6 +164,7 @@ void Application::receiveMemoryWarning()
     if (delegate_)
         delegate_->applicationDidReceiveMemoryWarning(*this);
     post(kApplicationDidReceiveMemoryWarningNotification);
+    text_layout_cache::clear();
     for (const auto& w : Window::allWindows())
         if (auto root = w->rootViewController())
             root->sendMemoryWarning();

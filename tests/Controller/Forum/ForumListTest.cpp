@@ -23,6 +23,7 @@
 #include "core/XQStandInScreen.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
+#include "kit/ui/FittingSizeCache.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 
@@ -290,6 +291,53 @@ TEST_F(ForumListTest, HotListPagesTheMostReadTopicsAndMeasuresEachRowOnce)
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0].parameters.value("forumId", 0), first);
     EXPECT_EQ(events().back(), (Event{"topicPage", R"({"version_2":"topic"})"}));
+}
+
+TEST_F(ForumListTest, RowHeightsAreKeptByContentAndFollowAChangedTopic)
+{
+    sandbox(10001);
+    auto hot = XQForumHotListController::init();
+    push(hot);
+    ASSERT_TRUE(waitForPage(*hot));
+    ASSERT_GE(hot->dataSource()->modelArray().size(), 1u);
+    auto& table = *hot->tableView();
+    auto topic = hot->topicAt(0);
+    const std::string title = topic->title;
+    auto measure = [&] {
+        topic->height = 0;
+        return hot->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)).value_or(-1);
+    };
+    // What a prototype measures with nothing kept.
+    auto fresh = [&] {
+        kit::FittingSizeCache::shared().clear();
+        return measure();
+    };
+
+    topic->title = "短标题";
+    const double oneLine = fresh();
+    topic->title = "球鞋圈里最受欢迎的限量款发售日历与抽签攻略合集，一起来看看吧";
+    const double twoLines = fresh();
+    ASSERT_GT(twoLines, oneLine) << "the long title takes a second line";
+
+    // Kept heights follow the topic: a changed title is measured again, a title changed back finds
+    // its height, and the same content in a new model (a refreshed page) is not measured again.
+    topic->title = "短标题";
+    EXPECT_EQ(measure(), oneLine);
+    const size_t kept = kit::FittingSizeCache::shared().count();
+    topic->title = "球鞋圈里最受欢迎的限量款发售日历与抽签攻略合集，一起来看看吧";
+    EXPECT_EQ(measure(), twoLines);
+    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 1);
+    topic->title = "短标题";
+    EXPECT_EQ(measure(), oneLine);
+    topic->postsCount += 1;
+    EXPECT_EQ(measure(), oneLine) << "a new count changes no height";
+    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 2);
+    auto copy = std::make_shared<ATForumModel>(*topic);
+    hot->dataSource()->modelArray()[0] = kit::Object(copy);
+    topic = copy;
+    EXPECT_EQ(measure(), oneLine);
+    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 2);
+    topic->title = title;
 }
 
 // --- Screenshots ----------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/graphics/Image.h"
+#include "kit/graphics/TextLayoutCache.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -150,6 +151,40 @@ TEST(Label, LinesSizesAndShrinking)
 
     label->setText("");
     EXPECT_EQ(label->sizeThatFits({100, 100}), Size(0, 0));
+}
+
+TEST(Label, AnUnchangedLabelLaysItsTextOutOnce)
+{
+    text_layout_cache::clear();
+    auto make = [] {
+        auto label = Label::create({10, 10, 160, 80});
+        label->setFont(Font::systemFont(14));
+        label->setNumberOfLines(2);
+        label->setText("今天发售的新款球鞋你抢到了吗？快来晒一晒你的战利品吧！");
+        return label;
+    };
+    auto first = make();
+    RenderSurface surface({200, 100}, 2);
+    const Size fitted = first->sizeThatFits({160, 0});
+    const Rect ink = renderInk(first, surface);
+    ASSERT_FALSE(ink.isNull());
+
+    // The same text fitted and drawn again, by this label or a new one (a reused cell, a page made
+    // again), is neither measured nor laid out again: sizes and pixels stay.
+    const size_t made = text_layout_cache::layoutsMade();
+    EXPECT_EQ(first->sizeThatFits({160, 0}), fitted);
+    first->setNeedsDisplay();
+    EXPECT_EQ(renderInk(first, surface), ink);
+    auto second = make();
+    EXPECT_EQ(second->sizeThatFits({160, 0}), fitted);
+    RenderSurface other({200, 100}, 2);
+    EXPECT_EQ(renderInk(second, other), ink);
+    EXPECT_EQ(text_layout_cache::layoutsMade(), made);
+
+    // A changed text is laid out afresh.
+    second->setText("球鞋");
+    EXPECT_LT(second->sizeThatFits({160, 0}).width, fitted.width);
+    EXPECT_GT(text_layout_cache::layoutsMade(), made);
 }
 
 TEST(Label, AttributedRunsKeepTheirColoursAndTakeTheLabelsFont)
