@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/ClassRegistry.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "ui/XQPageableViewController.h"
 
@@ -61,6 +63,18 @@ public:
     }
     // The compressed fitting height of a prototype filled with the model (for row heights).
     double heightForPrototype(XQTableViewCell& cell, const kit::Object& model, double width);
+    // A row's height kept in its model (`model->height`, 0 until measured): measured once on the
+    // identifier's prototype Cell at the main screen's width. 0 without a model.
+    template <class Cell, class Model>
+    double rowHeightOf(const std::shared_ptr<Model>& model, const std::string& identifier)
+    {
+        if (!model)
+            return 0;
+        if (model->height == 0)
+            model->height = heightForPrototype(*cellForReuseidentifier<Cell>(identifier), kit::Object(model),
+                                               kit::Screen::mainScreen().bounds().size.width);
+        return model->height;
+    }
 
     // Tells the refresh control of a new top inset (for screens whose table header moves).
     void updateHeaderTopInset(float inset);

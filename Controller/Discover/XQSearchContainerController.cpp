@@ -4,6 +4,7 @@
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumListViewController.h"
+#include "Controller/Forum/XQTopicSearchEmptyView.h"
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQForumMainTableViewCell.h"
 #include "api/forum/ATForumSearchFacade.h"
@@ -43,41 +44,14 @@ std::shared_ptr<kit::View> XQSearchForumResultController::emptyView()
 {
     if (emptyView_)
         return emptyView_;
-    auto empty = kit::View::create(view()->bounds());
-    empty->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    empty->setBackgroundColor(XQTheme::background);
-    empty->setHidden(true);
-    auto label = kit::Label::create();
-    label->setText("暂时没有这个话题哦");
-    label->setFont(XQTheme::fontRegular(17));
-    label->setTextColor(XQTheme::grayText);
-    empty->addSubview(label);
-    kit::makeConstraints(label, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(empty);
-        make.top().equalTo(empty).offset(kit::Screen::mainScreen().bounds().size.height / 4);
-    });
-    auto button = kit::create<kit::Button>();
-    button->setTitle("去创建", kit::ControlState::normal);
-    button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-    button->layer().setCornerRadius(4);
-    button->layer().setBorderWidth(0.5);
-    button->layer().setBorderColor(XQTheme::theme);
-    button->setClipsToBounds(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQSearchForumResultController>(weak.lock()))
-                self->enterCreate();
-        },
-        kit::ControlEvents::touchUpInside);
-    empty->addSubview(button);
-    kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {
-        make.width().equalTo(120.0);
-        make.height().equalTo(40.0);
-        make.centerX().equalTo(empty);
-        make.top().equalTo(kit::bottomAnchor(label)).offset(40);
+    emptyView_ = makeTopicSearchEmptyView([weak] {
+        if (auto self = std::dynamic_pointer_cast<XQSearchForumResultController>(weak.lock()))
+            self->enterCreate();
     });
-    emptyView_ = empty;
+    emptyView_->setFrame(view()->bounds());
+    emptyView_->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
+    emptyView_->setHidden(true);
     return emptyView_;
 }
 
@@ -155,14 +129,7 @@ std::optional<double> XQSearchForumResultController::heightForRowAtIndexPath(kit
     if (path.row < 0 || path.row >= static_cast<int64_t>(rows.size()))
         return 0.0;
     auto topic = rows[static_cast<size_t>(path.row)].as<ATForumModel>();
-    if (!topic)
-        return 0.0;
-    if (topic->height == 0) {
-        auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kSearchContainerRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic),
-                                           kit::Screen::mainScreen().bounds().size.width);
-    }
-    return topic->height;
+    return rowHeightOf<XQForumMainTableViewCell>(topic, kSearchContainerRowIdent);
 }
 
 void XQSearchForumResultController::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)

@@ -303,15 +303,7 @@ std::shared_ptr<kit::TableViewCell> XQForumCreatePostsViewController::cellForRow
 std::optional<double> XQForumCreatePostsViewController::heightForRowAtIndexPath(kit::TableView&,
                                                                                 const kit::IndexPath& path)
 {
-    auto topic = topicAt(path.row);
-    if (!topic)
-        return 0.0;
-    if (topic->height == 0) {
-        auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kCreateRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic),
-                                           kit::Screen::mainScreen().bounds().size.width);
-    }
-    return topic->height;
+    return rowHeightOf<XQForumMainTableViewCell>(topicAt(path.row), kCreateRowIdent);
 }
 
 void XQForumCreatePostsViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)

@@ -44,15 +44,7 @@ std::shared_ptr<kit::TableViewCell> XQForumHotListController::cellForRowAtIndexP
 
 std::optional<double> XQForumHotListController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)
 {
-    auto topic = topicAt(path.row);
-    if (!topic)
-        return 0.0;
-    if (topic->height == 0) {
-        auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>("XQForumMainTableViewCell");
-        topic->height = heightForPrototype(*prototype, kit::Object(topic),
-                                           kit::Screen::mainScreen().bounds().size.width);
-    }
-    return topic->height;
+    return rowHeightOf<XQForumMainTableViewCell>(topicAt(path.row), "XQForumMainTableViewCell");
 }
 
 void XQForumHotListController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)

@@ -285,15 +285,7 @@ std::optional<double> XQForumListViewController::heightForRowAtIndexPath(kit::Ta
     case XQForumRegionType::hot: return XQHotTopicCell::kRowHeight;
     case XQForumRegionType::newest: break;
     }
-    auto topic = topicAt(path.row);
-    if (!topic)
-        return 0.0;
-    if (topic->height == 0) {
-        auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kForumPrototypeIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic),
-                                           kit::Screen::mainScreen().bounds().size.width);
-    }
-    return topic->height;
+    return rowHeightOf<XQForumMainTableViewCell>(topicAt(path.row), kForumPrototypeIdent);
 }
 
 void XQForumListViewController::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)

@@ -521,11 +521,8 @@ void XQPostsDetailViewController::postsReplyCellLighten(XQPostsReplyCell&,
                 return;
             KQUtil::showText(result ? result->msg : (error ? error->description : ""), self->view());
             // The cell showed the light at once; take it back.
-            if (auto model = weakReply.lock(); model && model->isLight != 0) {
-                model->isLight = 0;
-                model->light = std::max(0, model->light - 1);
+            if (XQReplyCellFields::of(weakReply.lock().get()).takeBackLight())
                 self->tableView()->reloadData();
-            }
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "Controller/Forum/XQForumListViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Forum/XQTopicSearchEmptyView.h"
 #include "Util/VexorConstants.h"
 #include "View/Forum/XQForumMainTableViewCell.h"
 #include "api/forum/ATForumSearchFacade.h"
@@ -83,39 +84,11 @@ std::shared_ptr<kit::View> XQTopicSearchResultViewController::searchEmptyView()
 {
     if (searchEmptyView_)
         return searchEmptyView_;
-    auto empty = kit::View::create();
-    empty->setBackgroundColor(XQTheme::background);
-    auto label = kit::Label::create();
-    label->setText("暂时没有这个话题哦");
-    label->setFont(XQTheme::fontRegular(17));
-    label->setTextColor(XQTheme::grayText);
-    empty->addSubview(label);
-    kit::makeConstraints(label, [&](kit::ConstraintMaker& make) {
-        make.centerX().equalTo(empty);
-        make.top().equalTo(empty).offset(kit::Screen::mainScreen().bounds().size.height / 4);
-    });
-    auto button = kit::create<kit::Button>();
-    button->setTitle("去创建", kit::ControlState::normal);
-    button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-    button->layer().setCornerRadius(4);
-    button->setClipsToBounds(true);
-    button->layer().setBorderWidth(0.5);
-    button->layer().setBorderColor(XQTheme::theme);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    button->addTarget(
-        [weak] {
-            if (auto self = std::dynamic_pointer_cast<XQTopicSearchResultViewController>(weak.lock()))
-                self->enterCreateTopic();
-        },
-        kit::ControlEvents::touchUpInside);
-    empty->addSubview(button);
-    kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {
-        make.width().equalTo(120.0);
-        make.height().equalTo(40.0);
-        make.centerX().equalTo(empty);
-        make.top().equalTo(kit::bottomAnchor(label)).offset(40);
+    searchEmptyView_ = makeTopicSearchEmptyView([weak] {
+        if (auto self = std::dynamic_pointer_cast<XQTopicSearchResultViewController>(weak.lock()))
+            self->enterCreateTopic();
     });
-    searchEmptyView_ = empty;
     return searchEmptyView_;
 }
 
@@ -164,15 +137,7 @@ std::shared_ptr<kit::TableViewCell> XQTopicSearchResultViewController::cellForRo
 std::optional<double> XQTopicSearchResultViewController::heightForRowAtIndexPath(kit::TableView&,
                                                                                  const kit::IndexPath& path)
 {
-    auto topic = topicAt(path.row);
-    if (!topic)
-        return 0.0;
-    if (topic->height == 0) {
-        auto prototype = cellForReuseidentifier<XQForumMainTableViewCell>(kSearchForumRowIdent);
-        topic->height = heightForPrototype(*prototype, kit::Object(topic),
-                                           kit::Screen::mainScreen().bounds().size.width);
-    }
-    return topic->height;
+    return rowHeightOf<XQForumMainTableViewCell>(topicAt(path.row), kSearchForumRowIdent);
 }
 
 void XQTopicSearchResultViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& path)

@@ -5,6 +5,7 @@
 
 #include "Controller/Publish/XQTrendsEnterWindow.h"
 #include "Controller/Publish/XQUploadController.h"
+#include "Controller/Trends/XQTrendsUpdateTip.h"
 #include "Util/VexorConstants.h"
 #include "View/Goods/XQGoodsUpdateNotifierCell.h"
 #include "View/Trends/XQTrendsFavCell.h"
@@ -247,38 +248,19 @@ void XQThredsListViewController::reportOK()
 
 std::shared_ptr<kit::Button> XQThredsListViewController::updateTipView()
 {
-    if (updateTipView_)
-        return updateTipView_;
-    updateTipView_ = kit::Button::buttonWithType(kit::Button::Type::custom);
-    updateTipView_->setFrame({0, -30, screenWidth(), 30});
-    updateTipView_->setBackgroundColor(XQTheme::deepTeal.withAlpha(0.9));
-    updateTipView_->titleLabel()->setFont(kit::Font::systemFont(12));
-    updateTipView_->setTitleColor(kit::Color::whiteColor(), kit::ControlState::normal);
-    updateTipView_->setTitle("为你推荐了 10 条新内容", kit::ControlState::normal);
+    if (!updateTipView_)
+        updateTipView_ = XQTrendsUpdateTip::make(screenWidth());
     return updateTipView_;
 }
 
 void XQThredsListViewController::showUpdateTip()
 {
     doingUpdateTip_ = true;
-    auto tip = updateTipView();
-    tip->setTitle("为你推荐了 " + std::to_string(newTrendsCount_) + " 条新内容", kit::ControlState::normal);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    std::weak_ptr<kit::Button> weakTip = tip;
-    kit::ViewAnimation::animateWithDuration(
-        0.5, [tip] { tip->setTransform(kit::AffineTransform::makeTranslation(0, 94)); },
-        [weak, weakTip](bool) {
-            auto tip = weakTip.lock();
-            if (!tip)
-                return;
-            kit::ViewAnimation::animateWithDuration(
-                0.5, 4, kit::ViewAnimationOptions::curveLinear,
-                [tip] { tip->setTransform(kit::AffineTransform::identity()); },
-                [weak](bool) {
-                    if (auto self = std::dynamic_pointer_cast<XQThredsListViewController>(weak.lock()))
-                        self->doingUpdateTip_ = false;
-                });
-        });
+    XQTrendsUpdateTip::show(updateTipView(), newTrendsCount_, [weak] {
+        if (auto self = std::dynamic_pointer_cast<XQThredsListViewController>(weak.lock()))
+            self->doingUpdateTip_ = false;
+    });
 }
 
 std::shared_ptr<kit::View> XQThredsListViewController::emptyView()

@@ -65,6 +65,22 @@ uint64_t bridgeTrendVariant(const ATTrendModel* trend)
     return trend && trend->type == 1 ? 3 : 1;
 }
 
+// The answer to a reply's light, which its cell showed at once: a refusal or a failure shows the
+// server's message and takes the light back.
+template <class Result, class Reply>
+auto bridgeLightAnswer(std::weak_ptr<kit::ViewController> screen, const std::shared_ptr<Reply>& lit)
+{
+    return [screen, reply = std::weak_ptr<Reply>(lit)](std::shared_ptr<Result> result, std::optional<kit::Error>,
+                                                       std::shared_ptr<const kit::Json>) {
+        auto self = std::dynamic_pointer_cast<XQTrendsBridgePostsViewController>(screen.lock());
+        if (!self || (result && result->status == 200))
+            return;
+        KQUtil::showText(result ? result->msg : std::string(), self->view());
+        if (XQReplyCellFields::of(reply.lock().get()).takeBackLight())
+            self->tableView()->reloadData();
+    };
+}
+
 } // namespace
 
 // --- Creation -----------------------------------------------------------------------------------------
@@ -908,47 +924,16 @@ void XQTrendsBridgePostsViewController::replyPostsUser(XQPostsReplyCell& cell)
 void XQTrendsBridgePostsViewController::trendsReplyCellLighten(XQTrendsReplyCell&,
                                                                const std::shared_ptr<ATTrendReplyModel>& reply)
 {
-    if (!reply)
-        return;
-    std::weak_ptr<ATTrendReplyModel> weakReply = reply;
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    ATTrendLightFacade().lighttrendReplyId(
-        reply->trendReplyId, reply->trendId,
-        [weak, weakReply](std::shared_ptr<ATTrendLightResult> result, std::optional<kit::Error>,
-                          std::shared_ptr<const kit::Json>) {
-            auto self = std::dynamic_pointer_cast<XQTrendsBridgePostsViewController>(weak.lock());
-            if (!self || (result && result->status == 200))
-                return;
-            // The cell showed the light at once; a refusal or a failure takes it back.
-            KQUtil::showText(result ? result->msg : std::string(), self->view());
-            if (auto model = weakReply.lock(); model && model->isLight != 0) {
-                model->isLight = 0;
-                model->light = std::max(0, model->light - 1);
-                self->tableView()->reloadData();
-            }
-        });
+    if (reply)
+        ATTrendLightFacade().lighttrendReplyId(reply->trendReplyId, reply->trendId,
+                                               bridgeLightAnswer<ATTrendLightResult>(weak_from_this(), reply));
 }
 
 void XQTrendsBridgePostsViewController::lightPostsReply(const std::shared_ptr<ATPostsReplyModel>& reply)
 {
-    if (!reply)
-        return;
-    std::weak_ptr<ATPostsReplyModel> weakReply = reply;
-    std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    ATPostsLightFacade().lightpostsReplyId(
-        reply->postsReplyId, reply->postsId,
-        [weak, weakReply](std::shared_ptr<ATPostsLightResult> result, std::optional<kit::Error>,
-                          std::shared_ptr<const kit::Json>) {
-            auto self = std::dynamic_pointer_cast<XQTrendsBridgePostsViewController>(weak.lock());
-            if (!self || (result && result->status == 200))
-                return;
-            KQUtil::showText(result ? result->msg : std::string(), self->view());
-            if (auto model = weakReply.lock(); model && model->isLight != 0) {
-                model->isLight = 0;
-                model->light = std::max(0, model->light - 1);
-                self->tableView()->reloadData();
-            }
-        });
+    if (reply)
+        ATPostsLightFacade().lightpostsReplyId(reply->postsReplyId, reply->postsId,
+                                               bridgeLightAnswer<ATPostsLightResult>(weak_from_this(), reply));
 }
 
 void XQTrendsBridgePostsViewController::replyToCell(kit::TableViewCell& cell)

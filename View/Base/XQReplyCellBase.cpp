@@ -320,11 +320,8 @@ void XQReplyCellBase::lighten()
 
 void XQReplyCellBase::unlighten()
 {
-    XQReplyCellFields reply = shownReply();
-    if (!reply || *reply.isLight == 0)
+    if (!shownReply().takeBackLight())
         return;
-    *reply.isLight = 0;
-    *reply.light = std::max(0, *reply.light - 1);
     setDidLighten(false);
     showLightCount();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,16 @@ struct XQReplyCellFields {
     int32_t* isDel = nullptr;
 
     explicit operator bool() const { return userInfo != nullptr; }
+    // Takes back a light that was shown at once and that the server refused (or that failed):
+    // answers whether the reply was lit.
+    bool takeBackLight() const
+    {
+        if (!isLight || *isLight == 0)
+            return false;
+        *isLight = 0;
+        *light = std::max(0, *light - 1);
+        return true;
+    }
 
     template <class Reply> static XQReplyCellFields of(Reply* reply)
     {

@@ -19,16 +19,6 @@ using trends_bench::FrameClock;
 using trends_bench::millisSince;
 using trends_bench::percentileOf;
 
-void stepGrid(kit::TableView& table, double& y, double& direction)
-{
-    const double top = -table.contentInset().top;
-    const double end = table.contentSize().height + table.contentInset().bottom - table.bounds().height();
-    if (y + direction * 16 > end || y + direction * 16 < top)
-        direction = -direction;
-    y += direction * 16;
-    table.setContentOffset({0, y});
-}
-
 void BM_IdentifyHomeScrollFrame(benchmark::State& state)
 {
     trends_bench::SandboxApp app("identify-home", 10001);
@@ -41,32 +31,19 @@ void BM_IdentifyHomeScrollFrame(benchmark::State& state)
     home->requestNextPage();
     app.runUntil([&] { return !home->isRequestNextPage(); }, 60);
     auto table = home->tableView();
-    auto& window = app.window();
-    kit::RenderSurface surface(window.bounds().size, 2);
-    surface.render(window, kit::Color::whiteColor());
-
-    // Down and up once with the loop running (every tile made, every picture asked for), then
-    // again once the downloads have finished.
-    double y = table->contentOffset().y, direction = 1;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int frames = static_cast<int>(2 * (table->contentSize().height / 16 + 1));
-        for (int i = 0; i < frames; ++i) {
-            stepGrid(*table, y, direction);
-            kit::RunLoop::main().runUntilIdle();
-            surface.render(window, kit::Color::whiteColor());
-        }
-        app.runUntil([] { return false; }, 3);
-    }
+    trends_bench::TableScroll scroll(app, *table);
+    scroll.warmUp();
+    auto& window = scroll.window();
 
     std::vector<double> frame;
     for (auto _ : state) {
-        stepGrid(*table, y, direction);
+        scroll.step();
         kit::RunLoop::main().runUntilIdle();
         const auto start = FrameClock::now();
         window.layoutIfNeeded();
-        surface.render(window, kit::Color::whiteColor());
+        scroll.render();
         frame.push_back(millisSince(start));
-        benchmark::DoNotOptimize(surface.data());
+        benchmark::DoNotOptimize(scroll.surface().data());
     }
     state.counters["requests"] = static_cast<double>(home->requests().size());
     state.counters["p50_ms"] = percentileOf(frame, 0.5);

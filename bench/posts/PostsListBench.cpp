@@ -16,21 +16,6 @@
 
 namespace {
 
-using trends_bench::FrameClock;
-using trends_bench::millisSince;
-using trends_bench::percentileOf;
-
-// Down to the end and back up, 16 points a frame.
-void stepPosts(kit::TableView& table, double& y, double& direction)
-{
-    const double top = -table.contentInset().top;
-    const double end = table.contentSize().height + table.contentInset().bottom - table.bounds().height();
-    if (y + direction * 16 > end || y + direction * 16 < top)
-        direction = -direction;
-    y += direction * 16;
-    table.setContentOffset({0, y});
-}
-
 void BM_PostsListScrollFrame(benchmark::State& state)
 {
     trends_bench::SandboxApp app("posts-list", 10001);
@@ -44,63 +29,14 @@ void BM_PostsListScrollFrame(benchmark::State& state)
         return;
     }
     auto table = list->tableView();
-    auto& window = app.window();
-    kit::RenderSurface surface(window.bounds().size, 2);
-    surface.render(window, kit::Color::whiteColor());
+    trends_bench::TableScroll scroll(app, *table);
+    scroll.warmUp();
 
-    // Once down and up with the loop running: every cell made, every picture asked for; then the
-    // pictures' downloads finish and a second pass draws them all from the cache.
-    double y = table->contentOffset().y, direction = 1;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int frames = static_cast<int>(2 * (table->contentSize().height / 16 + 1));
-        for (int i = 0; i < frames; ++i) {
-            stepPosts(*table, y, direction);
-            kit::RunLoop::main().runUntilIdle();
-            surface.render(window, kit::Color::whiteColor());
-        }
-        app.runUntil([] { return false; }, 3);
-    }
-
-    trends_bench::PlainFrame plain;
-    kit::ImageContext plainContext(window.bounds().size, true, 2);
-    std::vector<double> layout, render, frame, direct;
-    double texts = 0, pictures = 0;
-    for (auto _ : state) {
-        stepPosts(*table, y, direction);
-        kit::RunLoop::main().runUntilIdle();
-        const auto start = FrameClock::now();
-        window.layoutIfNeeded();
-        const double laidOut = millisSince(start);
-        const auto drawStart = FrameClock::now();
-        surface.render(window, kit::Color::whiteColor());
-        const double drawn = millisSince(drawStart);
-        layout.push_back(laidOut);
-        render.push_back(drawn);
-        frame.push_back(laidOut + drawn);
-        benchmark::DoNotOptimize(surface.data());
-
-        plain.collect(window);
-        const auto plainStart = FrameClock::now();
-        plain.draw(plainContext.canvas());
-        direct.push_back(millisSince(plainStart));
-        texts += static_cast<double>(plain.texts());
-        pictures += static_cast<double>(plain.pictures());
-    }
-    const double n = static_cast<double>(frame.size());
+    trends_bench::ScrollFrameTimes times(scroll.window());
+    for (auto _ : state)
+        times.measure(scroll);
     state.counters["rows"] = static_cast<double>(list->postsArray().size());
-    state.counters["layout_p50_ms"] = percentileOf(layout, 0.5);
-    state.counters["layout_p99_ms"] = percentileOf(layout, 0.99);
-    state.counters["render_p50_ms"] = percentileOf(render, 0.5);
-    state.counters["render_p99_ms"] = percentileOf(render, 0.99);
-    state.counters["p50_ms"] = percentileOf(frame, 0.5);
-    state.counters["p99_ms"] = percentileOf(frame, 0.99);
-    state.counters["max_ms"] = percentileOf(frame, 1);
-    state.counters["canvas_p50_ms"] = percentileOf(direct, 0.5);
-    state.counters["canvas_p99_ms"] = percentileOf(direct, 0.99);
-    state.counters["p50_to_canvas"] = percentileOf(frame, 0.5) / std::max(1e-9, percentileOf(direct, 0.5));
-    state.counters["p99_to_canvas"] = percentileOf(frame, 0.99) / std::max(1e-9, percentileOf(direct, 0.99));
-    state.counters["texts_per_frame"] = texts / n;
-    state.counters["pictures_per_frame"] = pictures / n;
+    times.report(state, trends_bench::ScrollFrameTimes::Cpu::omit);
     state.SetLabel("target p99 4 ms, 750x1334");
 }
 BENCHMARK(BM_PostsListScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);

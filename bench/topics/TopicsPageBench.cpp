@@ -26,18 +26,6 @@ namespace {
 
 using trends_bench::FrameClock;
 using trends_bench::millisSince;
-using trends_bench::percentileOf;
-
-// Down to the end and back up, 16 points a frame.
-void stepTopics(kit::TableView& table, double& y, double& direction)
-{
-    const double top = -table.contentInset().top;
-    const double end = table.contentSize().height + table.contentInset().bottom - table.bounds().height();
-    if (y + direction * 16 > end || y + direction * 16 < top)
-        direction = -direction;
-    y += direction * 16;
-    table.setContentOffset({0, y});
-}
 
 void BM_TopicsPageScrollFrame(benchmark::State& state)
 {
@@ -56,63 +44,14 @@ void BM_TopicsPageScrollFrame(benchmark::State& state)
         app.runUntil([&] { return !list->isRequestNextPage(); }, 60);
     }
     auto table = list->tableView();
-    auto& window = app.window();
-    kit::RenderSurface surface(window.bounds().size, 2);
-    surface.render(window, kit::Color::whiteColor());
+    trends_bench::TableScroll scroll(app, *table);
+    scroll.warmUp();
 
-    // Once down and up with the loop running: every cell made, every picture asked for; then the
-    // downloads finish and a second pass draws them all from the cache.
-    double y = table->contentOffset().y, direction = 1;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int frames = static_cast<int>(2 * (table->contentSize().height / 16 + 1));
-        for (int i = 0; i < frames; ++i) {
-            stepTopics(*table, y, direction);
-            kit::RunLoop::main().runUntilIdle();
-            surface.render(window, kit::Color::whiteColor());
-        }
-        app.runUntil([] { return false; }, 3);
-    }
-
-    trends_bench::PlainFrame plain;
-    kit::ImageContext plainContext(window.bounds().size, true, 2);
-    std::vector<double> layout, render, frame, direct;
-    double texts = 0, pictures = 0;
-    for (auto _ : state) {
-        stepTopics(*table, y, direction);
-        kit::RunLoop::main().runUntilIdle();
-        const auto start = FrameClock::now();
-        window.layoutIfNeeded();
-        const double laidOut = millisSince(start);
-        const auto drawStart = FrameClock::now();
-        surface.render(window, kit::Color::whiteColor());
-        const double drawn = millisSince(drawStart);
-        layout.push_back(laidOut);
-        render.push_back(drawn);
-        frame.push_back(laidOut + drawn);
-        benchmark::DoNotOptimize(surface.data());
-
-        plain.collect(window);
-        const auto plainStart = FrameClock::now();
-        plain.draw(plainContext.canvas());
-        direct.push_back(millisSince(plainStart));
-        texts += static_cast<double>(plain.texts());
-        pictures += static_cast<double>(plain.pictures());
-    }
-    const double n = static_cast<double>(std::max<size_t>(1, frame.size()));
+    trends_bench::ScrollFrameTimes times(scroll.window());
+    for (auto _ : state)
+        times.measure(scroll);
     state.counters["content_pt"] = table->contentSize().height;
-    state.counters["layout_p50_ms"] = percentileOf(layout, 0.5);
-    state.counters["layout_p99_ms"] = percentileOf(layout, 0.99);
-    state.counters["render_p50_ms"] = percentileOf(render, 0.5);
-    state.counters["render_p99_ms"] = percentileOf(render, 0.99);
-    state.counters["p50_ms"] = percentileOf(frame, 0.5);
-    state.counters["p99_ms"] = percentileOf(frame, 0.99);
-    state.counters["max_ms"] = percentileOf(frame, 1);
-    state.counters["canvas_p50_ms"] = percentileOf(direct, 0.5);
-    state.counters["canvas_p99_ms"] = percentileOf(direct, 0.99);
-    state.counters["p50_to_canvas"] = percentileOf(frame, 0.5) / std::max(1e-9, percentileOf(direct, 0.5));
-    state.counters["p99_to_canvas"] = percentileOf(frame, 0.99) / std::max(1e-9, percentileOf(direct, 0.99));
-    state.counters["texts_per_frame"] = texts / n;
-    state.counters["pictures_per_frame"] = pictures / n;
+    times.report(state, trends_bench::ScrollFrameTimes::Cpu::omit);
     state.SetLabel("target layout and render p99 4 ms each, 750x1334");
 }
 BENCHMARK(BM_TopicsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -168,11 +107,6 @@ void BM_TopicHeaderFit(benchmark::State& state)
     state.counters["height_pt"] = height;
     state.counters["first_fit_ms"] = firstWall;
     state.counters["first_fit_cpu_ms"] = firstCpu;
-    state.counters["p50_ms"] = percentileOf(wall, 0.5);
-    state.counters["p99_ms"] = percentileOf(wall, 0.99);
-    state.counters["cpu_p50_ms"] = percentileOf(cpu, 0.5);
-    state.counters["cpu_p99_ms"] = percentileOf(cpu, 0.99);
-    state.counters["cpu_max_ms"] = percentileOf(cpu, 1);
     state.counters["waited_fits"] = static_cast<double>(waited);
     state.SetLabel("target 1 ms a fit, 375 pt");
 }

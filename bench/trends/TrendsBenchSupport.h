@@ -17,6 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include "Util/XQMarginManager.h"
 #include "api/AppSettings.h"
 #include "api/users/ATUsersModel.h"
@@ -41,7 +43,9 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "sandbox/InProcess.h"
@@ -241,6 +245,122 @@ private:
     std::vector<PlainOp> ops_;
     size_t texts_ = 0;
     size_t pictures_ = 0;
+};
+
+// A table of the app's window scrolled down to its end and back up, 16 points a frame, and the
+// window drawn on a 2x surface.
+class TableScroll {
+public:
+    TableScroll(SandboxApp& app, kit::TableView& table)
+        : app_(app), table_(table), surface_(app.window().bounds().size, 2), y_(table.contentOffset().y)
+    {
+        render();
+    }
+
+    kit::Window& window() { return app_.window(); }
+    kit::RenderSurface& surface() { return surface_; }
+
+    // Scrolls 16 points on, turning at either end.
+    void step()
+    {
+        const double top = -table_.contentInset().top;
+        const double end = table_.contentSize().height + table_.contentInset().bottom - table_.bounds().height();
+        if (y_ + direction_ * 16 > end || y_ + direction_ * 16 < top)
+            direction_ = -direction_;
+        y_ += direction_ * 16;
+        table_.setContentOffset({0, y_});
+    }
+
+    void render() { surface_.render(app_.window(), kit::Color::whiteColor()); }
+
+    // Once down and up with the loop running: every cell made, every picture asked for; then the
+    // pictures' downloads finish and a second pass draws them all from the cache.
+    void warmUp()
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            const int frames = static_cast<int>(2 * (table_.contentSize().height / 16 + 1));
+            for (int i = 0; i < frames; ++i) {
+                step();
+                kit::RunLoop::main().runUntilIdle();
+                render();
+            }
+            app_.runUntil([] { return false; }, 3);
+        }
+    }
+
+private:
+    SandboxApp& app_;
+    kit::TableView& table_;
+    kit::RenderSurface surface_;
+    double y_ = 0;
+    double direction_ = 1;
+};
+
+// The frames of a scroll measured one by one: laying out the window, drawing it, their sum and the
+// thread's processor time for both, and beside them the same frame drawn plainly (PlainFrame).
+class ScrollFrameTimes {
+public:
+    explicit ScrollFrameTimes(kit::Window& window) : plainContext_(window.bounds().size, true, 2) {}
+
+    // Steps, runs the loop, then times one frame and its plain drawing.
+    void measure(TableScroll& scroll)
+    {
+        scroll.step();
+        kit::RunLoop::main().runUntilIdle();
+        auto& window = scroll.window();
+        const auto start = FrameClock::now();
+        const double cpuStart = threadCpuMillis();
+        window.layoutIfNeeded();
+        const double laidOut = millisSince(start);
+        const auto drawStart = FrameClock::now();
+        scroll.render();
+        const double drawn = millisSince(drawStart);
+        cpu_.push_back(threadCpuMillis() - cpuStart);
+        layout_.push_back(laidOut);
+        render_.push_back(drawn);
+        frame_.push_back(laidOut + drawn);
+        benchmark::DoNotOptimize(scroll.surface().data());
+
+        plain_.collect(window);
+        const auto plainStart = FrameClock::now();
+        plain_.draw(plainContext_.canvas());
+        direct_.push_back(millisSince(plainStart));
+        texts_ += static_cast<double>(plain_.texts());
+        pictures_ += static_cast<double>(plain_.pictures());
+    }
+
+    enum class Cpu { omit, report };
+
+    // The percentiles (ms) of layout, render and the frame, the plain drawing's and the ratio of the
+    // two, and the texts and pictures a frame draws; the processor time's with Cpu::report.
+    void report(benchmark::State& state, Cpu cpu) const
+    {
+        const double n = static_cast<double>(std::max<size_t>(1, frame_.size()));
+        state.counters["layout_p50_ms"] = percentileOf(layout_, 0.5);
+        state.counters["layout_p99_ms"] = percentileOf(layout_, 0.99);
+        state.counters["render_p50_ms"] = percentileOf(render_, 0.5);
+        state.counters["render_p99_ms"] = percentileOf(render_, 0.99);
+        state.counters["p50_ms"] = percentileOf(frame_, 0.5);
+        state.counters["p99_ms"] = percentileOf(frame_, 0.99);
+        state.counters["max_ms"] = percentileOf(frame_, 1);
+        if (cpu == Cpu::report) {
+            state.counters["cpu_p50_ms"] = percentileOf(cpu_, 0.5);
+            state.counters["cpu_p99_ms"] = percentileOf(cpu_, 0.99);
+            state.counters["cpu_max_ms"] = percentileOf(cpu_, 1);
+        }
+        state.counters["canvas_p50_ms"] = percentileOf(direct_, 0.5);
+        state.counters["canvas_p99_ms"] = percentileOf(direct_, 0.99);
+        state.counters["p50_to_canvas"] = percentileOf(frame_, 0.5) / std::max(1e-9, percentileOf(direct_, 0.5));
+        state.counters["p99_to_canvas"] = percentileOf(frame_, 0.99) / std::max(1e-9, percentileOf(direct_, 0.99));
+        state.counters["texts_per_frame"] = texts_ / n;
+        state.counters["pictures_per_frame"] = pictures_ / n;
+    }
+
+private:
+    PlainFrame plain_;
+    kit::ImageContext plainContext_;
+    std::vector<double> layout_, render_, frame_, direct_, cpu_;
+    double texts_ = 0, pictures_ = 0;
 };
 
 } // namespace trends_bench

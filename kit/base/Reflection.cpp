@@ -1,35 +1,31 @@
 #include "kit/base/Reflection.h"
 
+#include "kit/base/NumberReading.h"
 #include "kit/base/Text.h"
 
 namespace kit::reflect {
 
 namespace {
 
-// The low `width` bits of a value, sign-extended for signed kinds, as a cast to the kind does.
-int64_t lowBitsSigned(int64_t v, int width)
+// A number field (widened to `T`, `width` bits wide) from any value: a missing one leaves it; a
+// list, an object or null leaves it and answers no change.
+template <numbers::Widened T> void jsonDecodeNumber(T& out, bool& changed, const Json* x, int width)
 {
-    switch (width) {
-    case 8: return static_cast<int8_t>(v);
-    case 16: return static_cast<int16_t>(v);
-    case 32: return static_cast<int32_t>(v);
-    default: return v;
-    }
-}
-
-uint64_t lowBitsUnsigned(uint64_t v, int width)
-{
-    switch (width) {
-    case 8: return static_cast<uint8_t>(v);
-    case 16: return static_cast<uint16_t>(v);
-    case 32: return static_cast<uint32_t>(v);
-    default: return v;
-    }
-}
-
-template <class T> T clampDouble(double d)
-{
-    return kit::clampedInteger<T>(d);
+    if (!x)
+        return;
+    changed = true;
+    if (x->is_boolean())
+        out = x->get<bool>() ? 1 : 0;
+    else if (x->is_number_unsigned())
+        out = numbers::fromInteger<T>(x->get<uint64_t>(), width);
+    else if (x->is_number_integer())
+        out = numbers::fromInteger<T>(x->get<int64_t>(), width);
+    else if (x->is_number_float())
+        out = numbers::fromFloating<T>(x->get<double>(), width);
+    else if (x->is_string())
+        out = numbers::fromText<T>(x->get_ref<const std::string&>(), width);
+    else
+        changed = false;
 }
 
 } // namespace
@@ -71,62 +67,12 @@ bool isObject(const Json& x)
 
 void decodeSigned(int64_t& out, bool& changed, const Json* x, int width)
 {
-    if (!x)
-        return;
-    changed = true;
-    if (x->is_boolean())
-        out = x->get<bool>() ? 1 : 0;
-    else if (x->is_number_unsigned())
-        out = lowBitsSigned(static_cast<int64_t>(x->get<uint64_t>()), width);
-    else if (x->is_number_integer())
-        out = lowBitsSigned(x->get<int64_t>(), width);
-    else if (x->is_number_float()) {
-        double d = x->get<double>();
-        switch (width) {
-        case 8: out = clampDouble<int8_t>(d); break;
-        case 16: out = clampDouble<int16_t>(d); break;
-        case 32: out = clampDouble<int32_t>(d); break;
-        default: out = clampDouble<int64_t>(d); break;
-        }
-    } else if (x->is_string()) {
-        const auto& text = x->get_ref<const std::string&>();
-        // 8/16/32-bit kinds read the 32-bit (clamped) number; 64-bit kinds the 64-bit one.
-        out = width <= 32 ? lowBitsSigned(kit::intValue(text), width) : kit::longLongValue(text);
-    } else {
-        changed = false;
-    }
+    jsonDecodeNumber(out, changed, x, width);
 }
 
 void decodeUnsigned(uint64_t& out, bool& changed, const Json* x, int width)
 {
-    if (!x)
-        return;
-    changed = true;
-    if (x->is_boolean())
-        out = x->get<bool>() ? 1 : 0;
-    else if (x->is_number_unsigned())
-        out = lowBitsUnsigned(x->get<uint64_t>(), width);
-    else if (x->is_number_integer())
-        out = lowBitsUnsigned(static_cast<uint64_t>(x->get<int64_t>()), width);
-    else if (x->is_number_float()) {
-        double d = x->get<double>();
-        switch (width) {
-        case 8: out = clampDouble<uint8_t>(d); break;
-        case 16: out = clampDouble<uint16_t>(d); break;
-        case 32: out = clampDouble<uint32_t>(d); break;
-        default: out = clampDouble<uint64_t>(d); break;
-        }
-    } else if (x->is_string()) {
-        const auto& text = x->get_ref<const std::string&>();
-        // 8/16-bit kinds keep the low bits of the 32-bit reading; 32- and 64-bit unsigned kinds take
-        // the 64-bit reading's low bits.
-        if (width < 32)
-            out = lowBitsUnsigned(static_cast<uint64_t>(static_cast<int64_t>(kit::intValue(text))), width);
-        else
-            out = lowBitsUnsigned(static_cast<uint64_t>(kit::longLongValue(text)), width);
-    } else {
-        changed = false;
-    }
+    jsonDecodeNumber(out, changed, x, width);
 }
 
 void decodeBool(bool& out, const Json* x)
@@ -145,17 +91,7 @@ void decodeBool(bool& out, const Json* x)
 
 void decodeDouble(double& out, bool& changed, const Json* x)
 {
-    if (!x)
-        return;
-    changed = true;
-    if (x->is_boolean())
-        out = x->get<bool>() ? 1 : 0;
-    else if (x->is_number())
-        out = x->get<double>();
-    else if (x->is_string())
-        out = kit::doubleValue(x->get_ref<const std::string&>());
-    else
-        changed = false;
+    jsonDecodeNumber(out, changed, x, 64);
 }
 
 void decodeString(std::string& out, const Json* x)

@@ -7,6 +7,7 @@
 
 #include "kit/base/JsonFastReader.h"
 #include "kit/base/JsonSimd.h"
+#include "kit/base/NumberReading.h"
 #include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 
@@ -35,27 +36,6 @@ struct DocAccess {
 };
 
 namespace {
-
-// The low `width` bits of a value, sign-extended for signed kinds, as a cast to the kind does.
-int64_t docLowBitsSigned(int64_t v, int width)
-{
-    switch (width) {
-    case 8: return static_cast<int8_t>(v);
-    case 16: return static_cast<int16_t>(v);
-    case 32: return static_cast<int32_t>(v);
-    default: return v;
-    }
-}
-
-uint64_t docLowBitsUnsigned(uint64_t v, int width)
-{
-    switch (width) {
-    case 8: return static_cast<uint8_t>(v);
-    case 16: return static_cast<uint16_t>(v);
-    case 32: return static_cast<uint32_t>(v);
-    default: return v;
-    }
-}
 
 // A number of the document as the tree holds it: an integer not below zero is unsigned.
 enum class DocKind { missing, null, boolean, unsignedInteger, signedInteger, floating, text, list, object };
@@ -108,6 +88,24 @@ DocScalar docRead(const DocValue& x)
     case dom::element_type::OBJECT: s.kind = DocKind::object; break;
     }
     return s;
+}
+
+// A number field (widened to `T`, `width` bits wide) from any value: a missing one leaves it; a
+// list, an object or null leaves it and answers no change.
+template <numbers::Widened T> void docDecodeNumber(T& out, bool& changed, const DocValue& x, int width)
+{
+    const DocScalar s = docRead(x);
+    if (s.kind == DocKind::missing)
+        return;
+    changed = true;
+    switch (s.kind) {
+    case DocKind::boolean: out = s.boolean ? 1 : 0; break;
+    case DocKind::unsignedInteger: out = numbers::fromInteger<T>(s.u, width); break;
+    case DocKind::signedInteger: out = numbers::fromInteger<T>(s.i, width); break;
+    case DocKind::floating: out = numbers::fromFloating<T>(s.d, width); break;
+    case DocKind::text: out = numbers::fromText<T>(s.text, width); break;
+    default: changed = false; break;
+    }
 }
 
 // The keys of the objects whose fields are being decoded, innermost last (doc::Fields).
@@ -198,56 +196,12 @@ DocValue Fields::findDecodeField(const char* fieldName) const
 
 void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
 {
-    const DocScalar s = docRead(x);
-    if (s.kind == DocKind::missing)
-        return;
-    changed = true;
-    switch (s.kind) {
-    case DocKind::boolean: out = s.boolean ? 1 : 0; break;
-    case DocKind::unsignedInteger: out = docLowBitsSigned(static_cast<int64_t>(s.u), width); break;
-    case DocKind::signedInteger: out = docLowBitsSigned(s.i, width); break;
-    case DocKind::floating:
-        switch (width) {
-        case 8: out = kit::clampedInteger<int8_t>(s.d); break;
-        case 16: out = kit::clampedInteger<int16_t>(s.d); break;
-        case 32: out = kit::clampedInteger<int32_t>(s.d); break;
-        default: out = kit::clampedInteger<int64_t>(s.d); break;
-        }
-        break;
-    case DocKind::text:
-        // 8/16/32-bit kinds read the 32-bit (clamped) number; 64-bit kinds the 64-bit one.
-        out = width <= 32 ? docLowBitsSigned(kit::intValue(s.text), width) : kit::longLongValue(s.text);
-        break;
-    default: changed = false; break;
-    }
+    docDecodeNumber(out, changed, x, width);
 }
 
 void decodeUnsigned(uint64_t& out, bool& changed, const DocValue& x, int width)
 {
-    const DocScalar s = docRead(x);
-    if (s.kind == DocKind::missing)
-        return;
-    changed = true;
-    switch (s.kind) {
-    case DocKind::boolean: out = s.boolean ? 1 : 0; break;
-    case DocKind::unsignedInteger: out = docLowBitsUnsigned(s.u, width); break;
-    case DocKind::signedInteger: out = docLowBitsUnsigned(static_cast<uint64_t>(s.i), width); break;
-    case DocKind::floating:
-        switch (width) {
-        case 8: out = kit::clampedInteger<uint8_t>(s.d); break;
-        case 16: out = kit::clampedInteger<uint16_t>(s.d); break;
-        case 32: out = kit::clampedInteger<uint32_t>(s.d); break;
-        default: out = kit::clampedInteger<uint64_t>(s.d); break;
-        }
-        break;
-    case DocKind::text:
-        if (width < 32)
-            out = docLowBitsUnsigned(static_cast<uint64_t>(static_cast<int64_t>(kit::intValue(s.text))), width);
-        else
-            out = docLowBitsUnsigned(static_cast<uint64_t>(kit::longLongValue(s.text)), width);
-        break;
-    default: changed = false; break;
-    }
+    docDecodeNumber(out, changed, x, width);
 }
 
 void decodeBool(bool& out, const DocValue& x)
@@ -264,18 +218,7 @@ void decodeBool(bool& out, const DocValue& x)
 
 void decodeDouble(double& out, bool& changed, const DocValue& x)
 {
-    const DocScalar s = docRead(x);
-    if (s.kind == DocKind::missing)
-        return;
-    changed = true;
-    switch (s.kind) {
-    case DocKind::boolean: out = s.boolean ? 1 : 0; break;
-    case DocKind::unsignedInteger: out = static_cast<double>(s.u); break;
-    case DocKind::signedInteger: out = static_cast<double>(s.i); break;
-    case DocKind::floating: out = s.d; break;
-    case DocKind::text: out = kit::doubleValue(s.text); break;
-    default: changed = false; break;
-    }
+    docDecodeNumber(out, changed, x, 64);
 }
 
 void decodeString(std::string& out, const DocValue& x)

@@ -38,11 +38,6 @@ std::shared_ptr<Image> clearButtonImage(const Color& disc)
     return context.image();
 }
 
-std::shared_ptr<void> asObject(View& view)
-{
-    return std::static_pointer_cast<void>(view.shared_from_this());
-}
-
 } // namespace
 
 std::shared_ptr<TextField> TextField::create(const Rect& frame)
@@ -50,25 +45,15 @@ std::shared_ptr<TextField> TextField::create(const Rect& frame)
     return kit::create<TextField>(frame);
 }
 
-TextField::TextField(const Rect& frame) : Control(frame)
+TextField::TextField(const Rect& frame) : EditableText(frame)
 {
     setContentVerticalAlignment(ContentVerticalAlignment::center);
 }
 
-TextField::~TextField()
-{
-    if (isFirstResponder()) {
-        Responder::resignFirstResponder();
-        endTextInput();
-    }
-}
-
 // --- Content ---------------------------------------------------------------------------------------
 
-void TextField::setText(std::string text)
+void TextField::textNeedsDisplay()
 {
-    attributedText_.reset();
-    buffer_.setText(std::move(text));
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -87,12 +72,6 @@ AttributedString TextField::attributedText() const
     for (const auto& run : s.runs())
         out.addAttributes(run.attributes, run.range);
     return out;
-}
-
-void TextField::setAttributedText(const AttributedString& text)
-{
-    setText(text.string());
-    attributedText_ = text;
 }
 
 void TextField::setPlaceholder(std::string placeholder)
@@ -207,8 +186,8 @@ bool TextField::showsView(TextFieldViewMode mode, bool hasContent) const
     switch (mode) {
     case TextFieldViewMode::never: return false;
     case TextFieldViewMode::always: return hasContent;
-    case TextFieldViewMode::whileEditing: return hasContent && editing_;
-    case TextFieldViewMode::unlessEditing: return hasContent && !editing_;
+    case TextFieldViewMode::whileEditing: return hasContent && isEditing();
+    case TextFieldViewMode::unlessEditing: return hasContent && !isEditing();
     }
     return false;
 }
@@ -317,12 +296,12 @@ void TextField::draw(Canvas& canvas, const Rect& rect)
         break;
     }
     }
-    Rect area = editing_ ? editingRectForBounds(b) : textRectForBounds(b);
+    Rect area = isEditing() ? editingRectForBounds(b) : textRectForBounds(b);
     if (buffer_.text().empty())
         drawPlaceholderInRect(canvas, placeholderRectForBounds(b));
     else
         drawTextInRect(canvas, area);
-    if (editing_ && !buffer_.marked()) {
+    if (isEditing() && !buffer_.marked()) {
         // The caret, at the end of the selection.
         AttributedString before(
             utf16Prefix(displayedText(),
@@ -383,65 +362,42 @@ bool TextField::canBecomeFirstResponder() const
     return isEnabled();
 }
 
-bool TextField::becomeFirstResponder()
+bool TextField::shouldBeginEditing()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this))
-        return false;
-    double accessory = inputAccessoryView_ ? inputAccessoryView_->frame().size.height : 0;
-    if (!beginTextInput([this] { return Control::becomeFirstResponder(); }, accessory))
-        return false;
-    editing_ = true;
+    auto d = delegate_.lock();
+    return !d || d->textFieldShouldBeginEditing(*this);
+}
+
+bool TextField::shouldEndEditing()
+{
+    auto d = delegate_.lock();
+    return !d || d->textFieldShouldEndEditing(*this);
+}
+
+void TextField::editingWillBegin()
+{
     TextRange all{0, utf16Length(buffer_.text())};
     if (clearsOnBeginEditing_ && buffer_.hasText() && buffer_.replace(all, "", askDelegate()))
         attributedText_.reset();
     buffer_.select({utf16Length(buffer_.text()), 0});
     setNeedsLayout();
-    setNeedsDisplay();
-    auto keep = shared_from_this();
+}
+
+void TextField::editingDidBegin()
+{
     if (auto d = delegate_.lock())
         d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEvents::editingDidBegin);
-    NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, asObject(*this));
-    return true;
+    NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, notificationObject());
 }
 
-bool TextField::resignFirstResponder()
+void TextField::editingDidEnd()
 {
-    if (!isFirstResponder())
-        return true;
-    if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this))
-        return false;
-    if (!Control::resignFirstResponder())
-        return false;
-    endEditingNow();
-    return true;
-}
-
-void TextField::forceEndEditing()
-{
-    if (!isFirstResponder())
-        return;
-    Control::resignFirstResponder();
-    endEditingNow();
-}
-
-void TextField::endEditingNow()
-{
-    auto keep = shared_from_this();
-    if (buffer_.marked())
-        unmarkText();
-    editing_ = false;
-    endTextInput();
     setNeedsLayout();
-    setNeedsDisplay();
     if (auto d = delegate_.lock())
         d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvents::editingDidEnd);
-    NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, asObject(*this));
+    NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, notificationObject());
 }
 
 void TextField::touchesEnded(const TouchSet& touches, const Event* event)
@@ -454,29 +410,16 @@ void TextField::touchesEnded(const TouchSet& touches, const Event* event)
 
 // --- Editing ---------------------------------------------------------------------------------------
 
-TextEditingBuffer::ShouldChange TextField::askDelegate()
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement)
 {
-    return [this](TextRange range, const std::string& replacement) {
-        auto keep = shared_from_this();
-        auto d = delegate_.lock();
-        return !d || d->shouldChangeCharactersInRange(*this, range, replacement);
-    };
-}
-
-void TextField::setSelectedRange(TextRange range)
-{
-    buffer_.select(range);
-    setNeedsDisplay();
+    auto d = delegate_.lock();
+    return !d || d->shouldChangeCharactersInRange(*this, range, replacement);
 }
 
 void TextField::textDidChange()
 {
-    attributedText_.reset();
-    setNeedsLayout();
-    setNeedsDisplay();
-    auto keep = shared_from_this();
     sendActionsForControlEvents(ControlEvents::editingChanged);
-    NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, asObject(*this));
+    NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, notificationObject());
 }
 
 void TextField::insertText(const std::string& text)
@@ -485,30 +428,7 @@ void TextField::insertText(const std::string& text)
         pressReturn();
         return;
     }
-    if (buffer_.insert(text, askDelegate()))
-        textDidChange();
-}
-
-void TextField::deleteBackward()
-{
-    if (buffer_.marked()) {
-        setMarkedText("", {0, 0});
-        return;
-    }
-    if (buffer_.deleteBackward(askDelegate()))
-        textDidChange();
-}
-
-void TextField::setMarkedText(const std::string& markedText, TextRange selectedRange)
-{
-    buffer_.setMarked(markedText, selectedRange);
-    textDidChange();
-}
-
-void TextField::unmarkText()
-{
-    if (auto marked = buffer_.markedText())
-        insertText(*marked);
+    EditableText::insertText(text);
 }
 
 void TextField::pressReturn()
@@ -529,10 +449,10 @@ void TextField::clearText()
     auto keep = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this))
         return;
-    if (!editing_)
+    if (!isEditing())
         becomeFirstResponder();
     buffer_.clear();
-    textDidChange();
+    didEditText();
 }
 
 void TextField::paste()
@@ -556,8 +476,7 @@ void TextField::cut()
     if (secure_ || buffer_.selection().length == 0)
         return;
     copy();
-    if (buffer_.replace(buffer_.selection(), "", askDelegate()))
-        textDidChange();
+    replaceText(buffer_.selection(), "");
 }
 
 } // namespace kit

@@ -6,9 +6,7 @@
 
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
-#include "kit/ui/Control.h"
-#include "kit/ui/TextEditingBuffer.h"
-#include "kit/ui/TextInput.h"
+#include "kit/ui/EditableText.h"
 
 namespace kit {
 
@@ -61,19 +59,13 @@ enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 
 // A single line of editable text: plain or attributed text, a placeholder, a clear button and
 // left and right views, secure entry, and the editing events and notifications of the platform.
-class TextField : public Control, public TextInput {
+class TextField : public EditableText<Control> {
 public:
     static std::shared_ptr<TextField> create(const Rect& frame = {});
-    ~TextField() override;
 
     // --- Content -----------------------------------------------------------------------------------
-    // The text, including pre-edit (marked) text while an input method composes.
-    const std::string& text() const { return buffer_.text(); }
-    // Sets the text without asking the delegate or sending editing events (as the platform does).
-    void setText(std::string text);
     // The text with the field's font, colour and alignment filled in.
     AttributedString attributedText() const;
-    void setAttributedText(const AttributedString& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
     const std::optional<AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
@@ -107,10 +99,6 @@ public:
     // --- Input traits ------------------------------------------------------------------------------
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure);
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
     AutocorrectionType autocorrectionType() const { return autocorrection_; }
@@ -119,29 +107,14 @@ public:
     void setAutocapitalizationType(AutocapitalizationType type) { autocapitalization_ = type; }
     KeyboardAppearance keyboardAppearance() const { return keyboardAppearance_; }
     void setKeyboardAppearance(KeyboardAppearance appearance) { keyboardAppearance_ = appearance; }
-    // A view shown above the keyboard while this field edits.
-    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
 
     std::weak_ptr<TextFieldDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isEditing() const { return editing_; }
-
     // --- Responder and text input ------------------------------------------------------------------
     bool canBecomeFirstResponder() const override;
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
-    void forceEndEditing() override;
-
-    bool hasText() const override { return buffer_.hasText(); }
+    // A line break in `text` presses return instead of being typed.
     void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    void setMarkedText(const std::string& markedText, TextRange selectedRange) override;
-    void unmarkText() override;
-    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
-    TextRange selectedRange() const override { return buffer_.selection(); }
-    void setSelectedRange(TextRange range) override;
     void pressReturn() override;
     // Taps the clear button.
     void clearText();
@@ -173,17 +146,20 @@ protected:
     virtual void drawTextInRect(Canvas& canvas, const Rect& rect);
     virtual void drawPlaceholderInRect(Canvas& canvas, const Rect& rect);
 
+    bool shouldBeginEditing() override;
+    bool shouldEndEditing() override;
+    void editingWillBegin() override;
+    void editingDidBegin() override;
+    void editingDidEnd() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textNeedsDisplay() override;
+    void textDidChange() override;
+
 private:
     bool showsView(TextFieldViewMode mode, bool hasContent) const;
     bool clearButtonShown() const;
-    // Asks the delegate whether an edit may change the text.
-    TextEditingBuffer::ShouldChange askDelegate();
-    void textDidChange();
-    void endEditingNow();
     std::string displayedText() const;
 
-    TextEditingBuffer buffer_;
-    std::optional<AttributedString> attributedText_;
     std::string placeholder_;
     std::optional<AttributedString> attributedPlaceholder_;
     Font font_ = Font::systemFont(17);
@@ -198,15 +174,11 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::never;
     std::shared_ptr<Button> clearButton_;
     bool secure_ = false;
-    KeyboardType keyboardType_ = KeyboardType::defaultType;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
     bool enablesReturnKeyAutomatically_ = false;
     AutocorrectionType autocorrection_ = AutocorrectionType::defaultType;
     AutocapitalizationType autocapitalization_ = AutocapitalizationType::sentences;
     KeyboardAppearance keyboardAppearance_ = KeyboardAppearance::defaultAppearance;
-    std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    bool editing_ = false;
 };
 
 } // namespace kit

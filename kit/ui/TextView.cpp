@@ -8,37 +8,15 @@
 
 namespace kit {
 
-namespace {
-std::shared_ptr<void> textViewObject(View& view)
-{
-    return std::static_pointer_cast<void>(view.shared_from_this());
-}
-} // namespace
-
 std::shared_ptr<TextView> TextView::create(const Rect& frame)
 {
     return kit::create<TextView>(frame);
 }
 
-TextView::TextView(const Rect& frame) : View(frame)
+TextView::TextView(const Rect& frame) : EditableText(frame)
 {
     setBackgroundColor(Color::whiteColor());
     setClipsToBounds(true);
-}
-
-TextView::~TextView()
-{
-    if (isFirstResponder()) {
-        Responder::resignFirstResponder();
-        endTextInput();
-    }
-}
-
-void TextView::setText(std::string text)
-{
-    attributedText_.reset();
-    buffer_.setText(std::move(text));
-    setNeedsDisplay();
 }
 
 AttributedString TextView::attributedText() const
@@ -46,12 +24,6 @@ AttributedString TextView::attributedText() const
     if (attributedText_ && attributedText_->string() == buffer_.text())
         return *attributedText_;
     return AttributedString(buffer_.text(), TextAttributes::make(font_, textColor_));
-}
-
-void TextView::setAttributedText(const AttributedString& text)
-{
-    setText(text.string());
-    attributedText_ = text;
 }
 
 void TextView::setFont(const Font& font)
@@ -153,59 +125,32 @@ void TextView::scrollRangeToVisible(TextRange range)
     scrollRectToVisible({0, inset_.top + std::max(0.0, h - line), bounds().size.width, line + inset_.bottom}, false);
 }
 
-// --- Responder -------------------------------------------------------------------------------------
+// --- Editing ---------------------------------------------------------------------------------------
 
-bool TextView::becomeFirstResponder()
+bool TextView::shouldBeginEditing()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this))
-        return false;
-    double accessory = inputAccessoryView_ ? inputAccessoryView_->frame().size.height : 0;
-    if (!beginTextInput([this] { return View::becomeFirstResponder(); }, accessory))
-        return false;
-    editing_ = true;
-    setNeedsDisplay();
-    auto keep = shared_from_this();
+    auto d = delegate_.lock();
+    return !d || d->textViewShouldBeginEditing(*this);
+}
+
+bool TextView::shouldEndEditing()
+{
+    auto d = delegate_.lock();
+    return !d || d->textViewShouldEndEditing(*this);
+}
+
+void TextView::editingDidBegin()
+{
     if (auto d = delegate_.lock())
         d->textViewDidBeginEditing(*this);
-    NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, textViewObject(*this));
-    return true;
+    NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, notificationObject());
 }
 
-bool TextView::resignFirstResponder()
+void TextView::editingDidEnd()
 {
-    if (!isFirstResponder())
-        return true;
-    if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this))
-        return false;
-    if (!View::resignFirstResponder())
-        return false;
-    endEditingNow();
-    return true;
-}
-
-void TextView::forceEndEditing()
-{
-    if (!isFirstResponder())
-        return;
-    View::resignFirstResponder();
-    endEditingNow();
-}
-
-void TextView::endEditingNow()
-{
-    auto keep = shared_from_this();
-    if (buffer_.marked())
-        unmarkText();
-    editing_ = false;
-    endTextInput();
-    setNeedsDisplay();
     if (auto d = delegate_.lock())
         d->textViewDidEndEditing(*this);
-    NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, textViewObject(*this));
+    NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, notificationObject());
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event* event)
@@ -218,64 +163,25 @@ void TextView::touchesEnded(const TouchSet& touches, const Event* event)
     View::touchesEnded(touches, event);
 }
 
-// --- Editing ---------------------------------------------------------------------------------------
-
-TextEditingBuffer::ShouldChange TextView::askDelegate()
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement)
 {
-    return [this](TextRange range, const std::string& replacement) {
-        auto keep = shared_from_this();
-        auto d = delegate_.lock();
-        return !d || d->shouldChangeTextInRange(*this, range, replacement);
-    };
+    auto d = delegate_.lock();
+    return !d || d->shouldChangeTextInRange(*this, range, replacement);
 }
 
-void TextView::setSelectedRange(TextRange range)
+void TextView::selectionDidChange()
 {
-    if (!buffer_.select(range))
-        return;
-    setNeedsDisplay();
     if (auto d = delegate_.lock())
         d->textViewDidChangeSelection(*this);
 }
 
 void TextView::textDidChange()
 {
-    attributedText_.reset();
-    setNeedsDisplay();
-    auto keep = shared_from_this();
     if (auto d = delegate_.lock())
         d->textViewDidChange(*this);
-    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, textViewObject(*this));
+    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, notificationObject());
     if (auto d = delegate_.lock())
         d->textViewDidChangeSelection(*this);
-}
-
-void TextView::insertText(const std::string& text)
-{
-    if (buffer_.insert(text, askDelegate()))
-        textDidChange();
-}
-
-void TextView::deleteBackward()
-{
-    if (buffer_.marked()) {
-        setMarkedText("", {0, 0});
-        return;
-    }
-    if (buffer_.deleteBackward(askDelegate()))
-        textDidChange();
-}
-
-void TextView::setMarkedText(const std::string& markedText, TextRange selectedRange)
-{
-    buffer_.setMarked(markedText, selectedRange);
-    textDidChange();
-}
-
-void TextView::unmarkText()
-{
-    if (auto marked = buffer_.markedText())
-        insertText(*marked);
 }
 
 // --- Drawing ---------------------------------------------------------------------------------------
@@ -290,7 +196,7 @@ void TextView::draw(Canvas& canvas, const Rect& rect)
     canvas.save();
     canvas.clipToRect(b);
     s.draw(canvas, {x, y, textWidth(), 1e6}, maximumLines_);
-    if (editing_ && !buffer_.marked()) {
+    if (isEditing() && !buffer_.marked()) {
         AttributedString before = s.substring({0, buffer_.selection().end()});
         double lineH = std::ceil(font_.lineHeight());
         Size upTo = before.empty() ? Size{0, lineH} : before.sizeThatFits({textWidth(), 0}, 0);

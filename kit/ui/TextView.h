@@ -6,9 +6,7 @@
 
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
-#include "kit/ui/TextEditingBuffer.h"
-#include "kit/ui/TextInput.h"
-#include "kit/ui/View.h"
+#include "kit/ui/EditableText.h"
 
 namespace kit {
 
@@ -49,16 +47,11 @@ public:
 
 // Multi-line editable text that scrolls inside its bounds: text container insets (top 8, bottom 8)
 // and a line fragment padding of 5 on each side, as on the platform.
-class TextView : public View, public TextInput {
+class TextView : public EditableText<View> {
 public:
     static std::shared_ptr<TextView> create(const Rect& frame = {});
-    ~TextView() override;
 
-    const std::string& text() const { return buffer_.text(); }
-    // Sets the text without asking the delegate (as the platform does).
-    void setText(std::string text);
     AttributedString attributedText() const;
-    void setAttributedText(const AttributedString& text);
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     const Color& textColor() const { return textColor_; }
@@ -82,18 +75,11 @@ public:
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool scrollsToTop = true;
 
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     bool enablesReturnKeyAutomatically = false;
     AutocorrectionType autocorrectionType = AutocorrectionType::defaultType;
-    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
 
     std::weak_ptr<TextViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
-    bool isEditing() const { return editing_; }
 
     // --- Scrolling ---------------------------------------------------------------------------------
     // The text's height with the insets, and the bounds' width.
@@ -105,18 +91,6 @@ public:
 
     // --- Responder and text input ------------------------------------------------------------------
     bool canBecomeFirstResponder() const override { return editable_; }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
-    void forceEndEditing() override;
-
-    bool hasText() const override { return buffer_.hasText(); }
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    void setMarkedText(const std::string& markedText, TextRange selectedRange) override;
-    void unmarkText() override;
-    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
-    TextRange selectedRange() const override { return buffer_.selection(); }
-    void setSelectedRange(TextRange range) override;
     void pressReturn() override { insertText("\n"); }
 
     void touchesEnded(const TouchSet& touches, const Event* event) override;
@@ -127,16 +101,18 @@ protected:
 
     void draw(Canvas& canvas, const Rect& rect) override;
 
+    bool shouldBeginEditing() override;
+    bool shouldEndEditing() override;
+    void editingDidBegin() override;
+    void editingDidEnd() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textDidChange() override;
+    void selectionDidChange() override;
+
 private:
-    // Asks the delegate whether an edit may change the text.
-    TextEditingBuffer::ShouldChange askDelegate();
-    void textDidChange();
-    void endEditingNow();
     double textWidth() const;
     AttributedString layoutText() const;
 
-    TextEditingBuffer buffer_;
-    std::optional<AttributedString> attributedText_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::blackColor();
     TextAlignment alignment_ = TextAlignment::natural;
@@ -146,11 +122,7 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     bool scrollEnabled_ = true;
-    KeyboardType keyboardType_ = KeyboardType::defaultType;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
-    std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextViewDelegate> delegate_;
-    bool editing_ = false;
     Point offset_;
 };
 

@@ -310,6 +310,25 @@ kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer)
     return view;
 }
 
+kit::Json newPost(const Context& context, int64_t postsId, kit::Json pictures, kit::Json author, kit::Json forum)
+{
+    return {{"postsId", postsId},
+            {"content", context.param("content")},
+            {"images", std::move(pictures)},
+            {"userInfo", std::move(author)},
+            {"fav", 0},
+            {"isFav", 0},
+            {"reply", 0},
+            {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+            {"forum", std::move(forum)},
+            {"formatTime", nowText()},
+            {"isDel", 0},
+            {"goods", goodsFromText(context.store, context.param("goods"))},
+            {"readCount", 0},
+            {"favUsers", kit::Json::array()},
+            {"replies", kit::Json::array()}};
+}
+
 kit::Json postView(Store& store, const kit::Json& post, int64_t viewer)
 {
     kit::Json favUsers = kit::json::list(post, "favUsers");

@@ -79,6 +79,9 @@ kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer);
 kit::Json replyView(const kit::Json& reply, int64_t viewer, const char* lightKey = "light");
 // A post as its viewer sees it.
 kit::Json postView(Store& store, const kit::Json& post, int64_t viewer);
+// A new post's record: the request's "content", "atUserIds" and "goods" with the given pictures,
+// author and topic; no favourites, replies or reads yet.
+kit::Json newPost(const Context& context, int64_t postsId, kit::Json pictures, kit::Json author, kit::Json forum);
 
 // Reads a pictures-with-tags JSON text ([{"url", "tagList": [...]}]) into picture records; an
 // unreadable text gives no pictures.

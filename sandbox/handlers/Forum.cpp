@@ -281,22 +281,7 @@ Reply addForum(Context& context)
     if (!pictures.empty())
         forum["cover"] = pictures[0]["url"];
     int64_t postsId = nextId(kit::json::list(doc, "posts"), "postsId");
-    kit::Json post = {
-        {"postsId", postsId},
-        {"content", context.param("content")},
-        {"images", pictures},
-        {"userInfo", author},
-        {"fav", 0},
-        {"isFav", 0},
-        {"reply", 0},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"forum", forum},
-        {"formatTime", nowText()},
-        {"isDel", 0},
-        {"goods", goodsFromText(context.store, context.param("goods"))},
-        {"readCount", 0},
-        {"favUsers", kit::Json::array()},
-        {"replies", kit::Json::array()}};
+    kit::Json post = newPost(context, postsId, pictures, author, forum);
     int64_t left = applicationsLeft(doc, context.userId) - 1;
     context.store.update("forum", [&](kit::Json& d) {
         d["forums"].push_back(forum);

@@ -96,22 +96,8 @@ Reply addPost(Context& context)
     if (context.param("content").empty() && context.param("images").empty())
         return badRequest("内容不能为空");
     int64_t postsId = nextId(kPostReplies.items(context.store), "postsId");
-    kit::Json post = {
-        {"postsId", postsId},
-        {"content", context.param("content")},
-        {"images", picturesFromText(context.param("images"), postsId * 10 + 1, 0)},
-        {"userInfo", member(context.store, context.userId)},
-        {"fav", 0},
-        {"isFav", 0},
-        {"reply", 0},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"forum", forum},
-        {"formatTime", nowText()},
-        {"isDel", 0},
-        {"goods", goodsFromText(context.store, context.param("goods"))},
-        {"readCount", 0},
-        {"favUsers", kit::Json::array()},
-        {"replies", kit::Json::array()}};
+    kit::Json post = newPost(context, postsId, picturesFromText(context.param("images"), postsId * 10 + 1, 0),
+                             member(context.store, context.userId), forum);
     context.store.update("forum", [&](kit::Json& d) { d["posts"].push_back(post); });
     return Reply::ok(postView(context.store, post, context.userId), "发布成功");
 }

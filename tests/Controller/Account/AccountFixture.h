@@ -79,6 +79,17 @@ protected:
         return *sandbox_;
     }
 
+    // A new host window at the main screen's present size (after kit::Screen::configureMain) with a
+    // new navigation controller over the same root screen, shown and settled.
+    void openHostWindow()
+    {
+        window_ = kit::Window::create();
+        nav_ = kit::NavigationController::makeWithRootViewController(root_);
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        settle();
+    }
+
     // Pushes a screen onto the host navigation controller and lets it appear.
     void push(const std::shared_ptr<kit::ViewController>& screen)
     {

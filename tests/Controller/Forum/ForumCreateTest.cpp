@@ -606,11 +606,7 @@ TEST_F(ForumCreateTest, Screenshots)
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";
         setMobile(10001, "");
         showConditions();

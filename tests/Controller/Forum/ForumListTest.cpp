@@ -350,11 +350,7 @@ TEST_F(ForumListTest, Screenshots)
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
         XQMarginManager::sharedInstance() = XQMarginManager(w);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         home_ = XQThredsViewController::init();
         push(home_);
         auto list = home_->topicListController()->newestController();

@@ -305,11 +305,7 @@ TEST_F(ForumMemberTest, Screenshots)
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         auto page = showTopicsOf(10001);
         std::string path = std::string(FORUM_SHOTS_DIR) + "/member-topics-" + std::to_string(static_cast<int>(w)) +
                            ".png";

@@ -187,11 +187,7 @@ TEST_F(ForumSearchTest, Screenshots)
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         auto screen = XQSearchTopicViewController::init();
         push(screen);
         screen->searchBar()->setText("球鞋");

@@ -264,16 +264,7 @@ TEST_F(PostDetailTest, TheReplyKeyboardRisesOnceOnEntryWhenAsked)
         ASSERT_TRUE(waitFor([&] { return page->postsModel() && !page->isRequestFirstPage(); }));
         settle();
 
-        page->replyController()->cancelEdit();
-        settle();
-        ASSERT_FALSE(page->replyController()->inputTextIsFirstResponder());
-        push(kit::create<kit::ViewController>());
-        nav_->popViewControllerAnimated(false);
-        settle();
-        EXPECT_EQ(nav_->topViewController(), page);
-        EXPECT_FALSE(page->replyController()->inputTextIsFirstResponder());
-        nav_->popViewControllerAnimated(false);
-        settle();
+        ASSERT_NO_FATAL_FAILURE(expectReplyKeyboardStaysDownOnReturn(page));
     }
 }
 
@@ -1278,11 +1269,7 @@ TEST_F(PostDetailTest, Screenshots)
         double w = kit::Screen::mainScreen().bounds().size.width;
         XQMarginManager::sharedInstance() = XQMarginManager(w);
         std::string suffix = "-" + std::to_string(static_cast<int>(w));
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
 
         auto page = XQPostsDetailViewController::initWithPostsId(kLongPost);
         push(page);

@@ -548,11 +548,7 @@ TEST_F(TopicPageTest, Screenshots)
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
         SCOPED_TRACE(w);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         // Visited before: the headers stay folded until tapped; the guide is shown on its own below.
         for (const char* key : {"kFirstEnterForum4001", "kFirstEnterForum4002", "kFirstEnterForumShowFirstGuide"})
             kit::UserDefaults::standard().setBool(true, key);

@@ -195,11 +195,7 @@ TEST_F(HotPageTest, CardRowsFollowEachScreenWidth)
         SCOPED_TRACE(c.screen);
         kit::Screen::configureMain(c.preset);
         XQMarginManager::sharedInstance() = XQMarginManager(c.screen);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         auto hot = showHot();
         auto& table = *hot->tableView();
         for (int64_t section : {3, 4}) {
@@ -698,11 +694,7 @@ TEST_F(HotPageTest, Screenshots)
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
         XQMarginManager::sharedInstance() = XQMarginManager(w);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         home_ = XQThredsViewController::init();
         push(home_);
         auto hot = home_->hotCategoryController();

@@ -407,16 +407,7 @@ TEST_F(SharedDetailTest, TheKeyboardOpensOnceOnEntryWhenAsked)
             EXPECT_FALSE(page->showKeyboardWhenEnter());
             waitLoaded(*page);
 
-            page->replyController()->cancelEdit();
-            settle();
-            ASSERT_FALSE(page->replyController()->inputTextIsFirstResponder());
-            push(kit::create<kit::ViewController>());
-            nav_->popViewControllerAnimated(false);
-            settle();
-            EXPECT_EQ(nav_->topViewController(), page);
-            EXPECT_FALSE(page->replyController()->inputTextIsFirstResponder());
-            nav_->popViewControllerAnimated(false);
-            settle();
+            ASSERT_NO_FATAL_FAILURE(expectReplyKeyboardStaysDownOnReturn(page));
         }
     }
 }
@@ -923,11 +914,7 @@ TEST_F(SharedDetailTest, Screenshots)
         double w = kit::Screen::mainScreen().bounds().size.width;
         XQMarginManager::sharedInstance() = XQMarginManager(w);
         for (Shot shot : {Shot{"shared-detail-post", 3, kRepliedPost}, Shot{"shared-detail-trend", 0, 2002}}) {
-            window_ = kit::Window::create();
-            nav_ = kit::NavigationController::makeWithRootViewController(root_);
-            window_->setRootViewController(nav_);
-            window_->makeKeyAndVisible();
-            settle();
+            openHostWindow();
             auto list = std::make_shared<XQTrendCoterieList>();
             list->push_back(feedRow(shot.type, shot.id));
             auto container = XQTrendsDetailRootViewController::initWithTrendsModel(list, 0);

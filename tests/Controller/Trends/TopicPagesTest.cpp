@@ -554,11 +554,7 @@ TEST_F(TopicPagesTest, Screenshots)
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
         std::string suffix = "-" + std::to_string(static_cast<int>(w));
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         auto shoot = [&](const std::string& name) {
             EXPECT_TRUE(letPicturesArrive(window_)) << name;
             std::string path = std::string(TRENDS_SHOTS_DIR) + "/" + name + suffix + ".png";

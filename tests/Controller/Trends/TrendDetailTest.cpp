@@ -881,11 +881,7 @@ TEST_F(TrendDetailTest, Screenshots)
         double w = kit::Screen::mainScreen().bounds().size.width;
         XQMarginManager::sharedInstance() = XQMarginManager(w);
         std::string suffix = "-" + std::to_string(static_cast<int>(w));
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
 
         auto page = XQTrendsDetailViewController::initWithTrendsId(kDetailLongTrend);
         push(page);

@@ -546,11 +546,7 @@ TEST_F(TrendSwipeTest, Screenshots)
         kit::Screen::configureMain(preset);
         double w = kit::Screen::mainScreen().bounds().size.width;
         XQMarginManager::sharedInstance() = XQMarginManager(w);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
+        openHostWindow();
         auto container = open(listOf(5, 2002), 2);
         // Pictures and details arrive: every request asked for has been answered and handled.
         EXPECT_TRUE(letPicturesArrive(window_));

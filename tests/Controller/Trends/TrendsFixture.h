@@ -85,6 +85,22 @@ protected:
         return covered;
     }
 
+    // A detail page on top of the host stack whose reply keyboard was just put away: the keyboard
+    // stays down when the page comes back after another screen was pushed over it. Pops the page.
+    template <class Page> void expectReplyKeyboardStaysDownOnReturn(const std::shared_ptr<Page>& page)
+    {
+        page->replyController()->cancelEdit();
+        settle();
+        ASSERT_FALSE(page->replyController()->inputTextIsFirstResponder());
+        push(kit::create<kit::ViewController>());
+        nav_->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(nav_->topViewController(), page);
+        EXPECT_FALSE(page->replyController()->inputTextIsFirstResponder());
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+
     static std::vector<std::string> urlsOf(const ATTrendModel& model)
     {
         std::vector<std::string> urls;

@@ -108,15 +108,6 @@ protected:
         EXPECT_TRUE(letPicturesArrive(window_)) << name;
         EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window_, shotPath(name)), 0) << name;
     }
-
-    void freshWindow()
-    {
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        settle();
-    }
 };
 
 // --- Ranked members row ------------------------------------------------------------------------------
@@ -463,7 +454,7 @@ TEST_F(UsersTest, TaggedPicturesPageUnderTheTitleAndADeletedTrendLeavesTheGrid)
 {
     sandbox(kMember);
     kit::Screen::configureMain(kit::Screen::Preset::compact);
-    freshWindow();
+    openHostWindow();
     auto grid = XQTagImageListViewController::initWithTagId(1, "Air Jordan 1", 0);
     EXPECT_EQ(grid->cacheFileName(), "XQTagImageListViewController_1_0");
     push(grid);
@@ -576,7 +567,7 @@ TEST_F(UsersTest, ATagTappedInTheFollowFeedOpensItsPictures)
     ASSERT_TRUE(waitFor([&] { return grid->itemCount() > 0 && !grid->isRequestFirstPage(); }));
     for (auto preset : {kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
-        freshWindow();
+        openHostWindow();
         auto again = XQTagImageListViewController::initWithTagId(1, "Air Jordan 1", 0);
         push(again);
         ASSERT_TRUE(waitFor([&] { return !again->isRequestFirstPage(); }));
@@ -591,7 +582,7 @@ TEST_F(UsersTest, GuideShowsItsBoxFadesInAndItsButtonsLeaveAsTheyShould)
     sandbox(kMember);
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
-        freshWindow();
+        openHostWindow();
         kit::Rect screen = kit::Screen::mainScreen().bounds();
         auto home = XQThredsViewController::init();
         push(home);
@@ -1125,7 +1116,7 @@ TEST_F(FollowFeedTest, ScreenshotWithAnUploadRow)
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
         XQMarginManager::sharedInstance() = XQMarginManager(kit::Screen::mainScreen().bounds().size.width);
-        freshWindow();
+        openHostWindow();
         auto home = showHome();
         auto feed = home->followListController();
         ASSERT_TRUE(waitFor([&] { return feed->rowCount() > 0 && !feed->isRequestFirstPage(); }));
@@ -1151,7 +1142,7 @@ TEST_F(UsersTest, RecommendedScreenAndSuperStarScreenshots)
     sandbox(kMember);
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
-        freshWindow();
+        openHostWindow();
         std::string width = std::to_string(static_cast<int>(kit::Screen::mainScreen().bounds().size.width));
         auto screen = XQRecommendController::init();
         push(screen);
