@@ -33,7 +33,10 @@ function(kiv_library name)
   target_link_libraries(${name} PUBLIC kiv_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # kit's views are below kit/ui's own folder, kit/media, kit/testing and the application layers
   # from core up; the other libraries get the standard and kit/base headers only.
-  if(name MATCHES "^(kit_ui|kit_media|kit_testing|app_core|app_model|app_util|app_ui|app_view|app_controller|app_shell|kiv_app)$")
+  if(KIV_SCREENS_OPTIMIZE AND name MATCHES "^(app_view|app_controller|app_shell)$")
+    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
+    kiv_use_pch(${name} kiv_pch_screens)
+  elseif(name MATCHES "^(kit_ui|kit_media|kit_testing|app_core|app_model|app_util|app_ui|app_view|app_controller|app_shell|kiv_app)$")
     kiv_use_pch(${name} kiv_pch_ui)
   else()
     kiv_use_pch(${name} kiv_pch_base)
@@ -47,6 +50,16 @@ endfunction()
 # (kiv_pch_test) is built with the same option, since GCC uses it only for units of the same
 # optimisation level.
 set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs' own units")
+
+# The screens, views and composition root (app_view, app_controller, app_shell) can be compiled at
+# another level than the rest of the build: the test build (scripts/cmake-test-config) compiles them
+# at -O0. They are the largest part of the application (about half of a cold build's compile time at
+# -O1 under the sanitizers, nearly all of it in optimisation and code generation), and their code
+# runs a few times per test: handlers, layout glue and closures, while the drawing, layout solving,
+# decoding and network code they call stays in kit, api and core at the build's level. The
+# sanitizers stay on. Empty (the default, and in the release, benchmark and fuzz builds): the build's
+# own level. The screens get their own set of precompiled headers (kiv_pch_screens) at that level.
+set(KIV_SCREENS_OPTIMIZE "" CACHE STRING "Optimisation option of the View, Controller and shell libraries (empty: the build's)")
 
 # The test files of one program compile in batches of this many (one translation unit each): the
 # headers outside the precompiled set (fixtures, the screens under test) are then parsed, and the
@@ -154,17 +167,20 @@ set(KIV_PCH_UI
 set(KIV_PCH_TEST
   ${KIV_PCH_UI} <filesystem> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
 
-# kiv_pch_holder(NAME PIE|PIC HEADERS...): a target that only builds the precompiled header.
+# kiv_pch_holder(NAME PIE|PIC|SCREENS HEADERS...): a target that only builds the precompiled header.
+# PIE: like the units of a test program; PIC: like a library's; SCREENS: like the units of the
+# screen libraries (KIV_SCREENS_OPTIMIZE).
 function(kiv_pch_holder name mode)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   file(WRITE ${source} "// holds the precompiled header ${name}\n")
   add_library(${name} OBJECT ${source})
   target_link_libraries(${name} PRIVATE kiv_options)
   if(mode STREQUAL "PIE")
-    # Compiled like the units of a test program.
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${name} PRIVATE -fPIE ${KIV_TEST_OPTIMIZE})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  elseif(mode STREQUAL "SCREENS")
+    target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
   endif()
   target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
@@ -173,6 +189,9 @@ if(KIV_PCH)
   kiv_pch_holder(kiv_pch_base PIC ${KIV_PCH_BASE})
   kiv_pch_holder(kiv_pch_ui PIC ${KIV_PCH_UI})
   kiv_pch_holder(kiv_pch_test PIE ${KIV_PCH_TEST})
+  if(KIV_SCREENS_OPTIMIZE)
+    kiv_pch_holder(kiv_pch_screens SCREENS ${KIV_PCH_UI})
+  endif()
 endif()
 
 # kiv_use_pch(TARGET HOLDER): TARGET's units include HOLDER's precompiled header first.
