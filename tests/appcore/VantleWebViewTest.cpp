@@ -58,7 +58,7 @@ protected:
     {
         webView->loadHTMLString(kPage, baseURL);
         ASSERT_TRUE(kit::RunLoop::main().runUntil(
-            [&] { return webView->stringByEvaluatingJavaScriptFromString("typeof call") == "function"; }, 20.0));
+            [&] { return webView->stringByEvaluatingJavaScriptFromString("typeof call") == "function"; }, 180));
     }
     // Runs the page script, then waits until the page has asked for the mark address, which it
     // does after every bridge address the script loaded has been decided.

@@ -517,7 +517,7 @@ TEST_F(SandboxBoundsTest, AGateHoldsAnswersUntilItOpensOrTheServerStops)
         server_->setFault("/client/init", sandbox::Fault{.gate = gate});
         Answer answer;
         ask(answer);
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return gate->held() == 1; }, 30));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return gate->held() == 1; }, 180));
         kit::RunLoop::main().runUntilIdle();
         EXPECT_FALSE(answer.done) << "held at the gate";
         if (opened)

@@ -196,7 +196,7 @@ TEST_F(PipelineTest, AVideoTrendSendsItsAddressAndAKeyWithBytesAndMilliseconds)
     ASSERT_TRUE(kit::media::writeSampleVideo(path, 320, 240, 2, 1));
     screen->publishVideo(path, "一段视频", {}, {});
     auto upload = screen->uploadTrendsArray().back();
-    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }, 20));
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
     auto calls = storageCalls();
     ASSERT_EQ(calls.size(), 1u);
     calls[0].bytes = kit::files::read(path)->size();
