@@ -13,6 +13,7 @@
 #include "api/trend/ATTrendLightFacade.h"
 #include "api/trend/ATTrendMoreRecommendFacade.h"
 #include "core/KQUtilHud.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilLayout.h"
 #include "core/KQUtilToast.h"
@@ -44,22 +45,6 @@ constexpr double kLoginBoxHeight = 115;
 double screenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
-}
-
-// The logged-in member's id, or none when nobody is logged in or the id is not a number that fits a
-// member id. Read exactly: a float would make 16777217 into 16777216.
-std::optional<int32_t> loginUserId()
-{
-    auto user = KQUserManager::sharedInstance().loginUser();
-    if (!user || user->userId.empty() ||
-        !std::all_of(user->userId.begin(), user->userId.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    int32_t id = 0;
-    const char* end = user->userId.data() + user->userId.size();
-    auto [ptr, ec] = std::from_chars(user->userId.data(), end, id);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return id;
 }
 
 std::shared_ptr<ATTrendReplyModel> replyOf(const kit::Object& object)
@@ -589,7 +574,7 @@ void XQTrendsDetailViewController::changeFavUser(bool liked)
     if (!trendsDetailModel_)
         return;
     ATUsersModel profile = KQUserManager::sharedInstance().getUserInfo();
-    auto login = loginUserId();
+    auto login = loginMemberId();
     int32_t me = login ? *login : profile.userId;
     std::vector<ATUsersModel> users;
     for (const auto& user : trendsDetailModel_->favUsersList) {
@@ -651,7 +636,7 @@ void XQTrendsDetailViewController::deleteReply(const std::shared_ptr<ATTrendRepl
 {
     if (!reply)
         return;
-    if (trendsModel_ && trendsModel_->userInfo.userId != loginUserId())
+    if (trendsModel_ && trendsModel_->userInfo.userId != loginMemberId())
         XQAnalytics::recordEventVersion2Value("trendsDetail", "deleteReply");
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     KQUtil::showHud(view());
@@ -703,7 +688,7 @@ void XQTrendsDetailViewController::replyUser(XQTrendsReplyCell& cell)
 
 bool XQTrendsDetailViewController::isOwner()
 {
-    auto me = loginUserId();
+    auto me = loginMemberId();
     return trendsModel_ && isLogin() && me && *me == trendsModel_->userInfo.userId;
 }
 

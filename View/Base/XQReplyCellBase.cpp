@@ -8,6 +8,7 @@
 #include "View/Trends/XQMentionText.h"
 #include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersAddRestrictionFacade.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
@@ -54,12 +55,6 @@ double replyCellScreenWidth()
 double replyCellColumnSide(double width)
 {
     return (width - 77) / 3;
-}
-
-int32_t replyCellLoginUserId()
-{
-    auto user = KQUserManager::sharedInstance().loginUser();
-    return user ? static_cast<int32_t>(stringFloatValue(user->userId)) : 0;
 }
 
 } // namespace
@@ -349,7 +344,7 @@ void XQReplyCellBase::replyClickMore()
     actionSheetView_->delegate = kit::sharedFrom(this);
     actionSheetView_->showDelButton = *reply.isDel != 0;
     int32_t authorId = reply.userInfo->userId;
-    bool restrict = hostIsOwner() && authorId != replyCellLoginUserId();
+    bool restrict = hostIsOwner() && authorId != loginMemberId();
     actionSheetView_->showRestrictButton = restrict;
     if (restrict)
         actionSheetView_->restrictUserId = authorId;

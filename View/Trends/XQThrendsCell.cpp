@@ -10,6 +10,7 @@
 #include "View/Trends/XQTrendsCellMidView.h"
 #include "View/Trends/XQTrendsImageView.h"
 #include "api/users/ATUsersAddFeedbackFacade.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImageProcessing.h"
@@ -45,12 +46,6 @@ constexpr double kFavOutsideHeight = 33;
 double screenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
-}
-
-int32_t loginUserId()
-{
-    auto user = KQUserManager::sharedInstance().loginUser();
-    return user ? static_cast<int32_t>(stringFloatValue(user->userId)) : 0;
 }
 
 kit::TextAttributes styled(const kit::Font& font, const kit::Color& color)
@@ -564,7 +559,7 @@ void XQThrendsCell::deleteButtonHidden(bool hidden)
 void XQThrendsCell::updateFollowStatus(int64_t isFollow)
 {
     auto trend = model();
-    if (type_ == 1 || !isLogin() || !trend || loginUserId() == trend->userInfo.userId)
+    if (type_ == 1 || !isLogin() || !trend || loginMemberId() == trend->userInfo.userId)
         return;
     followButtonController_->followButtonView()->setHidden(isFollow != 0);
     followButtonController_->updateFollow(static_cast<uint64_t>(isFollow), trend->userInfo.userId,
@@ -574,7 +569,7 @@ void XQThrendsCell::updateFollowStatus(int64_t isFollow)
 void XQThrendsCell::deleteButtonTaped()
 {
     auto trend = model();
-    if (!trend || !isLogin() || loginUserId() != trend->userInfo.userId)
+    if (!trend || !isLogin() || loginMemberId() != trend->userInfo.userId)
         return;
     if (auto owner = delegate_.lock())
         owner->deleteTrends(trend);
@@ -762,7 +757,8 @@ void XQThrendsCell::reportUp()
     auto trend = model();
     if (!trend)
         return;
-    std::string content = "userId:" + std::to_string(loginUserId()) + ",trendsId:" + std::to_string(trend->trendId);
+    std::string content = "userId:" + std::to_string(loginMemberId().value_or(0)) +
+                          ",trendsId:" + std::to_string(trend->trendId);
     std::weak_ptr<View> weak = weak_from_this();
     // The toast waits for the answer: a refused or failed report is not shown as sent.
     ATUsersAddFeedbackFacade().addFeedbackcontent(content, [weak](std::shared_ptr<ATUsersAddFeedbackResult> result,

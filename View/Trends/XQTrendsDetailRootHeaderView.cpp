@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Util/VexorConstants.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilImages.h"
 #include "core/XQAnalytics.h"
@@ -22,25 +23,9 @@ namespace {
 constexpr double kAvatarSide = 38;
 constexpr double kRowHeight = 44;
 
-// The logged-in member's id, read exactly (a float would make 16777217 into 16777216); none when
-// nobody is logged in or the id is not a number that fits a member id.
-std::optional<int32_t> loginUserId()
-{
-    auto user = KQUserManager::sharedInstance().loginUser();
-    if (!user || user->userId.empty() ||
-        !std::all_of(user->userId.begin(), user->userId.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    int32_t id = 0;
-    const char* end = user->userId.data() + user->userId.size();
-    auto [ptr, ec] = std::from_chars(user->userId.data(), end, id);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return id;
-}
-
 bool isOwnId(int32_t userId)
 {
-    auto me = loginUserId();
+    auto me = loginMemberId();
     return isLogin() && me && *me == userId;
 }
 

@@ -1,5 +1,6 @@
 #include "kit/net/ImageLoader.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -113,11 +114,28 @@ void download(const std::shared_ptr<ImageLoader::State>& state, const std::strin
 
 } // namespace
 
+namespace {
+
+std::atomic<double> gDefaultTimeoutInterval{15.0};
+
+} // namespace
+
+void ImageLoader::setDefaultTimeoutInterval(double seconds)
+{
+    gDefaultTimeoutInterval = seconds;
+}
+
+double ImageLoader::defaultTimeoutInterval()
+{
+    return gDefaultTimeoutInterval;
+}
+
 ImageLoader::ImageLoader(std::shared_ptr<ImageCache> cache, std::shared_ptr<HttpSession> session)
     : cache_(cache ? std::move(cache) : std::make_shared<ImageCache>()), state_(std::make_shared<State>())
 {
     state_->cache = cache_;
-    state_->session = session ? std::move(session) : HttpSession::create(SessionConfiguration{.timeoutInterval = 15.0});
+    state_->session = session ? std::move(session)
+                              : HttpSession::create(SessionConfiguration{.timeoutInterval = defaultTimeoutInterval()});
 }
 
 ImageLoader::~ImageLoader() = default;

@@ -32,13 +32,18 @@ public:
     using Completion = std::function<void(std::shared_ptr<Image> image, const std::optional<Error>& error,
                                           ImageCacheType cacheType, bool finished, const std::string& url)>;
 
-    // `cache` null: a cache in the default folder. `session` null: a session of its own (15 s).
+    // `cache` null: a cache in the default folder. `session` null: a session of its own
+    // (defaultTimeoutInterval()).
     explicit ImageLoader(std::shared_ptr<ImageCache> cache = nullptr, std::shared_ptr<HttpSession> session = nullptr);
     ~ImageLoader();
 
     // The application's loader and cache, made on first use; resetShared() drops them (tests).
     static ImageLoader& shared();
     static void resetShared();
+    // How long a loader made without a session of its own waits for an answer (15 s); a test on a
+    // loaded machine raises it, as it does for the request client.
+    static void setDefaultTimeoutInterval(double seconds);
+    static double defaultTimeoutInterval();
 
     ImageCache& imageCache() { return *cache_; }
     std::shared_ptr<ImageCache> imageCachePointer() const { return cache_; }

@@ -23,6 +23,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/net/ImageLoader.h"
 #include "sandbox/InProcess.h"
 
 namespace kiv_test {
@@ -47,6 +48,7 @@ inline std::filesystem::path freshAppHome(const std::string& tag)
     RZAutoCodingWarp::dropMemoryTier();
     // A loaded machine may keep the sandbox's answer longer than the app's 10 s: tests wait for it.
     XQHttpManager::sharedInstance().setDefaultTimeoutInterval(kTestRequestTimeout);
+    kit::net::ImageLoader::setDefaultTimeoutInterval(kTestRequestTimeout);
     XQHttpManager::sharedInstance().setManager(nullptr);
     TQRpcClient::installTransport();
     return home;

@@ -222,6 +222,32 @@ TEST_F(TrendCellTest, CommentAvatarAndDeleteGoToTheHostByVariantAndRights)
     }
 }
 
+// The delete control reads the logged-in member's id exactly: 16777217 does not own a trend of
+// 16777216, and a login id that is not a member id owns nothing.
+TEST_F(TrendCellTest, DeleteComparesMemberIdsExactly)
+{
+    sandbox(kCellViewer);
+    auto me = KQUserManager::sharedInstance().loginUser();
+    ASSERT_TRUE(me);
+    struct Case {
+        int32_t author;
+        std::string id; // the login record's id text
+        bool owner;
+    };
+    for (const Case& c : {Case{16777216, "16777216", true}, Case{16777216, "16777217", false},
+                          Case{10001, "4294977297", false} /* 2^32 + 10001 */, Case{10001, "1e4", false}}) {
+        SCOPED_TRACE(std::to_string(c.author) + " / " + c.id);
+        me->userId = c.id;
+        auto host = std::make_shared<TrendCellHost>();
+        auto cell = listCell(1);
+        cell->setDelegate(host);
+        auto trend = TrendsTest::trend(41, 0, c.author); // the cell holds its model weakly
+        cell->fillModelForHeight(trend);
+        cell->deleteButtonTaped();
+        EXPECT_EQ(host->calls, c.owner ? std::vector<std::string>{"delete 41"} : std::vector<std::string>{});
+    }
+}
+
 // Moments, Weibo and more record their event (the detail picture variant its own, a vote trend
 // "trendVote", the rest "trendsHome").
 TEST_F(TrendCellTest, ShareControlsRecordTheirEventsAndShareOnce)
