@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Controller/Account/AccountFixture.h"
+#include "tests/support/NavigationHost.h"
 
 #include "Controller/Editor/XQCamera360.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
@@ -89,19 +90,6 @@ public:
 protected:
     friend class kit::Creation;
     WaitingComposer() = default;
-};
-
-// The application delegate of the host window: its navigation is the root one.
-class EditorHostDelegate final : public AppDelegate {
-public:
-    explicit EditorHostDelegate(std::shared_ptr<kit::NavigationController> nav) : nav_(std::move(nav)) {}
-    std::shared_ptr<kit::NavigationController> rootNavController() override { return nav_; }
-    void showGuestView(bool, bool) override {}
-    void loginSeccess() override {}
-    void selectTabIndex(int64_t) override {}
-
-private:
-    std::shared_ptr<kit::NavigationController> nav_;
 };
 
 // The verdict form the identify editor hands its pictures to (its view never loaded).
@@ -1176,7 +1164,7 @@ TEST_F(PhotoEditorTest, TrendsPickerHandsTicksInOrderToANewEditor)
     // HUD on the key window; when it is done the HUD goes, the picker is dismissed and the preview
     // comes up on the root navigation, in a navigation controller of its own, with the baked
     // pictures in page order.
-    AppDelegate::setShared(std::make_shared<EditorHostDelegate>(nav_));
+    AppDelegate::setShared(std::make_shared<kiv_test::NavigationHostDelegate>(nav_));
     auto bottom = editor->bottomController();
     bottom->tagItemTaped();
     settle();

@@ -319,24 +319,25 @@ TEST_F(ForumListTest, RowHeightsAreKeptByContentAndFollowAChangedTopic)
     const double twoLines = fresh();
     ASSERT_GT(twoLines, oneLine) << "the long title takes a second line";
 
-    // Kept heights follow the topic: a changed title is measured again, a title changed back finds
-    // its height, and the same content in a new model (a refreshed page) is not measured again.
+    // Kept heights follow the topic: a changed title is measured again (the long title's height is
+    // the one kept, yet the short title gets its own), a title changed back finds its height, and
+    // the same content in a new model (a refreshed page) is not measured again.
     topic->title = "短标题";
     EXPECT_EQ(measure(), oneLine);
     const size_t kept = kit::FittingSizeCache::shared().count();
     topic->title = "球鞋圈里最受欢迎的限量款发售日历与抽签攻略合集，一起来看看吧";
     EXPECT_EQ(measure(), twoLines);
-    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 1);
+    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept) << "the long title's height was kept";
     topic->title = "短标题";
     EXPECT_EQ(measure(), oneLine);
     topic->postsCount += 1;
     EXPECT_EQ(measure(), oneLine) << "a new count changes no height";
-    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 2);
+    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 1);
     auto copy = std::make_shared<ATForumModel>(*topic);
     hot->dataSource()->modelArray()[0] = kit::Object(copy);
     topic = copy;
     EXPECT_EQ(measure(), oneLine);
-    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 2);
+    EXPECT_EQ(kit::FittingSizeCache::shared().count(), kept + 1);
     topic->title = title;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/NavigationHost.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
@@ -52,20 +53,6 @@ constexpr int64_t kBarePost = 4303;
 constexpr int64_t kReader = 10120;
 // A topic's post with 8 pictures, 6 linked goods and one mentioned member.
 constexpr int64_t kRichPost = 4528;
-
-// The application delegate of these tests: its root navigation is the fixture's, on which the post
-// row presents the photo browser.
-class PostDetailHostDelegate final : public AppDelegate {
-public:
-    explicit PostDetailHostDelegate(std::shared_ptr<kit::NavigationController> nav) : nav_(std::move(nav)) {}
-    std::shared_ptr<kit::NavigationController> rootNavController() override { return nav_; }
-    void showGuestView(bool, bool) override {}
-    void loginSeccess() override {}
-    void selectTabIndex(int64_t) override {}
-
-private:
-    std::shared_ptr<kit::NavigationController> nav_;
-};
 
 int64_t rowsIn(XQPostsDetailViewController& page, int64_t section)
 {
@@ -714,7 +701,7 @@ TEST_F(PostDetailTest, PostRowTapsOpenTheirScreensAndShareThePost)
 {
     sandbox(kReader);
     installTrendShareService();
-    AppDelegate::setShared(std::make_shared<PostDetailHostDelegate>(nav_));
+    AppDelegate::setShared(std::make_shared<kiv_test::NavigationHostDelegate>(nav_));
     std::vector<std::pair<std::string, kit::Json>> opened;
     for (const char* name : {"XQPostsWarpViewController", "XQGoodsDetailFrameViewController", "XQMyPageViewController"})
         ScreenRouter::shared().registerScreen(name, [&opened, name](const kit::Json& parameters) {

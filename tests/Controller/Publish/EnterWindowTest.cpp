@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
+#include "tests/support/NavigationHost.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Picker/ZPKImagePickerController.h"
@@ -40,24 +41,12 @@ namespace {
 
 using publish_test::PublishTest;
 
-class EnterHostDelegate final : public AppDelegate {
-public:
-    explicit EnterHostDelegate(std::shared_ptr<kit::NavigationController> nav) : nav_(std::move(nav)) {}
-    std::shared_ptr<kit::NavigationController> rootNavController() override { return nav_; }
-    void showGuestView(bool, bool) override {}
-    void loginSeccess() override {}
-    void selectTabIndex(int64_t) override {}
-
-private:
-    std::shared_ptr<kit::NavigationController> nav_;
-};
-
 class EnterWindowTest : public PublishTest {
 protected:
     void SetUp() override
     {
         PublishTest::SetUp();
-        AppDelegate::setShared(std::make_shared<EnterHostDelegate>(nav_));
+        AppDelegate::setShared(std::make_shared<kiv_test::NavigationHostDelegate>(nav_));
         kit::CameraController::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
         kit::AssetsLibrary::setAuthorizationStatus(kit::AuthorizationStatus::authorized);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+#include "tests/support/NavigationHost.h"
 
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "View/Trends/XQTrendsAttendTopicCell.h"
@@ -41,19 +42,6 @@ public:
         calls.push_back("reply " + std::to_string(post->postsId));
     }
     std::vector<std::string> calls;
-};
-
-// The application delegate of a test: its root navigation is the fixture's.
-class HostAppDelegate final : public AppDelegate {
-public:
-    explicit HostAppDelegate(std::shared_ptr<kit::NavigationController> nav) : nav_(std::move(nav)) {}
-    std::shared_ptr<kit::NavigationController> rootNavController() override { return nav_; }
-    void showGuestView(bool, bool) override {}
-    void loginSeccess() override {}
-    void selectTabIndex(int64_t) override {}
-
-private:
-    std::shared_ptr<kit::NavigationController> nav_;
 };
 
 ATUsersModel member(int32_t id, const std::string& name)
@@ -287,7 +275,7 @@ TEST_F(TopicCellTest, TapsRecordTellTheHostAndChangeTheModel)
 {
     sandbox();
     installTrendShareService();
-    AppDelegate::setShared(std::make_shared<HostAppDelegate>(nav_));
+    AppDelegate::setShared(std::make_shared<kiv_test::NavigationHostDelegate>(nav_));
     auto c = cell();
     auto host = std::make_shared<TopicHost>();
     c->setDelegate(host);
