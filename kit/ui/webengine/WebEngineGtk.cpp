@@ -33,6 +33,10 @@ const WebEngineHost* gWebEngineHost = nullptr;
 // One cycle: the main thread prepares and queries the context, the helper thread polls its file
 // descriptors (and a kick descriptor), then the main thread checks and dispatches. Leaked on
 // purpose: the helper thread runs for the life of the process.
+// A cycle never checks or dispatches inside a dispatch or a nested run: GLib keeps one list of
+// pending sources per context, and a check that no prepare preceded would append to the list the
+// outer dispatch is walking. Whatever a callback asks of the pump there waits until the outer
+// dispatch or run ends, which resumes the cycle.
 class GlibPump final {
 public:
     static GlibPump& shared()
@@ -84,10 +88,15 @@ public:
         guint tick = g_timeout_add(
             20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        ++nesting_;
         while (!done() && std::chrono::steady_clock::now() < deadline)
             g_main_context_iteration(context_, TRUE);
+        --nesting_;
         g_source_remove(tick);
-        return done();
+        bool finished = done();
+        if (nesting_ == 0)
+            kick();
+        return finished;
     }
 
 private:
@@ -116,6 +125,8 @@ private:
 
     void finishCycle()
     {
+        if (nesting_ > 0)
+            return; // resumed when the dispatch or nested run under way ends
         bool abandoned;
         {
             std::lock_guard lock(mutex_);
@@ -124,8 +135,11 @@ private:
             state_ = State::idle;
             abandoned = abandoned_;
         }
-        if (!abandoned && g_main_context_check(context_, maxPriority_, fds_.data(), gint(fds_.size())))
+        if (!abandoned && g_main_context_check(context_, maxPriority_, fds_.data(), gint(fds_.size()))) {
+            ++nesting_;
             g_main_context_dispatch(context_);
+            --nesting_;
+        }
         beginCycle();
     }
 
@@ -169,6 +183,7 @@ private:
     std::vector<GPollFD> fds_;
     int timeout_ = -1;
     gint maxPriority_ = 0;
+    int nesting_ = 0; // main thread: dispatches and nested runs under way
 };
 
 // --- Engine set-up ------------------------------------------------------------------------------------
