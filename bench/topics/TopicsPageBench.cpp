@@ -105,6 +105,11 @@ void BM_TopicHeaderFit(benchmark::State& state)
         benchmark::DoNotOptimize(height);
     }
     state.counters["height_pt"] = height;
+    state.counters["p50_ms"] = trends_bench::percentileOf(wall, 0.5);
+    state.counters["p99_ms"] = trends_bench::percentileOf(wall, 0.99);
+    state.counters["cpu_p50_ms"] = trends_bench::percentileOf(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = trends_bench::percentileOf(cpu, 0.99);
+    state.counters["cpu_max_ms"] = trends_bench::percentileOf(cpu, 1);
     state.counters["first_fit_ms"] = firstWall;
     state.counters["first_fit_cpu_ms"] = firstCpu;
     state.counters["waited_fits"] = static_cast<double>(waited);
