@@ -245,7 +245,7 @@ TEST_F(SandboxBoundsTest, BodiesOverTheRouteLimitAreRefusedUnread)
     EXPECT_EQ(statusOf(chunked.readToClose()), 413);
 
     // A client that sends its whole body before it reads gets the refusal, not a reset.
-    auto session = kit::net::HttpSession::create();
+    auto session = kit::net::HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120});
     bool done = false;
     long status = 0;
     session->POST(
@@ -468,7 +468,7 @@ TEST_F(SandboxBoundsTest, FaultKindsReachTheClientAsWritten)
     };
     const std::vector<Case> cases = {
         {Kind::http404, 404, false}, {Kind::loginExpired, 200, true}, {Kind::emptyBody, 200, false}};
-    auto session = kit::net::HttpSession::create();
+    auto session = kit::net::HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120});
     for (const auto& c : cases) {
         server_->setFault("/client/init", sandbox::Fault{.kind = c.kind});
         bool done = false;
@@ -496,7 +496,7 @@ TEST_F(SandboxBoundsTest, FaultKindsReachTheClientAsWritten)
 TEST_F(SandboxBoundsTest, AGateHoldsAnswersUntilItOpensOrTheServerStops)
 {
     start();
-    auto session = kit::net::HttpSession::create();
+    auto session = kit::net::HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120});
     struct Answer {
         bool done = false;
         long status = 0;

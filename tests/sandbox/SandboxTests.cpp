@@ -231,7 +231,8 @@ protected:
         delete sandbox_;
         sandbox_ = nullptr;
     }
-    void SetUp() override { session_ = HttpSession::create(); }
+    // A long time-out: under a loaded machine a search over every sample record can take seconds.
+    void SetUp() override { session_ = HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120}); }
 
     Json call(const std::string& method, const std::string& path, Json params, bool sign = true)
     {

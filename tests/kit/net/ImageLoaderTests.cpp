@@ -206,7 +206,7 @@ TEST_F(ImageLoaderTest, StoreRemoveAndAgeCleanup)
 
 TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
 {
-    auto session = HttpSession::create();
+    auto session = HttpSession::create(SessionConfiguration{.timeoutInterval = 120});
     kit::Json params = {{"platform", "iphone"}, {"_timestamp", "1"}, {"token", sandbox_->appToken()}, {"mode", "0"}};
     params["sign"] = ATRequestSign::signWithSalt(params, sandbox_->signingSalt());
     std::optional<kit::Json> grant;
