@@ -94,7 +94,7 @@ void BlurView::setLive(bool live)
         return !view || view.get() == this;
     });
     if (live)
-        views.push_back(std::static_pointer_cast<BlurView>(shared_from_this()));
+        views.push_back(sharedFrom(this));
     scheduleUpdate();
 }
 

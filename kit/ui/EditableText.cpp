@@ -23,6 +23,25 @@ template <class ViewBase> void EditableText<ViewBase>::setAttributedText(const A
     attributedText_ = text;
 }
 
+template <class ViewBase> void EditableText<ViewBase>::setFont(const Font& font)
+{
+    font_ = font;
+    fontDidChange();
+    this->setNeedsDisplay();
+}
+
+template <class ViewBase> void EditableText<ViewBase>::setTextColor(const Color& color)
+{
+    textColor_ = color;
+    this->setNeedsDisplay();
+}
+
+template <class ViewBase> void EditableText<ViewBase>::setTextAlignment(TextAlignment alignment)
+{
+    alignment_ = alignment;
+    this->setNeedsDisplay();
+}
+
 // --- Responder -------------------------------------------------------------------------------------
 
 template <class ViewBase> bool EditableText<ViewBase>::becomeFirstResponder()

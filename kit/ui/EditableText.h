@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Color.h"
+#include "kit/graphics/Font.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/TextEditingBuffer.h"
 #include "kit/ui/TextInput.h"
@@ -13,8 +15,8 @@
 namespace kit {
 
 // The editing that TextField and TextView share, over their view base (`View` or `Control`): the
-// editing buffer, the text input protocol, the input traits both offer, and the order in which
-// editing begins, changes and ends. The owner answers the questions and sends the events of its
+// editing buffer, the text's font, colour and alignment, the text input protocol, the input traits
+// both offer, and the order in which editing begins, changes and ends. The owner answers the questions and sends the events of its
 // own delegate through the hooks; this class decides when they come:
 //  - begin: canBecomeFirstResponder, shouldBeginEditing, the keyboard, editingWillBegin, then
 //    editingDidBegin;
@@ -33,6 +35,15 @@ public:
     void setAttributedText(const AttributedString& text);
     bool isEditing() const { return editing_; }
 
+    // The text's face, colour and alignment where its attributes give none; each redraws.
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+
+    // --- Input traits ------------------------------------------------------------------------------
     KeyboardType keyboardType() const override { return keyboardType_; }
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
     ReturnKeyType returnKeyType() const override { return returnKeyType_; }
@@ -40,6 +51,11 @@ public:
     // A view shown above the keyboard while this input edits.
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
+    // What the keyboard is told about the input; the input itself does nothing with them.
+    bool enablesReturnKeyAutomatically = false;
+    AutocorrectionType autocorrectionType = AutocorrectionType::defaultType;
+    AutocapitalizationType autocapitalizationType = AutocapitalizationType::sentences;
+    KeyboardAppearance keyboardAppearance = KeyboardAppearance::defaultAppearance;
 
     // --- Responder and text input ------------------------------------------------------------------
     bool becomeFirstResponder() override;
@@ -56,7 +72,8 @@ public:
     void setSelectedRange(TextRange range) override;
 
 protected:
-    explicit EditableText(const Rect& frame) : ViewBase(frame) {}
+    // `font` is the owner's default face.
+    EditableText(const Rect& frame, Font font) : ViewBase(frame), font_(std::move(font)) {}
 
     // --- Hooks of the owner ------------------------------------------------------------------------
     // Asks the delegate whether editing may begin or end.
@@ -73,6 +90,8 @@ protected:
     virtual bool shouldChangeText(TextRange range, const std::string& replacement) = 0;
     // The text changed (set or edited): the owner redraws, and lays out what depends on it.
     virtual void textNeedsDisplay() { this->setNeedsDisplay(); }
+    // The font changed, before the redraw: the owner updates what it measures with the font.
+    virtual void fontDidChange() {}
     // The text changed through an edit and shows it; tells the delegate and observers.
     virtual void textDidChange() = 0;
     // The selection moved without an edit.
@@ -95,6 +114,9 @@ protected:
 private:
     void endEditingNow();
 
+    Font font_;
+    Color textColor_ = Color::blackColor();
+    TextAlignment alignment_ = TextAlignment::natural;
     KeyboardType keyboardType_ = KeyboardType::defaultType;
     ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
     std::shared_ptr<View> inputAccessoryView_;

@@ -45,7 +45,7 @@ std::shared_ptr<TextField> TextField::create(const Rect& frame)
     return kit::create<TextField>(frame);
 }
 
-TextField::TextField(const Rect& frame) : EditableText(frame)
+TextField::TextField(const Rect& frame) : EditableText(frame, Font::systemFont(17))
 {
     setContentVerticalAlignment(ContentVerticalAlignment::center);
 }
@@ -63,9 +63,9 @@ AttributedString TextField::attributedText() const
     AttributedString s = attributedText_ && attributedText_->string() == buffer_.text()
                              ? *attributedText_
                              : AttributedString(buffer_.text());
-    TextAttributes base = TextAttributes::make(font_, textColor_);
+    TextAttributes base = TextAttributes::make(font(), textColor());
     ParagraphStyle p;
-    p.alignment = alignment_;
+    p.alignment = textAlignment();
     p.lineBreakMode = LineBreakMode::byClipping;
     base.paragraphStyle = p;
     AttributedString out(s.string(), base);
@@ -87,25 +87,6 @@ void TextField::setAttributedPlaceholder(std::optional<AttributedString> placeho
 {
     attributedPlaceholder_ = std::move(placeholder);
     placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : std::string();
-    setNeedsDisplay();
-}
-
-void TextField::setFont(const Font& font)
-{
-    font_ = font;
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
-}
-
-void TextField::setTextColor(const Color& color)
-{
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void TextField::setTextAlignment(TextAlignment alignment)
-{
-    alignment_ = alignment;
     setNeedsDisplay();
 }
 
@@ -241,8 +222,8 @@ Rect TextField::textRectForBounds(const Rect& bounds) const
 
 Size TextField::intrinsicContentSize() const
 {
-    Size text = textSizeCeiled(buffer_.text().empty() ? placeholder_ : displayedText(), font_);
-    double h = std::ceil(font_.lineHeight()) + (borderStyle_ == TextBorderStyle::roundedRect ? 13 : 0);
+    Size text = textSizeCeiled(buffer_.text().empty() ? placeholder_ : displayedText(), font());
+    double h = std::ceil(font().lineHeight()) + (borderStyle_ == TextBorderStyle::roundedRect ? 13 : 0);
     return {text.width + (borderStyle_ == TextBorderStyle::roundedRect ? 14 : 0), h};
 }
 
@@ -307,16 +288,16 @@ void TextField::draw(Canvas& canvas, const Rect& rect)
             utf16Prefix(displayedText(),
                         secure_ ? composedCharacterRanges(utf16Prefix(buffer_.text(), buffer_.selection().end())).size()
                                 : buffer_.selection().end()),
-            TextAttributes::make(font_, textColor_));
+            TextAttributes::make(font(), textColor()));
         double x = area.origin.x + std::min(before.size().width, area.size.width);
-        double h = std::ceil(font_.lineHeight());
+        double h = std::ceil(font().lineHeight());
         canvas.fillRect({x, area.origin.y + (area.size.height - h) / 2, 2, h}, tintColor());
     }
 }
 
 void TextField::drawTextInRect(Canvas& canvas, const Rect& rect)
 {
-    AttributedString s = secure_ ? AttributedString(displayedText(), TextAttributes::make(font_, textColor_))
+    AttributedString s = secure_ ? AttributedString(displayedText(), TextAttributes::make(font(), textColor()))
                                  : attributedText();
     if (buffer_.marked() && !secure_) {
         TextAttributes underline;
@@ -326,7 +307,7 @@ void TextField::drawTextInRect(Canvas& canvas, const Rect& rect)
     double h = std::min(rect.size.height, s.boundingRect({rect.size.width, 1e6}, usesLineFragmentOrigin).size.height);
     double y = rect.origin.y + (rect.size.height - h) / 2;
     ParagraphStyle p;
-    p.alignment = alignment_;
+    p.alignment = textAlignment();
     p.lineBreakMode = LineBreakMode::byClipping;
     TextAttributes a;
     a.paragraphStyle = p;
@@ -341,12 +322,12 @@ void TextField::drawPlaceholderInRect(Canvas& canvas, const Rect& rect)
 {
     if (placeholder_.empty())
         return;
-    AttributedString s(placeholder_, TextAttributes::make(font_, kPlaceholderColor));
+    AttributedString s(placeholder_, TextAttributes::make(font(), kPlaceholderColor));
     if (attributedPlaceholder_)
         for (const auto& run : attributedPlaceholder_->runs())
             s.addAttributes(run.attributes, run.range);
     ParagraphStyle p;
-    p.alignment = alignment_;
+    p.alignment = textAlignment();
     p.lineBreakMode = LineBreakMode::byTruncatingTail;
     TextAttributes a;
     a.paragraphStyle = p;

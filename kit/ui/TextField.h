@@ -71,12 +71,6 @@ public:
     const std::optional<AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
     void setAttributedPlaceholder(std::optional<AttributedString> placeholder);
 
-    const Font& font() const { return font_; }
-    void setFont(const Font& font);
-    const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style);
 
@@ -96,17 +90,9 @@ public:
     // The clear button (a button subview with an image for the normal and highlighted states).
     std::shared_ptr<Button> clearButton() const { return clearButton_; }
 
-    // --- Input traits ------------------------------------------------------------------------------
+    // Shows a bullet per character, and keeps the text off the pasteboard.
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure);
-    bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
-    void setEnablesReturnKeyAutomatically(bool value) { enablesReturnKeyAutomatically_ = value; }
-    AutocorrectionType autocorrectionType() const { return autocorrection_; }
-    void setAutocorrectionType(AutocorrectionType type) { autocorrection_ = type; }
-    AutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
-    void setAutocapitalizationType(AutocapitalizationType type) { autocapitalization_ = type; }
-    KeyboardAppearance keyboardAppearance() const { return keyboardAppearance_; }
-    void setKeyboardAppearance(KeyboardAppearance appearance) { keyboardAppearance_ = appearance; }
 
     std::weak_ptr<TextFieldDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -153,6 +139,7 @@ protected:
     void editingDidEnd() override;
     bool shouldChangeText(TextRange range, const std::string& replacement) override;
     void textNeedsDisplay() override;
+    void fontDidChange() override { invalidateIntrinsicContentSize(); }
     void textDidChange() override;
 
 private:
@@ -162,9 +149,6 @@ private:
 
     std::string placeholder_;
     std::optional<AttributedString> attributedPlaceholder_;
-    Font font_ = Font::systemFont(17);
-    Color textColor_ = Color::blackColor();
-    TextAlignment alignment_ = TextAlignment::natural;
     TextBorderStyle borderStyle_ = TextBorderStyle::none;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::never;
     bool clearsOnBeginEditing_ = false;
@@ -174,10 +158,6 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::never;
     std::shared_ptr<Button> clearButton_;
     bool secure_ = false;
-    bool enablesReturnKeyAutomatically_ = false;
-    AutocorrectionType autocorrection_ = AutocorrectionType::defaultType;
-    AutocapitalizationType autocapitalization_ = AutocapitalizationType::sentences;
-    KeyboardAppearance keyboardAppearance_ = KeyboardAppearance::defaultAppearance;
     std::weak_ptr<TextFieldDelegate> delegate_;
 };
 

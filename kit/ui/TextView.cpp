@@ -13,7 +13,7 @@ std::shared_ptr<TextView> TextView::create(const Rect& frame)
     return kit::create<TextView>(frame);
 }
 
-TextView::TextView(const Rect& frame) : EditableText(frame)
+TextView::TextView(const Rect& frame) : EditableText(frame, Font::systemFont(12))
 {
     setBackgroundColor(Color::whiteColor());
     setClipsToBounds(true);
@@ -23,25 +23,7 @@ AttributedString TextView::attributedText() const
 {
     if (attributedText_ && attributedText_->string() == buffer_.text())
         return *attributedText_;
-    return AttributedString(buffer_.text(), TextAttributes::make(font_, textColor_));
-}
-
-void TextView::setFont(const Font& font)
-{
-    font_ = font;
-    setNeedsDisplay();
-}
-
-void TextView::setTextColor(const Color& color)
-{
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void TextView::setTextAlignment(TextAlignment alignment)
-{
-    alignment_ = alignment;
-    setNeedsDisplay();
+    return AttributedString(buffer_.text(), TextAttributes::make(font(), textColor()));
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& inset)
@@ -69,9 +51,9 @@ double TextView::textWidth() const
 
 AttributedString TextView::layoutText() const
 {
-    TextAttributes base = TextAttributes::make(font_, textColor_);
+    TextAttributes base = TextAttributes::make(font(), textColor());
     ParagraphStyle p;
-    p.alignment = alignment_;
+    p.alignment = textAlignment();
     p.lineBreakMode = lineBreakMode_;
     base.paragraphStyle = p;
     AttributedString s(buffer_.text(), base);
@@ -89,7 +71,7 @@ AttributedString TextView::layoutText() const
 Size TextView::contentSize() const
 {
     AttributedString s = layoutText();
-    double h = s.empty() ? font_.lineHeight() : s.sizeThatFits({textWidth(), 0}, maximumLines_).height;
+    double h = s.empty() ? font().lineHeight() : s.sizeThatFits({textWidth(), 0}, maximumLines_).height;
     return {bounds().size.width, std::ceil(h) + inset_.top + inset_.bottom};
 }
 
@@ -121,7 +103,7 @@ void TextView::scrollRangeToVisible(TextRange range)
     range = clampRange(buffer_.text(), range);
     AttributedString before = layoutText().substring({0, range.end()});
     double h = before.empty() ? 0 : before.sizeThatFits({textWidth(), 0}, 0).height;
-    double line = std::ceil(font_.lineHeight());
+    double line = std::ceil(font().lineHeight());
     scrollRectToVisible({0, inset_.top + std::max(0.0, h - line), bounds().size.width, line + inset_.bottom}, false);
 }
 
@@ -198,7 +180,7 @@ void TextView::draw(Canvas& canvas, const Rect& rect)
     s.draw(canvas, {x, y, textWidth(), 1e6}, maximumLines_);
     if (isEditing() && !buffer_.marked()) {
         AttributedString before = s.substring({0, buffer_.selection().end()});
-        double lineH = std::ceil(font_.lineHeight());
+        double lineH = std::ceil(font().lineHeight());
         Size upTo = before.empty() ? Size{0, lineH} : before.sizeThatFits({textWidth(), 0}, 0);
         int lines = before.empty() ? 1 : std::max(1, before.lineCount(textWidth()));
         AttributedString lastLine = before;

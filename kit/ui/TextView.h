@@ -52,12 +52,6 @@ public:
     static std::shared_ptr<TextView> create(const Rect& frame = {});
 
     AttributedString attributedText() const;
-    const Font& font() const { return font_; }
-    void setFont(const Font& font);
-    const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
     EdgeInsets textContainerInset() const { return inset_; }
     void setTextContainerInset(const EdgeInsets& inset);
     double lineFragmentPadding = 5;
@@ -74,9 +68,6 @@ public:
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool scrollsToTop = true;
-
-    bool enablesReturnKeyAutomatically = false;
-    AutocorrectionType autocorrectionType = AutocorrectionType::defaultType;
 
     std::weak_ptr<TextViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -113,9 +104,6 @@ private:
     double textWidth() const;
     AttributedString layoutText() const;
 
-    Font font_ = Font::systemFont(12);
-    Color textColor_ = Color::blackColor();
-    TextAlignment alignment_ = TextAlignment::natural;
     EdgeInsets inset_{8, 0, 8, 0};
     int maximumLines_ = 0;
     LineBreakMode lineBreakMode_ = LineBreakMode::byWordWrapping;

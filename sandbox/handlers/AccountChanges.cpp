@@ -10,6 +10,7 @@
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
 #include "sandbox/handlers/Handlers.h"
+#include "sandbox/handlers/SignIn.h"
 
 namespace sandbox {
 
@@ -18,14 +19,7 @@ namespace {
 using namespace community;
 
 constexpr int kStatusWrongPassword = 1001;
-constexpr int kStatusWrongCode = 1002;
-constexpr int kStatusMobileTaken = 1003;
 constexpr int kStatusNoMobile = 1005;
-
-bool isMobileNumber(const std::string& text)
-{
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::string mobileOf(Store& store, int64_t userId)
 {
@@ -64,14 +58,6 @@ bool digestMatches(Store& store, const std::string& mobile, const std::string& d
     return !digest.empty() && storedDigest(store, mobile) == digest;
 }
 
-bool codeMatches(Context& context, const std::string& mobile)
-{
-    kit::Json codes = kit::json::dictionary(context.store.get("login"), "smsCodes");
-    if (!codes.contains(mobile) || !context.has("code"))
-        return false;
-    return context.store.checkCode(mobile, context.intParam("code") == kit::json::integer(codes, mobile.c_str()));
-}
-
 Reply changePassword(Context& context)
 {
     std::string password = context.param("password");
@@ -102,7 +88,7 @@ Reply changeMobile(Context& context)
         return Reply::fail(kStatusNoMobile, "请先绑定手机");
     if (!digestMatches(context.store, current, context.param("password")))
         return Reply::fail(kStatusWrongPassword, "密码错误");
-    if (!codeMatches(context, mobile))
+    if (!issuedCodeMatches(context, mobile))
         return Reply::fail(kStatusWrongCode, "验证码错误");
     if (mobileTaken(context.store, mobile))
         return Reply::fail(kStatusMobileTaken, "该手机号已注册");

@@ -50,7 +50,7 @@ kit::Json records(Store& store, int64_t clockInId, int64_t viewer)
     return rows;
 }
 
-Reply detail(Context& context, bool faster)
+Reply clockInDetail(Context& context, bool faster)
 {
     int64_t clockInId = context.intParam("clockInId");
     kit::Json doc = context.store.get("clockIn");
@@ -101,8 +101,8 @@ void registerClockInHandlers(Router& router)
         Page p = page(mine, "clockInId", c, 10);
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
-    router.get("/clockIn/detail", Access::signed_, [](Context& c) { return detail(c, false); });
-    router.get("/clockIn/fasterList", Access::signed_, [](Context& c) { return detail(c, true); });
+    router.get("/clockIn/detail", Access::signed_, [](Context& c) { return clockInDetail(c, false); });
+    router.get("/clockIn/fasterList", Access::signed_, [](Context& c) { return clockInDetail(c, true); });
     router.get("/clockIn/top", Access::signed_, [](Context& c) {
         int64_t clockInId = c.intParam("clockInId");
         if (findById(kit::json::list(c.store.get("clockIn"), "clockIns"), "clockInId", clockInId).is_null())

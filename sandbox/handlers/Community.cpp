@@ -372,6 +372,14 @@ std::optional<std::pair<int64_t, int64_t>> sizeFromPictureKey(const std::string&
 
 } // namespace
 
+kit::Json pictureUrls(const kit::Json& pictures)
+{
+    kit::Json urls = kit::Json::array();
+    for (const auto& p : pictures)
+        urls.push_back(p["url"]);
+    return urls;
+}
+
 kit::Json picturesFromText(const std::string& text, int64_t firstId, int64_t ownerId)
 {
     kit::Json out = kit::Json::array();

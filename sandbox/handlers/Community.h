@@ -86,6 +86,8 @@ kit::Json newPost(const Context& context, int64_t postsId, kit::Json pictures, k
 // Reads a pictures-with-tags JSON text ([{"url", "tagList": [...]}]) into picture records; an
 // unreadable text gives no pictures.
 kit::Json picturesFromText(const std::string& text, int64_t firstId, int64_t ownerId);
+// The "url" of each picture record.
+kit::Json pictureUrls(const kit::Json& pictures);
 // Reads a linked-goods JSON text into the goods records it names (by "goodsId" or title).
 kit::Json goodsFromText(Store& store, const std::string& text);
 // The members whose ids a list parameter names.

@@ -15,7 +15,7 @@ namespace {
 constexpr int kStatusTitleTaken = 1106;
 constexpr int kStatusNotAllowed = 1403;
 
-kit::Json idList(const kit::Json& doc, const char* table, int64_t userId)
+kit::Json forumIdList(const kit::Json& doc, const char* table, int64_t userId)
 {
     return kit::json::list(kit::json::dictionary(doc, table), std::to_string(userId));
 }
@@ -23,7 +23,8 @@ kit::Json idList(const kit::Json& doc, const char* table, int64_t userId)
 kit::Json forumView(const kit::Json& forum, const kit::Json& doc, int64_t viewer)
 {
     kit::Json view = forum;
-    view["isAttention"] = containsId(idList(doc, "attention", viewer), kit::json::integer(forum, "forumId")) ? 1 : 0;
+    view["isAttention"] = containsId(forumIdList(doc, "attention", viewer), kit::json::integer(forum, "forumId")) ? 1
+                                                                                                                  : 0;
     return view;
 }
 
@@ -210,7 +211,7 @@ Reply myForums(Context& context)
     bool own = userId == context.userId;
     kit::Json created = kit::Json::array(), joined = kit::Json::array(), followed = kit::Json::array();
     kit::Json posts = kit::Json::array();
-    kit::Json attention = idList(doc, "attention", userId);
+    kit::Json attention = forumIdList(doc, "attention", userId);
     std::vector<int64_t> postedIn;
     for (const auto& post : kit::json::list(doc, "posts")) {
         if (kit::json::integer(kit::json::dictionary(post, "userInfo"), "userId") != userId)

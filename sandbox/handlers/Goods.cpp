@@ -236,32 +236,25 @@ const ReplyThread kScoreReplies{.document = "goods",
                                 .replyParam = "scoreReplyId",
                                 .deleter = ReplyThread::Deleter::writerOrItemAuthor};
 
-Reply addReply(Context& context)
+Reply addScoreReply(Context& context)
 {
-    int64_t scoreId = context.intParam("scoreId");
-    kit::Json score = kScoreReplies.item(context.store, scoreId);
-    if (score.is_null())
-        return notFound();
-    if (context.param("content").empty())
-        return badRequest("回复内容不能为空");
-    std::optional<std::string> prefix = kScoreReplies.answerPrefix(context, score);
-    if (!prefix)
-        return notFound();
-    int64_t replyId = kScoreReplies.newReplyId(score, scoreId, 10);
-    kit::Json reply = {
-        {"miniReplyId", replyId},
-        {"scoreId", scoreId},
-        {"content", context.param("content")},
-        {"prefix", *prefix},
-        {"userInfo", member(context.store, context.userId)},
-        {"light", 0},
-        {"isLight", 0},
-        {"formatTime", nowText()},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"isDel", 0},
-        {"lightUsers", kit::Json::array()}};
-    kScoreReplies.append(context.store, scoreId, reply);
-    return Reply::ok(scoreReplyView(reply, context.userId), "回复成功");
+    return kScoreReplies.add(
+        context, ReplyThread::Needs::text, 10,
+        [&](const ReplyThread::Draft& draft) {
+            return kit::Json{
+                {"miniReplyId", draft.replyId},
+                {"scoreId", draft.itemId},
+                {"content", context.param("content")},
+                {"prefix", draft.prefix},
+                {"userInfo", member(context.store, context.userId)},
+                {"light", 0},
+                {"isLight", 0},
+                {"formatTime", nowText()},
+                {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                {"isDel", 0},
+                {"lightUsers", kit::Json::array()}};
+        },
+        scoreReplyView);
 }
 
 } // namespace
@@ -309,7 +302,7 @@ void registerGoodsHandlers(Router& router)
     router.post("/goods/score", Access::login, addScore);
     router.post("/goods/delScore", Access::login, deleteScore);
     router.get("/goods/reply", Access::signed_, replies);
-    router.post("/goods/addReply", Access::login, addReply);
+    router.post("/goods/addReply", Access::login, addScoreReply);
     router.post("/goods/delReply", Access::login, [](Context& c) { return kScoreReplies.remove(c); });
     router.post("/goods/replyLight", Access::login, [](Context& c) { return kScoreReplies.light(c, "点亮成功"); });
     router.post("/goods/search", Access::signed_, [](Context& c) {

@@ -73,7 +73,7 @@ Reply center(Context& context)
                       {"isExpert", isExpert(context.store, context.userId) ? 1 : 0}});
 }
 
-Reply detail(Context& context)
+Reply identifyDetail(Context& context)
 {
     kit::Json doc = context.store.get("identify");
     kit::Json request = findById(kit::json::list(doc, "requests"), "identifyId", context.intParam("identifyId"));
@@ -248,7 +248,7 @@ void registerIdentifyHandlers(Router& router)
         Page p = page(mine, "identifyId", c, 10);
         return Reply::ok({{"identify", p.items}, {"attend", std::move(attended)}, {"lastId", p.lastId}});
     });
-    router.get("/identify/detail", Access::signed_, detail);
+    router.get("/identify/detail", Access::signed_, identifyDetail);
     router.post("/identify/add", Access::login, [](Context& c) { return addRequest(c, false); });
     router.post("/identify/edit", Access::login, [](Context& c) { return addRequest(c, true); });
     router.post("/identify/reply", Access::login, reply);

@@ -151,34 +151,25 @@ Reply body(Context& context)
                       {"lastId", p.lastId}});
 }
 
-Reply addReply(Context& context)
+Reply addNewsReply(Context& context)
 {
-    int64_t newsId = context.intParam("newsId");
-    kit::Json article = kNewsReplies.item(context.store, newsId);
-    if (article.is_null())
-        return notFound();
-    if (context.param("content").empty() && context.param("images").empty())
-        return badRequest("回复内容不能为空");
-    if (!kNewsReplies.answerPrefix(context, article))
-        return notFound();
-    kit::Json pictures = picturesFromText(context.param("images"), newsId * 100, 0);
-    kit::Json urls = kit::Json::array();
-    for (const auto& p : pictures)
-        urls.push_back(p["url"]);
-    int64_t replyId = kNewsReplies.newReplyId(article, newsId, 10);
-    kit::Json reply = {
-        {"newsReplyId", replyId},
-        {"userInfo", member(context.store, context.userId)},
-        {"formatTime", nowText()},
-        {"content", context.param("content")},
-        {"zan", 0},
-        {"images", urls},
-        {"imagesHaveTags", pictures},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"isDel", 0},
-        {"lightUsers", kit::Json::array()}};
-    kNewsReplies.append(context.store, newsId, reply);
-    return Reply::ok(newsReplyView(reply, context.userId), "回复成功");
+    return kNewsReplies.add(
+        context, ReplyThread::Needs::textOrPictures, 10,
+        [&](const ReplyThread::Draft& draft) {
+            kit::Json pictures = picturesFromText(context.param("images"), draft.itemId * 100, 0);
+            return kit::Json{
+                {"newsReplyId", draft.replyId},
+                {"userInfo", member(context.store, context.userId)},
+                {"formatTime", nowText()},
+                {"content", context.param("content")},
+                {"zan", 0},
+                {"images", pictureUrls(pictures)},
+                {"imagesHaveTags", pictures},
+                {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                {"isDel", 0},
+                {"lightUsers", kit::Json::array()}};
+        },
+        newsReplyView);
 }
 
 } // namespace
@@ -189,7 +180,7 @@ void registerNewsHandlers(Router& router)
     router.get("/news/cheats", Access::signed_, [](Context& c) { return newsList(c, 0, false); });
     router.get("/news/body", Access::signed_, body);
     router.get("/news/replyList", Access::signed_, replyList);
-    router.post("/news/addReply", Access::login, addReply);
+    router.post("/news/addReply", Access::login, addNewsReply);
     router.post("/news/addReplyLight", Access::login, [](Context& c) { return kNewsReplies.light(c, "点赞成功"); });
     router.post("/news/delReply", Access::login, [](Context& c) { return kNewsReplies.remove(c); });
     router.post("/news/search", Access::signed_, [](Context& c) {

@@ -60,7 +60,7 @@ kit::Json likers(Store& store, const kit::Json& post, const Context& context)
     return {{"unReadList", kit::Json::array()}, {"list", std::move(rows)}, {"lastId", ""}};
 }
 
-Reply setFav(Context& context, bool add)
+Reply setPostFav(Context& context, bool add)
 {
     int64_t postsId = context.intParam("postsId");
     const ReplyThread& thread = postThread(context.store, postsId);
@@ -72,7 +72,7 @@ Reply setFav(Context& context, bool add)
     return Reply::ok(likers(context.store, post, context), add ? "点赞成功" : "已取消点赞");
 }
 
-Reply detail(Context& context)
+Reply postDetail(Context& context)
 {
     auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
@@ -102,7 +102,7 @@ Reply addPost(Context& context)
     return Reply::ok(postView(context.store, post, context.userId), "发布成功");
 }
 
-Reply addReply(Context& context)
+Reply addPostReply(Context& context)
 {
     auto [postsId, thread, post] = namedPost(context);
     if (post.is_null())
@@ -157,7 +157,7 @@ void registerPostsHandlers(Router& router)
         Page p = c.intParam("type") == 1 ? pageInOrder(rows, c, 20) : page(rows, "postsId", c, 20);
         return Reply::ok({{"list", p.items}, {"forum", forum}, {"lastId", p.lastId}});
     });
-    router.get("/posts/detail", Access::signed_, detail);
+    router.get("/posts/detail", Access::signed_, postDetail);
     router.get("/posts/moreRecommend", Access::signed_, [](Context& c) {
         kit::Json all = kPostReplies.items(c.store);
         kit::Json trends = kit::json::list(c.store.get("trend"), "trends");
@@ -177,12 +177,12 @@ void registerPostsHandlers(Router& router)
         return Reply::ok({{"list", std::move(list)}});
     });
     router.post("/posts/add", Access::login, addPost);
-    router.post("/posts/addReply", Access::login, addReply);
+    router.post("/posts/addReply", Access::login, addPostReply);
     router.post("/posts/del", Access::login, deletePost);
     router.post("/posts/delReply", Access::login,
                 [](Context& c) { return postThread(c.store, c.intParam("postsId")).remove(c); });
-    router.post("/posts/fav", Access::login, [](Context& c) { return setFav(c, true); });
-    router.post("/posts/delFav", Access::login, [](Context& c) { return setFav(c, false); });
+    router.post("/posts/fav", Access::login, [](Context& c) { return setPostFav(c, true); });
+    router.post("/posts/delFav", Access::login, [](Context& c) { return setPostFav(c, false); });
     router.post("/posts/light", Access::login,
                 [](Context& c) { return postThread(c.store, c.intParam("postsId")).light(c, "点亮成功"); });
 }

@@ -34,6 +34,24 @@ ReplyThread::NewReply ReplyThread::newReply(const Context& context, const kit::J
             std::nullopt};
 }
 
+Reply ReplyThread::add(Context& context, Needs needs, int64_t idBase,
+                       const std::function<kit::Json(const Draft&)>& make,
+                       const std::function<kit::Json(const kit::Json& reply, int64_t viewer)>& view) const
+{
+    int64_t itemId = context.intParam(itemKey);
+    kit::Json found = item(context.store, itemId);
+    if (found.is_null())
+        return notFound();
+    if (context.param("content").empty() && (needs == Needs::text || context.param("images").empty()))
+        return badRequest("回复内容不能为空");
+    std::optional<std::string> prefix = answerPrefix(context, found);
+    if (!prefix)
+        return notFound();
+    kit::Json reply = make({itemId, newReplyId(found, itemId, idBase), *prefix});
+    append(context.store, itemId, reply);
+    return Reply::ok(view(reply, context.userId), "回复成功");
+}
+
 kit::Json ReplyThread::items(Store& store) const
 {
     return kit::json::list(store.get(document), listName);

@@ -66,6 +66,21 @@ struct ReplyThread {
         std::optional<Reply> refusal;
     };
     NewReply newReply(const Context& context, const kit::Json& item, int64_t itemId, int64_t pictureOwner) const;
+    // The steps of an add-reply endpoint whose replies keep a record of their own (news, releases,
+    // goods scores): finds the item the request names (else "not found"), refuses a reply without
+    // text (`Needs::text`) or without text and pictures, and an answer to a missing reply, as
+    // newReply does; then appends the record `make` builds from the draft and answers "回复成功"
+    // with `view` of it for the writer. New ids are above the item's replies and at least
+    // itemId * idBase + 1.
+    enum class Needs { textOrPictures, text };
+    struct Draft {
+        int64_t itemId;
+        int64_t replyId;
+        // "回复 @name：" when the reply answers another, else empty.
+        std::string prefix;
+    };
+    Reply add(Context& context, Needs needs, int64_t idBase, const std::function<kit::Json(const Draft&)>& make,
+              const std::function<kit::Json(const kit::Json& reply, int64_t viewer)>& view) const;
     // Appends `reply` to the item's replies, then runs `alsoChange` on the item.
     void append(Store& store, int64_t itemId, const kit::Json& reply,
                 const std::function<void(kit::Json&)>& alsoChange = {}) const;

@@ -37,35 +37,26 @@ std::string monthOf(const std::string& sellTime)
 
 const ReplyThread kSellReplies{"sell", "sells", "sellId", "sellReplyId"};
 
-Reply addReply(Context& context)
+Reply addSellReply(Context& context)
 {
-    int64_t sellId = context.intParam("sellId");
-    kit::Json sell = kSellReplies.item(context.store, sellId);
-    if (sell.is_null())
-        return notFound();
-    if (context.param("content").empty() && context.param("images").empty())
-        return badRequest("回复内容不能为空");
-    if (!kSellReplies.answerPrefix(context, sell))
-        return notFound();
-    kit::Json pictures = picturesFromText(context.param("images"), sellId * 100, 0);
-    kit::Json urls = kit::Json::array();
-    for (const auto& p : pictures)
-        urls.push_back(p["url"]);
-    int64_t replyId = kSellReplies.newReplyId(sell, sellId, 10);
-    kit::Json reply = {
-        {"sellReplyId", replyId},
-        {"sellId", sellId},
-        {"content", context.param("content")},
-        {"userInfo", member(context.store, context.userId)},
-        {"light", 0},
-        {"images", urls},
-        {"imagesHaveTags", pictures},
-        {"formatTime", nowText()},
-        {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
-        {"isDel", 0},
-        {"lightUsers", kit::Json::array()}};
-    kSellReplies.append(context.store, sellId, reply);
-    return Reply::ok(replyView(reply, context.userId), "回复成功");
+    return kSellReplies.add(
+        context, ReplyThread::Needs::textOrPictures, 10,
+        [&](const ReplyThread::Draft& draft) {
+            kit::Json pictures = picturesFromText(context.param("images"), draft.itemId * 100, 0);
+            return kit::Json{
+                {"sellReplyId", draft.replyId},
+                {"sellId", draft.itemId},
+                {"content", context.param("content")},
+                {"userInfo", member(context.store, context.userId)},
+                {"light", 0},
+                {"images", pictureUrls(pictures)},
+                {"imagesHaveTags", pictures},
+                {"formatTime", nowText()},
+                {"atUserIds", membersFromIds(context.store, context.params.value("atUserIds", kit::Json::array()))},
+                {"isDel", 0},
+                {"lightUsers", kit::Json::array()}};
+        },
+        [](const kit::Json& reply, int64_t viewer) { return replyView(reply, viewer); });
 }
 
 } // namespace
@@ -94,13 +85,10 @@ void registerSellHandlers(Router& router)
         return Reply::ok({{"list", p.items}, {"oldList", std::move(past)}, {"lastId", p.lastId}});
     });
     router.get("/sell/detail", Access::signed_, [](Context& c) {
-        kit::Json sell = findById(sells(c.store), "sellId", c.intParam("sellId"));
+        kit::Json sell = kSellReplies.item(c.store, c.intParam("sellId"));
         if (sell.is_null())
             return notFound();
-        kit::Json rows = kit::Json::array();
-        for (const auto& r : kit::json::list(sell, "replies"))
-            rows.push_back(replyView(r, c.userId));
-        Page p = page(rows, "sellReplyId", c, 20);
+        Page p = kSellReplies.replies(c, sell).page;
         bool reminded = containsId(reminders(c.store, c.userId), kit::json::integer(sell, "sellId"));
         return Reply::ok({{"sell", sellView(sell)},
                           {"list", p.items},
@@ -123,16 +111,13 @@ void registerSellHandlers(Router& router)
         return Reply::ok("", on ? "已设置提醒" : "已取消提醒");
     });
     router.get("/sell/reply", Access::signed_, [](Context& c) {
-        kit::Json sell = findById(sells(c.store), "sellId", c.intParam("sellId"));
+        kit::Json sell = kSellReplies.item(c.store, c.intParam("sellId"));
         if (sell.is_null())
             return notFound();
-        kit::Json rows = kit::Json::array();
-        for (const auto& r : kit::json::list(sell, "replies"))
-            rows.push_back(replyView(r, c.userId));
-        Page p = page(rows, "sellReplyId", c, 20);
+        Page p = kSellReplies.replies(c, sell).page;
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
-    router.post("/sell/addReply", Access::login, addReply);
+    router.post("/sell/addReply", Access::login, addSellReply);
     router.post("/sell/delReply", Access::login, [](Context& c) { return kSellReplies.remove(c); });
     router.post("/sell/light", Access::login, [](Context& c) { return kSellReplies.light(c, "点亮成功"); });
 }

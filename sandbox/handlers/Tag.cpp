@@ -11,7 +11,7 @@ namespace sandbox::community {
 namespace {
 
 // Every picture of a member's trends (all members for 0) with the tags placed on it.
-kit::Json picturesOf(Store& store, int64_t userId)
+kit::Json taggedPicturesOf(Store& store, int64_t userId)
 {
     kit::Json pictures = kit::Json::array();
     for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
@@ -48,7 +48,7 @@ void registerTagHandlers(Router& router)
     router.get("/tag/imagesList", Access::signed_, [](Context& c) {
         ensureGeneratedTrends(c.store, c);
         int64_t tagId = c.intParam("tagId");
-        kit::Json pictures = picturesOf(c.store, c.intParam("userId"));
+        kit::Json pictures = taggedPicturesOf(c.store, c.intParam("userId"));
         kit::Json tagged = kit::Json::array();
         for (const auto& picture : pictures) {
             if (carries(picture, tagId))
@@ -66,7 +66,7 @@ void registerTagHandlers(Router& router)
 
     router.get("/tag/list", Access::signed_, [](Context& c) {
         ensureGeneratedTrends(c.store, c);
-        kit::Json pictures = picturesOf(c.store, c.intParam("userId", c.userId));
+        kit::Json pictures = taggedPicturesOf(c.store, c.intParam("userId", c.userId));
         std::map<int64_t, kit::Json> tags;
         for (const auto& picture : pictures) {
             for (const auto& tag : kit::json::list(picture, "tagList")) {

@@ -162,7 +162,7 @@ Reply addTrend(Context& context)
     return Reply::ok(trendView(context.store, trend, context.userId), "发布成功");
 }
 
-Reply setFav(Context& context, bool add)
+Reply setTrendFav(Context& context, bool add)
 {
     bool found = changeById(context.store, "trend", "trends", "trendId", context.intParam("trendId"),
                             [&](kit::Json& trend) { toggleMember(trend, "favUsers", context.userId, add); });
@@ -192,7 +192,7 @@ Reply deleteTrend(Context& context)
     return Reply::ok("", "删除成功");
 }
 
-Reply addReply(Context& context)
+Reply addTrendReply(Context& context)
 {
     int64_t trendId = context.intParam("trendId");
     kit::Json trend = kTrendReplies.item(context.store, trendId);
@@ -330,10 +330,10 @@ void registerTrendHandlers(Router& router)
     });
 
     router.post("/trend/add", Access::login, addTrend);
-    router.get("/trend/addFav", Access::login, [](Context& c) { return setFav(c, true); });
-    router.get("/trend/delFav", Access::login, [](Context& c) { return setFav(c, false); });
+    router.get("/trend/addFav", Access::login, [](Context& c) { return setTrendFav(c, true); });
+    router.get("/trend/delFav", Access::login, [](Context& c) { return setTrendFav(c, false); });
     router.get("/trend/del", Access::login, deleteTrend);
-    router.post("/trend/addReply", Access::login, addReply);
+    router.post("/trend/addReply", Access::login, addTrendReply);
     router.get("/trend/delReply", Access::login, [](Context& c) { return kTrendReplies.remove(c); });
     router.post("/trend/light", Access::login, [](Context& c) { return kTrendReplies.light(c, "点亮成功"); });
     router.get("/trend/favList", Access::signed_, favList);

@@ -4,48 +4,36 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+#include "sandbox/handlers/SignIn.h"
 
 namespace sandbox::community {
 
 namespace {
 
-constexpr int kStatusWrongCode = 1002;
 constexpr int kStatusLastSignIn = 1006;
 
-bool isMobileNumber(const std::string& text)
-{
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The sample data's fixed code; a number's code is void after too many wrong tries.
-bool codeMatches(Context& context)
+bool sampleCodeMatches(Context& context)
 {
     bool matches = context.has("code") &&
                    context.intParam("code") == kit::json::integer(context.store.get("members"), "smsCode");
     return context.store.checkCode(context.param("mobile"), matches);
 }
 
-kit::Json recommendations(Store& store)
+// Runs `change` on the member's bound social accounts (document "members", "unions"; a list, empty
+// when there is none yet), with every member's lists to read; gives the member's list after it.
+kit::Json changeUnions(Store& store, int64_t userId,
+                       const std::function<void(const kit::Json& unions, kit::Json& mine)>& change)
 {
-    kit::Json users = kit::Json::array();
-    for (int64_t id : {10006, 10008, 10003})
-        users.push_back(member(store, id));
-    kit::Json goods = kit::json::list(store.get("goods"), "goods");
-    kit::Json someGoods = kit::Json::array();
-    for (size_t i = 0; i < goods.size() && i < 3; ++i)
-        someGoods.push_back(goods[i]);
-    return {{"users", std::move(users)},
-            {"goods", std::move(someGoods)},
-            {"clockIn", kit::json::list(store.get("clockIn"), "clockIns")}};
-}
-
-// The answer of every login and registration.
-kit::Json socialAnswer(Store& store, kit::Json userInfo, int next, const std::string& socialId,
-                       const std::string& token)
-{
-    return {{"userInfo", std::move(userInfo)},
-            {"next", next},
-            {"loginInfo", {{"socialId", socialId}, {"loginToken", token}, {"recommendList", recommendations(store)}}}};
+    kit::Json list;
+    store.update("members", [&](kit::Json& d) {
+        kit::Json& mine = d["unions"][std::to_string(userId)];
+        if (!mine.is_array())
+            mine = kit::Json::array();
+        change(d["unions"], mine);
+        list = mine;
+    });
+    return list;
 }
 
 kit::Json memberByMobile(Store& store, const std::string& mobile)
@@ -71,17 +59,17 @@ Reply authorize(Context& context)
         int64_t userId = kit::json::integer(account, "userId");
         if (userId != 0) {
             std::string token = context.store.createSession(userId);
-            return Reply::ok(socialAnswer(context.store, ownRecord(context.store, userId), 1, "", token), "登录成功");
+            return Reply::ok(loginAnswer(context.store, ownRecord(context.store, userId), 1, "", token), "登录成功");
         }
     }
     kit::Json info = {
         {"userName", "新鞋友"}, {"icon", context.store.baseUrl() + "/storage/samples/sample10.jpg"}, {"sex", 1}};
-    return Reply::ok(socialAnswer(context.store, info, 3, type + "-" + openId, ""));
+    return Reply::ok(loginAnswer(context.store, info, 3, type + "-" + openId, ""));
 }
 
 Reply bind(Context& context)
 {
-    if (!codeMatches(context))
+    if (!sampleCodeMatches(context))
         return Reply::fail(kStatusWrongCode, "验证码错误");
     if (context.param("socialId").empty())
         return badRequest("缺少社交账号");
@@ -89,7 +77,7 @@ Reply bind(Context& context)
     if (info.is_null())
         return notFound();
     std::string token = context.store.createSession(kit::json::integer(info, "userId"));
-    return Reply::ok(socialAnswer(context.store, info, 1, context.param("socialId"), token), "绑定成功");
+    return Reply::ok(loginAnswer(context.store, info, 1, context.param("socialId"), token), "绑定成功");
 }
 
 } // namespace
@@ -114,22 +102,17 @@ void registerUnionHandlers(Router& router)
         std::string type = c.param("type");
         if (type != "weixin" && type != "weibo" && type != "qq")
             return badRequest("不支持的账号类型");
-        kit::Json list;
-        c.store.update("members", [&](kit::Json& d) {
-            kit::Json& mine = d["unions"][std::to_string(c.userId)];
-            if (!mine.is_array())
-                mine = kit::Json::array();
-            kit::Json kept = kit::Json::array();
-            for (const auto& u : mine) {
+        kit::Json list = changeUnions(c.store, c.userId, [&](const kit::Json& unions, kit::Json& kept) {
+            kit::Json others = kit::Json::array();
+            for (const auto& u : kept) {
                 if (kit::json::text(u, "type") != type)
-                    kept.push_back(u);
+                    others.push_back(u);
             }
             int64_t next = 600;
-            for (const auto& [key, value] : d["unions"].items())
+            for (const auto& [key, value] : unions.items())
                 next = std::max(next, nextId(value, "unionId"));
-            kept.push_back({{"unionId", next}, {"type", type}, {"nickName", "鞋友"}, {"formatTime", nowText()}});
-            mine = kept;
-            list = kept;
+            others.push_back({{"unionId", next}, {"type", type}, {"nickName", "鞋友"}, {"formatTime", nowText()}});
+            kept = std::move(others);
         });
         return Reply::ok(list, "绑定成功");
     });
@@ -141,20 +124,15 @@ void registerUnionHandlers(Router& router)
         if (kit::json::text(ownRecord(c.store, c.userId), "mobile").empty() && bound.size() <= 1)
             return Reply::fail(kStatusLastSignIn, "未绑定其它登录方式前，无法换绑或解绑。");
         bool found = false;
-        kit::Json list;
-        c.store.update("members", [&](kit::Json& d) {
-            kit::Json& mine = d["unions"][std::to_string(c.userId)];
-            if (!mine.is_array())
-                mine = kit::Json::array();
-            kit::Json kept = kit::Json::array();
-            for (const auto& u : mine) {
+        kit::Json list = changeUnions(c.store, c.userId, [&](const kit::Json&, kit::Json& kept) {
+            kit::Json others = kit::Json::array();
+            for (const auto& u : kept) {
                 if (kit::json::integer(u, "unionId") == unionId)
                     found = true;
                 else
-                    kept.push_back(u);
+                    others.push_back(u);
             }
-            mine = kept;
-            list = kept;
+            kept = std::move(others);
         });
         if (!found)
             return notFound();

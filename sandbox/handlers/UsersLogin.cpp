@@ -13,6 +13,7 @@
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
 #include "sandbox/handlers/Handlers.h"
+#include "sandbox/handlers/SignIn.h"
 
 namespace sandbox {
 
@@ -21,14 +22,7 @@ namespace {
 using namespace community;
 
 constexpr int kStatusWrongAccount = 1001;
-constexpr int kStatusWrongCode = 1002;
-constexpr int kStatusMobileTaken = 1003;
 constexpr int kStatusUnknownMobile = 1004;
-
-bool isMobileNumber(const std::string& text)
-{
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The member id of the account with this mobile number (members first, then the accounts of
 // data/users.json); 0 when none.
@@ -72,30 +66,6 @@ kit::Json profileOf(Store& store, int64_t userId)
     return kit::Json::object();
 }
 
-kit::Json recommendations(Store& store)
-{
-    kit::Json users = kit::Json::array();
-    for (int64_t id : {10006, 10008, 10003}) {
-        kit::Json m = member(store, id);
-        if (!m.is_null())
-            users.push_back(m);
-    }
-    kit::Json goods = kit::json::list(store.get("goods"), "goods");
-    kit::Json someGoods = kit::Json::array();
-    for (size_t i = 0; i < goods.size() && i < 3; ++i)
-        someGoods.push_back(goods[i]);
-    return {{"users", std::move(users)},
-            {"goods", std::move(someGoods)},
-            {"clockIn", kit::json::list(store.get("clockIn"), "clockIns")}};
-}
-
-kit::Json loginAnswer(Store& store, kit::Json userInfo, int next, const std::string& socialId, const std::string& token)
-{
-    return {{"userInfo", std::move(userInfo)},
-            {"next", next},
-            {"loginInfo", {{"socialId", socialId}, {"loginToken", token}, {"recommendList", recommendations(store)}}}};
-}
-
 // The number with its middle hidden, for the log.
 std::string masked(const std::string& mobile)
 {
@@ -115,16 +85,6 @@ void issueCode(Store& store, const std::string& mobile, const char* purpose)
         d["smsCodes"][mobile] = code;
     });
     std::fprintf(stderr, "sandbox: %s SMS code for %s: %d\n", purpose, masked(mobile).c_str(), code);
-}
-
-// The code of the request matches the last one issued for its number, and that code is not void
-// after too many wrong tries.
-bool codeMatches(Context& context, const std::string& mobile)
-{
-    kit::Json codes = kit::json::dictionary(context.store.get("login"), "smsCodes");
-    if (!codes.contains(mobile) || !context.has("code"))
-        return false;
-    return context.store.checkCode(mobile, context.intParam("code") == kit::json::integer(codes, mobile.c_str()));
 }
 
 void forgetCode(Store& store, const std::string& mobile)
@@ -202,7 +162,7 @@ Reply verifyCode(Context& context)
     std::string mobile = context.param("mobile");
     if (!isMobileNumber(mobile))
         return badRequest("手机号格式不正确");
-    if (!codeMatches(context, mobile))
+    if (!issuedCodeMatches(context, mobile))
         return Reply::fail(kStatusWrongCode, "验证码错误");
     return Reply::ok("", "验证成功");
 }
@@ -240,7 +200,7 @@ Reply mobileRegister(Context& context)
     if (context.has("mobile")) {
         if (!isMobileNumber(mobile))
             return badRequest("手机号格式不正确");
-        if (!codeMatches(context, mobile))
+        if (!issuedCodeMatches(context, mobile))
             return Reply::fail(kStatusWrongCode, "验证码错误");
         if (userIdForMobile(context.store, mobile) != 0)
             return Reply::fail(kStatusMobileTaken, "该手机号已注册");
@@ -285,7 +245,7 @@ Reply retrievePassword(Context& context)
     std::string mobile = context.param("mobile");
     if (context.param("password").empty())
         return badRequest("密码不能为空");
-    if (!codeMatches(context, mobile))
+    if (!issuedCodeMatches(context, mobile))
         return Reply::fail(kStatusWrongCode, "验证码错误");
     if (userIdForMobile(context.store, mobile) == 0)
         return Reply::fail(kStatusUnknownMobile, "该手机号未注册");

@@ -9,7 +9,7 @@ namespace sandbox::community {
 
 namespace {
 
-kit::Json idList(Store& store, const char* table, int64_t userId)
+kit::Json memberIdList(Store& store, const char* table, int64_t userId)
 {
     return kit::json::list(kit::json::dictionary(store.get("members"), table), std::to_string(userId));
 }
@@ -90,7 +90,7 @@ Reply relationChange(Context& context, const char* table, bool add, const char* 
     return Reply::ok("", done);
 }
 
-kit::Json picturesOf(Store& store, int64_t userId)
+kit::Json firstPicturesOf(Store& store, int64_t userId)
 {
     kit::Json pictures = kit::Json::array();
     for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
@@ -108,7 +108,7 @@ kit::Json recommendRow(Store& store, int64_t userId, const std::string& mark, in
 {
     return {{"mark", mark},
             {"userInfo", member(store, userId)},
-            {"images", picturesOf(store, userId)},
+            {"images", firstPicturesOf(store, userId)},
             {"isFollow", followState(store, viewer, userId)},
             {"selected", 0}};
 }
@@ -120,7 +120,9 @@ kit::Json favCounts(Store& store, int64_t userId)
         trends += containsId(kit::json::list(t, "favUsers"), userId) ? 1 : 0;
     for (const auto& p : kit::json::list(store.get("forum"), "posts"))
         posts += containsId(kit::json::list(p, "favUsers"), userId) ? 1 : 0;
-    return {{"trendsFavNum", trends}, {"postsFavNum", posts}, {"newsFavNum", idList(store, "collects", userId).size()}};
+    return {{"trendsFavNum", trends},
+            {"postsFavNum", posts},
+            {"newsFavNum", memberIdList(store, "collects", userId).size()}};
 }
 
 Reply collectList(Context& context)
@@ -128,7 +130,7 @@ Reply collectList(Context& context)
     int64_t userId = context.intParam("userId", context.userId);
     kit::Json news = kit::json::list(context.store.get("news"), "news");
     kit::Json rows = kit::Json::array();
-    for (const auto& id : idList(context.store, "collects", userId)) {
+    for (const auto& id : memberIdList(context.store, "collects", userId)) {
         kit::Json article = findById(news, "newsId", id.get<int64_t>());
         if (article.is_null())
             continue;
@@ -205,13 +207,14 @@ void registerSocialHandlers(Router& router)
         int64_t userId = c.intParam("userId", c.userId);
         if (member(c.store, userId).is_null())
             return notFound();
-        return Reply::ok(followList(c.store, idList(c.store, "follows", userId), c));
+        return Reply::ok(followList(c.store, memberIdList(c.store, "follows", userId), c));
     });
     router.post("/users/addFollows", Access::login, addFollows);
     router.post("/users/delUsersFollows", Access::login,
                 [](Context& c) { return relationChange(c, "follows", false, "已取消关注"); });
-    router.get("/users/restriction", Access::login,
-               [](Context& c) { return Reply::ok(followList(c.store, idList(c.store, "blacklist", c.userId), c)); });
+    router.get("/users/restriction", Access::login, [](Context& c) {
+        return Reply::ok(followList(c.store, memberIdList(c.store, "blacklist", c.userId), c));
+    });
     router.post("/users/addRestriction", Access::login,
                 [](Context& c) { return relationChange(c, "blacklist", true, "已加入黑名单"); });
     router.post("/users/delRestriction", Access::login,

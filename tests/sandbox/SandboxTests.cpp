@@ -451,9 +451,10 @@ TEST_F(SandboxServerTest, MonitorCollectorRecordsDecodedPackets)
     EXPECT_EQ(record->params["ts"], "1700000000000");
 }
 
-// Every kind of reply thread keeps the same rules: a new reply answers nothing or an existing reply,
-// a light or a delete of an unknown reply is not found, a member deletes their own reply and not a
-// stranger's, and the item's author may delete replies under it only where the kind allows it.
+// Every kind of reply thread keeps the same rules: a new reply has content, goes under an existing
+// item and answers nothing or an existing reply, a light or a delete of an unknown reply is not
+// found, a member deletes their own reply and not a stranger's, and the item's author may delete
+// replies under it only where the kind allows it.
 TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
 {
     Json login = call("POST", "/users/mobileLogin",
@@ -577,6 +578,12 @@ TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
             unanswerable["content"] = "回复一个不存在的回复";
             EXPECT_EQ(call("POST", t.addPath, unanswerable)["status"], 1404);
         }
+        EXPECT_EQ(
+            call("POST", t.addPath, {{t.itemKey, t.itemId}, {"content", ""}, {"loginToken", loginToken}})["status"],
+            1400);
+        EXPECT_EQ(call("POST", t.addPath,
+                       {{t.itemKey, 987654321}, {"content", "同款"}, {"loginToken", loginToken}})["status"],
+                  1404);
         Json added = call("POST", t.addPath, {{t.itemKey, t.itemId}, {"content", "同款"}, {"loginToken", loginToken}});
         ASSERT_EQ(added["status"], 200) << added.dump();
         EXPECT_EQ(added["msg"], "回复成功");
@@ -600,6 +607,15 @@ TEST_F(SandboxServerTest, ReplyThreadsKeepOneSetOfRules)
             EXPECT_EQ(answer["status"], t.underOurItemStatus);
         }
     }
+    // A goods score's reply needs its text: pictures alone, enough under news and releases, are not.
+    const Json pictures = R"([{"url": "http://127.0.0.1/storage/p1.png", "tagList": []}])";
+    EXPECT_EQ(call("POST", "/goods/addReply",
+                   {{"scoreId", 3101}, {"images", pictures}, {"loginToken", loginToken}})["status"],
+              1400);
+    Json picturesOnly = call("POST", "/sell/addReply",
+                             {{"sellId", 9501}, {"images", pictures}, {"loginToken", loginToken}});
+    ASSERT_EQ(picturesOnly["status"], 200) << picturesOnly.dump();
+    EXPECT_EQ(picturesOnly["data"]["images"], Json::array({"http://127.0.0.1/storage/p1.png"}));
 }
 
 // Each thread marks a reply deletable ("isDel") by the same rule its delete endpoint applies: the
