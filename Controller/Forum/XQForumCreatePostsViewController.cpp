@@ -28,7 +28,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewAnimation.h"
-#include "ui/RZNavigationBaseViewController.h"
+#include "ui/XQNavigationController.h"
 
 namespace {
 
@@ -360,8 +360,7 @@ void XQForumCreatePostsViewController::createPosts()
             if (auto delegating = std::dynamic_pointer_cast<XQPublishCreateForumDelegating>(publish))
                 delegating->setPublishCreateForumDelegate(
                     std::dynamic_pointer_cast<XQPublishCreateForumViewControllerDelegate>(self));
-            auto navigation = kit::NavigationController::makeWithRootViewController<RZNavigationBaseViewController>(
-                publish);
+            auto navigation = XQNavigationController::makeWithRoot(publish);
             if (auto own = self->navigationController())
                 own->presentViewController(navigation, true);
             return;

@@ -136,16 +136,6 @@ void XQForumListViewController::viewDidLoad()
     setTitle("话题");
     registerPageationMethodClass<ATForumListFacade, ATForumListResult>(
         {{"type", static_cast<int32_t>(forumListType_)}});
-    if (requestsOnLoad_)
-        requestFirstPageOnce();
-}
-
-void XQForumListViewController::requestFirstPageOnce()
-{
-    if (firstPageAsked_)
-        return;
-    view(); // the paging is registered when the view loads
-    firstPageAsked_ = true;
     requestFirstPage();
 }
 

@@ -98,11 +98,6 @@ public:
     // The topic of a newest row; none outside the list.
     std::shared_ptr<ATForumModel> topicAt(int64_t row);
 
-    // Whether loading the view asks for the first page (true); a host that shows the list later
-    // clears it and calls requestFirstPageOnce when the list first shows.
-    void setRequestsOnLoad(bool value) { requestsOnLoad_ = value; }
-    void requestFirstPageOnce();
-
     std::string cacheFileName() override;
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
 
@@ -133,8 +128,6 @@ private:
     std::shared_ptr<XQForumListHeaderview> newHeader_;
     std::shared_ptr<XQForumRecommendCell> recommendCell_;
     double recommendHeight_;
-    bool requestsOnLoad_ = true;
-    bool firstPageAsked_ = false;
 };
 
 // The topic page of a topic model, through the screen router (the posts feature registers it).

@@ -14,7 +14,6 @@ std::shared_ptr<XQForumListViewController> XQForumMainViewController::newestCont
 {
     if (!newestController_) {
         newestController_ = XQForumListViewController::init(XQForumListType::newest);
-        newestController_->setRequestsOnLoad(false);
         newestController_->setTopViewController(topViewController());
     }
     return newestController_;
@@ -32,11 +31,4 @@ void XQForumMainViewController::setScrollToTop(bool value)
 {
     scrollToTop_ = value;
     newestController()->tableView()->setScrollsToTop(value);
-}
-
-void XQForumMainViewController::setIsInMainScreen(bool value)
-{
-    isInMainScreen_ = value;
-    if (value)
-        newestController()->requestFirstPageOnce();
 }

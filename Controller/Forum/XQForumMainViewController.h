@@ -17,9 +17,8 @@ public:
     std::shared_ptr<kit::ViewController> topViewController() const { return topViewController_.lock(); }
     void setTopViewController(const std::shared_ptr<kit::ViewController>& top) { topViewController_ = top; }
     bool isInMainScreen() const { return isInMainScreen_; }
-    // Stores the flag; the first time the page is the current page its list asks for its first
-    // page (until then it shows its cached content).
-    void setIsInMainScreen(bool value);
+    // Stores the flag; nothing in the page reads it.
+    void setIsInMainScreen(bool value) { isInMainScreen_ = value; }
     bool scrollToTop() const { return scrollToTop_; }
     // Stores the flag and passes it to the list's table.
     void setScrollToTop(bool value);

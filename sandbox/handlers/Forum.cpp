@@ -194,11 +194,23 @@ std::optional<Reply> createRefusal(Context& context)
     return Reply::fail(kStatusNotAllowed, bound ? "本月创建话题的次数已用完" : "请先绑定手机");
 }
 
-// A topic as a member's list shows it to `viewer`: others never see the reason of a refusal.
+int64_t forumAuthor(const kit::Json& forum)
+{
+    return kit::json::integer(kit::json::dictionary(forum, "userInfo"), "userId");
+}
+
+// Whether `viewer` may see a topic at all: a passed topic is everyone's, one under review or
+// refused its author's alone.
+bool forumVisibleTo(const kit::Json& forum, int64_t viewer)
+{
+    return kit::json::integer(forum, "audit") == 1 || (viewer != 0 && forumAuthor(forum) == viewer);
+}
+
+// A topic as shown to `viewer`: others never see the reason of a refusal.
 kit::Json myForumView(const kit::Json& forum, const kit::Json& doc, int64_t viewer)
 {
     kit::Json view = forumView(forum, doc, viewer);
-    if (kit::json::integer(kit::json::dictionary(forum, "userInfo"), "userId") != viewer)
+    if (viewer == 0 || forumAuthor(forum) != viewer)
         view["reason"] = "";
     return view;
 }
@@ -335,8 +347,12 @@ void registerForumHandlers(Router& router)
     router.post("/forum/search", Access::signed_, [](Context& c) {
         ensureGeneratedForums(c);
         kit::Json doc = c.store.get("forum");
-        kit::Json found = filterText(kit::json::list(doc, "forums"), "title", c.param("keyword"));
-        return numberedPageReply(forumViews(found, doc, c.userId), c, 20);
+        kit::Json shown = kit::Json::array();
+        for (const auto& forum : filterText(kit::json::list(doc, "forums"), "title", c.param("keyword"))) {
+            if (forumVisibleTo(forum, c.userId))
+                shown.push_back(myForumView(forum, doc, c.userId));
+        }
+        return numberedPageReply(shown, c, 20);
     });
     router.post("/forum/add", Access::login, addForum);
     router.post("/forum/checkTitle", Access::login, [](Context& c) {
@@ -345,9 +361,13 @@ void registerForumHandlers(Router& router)
             return badRequest("话题名称不能为空");
         if (auto refusal = createRefusal(c))
             return *refusal;
-        kit::Json existing = findByTitle(kit::json::list(c.store.get("forum"), "forums"), title);
+        kit::Json doc = c.store.get("forum");
+        kit::Json existing = findByTitle(kit::json::list(doc, "forums"), title);
+        // The title is taken whoever holds it; the topic itself comes only to those who may see it.
         if (!existing.is_null())
-            return Reply::fail(kStatusTitleTaken, "该话题已存在", existing);
+            return Reply::fail(kStatusTitleTaken, "该话题已存在",
+                               forumVisibleTo(existing, c.userId) ? myForumView(existing, doc, c.userId)
+                                                                  : kit::Json(""));
         return Reply::ok({{"forumId", 0}, {"title", title}, {"userInfo", member(c.store, c.userId)}}, "可以创建");
     });
     router.get("/forum/restraint", Access::login,

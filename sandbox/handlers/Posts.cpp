@@ -145,6 +145,9 @@ void registerPostsHandlers(Router& router)
         // The topic as the reader sees it: whether the reader follows it.
         kit::Json followed = kit::json::list(kit::json::dictionary(doc, "attention"), std::to_string(c.userId));
         forum["isAttention"] = containsId(followed, forumId) ? 1 : 0;
+        // The reason of a refusal reaches the topic's author alone.
+        if (c.userId == 0 || kit::json::integer(kit::json::dictionary(forum, "userInfo"), "userId") != c.userId)
+            forum["reason"] = "";
         kit::Json rows = kit::Json::array();
         for (const auto& post : kPostReplies.items(c.store)) {
             if (kit::json::integer(kit::json::dictionary(post, "forum"), "forumId") == forumId)

@@ -655,3 +655,75 @@ TEST_F(SandboxServerTest, RepliesAreMarkedDeletableByTheirThreadsOwnRule)
         EXPECT_EQ(seen, c.isDel) << c.path << " " << c.itemId << " member " << c.member;
     }
 }
+
+// Topics under review or refused reach their author alone, with the reason as stored; everyone else
+// finds passed topics only, never a reason, by search and by the duplicate answer of a title check
+// (which still refuses the title).
+TEST_F(SandboxServerTest, TopicsUnderReviewAndTheirReasonsReachTheAuthorAlone)
+{
+    const std::string author = sandbox_->server().store().createSession(10001);
+    const std::string other = sandbox_->server().store().createSession(10002);
+    // The sample topics of member 10001: under review, refused with a reason, passed.
+    struct Topic {
+        const char* title;
+        int audit;
+        const char* reason;
+    };
+    const std::vector<Topic> topics = {
+        {"我的新话题审核中", 0, ""}, {"没有通过的话题", 2, "话题名称与已有话题重复"}, {"我的球鞋日记", 1, ""}};
+    struct Viewer {
+        const char* name;
+        std::string token; // empty: nobody logged in
+        bool isAuthor;
+    };
+    const std::vector<Viewer> viewers = {
+        {"author", author, true}, {"other member", other, false}, {"nobody", "", false}};
+
+    for (const auto& viewer : viewers) {
+        for (const auto& topic : topics) {
+            SCOPED_TRACE(std::string(viewer.name) + " / " + topic.title);
+            const bool sees = viewer.isAuthor || topic.audit == 1;
+            Json params = {{"keyword", topic.title}};
+            if (!viewer.token.empty())
+                params["loginToken"] = viewer.token;
+            Json found = call("POST", "/forum/search", params);
+            ASSERT_EQ(found["status"], 200) << found.dump();
+            const Json* row = nullptr;
+            for (const auto& each : found["data"]["list"]) {
+                EXPECT_TRUE(viewer.isAuthor || each.value("audit", -1) == 1) << each.dump();
+                EXPECT_TRUE(viewer.isAuthor || each.value("reason", "").empty()) << each.dump();
+                if (each.value("title", "") == topic.title)
+                    row = &each;
+            }
+            ASSERT_EQ(row != nullptr, sees);
+            if (row) {
+                EXPECT_EQ(row->value("audit", -1), topic.audit);
+                EXPECT_EQ(row->value("reason", "?"), viewer.isAuthor ? topic.reason : "");
+            }
+            if (viewer.token.empty())
+                continue; // checking a title needs a login
+
+            Json check = call("POST", "/forum/checkTitle", {{"title", topic.title}, {"loginToken", viewer.token}});
+            EXPECT_EQ(check["status"], 1106) << check.dump(); // the title is taken whoever holds it
+            ASSERT_EQ(check["data"].is_object(), sees) << check.dump();
+            if (sees) {
+                EXPECT_EQ(check["data"].value("title", ""), topic.title);
+                EXPECT_EQ(check["data"].value("reason", "?"), viewer.isAuthor ? topic.reason : "");
+            }
+        }
+    }
+
+    // A refused topic opened by its number shows its reason to the author alone.
+    Json refused = call("POST", "/forum/search", {{"keyword", "没有通过的话题"}, {"loginToken", author}});
+    ASSERT_EQ(refused["data"]["list"].size(), 1u);
+    const int64_t forumId = refused["data"]["list"][0].value("forumId", int64_t{0});
+    for (const auto& viewer : viewers) {
+        SCOPED_TRACE(viewer.name);
+        Json params = {{"forumId", forumId}};
+        if (!viewer.token.empty())
+            params["loginToken"] = viewer.token;
+        Json page = call("GET", "/posts/list", params);
+        ASSERT_EQ(page["status"], 200) << page.dump();
+        EXPECT_EQ(page["data"]["forum"].value("reason", "?"), viewer.isAuthor ? "话题名称与已有话题重复" : "");
+    }
+}

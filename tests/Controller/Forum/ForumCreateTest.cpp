@@ -10,6 +10,7 @@
 
 #include "Controller/Forum/XQForumCreatePostsViewController.h"
 #include "Controller/Forum/XQForumPreCreateViewController.h"
+#include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Me/XQMyTopicViewController.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
@@ -39,6 +40,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/testing/Finder.h"
 #include "core/XQTheme.h"
+#include "ui/XQNavigationController.h"
 
 namespace {
 
@@ -350,7 +352,8 @@ TEST_F(ForumCreateTest, UnboundMemberBindsAndComesBackToOneConditionsView)
     nav_->popViewControllerAnimated(false);
     settle();
     ASSERT_TRUE(waitForRequests("/forum/restraint", before + 1));
-    waitFor([] { return false; }, 0.5);
+    // The failed answer has reached the screen once no request to the path is unfinished.
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/forum/restraint") == 0; }));
     settle();
     EXPECT_EQ(screen->preView(), shownBefore);
     EXPECT_FALSE(screen->createButton()->isEnabled());
@@ -477,10 +480,17 @@ TEST_F(ForumCreateTest, APublishedTopicShowsTheSuccessViewAndIsUnderReviewInMyTo
     commitTitle(*screen, "  旧鞋改造大赛 ");
     ASSERT_TRUE(waitFor([&] { return publish != nullptr; }));
     settle();
-    auto flow = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
-    ASSERT_TRUE(flow) << "the publish screen comes modally in its own navigation";
+    auto flow = std::dynamic_pointer_cast<XQNavigationController>(nav_->presentedViewController());
+    ASSERT_TRUE(flow) << "the publish screen comes modally in a flow navigation of its own";
     EXPECT_EQ(flow->topViewController(), publish);
     EXPECT_EQ(publish->newForumTitle(), "旧鞋改造大赛");
+    // Linking goods opens inside the flow, and coming back finds the form as it was.
+    publish->linkGoodsTaped();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<XQLinkGoodsViewController>(flow->topViewController()));
+    flow->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(flow->topViewController(), publish);
 
     publish->contentTextView()->setText("把穿旧的球鞋改造成新作品，晒出你的改造过程");
     publish->publishTaped();
@@ -619,8 +629,7 @@ TEST_F(ForumCreateTest, Screenshots)
         create->searchBar()->setText("球鞋");
         create->textDidChange(*create->searchBar(), "球鞋");
         ASSERT_TRUE(waitFor([&] { return !create->isRequestFirstPage(); }));
-        kit::RunLoop::main().runUntil([] { return false; }, 1.5); // the sample pictures arrive
-        settle();
+        ASSERT_TRUE(letPicturesArrive(window_));
         path = std::string(FORUM_SHOTS_DIR) + "/create-topic" + suffix;
         EXPECT_TRUE(kit::testing::screenshot(window_, path));
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0);

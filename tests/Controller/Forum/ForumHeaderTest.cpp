@@ -312,8 +312,7 @@ TEST_F(ForumHeaderTest, Screenshots)
             auto topic = headerTopic(shot.type, shot.title, cover);
             topic.userInfo.icon = avatar;
             auto header = place(topic);
-            kit::RunLoop::main().runUntil([] { return false; }, 1.5); // the sample pictures arrive
-            settle();
+            ASSERT_TRUE(letPicturesArrive(host_));
             std::string path = std::string(FORUM_SHOTS_DIR) + "/" + shot.name + suffix;
             EXPECT_TRUE(kit::testing::screenshot(host_, path));
             EXPECT_EQ(kiv::test::placeholderPixels(path), 0);

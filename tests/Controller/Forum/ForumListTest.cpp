@@ -67,7 +67,7 @@ protected:
         home_ = XQThredsViewController::init();
         push(home_);
         auto list = home_->topicListController()->newestController();
-        EXPECT_TRUE(sentParams("/forum/list").empty()); // asked when the page first shows
+        EXPECT_TRUE(list->isRequestFirstPage()); // asked when its view loaded
         home_->titleDidSelected(2);
         EXPECT_TRUE(waitForPage(*list));
         return list;
@@ -181,6 +181,42 @@ TEST_F(ForumListTest, FirstPageIsCachedPerKindAndShownBeforeTheAnswer)
     EXPECT_TRUE(hot->recommendArray().empty());
     EXPECT_EQ(hot->numberOfRowsInSection(*hot->tableView(), 0), 0);
     EXPECT_EQ(hot->numberOfRowsInSection(*hot->tableView(), 1), 0);
+}
+
+// The list asks for its first page when its view loads, whichever page of the home is current, and
+// shows its record until the answer comes; becoming the current page asks for nothing more.
+TEST_F(ForumListTest, TheListAsksWhenItsViewLoadsAndShowsItsRecordUntilTheAnswer)
+{
+    auto first = showTopics();
+    const auto cachedRows = first->dataSource()->modelArray().size();
+    ASSERT_GT(cachedRows, 0u);
+    ASSERT_EQ(sentParams("/forum/list").size(), 1u);
+    nav_->popToRootViewControllerAnimated(false);
+    home_.reset();
+    settle();
+
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox::Fault held;
+    held.gate = gate;
+    sandbox_->server().setFault("/forum/list", held);
+    home_ = XQThredsViewController::init();
+    push(home_);
+    auto page = home_->topicListController();
+    auto list = page->newestController();
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    EXPECT_FALSE(page->isInMainScreen());
+    auto& table = *list->tableView();
+    EXPECT_EQ(list->numberOfRowsInSection(table, 0), 1);
+    EXPECT_EQ(list->numberOfRowsInSection(table, 1), 3);
+    EXPECT_EQ(list->numberOfRowsInSection(table, 2), static_cast<int64_t>(cachedRows));
+
+    home_->titleDidSelected(2);
+    settle();
+    EXPECT_TRUE(page->isInMainScreen());
+    EXPECT_EQ(gate->held(), 1u);
+    gate->open();
+    ASSERT_TRUE(waitForPage(*list));
+    EXPECT_EQ(sentParams("/forum/list").size(), 2u); // one for each home, none for becoming current
 }
 
 TEST_F(ForumListTest, OnlyTheCurrentPagesTableAnswersScrollToTop)
@@ -357,8 +393,7 @@ TEST_F(ForumListTest, Screenshots)
         auto list = home_->topicListController()->newestController();
         home_->titleDidSelected(2);
         ASSERT_TRUE(waitForPage(*list));
-        kit::RunLoop::main().runUntil([] { return false; }, 2.0); // the sample pictures arrive
-        settle();
+        ASSERT_TRUE(letPicturesArrive(window_));
         std::string suffix = "-" + std::to_string(static_cast<int>(w)) + ".png";
         std::string path = std::string(FORUM_SHOTS_DIR) + "/topics-page" + suffix;
         EXPECT_TRUE(kit::testing::screenshot(window_, path));
@@ -369,8 +404,7 @@ TEST_F(ForumListTest, Screenshots)
         auto hot = std::dynamic_pointer_cast<XQForumHotListController>(nav_->topViewController());
         ASSERT_TRUE(hot);
         ASSERT_TRUE(waitForPage(*hot));
-        kit::RunLoop::main().runUntil([] { return false; }, 2.0);
-        settle();
+        ASSERT_TRUE(letPicturesArrive(window_));
         path = std::string(FORUM_SHOTS_DIR) + "/hot-list" + suffix;
         EXPECT_TRUE(kit::testing::screenshot(window_, path));
         EXPECT_EQ(kiv::test::placeholderPixels(path), 0);

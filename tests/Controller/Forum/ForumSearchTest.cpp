@@ -117,6 +117,64 @@ TEST_F(ForumSearchTest, ResultsOrTheEmptyStateWithItsCreateEntry)
     EXPECT_EQ(events().back(), (kiv_test::Event{"topicPage", R"({"version_2":"searchCretae"})"}));
 }
 
+// Each answer decides the empty state afresh: an empty one puts it over the results table, the next
+// one with topics takes it away again.
+TEST_F(ForumSearchTest, EachAnswerShowsOrRemovesTheEmptyState)
+{
+    showHost();
+    auto results = display_->searchResultsTableView();
+    struct Answer {
+        const char* keyword;
+        bool empty;
+    };
+    const std::vector<Answer> answers = {
+        {"没有这样的话题", true}, {"球鞋", false}, {"没有这样的话题", true}, {"复古", false}, {"复古", false}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.keyword);
+        results_->updateSearchText(answer.keyword);
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_EQ(results->numberOfRowsInSection(0) == 0, answer.empty);
+        EXPECT_EQ(results_->searchEmptyView()->superview(), answer.empty ? results : nullptr);
+        EXPECT_EQ(kit::testing::findViewByText(results, "暂时没有这个话题哦") != nullptr, answer.empty);
+    }
+}
+
+// A tapped result opens that topic's page on the host's stack; with no host, nothing opens.
+TEST_F(ForumSearchTest, ATappedResultOpensItsTopicPage)
+{
+    std::vector<kit::Json> opened;
+    ScreenRouter::shared().registerScreen("XQPostsWarpViewController", [&opened](const kit::Json& parameters) {
+        opened.push_back(parameters);
+        return std::shared_ptr<kit::ViewController>(kit::create<XQStandInScreen>("XQPostsWarpViewController"));
+    });
+    showHost();
+    // Typed text brings the results table up over the host.
+    auto bar = display_->searchBar();
+    bar->setText("球鞋");
+    display_->textDidChange(*bar, "球鞋");
+    results_->updateSearchText("球鞋");
+    ASSERT_TRUE(waitForAnswer());
+    auto results = display_->searchResultsTableView();
+    ASSERT_TRUE(results->window());
+    ASSERT_GE(results->numberOfRowsInSection(0), 2);
+    results->userSelectRowAtIndexPath(kit::IndexPath::forRow(1, 0)); // through the table's delegate
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].value("forumId", 0), results_->topicAt(1)->forumId);
+    EXPECT_EQ(opened[0]["model"].value("title", ""), results_->topicAt(1)->title);
+    auto page = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(nav_->viewControllers().size(), 3u); // root, host, topic page
+
+    nav_->popToViewController(host_, false);
+    settle();
+    results_->setTopViewController(nullptr);
+    results_->didSelectRowAtIndexPath(*results, kit::IndexPath::forRow(0, 0));
+    settle();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(nav_->topViewController(), host_);
+}
+
 TEST_F(ForumSearchTest, TextPassedWhileASearchRunsIsSearchedAfterItAndNothingIsCached)
 {
     showHost();
@@ -194,8 +252,7 @@ TEST_F(ForumSearchTest, Screenshots)
         screen->searchBarSearchButtonClicked(*screen->searchBar());
         auto results = screen->searchResultController()->forumResults();
         ASSERT_TRUE(waitFor([&] { return results->currentPage() >= 1 && !results->isRequestFirstPage(); }));
-        kit::RunLoop::main().runUntil([] { return false; }, 1.5); // the sample pictures arrive
-        settle();
+        ASSERT_TRUE(letPicturesArrive(window_));
         std::string path = std::string(FORUM_SHOTS_DIR) + "/topic-search-" + std::to_string(static_cast<int>(w)) +
                            ".png";
         EXPECT_TRUE(kit::testing::screenshot(window_, path));
