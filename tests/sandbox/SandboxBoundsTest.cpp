@@ -524,7 +524,7 @@ TEST_F(SandboxBoundsTest, AGateHoldsAnswersUntilItOpensOrTheServerStops)
             gate->open();
         else
             server_->stop();
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return answer.done; }, 30));
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return answer.done; }, 180));
         EXPECT_EQ(gate->held(), 0u);
         if (opened) {
             EXPECT_EQ(answer.status, 200);

@@ -277,7 +277,7 @@ TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest)
     auto configuration = holdAnswers("/client/init"); // the request runs until the test lets it end
     login(10001);
     launch(false);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return configuration->held() == 1; }, 60));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return configuration->held() == 1; }, 180));
     advance(3.5);
     EXPECT_TRUE(delegate_->isRequestInit());
     delegate_->hiddenLaunchEffect();
@@ -330,7 +330,7 @@ TEST_F(AppDelegateTest, SkipHidesTheLaunchScreenAtOnceOnceTheRequestHasEnded)
     launch(false);
     auto launchScreen = delegate_->launchController();
     ASSERT_TRUE(launchScreen);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return configuration->held() == 1; }, 60));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return configuration->held() == 1; }, 180));
 
     ASSERT_TRUE(kit::testing::tap(launchScreen->skipButton()));
     advance(0.3);

@@ -302,7 +302,7 @@ TEST_F(ShareServiceTest, TrendPhotosAreComposedBeforeMomentsAndFailuresSendNothi
     // A photo that fails: one toast, nothing sent.
     trend.images[1].url = kRefusedUrl;
     share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
-    ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }, 10));
+    ASSERT_TRUE(waitFor([] { return !KQUtil::recentToasts().empty(); }));
     EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{"图片下载失败"});
     EXPECT_TRUE(requestsTo("weibo").empty());
 

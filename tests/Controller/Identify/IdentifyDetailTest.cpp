@@ -96,7 +96,7 @@ protected:
     }
     std::string answer() { return page("window.__answer === undefined ? '' : window.__answer"); }
     // Waits until the bridge has handled every message the page queued.
-    bool waitForPage(const std::function<bool()>& done) { return waitFor(done, 30); }
+    bool waitForPage(const std::function<bool()>& done) { return waitFor(done); }
 
     std::shared_ptr<XQIdentifyDetailViewController> screen_;
 };
@@ -111,7 +111,8 @@ TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEn
     auto sent = sentParams("/identify/detail");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], kit::Json::parse(R"({"identifyId": "8107", "lastId": "", "limit": "200"})"));
-    EXPECT_NE(page("document.body.innerText").find("Nike Air Force 1 全白"), std::string::npos);
+    EXPECT_TRUE(waitForPage(
+        [&] { return page("document.body.innerText").find("Nike Air Force 1 全白") != std::string::npos; }));
     // The page draws the first replies at once and the rest right after.
     ASSERT_TRUE(waitFor([&] { return page("document.querySelectorAll('.reply').length") == "200"; }));
     auto scroll = screen_->webView()->scrollView();

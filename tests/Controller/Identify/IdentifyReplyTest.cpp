@@ -124,9 +124,9 @@ TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
         SCOPED_TRACE(c.name);
         KQUtil::clearRecentToasts();
         call(c.type, c.payload);
-        ASSERT_TRUE(waitFor(c.effect, 30));
+        ASSERT_TRUE(waitFor(c.effect));
         if (!c.expectedAnswer.empty()) {
-            ASSERT_TRUE(waitFor([&] { return !answer().empty(); }, 30));
+            ASSERT_TRUE(waitFor([&] { return !answer().empty(); }));
             EXPECT_EQ(answer().rfind(c.expectedAnswer, 0), 0u) << answer();
         }
         settle();
@@ -178,7 +178,7 @@ TEST_F(IdentifyReplyTest, AGuestsPageCanShowPicturesButNotLike)
     open(0);
     call("zan", "{newsReplyId: 80011, newsId: 8001}");
     call("showImages", "{images: ['http://127.0.0.1:9/a.jpg'], index: 0}");
-    ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }, 30));
+    ASSERT_TRUE(waitFor([&] { return nav_->presentedViewController() != nullptr; }));
     EXPECT_TRUE(sentParams("/news/addReplyLight").empty());
     settle();
     nav_->dismissViewController(false);

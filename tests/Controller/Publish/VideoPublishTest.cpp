@@ -121,7 +121,7 @@ TEST_F(VideoPublishTest, ARealFileLoopsAndIsHandedToTheTrendsHomeWithTheGoodsAnd
         "kNotificationPublishTaped", [this](const kit::Notification&) { ++notices_["kNotificationPublishTaped"]; }));
     const std::string path = sampleVideo();
     auto screen = present(path, goodsItem(0));
-    EXPECT_TRUE(waitFor([&] { return screen->playerView()->videoDuration() > 1.5; }, 20)) << "the recording loads";
+    EXPECT_TRUE(waitFor([&] { return screen->playerView()->videoDuration() > 1.5; })) << "the recording loads";
     EXPECT_EQ(screen->placeHolderLabel()->text(), "我想说...");
     ASSERT_EQ(screen->goodsGroupView()->goodsModelArray().size(), 1u);
     EXPECT_EQ(screen->goodsGroupView()->goodsModelArray()[0].title, "Air Max 0");
@@ -169,7 +169,7 @@ TEST_F(VideoPublishTest, ARealFileLoopsAndIsHandedToTheTrendsHomeWithTheGoodsAnd
     EXPECT_EQ(notices_["kNotificationPublishTaped"], 1u);
     ASSERT_EQ(trendsHome_->uploadTrendsArray().size(), 1u);
     auto upload = trendsHome_->uploadTrendsArray().back();
-    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }, 30));
+    ASSERT_TRUE(waitFor([&] { return upload->publishedTrend().has_value(); }));
     auto sent = sentParams("/trend/add");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["type"], "1");

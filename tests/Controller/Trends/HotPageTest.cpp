@@ -61,7 +61,7 @@ protected:
         push(home_);
         auto hot = home_->hotCategoryController();
         // A cap on waiting for the sandbox's answer, generous for a loaded machine.
-        EXPECT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }, 60));
+        EXPECT_TRUE(waitFor([&] { return hot->isFirstRequestDone() && idle(*hot); }));
         settle();
         return hot;
     }
