@@ -1,6 +1,8 @@
 #include "kit/ui/NavigationBar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/graphics/Image.h"
 #include "kit/ui/BarButtonItem.h"
@@ -242,12 +244,23 @@ void NavigationBar::layoutSubviews()
         right -= f.width();
         previousWasItem = true;
     }
-    // The title: centred on the bar, narrowed to the room between the items.
-    double room = std::max(0.0, 2 * std::min(w / 2 - left - interItemSpacing, right - w / 2 - interItemSpacing));
+    // The title never runs under the items: centred on the bar when that keeps it clear of them (by
+    // the spacing between items), else moved sideways into the free space between them, and narrowed
+    // only when it is wider than that space.
+    const double lo = left + interItemSpacing;
+    const double hi = right - interItemSpacing;
+    auto place = [&](double width) {
+        double tw = std::min(std::max(0.0, width), std::max(0.0, hi - lo));
+        double x = (w - tw) / 2;
+        if (x + tw > hi)
+            x = hi - tw;
+        if (x < lo)
+            x = lo;
+        return std::pair{x, tw};
+    };
     if (titleView_) {
         Rect f = titleView_->frame();
-        double tw = std::min(f.width(), std::max(room, 0.0));
-        double x = (w - tw) / 2;
+        auto [x, tw] = place(f.width());
         if (f.width() >= w) {
             // A title view as wide as the bar or wider (a strip of pages) keeps its width and starts
             // at the bar's left edge, so that its first bar-wide part is the one in sight.
@@ -257,8 +270,8 @@ void NavigationBar::layoutSubviews()
         titleView_->setFrame({x, (height - f.height()) / 2, tw, f.height()});
     }
     Size text = titleLabel_->intrinsicContentSize();
-    double tw = std::min(std::max(0.0, text.width), room);
-    titleLabel_->setFrame({std::round((w - tw) / 2), 0, std::ceil(tw), height});
+    auto [tx, tw] = place(text.width);
+    titleLabel_->setFrame({std::round(tx), 0, std::ceil(tw), height});
 }
 
 void NavigationBar::tintColorDidChange()

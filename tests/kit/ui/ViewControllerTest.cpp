@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBar.h"
@@ -168,6 +171,78 @@ TEST_F(ContainersTest, TitleViewsAreCentredUnlessAsWideAsTheBar)
         EXPECT_DOUBLE_EQ(title->frame().x(), c.x) << c.width;
         EXPECT_DOUBLE_EQ(title->frame().width(), c.width) << c.width;
     }
+}
+
+// The title view never runs under the bar's items: centred on the bar when that leaves it clear of
+// them by the spacing between items, else moved sideways into the free space, and narrowed only when
+// wider than that space. Items are custom views; a negative fixed space moves the right ones out.
+TEST(NavigationBarTitleLayout, TitleViewStaysClearOfTheItems)
+{
+    struct Case {
+        double bar;   // bar (and screen) width
+        double left;  // width of the left custom item, 0 for none
+        double space; // fixed space before the right item
+        double right; // width of the right custom item, 0 for none
+        double title; // title view width
+        double x;     // expected frame
+        double width;
+    };
+    const Case cases[] = {
+        // The trends home at 320 with "创建话题": 46..54 | 54..241 | 241..249, too narrow: fills it.
+        {320, 30, -5, 60, 200, 54, 187},
+        // The same items at 375 and 414 leave room: centred, as before.
+        {375, 30, -5, 60, 200, 87.5, 200},
+        {414, 30, -5, 60, 200, 107, 200},
+        // The camera item (44 after -15) at 320: centred 60..260 is clear of 267.
+        {320, 30, -15, 44, 200, 60, 200},
+        // Centred it would reach 245, over the right item's gap (236): moved left, full width.
+        {320, 30, 0, 60, 170, 66, 170},
+        // A wide left item (ending at 136): moved right to 144, full width.
+        {375, 120, 0, 0, 200, 144, 200},
+        {414, 150, 0, 44, 160, 178, 160},
+        // No items: centred.
+        {320, 0, 0, 0, 100, 110, 100},
+    };
+    for (const Case& c : cases) {
+        Screen::configureMain({c.bar, 667}, 2);
+        NavigationItem item; // outlives the bar that shows it
+        auto bar = kit::create<NavigationBar>(Rect{0, 0, c.bar, NavigationBar::height});
+        if (c.left > 0)
+            item.setLeftBarButtonItem(BarButtonItem::makeWithCustomView(View::create({0, 0, c.left, 30})));
+        std::vector<std::shared_ptr<BarButtonItem>> right;
+        if (c.space != 0)
+            right.push_back(BarButtonItem::fixedSpace(c.space));
+        if (c.right > 0)
+            right.push_back(BarButtonItem::makeWithCustomView(View::create({0, 0, c.right, 30})));
+        item.setRightBarButtonItems(right);
+        auto title = View::create({0, 0, c.title, 44});
+        item.setTitleView(title);
+        bar->showItems(&item, nullptr);
+        bar->layoutIfNeeded();
+        std::string label = std::to_string(c.bar) + " left " + std::to_string(c.left) + " right " +
+                            std::to_string(c.right) + " title " + std::to_string(c.title);
+        EXPECT_DOUBLE_EQ(title->frame().x(), c.x) << label;
+        EXPECT_DOUBLE_EQ(title->frame().width(), c.width) << label;
+        for (const auto& v : bar->leftItemViews())
+            EXPECT_LE(v->frame().maxX() + NavigationBar::interItemSpacing, title->frame().x()) << label;
+        auto rightViews = bar->rightItemViews();
+        ASSERT_EQ(rightViews.size(), right.size());
+        for (size_t i = 0; i < right.size(); ++i) {
+            if (!right[i]->isSpace())
+                EXPECT_GE(rightViews[i]->frame().x() - NavigationBar::interItemSpacing, title->frame().maxX()) << label;
+        }
+
+        // A title text is placed the same way: moved clear of a wide left item, not narrowed.
+        item.setTitleView(nullptr);
+        item.setTitle("标题");
+        item.setLeftBarButtonItem(BarButtonItem::makeWithCustomView(View::create({0, 0, c.bar / 2, 30})));
+        bar->layoutIfNeeded();
+        Rect text = bar->titleLabel()->frame();
+        double lo = NavigationBar::edgeMargin() + c.bar / 2 + NavigationBar::interItemSpacing;
+        EXPECT_NEAR(text.x(), lo, 0.5) << label;
+        EXPECT_DOUBLE_EQ(text.width(), std::ceil(bar->titleLabel()->intrinsicContentSize().width)) << label;
+    }
+    Screen::configureMain(Screen::Preset::standard);
 }
 
 TEST_F(ContainersTest, PushShowsTheNewScreenOnlyAfterTheAnimation)
