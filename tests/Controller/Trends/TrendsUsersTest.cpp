@@ -536,6 +536,10 @@ TEST_F(UsersTest, TaggedPicturesPageUnderTheTitleAndADeletedTrendLeavesTheGrid)
     EXPECT_EQ(grid->itemCount(), shown - 1);
     EXPECT_EQ(grid->title(), "Air Jordan 1(" + std::to_string(total - 1) + ")");
     sandbox_->server().clearFaults();
+    // Of the refusals' toasts only the last shows; the ones before it made way for it.
+    auto toasts = kit::testing::findViewsOfClass<kit::ProgressHUD>(window_);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]->labelText(), KQUtil::recentToasts().back());
     shoot("tag-images-320");
 
     // A picture opens its trend's detail page.
