@@ -417,8 +417,12 @@ void XQReplyCellBase::headerImageViewTaped()
 
 void XQReplyCellBase::didSelectLinkWithPhoneNumber(kit::AttributedLabel&, const std::string& phoneNumber)
 {
+    // The link carries the member's id as decimal text; a text that names no member opens nothing.
+    auto id = exactMemberId(phoneNumber);
+    if (!id)
+        return;
     ATUsersModel member;
-    member.userId = static_cast<int32_t>(stringFloatValue(phoneNumber));
+    member.userId = *id;
     hostEnterMember(member);
 }
 

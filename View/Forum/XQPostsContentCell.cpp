@@ -9,6 +9,7 @@
 #include "View/Trends/XQSingleImageView.h"
 #include "View/Trends/XQTrendShareService.h"
 #include "api/trend/ATImageModel.h"
+#include "core/KQMemberId.h"
 #include "core/KQUtilImages.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
@@ -304,8 +305,12 @@ void XQPostsContentCell::goodsButtonGroupViewEnterGoodsDetail(const ATGoodsModel
 
 void XQPostsContentCell::didSelectLinkWithPhoneNumber(kit::AttributedLabel&, const std::string& phoneNumber)
 {
+    // The link carries the member's id as decimal text; a text that names no member opens nothing.
+    auto id = exactMemberId(phoneNumber);
+    if (!id)
+        return;
     ATUsersModel member;
-    member.userId = static_cast<int32_t>(stringFloatValue(phoneNumber));
+    member.userId = *id;
     if (auto owner = delegate_.lock())
         owner->enterUserPage(member);
 }

@@ -84,15 +84,18 @@ void XQCameraAnimationView::setUpAnimation()
     blink_.reset();
 
     start_ = kit::currentMediaTime();
+    // A waiting step shows its start value, and of two steps on one property the one added last
+    // shows; so the shrink goes on first and the swell over it: until 1 s the swell holds the
+    // still scale, until 3.5 s the shrink holds the swollen one the swell left.
+    auto back = kit::pop::SpringAnimation::animationWithPropertyNamed(kit::pop::kLayerScaleXY);
+    back->toValue = kit::Point{1, 1};
+    back->beginTime = start_ + kDelay + kReduceDur;
+    kit::pop::addAnimation(layer(), back, "sprani1");
     auto swell = kit::pop::BasicAnimation::animationWithPropertyNamed(kit::pop::kLayerScaleXY);
     swell->toValue = kit::Point{1.2, 1.2};
     swell->beginTime = start_ + kDelay;
     swell->duration = kDuration;
     kit::pop::addAnimation(layer(), swell, "sprani");
-    auto back = kit::pop::SpringAnimation::animationWithPropertyNamed(kit::pop::kLayerScaleXY);
-    back->toValue = kit::Point{1, 1};
-    back->beginTime = start_ + kDelay + kReduceDur;
-    kit::pop::addAnimation(layer(), back, "sprani1");
 
     setUpBigArc();
     setUpMidArc();
@@ -103,27 +106,29 @@ void XQCameraAnimationView::setUpAnimation()
 
 void XQCameraAnimationView::setUpBigArc()
 {
+    // The outline keeps its new colour after the run; until the delay it shows the colour it had.
     auto colour = kit::BasicAnimation::make("strokeColor");
+    colour->fromValue = cyc1_->strokeColor();
     colour->toValue = kMidFill;
     colour->beginTime = start_ + kDelay;
     colour->duration = kDuration;
-    colour->fillMode = kit::FillMode::forwards;
+    colour->fillMode = kit::FillMode::both;
     colour->removedOnCompletion = false;
     kit::addAnimation(*cyc1_, colour, "coluce");
-    // The outline keeps its new colour after the run.
     cyc1_->setStrokeColor(kMidFill);
 
+    // As for the icon: the shrink first, the growth (which holds 0.8 until the delay) over it.
+    auto shrink = kit::pop::SpringAnimation::animationWithPropertyNamed(kit::pop::kLayerScaleXY);
+    shrink->fromValue = kit::Point{1, 1};
+    shrink->toValue = kit::Point{0.8, 0.8};
+    shrink->beginTime = start_ + kDelay + kReduceDur;
+    kit::pop::addAnimation(*cyc1_, shrink, "sprReduc");
     auto grow = kit::pop::BasicAnimation::animationWithPropertyNamed(kit::pop::kLayerScaleXY);
     grow->fromValue = kit::Point{0.8, 0.8};
     grow->toValue = kit::Point{1, 1};
     grow->beginTime = start_ + kDelay;
     grow->duration = 1.0;
     kit::pop::addAnimation(*cyc1_, grow, "bigSpr");
-    auto shrink = kit::pop::SpringAnimation::animationWithPropertyNamed(kit::pop::kLayerScaleXY);
-    shrink->fromValue = kit::Point{1, 1};
-    shrink->toValue = kit::Point{0.8, 0.8};
-    shrink->beginTime = start_ + kDelay + kReduceDur;
-    kit::pop::addAnimation(*cyc1_, shrink, "sprReduc");
 }
 
 void XQCameraAnimationView::setUpMidArc()

@@ -537,8 +537,12 @@ void XQThrendsCell::headerImageViewTaped()
 
 void XQThrendsCell::didSelectLinkWithPhoneNumber(kit::AttributedLabel&, const std::string& phoneNumber)
 {
+    // The link carries the member's id as decimal text; a text that names no member opens nothing.
+    auto id = exactMemberId(phoneNumber);
+    if (!id)
+        return;
     ATUsersModel member;
-    member.userId = static_cast<int32_t>(stringFloatValue(phoneNumber));
+    member.userId = *id;
     XQAnalytics::recordEvent(eventName(isTrendDetail_), {{"version_1", "atUser"}});
     if (auto owner = delegate_.lock())
         owner->enterMyPage(member);

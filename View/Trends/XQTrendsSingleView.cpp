@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Util/VexorConstants.h"
+#include "core/KQMemberId.h"
 #include "core/KQUserManager.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
@@ -279,8 +280,7 @@ void XQTrendsSingleView::fillModel(const std::shared_ptr<ATTrendModel>& model)
     auto follow = followButtonController();
     follow->updateFollow(static_cast<uint64_t>(std::max(0, model->isFollow)), model->userInfo.userId,
                          kit::Window::keyWindow());
-    auto user = KQUserManager::sharedInstance().loginUser();
-    bool own = user && std::atoll(user->userId.c_str()) == model->userInfo.userId;
+    bool own = loginMemberId() == model->userInfo.userId;
     follow->followButtonView()->setHidden(!isLogin() || own);
 }
 

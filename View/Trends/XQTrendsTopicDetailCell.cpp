@@ -4,6 +4,7 @@
 
 #include "Util/VexorConstants.h"
 #include "View/Trends/XQMentionText.h"
+#include "core/KQMemberId.h"
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilLayout.h"
@@ -368,8 +369,12 @@ void XQTrendsTopicDetailCell::headerImageViewTaped()
 
 void XQTrendsTopicDetailCell::didSelectLinkWithPhoneNumber(kit::AttributedLabel&, const std::string& phoneNumber)
 {
+    // The link carries the member's id as decimal text; a text that names no member opens nothing.
+    auto id = exactMemberId(phoneNumber);
+    if (!id)
+        return;
     ATUsersModel member;
-    member.userId = static_cast<int32_t>(std::atoll(phoneNumber.c_str()));
+    member.userId = *id;
     if (auto owner = delegate_.lock())
         owner->enterMyPage(member);
 }

@@ -296,20 +296,23 @@ private:
     double direction_ = 1;
 };
 
-// The frames of a scroll measured one by one: laying out the window, drawing it, their sum and the
-// thread's processor time for both, and beside them the same frame drawn plainly (PlainFrame).
+// The frames of a scroll measured one by one, and beside them the same frame drawn plainly
+// (PlainFrame). A frame is everything the scroll step sets off: the offset change (the table makes
+// and fills the rows coming on screen, the page hears of the scroll), the main loop's work it
+// queued, laying out the window and drawing it. Per frame: that whole in wall time and in the
+// thread's processor time, and apart its two halves (offset change, loop and layout; drawing).
 class ScrollFrameTimes {
 public:
     explicit ScrollFrameTimes(kit::Window& window) : plainContext_(window.bounds().size, true, 2) {}
 
-    // Steps, runs the loop, then times one frame and its plain drawing.
+    // Times one frame (step, loop, layout, drawing), then its plain drawing.
     void measure(TableScroll& scroll)
     {
-        scroll.step();
-        kit::RunLoop::main().runUntilIdle();
         auto& window = scroll.window();
         const auto start = FrameClock::now();
         const double cpuStart = threadCpuMillis();
+        scroll.step();
+        kit::RunLoop::main().runUntilIdle();
         window.layoutIfNeeded();
         const double laidOut = millisSince(start);
         const auto drawStart = FrameClock::now();
@@ -331,8 +334,9 @@ public:
 
     enum class Cpu { omit, report };
 
-    // The percentiles (ms) of layout, render and the frame, the plain drawing's and the ratio of the
-    // two, and the texts and pictures a frame draws; the processor time's with Cpu::report.
+    // The percentiles (ms) of the scroll step with its layout, the drawing and the whole frame, the
+    // plain drawing's and the ratio of the two, and the texts and pictures a frame draws; the
+    // processor time's with Cpu::report.
     void report(benchmark::State& state, Cpu cpu) const
     {
         const double n = static_cast<double>(std::max<size_t>(1, frame_.size()));

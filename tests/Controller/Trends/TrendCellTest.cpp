@@ -1,15 +1,19 @@
 // The large trend row: how its height follows text, goods and reply lines at every width, and what
 // its bar, avatar and delete control do (likes, shares with their events, the progress indicator
 // around a composed share picture).
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 
 #include "Controller/Trends/XQTrendShareAdapter.h"
+#include "ui/XQActionSheetView.h"
 #include "Util/XQMarginManager.h"
 #include "View/Trends/XQThrendsCell.h"
+#include "View/Trends/XQTrendsReplyCell.h"
 #include "core/KQUserManager.h"
 #include "kit/base/Dispatch.h"
 #include "kit/services/WeChatSDK.h"
@@ -18,6 +22,8 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "kit/testing/Touch.h"
+#include "ui/XQFollowButtonView.h"
 
 namespace {
 
@@ -245,6 +251,192 @@ TEST_F(TrendCellTest, DeleteComparesMemberIdsExactly)
         cell->fillModelForHeight(trend);
         cell->deleteButtonTaped();
         EXPECT_EQ(host->calls, c.owner ? std::vector<std::string>{"delete 41"} : std::vector<std::string>{});
+    }
+}
+
+// A point of `label` (in its window) on its first link, found by probing the label's middle lines.
+std::optional<kit::Point> cellTestLinkPoint(const kit::AttributedLabel& label)
+{
+    for (double y = 2; y < label.bounds().height(); y += 4)
+        for (double x = 1; x < label.bounds().width(); x += 2)
+            if (auto link = label.linkAtPoint({x, y}); link && link->range == label.links().front().range)
+                return label.convertPoint({x, y}, nullptr);
+    return std::nullopt;
+}
+
+// A mention tapped on a trend row and on a reply row opens the member its link names, read exactly
+// (through a float 16777217 would open 16777216); a link text that is no member id opens nothing.
+// Each row sits in the window and the finger taps the mention's place; the link's text is laid over
+// the mention, as a link of a server's own making would be.
+TEST_F(TrendCellTest, MentionTapsOpenExactlyTheMemberTheLinkNames)
+{
+    sandbox(kCellViewer);
+    auto trendHost = std::make_shared<TrendCellHost>();
+    auto trendRow = listCell(0);
+    trendRow->setDelegate(trendHost);
+    auto trend = TrendsTest::trend(41, 0, 10002);
+    ATUsersModel mentioned;
+    mentioned.userId = 16777217;
+    mentioned.userName = "阿杰";
+    trend->atUserIds = {mentioned};
+    trend->content = "一起看鞋";
+    trendRow->fillModelForHeight(trend);
+
+    struct ReplyHost : XQTrendsReplyCellDelegate {
+        std::vector<std::string> calls;
+        void enterMyPage(const ATUsersModel& user) override
+        {
+            calls.push_back("member " + std::to_string(user.userId));
+        }
+    };
+    auto replyHost = std::make_shared<ReplyHost>();
+    auto replyRow = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsReplyCell");
+    replyRow->setDelegate(replyHost);
+    replyRow->setContainerView(root_->view());
+    auto reply = std::make_shared<ATTrendReplyModel>();
+    reply->trendId = 41;
+    reply->trendReplyId = 77;
+    reply->content = "鞋底很软";
+    reply->userInfo.userId = 10002;
+    reply->userInfo.userName = "潮流小鹿";
+    reply->atUserIds = {mentioned};
+    replyRow->fillModel(reply);
+
+    const double width = root_->view()->bounds().width();
+    // Below the navigation bar, which would take the touches.
+    trendRow->setFrame({0, 100, width, trendRow->cellHeight()});
+    replyRow->setFrame({0, 100 + trendRow->cellHeight(), width, 200});
+    root_->view()->addSubview(trendRow);
+    root_->view()->addSubview(replyRow);
+    for (const std::shared_ptr<kit::View>& row :
+         {std::shared_ptr<kit::View>(trendRow), std::shared_ptr<kit::View>(replyRow)}) {
+        row->setNeedsLayout();
+        row->layoutIfNeeded();
+    }
+    settle();
+    auto trendLabel = trendRow->contentLabel();
+    auto replyLabel = replyRow->contentLabel();
+    ASSERT_EQ(trendLabel->links().size(), 1u);
+    ASSERT_EQ(replyLabel->links().size(), 1u);
+    auto trendPoint = cellTestLinkPoint(*trendLabel);
+    auto replyPoint = cellTestLinkPoint(*replyLabel);
+    ASSERT_TRUE(trendPoint && replyPoint);
+    const kit::TextRange trendMention = trendLabel->links().front().range;
+    const kit::TextRange replyMention = replyLabel->links().front().range;
+
+    // The links as the rows made them.
+    kit::testing::tapAt(window_, *trendPoint);
+    kit::testing::tapAt(window_, *replyPoint);
+    settle();
+    EXPECT_EQ(trendHost->calls, std::vector<std::string>{"member 16777217"});
+    EXPECT_EQ(replyHost->calls, std::vector<std::string>{"member 16777217"});
+
+    struct Case {
+        std::string text;
+        std::optional<int32_t> member;
+    };
+    for (const Case& c : {Case{"16777216", 16777216}, Case{"16777217", 16777217}, Case{"2147483647", 2147483647},
+                          Case{"4294977297", std::nullopt} /* 2^32 + 10001 */, Case{"1e4", std::nullopt},
+                          Case{"", std::nullopt}, Case{"12a", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        trendHost->calls.clear();
+        replyHost->calls.clear();
+        size_t before = events().size();
+        trendLabel->addLinkToPhoneNumber(c.text, trendMention); // a later link lies over the earlier
+        replyLabel->addLinkToPhoneNumber(c.text, replyMention);
+        kit::testing::tapAt(window_, *trendPoint);
+        kit::testing::tapAt(window_, *replyPoint);
+        settle();
+        auto expected = c.member ? std::vector<std::string>{"member " + std::to_string(*c.member)}
+                                 : std::vector<std::string>{};
+        EXPECT_EQ(trendHost->calls, expected);
+        EXPECT_EQ(replyHost->calls, expected);
+        auto since = eventsSince(before);
+        EXPECT_EQ(std::count(since.begin(), since.end(), kiv_test::Event{"trendsHome", R"({"version_1":"atUser"})"}),
+                  c.member ? 1 : 0);
+    }
+    trendRow->removeFromSuperview();
+    replyRow->removeFromSuperview();
+}
+
+// The reply sheet offers the blacklist to the trend's owner for another member's reply; "another"
+// is decided on the exact login id: 16777217 may blacklist the writer 16777216, 16777216 may not
+// blacklist itself, and a login id that is no member id is nobody's.
+TEST_F(TrendCellTest, ReplySheetOffersTheBlacklistByTheExactLoginId)
+{
+    sandbox(kCellViewer);
+    installTrendShareService();
+    struct OwnerHost : XQTrendsReplyCellDelegate {
+        bool isOwner() override { return true; }
+    };
+    auto host = std::make_shared<OwnerHost>();
+    struct Case {
+        std::string login;
+        int32_t writer;
+        bool offered;
+    };
+    for (const Case& c : {Case{"16777217", 16777216, true}, Case{"16777216", 16777216, false},
+                          Case{"16777216", 16777217, true}, Case{"2147483647", 2147483647, false},
+                          Case{"4294977297", 10001, true} /* 2^32 + 10001 is not 10001 */, Case{"1e4", 10000, true}}) {
+        SCOPED_TRACE(c.login + " / " + std::to_string(c.writer));
+        KQUserManager::sharedInstance().loginUser()->userId = c.login;
+        auto row = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQTrendsReplyCell");
+        row->setDelegate(host);
+        row->setContainerView(root_->view());
+        auto reply = std::make_shared<ATTrendReplyModel>();
+        reply->trendId = 41;
+        reply->trendReplyId = 77;
+        reply->content = "鞋底很软";
+        reply->userInfo.userId = c.writer;
+        reply->userInfo.userName = "潮流小鹿";
+        row->fillModel(reply);
+        row->replyClickMore();
+        auto sheet = row->actionSheetView();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->showRestrictButton, c.offered);
+        if (c.offered)
+            EXPECT_EQ(sheet->restrictUserId, c.writer);
+        sheet->hideActionSheet();
+        settle();
+    }
+}
+
+// The follow control shows on another member's trend for a logged-in viewer who does not follow
+// them; the viewer's own trend is found by the exact login id, so 16777217 may follow 16777216 and
+// a login id that is no member id owns no trend.
+TEST_F(TrendCellTest, FollowShowsOnlyOnAnotherMembersTrendByTheExactLoginId)
+{
+    sandbox(kCellViewer);
+    struct Case {
+        std::string login; // the login record's id text; empty: logged out
+        int32_t author;
+        int64_t isFollow;
+        uint64_t type;
+        bool shown;
+    };
+    for (const Case& c : {Case{"16777216", 16777216, 0, 0, false}, Case{"16777217", 16777216, 0, 0, true},
+                          Case{"16777216", 16777217, 0, 0, true}, Case{"2147483647", 2147483647, 0, 0, false},
+                          Case{"4294977297", 10001, 0, 0, true} /* 2^32 + 10001 is not 10001 */,
+                          Case{"1e4", 10000, 0, 0, true}, Case{"16777217", 16777216, 1, 0, false},
+                          Case{"16777217", 16777216, 0, 1, false} /* the detail picture row has none */,
+                          Case{"", 16777216, 0, 0, false}}) {
+        SCOPED_TRACE(c.login + " / " + std::to_string(c.author));
+        if (c.login.empty())
+            KQUserManager::sharedInstance().logout();
+        else {
+            if (!KQUserManager::sharedInstance().loginUser())
+                login(kCellViewer);
+            KQUserManager::sharedInstance().loginUser()->userId = c.login;
+        }
+        auto cell = listCell(c.type);
+        auto trend = TrendsTest::trend(41, 0, c.author);
+        cell->fillModelForHeight(trend);
+        auto button = cell->followButtonController()->followButtonView();
+        button->setHidden(true);
+        cell->updateFollowStatus(c.isFollow);
+        EXPECT_EQ(!button->isHidden(), c.shown);
+        if (c.shown)
+            EXPECT_EQ(cell->followButtonController()->userId, c.author);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/testing/Touch.h"
 #include "core/XQTheme.h"
 #include "ui/XQFollowButtonView.h"
 
@@ -336,15 +337,47 @@ TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
     auto reply = page->replyList()[0];
     int32_t lights = reply->light;
 
-    sandbox_->server().setFault("/trend/light", sandbox::Fault{sandbox::Fault::Kind::http500});
+    // A light that fails (HTTP 500) or that the server refuses in its answer (the reply is gone
+    // there) is taken back; the refusal's own message is shown.
     auto cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
         page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 3)));
     ASSERT_TRUE(cell);
-    cell->replyClickLighten();
-    EXPECT_EQ(reply->isLight, 1);
-    EXPECT_EQ(reply->light, lights + 1);
-    ASSERT_TRUE(waitFor([&] { return reply->isLight == 0; }));
-    EXPECT_EQ(reply->light, lights);
+    struct LightCase {
+        bool fails;        // HTTP 500; otherwise the server refuses a reply it does not know
+        std::string toast; // empty: any text
+    };
+    for (const LightCase& c : {LightCase{true, ""}, LightCase{false, "内容不存在或已被删除"}}) {
+        SCOPED_TRACE(c.fails);
+        // A reply is lit once from its row: each case takes an unlit reply of its own.
+        int64_t index = c.fails ? 0 : 1;
+        while (page->replyList()[static_cast<size_t>(index)]->isLight != 0)
+            ++index;
+        reply = page->replyList()[static_cast<size_t>(index)];
+        lights = reply->light;
+        cell = std::dynamic_pointer_cast<XQTrendsReplyCell>(
+            page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(index, 3)));
+        ASSERT_TRUE(cell);
+        const int32_t replyId = reply->trendReplyId;
+        sandbox_->server().clearFaults();
+        if (c.fails)
+            sandbox_->server().setFault("/trend/light", sandbox::Fault{sandbox::Fault::Kind::http500});
+        else
+            reply->trendReplyId = 987654; // a reply the server does not know (gone meanwhile)
+        KQUtil::clearRecentToasts();
+        cell->replyClickLighten();
+        EXPECT_EQ(reply->isLight, 1);
+        EXPECT_EQ(reply->light, lights + 1);
+        ASSERT_TRUE(waitFor([&] { return reply->isLight == 0; }));
+        EXPECT_EQ(reply->light, lights);
+        ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+        EXPECT_FALSE(KQUtil::recentToasts().back().empty());
+        if (!c.toast.empty())
+            EXPECT_EQ(KQUtil::recentToasts().back(), c.toast);
+        reply->trendReplyId = replyId;
+        settle();
+    }
+    sandbox_->server().clearFaults();
+    reply = page->replyList()[0];
 
     // Another member's reply under another member's trend: refused, nothing removed.
     // The progress HUD shows while a deletion waits and goes on any answer.
@@ -353,6 +386,7 @@ TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
     auto hud = kit::ProgressHUD::HUDForView(page->view());
     ASSERT_TRUE(hud);
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "不能删除别人的内容"); // the server's own message
     settle();
     EXPECT_FALSE(hud->superview()); // a toast may show over the page since
     EXPECT_EQ(page->replyList().size(), 200u);
@@ -364,6 +398,7 @@ TEST_F(TrendDetailTest, RefusedLightAndDeleteShowTheMessageAndChangeNothing)
     auto trendHud = kit::ProgressHUD::HUDForView(page->view());
     ASSERT_TRUE(trendHud);
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    EXPECT_EQ(KQUtil::recentToasts().back(), "不能删除别人的内容");
     settle();
     EXPECT_FALSE(trendHud->superview()); // a toast may show over the page since
     EXPECT_EQ(nav_->topViewController(), page);
@@ -646,6 +681,54 @@ TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
     EXPECT_EQ(std::vector<kiv_test::Event>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
               (std::vector<kiv_test::Event>{{"trendsDetail", R"({"version_2":"goods"})"},
                                             {"firstPage", R"({"version_1":"topic"})"}}));
+}
+
+// A fill with fewer likers than the one before hides the places past them, without a picture;
+// a tap on such a place opens nobody, while the likers' places open the likers of the new list.
+TEST_F(TrendDetailTest, LikersRowHidesAndMutesThePlacesPastFewerLikers)
+{
+    sandbox(kViewer);
+    struct Host : XQFavUsersCellDelegate {
+        std::vector<int32_t> members;
+        void enterUserPage(const ATUsersModel& user) override { members.push_back(user.userId); }
+    };
+    auto host = std::make_shared<Host>();
+    auto row = XQFavUsersCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQFavUsersCell::kReuseIdentifier);
+    row->setDelegate(host);
+    row->setFrame({0, 80, root_->view()->bounds().width(), 60});
+    root_->view()->addSubview(row);
+    auto likers = [](std::vector<int32_t> ids) {
+        std::vector<ATUsersModel> users;
+        for (int32_t id : ids) {
+            ATUsersModel user;
+            user.userId = id;
+            user.icon = "http://127.0.0.1:9/icon/" + std::to_string(id) + ".jpg";
+            users.push_back(user);
+        }
+        return users;
+    };
+    const auto& places = row->userIconArray();
+    struct Fill {
+        std::vector<int32_t> likers;
+        int32_t fav;
+    };
+    for (const Fill& f : {Fill{{21, 22, 23, 24, 25, 26}, 6}, Fill{{31, 32}, 7}, Fill{{}, 0}}) {
+        SCOPED_TRACE(f.likers.size());
+        row->fillFavUsersList(likers(f.likers), f.fav);
+        settle();
+        EXPECT_EQ(row->favListButton()->titleForState(kit::ControlState::normal).value_or(""), std::to_string(f.fav));
+        host->members.clear();
+        for (size_t i = 0; i < places.size(); ++i) {
+            bool liker = i < f.likers.size();
+            EXPECT_EQ(places[i]->isHidden(), !liker) << i;
+            if (!liker)
+                EXPECT_FALSE(places[i]->imageForState(kit::ControlState::normal)) << i;
+            places[i]->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
+            settle();
+        }
+        EXPECT_EQ(host->members, f.likers);
+    }
+    row->removeFromSuperview();
 }
 
 TEST_F(TrendDetailTest, MentionsLinkEachMembersOwnSpan)

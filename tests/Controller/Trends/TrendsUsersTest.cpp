@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ShapeLayer.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 
@@ -533,6 +536,10 @@ TEST_F(UsersTest, TaggedPicturesPageUnderTheTitleAndADeletedTrendLeavesTheGrid)
     EXPECT_EQ(grid->itemCount(), shown - 1);
     EXPECT_EQ(grid->title(), "Air Jordan 1(" + std::to_string(total - 1) + ")");
     sandbox_->server().clearFaults();
+    // Of the refusals' toasts only the last shows; the ones before it made way for it.
+    auto toasts = kit::testing::findViewsOfClass<kit::ProgressHUD>(window_);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]->labelText(), KQUtil::recentToasts().back());
     shoot("tag-images-320");
 
     // A picture opens its trend's detail page.
@@ -657,6 +664,97 @@ TEST_F(UsersTest, CameraIconRunsItsStepsOnTimeAndANewRunReplacesTheOldLayers)
     settle();
     icon->setUpAnimation();
     EXPECT_EQ(icon->layer().sublayers().size(), oneRun);
+}
+
+// What a layer shows now: its presentation while animations run, else the layer itself.
+std::shared_ptr<kit::Layer> cameraShown(const kit::Layer& layer)
+{
+    auto shown = layer.presentationLayer();
+    return shown ? shown : std::const_pointer_cast<kit::Layer>(layer.shared_from_this());
+}
+
+// The icon sampled on the virtual clock: still before its run (glyph at 1, ring at 0.8 in its first
+// outline colour); the swell to 1.2 from 1 s; the ring's outline turning 62,61,66 and the ring
+// growing 0.8 -> 1 over a second; everything held until the shrink at 3.5 s; back to the still
+// glyph with the ring at 0.8, keeping its new colour, also through a second run.
+TEST_F(UsersTest, CameraIconSwellsColoursTheRingAndShrinksOnTheClock)
+{
+    const kit::Color ring = kit::Color::fromRGB255(21, 21, 26);
+    const kit::Color coloured = kit::Color::fromRGB255(62, 61, 66);
+    auto icon = XQCameraAnimationView::initWithFrame({11, 4, 22, 22});
+    window_->addSubview(icon);
+    auto bigArc = icon->bigArc();
+    auto colourOf = [&] {
+        auto shown = std::dynamic_pointer_cast<kit::ShapeLayer>(cameraShown(*bigArc));
+        return shown ? shown->strokeColor() : kit::Color::clearColor();
+    };
+    auto iconScale = [&] { return cameraShown(icon->layer())->transform().m11; };
+    auto ringScale = [&] { return cameraShown(*bigArc)->transform().m11; };
+
+    // Before the main page is entered nothing moves.
+    advance(5);
+    settle();
+    EXPECT_TRUE(icon->runLayers().empty());
+    EXPECT_TRUE(kit::animationKeys(icon->layer()).empty());
+    EXPECT_TRUE(kit::animationKeys(*bigArc).empty());
+    EXPECT_DOUBLE_EQ(iconScale(), 1);
+    EXPECT_DOUBLE_EQ(ringScale(), 0.8);
+    EXPECT_EQ(colourOf(), ring);
+
+    struct Sample {
+        double at;
+        double iconLow, iconHigh;         // the icon's scale lies in [low, high]
+        double ringLow, ringHigh;         // the ring's
+        std::optional<kit::Color> colour; // the ring's outline, when settled
+    };
+    const double e = 1e-6;
+    const std::vector<Sample> samples = {
+        {0.5, 1, 1, 0.8, 0.8, ring},                          // waiting for the delay
+        {0.99, 1, 1, 0.8, 0.8, ring},                         //
+        {1.25, 1 + e, 1.2 - e, 0.8 + e, 1 - e, std::nullopt}, // swelling, growing, colour turning
+        {1.6, 1.2, 1.2, 0.8 + e, 1 - e, coloured},            // swollen; the ring grows for a second
+        {2.1, 1.2, 1.2, 1, 1, coloured},                      //
+        {3.4, 1.2, 1.2, 1, 1, coloured},                      // held until the shrink
+        {3.6, 0.8, 1.2 - e, 0.6, 1 - e, coloured},            // shrinking (springs)
+        {8, 1, 1, 0.8, 0.8, coloured},                        // the still glyph again
+    };
+    for (int run = 0; run < 2; ++run) {
+        icon->setUpAnimation();
+        double now = 0;
+        for (const Sample& s : samples) {
+            SCOPED_TRACE("run " + std::to_string(run) + " at " + std::to_string(s.at));
+            advance(s.at - now);
+            now = s.at;
+            EXPECT_GE(iconScale(), s.iconLow - 1e-3);
+            EXPECT_LE(iconScale(), s.iconHigh + 1e-3);
+            EXPECT_GE(ringScale(), s.ringLow - 1e-3);
+            EXPECT_LE(ringScale(), s.ringHigh + 1e-3);
+            // The first run turns the outline from 21,21,26; a second keeps 62,61,66 throughout.
+            if (s.colour)
+                EXPECT_EQ(colourOf(), run == 0 ? *s.colour : coloured);
+            else
+                EXPECT_NE(colourOf(), run == 0 ? coloured : ring);
+        }
+        settle();
+    }
+    // The arcs of the run are collapsed at the end.
+    for (const auto& layer : icon->runLayers())
+        if (auto arc = std::dynamic_pointer_cast<kit::ShapeLayer>(cameraShown(*layer)); arc && arc->path())
+            EXPECT_LE(arc->path()->bounds().size.width, 0.1);
+
+    // A view made 44 wide doubles every length.
+    auto large = XQCameraAnimationView::initWithFrame({0, 0, 44, 44});
+    large->setUpAnimation();
+    EXPECT_DOUBLE_EQ(large->scale(), 2);
+    EXPECT_EQ(large->bigArc()->bounds().size, (kit::Size{26, 26})); // its frame also holds the 0.8 scale
+    EXPECT_EQ(large->bigArc()->position(), (kit::Point{22, 23}));
+    EXPECT_EQ(large->blink()->frame(), (kit::Rect{24, -6, 18, 25}));
+    ASSERT_EQ(large->runLayers().size(), 3u);
+    EXPECT_EQ(large->runLayers()[0]->frame(), (kit::Rect{9, 10, 26, 26})); // mid arc
+    EXPECT_EQ(large->runLayers()[2]->frame(), (kit::Rect{14, 6, 10, 10})); // limit arc
+    auto ringPath = large->bigArc()->path();
+    ASSERT_TRUE(ringPath);
+    EXPECT_NEAR(ringPath->bounds().size.width, 24, 0.5); // radius 6, doubled
 }
 
 // --- Follow feed -------------------------------------------------------------------------------------------
