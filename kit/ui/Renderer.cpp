@@ -228,8 +228,10 @@ private:
         if (shadow && p.shadowPath())
             drawShadow(p, nullptr);
         const bool group = p.opacity() < 1 || model.mask() || (shadow && !p.shadowPath());
-        if (group)
+        if (group) {
+            boundGroup(model);
             cairo_push_group(c_);
+        }
         drawBody(model, p);
         if (group) {
             cairo_pattern_t* body = cairo_pop_group(c_);
@@ -242,6 +244,27 @@ private:
             cairo_pattern_destroy(body);
         }
         cairo_restore(c_);
+    }
+
+    // A group is as large as the clip, the whole surface when nothing clips: a small translucent
+    // layer would make and composite a window-sized group. In a window's frame the group is bounded
+    // by the pixels the frame's measure found this layer's tree to cover (its shadow included),
+    // which the damage relies on as well; outside them the group would stay clear and leave the
+    // pixels beneath as they are.
+    void boundGroup(Layer& model)
+    {
+        if (!frame_)
+            return;
+        const auto* store = LayerRenderer::storeIfAny(model);
+        if (!store || store->drawn.empty())
+            return;
+        const PixelRect& drawn = store->drawn;
+        cairo_matrix_t matrix;
+        cairo_get_matrix(c_, &matrix);
+        cairo_identity_matrix(c_);
+        cairo_rectangle(c_, drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
+        cairo_clip(c_);
+        cairo_set_matrix(c_, &matrix);
     }
 
     void drawBody(Layer& model, const Layer& p)
