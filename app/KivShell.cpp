@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "app/AppDelegateFactory.h"
 #include "app/DesktopWindow.h"
@@ -32,6 +34,7 @@
 #include "kit/ui/Window.h"
 #include "sandbox/Server.h"
 #include "sandbox/Settings.h"
+#include "shell/XQEffectViewController.h"
 
 namespace {
 
@@ -196,6 +199,40 @@ TourRunner::Relauncher relauncher()
     };
 }
 
+// What the first frame and the screens after it need from fonts, made on threads of their own while
+// the main thread launches the application: the launch effect's pictures, the logo's frames on one
+// thread and the slogan on another (their text drawn through fontconfig and Pango, which load the
+// configuration and the faces on the way; the effect view waits for them if it loads first), then,
+// after the logo, the system faces' metrics, which every thread shares. Joined when the program
+// ends.
+class FontWarmUp {
+public:
+    FontWarmUp()
+    {
+        auto pictures = XQEffectViewController::drawPicturesAhead();
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            threads_.emplace_back([draw = std::move(pictures[i]), first = i == 0] {
+                draw();
+                if (first) {
+                    kit::startup::mark("pictures");
+                    kit::preloadSystemFaces();
+                    kit::startup::mark("faces");
+                }
+            });
+        }
+    }
+    ~FontWarmUp()
+    {
+        for (auto& thread : threads_)
+            thread.join();
+    }
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+private:
+    std::vector<std::thread> threads_;
+};
+
 // The memory bounds of the settings (settings/README.md): the process's resident memory and the
 // image downloader's memory tier; past either, kit raises a memory warning.
 void applyMemoryBounds()
@@ -343,8 +380,9 @@ int runKiv(const KivOptions& options)
     setenv(AppSettings::environmentName("serverUrl").c_str(), serverUrl.c_str(), 1);
     AppSettings::reload();
     kit::startup::mark("settings");
-    kit::preloadSystemFaces();
-    kit::startup::mark("fonts");
+    // Started once the environment is set: a thread reading it while a variable is added could
+    // read a freed array.
+    const FontWarmUp fontWarmUp;
 
     const bool headless = options.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
     if (headless)

@@ -13,12 +13,71 @@
 #include "kit/ui/Layer.h"
 #include "kit/ui/Screen.h"
 
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <string_view>
+
 namespace {
 
 constexpr kit::Size kLogoSize{158, 150};
 constexpr kit::Size kSloganSize{246, 15};
+constexpr const char* kSloganName = "slogan";
+
+std::mutex& effectAheadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The pictures being drawn ahead (XQEffectViewController::drawPicturesAhead); empty when none are.
+std::vector<std::shared_future<void>>& effectAheadPictures()
+{
+    static std::vector<std::shared_future<void>> pictures;
+    return pictures;
+}
+
+void effectWaitForPicturesAhead()
+{
+    std::vector<std::shared_future<void>> pictures;
+    {
+        std::lock_guard lock(effectAheadMutex());
+        pictures = effectAheadPictures();
+    }
+    for (const auto& drawn : pictures)
+        drawn.wait();
+}
+
+// Work that draws the named pictures and then ends the wait for them; dropped unrun, it ends the
+// wait as well (its promise broken), and the view draws for itself.
+std::function<void()> effectDrawAhead(std::vector<const char*> names, std::vector<std::shared_future<void>>& waits)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    waits.push_back(done->get_future().share());
+    return [done, names = std::move(names)] {
+        for (const char* name : names)
+            (void)kit::Image::named(name);
+        done->set_value();
+    };
+}
 
 } // namespace
+
+std::vector<std::function<void()>> XQEffectViewController::drawPicturesAhead()
+{
+    std::vector<const char*> logo;
+    for (const char* name : frameNames()) {
+        if (std::find_if(logo.begin(), logo.end(), [name](const char* n) { return std::string_view(n) == name; }) ==
+            logo.end())
+            logo.push_back(name);
+    }
+    std::vector<std::shared_future<void>> waits;
+    std::vector<std::function<void()>> work{effectDrawAhead(std::move(logo), waits),
+                                            effectDrawAhead({kSloganName}, waits)};
+    std::lock_guard lock(effectAheadMutex());
+    effectAheadPictures() = std::move(waits);
+    return work;
+}
 
 const std::vector<double>& XQEffectViewController::keyTimes()
 {
@@ -46,6 +105,7 @@ double XQEffectViewController::logoTopForPixelSize(kit::Size pixels)
 
 std::vector<std::shared_ptr<kit::Image>> XQEffectViewController::imagesArray() const
 {
+    effectWaitForPicturesAhead();
     std::vector<std::shared_ptr<kit::Image>> frames;
     for (const char* name : frameNames())
         frames.push_back(kit::Image::named(name));
@@ -62,7 +122,8 @@ std::shared_ptr<kit::ImageView> XQEffectViewController::imageView()
 std::shared_ptr<kit::ImageView> XQEffectViewController::sloganImageView()
 {
     if (!sloganImageView_) {
-        sloganImageView_ = kit::ImageView::createWithImage(kit::Image::named("slogan"));
+        effectWaitForPicturesAhead();
+        sloganImageView_ = kit::ImageView::createWithImage(kit::Image::named(kSloganName));
         sloganImageView_->setAlpha(0.01);
     }
     return sloganImageView_;
@@ -107,8 +168,14 @@ void XQEffectViewController::viewDidLoad()
     flicker->fillMode = kit::FillMode::forwards;
     kit::addAnimation(logo->layer(), flicker, "content");
 
-    setupSound();
+    // The player opens the sound through the media libraries, which are mapped on their first use
+    // (a long hold of the loader's lock, which every new thread waits for): it is made on the main
+    // loop's next turn, after the first frame, well before the sound starts.
     std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
+    kit::dispatch::main([weakSelf] {
+        if (auto self = std::static_pointer_cast<XQEffectViewController>(weakSelf.lock()))
+            self->setupSound();
+    });
     kit::dispatch::after(kSoundDelay, [weakSelf] {
         if (auto self = std::static_pointer_cast<XQEffectViewController>(weakSelf.lock()))
             self->playSound();

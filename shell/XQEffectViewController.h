@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
     std::shared_ptr<kit::ImageView> sloganImageView();
     // The ten logo frames, made anew on each call.
     std::vector<std::shared_ptr<kit::Image>> imagesArray() const;
+    // The effect's pictures drawn ahead of the launch: the work returned (the logo's frames; the
+    // slogan) draws them into the named-picture cache, each part for a program to run on a thread of
+    // its own while it starts. A view that loads before that work has ended waits for it instead of
+    // drawing the same pictures a second time (and draws them itself if the work is dropped unrun).
+    static std::vector<std::function<void()>> drawPicturesAhead();
     // Prepares the player and starts the sound.
     void playSound();
     // Removes every animation of the logo.

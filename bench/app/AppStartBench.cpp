@@ -7,7 +7,9 @@
 // phase over the runs, in milliseconds: process start (spawn to main), home (folders, screen),
 // sandbox (the embedded server listening), settings, fonts (fontconfig and the faces), launch (the
 // application delegate building the root), layout, render, and picture (the PNG written), and the
-// median and slowest of the whole. Beside them, the median CPU time of a whole run (every thread of
+// median and slowest of the whole; `pictures_at` and `faces_at` are when the font thread, which runs
+// beside the launch, had drawn the launch effect's pictures and loaded the system faces (from the
+// spawn). Beside them, the median CPU time of a whole run (every thread of
 // the program, user and system, from its start to its exit): on a shared machine the wall times grow
 // with the load, the CPU time much less. KIV_BENCH_PROGRAM names another build of the program to
 // start instead (to compare two builds in alternating runs at the same load).
@@ -84,11 +86,20 @@ long long monotonicNanoseconds()
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-// The phases in the order the program passes them; each lasts from the mark before it.
+// The phases in the order the program passes them; each lasts from the mark before it. A program
+// that warms its fonts on another thread marks no "fonts" (see sideMarks).
 const std::vector<std::string>& phases()
 {
     static const std::vector<std::string> names{"main",   "home",   "sandbox", "settings", "fonts",
                                                 "launch", "layout", "render",  "picture"};
+    return names;
+}
+
+// Marks of the program's font thread, which runs beside the launch: the launch effect's pictures
+// drawn, the system faces loaded; each counted from the spawn.
+const std::vector<std::string>& sideMarks()
+{
+    static const std::vector<std::string> names{"pictures", "faces"};
     return names;
 }
 
@@ -109,6 +120,11 @@ std::map<std::string, double> phaseTimes(const std::string& trace, long long spa
             continue;
         times[phase] = (it->second - previous) / 1e6;
         previous = it->second;
+    }
+    for (const auto& side : sideMarks()) {
+        auto it = marks.find(side);
+        if (it != marks.end())
+            times[side] = (it->second - spawned) / 1e6;
     }
     return times;
 }
@@ -185,6 +201,10 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
         char label[32];
         std::snprintf(label, sizeof label, "%zu_%s", i, phase == "main" ? "process" : phase.c_str());
         state.counters[label] = median(perPhase[phase]);
+    }
+    for (const auto& side : sideMarks()) {
+        if (!perPhase[side].empty())
+            state.counters[side + "_at"] = median(perPhase[side]);
     }
 }
 BENCHMARK(BM_StartToFirstRootFrame)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();

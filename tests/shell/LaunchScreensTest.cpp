@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/graphics/Image.h"
+#include "kit/graphics/NamedImageCache.h"
 #include "kit/media/AudioSession.h"
 #include "kit/media/Player.h"
 #include "kit/testing/Screenshot.h"
@@ -190,6 +192,44 @@ TEST_F(LaunchScreensTest, TheEffectFlickersTheLogoFadesTheSloganAndPlaysTheSound
         EXPECT_TRUE(kit::animationKeys(logo->layer()).empty());
         effect->view()->removeFromSuperview();
     }
+}
+
+// The program draws the effect's pictures on threads of its own while it launches. Drawn there
+// they are the pictures the main thread draws, pixel for pixel; the view that loads meanwhile waits
+// for them and shows those very pictures; work dropped unrun does not hold the view.
+TEST_F(LaunchScreensTest, PicturesDrawnAheadOnOtherThreadsAreTheOnesTheEffectShows)
+{
+    const std::vector<std::string> names{"applogo1", "applogo2", "applogo3", "applogo4", "slogan"};
+    kit::Image::clearNamedCache();
+    std::vector<std::string> drawnHere;
+    for (const auto& name : names)
+        drawnHere.push_back(kit::Image::named(name)->pngData());
+    kit::Image::clearNamedCache();
+
+    auto work = XQEffectViewController::drawPicturesAhead();
+    ASSERT_EQ(work.size(), 2u);
+    std::vector<std::thread> threads;
+    for (auto& part : work)
+        threads.emplace_back(std::move(part));
+    auto effect = kit::create<XQEffectViewController>();
+    show(kPhones[1], effect);
+    for (auto& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(kit::isNamedImageCached(names[i])) << names[i];
+        EXPECT_EQ(kit::Image::named(names[i])->pngData(), drawnHere[i])
+            << names[i] << " differs from the main thread's";
+    }
+    EXPECT_EQ(effect->imagesArray().front(), kit::Image::named("applogo1"));
+    EXPECT_EQ(effect->sloganImageView()->image(), kit::Image::named("slogan"));
+    effect->view()->removeFromSuperview();
+
+    kit::Image::clearNamedCache();
+    (void)XQEffectViewController::drawPicturesAhead(); // dropped unrun
+    auto another = kit::create<XQEffectViewController>();
+    show(kPhones[1], another);
+    EXPECT_TRUE(kit::isNamedImageCached("slogan"));
+    another->view()->removeFromSuperview();
 }
 
 } // namespace

@@ -217,6 +217,15 @@ TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
              std::static_pointer_cast<Row>(cells[1])->text->setText("换了");
          },
          true},
+        // A translucent layer is drawn through a group bounded by what its tree covers: a child
+        // beyond its edge is in it.
+        {"a child beyond the translucent badge's edge",
+         [&] {
+             auto beyond = View::create({-24, 20, 20, 20});
+             beyond->setBackgroundColor(Color::blueColor());
+             screen.badge->addSubview(beyond);
+         },
+         true},
         {"half-transparent list", [&] { screen.table->setAlpha(0.5); }, false},
         {"scroll the half-transparent list",
          [&] {
