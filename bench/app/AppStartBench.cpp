@@ -223,6 +223,8 @@ std::string longListTour(int flicks)
                        "tap \"登录\"\n"
                        "waitfor \"动态\" 60\n"
                        "tap \"动态\"\n"
+                       "wait 1\n"
+                       "tap \"关注\"\n"
                        "wait 2\n"
                        "shot top\n";
     for (int i = 0; i < flicks; ++i)
