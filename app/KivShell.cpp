@@ -19,6 +19,7 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/graphics/FontPreload.h"
@@ -310,6 +311,7 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
 
 int runKiv(const KivOptions& options)
 {
+    kit::memory::configureAllocator();
     if (options.home)
         kit::files::setHome(*options.home);
     // Nothing has been written yet: what an earlier run left half-written can go.
