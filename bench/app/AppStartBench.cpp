@@ -13,9 +13,9 @@
 // start instead (to compare two builds in alternating runs at the same load).
 //
 // BM_TourLongListMemory: the resident memory of the program while a headless tour scrolls a follow
-// feed of more than 500 rows with pictures (the embedded sandbox with KIV_SANDBOX_TRENDS=500: 540
-// trends of 1 to 6 pictures each, with like notices and posts between them) from the top to the end,
-// drawing a frame (a shot) after every flick. The program's /proc/PID/status is read while it runs:
+// feed with pictures (the embedded sandbox with KIV_SANDBOX_TRENDS=500: 500 generated trends of 1
+// to 6 pictures each among the sample ones, with like notices and posts between them) from the top
+// to its last row, drawing a frame (a shot) after every flick. The program's /proc/PID/status is read while it runs:
 // VmHWM (the peak) and VmRSS at the end of the list, in MB; the whole process, its embedded sandbox
 // included.
 #include <algorithm>
