@@ -314,7 +314,8 @@ TEST(SandboxLongFeed, PagesThroughEveryGeneratedTrend)
     std::set<int64_t> rows, generated;
     std::string lastId;
     for (int pageNumber = 0; pageNumber < 100; ++pageNumber) {
-        Json params{{"loginToken", token}};
+        // Large pages: every page walks the whole feed, which is slow in the sanitized build.
+        Json params{{"loginToken", token}, {"limit", 250}};
         if (!lastId.empty())
             params["lastId"] = lastId;
         Json page = call("GET", "/trend/list", params);
