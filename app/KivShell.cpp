@@ -21,6 +21,7 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/graphics/FontPreload.h"
@@ -73,6 +74,16 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     // The configuration names a boot picture: the first start fetches it, later starts show it.
     serverOptions.bootPicture = "sample03.jpg";
+    // A longer follow feed for measuring (bench/app's long-list tour).
+    if (const char* trends = std::getenv("KIV_SANDBOX_TRENDS"); trends && *trends) {
+        auto count = sandbox::parseGeneratedTrends(trends);
+        if (!count) {
+            error = std::string("KIV_SANDBOX_TRENDS is not a number of trends from 0 to ") +
+                    std::to_string(sandbox::kMaxGeneratedTrends);
+            return nullptr;
+        }
+        serverOptions.generatedTrends = *count;
+    }
     if (!sandbox::loadSettings(serverOptions)) {
         error = "no application token or signing salt in the settings";
         return nullptr;
@@ -337,6 +348,7 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
 
 int runKiv(const KivOptions& options)
 {
+    kit::memory::configureAllocator();
     if (options.home)
         kit::files::setHome(*options.home);
     // Nothing has been written yet: what an earlier run left half-written can go.

@@ -14,10 +14,14 @@
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
 #include "kit/base/Numbers.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/graphics/ImageReduction.h"
+#include "kit/net/DisplayImageLoading.h"
+#include "kit/ui/ImageDisplay.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
@@ -171,6 +175,95 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
     loadImage(imageView, url, options);
 }
 
+namespace {
+
+// Shows a processed picture from the cache in the view that still waits for `key`, at once. When
+// the view knows the pixels it draws it into (kit::displayBoxOf), a copy reduced to them is made
+// off the main thread, kept in the memory tier under that box's key and put in its place (the same
+// pixels on screen); a picture read from disk for a view without a size is kept whole, as before.
+void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& key,
+                       const std::shared_ptr<kit::Image>& picture, bool fromDisk, kit::ContentMode mode,
+                       const std::shared_ptr<kit::net::ImageCache>& cache)
+{
+    view->setContentMode(mode);
+    view->setImage(picture);
+    auto box = kit::displayBoxOf(*view);
+    if (!box || kit::isReducedForDisplay(*picture)) {
+        if (fromDisk)
+            cache->storeInMemory(picture, key);
+        return;
+    }
+    std::weak_ptr<kit::ImageView> weakView = view;
+    kit::dispatch::async([weakView, key, picture, box = *box, cache] {
+        auto reduced = kit::reducedForDisplay(*picture, box);
+        cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
+        kit::dispatch::main([weakView, key, picture, reduced] {
+            auto view = weakView.lock();
+            // Only over the picture it stands for: the view may show another one by now.
+            if (view && imageViewUrl(*view) == key && view->image() == picture)
+                view->setImage(reduced);
+        });
+    });
+}
+
+// Downloads the original, makes the processed copy (rounded, JPEG 0.5) off the main thread and
+// shows it with a fade. The processed bytes go to the disk tier; the memory tier keeps the copy
+// reduced for the view when the view knows its pixels, else the processed picture. The original
+// is not kept in memory (unless something else kept it there before).
+void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std::string& url, const std::string& key,
+                        kit::ContentMode original, const KQUtil::ImageLoadOptions& options,
+                        const std::shared_ptr<kit::net::ImageCache>& cache)
+{
+    const bool originalKept = cache->imageFromMemory(url) != nullptr;
+    kit::net::ImageLoader::shared().loadImage(
+        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::cacheMemoryOnly, nullptr,
+        [weakView, key, original, options, cache,
+         originalKept](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
+                       kit::net::ImageCacheType, bool, const std::string& url) {
+            if (image && !error && !originalKept)
+                cache->removeImage(url, false);
+            auto view = weakView.lock();
+            if (!view || error || !image || imageViewUrl(*view) != key)
+                return;
+            view->setContentMode(original);
+            const auto box = kit::displayBoxOf(*view);
+            kit::dispatch::async([weakView, key, options, cache, image, box] {
+                auto picture = options.round ? KQUtil::roundImage(image, options.color) : image;
+                std::string data = picture ? picture->jpegData(0.5) : std::string();
+                if (!data.empty()) {
+                    // The processed copy as a later load reads it back from its bytes.
+                    auto stored = kit::Image::decode(data, picture->scale());
+                    if (!box) {
+                        cache->store(stored, data, key, true);
+                    } else {
+                        kit::files::makeFolders(cache->diskCachePath());
+                        kit::files::writeAtomically(cache->cachePathForKey(key), data);
+                        if (stored)
+                            cache->storeInMemory(kit::reducedForDisplay(*stored, *box),
+                                                 kit::net::keyForDisplay(key, *box));
+                    }
+                }
+                if (picture && box)
+                    picture = kit::reducedForDisplay(*picture, *box);
+                kit::dispatch::main([weakView, key, picture] {
+                    auto view = weakView.lock();
+                    // A view reused for another picture meanwhile keeps that one.
+                    if (!view || !picture || imageViewUrl(*view) != key)
+                        return;
+                    view->setAlpha(0);
+                    view->setImage(picture);
+                    kit::ViewAnimation::animateWithDuration(0.5, 0, kit::ViewAnimationOptions::allowUserInteraction,
+                                                            [weakView] {
+                                                                if (auto v = weakView.lock())
+                                                                    v->setAlpha(1);
+                                                            });
+                });
+            });
+        });
+}
+
+} // namespace
+
 void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const std::string& url,
                        const ImageLoadOptions& options)
 {
@@ -183,49 +276,37 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
     std::string key = processedImageKey(url, options);
     setImageViewUrl(*imageView, key);
 
-    std::weak_ptr<kit::ImageView> weakView = imageView;
-    auto& loader = kit::net::ImageLoader::shared();
-    auto cache = loader.imageCachePointer();
-    cache->queryCache(key, [weakView, key, url, original, options, cache](std::shared_ptr<kit::Image> cached,
-                                                                          kit::net::ImageCacheType) {
-        auto view = weakView.lock();
-        if (!view)
-            return;
-        if (cached) {
-            if (imageViewUrl(*view) != key)
-                return;
-            view->setContentMode(original);
-            view->setImage(cached);
+    auto cache = kit::net::ImageLoader::shared().imageCachePointer();
+    // The copy reduced for the pixels the view shows the picture in, when one is kept; then the
+    // processed picture in memory, both at once, inside the call.
+    if (const auto box = kit::displayBoxOf(*imageView, original)) {
+        if (auto reduced = cache->imageFromMemory(kit::net::keyForDisplay(key, *box))) {
+            imageView->setContentMode(original);
+            imageView->setImage(reduced);
             return;
         }
-        kit::net::ImageLoader::shared().loadImage(
-            url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::cacheMemoryOnly, nullptr,
-            [weakView, key, original, options, cache](std::shared_ptr<kit::Image> image,
-                                                      const std::optional<kit::Error>& error, kit::net::ImageCacheType,
-                                                      bool, const std::string&) {
-                auto view = weakView.lock();
-                if (!view || error || !image || imageViewUrl(*view) != key)
-                    return;
-                view->setContentMode(original);
-                kit::dispatch::async([weakView, key, options, cache, image] {
-                    auto picture = options.round ? roundImage(image, options.color) : image;
-                    std::string data = picture ? picture->jpegData(0.5) : std::string();
-                    if (!data.empty())
-                        cache->store(kit::Image::decode(data, picture->scale()), data, key, true);
-                    kit::dispatch::main([weakView, picture] {
-                        auto view = weakView.lock();
-                        if (!view || !picture)
-                            return;
-                        view->setAlpha(0);
-                        view->setImage(picture);
-                        kit::ViewAnimation::animateWithDuration(0.5, 0, kit::ViewAnimationOptions::allowUserInteraction,
-                                                                [weakView] {
-                                                                    if (auto v = weakView.lock())
-                                                                        v->setAlpha(1);
-                                                                });
-                    });
-                });
-            });
+    }
+    if (auto processed = cache->imageFromMemory(key)) {
+        showCachedPicture(imageView, key, processed, false, original, cache);
+        return;
+    }
+    // The processed picture's bytes on disk, read and decoded off the main thread (kept in memory
+    // only as showCachedPicture says), else the download.
+    std::weak_ptr<kit::ImageView> weakView = imageView;
+    kit::dispatch::async([weakView, url, key, original, options, cache] {
+        auto data = kit::files::read(cache->cachePathForKey(key));
+        auto processed = data ? kit::Image::decode(*data, kit::net::ImageCache::scaleForKey(key)) : nullptr;
+        kit::dispatch::main([weakView, url, key, original, options, cache, processed] {
+            auto view = weakView.lock();
+            if (!view)
+                return;
+            if (!processed) {
+                downloadAndProcess(weakView, url, key, original, options, cache);
+                return;
+            }
+            if (imageViewUrl(*view) == key)
+                showCachedPicture(view, key, processed, true, original, cache);
+        });
     });
 }
 

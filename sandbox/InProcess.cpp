@@ -31,6 +31,7 @@ InProcess::InProcess(Options options)
                                                           : options.dataFolder;
     serverOptions.storageFolder = makeTemporaryFolder();
     serverOptions.samplePictures = options.samplePictures;
+    serverOptions.generatedTrends = options.generatedTrends;
     serverOptions.keepAliveSeconds = 0; // no idle wait: stopping the server stays quick
     if (!loadSettings(serverOptions))
         throw std::runtime_error("sandbox settings are missing");

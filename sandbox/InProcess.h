@@ -16,6 +16,7 @@ public:
     struct Options {
         bool samplePictures = false; // generate the sample pictures (slower; only tests that need them)
         std::string dataFolder;      // empty: the repository's sandbox/data
+        int generatedTrends = 40;    // trends generated for the follow feed (ServerOptions)
     };
 
     InProcess();

@@ -127,6 +127,8 @@ struct ServerLimits {
     size_t monitorBytes = size_t{4} << 20;       // JSON text of the kept collector packets at most
 };
 
+inline constexpr int kMaxGeneratedTrends = 1500;
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;               // 0 picks a free port
@@ -139,6 +141,9 @@ struct ServerOptions {
     // screen over it shows from the next start; empty: the sample configuration's own value.
     std::string bootPicture;
     int keepAliveSeconds = 5; // how long an idle kept-alive connection waits (also delays stop())
+    // Trends generated beside the sample ones for the follow feed (40; a long list for measuring
+    // scrolling and memory: up to kMaxGeneratedTrends, those past the 40th with pictures only).
+    int generatedTrends = 40;
     ServerLimits limits;
 };
 

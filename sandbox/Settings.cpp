@@ -22,4 +22,14 @@ bool loadSettings(ServerOptions& options, const std::string& path)
     return !options.appToken.empty() && !options.signingSalt.empty();
 }
 
+std::optional<int> parseGeneratedTrends(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value > kMaxGeneratedTrends)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace sandbox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sandbox/Server.h"
@@ -11,5 +12,9 @@ namespace sandbox {
 // KIV_APP_TOKEN and KIV_SIGN_SALT), or from the JSON file `path` ("appToken", "signSalt") when one is
 // given. False when either value is missing.
 bool loadSettings(ServerOptions& options, const std::string& path = {});
+
+// The number of generated trends written as a whole number from 0 to kMaxGeneratedTrends (the
+// sandbox's --trends, the program's KIV_SANDBOX_TRENDS); none for any other text.
+std::optional<int> parseGeneratedTrends(const std::string& text);
 
 } // namespace sandbox

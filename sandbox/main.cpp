@@ -1,6 +1,6 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
-//               [--fault KIND[:PATH]]... [--delay SECONDS]
+//               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N]
 
 #include <pthread.h>
 #include "kiv/SourceDir.h"
@@ -20,11 +20,12 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n"
-                 "                   [--fault KIND[:PATH]]... [--delay SECONDS]\n"
+                 "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N]\n"
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
-                 "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n",
-                 sandbox::faultKindNames());
+                 "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
+                 "  --trends trends generated for the follow feed (40 by default, at most %d)\n",
+                 sandbox::faultKindNames(), sandbox::kMaxGeneratedTrends);
     return 2;
 }
 
@@ -62,7 +63,12 @@ int main(int argc, char** argv)
             settingsPath = value;
         else if (arg == "--fault")
             faults.push_back(value);
-        else if (arg == "--delay") {
+        else if (arg == "--trends") {
+            auto count = sandbox::parseGeneratedTrends(value);
+            if (!count)
+                return usage();
+            options.generatedTrends = *count;
+        } else if (arg == "--delay") {
             char* end = nullptr;
             delay = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(delay >= 0))

@@ -13,6 +13,13 @@
 // the program, user and system, from its start to its exit): on a shared machine the wall times grow
 // with the load, the CPU time much less. KIV_BENCH_PROGRAM names another build of the program to
 // start instead (to compare two builds in alternating runs at the same load).
+//
+// BM_TourLongListMemory: the resident memory of the program while a headless tour scrolls a follow
+// feed with pictures (the embedded sandbox with KIV_SANDBOX_TRENDS=500: 500 generated trends of 1
+// to 6 pictures each among the sample ones, with like notices and posts between them) from the top
+// to its last row, drawing a frame (a shot) after every flick. The program's /proc/PID/status is read while it runs:
+// VmHWM (the peak) and VmRSS at the end of the list, in MB; the whole process, its embedded sandbox
+// included.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,7 +51,8 @@ std::string makeFolder()
 }
 
 // Starts kiv with `arguments` and a home of its own, without a display; the process id, or -1.
-pid_t startKiv(const std::string& home, const std::string& trace, const std::vector<std::string>& arguments)
+pid_t startKiv(const std::string& home, const std::string& trace, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& extraEnvironment = {})
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -56,6 +64,7 @@ pid_t startKiv(const std::string& home, const std::string& trace, const std::vec
     }
     env.push_back("KIV_HOME=" + home);
     env.push_back("KIV_STARTUP_TRACE=" + trace);
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     const char* other = std::getenv("KIV_BENCH_PROGRAM");
     const std::string program = other && *other ? other : KIV_BINARY;
     std::vector<std::string> argv{program};
@@ -208,5 +217,99 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartToFirstRootFrame)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+
+// A field of /proc/PID/status in kB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
+long statusKiB(pid_t pid, const std::string& field)
+{
+    std::istringstream lines(kit::files::read("/proc/" + std::to_string(pid) + "/status").value_or(""));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + field.size());
+    return -1;
+}
+
+// The tour: the sample member's login (as tours/default.tour), the trends tab's follow feed, then
+// `flicks` upward flicks, each followed by a drawn frame.
+std::string longListTour(int flicks)
+{
+    std::string tour = "wait 5\n"
+                       "tap \"登录\"\n"
+                       "wait 1.5\n"
+                       "tap 200,187\n"
+                       "type \"13800138000\"\n"
+                       "tap 200,230\n"
+                       "type \"123456\"\n"
+                       "tap \"登录\"\n"
+                       "waitfor \"动态\" 60\n"
+                       "tap \"动态\"\n"
+                       "wait 1\n"
+                       "tap \"关注\"\n"
+                       "wait 2\n"
+                       "shot top\n";
+    for (int i = 0; i < flicks; ++i)
+        tour += "drag 187,560 187,160 0.1\nwait 0.3\nshot scroll\n";
+    tour += "wait 1\nshot end\nwait 1\n";
+    return tour;
+}
+
+void BM_TourLongListMemory(benchmark::State& state)
+{
+    const int flicks = static_cast<int>(state.range(0));
+    const std::string root = makeFolder();
+    if (root.empty() || !kit::files::writeAtomically(root + "/long.tour", longListTour(flicks))) {
+        state.SkipWithError("cannot prepare a temporary folder");
+        return;
+    }
+    for (auto _ : state) {
+        const std::string end = root + "/shots/end.png";
+        pid_t pid = startKiv(root + "/home", root + "/trace",
+                             {"--headless", "--tour", root + "/long.tour", "--shots", root + "/shots"},
+                             {"KIV_SANDBOX_TRENDS=500"});
+        if (pid < 0) {
+            state.SkipWithError("cannot start kiv");
+            break;
+        }
+        long peak = 0, sampledMax = 0, atEnd = 0;
+        int status = 0;
+        bool exited = false;
+        rusage usage{};
+        // Sampled while the tour runs; at the end of the list (the last shot) the peak and what is
+        // resident then are read before the program quits.
+        while (true) {
+            if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+                exited = true;
+                break;
+            }
+            sampledMax = std::max(sampledMax, statusKiB(pid, "VmRSS:"));
+            if (kit::files::exists(end)) {
+                atEnd = statusKiB(pid, "VmRSS:");
+                peak = statusKiB(pid, "VmHWM:");
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!exited)
+            wait4(pid, &status, 0, &usage);
+        if (!exited && (peak <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+            state.SkipWithError("the tour did not reach its end");
+            break;
+        }
+        if (exited) {
+            state.SkipWithError("kiv ended before the end of the tour");
+            break;
+        }
+        state.counters["peak_rss_MB"] = peak / 1024.0;
+        state.counters["end_rss_MB"] = atEnd / 1024.0;
+        state.counters["sampled_max_rss_MB"] = sampledMax / 1024.0;
+        state.counters["maxrss_MB"] = usage.ru_maxrss / 1024.0; // the kernel's own peak, after exit
+        state.counters["flicks"] = flicks;
+    }
+    if (!std::getenv("KIV_BENCH_KEEP_SHOTS"))
+        kit::files::remove(root);
+    else
+        std::printf("shots kept in %s/shots\n", root.c_str());
+}
+BENCHMARK(BM_TourLongListMemory)->Arg(400)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

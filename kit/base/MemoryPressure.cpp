@@ -1,5 +1,7 @@
 #include "kit/base/MemoryPressure.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +79,19 @@ void raiseWarning()
         }
         if (receiver)
             receiver();
+        releaseFreeMemory();
     });
+}
+
+void configureAllocator()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 4);
+}
+
+void releaseFreeMemory()
+{
+    malloc_trim(0);
 }
 
 void setWarningReceiver(std::function<void()> receiver)

@@ -9,6 +9,7 @@
 #include "kit/graphics/VipsOption.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -17,11 +18,13 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "kit/base/Files.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/ImageCatalogue.h"
+#include "kit/graphics/ImageReduction.h"
 
 namespace kit {
 
@@ -499,9 +502,78 @@ void Image::clearNamedCache()
 
 // --- Reading -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The size in points of the pictures reduced for display, kept beside the class by their pixel
+// buffer (which every variant of a copy shares): a copy stands for the picture it was made from.
+// An entry whose buffer is gone is dropped when met, and all such entries now and then.
+struct ReducedPictures {
+    struct Entry {
+        std::weak_ptr<const std::vector<uint32_t>> pixels;
+        Size points;
+    };
+    std::mutex mutex;
+    std::unordered_map<const void*, Entry> entries;
+    std::atomic<size_t> count{0};
+    size_t addedSinceSweep = 0;
+
+    static ReducedPictures& shared()
+    {
+        static auto* pictures = new ReducedPictures();
+        return *pictures;
+    }
+
+    void add(const std::shared_ptr<const std::vector<uint32_t>>& pixels, Size points)
+    {
+        std::lock_guard lock(mutex);
+        if (++addedSinceSweep >= 256) {
+            addedSinceSweep = 0;
+            std::erase_if(entries, [](const auto& entry) { return entry.second.pixels.expired(); });
+        }
+        entries[pixels.get()] = Entry{pixels, points};
+        count.store(entries.size(), std::memory_order_release);
+    }
+
+    std::optional<Size> find(const std::shared_ptr<const std::vector<uint32_t>>& pixels)
+    {
+        if (count.load(std::memory_order_acquire) == 0 || !pixels)
+            return std::nullopt;
+        std::lock_guard lock(mutex);
+        auto it = entries.find(pixels.get());
+        if (it == entries.end())
+            return std::nullopt;
+        // Another buffer at the address of one that is gone.
+        if (it->second.pixels.owner_before(pixels) || pixels.owner_before(it->second.pixels)) {
+            entries.erase(it);
+            count.store(entries.size(), std::memory_order_release);
+            return std::nullopt;
+        }
+        return it->second.points;
+    }
+
+    // The same for a buffer known by its address only (alive while its image is).
+    std::optional<Size> findByAddress(const void* address)
+    {
+        if (count.load(std::memory_order_acquire) == 0)
+            return std::nullopt;
+        std::lock_guard lock(mutex);
+        auto it = entries.find(address);
+        if (it == entries.end())
+            return std::nullopt;
+        auto pixels = it->second.pixels.lock();
+        if (pixels.get() != address)
+            return std::nullopt;
+        return it->second.points;
+    }
+};
+
+} // namespace
+
 Size Image::size() const
 {
     Size s{width_ / scale_, height_ / scale_};
+    if (auto points = ReducedPictures::shared().find(pixels_))
+        s = *points;
     switch (orientation_) {
     case ImageOrientation::left:
     case ImageOrientation::right:
@@ -666,6 +738,65 @@ ImagePtr Image::resized(Size size, double scale) const
     if (result)
         result->orientation_ = orientation_;
     return result;
+}
+
+ImagePtr reducedForDisplay(const Image& image, const DisplayBox& box)
+{
+    auto self = std::make_shared<Image>(image);
+    if (image.isAnimated() || image.isResizable() || image.renderingMode() == ImageRenderingMode::alwaysTemplate ||
+        image.isPlaceholder() || !std::isfinite(box.width) || !std::isfinite(box.height) || box.width < 1 ||
+        box.height < 1)
+        return self;
+    const Size points = image.size();
+    if (!(points.width > 0) || !(points.height > 0))
+        return self;
+    // Where the renderer puts the picture (kit/ui's rectForGravity), in device pixels.
+    double w = box.width, h = box.height;
+    if (box.fit != DisplayBox::Fit::stretch) {
+        const double sx = box.width / points.width, sy = box.height / points.height;
+        const double s = box.fit == DisplayBox::Fit::aspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        w = points.width * s;
+        h = points.height * s;
+    }
+    ImagePtr up = image.orientation() == ImageOrientation::up ? self : image.upright();
+    if (!up)
+        return self;
+    const int pw = up->pixelWidth(), ph = up->pixelHeight();
+    const double rw = std::round(w), rh = std::round(h);
+    if (!(rw >= 1 && rh >= 1) || rw > pw || rh > ph || rw * rh >= double(pw) * double(ph))
+        return self;
+    const int cw = static_cast<int>(rw), ch = static_cast<int>(rh);
+    // As the renderer draws the picture into its place: scaled from its pixels, padded at the edges,
+    // box-filtered when it shrinks to under half its size (kit::Canvas, kit/ui's reduced pictures).
+    const cairo_filter_t filter = std::max(w, h) / double(std::max(pw, ph)) < 0.5 ? CAIRO_FILTER_GOOD
+                                                                                  : CAIRO_FILTER_BILINEAR;
+    std::vector<uint32_t> out(static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
+                                                                  CAIRO_FORMAT_ARGB32, cw, ch, cw * 4);
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(up->pixels())), CAIRO_FORMAT_ARGB32, pw, ph, pw * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, rw / pw, rh / ph);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_destroy(source);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    if (!drawn)
+        return self;
+    auto buffer = std::make_shared<const std::vector<uint32_t>>(std::move(out));
+    ReducedPictures::shared().add(buffer, points);
+    return std::make_shared<Image>(cw, ch, std::move(buffer), rw / points.width);
+}
+
+bool isReducedForDisplay(const Image& image)
+{
+    return ReducedPictures::shared().findByAddress(&image.pixelVector()).has_value();
 }
 
 ImagePtr Image::cropped(const Rect& pixelRect) const

@@ -18,6 +18,11 @@ namespace {
 
 constexpr int64_t kFirstGeneratedTrend = 1901; // below the sample trends, so a new trend is the newest
 constexpr int kGeneratedTrends = 40;
+// Trends past the 40th (a long feed) count down from below the first generated one.
+int64_t generatedTrendId(int i)
+{
+    return i < kGeneratedTrends ? kFirstGeneratedTrend + i : kFirstGeneratedTrend - 1 - (i - kGeneratedTrends);
+}
 // Feed rows take ids above every trend id, so a new trend is also the newest row.
 constexpr int64_t kRowIdBase = 100000;
 
@@ -74,8 +79,8 @@ std::string sampleUrl(const Context& context, const char* name)
 
 kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
 {
-    int64_t trendId = kFirstGeneratedTrend + i;
-    bool video = i % 10 == 3; // four of the forty
+    int64_t trendId = generatedTrendId(i);
+    bool video = i < kGeneratedTrends && i % 10 == 3; // four of the forty
     int pictures = video ? 0 : 1 + (i * 7) % 6;
     kit::Json images = kit::Json::array();
     for (int p = 0; p < pictures; ++p) {
@@ -100,7 +105,7 @@ kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
                           {"byte", "204800"},
                           {"tagList", std::move(tags)}});
     }
-    int day = 1 + (kGeneratedTrends - i) % 28;
+    int day = 1 + ((kGeneratedTrends - i) % 28 + 28) % 28;
     std::string time = "2016-07-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " " +
                        std::to_string(8 + i % 12) + ":" + (i % 2 ? "30" : "05");
     kit::Json trend = {{"trendId", trendId},
@@ -408,7 +413,8 @@ void ensureGeneratedTrends(Store& store, const Context& context)
     static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
     // Made outside the store's update, which must not read the store again.
     kit::Json made = kit::Json::array();
-    for (int i = 0; i < kGeneratedTrends; ++i)
+    const int count = std::clamp(context.server.options().generatedTrends, 0, kMaxGeneratedTrends);
+    for (int i = 0; i < count; ++i)
         made.push_back(generatedTrend(context, i, member(store, kAuthors[static_cast<size_t>(i) % kAuthors.size()])));
     store.update("trend", [&](kit::Json& d) {
         if (!findById(kit::json::list(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/ImageLoader.h"
 #include "sandbox/InProcess.h"
 #include "kit/testing/VirtualClock.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
@@ -167,6 +172,127 @@ TEST_F(ImageLoadingTest, ALateDownloadForAReusedViewIsNotShown)
         kit::RunLoop::main().runUntilIdle();
     }
     EXPECT_EQ(view->image(), placeholder);
+}
+
+// Rows of a list show large pictures (1080 x 1440 and 1440 x 1080, addresses without a size) in
+// 80-point thumbnails at 2x: each view gets a copy of the pixels it covers, the memory tier keeps
+// only those copies (no full-size picture), and a row reused for the other picture gets its copy.
+TEST_F(ImageLoadingTest, ListRowsKeepTheirPicturesAtTheSizeTheyShowThem)
+{
+    kit::Screen::configureMain(kit::Size{375, 667}, 2);
+    const std::string portrait = sandbox_->baseUrl() + "/storage/samples/sample16.jpg";
+    const std::string landscape = sandbox_->baseUrl() + "/storage/samples/sample17.jpg";
+    auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
+    auto list = kit::create<kit::View>(kit::Rect{0, 0, 375, 600});
+    std::vector<std::shared_ptr<kit::ImageView>> thumbnails;
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = placeholder;
+    options.scaleSize = {80, 80};
+    for (int row = 0; row < 6; ++row) {
+        auto cell = kit::create<kit::View>(kit::Rect{0, row * 100.0, 375, 100});
+        auto thumbnail = kit::create<kit::ImageView>(kit::Rect{10, 10, 80, 80});
+        thumbnail->setContentMode(kit::ContentMode::scaleAspectFill);
+        thumbnail->setClipsToBounds(true);
+        cell->addSubview(thumbnail);
+        list->addSubview(cell);
+        thumbnails.push_back(thumbnail);
+        KQUtil::loadImage(thumbnail, row % 2 ? landscape : portrait, options);
+    }
+    auto allShown = [&] {
+        return std::all_of(thumbnails.begin(), thumbnails.end(),
+                           [&](const auto& t) { return t->image() != placeholder; });
+    };
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(allShown, 180));
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    const kit::DisplayBox box{160, 160, kit::DisplayBox::Fit::aspectFill};
+    for (size_t row = 0; row < thumbnails.size(); ++row) {
+        SCOPED_TRACE(row);
+        const auto& image = thumbnails[row]->image();
+        EXPECT_TRUE(kit::isReducedForDisplay(*image));
+        EXPECT_EQ(image->pixelWidth(), row % 2 ? 213 : 160);
+        EXPECT_EQ(image->pixelHeight(), row % 2 ? 160 : 213);
+        EXPECT_EQ(image->size(), (row % 2 ? kit::Size{1440, 1080} : kit::Size{1080, 1440}));
+        EXPECT_EQ(thumbnails[row]->contentMode(), kit::ContentMode::scaleAspectFill);
+    }
+    // The copies the memory tier keeps, one per picture and box, and nothing else (the full-size
+    // pictures and their processed copies are not kept in memory).
+    for (const auto& url : {portrait, landscape}) {
+        auto kept = cache.imageFromMemory(kit::net::keyForDisplay(KQUtil::processedImageKey(url, options), box));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(uint64_t(kept->pixelWidth()) * uint64_t(kept->pixelHeight()), 160u * 213u);
+        EXPECT_FALSE(cache.imageFromMemory(url));
+        EXPECT_FALSE(cache.imageFromMemory(KQUtil::processedImageKey(url, options)));
+    }
+    EXPECT_EQ(cache.totalCost(), 2u * 160u * 213u);
+
+    // A row reused for the other picture is served its copy at once, without a download.
+    const auto downloads = kit::net::ImageLoader::shared().downloadCount();
+    KQUtil::loadImage(thumbnails[0], landscape, options);
+    EXPECT_EQ(thumbnails[0]->image(),
+              cache.imageFromMemory(kit::net::keyForDisplay(KQUtil::processedImageKey(landscape, options), box)));
+    EXPECT_EQ(thumbnails[0]->image()->pixelWidth(), 213);
+    EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads);
+
+    // A view that has no size yet is shown the processed picture whole, as before.
+    auto unsized = kit::create<kit::ImageView>();
+    unsized->setContentMode(kit::ContentMode::scaleAspectFill);
+    KQUtil::loadImage(unsized, portrait, options);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return unsized->image() != placeholder; }, 180));
+    EXPECT_FALSE(kit::isReducedForDisplay(*unsized->image()));
+    EXPECT_EQ(unsized->image()->pixelWidth(), 1080);
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+}
+
+// A picture loaded for a box is kept under the address and the box: the same
+// picture for two boxes gives two copies of their sizes, and a caller that asks for the picture
+// itself (the photo browser, an editor) gets it at full size.
+TEST_F(ImageLoadingTest, OnePictureForTwoBoxesAndAtFullSize)
+{
+    const std::string url = sandbox_->baseUrl() + "/storage/samples/sample16.jpg"; // 1080 x 1440
+    auto& loader = kit::net::ImageLoader::shared();
+    const kit::DisplayBox thumbnail{160, 160, kit::DisplayBox::Fit::aspectFill};
+    const kit::DisplayBox page{750, 1000, kit::DisplayBox::Fit::aspectFit};
+    std::map<std::string, std::shared_ptr<kit::Image>> got;
+    auto load = [&](const std::string& name, std::optional<kit::DisplayBox> box) {
+        auto completion = [&got, name](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
+                                       kit::net::ImageCacheType, bool, const std::string&) {
+            EXPECT_FALSE(error.has_value());
+            got[name] = image;
+        };
+        if (box)
+            kit::net::loadImageForDisplay(loader, url, *box, kit::net::ImageLoader::none, nullptr, completion);
+        else
+            loader.loadImage(url, kit::net::ImageLoader::none, nullptr, completion);
+    };
+    load("thumbnail", thumbnail);
+    load("page", page);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return got.size() == 2; }, 180));
+    EXPECT_EQ(loader.downloadCount(), 1u);
+    auto& cache = loader.imageCache();
+    auto small = cache.imageFromMemory(kit::net::keyForDisplay(url, thumbnail));
+    auto large = cache.imageFromMemory(kit::net::keyForDisplay(url, page));
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(small, got["thumbnail"]);
+    EXPECT_EQ(large, got["page"]);
+    EXPECT_EQ(small->pixelWidth(), 160);
+    EXPECT_EQ(small->pixelHeight(), 213);
+    EXPECT_EQ(large->pixelWidth(), 750);
+    EXPECT_EQ(large->pixelHeight(), 1000);
+    EXPECT_FALSE(cache.imageFromMemory(url));
+    EXPECT_EQ(cache.totalCost(), 160u * 213u + 750u * 1000u);
+    // Asked again, a box is answered from memory inside the call.
+    got.clear();
+    load("thumbnail", thumbnail);
+    EXPECT_EQ(got["thumbnail"], small);
+
+    // The picture itself, from the disk tier that kept the downloaded bytes.
+    load("full", std::nullopt);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return got.count("full") != 0; }, 180));
+    ASSERT_TRUE(got["full"]);
+    EXPECT_EQ(got["full"]->pixelWidth(), 1080);
+    EXPECT_EQ(got["full"]->pixelHeight(), 1440);
+    EXPECT_FALSE(kit::isReducedForDisplay(*got["full"]));
+    EXPECT_EQ(loader.downloadCount(), 1u);
 }
 
 TEST(KQUtilToast, ToastHidesAfterOneAndAHalfSeconds)

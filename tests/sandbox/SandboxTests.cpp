@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
@@ -13,6 +14,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/net/HttpSession.h"
 #include "sandbox/InProcess.h"
+#include "sandbox/Settings.h"
 #include "kit/media/MediaAsset.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
@@ -270,6 +272,79 @@ protected:
 sandbox::InProcess* SandboxServerTest::sandbox_ = nullptr;
 
 } // namespace
+
+// A long follow feed for measuring: 500 generated trends page through with the sample member's feed,
+// every row id once, the generated trends past the 40th with 1 to 6 pictures and no video; the
+// number the options take is checked.
+TEST(SandboxLongFeed, PagesThroughEveryGeneratedTrend)
+{
+    EXPECT_EQ(sandbox::parseGeneratedTrends("500"), 500);
+    EXPECT_EQ(sandbox::parseGeneratedTrends("0"), 0);
+    for (const char* bad : {"", "-1", "1501", "12a", "99999999999", " 5"})
+        EXPECT_FALSE(sandbox::parseGeneratedTrends(bad).has_value()) << bad;
+
+    sandbox::InProcess::Options options;
+    options.generatedTrends = 500;
+    sandbox::InProcess server(options);
+    // Each page walks the whole long feed: on a loaded machine that may take a while.
+    auto session = HttpSession::create(kit::net::SessionConfiguration{.timeoutInterval = 120});
+    auto call = [&](const std::string& method, const std::string& path, Json params) {
+        params["platform"] = "iphone";
+        params["_timestamp"] = "1700000000000";
+        params["token"] = server.appToken();
+        params["mode"] = "0";
+        params["sign"] = ATRequestSign::signWithSalt(params, server.signingSalt());
+        auto answer = std::make_shared<std::optional<Json>>();
+        auto done = std::make_shared<bool>(false);
+        auto completion = [answer, done](const std::optional<Json>& json, const std::optional<kit::Error>&,
+                                         const Response&) {
+            *answer = json;
+            *done = true;
+        };
+        if (method == "POST")
+            session->POST(server.baseUrl() + path, params, completion);
+        else
+            session->GET(server.baseUrl() + path, params, completion);
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return *done; }, 180));
+        return answer->value_or(Json());
+    };
+    Json login = call("POST", "/users/mobileLogin",
+                      {{"mobile", "13800138000"}, {"password", "e10adc3949ba59abbe56e057f20f883e"}});
+    ASSERT_EQ(login["status"], 200);
+    const Json token = login["data"]["loginInfo"]["loginToken"];
+    std::set<int64_t> rows, generated;
+    std::string lastId;
+    for (int pageNumber = 0; pageNumber < 100; ++pageNumber) {
+        // Large pages: every page walks the whole feed, which is slow in the sanitized build.
+        Json params{{"loginToken", token}, {"limit", 250}};
+        if (!lastId.empty())
+            params["lastId"] = lastId;
+        Json page = call("GET", "/trend/list", params);
+        ASSERT_EQ(page["status"], 200);
+        const Json& list = page["data"]["list"];
+        if (list.empty())
+            break;
+        for (const auto& row : list) {
+            EXPECT_TRUE(rows.insert(row["coterieId"].get<int64_t>()).second) << row["coterieId"];
+            if (row["type"] != 0)
+                continue;
+            const int64_t trendId = row["trends"]["trendId"].get<int64_t>();
+            if (trendId >= 1441 && trendId <= 1900) {
+                generated.insert(trendId);
+                EXPECT_EQ(row["trends"]["type"], 0);
+                EXPECT_GE(row["trends"]["images"].size(), 1u);
+                EXPECT_LE(row["trends"]["images"].size(), 6u);
+            }
+        }
+        // No id after the last page.
+        lastId = page["data"]["lastId"].is_string() ? page["data"]["lastId"].get<std::string>() : std::string();
+        if (lastId.empty())
+            break;
+    }
+    EXPECT_GE(rows.size(), 500u);
+    // 460 past the 40th, of which the 77 by member 10005, whom the sample member does not follow.
+    EXPECT_EQ(generated.size(), 383u);
+}
 
 TEST_F(SandboxServerTest, AnswersInTheEnvelope)
 {

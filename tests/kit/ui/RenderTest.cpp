@@ -8,8 +8,10 @@
 
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/graphics/Path.h"
 #include "kit/ui/GradientLayer.h"
+#include "kit/ui/ImageDisplay.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
@@ -536,6 +538,77 @@ TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
         same(shared, expected(smaller, picture));
         second->removeFromSuperview();
     }
+}
+
+// A picture reduced for the view that shows it (the pixels it covers there, as an image loader
+// keeps it) keeps its size in points and, placed on whole device pixels, draws the very pixels
+// the full picture draws: reduced to under half (box-filtered) and to more than half (bilinear),
+// stretched, fitted, filling and clipped, turned, with a translucent band.
+TEST(Render, APictureReducedForItsViewDrawsThePixelsOfTheFullPicture)
+{
+    Screen::configureMain(Size{375, 667}, 2);
+    struct Case {
+        const char* name;
+        Rect frame;
+        ContentMode mode;
+        ImageOrientation orientation;
+        int pixelWidth, pixelHeight; // of the reduced copy
+    };
+    const Case cases[] = {
+        {"stretched, a fifth", {10, 10, 60, 45}, ContentMode::scaleToFill, ImageOrientation::up, 120, 90},
+        {"filling, clipped", {0, 0, 90, 90}, ContentMode::scaleAspectFill, ImageOrientation::up, 240, 180},
+        {"fitted, two thirds", {0, 0, 200, 200}, ContentMode::scaleAspectFit, ImageOrientation::up, 400, 300},
+        {"stretched, turned", {5, 4, 45, 60}, ContentMode::scaleToFill, ImageOrientation::right, 90, 120},
+        {"filling, turned", {20, 30, 90, 90}, ContentMode::scaleAspectFill, ImageOrientation::right, 180, 240},
+    };
+    const auto base = renderDetailedPicture();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = base->withOrientation(c.orientation);
+        Scene full({200, 200});
+        auto view = ImageView::create(c.frame);
+        view->setImage(picture);
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(true);
+        full.root->addSubview(view);
+        full.surface.render(*full.root, kWhite);
+
+        auto box = displayBoxOf(*view);
+        ASSERT_TRUE(box.has_value());
+        auto reduced = reducedForDisplay(*picture, *box);
+        ASSERT_TRUE(reduced);
+        EXPECT_TRUE(isReducedForDisplay(*reduced));
+        EXPECT_EQ(reduced->pixelWidth(), c.pixelWidth);
+        EXPECT_EQ(reduced->pixelHeight(), c.pixelHeight);
+        EXPECT_EQ(reduced->size(), picture->size());
+        EXPECT_EQ(reduced->orientation(), ImageOrientation::up);
+        view->setImage(reduced);
+        RenderSurface shown({200, 200}, 2);
+        shown.render(*full.root, kWhite);
+        auto a = full.surface.image(), b = shown.image();
+        ASSERT_TRUE(a && b);
+        size_t differing = 0;
+        for (size_t i = 0; i < a->pixelVector().size(); ++i)
+            differing += a->pixelVector()[i] != b->pixelVector()[i];
+        EXPECT_EQ(differing, 0u);
+    }
+
+    // Nothing to gain: a box as large as the picture, a mode that does not scale, a view turned.
+    auto small = renderDetailedPicture();
+    EXPECT_FALSE(isReducedForDisplay(*reducedForDisplay(*small, {600, 450, DisplayBox::Fit::stretch})));
+    EXPECT_FALSE(isReducedForDisplay(*reducedForDisplay(*small, {1200, 100, DisplayBox::Fit::aspectFill})));
+    EXPECT_FALSE(isReducedForDisplay(*reducedForDisplay(*small, {0, 0, DisplayBox::Fit::aspectFill})));
+    auto centred = ImageView::create({0, 0, 50, 50});
+    centred->setContentMode(ContentMode::center);
+    EXPECT_FALSE(displayBoxOf(*centred).has_value());
+    EXPECT_TRUE(displayBoxOf(*centred, ContentMode::scaleAspectFill).has_value());
+    auto holder = View::create({0, 0, 100, 100});
+    auto inside = ImageView::create({0, 0, 50, 50});
+    holder->addSubview(inside);
+    EXPECT_EQ(displayBoxOf(*inside), (DisplayBox{100, 100, DisplayBox::Fit::stretch}));
+    holder->setTransform(AffineTransform::makeScale(2, 2));
+    EXPECT_FALSE(displayBoxOf(*inside).has_value());
+    Screen::configureMain(Screen::Preset::standard);
 }
 
 } // namespace

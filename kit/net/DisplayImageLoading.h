@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "kit/graphics/ImageReduction.h"
+#include "kit/net/ImageLoader.h"
+
+// Pictures loaded for an image view of known size: decoded off the main thread, reduced there to
+// the pixels the view draws them into (kit::reducedForDisplay) and kept in the memory tier under
+// the address and the box, so that a list keeps what it shows and not the full-size pictures.
+namespace kit::net {
+
+// The memory key of a picture reduced for a display box: the key, the box's size in hundredths of
+// a device pixel and its fit. The same picture for another box has another key.
+std::string keyForDisplay(const std::string& key, const DisplayBox& box);
+
+// Loads the picture of `url` reduced for `box`. A copy for that box in the memory tier completes at
+// once, inside the call; otherwise the loader's own load (memory, disk, network: the bytes go to
+// disk as usual) and the reduction off the main thread, the copy kept under keyForDisplay(url, box).
+// The full-size picture the load put in the memory tier is taken out again unless it was there
+// before. A caller that needs the picture itself (the photo browser, an editor, saving) uses
+// ImageLoader::loadImage. Main thread.
+void loadImageForDisplay(ImageLoader& loader, const std::string& url, const DisplayBox& box, unsigned options,
+                         ProgressHandler progress, ImageLoader::Completion completion);
+
+} // namespace kit::net
