@@ -105,10 +105,13 @@ kit::Json RZAutoCodingWarp::archive() const
     kit::Json dict = kit::Json::object();
     for (const auto& [key, value] : modelDict_)
         dict[key] = value.archive();
-    return kit::Json{{"specialFileName", specialFileName_},
-                     {"modelArray", archiveList(modelArray_)},
-                     {"modelSubArray", archiveList(modelSubArray_)},
-                     {"modelDict", std::move(dict)}};
+    // The parts are moved in (a list of pairs would copy each).
+    kit::Json out = kit::Json::object();
+    out["specialFileName"] = specialFileName_;
+    out["modelArray"] = archiveList(modelArray_);
+    out["modelSubArray"] = archiveList(modelSubArray_);
+    out["modelDict"] = std::move(dict);
+    return out;
 }
 
 std::shared_ptr<RZAutoCodingWarp> RZAutoCodingWarp::unarchive(const kit::Json& archived, const std::string& name)

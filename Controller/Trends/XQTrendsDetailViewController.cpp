@@ -280,6 +280,13 @@ std::vector<kit::Object> XQTrendsDetailViewController::parseResultList(const kit
     return rows;
 }
 
+void XQTrendsDetailViewController::reloadData()
+{
+    firstUnmeasured_ = 0;
+    XQTableViewController::reloadData();
+    measureRepliesAboveScreen(KeepShown::offset);
+}
+
 void XQTrendsDetailViewController::requestFinished()
 {
     XQTableViewController::requestFinished();
@@ -462,6 +469,61 @@ std::optional<double> XQTrendsDetailViewController::heightForRowAtIndexPath(kit:
     }
 }
 
+// Rows placed by a lower bound only grow when measured: the rows below move down, and no row that
+// was below the screen before slides into view unmeasured. So the answer of 200 replies measures the
+// few rows the page shows.
+std::optional<double> XQTrendsDetailViewController::estimatedHeightForRowAtIndexPath(kit::TableView&,
+                                                                                     const kit::IndexPath& indexPath)
+{
+    if (indexPath.section != kReplySection)
+        return std::nullopt;
+    auto reply = replyAt(indexPath);
+    if (!reply || reply->height > 0)
+        return std::nullopt;
+    return XQTrendsReplyCell::heightWithoutText(reply->images.size(), screenWidth());
+}
+
+// Replies above the screen are kept measured, so that a reply measured as it comes on screen moves
+// only the rows below it and what the screen shows stays put. After a new list of replies while the
+// page is scrolled, those above the screen are measured and the offset kept: the same replies show
+// where they were. After a jump over replies not measured yet, those are measured and the offset
+// moves by what they grew: the rows on screen stay where they are.
+void XQTrendsDetailViewController::measureRepliesAboveScreen(KeepShown keep)
+{
+    auto table = tableView();
+    if (measuringAbove_ || table->numberOfSections() <= kReplySection)
+        return;
+    const auto& rows = dataSource()->modelArray();
+    const size_t count = std::min(rows.size(), static_cast<size_t>(table->numberOfRowsInSection(kReplySection)));
+    if (firstUnmeasured_ >= count)
+        return;
+    const double top = table->contentOffset().y;
+    // Every reply before firstUnmeasured_ stands at its height, so this is where the next one starts.
+    double y =
+        table->rectForRowAtIndexPath(kit::IndexPath::forRow(static_cast<int64_t>(firstUnmeasured_), kReplySection)).y();
+    double growth = 0;
+    bool changed = false;
+    for (; firstUnmeasured_ < count; ++firstUnmeasured_) {
+        const kit::Rect shown = table->rectForRowAtIndexPath(
+            kit::IndexPath::forRow(static_cast<int64_t>(firstUnmeasured_), kReplySection));
+        // Kept rows: the replies the table places above the screen now. Kept offset: those above it
+        // once measured.
+        if ((keep == KeepShown::rows ? shown.y() : y) >= top)
+            break;
+        const double height = replyHeight(replyOf(rows[firstUnmeasured_]));
+        changed = changed || height != shown.height();
+        growth += height - shown.height();
+        y += height;
+    }
+    if (!changed)
+        return;
+    measuringAbove_ = true;
+    table->reloadData();
+    if (keep == KeepShown::rows)
+        table->setContentOffset({table->contentOffset().x, top + growth});
+    measuringAbove_ = false;
+}
+
 std::optional<double> XQTrendsDetailViewController::heightForHeaderInSection(kit::TableView& tableView, int64_t section)
 {
     if (section < kHotSection)
@@ -514,6 +576,7 @@ void XQTrendsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollVi
     auto table = tableView();
     if (&scrollView != table.get())
         return;
+    measureRepliesAboveScreen(KeepShown::rows);
     // The paging base asks for more only while replies are shown. Recommendations follow the replies,
     // so a drag past the end of a trend without replies still asks for the next recommendation page
     // (and again for a page that failed).
@@ -697,6 +760,9 @@ void XQTrendsDetailViewController::replyTrendsFinished(const std::shared_ptr<ATT
     if (!reply)
         return;
     dataSource()->modelArray().emplace_back(reply);
+    // The scroll goes to where the new row really is: every reply above it is measured first.
+    for (const auto& row : dataSource()->modelArray())
+        replyHeight(replyOf(row));
     auto table = tableView();
     table->reloadData();
     int64_t last = static_cast<int64_t>(dataSource()->modelArray().size()) - 1;

@@ -91,6 +91,9 @@ public:
     void requestFinished() override;
     void requestNextPage() override;
     void requestRecommendUsers();
+    // A new list of replies: those above the screen are measured before it shows (see
+    // measureRepliesAboveScreen).
+    void reloadData() override;
     void changeFavUser(bool liked);
     void deleteTrends();
 
@@ -100,6 +103,10 @@ public:
     std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
                                                               const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    // A reply of the full list is measured when it first comes on screen; until then it stands at
+    // its height without text, below which a measured reply never falls.
+    std::optional<double> estimatedHeightForRowAtIndexPath(kit::TableView& tableView,
+                                                           const kit::IndexPath& indexPath) override;
     std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
     std::optional<double> heightForFooterInSection(kit::TableView& tableView, int64_t section) override;
     std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& tableView, int64_t section) override;
@@ -154,6 +161,8 @@ private:
     std::shared_ptr<ATTrendReplyModel> replyAt(const kit::IndexPath& indexPath);
     double replyHeight(const std::shared_ptr<ATTrendReplyModel>& reply);
     double trendHeight();
+    enum class KeepShown { offset, rows };
+    void measureRepliesAboveScreen(KeepShown keep);
 
     int64_t trendsId_ = 0;
     std::shared_ptr<ATTrendModel> trendsModel_;
@@ -171,5 +180,8 @@ private:
     std::vector<std::shared_ptr<ATRecommendModel>> recomUserArry_;
     int32_t recomPage_ = 1;
     bool headerUp_ = false;
+    // Every reply before this one in the full list stands at its measured height.
+    size_t firstUnmeasured_ = 0;
+    bool measuringAbove_ = false;
     kit::ObserverToken reportToken_;
 };

@@ -24,6 +24,7 @@
 
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "core/RZAutoCodingWarp.h"
+#include "kit/ui/FrameDamage.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/TableView.h"
 
@@ -149,17 +150,21 @@ void BM_TrendDetailScrollFrame(benchmark::State& state)
     }
     app.runUntil([] { return false; }, 3);
 
-    std::vector<double> frames, cpus;
+    std::vector<double> frames, cpus, drawn;
+    // A frame is timed whole: the offset change, the rows it makes and fills, the loop's work, layout
+    // and drawing.
     for (auto _ : state) {
-        step();
-        kit::RunLoop::main().runUntilIdle();
         const auto start = FrameClock::now();
         const double cpuStart = threadCpuMillis();
+        step();
+        kit::RunLoop::main().runUntilIdle();
         app.window().layoutIfNeeded();
         surface.render(app.window(), kit::Color::whiteColor());
         frames.push_back(millisSince(start));
         cpus.push_back(threadCpuMillis() - cpuStart);
         benchmark::DoNotOptimize(surface.data());
+        drawn.push_back(
+            trends_bench::coveredShare(kit::lastFrameDamage(surface), surface.pixelWidth(), surface.pixelHeight()));
     }
     state.counters["replies"] = static_cast<double>(page->replyList().size());
     state.counters["p50_ms"] = percentileOf(frames, 0.5);
@@ -168,6 +173,9 @@ void BM_TrendDetailScrollFrame(benchmark::State& state)
     state.counters["cpu_p50_ms"] = percentileOf(cpus, 0.5);
     state.counters["cpu_p99_ms"] = percentileOf(cpus, 0.99);
     state.counters["cpu_max_ms"] = percentileOf(cpus, 1);
+    // The share of the window's pixels a frame draws again.
+    state.counters["drawn_p50"] = percentileOf(drawn, 0.5);
+    state.counters["drawn_p99"] = percentileOf(drawn, 0.99);
     state.SetLabel("target p99 4 ms, 750x1334");
 }
 BENCHMARK(BM_TrendDetailScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -78,6 +79,37 @@ inline double percentileOf(std::vector<double> values, double p)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
+}
+
+// The share of a `width` x `height` surface that `rects` cover together (each pixel once).
+inline double coveredShare(const std::vector<kit::Rect>& rects, double width, double height)
+{
+    std::vector<double> edges;
+    for (const auto& r : rects) {
+        edges.push_back(r.y());
+        edges.push_back(r.y() + r.height());
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    double area = 0;
+    std::vector<std::pair<double, double>> spans;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        spans.clear();
+        for (const auto& r : rects) {
+            if (r.y() <= edges[i] && r.y() + r.height() >= edges[i + 1])
+                spans.emplace_back(r.x(), r.x() + r.width());
+        }
+        std::sort(spans.begin(), spans.end());
+        double covered = 0, end = -1e300;
+        for (const auto& [x0, x1] : spans) {
+            const double from = std::max(x0, end);
+            if (x1 > from)
+                covered += x1 - from;
+            end = std::max(end, x1);
+        }
+        area += covered * (edges[i + 1] - edges[i]);
+    }
+    return area / (width * height);
 }
 
 // The app as the program runs it against the embedded sandbox, in a home of its own under the

@@ -98,13 +98,22 @@ Json Object::archive() const
     switch (kind_) {
     case Kind::nil: return Json();
     case Kind::json: return Json{{"$json", json_}};
+    // Built by moving the parts in: a list of pairs would copy each part, the whole archive of
+    // every model and list under it once per level.
     case Kind::list: {
         Json items = Json::array();
         for (const auto& element : list_)
             items.push_back(element.archive());
-        return Json{{"$list", std::move(items)}};
+        Json out = Json::object();
+        out["$list"] = std::move(items);
+        return out;
     }
-    case Kind::model: return Json{{"$class", info_->name}, {"$fields", info_->archive(model_.get())}};
+    case Kind::model: {
+        Json out = Json::object();
+        out["$class"] = info_->name;
+        out["$fields"] = info_->archive(model_.get());
+        return out;
+    }
     }
     return Json();
 }

@@ -948,6 +948,101 @@ TEST_F(TrendDetailTest, ThePagesConfirmationDeletesOnItsSecondButtonOnly)
     ASSERT_TRUE(waitFor([&] { return nav_->topViewController() != page; }));
 }
 
+// Replies are measured as they come on screen: the answer measures only the rows the page shows;
+// scrolled down step by step, after a jump into the middle and back up, and after a new first page
+// while scrolled, every reply shown stands at its measured height right under the one before it,
+// and what the screen shows does not move when the rows above it are measured.
+TEST_F(TrendDetailTest, RepliesAreMeasuredAsTheyComeOnScreenAndTheShownRowsStayPut)
+{
+    auto page = openLongTrend();
+    auto table = page->tableView();
+    auto replies = page->replyList();
+    ASSERT_EQ(replies.size(), 200u);
+    auto measuredCount = [&] {
+        return std::count_if(replies.begin(), replies.end(), [](const auto& reply) { return reply->height > 0; });
+    };
+    EXPECT_LT(measuredCount(), 20);
+    auto checkShown = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        size_t shown = 0;
+        for (const auto& path : table->indexPathsForVisibleRows()) {
+            if (path.section != 3)
+                continue;
+            ++shown;
+            const auto& reply = replies[static_cast<size_t>(path.row)];
+            kit::Rect rect = table->rectForRowAtIndexPath(path);
+            EXPECT_GT(reply->height, 0) << path.row;
+            EXPECT_DOUBLE_EQ(rect.height(), reply->height) << path.row;
+            kit::Rect frame = table->cellForRowAtIndexPath(path)->frame();
+            EXPECT_NEAR(frame.y(), rect.y(), 0.5) << path.row;
+            if (path.row > 0) {
+                kit::Rect above = table->rectForRowAtIndexPath(kit::IndexPath::forRow(path.row - 1, 3));
+                EXPECT_DOUBLE_EQ(above.y() + above.height(), rect.y()) << path.row;
+            }
+        }
+        return shown;
+    };
+    const double step = table->bounds().height() * 0.8;
+    size_t seen = 0;
+    for (int i = 0; i < 12; ++i) {
+        table->setContentOffset({0, table->contentOffset().y + step}, false);
+        settle();
+        seen += checkShown("down at " + std::to_string(table->contentOffset().y));
+    }
+    EXPECT_GT(seen, 0u);
+    for (const auto& reply : replies) {
+        if (reply->height > 0)
+            EXPECT_LE(XQTrendsReplyCell::heightWithoutText(reply->images.size(), table->bounds().width()),
+                      reply->height + 1e-9);
+    }
+
+    // A new first page while scrolled: the same replies show where they were.
+    auto firstShown = [&] {
+        for (const auto& path : table->indexPathsForVisibleRows())
+            if (path.section == 3)
+                return path;
+        return kit::IndexPath::forRow(-1, 3);
+    };
+    kit::IndexPath before = firstShown();
+    ASSERT_GE(before.row, 0);
+    const int32_t beforeId = replies[static_cast<size_t>(before.row)]->trendReplyId;
+    const double beforeY = table->rectForRowAtIndexPath(before).y() - table->contentOffset().y;
+    page->requestFirstPage();
+    ASSERT_TRUE(waitFor([&] { return sentParams("/trend/detail").size() == 2 && !page->isRequestFirstPage(); }));
+    settle();
+    replies = page->replyList();
+    ASSERT_EQ(replies.size(), 200u);
+    EXPECT_EQ(replies[static_cast<size_t>(before.row)]->trendReplyId, beforeId);
+    EXPECT_NEAR(table->rectForRowAtIndexPath(before).y() - table->contentOffset().y, beforeY, 1e-6);
+    checkShown("after the new first page");
+
+    // A fresh page jumped into the middle: the row jumped to stays on screen while the replies above
+    // it are measured, and stays where it is on the way back up.
+    nav_->popViewControllerAnimated(false);
+    settle();
+    RZAutoCodingWarp::clearAllCache();
+    page = openLongTrend();
+    table = page->tableView();
+    replies = page->replyList();
+    const auto middle = kit::IndexPath::forRow(150, 3);
+    table->scrollToRowAtIndexPath(middle, kit::TableViewScrollPosition::top, false);
+    settle();
+    // Rows between the top of the screen and the one jumped to are measured as they show, which
+    // moves it down a little; the replies above the screen moved nothing.
+    auto visible = table->indexPathsForVisibleRows();
+    EXPECT_NE(std::find(visible.begin(), visible.end(), middle), visible.end());
+    for (size_t i = 0; i < 150; ++i)
+        EXPECT_GT(replies[i]->height, 0) << i;
+    checkShown("after the jump");
+    const double middleTop = table->rectForRowAtIndexPath(middle).y();
+    while (table->contentOffset().y > table->minimumContentOffset().y) {
+        table->setContentOffset({0, std::max(table->contentOffset().y - step, table->minimumContentOffset().y)}, false);
+        settle();
+        checkShown("up at " + std::to_string(table->contentOffset().y));
+        EXPECT_NEAR(table->rectForRowAtIndexPath(middle).y(), middleTop, 1e-6);
+    }
+}
+
 // Screens at the three widths: the detail page, its recommendations, guest mode and the reply sheet.
 TEST_F(TrendDetailTest, Screenshots)
 {
