@@ -50,19 +50,24 @@ SolverConstraint::SolverConstraint(const SolverExpression& lhs, SolverRelation r
                                    double s)
     : data_(std::make_shared<Data>())
 {
-    // Merge equal variables so that each appears once in the stored expression.
-    SolverExpression e = lhs - rhs;
-    SolverExpression reduced;
-    reduced.constant = e.constant;
-    for (const auto& t : e.terms) {
-        auto it = std::find_if(reduced.terms.begin(), reduced.terms.end(),
-                               [&](const SolverTerm& r) { return r.variable == t.variable; });
-        if (it == reduced.terms.end())
-            reduced.terms.push_back(t);
-        else
-            it->coefficient += t.coefficient;
-    }
-    data_->expression = std::move(reduced);
+    // lhs - rhs with equal variables merged, so that each appears once in the stored expression
+    // (the sums in the order the terms come, as adding up the difference term by term gives).
+    SolverExpression& reduced = data_->expression;
+    reduced.constant = lhs.constant + -rhs.constant;
+    reduced.terms.reserve(lhs.terms.size() + rhs.terms.size());
+    auto add = [&](const SolverTerm& t, double coefficient) {
+        for (auto& r : reduced.terms) {
+            if (r.variable == t.variable) {
+                r.coefficient += coefficient;
+                return;
+            }
+        }
+        reduced.terms.push_back({t.variable, coefficient});
+    };
+    for (const auto& t : lhs.terms)
+        add(t, t.coefficient);
+    for (const auto& t : rhs.terms)
+        add(t, t.coefficient * -1.0);
     data_->relation = relation;
     data_->strength = strength::clip(s);
 }
@@ -188,7 +193,7 @@ public:
     ~NodeArena()
     {
         for (void* block : blocks_)
-            ::operator delete(block, std::align_val_t(alignof(std::max_align_t)));
+            ::operator delete(block);
     }
 
     void* take(size_t size)
@@ -198,10 +203,12 @@ public:
         if (size != nodeSize_)
             return ::operator new(size);
         if (!free_) {
-            char* block = static_cast<char*>(
-                ::operator new(nodeSize_* kNodesPerBlock, std::align_val_t(alignof(std::max_align_t))));
+            // Blocks double from a few nodes: most solvers (a view's layout) stay small, and a
+            // large first block costs the allocator more than the nodes it saves.
+            size_t count = std::min(kNodesPerBlock, kFirstBlockNodes << std::min<size_t>(blocks_.size(), 8));
+            char* block = static_cast<char*>(::operator new(nodeSize_* count)); // malloc's alignment
             blocks_.push_back(block);
-            for (size_t i = kNodesPerBlock; i-- > 0;)
+            for (size_t i = count; i-- > 0;)
                 give(block + i * nodeSize_, nodeSize_);
         }
         void* p = free_;
@@ -221,6 +228,7 @@ public:
 
 private:
     static constexpr size_t kNodesPerBlock = 128;
+    static constexpr size_t kFirstBlockNodes = 8;
     size_t nodeSize_ = 0;
     void* free_ = nullptr;
     std::vector<void*> blocks_;
@@ -490,10 +498,15 @@ private:
             ++tally[s.id];
         cells_.emplace_back(s, coefficient);
         if (!bits_.empty()) {
-            if (s.id >= bitsBase_ && ((s.id - bitsBase_) >> 6) < bits_.size())
+            size_t word = (s.id - bitsBase_) >> 6;
+            if (s.id >= bitsBase_ && word < bits_.size()) {
                 setBit(s.id);
-            else
+            } else if (s.id >= bitsBase_ && word < cells_.size()) {
+                bits_.resize(word + 1, 0); // a newer symbol: the span grows
+                setBit(s.id);
+            } else {
                 noteMembers();
+            }
         } else if (cells_.size() == kNotedFrom + 1) {
             noteMembers();
         }
