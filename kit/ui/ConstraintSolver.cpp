@@ -184,7 +184,7 @@ template <typename T> struct RowAllocator {
 
 // The tableau's map nodes come from blocks of their own, so that walking every row (each pivot
 // does) reads a few dense blocks rather than nodes strewn among the rows' buffers. Freed nodes are
-// reused; the blocks live as long as the solver.
+// reused; the blocks live as long as the solver, then go back to the thread's pool.
 class NodeArena {
 public:
     NodeArena() = default;
@@ -192,8 +192,12 @@ public:
     NodeArena& operator=(const NodeArena&) = delete;
     ~NodeArena()
     {
-        for (void* block : blocks_)
-            ::operator delete(block);
+        for (auto [block, bytes] : blocks_) {
+            if (rowPoolGone)
+                ::operator delete(block);
+            else
+                RowBufferPool::local().give(block, bytes);
+        }
     }
 
     void* take(size_t size)
@@ -206,8 +210,11 @@ public:
             // Blocks double from a few nodes: most solvers (a view's layout) stay small, and a
             // large first block costs the allocator more than the nodes it saves.
             size_t count = std::min(kNodesPerBlock, kFirstBlockNodes << std::min<size_t>(blocks_.size(), 8));
-            char* block = static_cast<char*>(::operator new(nodeSize_* count)); // malloc's alignment
-            blocks_.push_back(block);
+            // From the rows' pool: a solver made after another (a new view's layout) takes the
+            // blocks the last one gave back instead of asking the allocator again.
+            size_t bytes = nodeSize_ * count;
+            char* block = static_cast<char*>(rowPoolGone ? ::operator new(bytes) : RowBufferPool::local().take(bytes));
+            blocks_.emplace_back(block, bytes);
             for (size_t i = count; i-- > 0;)
                 give(block + i * nodeSize_, nodeSize_);
         }
@@ -231,7 +238,7 @@ private:
     static constexpr size_t kFirstBlockNodes = 8;
     size_t nodeSize_ = 0;
     void* free_ = nullptr;
-    std::vector<void*> blocks_;
+    std::vector<std::pair<void*, size_t>> blocks_; // and their sizes
 };
 
 template <typename T> struct NodeAllocator {
