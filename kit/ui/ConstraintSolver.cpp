@@ -50,19 +50,24 @@ SolverConstraint::SolverConstraint(const SolverExpression& lhs, SolverRelation r
                                    double s)
     : data_(std::make_shared<Data>())
 {
-    // Merge equal variables so that each appears once in the stored expression.
-    SolverExpression e = lhs - rhs;
-    SolverExpression reduced;
-    reduced.constant = e.constant;
-    for (const auto& t : e.terms) {
-        auto it = std::find_if(reduced.terms.begin(), reduced.terms.end(),
-                               [&](const SolverTerm& r) { return r.variable == t.variable; });
-        if (it == reduced.terms.end())
-            reduced.terms.push_back(t);
-        else
-            it->coefficient += t.coefficient;
-    }
-    data_->expression = std::move(reduced);
+    // lhs - rhs with equal variables merged, so that each appears once in the stored expression
+    // (the sums in the order the terms come, as adding up the difference term by term gives).
+    SolverExpression& reduced = data_->expression;
+    reduced.constant = lhs.constant + -rhs.constant;
+    reduced.terms.reserve(lhs.terms.size() + rhs.terms.size());
+    auto add = [&](const SolverTerm& t, double coefficient) {
+        for (auto& r : reduced.terms) {
+            if (r.variable == t.variable) {
+                r.coefficient += coefficient;
+                return;
+            }
+        }
+        reduced.terms.push_back({t.variable, coefficient});
+    };
+    for (const auto& t : lhs.terms)
+        add(t, t.coefficient);
+    for (const auto& t : rhs.terms)
+        add(t, t.coefficient * -1.0);
     data_->relation = relation;
     data_->strength = strength::clip(s);
 }
@@ -179,7 +184,7 @@ template <typename T> struct RowAllocator {
 
 // The tableau's map nodes come from blocks of their own, so that walking every row (each pivot
 // does) reads a few dense blocks rather than nodes strewn among the rows' buffers. Freed nodes are
-// reused; the blocks live as long as the solver.
+// reused; the blocks live as long as the solver, then go back to the thread's pool.
 class NodeArena {
 public:
     NodeArena() = default;
@@ -187,8 +192,12 @@ public:
     NodeArena& operator=(const NodeArena&) = delete;
     ~NodeArena()
     {
-        for (void* block : blocks_)
-            ::operator delete(block, std::align_val_t(alignof(std::max_align_t)));
+        for (auto [block, bytes] : blocks_) {
+            if (rowPoolGone)
+                ::operator delete(block);
+            else
+                RowBufferPool::local().give(block, bytes);
+        }
     }
 
     void* take(size_t size)
@@ -198,10 +207,15 @@ public:
         if (size != nodeSize_)
             return ::operator new(size);
         if (!free_) {
-            char* block = static_cast<char*>(
-                ::operator new(nodeSize_* kNodesPerBlock, std::align_val_t(alignof(std::max_align_t))));
-            blocks_.push_back(block);
-            for (size_t i = kNodesPerBlock; i-- > 0;)
+            // Blocks double from a few nodes: most solvers (a view's layout) stay small, and a
+            // large first block costs the allocator more than the nodes it saves.
+            size_t count = std::min(kNodesPerBlock, kFirstBlockNodes << std::min<size_t>(blocks_.size(), 8));
+            // From the rows' pool: a solver made after another (a new view's layout) takes the
+            // blocks the last one gave back instead of asking the allocator again.
+            size_t bytes = nodeSize_ * count;
+            char* block = static_cast<char*>(rowPoolGone ? ::operator new(bytes) : RowBufferPool::local().take(bytes));
+            blocks_.emplace_back(block, bytes);
+            for (size_t i = count; i-- > 0;)
                 give(block + i * nodeSize_, nodeSize_);
         }
         void* p = free_;
@@ -221,9 +235,10 @@ public:
 
 private:
     static constexpr size_t kNodesPerBlock = 128;
+    static constexpr size_t kFirstBlockNodes = 8;
     size_t nodeSize_ = 0;
     void* free_ = nullptr;
-    std::vector<void*> blocks_;
+    std::vector<std::pair<void*, size_t>> blocks_; // and their sizes
 };
 
 template <typename T> struct NodeAllocator {
@@ -247,14 +262,18 @@ template <typename T> struct NodeAllocator {
     template <typename U> bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
 };
 
+// Where each symbol of the row being merged sits, by symbol id (position + 1; 0: not in the row).
+// One per thread, all zero between merges; it grows with the largest symbol id met.
+thread_local std::vector<uint32_t> mergePositions;
+
 // A row: constant + sum(coefficient * symbol). The cells are a flat vector in the order they
 // arrived (a removed cell takes the last cell's place); that order decides ties in pivoting, so it
-// is part of the solver's results and every layout depends on it. Most rows stay short and are
-// searched in order; a row that grows long (a chain of constraints, each substituted into the next,
-// grows one cell a link) also keeps an open-addressing table from symbol to position, so that
-// `row += k * other` is one pass over `other` with a constant-cost lookup per cell and substituting
-// into every row stays linear in the tableau. The table holds positions only (the symbol is read
-// from the cell), lives in one flat array and never allocates per cell.
+// is part of the solver's results and every layout depends on it. A symbol is looked up by a scan
+// of the row. `row += k * other` for rows of some length first notes the row's positions in a
+// per-thread array indexed by symbol id, then takes `other`'s cells one by one with a direct
+// lookup each, exactly as adding them one at a time would (same sums, same erasures, same order),
+// and clears the array again: a pass over both rows that stays in the cache, where a table per row
+// would be kept up to date on every change.
 class Row {
 public:
     Row() = default;
@@ -289,10 +308,12 @@ public:
         size_t most = cells_.size() + other.cells_.size();
         if (cells_.capacity() < most)
             cells_.reserve(std::max(most, cells_.capacity() * 2));
-        if (table_.empty() && most > kIndexedFrom)
-            buildIndex(most);
-        for (const auto& [s, c] : other.cells_)
-            insert(s, c * coefficient, tally);
+        if (most <= kScatteredFrom || other.cells_.size() < kScatteredWith) {
+            for (const auto& [s, c] : other.cells_)
+                insert(s, c * coefficient, tally);
+            return;
+        }
+        mergeScattered(other, coefficient, tally);
     }
 
     void remove(Symbol s, uint32_t* tally = nullptr)
@@ -350,20 +371,15 @@ public:
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
-    // Rows longer than this keep the table; below it a scan of the vector is quicker.
-    static constexpr size_t kIndexedFrom = 16;
+    // Up to these lengths (both rows together; the row added) a scan per added cell is quicker
+    // than noting the row's positions.
+    static constexpr size_t kScatteredFrom = 12;
+    static constexpr size_t kScatteredWith = 3;
+    // Rows longer than this note their members (below, a scan for a missing symbol is quick).
+    static constexpr size_t kNotedFrom = 16;
 
-    // A table slot: a symbol id (0 marks an empty slot; ids start at 1) and its cell's position.
-    struct Slot {
-        uint32_t id;
-        uint32_t position;
-    };
-
-    size_t home(uint32_t id) const { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
-    size_t mask() const { return table_.size() - 1; }
-
-    // An empty row plus k * other is other's cells scaled, in other's order, with other's table,
-    // unless a product vanishes (then the cell-by-cell path decides). Answers whether it copied.
+    // An empty row plus k * other is other's cells scaled, in other's order, unless a product
+    // vanishes (then the cell-by-cell path decides). Answers whether it copied.
     bool copyScaled(const Row& other, double coefficient, uint32_t* tally)
     {
         cells_.resize(other.cells_.size());
@@ -375,59 +391,112 @@ private:
             }
             cells_[i] = {other.cells_[i].first, c};
         }
-        table_ = other.table_;
-        shift_ = other.shift_;
+        bits_ = other.bits_;
+        bitsBase_ = other.bitsBase_;
         if (tally)
             tallyCells(tally, 1);
         return true;
     }
 
+    // `insert(s, c * coefficient)` for each of other's cells in turn, with the positions kept in
+    // mergePositions instead of found by scanning.
+    void mergeScattered(const Row& other, double coefficient, uint32_t* tally)
+    {
+        std::vector<uint32_t>& at = mergePositions;
+        uint32_t top = 0;
+        for (const auto& cell : cells_)
+            top = std::max(top, cell.first.id);
+        for (const auto& cell : other.cells_)
+            top = std::max(top, cell.first.id);
+        if (at.size() <= top)
+            at.resize(size_t(top) + 1 + (size_t(top) >> 1), 0);
+        for (size_t i = 0; i < cells_.size(); ++i)
+            at[cells_[i].first.id] = static_cast<uint32_t>(i + 1);
+        // The member bits follow the cells while the ids stay within their span.
+        bool noted = !bits_.empty();
+        for (const auto& [s, c] : other.cells_) {
+            double value = c * coefficient;
+            uint32_t p = at[s.id];
+            if (p != 0) {
+                auto& cell = cells_[p - 1];
+                cell.second += value;
+                if (nearZero(cell.second)) {
+                    if (tally)
+                        --tally[s.id];
+                    if (noted)
+                        clearBit(s.id);
+                    at[s.id] = 0;
+                    size_t last = cells_.size() - 1;
+                    if (p - 1 != last) {
+                        cell = cells_[last];
+                        at[cell.first.id] = p;
+                    }
+                    cells_.pop_back();
+                }
+            } else if (!nearZero(value)) {
+                if (tally)
+                    ++tally[s.id];
+                cells_.emplace_back(s, value);
+                at[s.id] = static_cast<uint32_t>(cells_.size());
+                if (noted) {
+                    if (s.id >= bitsBase_ && ((s.id - bitsBase_) >> 6) < bits_.size())
+                        setBit(s.id);
+                    else
+                        noted = false;
+                }
+            }
+        }
+        for (const auto& cell : cells_)
+            at[cell.first.id] = 0;
+        if (!noted)
+            noteMembers();
+    }
+
+    // Long rows keep a bitset of the symbol ids they hold, over the span of their ids when that
+    // span is not much wider than the row, so that a row without a symbol answers at once.
+    void noteMembers()
+    {
+        bits_.clear();
+        if (cells_.size() <= kNotedFrom)
+            return;
+        uint32_t low = cells_[0].first.id, high = low;
+        for (const auto& cell : cells_) {
+            low = std::min(low, cell.first.id);
+            high = std::max(high, cell.first.id);
+        }
+        size_t words = (size_t(high) - (low & ~63u)) / 64 + 1;
+        if (words > cells_.size())
+            return;
+        bitsBase_ = low & ~63u;
+        bits_.assign(words, 0);
+        for (const auto& cell : cells_)
+            setBit(cell.first.id);
+    }
+
+    void setBit(uint32_t id) { bits_[(id - bitsBase_) >> 6] |= uint64_t(1) << ((id - bitsBase_) & 63); }
+    void clearBit(uint32_t id) { bits_[(id - bitsBase_) >> 6] &= ~(uint64_t(1) << ((id - bitsBase_) & 63)); }
+
+    // Whether the symbol may be in the row (false only when the row surely lacks it).
+    bool mayHold(uint32_t id) const
+    {
+        if (bits_.empty())
+            return true;
+        if (id < bitsBase_)
+            return false;
+        size_t word = (id - bitsBase_) >> 6;
+        return word < bits_.size() && (bits_[word] >> ((id - bitsBase_) & 63) & 1) != 0;
+    }
+
     size_t find(Symbol s) const
     {
-        if (table_.empty()) {
-            for (size_t i = 0; i < cells_.size(); ++i)
-                if (cells_[i].first == s)
-                    return i;
+        if (!mayHold(s.id))
             return kNone;
-        }
-        for (size_t j = home(s.id);; j = (j + 1) & mask()) {
-            const Slot& slot = table_[j];
-            if (slot.id == s.id)
-                return slot.position;
-            if (slot.id == 0)
-                return kNone;
-        }
-    }
-
-    size_t slotOf(uint32_t id) const
-    {
-        size_t j = home(id);
-        while (table_[j].id != id)
-            j = (j + 1) & mask();
-        return j;
-    }
-
-    void place(uint32_t id, uint32_t position)
-    {
-        size_t j = home(id);
-        while (table_[j].id != 0)
-            j = (j + 1) & mask();
-        table_[j] = Slot{id, position};
-    }
-
-    // Sizes the table for at least `expected` cells (at most half full) and fills it.
-    void buildIndex(size_t expected)
-    {
-        size_t capacity = 64;
-        int bits = 6;
-        while (capacity < expected * 2) {
-            capacity *= 2;
-            ++bits;
-        }
-        table_.assign(capacity, Slot{0, 0});
-        shift_ = 64 - bits;
-        for (size_t i = 0; i < cells_.size(); ++i)
-            place(cells_[i].first.id, static_cast<uint32_t>(i));
+        const size_t n = cells_.size();
+        const auto* cells = cells_.data();
+        for (size_t i = 0; i < n; ++i)
+            if (cells[i].first.id == s.id)
+                return i;
+        return kNone;
     }
 
     void pushBack(Symbol s, double coefficient, uint32_t* tally)
@@ -435,30 +504,18 @@ private:
         if (tally)
             ++tally[s.id];
         cells_.emplace_back(s, coefficient);
-        if (!table_.empty()) {
-            if (cells_.size() * 2 > table_.size())
-                buildIndex(table_.size()); // twice the capacity
-            else
-                place(s.id, static_cast<uint32_t>(cells_.size() - 1));
-        } else if (cells_.size() > kIndexedFrom) {
-            buildIndex(cells_.size());
-        }
-    }
-
-    // Empties slot `j` and shifts the following run back so that every entry stays reachable
-    // from its home slot (deletion without tombstones).
-    void vacate(size_t j)
-    {
-        table_[j].id = 0;
-        for (size_t k = (j + 1) & mask(); table_[k].id != 0; k = (k + 1) & mask()) {
-            size_t h = home(table_[k].id);
-            // The entry at k may move to j when its home is not within (j, k] cyclically.
-            bool stays = j <= k ? (j < h && h <= k) : (j < h || h <= k);
-            if (stays)
-                continue;
-            table_[j] = table_[k];
-            table_[k].id = 0;
-            j = k;
+        if (!bits_.empty()) {
+            size_t word = (s.id - bitsBase_) >> 6;
+            if (s.id >= bitsBase_ && word < bits_.size()) {
+                setBit(s.id);
+            } else if (s.id >= bitsBase_ && word < cells_.size()) {
+                bits_.resize(word + 1, 0); // a newer symbol: the span grows
+                setBit(s.id);
+            } else {
+                noteMembers();
+            }
+        } else if (cells_.size() == kNotedFrom + 1) {
+            noteMembers();
         }
     }
 
@@ -466,20 +523,17 @@ private:
     {
         if (tally)
             --tally[cells_[i].first.id];
+        if (!bits_.empty())
+            clearBit(cells_[i].first.id);
         size_t last = cells_.size() - 1;
-        if (!table_.empty()) {
-            vacate(slotOf(cells_[i].first.id));
-            if (i != last)
-                table_[slotOf(cells_[last].first.id)].position = static_cast<uint32_t>(i);
-        }
         cells_[i] = cells_[last];
         cells_.pop_back();
     }
 
     double constant_ = 0;
     Cells cells_;
-    std::vector<Slot, RowAllocator<Slot>> table_; // open addressing, long rows only
-    int shift_ = 58;
+    std::vector<uint64_t, RowAllocator<uint64_t>> bits_; // bit (id - bitsBase_) set: the row holds id
+    uint32_t bitsBase_ = 0;
 };
 
 struct Tag {
@@ -516,6 +570,7 @@ struct ConstraintSolver::Impl {
     // By symbol id: how many rows of the tableau hold the symbol. A search of the rows for one
     // symbol stops once it has met them all, and a substitution skips rows when none are left.
     std::vector<uint32_t> inRows = std::vector<uint32_t>(1, 0);
+    size_t restrictedRows = 0; // rows of the tableau whose basic symbol is not external
     std::unordered_map<const void*, VarEntry> vars;
     std::unordered_map<const void*, EditInfo> edits;
     std::vector<SolverConstraint> order; // accepted constraints, oldest first
@@ -534,6 +589,8 @@ struct ConstraintSolver::Impl {
     Row takeRow(Rows::iterator it)
     {
         it->second.tallyCells(inRows.data(), -1);
+        if (it->first.type != SymbolType::external)
+            --restrictedRows;
         Row row = std::move(it->second);
         rows.erase(it);
         return row;
@@ -542,7 +599,10 @@ struct ConstraintSolver::Impl {
     // Makes `row` the tableau's row for the basic symbol `key`.
     void putRow(Symbol key, Row row)
     {
-        Row& slot = rows[key];
+        auto [it, added] = rows.try_emplace(key);
+        if (added && key.type != SymbolType::external)
+            ++restrictedRows;
+        Row& slot = it->second;
         slot.tallyCells(inRows.data(), -1);
         row.tallyCells(inRows.data(), 1);
         slot = std::move(row);
@@ -631,11 +691,19 @@ struct ConstraintSolver::Impl {
 
     void substitute(Symbol s, const Row& row)
     {
+        // Every row holding `s` takes the substitution, and every restricted row left negative is
+        // noted, in the tableau's order; the walk ends once both are done.
+        size_t restrictedLeft = restrictedRows;
         for (auto& [key, r] : rows) {
+            if (inRows[s.id] == 0 && restrictedLeft == 0)
+                break;
             if (inRows[s.id] != 0)
                 r.substitute(s, row, inRows.data());
-            if (key.type != SymbolType::external && r.constant() < 0)
-                infeasibleRows.push_back(key);
+            if (key.type != SymbolType::external) {
+                --restrictedLeft;
+                if (r.constant() < 0)
+                    infeasibleRows.push_back(key);
+            }
         }
         objective.substitute(s, row);
         if (artificial)

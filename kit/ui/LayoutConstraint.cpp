@@ -544,7 +544,8 @@ private:
         return SolverExpression(0.0);
     }
 
-    // Keeps the slot when its signature is unchanged, else replaces its solver constraint.
+    // Keeps the slot when its signature is unchanged, else replaces its solver constraint. `what`
+    // names it in the log; null for a layout constraint, whose description is made only when it breaks.
     template <class Make> void slot(const void* owner, int kind, const std::array<double, 10>& signature, Make make,
                                     const char* what, const LayoutConstraint* source = nullptr)
     {
@@ -567,10 +568,10 @@ private:
         // constant) may clash only with the old one, which leaves the solver at the end of the pass:
         // it is tried again then.
         if (!retrying_) {
-            deferred_.push_back({{owner, kind}, make(), what, source});
+            deferred_.push_back({{owner, kind}, make(), what ? what : "", source});
             return;
         }
-        reportBroken(what, source);
+        reportBroken(what ? what : "", source);
     }
 
     void reportBroken(const std::string& what, const LayoutConstraint* source)
@@ -581,7 +582,8 @@ private:
         if (source)
             source->markReportedBroken();
         ++brokenCount;
-        log::warning("Unable to simultaneously satisfy constraints; breaking " + what);
+        log::warning("Unable to simultaneously satisfy constraints; breaking " +
+                     (what.empty() && source ? source->description() : what));
     }
 
     // Adds the constraints that clashed during the pass, once the stale ones have gone.
@@ -761,7 +763,7 @@ private:
                 return SolverConstraint(expressionFor(a.get(), c.firstAttribute()), toSolver(c.relation()), rhs,
                                         weight);
             },
-            c.description().c_str(), &c);
+            nullptr, &c);
     }
 
     static double baselineSignature(const View& v)

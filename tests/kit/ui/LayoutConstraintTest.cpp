@@ -207,6 +207,63 @@ TEST(ConstraintSolverTest, LongChainsEditedInAnyOrderKeepTheirConstraints)
     }
 }
 
+// Where weights tie, which variable takes the slack depends on the order of the tableau's cells
+// and rows (the order constraints came and went in): layouts that leave a size open depend on it,
+// so the answers are pinned here. n variables at least 0, each pulled weakly to 0, summing to 100
+// (a long row for n > 16); then some pulls removed, and an edit variable moved.
+TEST(ConstraintSolverTest, TiedWeightsKeepTheirAnswers)
+{
+    struct Case {
+        int n;
+        int removeEvery; // every this many pulls removed, from the first (0: none)
+        bool newestFirst;
+        int edited; // the edit variable's index (-1: none), then its suggestions
+        std::vector<double> suggestions;
+        std::vector<std::pair<int, double>> nonZero;
+    };
+    const Case cases[] = {
+        {3, 0, false, -1, {}, {{0, 100}}},
+        {24, 0, false, -1, {}, {{0, 100}}},
+        {24, 3, false, -1, {}, {{0, 100}}},
+        {24, 3, true, -1, {}, {{21, 100}}},
+        {40, 5, true, 7, {30, 250, 60}, {{5, 40}, {7, 60}}},
+        {40, 0, false, 39, {-10, 40}, {{0, 60}, {39, 40}}},
+    };
+    for (const Case& c : cases) {
+        ConstraintSolver solver;
+        std::vector<SolverVariable> v(static_cast<size_t>(c.n));
+        SolverExpression sum;
+        std::vector<SolverConstraint> pulls;
+        for (auto& x : v) {
+            sum = sum + x;
+            ASSERT_EQ(solver.addConstraint({x, SolverRelation::greaterOrEqual, 0.0}), ConstraintSolver::Result::ok);
+            pulls.emplace_back(x, SolverRelation::equal, 0.0, strength::weak);
+            ASSERT_EQ(solver.addConstraint(pulls.back()), ConstraintSolver::Result::ok);
+        }
+        ASSERT_EQ(solver.addConstraint({sum, SolverRelation::equal, 100.0}), ConstraintSolver::Result::ok);
+        std::vector<size_t> removed;
+        for (size_t i = 0; c.removeEvery > 0 && i < pulls.size(); i += static_cast<size_t>(c.removeEvery))
+            removed.push_back(i);
+        if (c.newestFirst)
+            std::reverse(removed.begin(), removed.end());
+        for (size_t i : removed)
+            ASSERT_EQ(solver.removeConstraint(pulls[i]), ConstraintSolver::Result::ok);
+        if (c.edited >= 0) {
+            ASSERT_EQ(solver.addEditVariable(v[static_cast<size_t>(c.edited)], strength::strong),
+                      ConstraintSolver::Result::ok);
+            for (double s : c.suggestions)
+                solver.suggestValue(v[static_cast<size_t>(c.edited)], s);
+        }
+        solver.updateVariables();
+        std::vector<double> expected(v.size(), 0.0);
+        for (auto [i, value] : c.nonZero)
+            expected[static_cast<size_t>(i)] = value;
+        for (size_t i = 0; i < v.size(); ++i)
+            EXPECT_DOUBLE_EQ(v[i].value(), expected[i])
+                << "n " << c.n << ", every " << c.removeEvery << ", variable " << i;
+    }
+}
+
 // --- Classic layouts ---------------------------------------------------------------------------------
 
 struct LayoutCase {
