@@ -15,8 +15,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Path.h"
@@ -796,60 +794,13 @@ double effectiveScale(double scale)
     return scale > 0 ? scale : Screen::mainScreen().scale();
 }
 
-// A window-sized surface (750x1334 pixels hold 4 MB) would otherwise take a page fault for every
-// 4 KB its first frame touches, about a thousand, each costly under virtualisation. Pixels of 2 MB
-// and more are mapped on their own, aligned to 2 MB and marked for huge pages, so that the first
-// frame faults a few huge pages in instead. Fresh mappings read as zero, as Cairo's own pixels.
-constexpr size_t kSurfaceHugePageBytes = size_t(2) << 20;
-
-struct SurfaceMappedPixels {
-    void* start = nullptr;
-    size_t length = 0;
-};
-
-const cairo_user_data_key_t kSurfaceMappedPixelsKey{};
-
-void unmapSurfacePixels(void* data)
-{
-    auto* mapped = static_cast<SurfaceMappedPixels*>(data);
-    ::munmap(mapped->start, mapped->length);
-    delete mapped;
-}
-
-cairo_surface_t* makeSurfacePixels(int width, int height)
-{
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    const size_t bytes = stride > 0 ? size_t(stride) * size_t(height) : 0;
-    if (bytes < kSurfaceHugePageBytes)
-        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    const size_t length = (bytes + kSurfaceHugePageBytes - 1) / kSurfaceHugePageBytes * kSurfaceHugePageBytes +
-                          kSurfaceHugePageBytes;
-    void* start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED)
-        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    auto* pixels = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(start) + kSurfaceHugePageBytes - 1) &
-                                                    ~uintptr_t(kSurfaceHugePageBytes - 1));
-    ::madvise(pixels, bytes, MADV_HUGEPAGE); // a hint: without huge pages the pixels work as before
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
-    auto* mapped = new SurfaceMappedPixels{start, length};
-    // The pixels go with the surface's last reference, wherever it is released.
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &kSurfaceMappedPixelsKey, mapped, unmapSurfacePixels) !=
-            CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        unmapSurfacePixels(mapped);
-        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    }
-    return surface;
-}
-
 } // namespace
 
 RenderSurface::RenderSurface(Size pointSize, double scale) : pointSize_(pointSize), scale_(effectiveScale(scale))
 {
     pixelWidth_ = std::max(1, static_cast<int>(std::ceil(pointSize.width * scale_ - 1e-9)));
     pixelHeight_ = std::max(1, static_cast<int>(std::ceil(pointSize.height * scale_ - 1e-9)));
-    surface_ = makeSurfacePixels(pixelWidth_, pixelHeight_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
 }
 
 RenderSurface::~RenderSurface()
