@@ -206,19 +206,16 @@ void showToastHud(const std::string& text, std::shared_ptr<kit::View> view)
         kit::log::info("toast without a window: " + text);
         return;
     }
-    // One toast at a time over a view: a new one takes the place of the one still showing there
-    // (two boxes drawn one over the other could not be read). Progress indicators stay.
-    std::vector<std::shared_ptr<kit::ProgressHUD>> shown;
-    for (const auto& child : view->subviews())
-        if (auto toast = std::dynamic_pointer_cast<kit::ProgressHUD>(child);
-            toast && toast->mode() == kit::ProgressHUDMode::text && toast->isShowing())
-            shown.push_back(toast);
-    for (const auto& toast : shown)
-        toast->hide(false);
+    // One toast at a time: a new one takes the place of the one still showing (two boxes drawn one
+    // over the other could not be read), wherever that one was shown.
+    static std::weak_ptr<kit::ProgressHUD> shown;
+    if (auto previous = shown.lock(); previous && previous->superview())
+        previous->hide(false);
     auto hud = kit::ProgressHUD::showHUDAddedTo(view, true);
     hud->setMode(kit::ProgressHUDMode::text);
     hud->setLabelText(text);
     hud->hide(true, 1.5);
+    shown = hud;
 }
 } // namespace
 
