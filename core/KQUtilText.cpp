@@ -206,16 +206,10 @@ void showToastHud(const std::string& text, std::shared_ptr<kit::View> view)
         kit::log::info("toast without a window: " + text);
         return;
     }
-    // One toast at a time: a new one takes the place of the one still showing (two boxes drawn one
-    // over the other could not be read), wherever that one was shown.
-    static std::weak_ptr<kit::ProgressHUD> shown;
-    if (auto previous = shown.lock(); previous && previous->superview())
-        previous->hide(false);
     auto hud = kit::ProgressHUD::showHUDAddedTo(view, true);
     hud->setMode(kit::ProgressHUDMode::text);
     hud->setLabelText(text);
     hud->hide(true, 1.5);
-    shown = hud;
 }
 } // namespace
 
