@@ -529,14 +529,16 @@ TEST_F(UsersTest, TaggedPicturesPageUnderTheTitleAndADeletedTrendLeavesTheGrid)
     grid->deleteSuccessTrends(trend);
     EXPECT_EQ(grid->itemCount(), shown - 1);
 
-    // A refused first page keeps the pictures and the title.
+    // A refused first page keeps the pictures and the title. The earlier refusals' toasts are gone
+    // by then (each hides after 1.5 s; two shown within that time are both on screen).
+    advance(2.0);
     sandbox_->server().setFault("/tag/imagesList", sandbox::Fault{sandbox::Fault::Kind::http500});
     grid->requestFirstPage();
     ASSERT_TRUE(waitFor([&] { return !grid->isRequestFirstPage(); }));
     EXPECT_EQ(grid->itemCount(), shown - 1);
     EXPECT_EQ(grid->title(), "Air Jordan 1(" + std::to_string(total - 1) + ")");
     sandbox_->server().clearFaults();
-    // Of the refusals' toasts only the last shows; the ones before it made way for it.
+    // Only the last refusal's toast shows.
     auto toasts = kit::testing::findViewsOfClass<kit::ProgressHUD>(window_);
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0]->labelText(), KQUtil::recentToasts().back());
