@@ -11,6 +11,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/NavigationHost.h"
 #include "tests/support/PlaceholderPixels.h"
+#include "tests/support/ShownRows.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
@@ -266,27 +267,7 @@ TEST_F(PostDetailTest, RepliesShowAtTheirMeasuredHeightsWhereverTheListIsScrolle
     auto replies = page->replyList();
     ASSERT_EQ(replies.size(), 200u);
     auto checkShown = [&](const std::string& where) {
-        SCOPED_TRACE(where);
-        size_t shown = 0;
-        for (const auto& path : table->indexPathsForVisibleRows()) {
-            if (path.section != 3)
-                continue;
-            ++shown;
-            const auto& reply = replies[static_cast<size_t>(path.row)];
-            kit::Rect rect = table->rectForRowAtIndexPath(path);
-            EXPECT_GE(reply->height, 1) << path.row;
-            EXPECT_DOUBLE_EQ(rect.height(), reply->height) << path.row;
-            // The shown cell stands there (its frame is aligned to the screen's pixels).
-            kit::Rect frame = table->cellForRowAtIndexPath(path)->frame();
-            EXPECT_NEAR(frame.y(), rect.y(), 0.5) << path.row;
-            EXPECT_NEAR(frame.height(), rect.height(), 0.5) << path.row;
-            if (path.row + 1 < static_cast<int64_t>(replies.size())) {
-                EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(kit::IndexPath::forRow(path.row + 1, 3)).y(),
-                                 rect.y() + rect.height())
-                    << path.row;
-            }
-        }
-        return shown;
+        return kiv_test::checkShownRowsMeasured(*table, replies, 3, where);
     };
     const double step = table->bounds().height() * 0.8;
     size_t seen = 0;

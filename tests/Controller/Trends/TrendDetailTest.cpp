@@ -6,6 +6,7 @@
 
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
+#include "tests/support/ShownRows.h"
 
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
@@ -963,24 +964,7 @@ TEST_F(TrendDetailTest, RepliesAreMeasuredAsTheyComeOnScreenAndTheShownRowsStayP
     };
     EXPECT_LT(measuredCount(), 20);
     auto checkShown = [&](const std::string& where) {
-        SCOPED_TRACE(where);
-        size_t shown = 0;
-        for (const auto& path : table->indexPathsForVisibleRows()) {
-            if (path.section != 3)
-                continue;
-            ++shown;
-            const auto& reply = replies[static_cast<size_t>(path.row)];
-            kit::Rect rect = table->rectForRowAtIndexPath(path);
-            EXPECT_GT(reply->height, 0) << path.row;
-            EXPECT_DOUBLE_EQ(rect.height(), reply->height) << path.row;
-            kit::Rect frame = table->cellForRowAtIndexPath(path)->frame();
-            EXPECT_NEAR(frame.y(), rect.y(), 0.5) << path.row;
-            if (path.row > 0) {
-                kit::Rect above = table->rectForRowAtIndexPath(kit::IndexPath::forRow(path.row - 1, 3));
-                EXPECT_DOUBLE_EQ(above.y() + above.height(), rect.y()) << path.row;
-            }
-        }
-        return shown;
+        return kiv_test::checkShownRowsMeasured(*table, replies, 3, where);
     };
     const double step = table->bounds().height() * 0.8;
     size_t seen = 0;
