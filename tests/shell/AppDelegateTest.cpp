@@ -159,7 +159,9 @@ TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes)
 // are loaded.
 TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks)
 {
-    const std::string sharePath = "/storage/samples/share-logo.png";
+    // A picture the sandbox serves (a sample at a size of its own), asked for by nothing else here: a
+    // missing one fails the prefetch, and the share service then asks for it again.
+    const std::string sharePath = "/storage/samples/sample01.jpg300_300_300.png";
     const std::string shareUrl = sandbox_->baseUrl() + sharePath;
     setenv(AppSettings::environmentName("shareLogoUrl").c_str(), shareUrl.c_str(), 1);
     AppSettings::reload();
@@ -191,6 +193,7 @@ TEST_F(AppDelegateTest, TheLaunchPreparesTheProfileTheSharePictureAndTheLooks)
     sharePicture->open();
     EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return kit::QQSDK::shared().isRegistered(); }, 180));
     EXPECT_EQ(sandbox_->requestLog(sharePath).size(), 1u);
+    EXPECT_FALSE(kit::net::ImageLoader::shared().isFailedURL(shareUrl));
     EXPECT_EQ(kit::SearchBar::appearanceCancelButtonTintColor(),
               std::optional<kit::Color>(kit::Color::fromRGB255(1, 194, 195)));
     waitForInit();
