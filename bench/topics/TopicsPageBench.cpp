@@ -104,12 +104,8 @@ void BM_TopicHeaderFit(benchmark::State& state)
         waited += w - c > 0.5 ? 1 : 0;
         benchmark::DoNotOptimize(height);
     }
-    state.counters["p50_ms"] = trends_bench::percentileOf(wall, 0.5);
-    state.counters["p99_ms"] = trends_bench::percentileOf(wall, 0.99);
-    state.counters["max_ms"] = trends_bench::percentileOf(wall, 1);
-    state.counters["cpu_p50_ms"] = trends_bench::percentileOf(cpu, 0.5);
-    state.counters["cpu_p99_ms"] = trends_bench::percentileOf(cpu, 0.99);
-    state.counters["cpu_max_ms"] = trends_bench::percentileOf(cpu, 1);
+    trends_bench::reportPercentiles(state, "", wall);
+    trends_bench::reportPercentiles(state, "cpu_", cpu);
     state.counters["height_pt"] = height;
     state.counters["first_fit_ms"] = firstWall;
     state.counters["first_fit_cpu_ms"] = firstCpu;

@@ -109,11 +109,8 @@ void BM_TrendDetailFirstFrame(benchmark::State& state)
         cpus.push_back(first.cpu);
     }
     state.counters["process_first_ms"] = processFirst.frame;
-    state.counters["p50_ms"] = percentileOf(frames, 0.5);
-    state.counters["p99_ms"] = percentileOf(frames, 0.99);
-    state.counters["max_ms"] = percentileOf(frames, 1);
-    state.counters["cpu_p50_ms"] = percentileOf(cpus, 0.5);
-    state.counters["cpu_p99_ms"] = percentileOf(cpus, 0.99);
+    trends_bench::reportPercentiles(state, "", frames);
+    trends_bench::reportPercentiles(state, "cpu_", cpus);
     state.counters["answer_handled_p50_ms"] = percentileOf(handledTimes, 0.5);
     state.SetLabel("target 50 ms");
 }
@@ -167,12 +164,8 @@ void BM_TrendDetailScrollFrame(benchmark::State& state)
             trends_bench::coveredShare(kit::lastFrameDamage(surface), surface.pixelWidth(), surface.pixelHeight()));
     }
     state.counters["replies"] = static_cast<double>(page->replyList().size());
-    state.counters["p50_ms"] = percentileOf(frames, 0.5);
-    state.counters["p99_ms"] = percentileOf(frames, 0.99);
-    state.counters["max_ms"] = percentileOf(frames, 1);
-    state.counters["cpu_p50_ms"] = percentileOf(cpus, 0.5);
-    state.counters["cpu_p99_ms"] = percentileOf(cpus, 0.99);
-    state.counters["cpu_max_ms"] = percentileOf(cpus, 1);
+    trends_bench::reportPercentiles(state, "", frames);
+    trends_bench::reportPercentiles(state, "cpu_", cpus);
     // The share of the window's pixels a frame draws again.
     state.counters["drawn_p50"] = percentileOf(drawn, 0.5);
     state.counters["drawn_p99"] = percentileOf(drawn, 0.99);

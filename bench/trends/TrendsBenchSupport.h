@@ -81,6 +81,15 @@ inline double percentileOf(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
 }
 
+// The median, 99th percentile and maximum (ms) of `values` as the counters `<prefix>p50_ms`,
+// `<prefix>p99_ms` and `<prefix>max_ms`.
+inline void reportPercentiles(benchmark::State& state, const std::string& prefix, const std::vector<double>& values)
+{
+    state.counters[prefix + "p50_ms"] = percentileOf(values, 0.5);
+    state.counters[prefix + "p99_ms"] = percentileOf(values, 0.99);
+    state.counters[prefix + "max_ms"] = percentileOf(values, 1);
+}
+
 // The share of a `width` x `height` surface that `rects` cover together (each pixel once).
 inline double coveredShare(const std::vector<kit::Rect>& rects, double width, double height)
 {
@@ -376,14 +385,9 @@ public:
         state.counters["layout_p99_ms"] = percentileOf(layout_, 0.99);
         state.counters["render_p50_ms"] = percentileOf(render_, 0.5);
         state.counters["render_p99_ms"] = percentileOf(render_, 0.99);
-        state.counters["p50_ms"] = percentileOf(frame_, 0.5);
-        state.counters["p99_ms"] = percentileOf(frame_, 0.99);
-        state.counters["max_ms"] = percentileOf(frame_, 1);
-        if (cpu == Cpu::report) {
-            state.counters["cpu_p50_ms"] = percentileOf(cpu_, 0.5);
-            state.counters["cpu_p99_ms"] = percentileOf(cpu_, 0.99);
-            state.counters["cpu_max_ms"] = percentileOf(cpu_, 1);
-        }
+        reportPercentiles(state, "", frame_);
+        if (cpu == Cpu::report)
+            reportPercentiles(state, "cpu_", cpu_);
         state.counters["canvas_p50_ms"] = percentileOf(direct_, 0.5);
         state.counters["canvas_p99_ms"] = percentileOf(direct_, 0.99);
         state.counters["p50_to_canvas"] = percentileOf(frame_, 0.5) / std::max(1e-9, percentileOf(direct_, 0.5));
