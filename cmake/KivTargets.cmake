@@ -36,6 +36,9 @@ function(kiv_library name)
   if(KIV_SCREENS_OPTIMIZE AND name MATCHES "^(app_view|app_controller|app_shell)$")
     target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
     kiv_use_pch(${name} kiv_pch_screens)
+  elseif(KIV_API_OPTIMIZE AND name STREQUAL "app_api")
+    target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
+    kiv_use_pch(${name} kiv_pch_api)
   elseif(name MATCHES "^(kit_ui|kit_media|kit_testing|app_core|app_model|app_util|app_ui|app_view|app_controller|app_shell|kiv_app)$")
     kiv_use_pch(${name} kiv_pch_ui)
   else()
@@ -51,6 +54,23 @@ endfunction()
 # optimisation level.
 set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs' own units")
 
+# The test programs' own units are compiled without the sanitizers' instrumentation (KIV_SANITIZE
+# builds only; KIV_TEST_SANITIZE=ON instruments them too). The programs still link with the
+# sanitizers, so the run-time (allocator, interceptors) is there and every library they test,
+# kit_testing and the test hooks stay instrumented: a fault in product code is reported whether a
+# test or a screen reaches it. What goes unchecked is the test's own code: its direct reads of freed
+# or overrun memory, its own undefined behaviour and wrong downcasts, and the inline product code it
+# instantiates in its own units. Three quarters of a test unit's compile time was that
+# instrumentation (docs/build.md, "Build cost"). The libstdc++ of the build does not annotate its
+# containers for ASan (_GLIBCXX_SANITIZE_VECTOR), so plain and instrumented code share them without
+# false reports. kiv_pch_test is built the same way, since GCC uses it only for units of the same
+# flags.
+option(KIV_TEST_SANITIZE "Instrument the test programs' own units for the sanitizers too" OFF)
+set(KIV_TEST_PLAIN "")
+if(KIV_SANITIZE AND NOT KIV_TEST_SANITIZE)
+  set(KIV_TEST_PLAIN -fno-sanitize=all)
+endif()
+
 # The screens, views and composition root (app_view, app_controller, app_shell) can be compiled at
 # another level than the rest of the build: the test build (scripts/cmake-test-config) compiles them
 # at -O0. They are the largest part of the application (about half of a cold build's compile time at
@@ -60,6 +80,13 @@ set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs
 # sanitizers stay on. Empty (the default, and in the release, benchmark and fuzz builds): the build's
 # own level. The screens get their own set of precompiled headers (kiv_pch_screens) at that level.
 set(KIV_SCREENS_OPTIMIZE "" CACHE STRING "Optimisation option of the View, Controller and shell libraries (empty: the build's)")
+
+# The API layer (app_api) likewise: nearly all of its compile time is the field walks of its models
+# (decode, archive, unarchive, equality), instantiated once per model in each group's *Classes.cpp;
+# at -O1 under the sanitizers GCC spends most of it optimising that generated code. The test build
+# compiles it at -O0, sanitizers on, with its own precompiled headers (kiv_pch_api: the headers of
+# kiv_pch_base at that level). Empty: the build's own level.
+set(KIV_API_OPTIMIZE "" CACHE STRING "Optimisation option of the API library (empty: the build's)")
 
 # The test files of one program compile in batches of this many (one translation unit each): the
 # headers outside the precompiled set (fixtures, the screens under test) are then parsed, and the
@@ -92,7 +119,7 @@ function(kiv_test name)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE kiv_options ${hooks} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE})
+  target_compile_options(${name} PRIVATE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
   kiv_use_pch(${name} kiv_pch_test)
   # A folder's test files compile in batches (see KIV_TEST_BATCH).
   if(KIV_TEST_BATCH GREATER 1)
@@ -167,9 +194,9 @@ set(KIV_PCH_UI
 set(KIV_PCH_TEST
   ${KIV_PCH_UI} <filesystem> <gtest/gtest.h> <gmock/gmock.h> "api/ATMethodFacade.h")
 
-# kiv_pch_holder(NAME PIE|PIC|SCREENS HEADERS...): a target that only builds the precompiled header.
-# PIE: like the units of a test program; PIC: like a library's; SCREENS: like the units of the
-# screen libraries (KIV_SCREENS_OPTIMIZE).
+# kiv_pch_holder(NAME PIE|PIC|SCREENS|API HEADERS...): a target that only builds the precompiled
+# header. PIE: like the units of a test program; PIC: like a library's; SCREENS: like the units of
+# the screen libraries (KIV_SCREENS_OPTIMIZE); API: like those of the API library (KIV_API_OPTIMIZE).
 function(kiv_pch_holder name mode)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   file(WRITE ${source} "// holds the precompiled header ${name}\n")
@@ -177,10 +204,12 @@ function(kiv_pch_holder name mode)
   target_link_libraries(${name} PRIVATE kiv_options)
   if(mode STREQUAL "PIE")
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${name} PRIVATE -fPIE ${KIV_TEST_OPTIMIZE})
+    target_compile_options(${name} PRIVATE -fPIE ${KIV_TEST_OPTIMIZE} ${KIV_TEST_PLAIN})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   elseif(mode STREQUAL "SCREENS")
     target_compile_options(${name} PRIVATE ${KIV_SCREENS_OPTIMIZE})
+  elseif(mode STREQUAL "API")
+    target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
   endif()
   target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
@@ -191,6 +220,9 @@ if(KIV_PCH)
   kiv_pch_holder(kiv_pch_test PIE ${KIV_PCH_TEST})
   if(KIV_SCREENS_OPTIMIZE)
     kiv_pch_holder(kiv_pch_screens SCREENS ${KIV_PCH_UI})
+  endif()
+  if(KIV_API_OPTIMIZE)
+    kiv_pch_holder(kiv_pch_api API ${KIV_PCH_BASE})
   endif()
 endif()
 
