@@ -27,8 +27,8 @@ std::shared_ptr<kit::View> mainWindow()
 
 // A refused or failed change: the server's reason when it answered, the timeout when nothing came
 // back (the request client shows every other transport error itself).
-template <class R> void showRefusal(const std::shared_ptr<R>& result, const std::optional<kit::Error>& error,
-                                    const std::shared_ptr<kit::View>& host)
+template <class R> void followShowRefusal(const std::shared_ptr<R>& result, const std::optional<kit::Error>& error,
+                                          const std::shared_ptr<kit::View>& host)
 {
     if (result)
         KQUtil::showText(result->msg, host);
@@ -121,7 +121,7 @@ void XQFollowButtonController::liftRestriction()
                          std::shared_ptr<const kit::Json>) {
             KQUtil::hideHud(window);
             if (!result || result->status != 200) {
-                showRefusal(result, error, window);
+                followShowRefusal(result, error, window);
                 return;
             }
             XQAnalytics::recordEventVersion2Value("settingDetail", "cancelLimit");
@@ -153,7 +153,7 @@ void XQFollowButtonController::follow()
                 return;
             }
             if (!accepted) {
-                showRefusal(result, error, self->view.lock());
+                followShowRefusal(result, error, self->view.lock());
                 button->updateFollow(0);
                 return;
             }
@@ -180,7 +180,7 @@ void XQFollowButtonController::unfollow()
                 return;
             }
             if (!result || result->status != 200) {
-                showRefusal(result, error, self->view.lock());
+                followShowRefusal(result, error, self->view.lock());
                 button->updateFollow(self->isFollow);
                 return;
             }

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr double kIndicatorSide = 45;
+constexpr double kIndicatorViewSide = 45;
 constexpr double kFrameCycle = 1.5;
 constexpr double kTurnDuration = 2.0;
-constexpr int kFrameCount = 25;
+constexpr int kIndicatorFrameCount = 25;
 
 } // namespace
 
@@ -27,7 +27,7 @@ std::shared_ptr<XQIndicator> XQIndicator::sharedInstance()
 
 XQIndicator::XQIndicator(const kit::Rect& frame) : kit::View(frame)
 {
-    indicator_ = kit::create<kit::ImageView>(kit::Rect{0, 0, kIndicatorSide, kIndicatorSide});
+    indicator_ = kit::create<kit::ImageView>(kit::Rect{0, 0, kIndicatorViewSide, kIndicatorViewSide});
     indicator_->setAnimationDuration(kFrameCycle);
     indicator_->setAnimationImages(animationArrayWithColor(XQTheme::lightGrayText));
     containerView_ = kit::View::create();
@@ -37,7 +37,7 @@ XQIndicator::XQIndicator(const kit::Rect& frame) : kit::View(frame)
 const std::vector<kit::ImagePtr>& XQIndicator::animationArray()
 {
     if (animationArray_.empty()) {
-        for (int i = 1; i <= kFrameCount; ++i)
+        for (int i = 1; i <= kIndicatorFrameCount; ++i)
             animationArray_.push_back(
                 kit::Image::named(std::to_string(i))->withRenderingMode(kit::ImageRenderingMode::alwaysTemplate));
     }

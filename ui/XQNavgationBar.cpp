@@ -15,7 +15,7 @@ constexpr double kContentOffsetY = 10;
 constexpr double kBackButtonLeft = 15;
 constexpr double kTitleSideRoom = 180;
 
-double screenWidth()
+double navigationBarScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().width();
 }
@@ -27,7 +27,7 @@ std::shared_ptr<XQNavgationBar> XQNavgationBar::create()
     return kit::create<XQNavgationBar>();
 }
 
-XQNavgationBar::XQNavgationBar() : kit::View(kit::Rect{0, 0, screenWidth(), barHeight}) {}
+XQNavgationBar::XQNavgationBar() : kit::View(kit::Rect{0, 0, navigationBarScreenWidth(), barHeight}) {}
 
 void XQNavgationBar::setup()
 {
@@ -40,7 +40,7 @@ void XQNavgationBar::setup()
     addSubview(back);
 
     auto title = titleLabel();
-    const double titleWidth = screenWidth() - kTitleSideRoom;
+    const double titleWidth = navigationBarScreenWidth() - kTitleSideRoom;
     const double titleHeight = 44;
     title->setFrame({(bounds().width() - titleWidth) / 2, midY - titleHeight / 2, titleWidth, titleHeight});
     bgView()->addSubview(title);

@@ -18,7 +18,7 @@ namespace {
 constexpr kit::Color kTableBackground = XQTheme::background;
 constexpr kit::Color kSeparator = XQTheme::line;
 
-std::shared_ptr<XQAccountSecurityController>& sharedSlot()
+std::shared_ptr<XQAccountSecurityController>& accountSecuritySlot()
 {
     static std::shared_ptr<XQAccountSecurityController> instance;
     return instance;
@@ -39,12 +39,12 @@ constexpr SocialRow kSocialRows[] = {
 
 std::shared_ptr<XQAccountSecurityController> XQAccountSecurityController::sharedInstance()
 {
-    auto& instance = sharedSlot();
+    auto& instance = accountSecuritySlot();
     if (!instance) {
         instance = kit::create<XQAccountSecurityController>();
         // A binding made through the social login service shows here at once.
         XQSocialManager::unionListDidChange() = [] {
-            if (auto shared = sharedSlot())
+            if (auto shared = accountSecuritySlot())
                 shared->reloadData();
         };
     }
@@ -53,7 +53,7 @@ std::shared_ptr<XQAccountSecurityController> XQAccountSecurityController::shared
 
 void XQAccountSecurityController::resetForTesting()
 {
-    sharedSlot().reset();
+    accountSecuritySlot().reset();
 }
 
 XQAccountSecurityController::XQAccountSecurityController() = default;

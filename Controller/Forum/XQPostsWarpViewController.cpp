@@ -40,7 +40,7 @@ constexpr const char* kTopicPublishedNotification = "kNotificationPublishPostsTa
 constexpr kit::Color kTopicTabBarColor = kit::Color::fromHex(0xF7F8F9);
 constexpr kit::Color kTopicWriteBarColor = kit::Color::fromHex(0xF5F5F6);
 
-double topicScreenWidth()
+double postsWarpScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -117,7 +117,7 @@ std::shared_ptr<VCTitleScrollView> XQPostsWarpViewController::tabScrollView()
 std::shared_ptr<kit::View> XQPostsWarpViewController::topView()
 {
     if (!topView_) {
-        double width = topicScreenWidth();
+        double width = postsWarpScreenWidth();
         topView_ = kit::View::create({0, XQTheme::navigationBarHeight, width, kTabBarHeight});
         topView_->setBackgroundColor(kTopicTabBarColor);
         auto separator = kit::View::create({0, kTabBarHeight - 0.5, width, 0.5});
@@ -180,7 +180,7 @@ void XQPostsWarpViewController::viewDidLoad()
     auto root = view();
     root->addSubview(topView());
     auto tabs = tabScrollView();
-    tabs->setFrame({(topicScreenWidth() - 160) / 2, 0, 160, kTabBarHeight});
+    tabs->setFrame({(postsWarpScreenWidth() - 160) / 2, 0, 160, kTabBarHeight});
     topView()->addSubview(tabs);
 
     auto pager = mutilController();
@@ -225,7 +225,7 @@ void XQPostsWarpViewController::titleDidSelected(int64_t index)
     XQAnalytics::recordEventValue("topicDetail", index == 0 ? "hotPost" : "newPost");
     // The chosen title shows at once, also when the page selects it itself (no tap on the bar).
     tabScrollView()->updateSelectIndex(index);
-    mutilController()->scrollView()->setContentOffset({static_cast<double>(index) * topicScreenWidth(), 0}, true);
+    mutilController()->scrollView()->setContentOffset({static_cast<double>(index) * postsWarpScreenWidth(), 0}, true);
 }
 
 void XQPostsWarpViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
@@ -282,12 +282,12 @@ void XQPostsWarpViewController::followCurrentForum()
 
 void XQPostsWarpViewController::publishFinished()
 {
-    mutilController()->scrollView()->setContentOffset({topicScreenWidth(), 0}, true);
+    mutilController()->scrollView()->setContentOffset({postsWarpScreenWidth(), 0}, true);
 }
 
 void XQPostsWarpViewController::setupReplyButton()
 {
-    double width = topicScreenWidth();
+    double width = postsWarpScreenWidth();
     auto button = kit::create<kit::Button>(
         kit::Rect{0, view()->bounds().size.height - kWriteBarHeight, width, kWriteBarHeight});
     button->setBackgroundColor(kTopicWriteBarColor);
@@ -408,7 +408,7 @@ void XQPostsWarpViewController::setupExpandView()
     veil_->setFrame(view()->bounds());
 
     auto self = std::dynamic_pointer_cast<XQPostsWarpViewController>(shared_from_this());
-    double width = topicScreenWidth();
+    double width = postsWarpScreenWidth();
     if (activity) {
         expandHeaderCotroller_ = XQForumHeaderViewController::initWithModel(forumModel_);
         expandHeaderCotroller_->setDelegate(std::static_pointer_cast<XQForumHeaderViewControllerDelegate>(self));
@@ -479,7 +479,7 @@ void XQPostsWarpViewController::popAnimation(double y)
                                                               : std::static_pointer_cast<kit::View>(expandView_);
     if (!panel)
         return;
-    kit::Rect to{0, y, topicScreenWidth(), expandHeight_};
+    kit::Rect to{0, y, postsWarpScreenWidth(), expandHeight_};
     auto presentation = panel->layer().presentationLayer();
     kit::Point from = presentation ? presentation->position() : panel->layer().position();
     kit::pop::removeAnimation(panel->layer(), "popAni");

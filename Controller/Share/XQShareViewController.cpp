@@ -41,7 +41,7 @@ constexpr const char* kNoQQ = "您的设备没有安装QQ";
 constexpr double kThumbSide = 70;
 constexpr double kJpegQuality = 0.8;
 
-std::shared_ptr<XQShareViewController>& sharedSlot()
+std::shared_ptr<XQShareViewController>& shareScreenSlot()
 {
     static std::shared_ptr<XQShareViewController> instance;
     return instance;
@@ -162,7 +162,7 @@ const XQShareViewController::TargetKind* XQShareViewController::targetOf(XQShare
 
 std::shared_ptr<XQShareViewController> XQShareViewController::sharedInstance()
 {
-    auto& instance = sharedSlot();
+    auto& instance = shareScreenSlot();
     if (!instance) {
         instance = kit::create<XQShareViewController>();
         instance->setupShareView();
@@ -183,7 +183,7 @@ void XQShareViewController::registerWebShare()
 
 void XQShareViewController::resetForTesting()
 {
-    auto& instance = sharedSlot();
+    auto& instance = shareScreenSlot();
     if (instance && instance->shareWindow_)
         instance->shareWindow_->setHidden(true);
     instance.reset();

@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr const char* kUpdateTimeKey = "UPDATETIME";
+constexpr const char* kThreadsListUpdateTimeKey = "UPDATETIME";
 // Seconds from 1970 to 1 January 2001, the epoch of the stored refresh time.
-constexpr double kReferenceDateOffset = 978307200;
+constexpr double kThreadsListReferenceDateOffset = 978307200;
 constexpr int64_t kGoodsNoticeKind = 4;
 constexpr int64_t kLikeNoticeKind = 1;
 constexpr int64_t kPostKind = 3;
@@ -59,7 +59,7 @@ std::shared_ptr<ATTrendCoterieModel> rowOf(const kit::Object& object)
     return object.as<ATTrendCoterieModel>();
 }
 
-double screenWidth()
+double threadsListScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -165,9 +165,10 @@ void XQThredsListViewController::updateIfNeed()
     kit::log::info("关注位于主屏幕:" + std::to_string(isInMainScreen_ ? 1 : 0));
     double stored = 0;
     auto& dict = dataSource()->modelDict();
-    if (auto it = dict.find(kUpdateTimeKey); it != dict.end() && it->second.json() && it->second.json()->is_number())
+    if (auto it = dict.find(kThreadsListUpdateTimeKey);
+        it != dict.end() && it->second.json() && it->second.json()->is_number())
         stored = it->second.json()->get<double>();
-    double elapsed = (kit::date::now() - kReferenceDateOffset) - stored;
+    double elapsed = (kit::date::now() - kThreadsListReferenceDateOffset) - stored;
     kit::log::info("关注时间差：" + std::to_string(elapsed));
     if (elapsed > kRefreshInterval)
         requestFirstPage();
@@ -175,7 +176,8 @@ void XQThredsListViewController::updateIfNeed()
 
 void XQThredsListViewController::updateLastUpdateTime()
 {
-    dataSource()->modelDict()[kUpdateTimeKey] = kit::Object(kit::Json(kit::date::now() - kReferenceDateOffset));
+    dataSource()->modelDict()[kThreadsListUpdateTimeKey] = kit::Object(
+        kit::Json(kit::date::now() - kThreadsListReferenceDateOffset));
 }
 
 void XQThredsListViewController::setTrendModelArray(const std::vector<kit::Object>& rows)
@@ -249,7 +251,7 @@ void XQThredsListViewController::reportOK()
 std::shared_ptr<kit::Button> XQThredsListViewController::updateTipView()
 {
     if (!updateTipView_)
-        updateTipView_ = XQTrendsUpdateTip::make(screenWidth());
+        updateTipView_ = XQTrendsUpdateTip::make(threadsListScreenWidth());
     return updateTipView_;
 }
 

@@ -42,7 +42,7 @@ constexpr double kNoHeight = 0.01;
 constexpr double kLikersHeight = 60;
 constexpr double kLoginBoxHeight = 115;
 
-double screenWidth()
+double trendsDetailScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -148,7 +148,7 @@ std::shared_ptr<XQLoginFragmentController> XQTrendsDetailViewController::loginFr
 std::shared_ptr<XQTrendsDetailRootHeaderView> XQTrendsDetailViewController::headerView()
 {
     if (!headerView_) {
-        headerView_ = XQTrendsDetailRootHeaderView::initWithFrame({0, 0, screenWidth(), 2 * kHeaderShift});
+        headerView_ = XQTrendsDetailRootHeaderView::initWithFrame({0, 0, trendsDetailScreenWidth(), 2 * kHeaderShift});
         headerView_->setDelegate(std::dynamic_pointer_cast<XQTrendsDetailViewController>(shared_from_this()));
     }
     return headerView_;
@@ -205,7 +205,7 @@ void XQTrendsDetailViewController::viewDidLayoutSubviews()
 
 void XQTrendsDetailViewController::setupNavigationBar()
 {
-    headerScrollView_ = kit::ScrollView::create({7, 0, screenWidth(), kHeaderShift});
+    headerScrollView_ = kit::ScrollView::create({7, 0, trendsDetailScreenWidth(), kHeaderShift});
     headerScrollView_->setScrollEnabled(false);
     headerScrollView_->setPagingEnabled(true);
     headerScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -480,7 +480,7 @@ std::optional<double> XQTrendsDetailViewController::estimatedHeightForRowAtIndex
     auto reply = replyAt(indexPath);
     if (!reply || reply->height > 0)
         return std::nullopt;
-    return XQTrendsReplyCell::heightWithoutText(reply->images.size(), screenWidth());
+    return XQTrendsReplyCell::heightWithoutText(reply->images.size(), trendsDetailScreenWidth());
 }
 
 // Replies above the screen are kept measured, so that a reply measured as it comes on screen moves
@@ -542,7 +542,7 @@ std::shared_ptr<kit::View> XQTrendsDetailViewController::viewForHeaderInSection(
     if (section < kHotSection || numberOfRowsInSection(tableView, section) == 0)
         return nullptr;
     static const char* const titles[] = {"最热评论", "全部评论", "推荐"};
-    double w = screenWidth();
+    double w = trendsDetailScreenWidth();
     auto header = kit::View::create({0, 0, w, kSectionHeaderHeight});
     header->setBackgroundColor(XQTheme::background);
     auto label = kit::Label::create({15, 0, w - 15, kSectionHeaderHeight});

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr const char* kUpdateTimeKey = "UPDATETIME";
-constexpr double kReferenceDateOffset = 978307200;
+constexpr const char* kHotCategoryUpdateTimeKey = "UPDATETIME";
+constexpr double kHotCategoryReferenceDateOffset = 978307200;
 const char* const kCategoryKey = "categoryListArrayKey";
 const char* const kBannerKey = "BannerArrayKey";
 const char* const kBannerDictKey = "BannerDictArrayKey";
@@ -36,7 +36,7 @@ const char* const kClockInKey = "HotClockInArrayKey";
 const char* const kGoodsKey = "HotGoodsArrayKey";
 const char* const kSimpleCellId = "XQTrendHotCategoryCell";
 
-double screenWidth()
+double hotCategoryScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -65,7 +65,7 @@ kit::Json bannerDict(const ATBannerModel& banner)
 }
 
 // An http or https address (the scheme in any case) with something after it.
-bool isWebAddress(const std::string& text)
+bool hotCategoryIsWebAddress(const std::string& text)
 {
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -105,7 +105,7 @@ void XQTrendsHotCategoryViewController::viewDidLoad()
     requestFirstPage();
     readCache();
     bannerMargin_ = 0;
-    bannerHeight_ = screenWidth() / 3 + bannerMargin_;
+    bannerHeight_ = hotCategoryScreenWidth() / 3 + bannerMargin_;
     tableView()->setBackgroundColor(XQTheme::groupedBackground);
     view()->addSubview(updateTipView());
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
@@ -180,9 +180,10 @@ void XQTrendsHotCategoryViewController::updateIfNeed()
     kit::log::info("热门位于主屏幕:1");
     double stored = 0;
     auto& dict = dataSource()->modelDict();
-    if (auto it = dict.find(kUpdateTimeKey); it != dict.end() && it->second.json() && it->second.json()->is_number())
+    if (auto it = dict.find(kHotCategoryUpdateTimeKey);
+        it != dict.end() && it->second.json() && it->second.json()->is_number())
         stored = it->second.json()->get<double>();
-    double elapsed = (kit::date::now() - kReferenceDateOffset) - stored;
+    double elapsed = (kit::date::now() - kHotCategoryReferenceDateOffset) - stored;
     kit::log::info("热门时间差：" + std::to_string(elapsed));
     if (elapsed > kRefreshInterval)
         requestFirstPage();
@@ -191,7 +192,7 @@ void XQTrendsHotCategoryViewController::updateIfNeed()
 std::vector<kit::Object> XQTrendsHotCategoryViewController::parseResultList(const kit::Object& result)
 {
     auto& dict = dataSource()->modelDict();
-    dict[kUpdateTimeKey] = kit::Object(kit::Json(kit::date::now() - kReferenceDateOffset));
+    dict[kHotCategoryUpdateTimeKey] = kit::Object(kit::Json(kit::date::now() - kHotCategoryReferenceDateOffset));
     isFirstRequestDone_ = true;
     auto answer = result.as<ATTrendHotCategoryListResult>();
     if (!answer)
@@ -253,7 +254,7 @@ void XQTrendsHotCategoryViewController::requestFinished()
 std::shared_ptr<kit::Button> XQTrendsHotCategoryViewController::updateTipView()
 {
     if (!updateTipView_)
-        updateTipView_ = XQTrendsUpdateTip::make(screenWidth());
+        updateTipView_ = XQTrendsUpdateTip::make(hotCategoryScreenWidth());
     return updateTipView_;
 }
 
@@ -333,10 +334,10 @@ std::optional<double> XQTrendsHotCategoryViewController::heightForFooterInSectio
 std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::headerViewWithTitle(const std::string& title,
                                                                                   std::function<void()> action)
 {
-    auto header = kit::View::create({0, 0, screenWidth(), 40});
+    auto header = kit::View::create({0, 0, hotCategoryScreenWidth(), 40});
     header->setBackgroundColor(kit::Color::whiteColor());
     header->setAutoresizingMask(kit::Autoresizing::flexibleHeight);
-    auto label = kit::Label::create({10, 0, screenWidth() - 20, 40});
+    auto label = kit::Label::create({10, 0, hotCategoryScreenWidth() - 20, 40});
     label->setAutoresizingMask(kit::Autoresizing::flexibleHeight);
     label->setText(title);
     label->setFont(kit::Font::systemFont(13));
@@ -347,7 +348,7 @@ std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::headerViewWithTitl
         auto image = kit::Image::named("superStarCountArrow");
         button->setImage(image, kit::ControlState::normal);
         kit::Size size = image ? image->size() : kit::Size{16, 16};
-        button->setFrame({screenWidth() - 8 - size.width, (40 - size.height) / 2, size.width, size.height});
+        button->setFrame({hotCategoryScreenWidth() - 8 - size.width, (40 - size.height) / 2, size.width, size.height});
         button->setAutoresizingMask(kit::Autoresizing::flexibleTopMargin | kit::Autoresizing::flexibleBottomMargin);
         button->setEnlargeEdge(15);
         button->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
@@ -399,7 +400,7 @@ std::shared_ptr<kit::View> XQTrendsHotCategoryViewController::viewForFooterInSec
     if (section != 3 || categoryListArray_.empty())
         return nullptr;
     if (!hottestFooter_) {
-        double w = screenWidth();
+        double w = hotCategoryScreenWidth();
         hottestFooter_ = kit::View::create({0, 0, w, 10});
         hottestFooter_->setBackgroundColor(kit::Color::whiteColor());
         auto line = kit::View::create({10, 9.5, w - 10, 0.5});
@@ -413,7 +414,7 @@ std::shared_ptr<kit::TableViewCell> XQTrendsHotCategoryViewController::cellForRo
                                                                                              const kit::IndexPath& path)
 {
     auto self = std::dynamic_pointer_cast<XQTrendsHotCategoryViewController>(shared_from_this());
-    double w = screenWidth();
+    double w = hotCategoryScreenWidth();
     if (path.section == 0 && !bannerDictArray_.empty()) {
         auto cell = table.dequeueReusableCellWithIdentifier("XQTrendHotCategoryHeadCell");
         if (!cell)
@@ -524,7 +525,7 @@ void XQTrendsHotCategoryViewController::bannerViewTapedBanner(int64_t bannerId, 
     case 4: showNews(id); break;
     case 5:
         // Only web addresses open in the in-app browser.
-        if (isWebAddress(val))
+        if (hotCategoryIsWebAddress(val))
             push(XQWebViewController::makeWithUrl(val, " "));
         break;
     case 6: push(router.makeOrStandIn("XQIdentifyHomeController")); break;

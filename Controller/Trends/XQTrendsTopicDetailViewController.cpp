@@ -35,7 +35,7 @@ constexpr const char* kTopicAnalytics = "topicDetail";
 constexpr const char* kTopicUploadCellId = "XQTrendsTopicDetailUploadCell";
 constexpr double kTopicIntroGap = 10;
 
-double topicScreenWidth()
+double topicDetailScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -60,7 +60,7 @@ std::shared_ptr<kit::Label> genTitleLabel()
     return label;
 }
 
-bool isWebAddress(const std::string& text)
+bool topicDetailIsWebAddress(const std::string& text)
 {
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
 }
@@ -95,7 +95,7 @@ void XQTrendsTopicDetailViewController::registerScreens()
 XQTrendsTopicDetailViewController::XQTrendsTopicDetailViewController(std::optional<ATTopicsModel> topic,
                                                                      int32_t topicId)
     : XQTableViewController(kit::TableViewStyle::grouped), topicModel_(std::move(topic)), topicId_(topicId),
-      headerHeight_(topicScreenWidth() * 240 / 640)
+      headerHeight_(topicDetailScreenWidth() * 240 / 640)
 {}
 
 std::string XQTrendsTopicDetailViewController::cacheFileName()
@@ -265,7 +265,7 @@ std::optional<double> XQTrendsTopicDetailViewController::heightForRowAtIndexPath
     if (!heightCell_)
         heightCell_ = XQTrendsTopicDetailCell::initWithStyle(kit::TableViewCellStyle::subtitle,
                                                              XQTrendsTopicDetailCell::kHeightReuseIdentifier);
-    item->detail.height = heightForPrototype(*heightCell_, kit::Object(item), topicScreenWidth());
+    item->detail.height = heightForPrototype(*heightCell_, kit::Object(item), topicDetailScreenWidth());
     return item->detail.height;
 }
 
@@ -489,7 +489,7 @@ std::shared_ptr<kit::Image> XQTrendsTopicDetailViewController::defaultHeaderBgIm
 std::shared_ptr<kit::View> XQTrendsTopicDetailViewController::headerView()
 {
     if (!headerView_) {
-        headerView_ = kit::View::create({0, 0, topicScreenWidth(), headerHeight_});
+        headerView_ = kit::View::create({0, 0, topicDetailScreenWidth(), headerHeight_});
         headerView_->setBackgroundColor(kit::Color::clearColor());
     }
     return headerView_;
@@ -599,7 +599,7 @@ void XQTrendsTopicDetailViewController::setupHeaderView()
     table->setScrollIndicatorInsets({});
     table->setContentOffset({0, 0});
     auto background = headerBgImgView();
-    background->setFrame({0, 0, topicScreenWidth(), headerHeight_});
+    background->setFrame({0, 0, topicDetailScreenWidth(), headerHeight_});
     table->insertSubview(background, 0);
 
     auto header = headerView();
@@ -635,7 +635,7 @@ void XQTrendsTopicDetailViewController::placeIntroduction()
 {
     std::string intro = topicModel_ ? topicModel_->intro : "";
     std::string activity = topicModel_ && topicModel_->activity ? topicModel_->activity->title : "";
-    double left = (topicScreenWidth() - (topicTextWidth(intro) + topicTextWidth(activity)) - kTopicIntroGap) / 2;
+    double left = (topicDetailScreenWidth() - (topicTextWidth(intro) + topicTextWidth(activity)) - kTopicIntroGap) / 2;
     if (introTitleConstraint_)
         introTitleConstraint_->uninstall();
     auto header = headerView();
@@ -748,7 +748,7 @@ void XQTrendsTopicDetailViewController::enterActivityDetail()
     case 2: push(router.makeOrStandIn("XQMyPageViewController", {{"userId", id}})); break;
     case 3:
         // Only web addresses open in the in-app browser.
-        if (isWebAddress(activity.unionId))
+        if (topicDetailIsWebAddress(activity.unionId))
             push(XQWebViewController::makeWithUrl(activity.unionId, " "));
         break;
     default: break;

@@ -17,9 +17,9 @@ namespace {
 constexpr double kIconSide = 30;
 constexpr double kIconStep = 35;
 constexpr double kCountWidth = 65;
-constexpr double kRowHeight = 60;
+constexpr double kFavUsersRowHeight = 60;
 
-double screenWidth()
+double favUsersScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -65,7 +65,7 @@ void XQFavUsersCell::setup()
             kit::ControlEvents::touchUpInside);
         userIconArray_[i] = button;
     }
-    placed_ = placedIcons(screenWidth());
+    placed_ = placedIcons(favUsersScreenWidth());
     for (size_t i = 0; i < placed_; ++i)
         content->addSubview(userIconArray_[i]);
     favListButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
@@ -84,13 +84,14 @@ void XQFavUsersCell::setup()
 void XQFavUsersCell::layoutSubviews()
 {
     XQTableViewCell::layoutSubviews();
-    double w = screenWidth();
+    double w = favUsersScreenWidth();
     double h = contentView()->bounds().size.height;
     for (size_t i = 0; i < placed_; ++i)
         userIconArray_[i]->setFrame({15 + kIconStep * static_cast<double>(i), 15, kIconSide, kIconSide});
-    favListButton_->setFrame({w - kCountWidth, 0, kCountWidth, kRowHeight});
+    favListButton_->setFrame({w - kCountWidth, 0, kCountWidth, kFavUsersRowHeight});
     kit::Size arrow = arrowImageView_->sizeThatFits({0, 0});
-    arrowImageView_->setFrame({w - 15 - arrow.width, (kRowHeight - arrow.height) / 2, arrow.width, arrow.height});
+    arrowImageView_->setFrame(
+        {w - 15 - arrow.width, (kFavUsersRowHeight - arrow.height) / 2, arrow.width, arrow.height});
     line_->setFrame({0, h - 0.5, w, 0.5});
 }
 

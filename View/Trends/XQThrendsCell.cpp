@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr double kAvatarSide = 38;
-constexpr double kBarHeight = 40;
+constexpr double kThrendsCellAvatarSide = 38;
+constexpr double kThrendsCellBarHeight = 40;
 constexpr double kReplyLineHeight = 20;
 constexpr double kVoteRowHeight = 42.5;
 constexpr double kContentFontSize = 16;
@@ -43,7 +43,7 @@ constexpr int kContentLines = 3;
 constexpr size_t kMaxGoods = 6;
 constexpr double kFavOutsideHeight = 33;
 
-double screenWidth()
+double threndsCellScreenWidth()
 {
     return kit::Screen::mainScreen().bounds().size.width;
 }
@@ -139,7 +139,7 @@ void XQThrendsCell::setup()
 
     headerImageView_ = genImageView();
     headerImageView_->setImage(kit::Image::named("icon_header"));
-    headerImageView_->layer().setCornerRadius(kAvatarSide / 2);
+    headerImageView_->layer().setCornerRadius(kThrendsCellAvatarSide / 2);
     headerImageView_->setUserInteractionEnabled(true);
     headerImageView_->addGestureRecognizer(
         std::make_shared<kit::TapGestureRecognizer>([cellOf](kit::GestureRecognizer&) {
@@ -316,7 +316,8 @@ void XQThrendsCell::loadPictures(const ATTrendModel& trend)
     KQUtil::ImageLoadOptions avatar;
     avatar.defaultImage = kit::Image::named("icon_header");
     avatar.placeHolderContentMode = 2;
-    KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(trend.userInfo.icon, {kAvatarSide, kAvatarSide}), avatar);
+    KQUtil::loadImage(headerImageView_,
+                      KQUtil::matchUrl(trend.userInfo.icon, {kThrendsCellAvatarSide, kThrendsCellAvatarSide}), avatar);
 
     (void)trend;
     midView_->updateUrl(model_.lock());
@@ -433,23 +434,26 @@ void XQThrendsCell::layoutSubviews()
 // answers the content's height. With `apply` the frames are set.
 double XQThrendsCell::layoutRows(bool apply)
 {
-    double w = screenWidth();
+    double w = threndsCellScreenWidth();
     double y = 0;
     double mediaWidth = isDetail() ? w : kMarginManager().followTrendsWidth;
     if (!isDetail()) {
         if (apply) {
-            headerImageView_->setFrame({10, 10, kAvatarSide, kAvatarSide});
-            vipImageView_->setFrame({10 + kAvatarSide + 2.5 - 10, 10 + kAvatarSide + 2.5 - 10, 10, 10});
-            userNameLabel_->setFrame({10 + kAvatarSide + 8, 9, w - 80 - kAvatarSide, 20});
+            headerImageView_->setFrame({10, 10, kThrendsCellAvatarSide, kThrendsCellAvatarSide});
+            vipImageView_->setFrame(
+                {10 + kThrendsCellAvatarSide + 2.5 - 10, 10 + kThrendsCellAvatarSide + 2.5 - 10, 10, 10});
+            userNameLabel_->setFrame({10 + kThrendsCellAvatarSide + 8, 9, w - 80 - kThrendsCellAvatarSide, 20});
             kit::Size time = timeLabel_->sizeThatFits({w, 16});
-            timeLabel_->setFrame({10 + kAvatarSide + 8, 10 + kAvatarSide + 1 - 16, std::ceil(time.width), 16});
-            clockInExternalLabel_->setFrame({10 + kAvatarSide + 8 + std::ceil(time.width) + 10,
-                                             10 + kAvatarSide + 1 - 16, w - 110 - kAvatarSide - std::ceil(time.width),
-                                             16});
-            deleteButton_->setFrame({w - 15 - 20, 10 + kAvatarSide / 2 - 10, 20, 20});
-            followButtonController_->followButtonView()->setFrame({w - 15 - 60, 10 + kAvatarSide / 2 - 12.5, 60, 25});
+            timeLabel_->setFrame(
+                {10 + kThrendsCellAvatarSide + 8, 10 + kThrendsCellAvatarSide + 1 - 16, std::ceil(time.width), 16});
+            clockInExternalLabel_->setFrame({10 + kThrendsCellAvatarSide + 8 + std::ceil(time.width) + 10,
+                                             10 + kThrendsCellAvatarSide + 1 - 16,
+                                             w - 110 - kThrendsCellAvatarSide - std::ceil(time.width), 16});
+            deleteButton_->setFrame({w - 15 - 20, 10 + kThrendsCellAvatarSide / 2 - 10, 20, 20});
+            followButtonController_->followButtonView()->setFrame(
+                {w - 15 - 60, 10 + kThrendsCellAvatarSide / 2 - 12.5, 60, 25});
         }
-        y = 10 + kAvatarSide;
+        y = 10 + kThrendsCellAvatarSide;
     }
     if (apply && showInternalClockIn_)
         clockInInternalLabel_->setFrame({15, 17, w, 20});
@@ -475,10 +479,10 @@ double XQThrendsCell::layoutRows(bool apply)
         barTop = textTop + std::ceil(size.height);
     }
     if (apply) {
-        favAndShareContainerView_->setFrame({10, barTop, w - 10, kBarHeight});
+        favAndShareContainerView_->setFrame({10, barTop, w - 10, kThrendsCellBarHeight});
         favAndShareContainerView_->layoutIfNeeded();
     }
-    double anchor = barTop + kBarHeight;
+    double anchor = barTop + kThrendsCellBarHeight;
     bool anchorIsBar = true;
     if (goodsCount_ > 0) {
         kit::Size group = goodsGroupView_->groupSize();
@@ -705,7 +709,8 @@ void XQThrendsCell::moreTaped()
     }
     share->setShowReport(true);
     if (type_ == 1) {
-        auto head = KQUtil::roundImage(headerImageView_->image(), {kAvatarSide, kAvatarSide}, XQTheme::theme);
+        auto head = KQUtil::roundImage(headerImageView_->image(), {kThrendsCellAvatarSide, kThrendsCellAvatarSide},
+                                       XQTheme::theme);
         share->setIsTrendDetail(true);
         share->configShareWithTrendsId(trendsId, trend->userInfo.userName, sharedImageArray(), head,
                                        userNameLabel_->text(), coverImage());

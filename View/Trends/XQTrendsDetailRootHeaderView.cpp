@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr double kAvatarSide = 38;
-constexpr double kRowHeight = 44;
+constexpr double kDetailHeaderAvatarSide = 38;
+constexpr double kDetailHeaderRowHeight = 44;
 
 bool isOwnId(int32_t userId)
 {
@@ -117,18 +117,18 @@ void XQTrendsDetailRootHeaderView::layoutSubviews()
     kit::View::layoutSubviews();
     double w = bounds().size.width;
     double top = 2;
-    double centre = top + kAvatarSide / 2;
-    headerImageView_->setFrame({0, top, kAvatarSide, kAvatarSide});
-    vipImageView_->setFrame({kAvatarSide + 2.5 - 10, top + kAvatarSide + 2.5 - 10, 10, 10});
+    double centre = top + kDetailHeaderAvatarSide / 2;
+    headerImageView_->setFrame({0, top, kDetailHeaderAvatarSide, kDetailHeaderAvatarSide});
+    vipImageView_->setFrame({kDetailHeaderAvatarSide + 2.5 - 10, top + kDetailHeaderAvatarSide + 2.5 - 10, 10, 10});
     double right = w - 60;
     followButtonView()->setFrame({right - 60, centre - 12.5, 60, 25});
     kit::Size bin = deleteButton_->sizeThatFits({0, 0});
     deleteButton_->setFrame({right - bin.width, centre - bin.height / 2, bin.width, bin.height});
-    double textX = kAvatarSide + 10;
+    double textX = kDetailHeaderAvatarSide + 10;
     userNameLabel_->setFrame({textX, top + 1, std::max(0.0, right - 60 - 10 - textX), 18});
-    timeLabel_->setFrame({textX, top + kAvatarSide - 15, std::max(0.0, right - textX), 15});
-    backHomeButton_->setFrame({0, kRowHeight, 115, kRowHeight});
-    backHomeLine_->setFrame({0, kRowHeight / 2 - 1 - 7.5, 0.5, 15});
+    timeLabel_->setFrame({textX, top + kDetailHeaderAvatarSide - 15, std::max(0.0, right - textX), 15});
+    backHomeButton_->setFrame({0, kDetailHeaderRowHeight, 115, kDetailHeaderRowHeight});
+    backHomeLine_->setFrame({0, kDetailHeaderRowHeight / 2 - 1 - 7.5, 0.5, 15});
 }
 
 void XQTrendsDetailRootHeaderView::fillModelTemporary(const ATUsersModel& user, const std::string& time)
@@ -136,7 +136,7 @@ void XQTrendsDetailRootHeaderView::fillModelTemporary(const ATUsersModel& user, 
     vipImageView_->setHidden(user.group.empty());
     if (!user.group.empty())
         KQUtil::groupsIconUrl(user, 15, vipImageView_);
-    KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(user.icon, {kAvatarSide, kAvatarSide}),
+    KQUtil::loadImage(headerImageView_, KQUtil::matchUrl(user.icon, {kDetailHeaderAvatarSide, kDetailHeaderAvatarSide}),
                       kit::Image::named("icon_header"));
     userNameLabel_->setText(user.userName);
     timeLabel_->setText(time);

@@ -31,7 +31,7 @@ std::shared_ptr<kit::ImageView> makeImageView()
     return view;
 }
 
-std::shared_ptr<kit::Label> makeLabel()
+std::shared_ptr<kit::Label> singleViewLabel()
 {
     auto label = kit::Label::create();
     label->setBackgroundColor(kit::Color::whiteColor());
@@ -40,7 +40,7 @@ std::shared_ptr<kit::Label> makeLabel()
 }
 
 // The 1242 x 2208-pixel screen mode, whose names are drawn 1.2 times larger.
-bool isLargeMode()
+bool singleViewIsLargeMode()
 {
     kit::Size pixels = kit::Screen::mainScreen().pixelSize();
     return pixels.width == 1242 && pixels.height == 2208;
@@ -109,9 +109,9 @@ std::shared_ptr<kit::ImageView> XQTrendsSingleView::vipImageView()
 std::shared_ptr<kit::Label> XQTrendsSingleView::userNameLabel()
 {
     if (!userNameLabel_) {
-        userNameLabel_ = makeLabel();
+        userNameLabel_ = singleViewLabel();
         userNameLabel_->setTextColor(kit::Color::blackColor());
-        userNameLabel_->setFont(kit::Font::systemFont(isLargeMode() ? 14.4 : 12));
+        userNameLabel_->setFont(kit::Font::systemFont(singleViewIsLargeMode() ? 14.4 : 12));
     }
     return userNameLabel_;
 }
@@ -144,7 +144,7 @@ std::shared_ptr<XQEnlargeEdgeButton> XQTrendsSingleView::favButton()
 std::shared_ptr<kit::Label> XQTrendsSingleView::favNumLabel()
 {
     if (!favNumLabel_) {
-        favNumLabel_ = makeLabel();
+        favNumLabel_ = singleViewLabel();
         favNumLabel_->setFont(kit::Font::systemFont(12));
         favNumLabel_->setTextColor(XQTheme::lightGrayText);
     }

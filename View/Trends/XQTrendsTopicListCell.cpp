@@ -14,7 +14,7 @@
 
 namespace {
 
-std::shared_ptr<kit::Label> makeLabel()
+std::shared_ptr<kit::Label> topicListLabel()
 {
     auto label = kit::Label::create();
     label->setBackgroundColor(kit::Color::whiteColor());
@@ -22,7 +22,7 @@ std::shared_ptr<kit::Label> makeLabel()
     return label;
 }
 
-bool isLargeMode()
+bool topicListIsLargeMode()
 {
     kit::Size pixels = kit::Screen::mainScreen().pixelSize();
     return pixels.width == 1242 && pixels.height == 2208;
@@ -92,9 +92,9 @@ void XQTrendsTopicListCell::showSelection()
 std::shared_ptr<kit::Label> XQTrendsTopicListCell::titleLabel()
 {
     if (!titleLabel_) {
-        titleLabel_ = makeLabel();
+        titleLabel_ = topicListLabel();
         titleLabel_->setTextColor(kit::Color::blackColor());
-        titleLabel_->setFont(kit::Font::systemFont(isLargeMode() ? 18.2 : 17));
+        titleLabel_->setFont(kit::Font::systemFont(topicListIsLargeMode() ? 18.2 : 17));
     }
     return titleLabel_;
 }
@@ -102,7 +102,7 @@ std::shared_ptr<kit::Label> XQTrendsTopicListCell::titleLabel()
 std::shared_ptr<kit::Label> XQTrendsTopicListCell::introLabel()
 {
     if (!introLabel_) {
-        introLabel_ = makeLabel();
+        introLabel_ = topicListLabel();
         introLabel_->setTextColor(XQTheme::grayText);
         introLabel_->setFont(kit::Font::systemFont(12));
     }
@@ -112,7 +112,7 @@ std::shared_ptr<kit::Label> XQTrendsTopicListCell::introLabel()
 std::shared_ptr<kit::Label> XQTrendsTopicListCell::joinNumberLabel()
 {
     if (!joinNumberLabel_) {
-        joinNumberLabel_ = makeLabel();
+        joinNumberLabel_ = topicListLabel();
         joinNumberLabel_->setNumberOfLines(1);
         joinNumberLabel_->setTextColor(XQTheme::grayText);
         joinNumberLabel_->setFont(kit::Font::systemFont(12));
