@@ -83,7 +83,7 @@ TEST(PngWriterTest, WritesThePixelsCairosWriterWrites)
     struct Case {
         int width, height, kind;
     };
-    for (const Case c : {Case{750, 400, 0}, Case{750, 400, 1}, Case{1, 1, 0}, Case{1, 1, 1}, Case{333, 97, 1}}) {
+    for (const Case& c : {Case{750, 400, 0}, Case{750, 400, 1}, Case{1, 1, 0}, Case{1, 1, 1}, Case{333, 97, 1}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " kind " + std::to_string(c.kind));
         cairo_surface_t* surface = pngTestSurface(c.width, c.height, c.kind);
         const std::string byCairo = folder + "/cairo.png", byKit = folder + "/kit.png";
