@@ -20,6 +20,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
+#include "kit/base/StartupWrites.h"
 #include "kit/base/Log.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
@@ -182,6 +183,8 @@ constexpr double kQuitUploadSeconds = 10;
 // holds the quit for kQuitUploadSeconds at most; the records then stay for the next start.
 void quit(kit::Application& app)
 {
+    // (normally done right after the first frame; a run without one flushes here)
+    kit::files::finishStartupWrites();
     app.terminate();
     kit::dispatch::drainBackground();
     auto monitor = TQMonitorPointManager::sharedInstance().dataCenter();
@@ -353,6 +356,13 @@ int runKiv(const KivOptions& options)
         kit::files::setHome(*options.home);
     // Nothing has been written yet: what an earlier run left half-written can go.
     kit::files::prepareHome();
+    // The first start's new files (preferences, the device identifier, the crash reporter's set-up,
+    // the event monitor's marker, ...) are flushed to disk together right after the first frame
+    // (ScreenCompositor), not one by one before it; the guard flushes them on every way out.
+    kit::files::beginStartupWrites();
+    struct StartupWritesGuard {
+        ~StartupWritesGuard() { kit::files::finishStartupWrites(); }
+    } startupWritesGuard;
     kit::Screen::configureMain(presetFor(options.device));
     kit::startup::mark("home");
 

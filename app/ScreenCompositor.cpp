@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
+#include "kit/base/StartupWrites.h"
+#include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/FrameDamage.h"
@@ -73,6 +76,10 @@ bool ScreenCompositor::needsCompose() const
 
 const kit::RenderSurface& ScreenCompositor::compose()
 {
+    // The start's new files are flushed to disk on the main loop's turn after the first frame
+    // (kit::files::beginStartupWrites in runKiv).
+    static std::once_flag firstFrame;
+    std::call_once(firstFrame, [] { kit::RunLoop::main().post([] { kit::files::finishStartupWrites(); }); });
     // A live blur shows what is drawn beneath it in this very frame.
     kit::BlurView::updateLiveBlurs();
     lastSignature_ = windowSignature();

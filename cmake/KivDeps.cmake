@@ -19,10 +19,13 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavut
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0)
 
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# libcurl once more through pkg-config: the lazy stand-in below needs its library file.
+pkg_check_modules(CURLPC REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(AVFILTER REQUIRED IMPORTED_TARGET libavfilter)
 
-# libvips, FFmpeg and SDL2 bring about 140 of the program's libraries with them; kit maps them on
-# their first use instead of at the program's start (kit/base/LazyLibrary.h). kiv_lazy_libraries
+# libvips, FFmpeg and SDL2 bring about 140 of the program's libraries with them, libcurl about 25
+# (its protocols' and TLS back ends' libraries); kit maps them on their first use instead of at the
+# program's start (kit/base/LazyLibrary.h). kiv_lazy_libraries
 # makes Kiv::NAME, used in place of the pkg-config target: its headers and flags, the stand-in unit
 # cmake/kiv-lazy-stub writes for the libraries named by STUB (matched against the package's
 # libraries by file name) with the ALIASES it is given (NAME=SYMBOL), and the package's other
@@ -33,7 +36,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_SYSTEM_NAME
 else()
   set(kiv_lazy_default OFF)
 endif()
-option(KIV_LAZY_LIBS "Map libvips, FFmpeg and SDL2 on first use instead of at start" ${kiv_lazy_default})
+option(KIV_LAZY_LIBS "Map libvips, FFmpeg, SDL2 and libcurl on first use instead of at start" ${kiv_lazy_default})
 
 function(kiv_lazy_libraries name)
   cmake_parse_arguments(ARG "CXX_CLASSES" "" "PACKAGES;STUB;ALIASES" ${ARGN})
@@ -101,3 +104,6 @@ endfunction()
 kiv_lazy_libraries(VIPS CXX_CLASSES PACKAGES VIPS STUB vips-cpp vips ALIASES kit_vips_option=_ZN4vips6VImage6optionEv)
 kiv_lazy_libraries(FFMPEG PACKAGES FFMPEG AVFILTER STUB avformat avcodec avutil swscale swresample avfilter)
 kiv_lazy_libraries(SDL2 PACKAGES SDL2 STUB SDL2)
+# The network thread is the first to call libcurl (kit/net/HttpSession.cpp), so libcurl is mapped
+# there, beside the launch, not before main.
+kiv_lazy_libraries(CURL PACKAGES CURLPC STUB curl)

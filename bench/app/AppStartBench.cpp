@@ -1,7 +1,10 @@
-// Start-up time of `kiv`: from starting the process to the first frame of the application's root,
-// headless against its embedded sandbox. Each iteration starts the program with a fresh home and
-// a tour whose first step writes the root's frame as a picture; the time runs until the picture is
-// on disk (process start-up, sandbox start, launch, first layout and render).
+// Start-up time of `kiv`: from starting the process to the first drawn frame of the application's
+// root, headless against its embedded sandbox. Each iteration starts the program with a fresh home
+// and a tour whose first step draws the root's frame and writes it as a picture. The figure (the
+// benchmark's time, `median_ms` and `max_ms`) runs from the spawn to the frame drawn (the program's
+// `render` mark: process start-up, sandbox start, launch, first layout and render); `on_disk_ms` is
+// the median time from the spawn until the picture of that frame is written (the `picture` mark),
+// which a person at a screen would not wait for.
 //
 // The program marks its phases (kit/base/StartupTrace.h); the benchmark prints the median of each
 // phase over the runs, in milliseconds: process start (spawn to main), home (folders, screen),
@@ -112,8 +115,8 @@ const std::vector<std::string>& sideMarks()
     return names;
 }
 
-// Milliseconds per phase of one run, from its trace (the first mark of each name counts).
-std::map<std::string, double> phaseTimes(const std::string& trace, long long spawned)
+// The marks of one run's trace, in nanoseconds of the monotonic clock (the first of each name).
+std::map<std::string, long long> traceMarks(const std::string& trace)
 {
     std::map<std::string, long long> marks;
     std::istringstream lines(kit::files::read(trace).value_or(""));
@@ -121,6 +124,12 @@ std::map<std::string, double> phaseTimes(const std::string& trace, long long spa
     long long at = 0;
     while (lines >> name >> at)
         marks.emplace(name, at);
+    return marks;
+}
+
+// Milliseconds per phase of one run, from its marks.
+std::map<std::string, double> phaseTimes(const std::map<std::string, long long>& marks, long long spawned)
+{
     std::map<std::string, double> times;
     long long previous = spawned;
     for (const auto& phase : phases()) {
@@ -147,8 +156,9 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The clock runs from the spawn until the picture of the first frame is on disk; the program's
-// shutdown (its embedded server lets kept-alive connections run out) is not timed.
+// The benchmark's time runs from the spawn to the first frame drawn (the `render` mark); the run
+// lasts until the picture of that frame is on disk, and the program's shutdown (its embedded server
+// lets kept-alive connections run out) is not timed.
 void BM_StartToFirstRootFrame(benchmark::State& state)
 {
     const std::string root = makeFolder();
@@ -159,14 +169,13 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
     const std::string shot = root + "/shots/first.png";
     const std::string trace = root + "/trace";
     std::map<std::string, std::vector<double>> perPhase;
-    std::vector<double> totals;
+    std::vector<double> totals; // spawn to the frame drawn
+    std::vector<double> onDisk; // spawn to its picture written
     std::vector<double> cpuTimes;
     int run = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const std::string home = root + "/home" + std::to_string(run++);
         kit::files::remove(trace);
-        state.ResumeTiming();
         const long long spawned = monotonicNanoseconds();
         pid_t pid = startKiv(home, trace, {"--headless", "--tour", root + "/first.tour", "--shots", root + "/shots"});
         if (pid < 0) {
@@ -184,24 +193,30 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         const long long shown = monotonicNanoseconds();
-        state.PauseTiming();
         if (!exited)
             wait4(pid, &status, 0, &usage);
         if (!kit::files::exists(shot) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("kiv ended without writing its first frame");
             break;
         }
-        totals.push_back((shown - spawned) / 1e6);
+        const auto marks = traceMarks(trace);
+        const auto drawn = marks.find("render");
+        const auto written = marks.find("picture");
+        // (a program without marks: the picture's appearance on disk, as seen from here)
+        const double drawnMs = (drawn == marks.end() ? shown : drawn->second) / 1e6 - spawned / 1e6;
+        totals.push_back(drawnMs);
+        onDisk.push_back((written == marks.end() ? shown : written->second) / 1e6 - spawned / 1e6);
+        state.SetIterationTime(drawnMs / 1e3);
         cpuTimes.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
-        for (const auto& [phase, ms] : phaseTimes(trace, spawned))
+        for (const auto& [phase, ms] : phaseTimes(marks, spawned))
             perPhase[phase].push_back(ms);
         kit::files::remove(shot);
         kit::files::remove(home);
-        state.ResumeTiming();
     }
     kit::files::remove(root);
     state.counters["median_ms"] = median(totals);
+    state.counters["on_disk_ms"] = median(onDisk);
     state.counters["cpu_ms"] = median(cpuTimes);
     state.counters["max_ms"] = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
     for (size_t i = 0; i < phases().size(); ++i) {
@@ -216,7 +231,7 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
             state.counters[side + "_at"] = median(perPhase[side]);
     }
 }
-BENCHMARK(BM_StartToFirstRootFrame)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_StartToFirstRootFrame)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 
 // A field of /proc/PID/status in kB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
 long statusKiB(pid_t pid, const std::string& field)

@@ -1,4 +1,5 @@
 #include "kit/base/Files.h"
+#include "kit/base/StartupWrites.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -305,6 +307,72 @@ int createTemporary(const std::string& folder, const std::string& name, unsigned
 
 } // namespace
 
+namespace {
+
+// The start-up span of beginStartupWrites: new files written in it, and their folders, whose
+// flushes wait for finishStartupWrites.
+struct FilesStartupWrites {
+    std::mutex mutex;
+    bool open = false;
+    std::set<std::string> files;
+    std::set<std::string> folders;
+};
+
+FilesStartupWrites& filesStartupWrites()
+{
+    static FilesStartupWrites writes;
+    return writes;
+}
+
+void filesFlushPath(const std::string& path, int flags)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Whether a write of `path` may leave its flushes to finishStartupWrites: the span is open and the
+// file is new (or new in this span).
+bool filesMayDeferFlush(const std::string& path)
+{
+    auto& writes = filesStartupWrites();
+    std::lock_guard lock(writes.mutex);
+    if (!writes.open)
+        return false;
+    if (writes.files.contains(path))
+        return true;
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+void beginStartupWrites()
+{
+    auto& writes = filesStartupWrites();
+    std::lock_guard lock(writes.mutex);
+    writes.open = true;
+}
+
+size_t finishStartupWrites()
+{
+    std::set<std::string> files, folders;
+    {
+        auto& writes = filesStartupWrites();
+        std::lock_guard lock(writes.mutex);
+        writes.open = false;
+        files.swap(writes.files);
+        folders.swap(writes.folders);
+    }
+    for (const auto& file : files)
+        filesFlushPath(file, O_RDONLY);
+    for (const auto& folder : folders)
+        filesFlushPath(folder, O_RDONLY | O_DIRECTORY);
+    return files.size();
+}
+
 bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode)
 {
     fs::path target = toPath(path);
@@ -312,22 +380,30 @@ bool writeAtomically(const std::string& path, std::string_view bytes, unsigned m
     if (!folder.empty() && !makeFolders(folder.string()))
         return false;
     std::string folderText = (folder.empty() ? fs::path(".") : folder).string();
+    const bool deferFlush = filesMayDeferFlush(path);
     std::string temp;
     int fd = createTemporary(folderText, target.filename().string(), mode, temp);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (deferFlush || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    // Make the rename itself durable.
-    int dir = ::open(folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (deferFlush) {
+        auto& writes = filesStartupWrites();
+        std::lock_guard lock(writes.mutex);
+        if (writes.open) {
+            writes.files.insert(path);
+            writes.folders.insert(folderText);
+            return true;
+        }
+        // The span ended meanwhile: flushed now, as any other write.
+        filesFlushPath(path, O_RDONLY);
     }
+    // Make the rename itself durable.
+    filesFlushPath(folderText, O_RDONLY | O_DIRECTORY);
     return true;
 }
 

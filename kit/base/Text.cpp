@@ -294,8 +294,30 @@ std::string trim(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
+namespace {
+
+// ASCII text maps by the root rules as by the table of a-z and A-Z alone, with no other change: done
+// here without ICU (identifiers and digests, often before the first frame). Empty for other text.
+std::optional<std::string> textAsciiCaseMapped(std::string_view text, bool upper)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+        if (upper && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (!upper && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+} // namespace
+
 std::string uppercased(std::string_view text)
 {
+    if (auto ascii = textAsciiCaseMapped(text, true))
+        return std::move(*ascii);
     icu::UnicodeString s = toIcu(text);
     s.toUpper(icu::Locale::getRoot());
     return fromIcu(s);
@@ -303,6 +325,8 @@ std::string uppercased(std::string_view text)
 
 std::string lowercased(std::string_view text)
 {
+    if (auto ascii = textAsciiCaseMapped(text, false))
+        return std::move(*ascii);
     icu::UnicodeString s = toIcu(text);
     s.toLower(icu::Locale::getRoot());
     return fromIcu(s);

@@ -202,21 +202,21 @@ public:
     {
         std::lock_guard lock(mutex_);
         inbox_.push_back(std::move(state));
-        curl_multi_wakeup(multi_);
+        wakeUp();
     }
 
     void cancel(uint64_t taskId)
     {
         std::lock_guard lock(mutex_);
         cancels_.push_back(taskId);
-        curl_multi_wakeup(multi_);
+        wakeUp();
     }
 
     void cancelSession(uint64_t sessionId)
     {
         std::lock_guard lock(mutex_);
         sessionCancels_.push_back(sessionId);
-        curl_multi_wakeup(multi_);
+        wakeUp();
     }
 
 private:
@@ -225,10 +225,18 @@ private:
         // The main loop is made first (on the thread that asked for the network, normally the main
         // thread), so it outlives this thread, which posts every completion to it.
         RunLoop::main();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
-        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 16L);
-        thread_ = std::thread([this] { run(); });
+        // libcurl's set-up (and with it the mapping of libcurl and its libraries, which the program
+        // maps on first use) happens on the network thread, beside the caller's work.
+        thread_ = std::thread([this] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            CURLM* multi = curl_multi_init();
+            curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 16L);
+            {
+                std::lock_guard lock(mutex_);
+                multi_ = multi;
+            }
+            run();
+        });
     }
 
     ~NetworkThread()
@@ -236,12 +244,21 @@ private:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
-            curl_multi_wakeup(multi_);
+            wakeUp();
         }
         thread_.join();
         for (auto& [easy, state] : running_)
             release(*state);
-        curl_multi_cleanup(multi_);
+        if (multi_)
+            curl_multi_cleanup(multi_);
+    }
+
+    // With mutex_ held. Before the thread has its multi handle there is nothing to wake: it looks at
+    // the inbox and the stop flag before it first waits.
+    void wakeUp()
+    {
+        if (multi_)
+            curl_multi_wakeup(multi_);
     }
 
     void run()

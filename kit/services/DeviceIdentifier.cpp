@@ -13,10 +13,23 @@ namespace {
 
 constexpr const char* kDeviceIdFileName = "device-identifier";
 
+// Upper-case hexadecimal digits in groups of 8, 4, 4, 4 and 12, joined by hyphens. (Checked by hand:
+// the first start asks for it before its first frame, and a compiled pattern would set up the
+// regular-expression engine and its character data just for this.)
 bool isUuidText(const std::string& text)
 {
-    static const auto pattern = Regex::compile("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
-    return pattern && pattern->fullMatch(text);
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-')
+                return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::mutex gMutex;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kit/base/Clock.h"
@@ -101,16 +102,29 @@ bool ObjectCache::open()
     files::makeFolders(folder_);
     for (int attempt = 0; attempt < 2; ++attempt) {
         createPrivately(path_);
+        // A database file that holds nothing yet (a first start) is set up without waiting for the
+        // disk: switching it to WAL and making its table are four flushes otherwise, each a few
+        // milliseconds before the first frame. A stop in the middle leaves a file that the next open
+        // either completes (the table is made if missing) or finds damaged and starts anew, which
+        // loses nothing: there was nothing in it. Its later writes are flushed as always.
+        struct stat info {};
+        const bool empty = ::stat(path_.c_str(), &info) == 0 && info.st_size == 0;
         int code = sqlite3_open_v2(path_.c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (code == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 2000);
             code = sqlite3_exec(db_,
-                                "PRAGMA journal_mode=WAL;"
-                                "PRAGMA synchronous=NORMAL;"
-                                "CREATE TABLE IF NOT EXISTS objects ("
-                                " key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL, modified REAL NOT NULL);"
-                                "SELECT count(*) FROM objects;",
+                                empty ? "PRAGMA synchronous=OFF;"
+                                        "PRAGMA journal_mode=WAL;"
+                                        "CREATE TABLE IF NOT EXISTS objects ("
+                                        " key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL, modified REAL NOT NULL);"
+                                        "PRAGMA synchronous=NORMAL;"
+                                        "SELECT count(*) FROM objects;"
+                                      : "PRAGMA journal_mode=WAL;"
+                                        "PRAGMA synchronous=NORMAL;"
+                                        "CREATE TABLE IF NOT EXISTS objects ("
+                                        " key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL, modified REAL NOT NULL);"
+                                        "SELECT count(*) FROM objects;",
                                 nullptr, nullptr, nullptr);
         }
         if (code == SQLITE_OK)

@@ -20,6 +20,7 @@
 #include "kit/graphics/Path.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/LayerRendering.h"
+#include "kit/ui/PngWriter.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
@@ -999,7 +1000,8 @@ std::shared_ptr<Image> RenderSurface::image() const
 
 bool RenderSurface::writePNG(const std::string& path) const
 {
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_flush(surface_);
+    return writeArgb32Png(path, data(), pixelWidth_, pixelHeight_, stride());
 }
 
 // --- Snapshots -----------------------------------------------------------------------------------

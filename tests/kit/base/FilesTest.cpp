@@ -7,6 +7,7 @@
 
 #include "TempHome.h"
 #include "kit/base/Files.h"
+#include "kit/base/StartupWrites.h"
 
 namespace {
 
@@ -58,6 +59,31 @@ TEST_F(FilesTest, AtomicWriteReadSizesAndRemove)
     EXPECT_TRUE(files::remove(folder));
     EXPECT_FALSE(files::exists(folder));
     EXPECT_TRUE(files::remove(folder)) << "nothing there counts as removed";
+}
+
+// A start's new files are readable at once and flushed together at the end of the span; files that
+// existed before are replaced with their flushes as always, and after the span nothing waits.
+TEST_F(FilesTest, StartupWritesOfNewFilesAreFlushedTogetherAtTheEnd)
+{
+    const std::string folder = files::join(files::documentsFolder(), "start");
+    const std::string earlier = folder + "/earlier.json";
+    ASSERT_TRUE(files::writeAtomically(earlier, "1"));
+
+    files::beginStartupWrites();
+    ASSERT_TRUE(files::writeAtomically(folder + "/new.json", "a"));
+    ASSERT_TRUE(files::writeAtomically(folder + "/new.json", "b")) << "new in this span: still left to the end";
+    ASSERT_TRUE(files::writeAtomically(folder + "/deeper/other.json", "c"));
+    ASSERT_TRUE(files::writeAtomically(earlier, "2"));
+    EXPECT_EQ(files::read(folder + "/new.json"), "b");
+    EXPECT_EQ(files::read(folder + "/deeper/other.json"), "c");
+    EXPECT_EQ(files::read(earlier), "2");
+    EXPECT_EQ(files::enumerate(folder, files::Recursion::deep),
+              (std::vector<std::string>{"deeper", "deeper/other.json", "earlier.json", "new.json"}));
+    EXPECT_EQ(files::finishStartupWrites(), 2u);
+
+    ASSERT_TRUE(files::writeAtomically(folder + "/later.json", "d"));
+    EXPECT_EQ(files::read(folder + "/later.json"), "d");
+    EXPECT_EQ(files::finishStartupWrites(), 0u) << "outside a span every write flushes itself";
 }
 
 // What the app keeps is private from its creation, whatever the process's umask lets through:

@@ -58,6 +58,13 @@ TEST(Text, TrimRemovesWhiteSpaceAndLineBreaks)
     EXPECT_EQ(kit::trim("\u3000球鞋\u2028"), "球鞋");
     EXPECT_EQ(kit::trim(" \r\n "), "");
     EXPECT_EQ(kit::uppercased("zhōng abc"), "ZHŌNG ABC");
+    // ASCII text (mapped without ICU) and text beyond it map the same way.
+    EXPECT_EQ(kit::uppercased("e3b0c442-98fc_1c14 {z}@~\x7f"), "E3B0C442-98FC_1C14 {Z}@~\x7f");
+    EXPECT_EQ(kit::lowercased("E3B0C442-98FC_1C14 [Z]@`\x01"), "e3b0c442-98fc_1c14 [z]@`\x01");
+    EXPECT_EQ(kit::uppercased(std::string_view("a\0b", 3)), std::string_view("A\0B", 3));
+    EXPECT_EQ(kit::lowercased("ÀÉ ABC"), "àé abc");
+    EXPECT_EQ(kit::uppercased("straße"), "STRASSE");
+    EXPECT_EQ(kit::uppercased(""), "");
     EXPECT_EQ(kit::split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(kit::join({"a", "b"}, "-"), "a-b");
     EXPECT_EQ(kit::replaceOccurrences("a.b.c", ".", "::"), "a::b::c");

@@ -1,4 +1,6 @@
 #include <set>
+#include <string>
+#include <vector>
 
 #include "ServicesTest.h"
 #include "kit/base/Files.h"
@@ -33,6 +35,23 @@ TEST_F(IdentityTest, DamagedDeviceIdentifierIsReplaced)
     EXPECT_EQ(made.size(), 36u);
     DeviceIdentifier::resetForTesting();
     EXPECT_EQ(DeviceIdentifier::identifierInFolder(folder), made);
+
+    // Stored texts near an identifier: only upper-case hexadecimal in groups of 8-4-4-4-12 is kept.
+    const std::string kept = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    for (const std::string& stored : std::vector<std::string>{
+             "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4",
+             "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4DE", "0A1B2C3D4E5F-4A6B-8C7D-9E0F1A2B3C4D-",
+             "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4G", "0A1B2C3D_4E5F-4A6B-8C7D-9E0F1A2B3C4D", "", kept}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(files::writeAtomically(files::join(folder, "device-identifier"), stored + "\n"));
+        DeviceIdentifier::resetForTesting();
+        const std::string read = DeviceIdentifier::identifierInFolder(folder);
+        if (stored == kept)
+            EXPECT_EQ(read, kept);
+        else
+            EXPECT_TRUE(read != stored && Regex::compile("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")->fullMatch(read))
+                << read;
+    }
 }
 
 TEST_F(IdentityTest, DeviceTokenIsThirtyTwoBytesStablePerHome)
