@@ -153,6 +153,11 @@ bool isObject(const DocValue& x)
     return x.present() && DocAccess::element(x).type() == dom::element_type::OBJECT;
 }
 
+bool isList(const DocValue& x)
+{
+    return x.present() && DocAccess::element(x).type() == dom::element_type::ARRAY;
+}
+
 bool isNullOrMissing(const DocValue& x)
 {
     return !x.present() || DocAccess::element(x).type() == dom::element_type::NULL_VALUE;
@@ -274,6 +279,35 @@ Elements::~Elements()
 DocValue Elements::operator[](size_t index) const
 {
     return docElementStack[begin_ + index];
+}
+
+Json outline(const DocValue& x, int depth)
+{
+    if (!x.present())
+        return Json();
+    const dom::element e = DocAccess::element(x);
+    switch (e.type()) {
+    case dom::element_type::ARRAY: {
+        Json out = Json::array();
+        if (depth > 0) {
+            const dom::array array = e.get_array().value_unsafe();
+            for (dom::element child : array)
+                out.push_back(outline(DocAccess::wrap(child), depth - 1));
+        }
+        return out;
+    }
+    case dom::element_type::OBJECT: {
+        Json out = Json::object();
+        if (depth > 0) {
+            // As the tree: a repeated key keeps its first place and takes the last value.
+            const dom::object object = e.get_object().value_unsafe();
+            for (dom::key_value_pair field : object)
+                out[field.key] = outline(DocAccess::wrap(field.value), depth - 1);
+        }
+        return out;
+    }
+    default: return docTree(x);
+    }
 }
 
 std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x)

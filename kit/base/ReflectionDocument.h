@@ -58,6 +58,7 @@ private:
 };
 
 bool isObject(const DocValue& x);
+bool isList(const DocValue& x);
 bool isNullOrMissing(const DocValue& x);
 
 // The leaves of kit/base/Reflection.h, read from the document.
@@ -82,6 +83,9 @@ public:
 private:
     size_t begin_ = 0, end_ = 0;
 };
+// The value's outline as a tree: values down to `depth` levels below it as kit::json::parse builds
+// them, the lists and objects further down given empty (kit::LazyJson::outline).
+Json outline(const DocValue& x, int depth);
 // The entries of an object, each key once with its last value (none when `x` is not an object).
 std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x);
 
