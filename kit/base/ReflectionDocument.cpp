@@ -110,7 +110,9 @@ template <numbers::Widened T> void docDecodeNumber(T& out, bool& changed, const 
 
 // The keys of the objects whose fields are being decoded, innermost last (doc::Fields).
 struct DocFieldEntry {
-    std::string_view key;
+    const char* key;
+    uint32_t size;
+    uint64_t head; // the key's first eight bytes, zero-padded
     DocValue value;
 };
 thread_local std::vector<DocFieldEntry> docFieldStack;
@@ -122,6 +124,14 @@ uint64_t docHeadBit(char first, char second)
 {
     const unsigned mix = static_cast<unsigned char>(first) * 31u + static_cast<unsigned char>(second);
     return uint64_t(1) << (mix & 63u);
+}
+
+// The first eight bytes of a key, zero-padded.
+uint64_t docKeyHead(const char* key, size_t size)
+{
+    uint64_t head = 0;
+    std::memcpy(&head, key, size < 8 ? size : 8);
+    return head;
 }
 
 // Whether `key` is the text `name` ends at its terminator (read no further than the first
@@ -170,9 +180,13 @@ Fields::Fields(const DocValue& object)
     if (!isObject(object))
         return;
     const dom::object fields = DocAccess::element(object).get_object().value_unsafe();
+    if (stack.capacity() == 0)
+        stack.reserve(256);
     for (dom::key_value_pair field : fields) {
-        stack.push_back(DocFieldEntry{field.key, DocAccess::wrap(field.value)});
-        heads_ |= docHeadBit(field.key.empty() ? '\0' : field.key[0], field.key.size() > 1 ? field.key[1] : '\0');
+        const std::string_view key = field.key;
+        stack.push_back(DocFieldEntry{key.data(), static_cast<uint32_t>(key.size()), docKeyHead(key.data(), key.size()),
+                                      DocAccess::wrap(field.value)});
+        heads_ |= docHeadBit(key.empty() ? '\0' : key[0], key.size() > 1 ? key[1] : '\0');
     }
     end_ = stack.size();
 }
@@ -193,10 +207,43 @@ DocValue Fields::findDecodeField(const char* fieldName) const
     const auto& stack = docFieldStack;
     // From the last key back: a repeated key gives its last value.
     for (size_t i = end_; i-- > begin_;) {
-        if (docSameKey(stack[i].key, key))
+        if (docSameKey(std::string_view(stack[i].key, stack[i].size), key))
             return stack[i].value;
     }
     return {};
+}
+
+DocValue Fields::findDecodeField(const FieldKey& field) const
+{
+    if (!field.key || !(heads_ & field.bit))
+        return {};
+    const DocFieldEntry* entries = docFieldStack.data();
+    // From the last key back: a repeated key gives its last value.
+    for (size_t i = end_; i-- > begin_;) {
+        const DocFieldEntry& entry = entries[i];
+        if (entry.head == field.head && entry.size == field.size &&
+            (field.size <= 8 || std::memcmp(entry.key + 8, field.key + 8, field.size - 8) == 0))
+            return entry.value;
+    }
+    return {};
+}
+
+FieldKeys makeFieldKeys(const std::vector<const char*>& names)
+{
+    FieldKeys out;
+    out.keys.reserve(names.size());
+    for (const char* name : names) {
+        FieldKey field;
+        field.name = name;
+        if (!docSameKey("id", name)) {
+            field.key = docSameKey("intid", name) ? "id" : name;
+            field.size = static_cast<uint32_t>(std::strlen(field.key));
+            field.head = docKeyHead(field.key, field.size);
+            field.bit = docHeadBit(field.key[0], field.key[0] ? field.key[1] : '\0');
+        }
+        out.keys.push_back(field);
+    }
+    return out;
 }
 
 void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
