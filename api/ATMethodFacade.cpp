@@ -16,7 +16,7 @@ void ATMethodFacade::send(Method method, const char* path, kit::Json params, con
     // The forwarding callback is always handed over, so the client's login check and notice counts
     // run even when the caller gave no completion.
     auto forward = [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                        std::shared_ptr<const kit::Json> json) {
+                                                        kit::LazyJson json) {
         if (completion)
             completion(std::move(result), std::move(error), std::move(json));
     };

@@ -38,10 +38,10 @@ template <class Data> struct ATResult : ATBaseResult {
 };
 
 // Completion of a typed operation: the decoded result (null on a transport failure), the transport
-// error, and the raw JSON answer (null when there is none). Runs on the main thread; never runs
-// when the answer has status 700.
-template <class R> using ATCompletion = std::function<void(std::shared_ptr<R> result, std::optional<kit::Error> error,
-                                                           std::shared_ptr<const kit::Json> json)>;
+// error, and the raw JSON answer (null when there is none; built when read). Runs on the main
+// thread; never runs when the answer has status 700.
+template <class R> using ATCompletion =
+    std::function<void(std::shared_ptr<R> result, std::optional<kit::Error> error, kit::LazyJson json)>;
 
 // A result class's registered name (registering it, with its base, on first use).
 template <kit::NamedModel R> const char* resultClassName()
@@ -117,7 +117,7 @@ private:
     template <class R> static Completion typed(ATCompletion<R> completion)
     {
         return [completion = std::move(completion)](kit::Object result, std::optional<kit::Error> error,
-                                                    std::shared_ptr<const kit::Json> json) {
+                                                    kit::LazyJson json) {
             if (completion)
                 completion(result.as<R>(), std::move(error), std::move(json));
         };

@@ -7,6 +7,7 @@
 
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Json.h"
+#include "kit/base/LazyJson.h"
 #include "kit/net/Error.h"
 
 // The road the facades send on. The API layer only describes requests; the application's request
@@ -17,9 +18,9 @@ public:
     enum class Method { get, post };
 
     // The decoded result (nothing on failure or for an unknown class name), the transport error,
-    // and the raw JSON answer (null when there is none). Runs on the main thread.
-    using Completion =
-        std::function<void(kit::Object result, std::optional<kit::Error> error, std::shared_ptr<const kit::Json> json)>;
+    // and the raw JSON answer (null when there is none; its tree is built only when it is read, so
+    // a completion that does not read it costs no tree). Runs on the main thread.
+    using Completion = std::function<void(kit::Object result, std::optional<kit::Error> error, kit::LazyJson json)>;
 
     virtual ~ATTransport() = default;
 

@@ -9,6 +9,15 @@ kit::Object DTJsonDecoder::decodeWithClass(const kit::ClassInfo* cls, const kit:
     return kit::Object::fromInstance(cls, std::move(instance));
 }
 
+kit::Object DTJsonDecoder::decodeDocumentWithClass(const kit::ClassInfo* cls, const kit::reflect::DocValue& value) const
+{
+    if (!cls)
+        return {};
+    auto instance = cls->make();
+    cls->decodeDocument(instance.get(), value);
+    return kit::Object::fromInstance(cls, std::move(instance));
+}
+
 kit::Object DTJsonDecoder::decodeWithClassName(std::string_view className, const kit::Json& value) const
 {
     return decodeWithClass(kit::ClassRegistry::shared().find(className), value);

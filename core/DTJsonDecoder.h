@@ -39,6 +39,9 @@ public:
     kit::Object decodeWithClass(const kit::ClassInfo* cls, const kit::Json& value) const;
     // By name, through the class registry; nothing for a name nobody registered.
     kit::Object decodeWithClassName(std::string_view className, const kit::Json& value) const;
+    // The same from a value of the JSON document being read (kit/base/ReflectionDocument.h): the
+    // model decodeWithClass gives for the value's tree, without building the tree.
+    kit::Object decodeDocumentWithClass(const kit::ClassInfo* cls, const kit::reflect::DocValue& value) const;
 
     // Parses the text first. Nothing when the class is missing or the text is empty; the error
     // "The specified string is not a valid JSON string" when it does not parse.

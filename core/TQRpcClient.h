@@ -14,6 +14,11 @@
 // common parameters and the signature, sends a GET or a POST through the shared session (10 s),
 // decodes the answer into the named result class, handles status 700 for the whole application,
 // passes the "notice" counts to the red-dot service and completes on the main thread.
+//
+// Answers are decoded straight from their text (kit/base/ReflectionDocument.h), the status and the
+// notice read from the same document; the completion's raw JSON is built from the text only when
+// it is read, and the text goes with it. Text only the tree reader can decide goes through the
+// tree, with the same outcome.
 class TQRpcClient final {
 public:
     // The decoded result (nothing on failure or for an unknown class name), the transport error,
@@ -32,6 +37,14 @@ public:
                                Completion completion);
     static void requestWithPost(const std::string& path, kit::Json params, const std::string& resultClass,
                                 Completion completion);
+
+    // What the client does with the body of an answer the session took (status 200-299, a JSON
+    // content type): a blank body completes with a null answer, a body that is not a JSON object or
+    // list fails as a transport error (reported for `url`), anything else is decoded into
+    // `resultClass`, checked for status 700, its notice handed on, and completed. Runs on the
+    // calling thread (the main one in the app; benches call it directly).
+    static void completeWithAnswerText(const std::string& url, std::string body, const std::string& resultClass,
+                                       const Completion& completion);
 
     // A copy of `params` (an object, or null for none) with the common parameters and "sign".
     static kit::Json packetParams(const kit::Json& params);

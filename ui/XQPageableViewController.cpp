@@ -185,26 +185,25 @@ void XQPageableViewController::requestNextPage()
                 list->requestDropped(serial);
         });
     });
-    requestFacade_->requsetWithParams(params_,
-                                      [self, watch, serial](kit::Object result, std::optional<kit::Error> error,
-                                                            std::shared_ptr<const kit::Json> json) {
-                                          (void)error;
-                                          watch->markRan();
-                                          self->requestCompleted(serial, result, json);
-                                      });
+    requestFacade_->requsetWithParams(
+        params_, [self, watch, serial](kit::Object result, std::optional<kit::Error> error, kit::LazyJson json) {
+            (void)error;
+            watch->markRan();
+            self->requestCompleted(serial, result, json);
+        });
 }
 
-void XQPageableViewController::requestCompleted(uint64_t serial, const kit::Object& result,
-                                                const std::shared_ptr<const kit::Json>& json)
+void XQPageableViewController::requestCompleted(uint64_t serial, const kit::Object& result, const kit::LazyJson& json)
 {
     if (serial != requestSerial_)
         return; // an answer that a pull replaced
-    const std::string statusText = json ? KQUtil::getStringElementForKey("status", *json) : std::string();
+    // The page reads the answer's first levels only: no tree is built for them.
+    const std::string statusText = json ? KQUtil::getStringElementForKey("status", json.outline()) : std::string();
     if (kit::integerValue(statusText) == kStatusSuccess) {
-        currentResponse_ = json.get();
+        currentResponse_ = &json.outline();
         std::vector<kit::Object> rows = parseResultList(result);
         currentResponse_ = nullptr;
-        processOriginResponse(*json);
+        processOriginResponse(json);
         auto& list = dataSource()->modelArray();
         if (currentPage_ == 1)
             list.clear();

@@ -10,6 +10,7 @@
 #include "api/ATMethodFacade.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Json.h"
+#include "kit/base/LazyJson.h"
 #include "kit/graphics/Color.h"
 #include "ui/XQPageResultReader.h"
 #include "ui/XQViewController.h"
@@ -96,8 +97,9 @@ public:
     virtual void unloadFooterView();
     virtual void reloadData();
     virtual void beginRefresh();
-    // The raw answer of a successful page, beside its list (detail screens read more of it).
-    virtual void processOriginResponse(const kit::Json& response) { (void)response; }
+    // The raw answer of a successful page, beside its list (detail screens read more of it). Its
+    // tree is built only when read (`*response`); `response.outline()` reads its first levels.
+    virtual void processOriginResponse(const kit::LazyJson& response) { (void)response; }
 
     bool isRootViewController() override;
 
@@ -132,14 +134,16 @@ protected:
 
     void viewWillAppear(bool animated) override;
 
-    // The raw answer being parsed (only during parseResultList of a status-200 answer).
+    // The outline of the answer being parsed (kit::LazyJson::outline: its "status", "msg", "data"
+    // and the values directly in "data", deeper lists and objects empty); only during
+    // parseResultList of a status-200 answer.
     const kit::Json* currentResponse() const { return currentResponse_; }
 
 private:
     // Keeps the facade and a copy of the parameters; the registrations above name the result class
     // first, so no facade is kept whose answers nothing can read.
     void setRequestFacade(std::shared_ptr<ATMethodFacade> facade, const kit::Json& params);
-    void requestCompleted(uint64_t serial, const kit::Object& result, const std::shared_ptr<const kit::Json>& json);
+    void requestCompleted(uint64_t serial, const kit::Object& result, const kit::LazyJson& json);
     void requestDropped(uint64_t serial);
     void restoreCursorAfterFailedFirstPage();
 

@@ -571,8 +571,9 @@ std::vector<kit::Object> XQIdentifyDetailViewController::parseResultList(const k
     return rows;
 }
 
-void XQIdentifyDetailViewController::processOriginResponse(const kit::Json& response)
+void XQIdentifyDetailViewController::processOriginResponse(const kit::LazyJson& answer)
 {
+    const kit::Json& response = *answer;
     kit::Json data = response.is_object() && response.contains("data") ? response["data"] : kit::Json();
     std::weak_ptr<XQIdentifyDetailViewController> weak = kit::sharedFrom(this);
     bridge_->send("loadIdentifyDetailData", data, webView().get(), [weak](const Vantle::Reply& reply) {

@@ -107,7 +107,7 @@ public:
 
     // --- Paging -----------------------------------------------------------------------------------
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
-    void processOriginResponse(const kit::Json& response) override;
+    void processOriginResponse(const kit::LazyJson& response) override;
     void requestFinished() override;
     void setupFooterView() override;
     void unloadFooterView() override;

@@ -124,8 +124,9 @@ std::vector<kit::Object> XQIdentifyReplyController::parseResultList(const kit::O
     return rows;
 }
 
-void XQIdentifyReplyController::processOriginResponse(const kit::Json& response)
+void XQIdentifyReplyController::processOriginResponse(const kit::LazyJson& answer)
 {
+    const kit::Json& response = *answer;
     kit::Json data = response.is_object() && response.contains("data") ? response["data"] : kit::Json();
     bridge_->send("loadNewsReplyData", data, webView().get());
 }

@@ -37,7 +37,7 @@ public:
     void replyFinished(const std::optional<kit::Json>& data) override;
 
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
-    void processOriginResponse(const kit::Json& response) override;
+    void processOriginResponse(const kit::LazyJson& response) override;
     void requestFinished() override;
     void setupFooterView() override;
     void unloadFooterView() override;

@@ -161,9 +161,11 @@ std::vector<kit::Object> XQGuestViewController::parseResultList(const kit::Objec
     return rows;
 }
 
-void XQGuestViewController::processOriginResponse(const kit::Json& response)
+void XQGuestViewController::processOriginResponse(const kit::LazyJson& answer)
 {
-    // An answer without a release-calendar record clears the one shown before.
+    // An answer without a release-calendar record clears the one shown before (the answer's
+    // outline tells: the record's kind is two levels down).
+    const kit::Json& response = answer.outline();
     const kit::Json* data = response.is_object() && response.contains("data") ? &response["data"] : nullptr;
     if (!data || !data->is_object() || !data->contains("sellCalendar") || !(*data)["sellCalendar"].is_object())
         sellModel_.reset();

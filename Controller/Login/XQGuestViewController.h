@@ -29,7 +29,7 @@ class XQGuestViewController final : public XQTableViewController,
 public:
     // The parsed answer's news after the first; also fills the other sections.
     std::vector<kit::Object> parseResultList(const kit::Object& result) override;
-    void processOriginResponse(const kit::Json& response) override;
+    void processOriginResponse(const kit::LazyJson& response) override;
 
     // The release count on the calendar entry (w by h): its font size and its offsets from the
     // entry's left and top, by the screen's pixel size and the size of the count.

@@ -1,9 +1,11 @@
 // Decoding a 1 MB list answer into models against the bare JSON parse of the same bytes, and
 // signing a request of 20 parameters. BM_ParseAndDecodeListAnswer decodes the models straight from
 // the text's document (kit::reflect::decodeText); BM_ParseAndDecodeListAnswerThroughTree reads the
-// text into kit::Json first and decodes the tree. Their counters: "ratio" is the whole over
-// kit::json::parse alone, "to_parser" the whole over simdjson's bare parse of the same bytes (the
-// parser alone, no values built).
+// text into kit::Json first and decodes the tree; BM_RequestClientListAnswer hands the text to the
+// request client as the session does (TQRpcClient::completeWithAnswerText: the result class found
+// by name, the model, the status and the notice read, the completion called with the model).
+// Their counters: "ratio" is the whole over kit::json::parse alone, "to_parser" the whole over
+// simdjson's bare parse of the same bytes (the parser alone, no values built).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include "api/client/ATPageModel.h"
 #include "core/DTJsonDecoder.h"
 #include "core/KQUtilSign.h"
+#include "core/TQRpcClient.h"
+#include "kit/base/ClassRegistration.h"
 #include "kit/base/Json.h"
 #include "kit/base/ReflectionDocument.h"
 
@@ -32,6 +36,12 @@ struct ListAnswer {
         v("msg", msg);
     }
 };
+
+} // namespace
+
+template const kit::ClassInfo* kit::classInfoOf<ListAnswer>();
+
+namespace {
 
 const std::string& oneMegabyteAnswer()
 {
@@ -158,6 +168,38 @@ void BM_ParseAndDecodeListAnswerThroughTree(benchmark::State& state)
     setDecodeCounters(state, totalSeconds, parseSeconds, bareSeconds);
 }
 BENCHMARK(BM_ParseAndDecodeListAnswerThroughTree)->Unit(benchmark::kMillisecond);
+
+// The request client's road for an answer the session took: the text to the completion's model.
+void BM_RequestClientListAnswer(benchmark::State& state)
+{
+    const auto& text = oneMegabyteAnswer();
+    const double bareSeconds = bareParserSeconds(text);
+    const double parseSeconds = treeParseSeconds(text);
+    const std::string resultClass = kit::classNameOf<ListAnswer>();
+    double totalSeconds = 0;
+    size_t rows = 0;
+    const TQRpcClient::Completion completion = [&rows](kit::Object result, std::optional<kit::Error>, kit::LazyJson) {
+        auto answer = result.as<ListAnswer>();
+        rows = answer ? answer->data.size() : 0;
+    };
+    for (auto _ : state) {
+        std::string body = text; // the session hands its body over; the copy is not timed
+        rows = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        TQRpcClient::completeWithAnswerText("http://bench/list", std::move(body), resultClass, completion);
+        auto t1 = std::chrono::steady_clock::now();
+        if (rows == 0) {
+            state.SkipWithError("the answer did not decode");
+            break;
+        }
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        totalSeconds += seconds;
+    }
+    setDecodeCounters(state, totalSeconds, parseSeconds, bareSeconds);
+}
+// Timed from the body handed over to the completion's return (the models freed with it).
+BENCHMARK(BM_RequestClientListAnswer)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_SignTwentyParameters(benchmark::State& state)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 // The definitions behind kit::registerClass and kit::classInfoOf. Including this header compiles a
-// class's field walks (decode, archive, unarchive, and those of every model nested in it) wherever
-// it is registered or boxed, so only the unit that registers a group of classes includes it (the
-// group's *Classes.cpp, and tests of their own local models) and instantiates the lookup once per
-// class:
+// class's field walks (decode from a tree and from a text's document, archive, unarchive, and those
+// of every model nested in it) wherever it is registered or boxed, so only the unit that registers a
+// group of classes includes it (the group's *Classes.cpp, and tests of their own local models) and
+// instantiates the lookup once per class:
 //
 //     template const kit::ClassInfo* kit::classInfoOf<ATClockInModel>();
 //
@@ -15,6 +15,7 @@
 
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Reflection.h"
+#include "kit/base/ReflectionDocument.h"
 
 namespace kit {
 
@@ -28,6 +29,9 @@ template <NamedModel T, class... Bases> bool registerClass()
     info.type = typeid(T);
     info.make = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
     info.decode = [](void* object, const Json& value) { reflect::decodeModel(*static_cast<T*>(object), value); };
+    info.decodeDocument = [](void* object, const reflect::DocValue& value) {
+        reflect::decodeDocModel(*static_cast<T*>(object), value);
+    };
     info.archive = [](const void* object) { return reflect::archive(*static_cast<const T*>(object)); };
     info.unarchive = [](void* object, const Json& archived) {
         reflect::unarchiveModel(*static_cast<T*>(object), archived);

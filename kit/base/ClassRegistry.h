@@ -31,6 +31,10 @@
 // instantiates `classInfoOf<T>` for it.
 namespace kit {
 
+namespace reflect {
+class DocValue;
+}
+
 template <class T>
 concept NamedModel = reflect::Model<T> && requires
 {
@@ -47,6 +51,9 @@ struct ClassInfo {
     std::function<std::shared_ptr<void>()> make;
     // Fills an instance from a JSON value by the decoder's tolerant rules.
     std::function<void(void* object, const Json& value)> decode;
+    // The same, from a value of the JSON document being read (kit/base/ReflectionDocument.h):
+    // what decoding straight from an answer's text uses.
+    std::function<void(void* object, const reflect::DocValue& value)> decodeDocument;
     std::function<Json(const void* object)> archive;
     std::function<void(void* object, const Json& archived)> unarchive;
     // Upcasts to base classes named at registration (type of the base, pointer adjustment).

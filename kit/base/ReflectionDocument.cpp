@@ -110,7 +110,9 @@ template <numbers::Widened T> void docDecodeNumber(T& out, bool& changed, const 
 
 // The keys of the objects whose fields are being decoded, innermost last (doc::Fields).
 struct DocFieldEntry {
-    std::string_view key;
+    const char* key;
+    uint32_t size;
+    uint64_t head; // the key's first eight bytes, zero-padded
     DocValue value;
 };
 thread_local std::vector<DocFieldEntry> docFieldStack;
@@ -122,6 +124,14 @@ uint64_t docHeadBit(char first, char second)
 {
     const unsigned mix = static_cast<unsigned char>(first) * 31u + static_cast<unsigned char>(second);
     return uint64_t(1) << (mix & 63u);
+}
+
+// The first eight bytes of a key, zero-padded.
+uint64_t docKeyHead(const char* key, size_t size)
+{
+    uint64_t head = 0;
+    std::memcpy(&head, key, size < 8 ? size : 8);
+    return head;
 }
 
 // Whether `key` is the text `name` ends at its terminator (read no further than the first
@@ -153,6 +163,11 @@ bool isObject(const DocValue& x)
     return x.present() && DocAccess::element(x).type() == dom::element_type::OBJECT;
 }
 
+bool isList(const DocValue& x)
+{
+    return x.present() && DocAccess::element(x).type() == dom::element_type::ARRAY;
+}
+
 bool isNullOrMissing(const DocValue& x)
 {
     return !x.present() || DocAccess::element(x).type() == dom::element_type::NULL_VALUE;
@@ -165,9 +180,13 @@ Fields::Fields(const DocValue& object)
     if (!isObject(object))
         return;
     const dom::object fields = DocAccess::element(object).get_object().value_unsafe();
+    if (stack.capacity() == 0)
+        stack.reserve(256);
     for (dom::key_value_pair field : fields) {
-        stack.push_back(DocFieldEntry{field.key, DocAccess::wrap(field.value)});
-        heads_ |= docHeadBit(field.key.empty() ? '\0' : field.key[0], field.key.size() > 1 ? field.key[1] : '\0');
+        const std::string_view key = field.key;
+        stack.push_back(DocFieldEntry{key.data(), static_cast<uint32_t>(key.size()), docKeyHead(key.data(), key.size()),
+                                      DocAccess::wrap(field.value)});
+        heads_ |= docHeadBit(key.empty() ? '\0' : key[0], key.size() > 1 ? key[1] : '\0');
     }
     end_ = stack.size();
 }
@@ -188,10 +207,43 @@ DocValue Fields::findDecodeField(const char* fieldName) const
     const auto& stack = docFieldStack;
     // From the last key back: a repeated key gives its last value.
     for (size_t i = end_; i-- > begin_;) {
-        if (docSameKey(stack[i].key, key))
+        if (docSameKey(std::string_view(stack[i].key, stack[i].size), key))
             return stack[i].value;
     }
     return {};
+}
+
+DocValue Fields::findDecodeField(const FieldKey& field) const
+{
+    if (!field.key || !(heads_ & field.bit))
+        return {};
+    const DocFieldEntry* entries = docFieldStack.data();
+    // From the last key back: a repeated key gives its last value.
+    for (size_t i = end_; i-- > begin_;) {
+        const DocFieldEntry& entry = entries[i];
+        if (entry.head == field.head && entry.size == field.size &&
+            (field.size <= 8 || std::memcmp(entry.key + 8, field.key + 8, field.size - 8) == 0))
+            return entry.value;
+    }
+    return {};
+}
+
+FieldKeys makeFieldKeys(const std::vector<const char*>& names)
+{
+    FieldKeys out;
+    out.keys.reserve(names.size());
+    for (const char* name : names) {
+        FieldKey field;
+        field.name = name;
+        if (!docSameKey("id", name)) {
+            field.key = docSameKey("intid", name) ? "id" : name;
+            field.size = static_cast<uint32_t>(std::strlen(field.key));
+            field.head = docKeyHead(field.key, field.size);
+            field.bit = docHeadBit(field.key[0], field.key[0] ? field.key[1] : '\0');
+        }
+        out.keys.push_back(field);
+    }
+    return out;
 }
 
 void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
@@ -274,6 +326,35 @@ Elements::~Elements()
 DocValue Elements::operator[](size_t index) const
 {
     return docElementStack[begin_ + index];
+}
+
+Json outline(const DocValue& x, int depth)
+{
+    if (!x.present())
+        return Json();
+    const dom::element e = DocAccess::element(x);
+    switch (e.type()) {
+    case dom::element_type::ARRAY: {
+        Json out = Json::array();
+        if (depth > 0) {
+            const dom::array array = e.get_array().value_unsafe();
+            for (dom::element child : array)
+                out.push_back(outline(DocAccess::wrap(child), depth - 1));
+        }
+        return out;
+    }
+    case dom::element_type::OBJECT: {
+        Json out = Json::object();
+        if (depth > 0) {
+            // As the tree: a repeated key keeps its first place and takes the last value.
+            const dom::object object = e.get_object().value_unsafe();
+            for (dom::key_value_pair field : object)
+                out[field.key] = outline(DocAccess::wrap(field.value), depth - 1);
+        }
+        return out;
+    }
+    default: return docTree(x);
+    }
 }
 
 std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x)

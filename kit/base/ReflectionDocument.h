@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,21 @@ private:
 
 namespace doc {
 
+// The JSON key a model's field reads, gathered once per class (FieldKeys): its length, its first
+// eight bytes (zero-padded) and its bit in Fields' summary, so a lookup compares whole words first.
+struct FieldKey {
+    const char* name = nullptr; // the field's name as the model lists it
+    const char* key = nullptr;  // the JSON key; null for a field named "id", which reads nothing
+    uint32_t size = 0;
+    uint64_t head = 0;
+    uint64_t bit = 0;
+};
+// A model class's field keys in the order its `fields` lists them.
+struct FieldKeys {
+    std::vector<FieldKey> keys;
+};
+FieldKeys makeFieldKeys(const std::vector<const char*>& names);
+
 // The keys of one object, gathered once for the lookups of one model's fields. They are kept on a
 // stack per thread: a nested model's keys come after its holder's and go before them.
 class Fields {
@@ -51,6 +67,8 @@ public:
     // The value under the field's JSON key ("intid" reads "id"; a field named "id" reads
     // nothing); the last of a repeated key.
     DocValue findDecodeField(const char* fieldName) const;
+    // The same for a field whose key was gathered before.
+    DocValue findDecodeField(const FieldKey& field) const;
 
 private:
     size_t begin_ = 0, end_ = 0;
@@ -58,6 +76,7 @@ private:
 };
 
 bool isObject(const DocValue& x);
+bool isList(const DocValue& x);
 bool isNullOrMissing(const DocValue& x);
 
 // The leaves of kit/base/Reflection.h, read from the document.
@@ -82,6 +101,9 @@ public:
 private:
     size_t begin_ = 0, end_ = 0;
 };
+// The value's outline as a tree: values down to `depth` levels below it as kit::json::parse builds
+// them, the lists and objects further down given empty (kit::LazyJson::outline).
+Json outline(const DocValue& x, int depth);
 // The entries of an object, each key once with its last value (none when `x` is not an object).
 std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x);
 
@@ -97,17 +119,44 @@ template <class T> void decodeDocValue(T& field, const DocValue& x);
 
 struct DocDecodeVisitor {
     const doc::Fields* fields;
+    const doc::FieldKey* keys; // the class's keys, in the order its fields are listed
+    size_t count;
+    size_t next = 0;
 
     template <class F> [[gnu::noinline]] void operator()(const char* name, F& field)
     {
-        decodeDocValue(field, fields->findDecodeField(name));
+        // A model lists the same fields in the same order every time (the same texts, mostly at
+        // the same address); should one not, its field is looked up by name.
+        const size_t index = next++;
+        if (index < count && (keys[index].name == name || std::strcmp(keys[index].name, name) == 0))
+            decodeDocValue(field, fields->findDecodeField(keys[index]));
+        else
+            decodeDocValue(field, fields->findDecodeField(name));
     }
 };
 
+struct DocFieldNameVisitor {
+    std::vector<const char*> names;
+    template <class F> void operator()(const char* name, F&) { names.push_back(name); }
+};
+
+// The keys of T's fields, gathered on the first decoding of a T.
+template <Model T> const doc::FieldKeys& docFieldKeysOf()
+{
+    static const doc::FieldKeys keys = [] {
+        T probe{};
+        DocFieldNameVisitor visitor;
+        probe.fields(visitor);
+        return doc::makeFieldKeys(visitor.names);
+    }();
+    return keys;
+}
+
 template <Model T> [[gnu::noinline]] void decodeDocModel(T& model, const DocValue& value)
 {
+    const doc::FieldKeys& keys = docFieldKeysOf<T>();
     const doc::Fields fields(value);
-    DocDecodeVisitor visitor{&fields};
+    DocDecodeVisitor visitor{&fields, keys.keys.data(), keys.keys.size()};
     model.fields(visitor);
 }
 

@@ -104,7 +104,7 @@ struct TaskState {
     uint64_t id = 0;
     uint64_t sessionId = 0;
     Request request;
-    DataCompletion completion;
+    detail::ResponseSink completion;
     ProgressHandler uploadProgress;
     ProgressHandler downloadProgress;
 
@@ -590,24 +590,41 @@ std::string Response::mimeType() const
     return lowercase(trimmed(type));
 }
 
-std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Response& response)
+namespace {
+
+// The status and the content type of an answer read as JSON.
+std::optional<Error> jsonAnswerError(const Response& response)
 {
     if (response.statusCode < 200 || response.statusCode > 299) {
-        return {std::nullopt, Error{kResponseErrorDomain, kURLErrorBadServerResponse,
-                                    "请求失败 (" + std::to_string(response.statusCode) + ")"}};
+        return Error{kResponseErrorDomain, kURLErrorBadServerResponse,
+                     "请求失败 (" + std::to_string(response.statusCode) + ")"};
     }
     std::string type = response.mimeType();
     if (type != "application/json" && type != "text/json" && type != "text/javascript") {
-        return {std::nullopt, Error{kResponseErrorDomain, kURLErrorCannotDecodeContentData,
-                                    "请求失败：不可接受的内容类型 " + (type.empty() ? std::string("(无)") : type)}};
+        return Error{kResponseErrorDomain, kURLErrorCannotDecodeContentData,
+                     "请求失败：不可接受的内容类型 " + (type.empty() ? std::string("(无)") : type)};
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+Error jsonReadingError()
+{
+    return Error{kJsonErrorDomain, kJsonReadingError, "未能读取数据，因为它的格式不正确。"};
+}
+
+std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Response& response)
+{
+    if (auto error = jsonAnswerError(response))
+        return {std::nullopt, std::move(error)};
     if (response.body.find_first_not_of(" \t\r\n") == std::string::npos)
         return {std::nullopt, std::nullopt};
     // The guarded reader: an answer nested deeper than its limit is refused like any broken text,
     // so no walk over the value (copy, decoder, writer) can run out of stack.
     std::optional<Json> json = json::parse(response.body);
     if (!json || !(json->is_object() || json->is_array()))
-        return {std::nullopt, Error{kJsonErrorDomain, kJsonReadingError, "未能读取数据，因为它的格式不正确。"}};
+        return {std::nullopt, jsonReadingError()};
     return {std::move(*json), std::nullopt};
 }
 
@@ -629,6 +646,15 @@ HttpSession::~HttpSession() = default;
 
 std::shared_ptr<Task> HttpSession::dataTask(Request request, DataCompletion completion, ProgressHandler uploadProgress,
                                             ProgressHandler downloadProgress)
+{
+    detail::ResponseSink sink;
+    if (completion)
+        sink = std::move(completion);
+    return start(std::move(request), std::move(sink), std::move(uploadProgress), std::move(downloadProgress));
+}
+
+std::shared_ptr<Task> HttpSession::start(Request request, detail::ResponseSink completion,
+                                         ProgressHandler uploadProgress, ProgressHandler downloadProgress)
 {
     auto& thread = NetworkThread::shared();
     auto state = std::make_unique<TaskState>();
@@ -669,17 +695,34 @@ DataCompletion jsonReader(JsonCompletion completion)
     };
 }
 
-} // namespace
+detail::ResponseSink jsonTextReader(JsonTextCompletion completion)
+{
+    if (!completion)
+        return {};
+    return [completion = std::move(completion)](Response& response, const std::optional<Error>& error) {
+        if (error) {
+            completion(std::string(), error, response);
+            return;
+        }
+        if (auto answerError = jsonAnswerError(response)) {
+            completion(std::string(), answerError, response);
+            return;
+        }
+        std::string body = std::move(response.body);
+        response.body.clear();
+        completion(std::move(body), std::nullopt, response);
+    };
+}
 
-std::shared_ptr<Task> HttpSession::GET(const std::string& url, const Json& params, JsonCompletion completion)
+Request jsonGetRequest(const std::string& url, const Json& params)
 {
     Request request;
     request.url = urlWithQuery(url, params);
     request.headers.emplace_back("Accept", "application/json");
-    return dataTask(std::move(request), jsonReader(std::move(completion)));
+    return request;
 }
 
-std::shared_ptr<Task> HttpSession::POST(const std::string& url, const Json& params, JsonCompletion completion)
+Request jsonPostRequest(const std::string& url, const Json& params)
 {
     Request request;
     request.method = "POST";
@@ -687,7 +730,29 @@ std::shared_ptr<Task> HttpSession::POST(const std::string& url, const Json& para
     request.body = formEncode(params);
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.headers.emplace_back("Accept", "application/json");
-    return dataTask(std::move(request), jsonReader(std::move(completion)));
+    return request;
+}
+
+} // namespace
+
+std::shared_ptr<Task> HttpSession::GET(const std::string& url, const Json& params, JsonCompletion completion)
+{
+    return dataTask(jsonGetRequest(url, params), jsonReader(std::move(completion)));
+}
+
+std::shared_ptr<Task> HttpSession::POST(const std::string& url, const Json& params, JsonCompletion completion)
+{
+    return dataTask(jsonPostRequest(url, params), jsonReader(std::move(completion)));
+}
+
+std::shared_ptr<Task> HttpSession::GETText(const std::string& url, const Json& params, JsonTextCompletion completion)
+{
+    return start(jsonGetRequest(url, params), jsonTextReader(std::move(completion)), {}, {});
+}
+
+std::shared_ptr<Task> HttpSession::POSTText(const std::string& url, const Json& params, JsonTextCompletion completion)
+{
+    return start(jsonPostRequest(url, params), jsonTextReader(std::move(completion)), {}, {});
 }
 
 std::shared_ptr<Task> HttpSession::upload(const std::string& url,

@@ -85,6 +85,20 @@ using JsonCompletion =
 // application/json, text/json or text/javascript, or a body that is not a JSON object or list is an
 // error (never an exception). An empty body reads as no JSON and no error.
 std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Response& response);
+// The error readJsonResponse gives for a body that is not a JSON object or list.
+Error jsonReadingError();
+
+// An answer taken as JSON text but not read: `body` is the text, moved out of the response (whose
+// body is then empty), when the status and the content type are those readJsonResponse accepts;
+// empty with the error otherwise. A blank body comes as it is, without an error. The caller reads
+// the text, reporting a body that is not a JSON object or list with jsonReadingError().
+using JsonTextCompletion =
+    std::function<void(std::string body, const std::optional<Error>& error, const Response& response)>;
+
+namespace detail {
+// What a task hands its response to: the response may be taken apart.
+using ResponseSink = std::function<void(Response& response, const std::optional<Error>& error)>;
+} // namespace detail
 
 struct SessionConfiguration {
     double timeoutInterval = 10.0; // seconds without transfer before a request times out
@@ -114,6 +128,10 @@ public:
     // readJsonResponse.
     std::shared_ptr<Task> GET(const std::string& url, const Json& params, JsonCompletion completion);
     std::shared_ptr<Task> POST(const std::string& url, const Json& params, JsonCompletion completion);
+    // The same requests with the answer's text handed over unread (see JsonTextCompletion), for a
+    // caller that reads it straight into its models.
+    std::shared_ptr<Task> GETText(const std::string& url, const Json& params, JsonTextCompletion completion);
+    std::shared_ptr<Task> POSTText(const std::string& url, const Json& params, JsonTextCompletion completion);
 
     // A multipart POST of the text fields and the files, with upload progress; JSON answer.
     std::shared_ptr<Task> upload(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
@@ -134,6 +152,9 @@ public:
     static size_t unfinishedTaskCount(std::string_view urlPart = {});
 
 private:
+    std::shared_ptr<Task> start(Request request, detail::ResponseSink completion, ProgressHandler uploadProgress,
+                                ProgressHandler downloadProgress);
+
     Configuration configuration_;
     uint64_t sessionId_;
 };
