@@ -15,7 +15,7 @@ constexpr double kResidentCheckInterval = 1;
 constexpr double kResidentWarningInterval = 10;
 // Growth of the resident memory since the last give-back (or its lowest since then) after which
 // the allocator's free memory is given back to the system, off the main thread.
-constexpr uint64_t kResidentGrowthToRelease = uint64_t(12) << 20;
+constexpr uint64_t kResidentGrowthToRelease = uint64_t(4) << 20;
 
 struct ResidentWatchState {
     uint64_t bound = 0;
@@ -56,30 +56,32 @@ bool ResidentMemoryWatch::check()
     if (state.bound == 0)
         return false;
     const uint64_t resident = memory::residentBytes();
-    if (resident <= state.bound) {
-        state.lastWarning = -1;
-        // Work on other threads (decoding pictures, the embedded server's answers) frees much of
-        // what it takes; glibc keeps such memory in its arenas, resident, until trimmed. Given back
-        // whenever the process grew by a few megabytes since, so that the bound is met by memory in
-        // use and not by free memory kept.
-        if (state.releasedAt == 0 || resident < state.releasedAt)
-            state.releasedAt = resident;
-        if (resident > state.releasedAt + kResidentGrowthToRelease && !state.releasing) {
-            state.releasing = true;
-            state.releasedAt = resident;
-            dispatch::async([] {
-                memory::releaseFreeMemory();
-                dispatch::main([] { residentWatchState().releasing = false; });
-            });
+    if (resident > state.bound) {
+        const double now = Clock::now();
+        if (state.lastWarning < 0 || now - state.lastWarning >= kResidentWarningInterval) {
+            state.lastWarning = now;
+            memory::raiseWarning(); // which gives the free memory back as well
+            state.releasedAt = 0;
+            return true;
         }
-        return false;
+    } else {
+        state.lastWarning = -1;
     }
-    const double now = Clock::now();
-    if (state.lastWarning >= 0 && now - state.lastWarning < kResidentWarningInterval)
-        return false;
-    state.lastWarning = now;
-    memory::raiseWarning();
-    return true;
+    // Work on other threads (decoding pictures, the embedded server's answers) frees much of what
+    // it takes; glibc keeps such memory in its arenas, resident, until trimmed. Given back whenever
+    // the process grew by a few megabytes since, also between two warnings, so that the bound is
+    // met by memory in use and not by free memory kept.
+    if (state.releasedAt == 0 || resident < state.releasedAt)
+        state.releasedAt = resident;
+    if (resident > state.releasedAt + kResidentGrowthToRelease && !state.releasing) {
+        state.releasing = true;
+        state.releasedAt = resident;
+        dispatch::async([] {
+            memory::releaseFreeMemory();
+            dispatch::main([] { residentWatchState().releasing = false; });
+        });
+    }
+    return false;
 }
 
 } // namespace kit
