@@ -1,6 +1,7 @@
 #include "app/TourRunner.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/ScreenCompositor.h"
 #include "kit/base/Clock.h"
@@ -59,6 +60,13 @@ bool TourRunner::run(const std::vector<TourStep>& steps)
             return false;
         }
         kit::RunLoop::main().runUntilIdle();
+    }
+    if (std::getenv("KIV_MEMORY_REPORT")) {
+        // What the caches held: the same report again after a memory warning has emptied them.
+        kit::memory::writeReportIfAsked("the end of the tour");
+        kit::memory::raiseWarning();
+        kit::RunLoop::main().runUntilIdle();
+        kit::memory::writeReportIfAsked("after a memory warning at the end of the tour");
     }
     return true;
 }

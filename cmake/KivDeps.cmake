@@ -102,7 +102,10 @@ endfunction()
 # vips::VImage::option() is inline and makes a VOption, whose class table only libvips-cpp has:
 # kit calls libvips-cpp's own copy (kit/graphics/VipsOption.h).
 kiv_lazy_libraries(VIPS CXX_CLASSES PACKAGES VIPS STUB vips-cpp vips ALIASES kit_vips_option=_ZN4vips6VImage6optionEv)
-kiv_lazy_libraries(FFMPEG PACKAGES FFMPEG AVFILTER STUB avformat avcodec avutil swscale swresample avfilter)
+kiv_lazy_libraries(FFMPEG PACKAGES FFMPEG STUB avformat avcodec avutil swscale swresample)
+# libavfilter (the photo looks) is a group of its own: it brings about thirty libraries more (speech
+# synthesis voices, GPU filters) that playing or reading a movie does not need, about 11 MB resident.
+kiv_lazy_libraries(AVFILTER PACKAGES AVFILTER STUB avfilter)
 kiv_lazy_libraries(SDL2 PACKAGES SDL2 STUB SDL2)
 # The network thread is the first to call libcurl (kit/net/HttpSession.cpp), so libcurl is mapped
 # there, beside the launch, not before main.

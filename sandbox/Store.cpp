@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include <sys/random.h>
 
@@ -111,37 +113,70 @@ kit::Json fillBase(const kit::Json& value, const std::string& baseUrl)
     return value;
 }
 
+namespace {
+
+// Fills "{{base}}" in where it stands, without copying the rest.
+void fillBaseInPlace(kit::Json& value, const std::string& baseUrl)
+{
+    if (value.is_string()) {
+        auto& text = value.get_ref<std::string&>();
+        if (text.find("{{base}}") != std::string::npos)
+            text = kit::replaceOccurrences(text, "{{base}}", baseUrl);
+    } else if (value.is_array() || value.is_object()) {
+        for (auto& element : value)
+            fillBaseInPlace(element, baseUrl);
+    }
+}
+
+} // namespace
+
 Store::Store(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-kit::Json& Store::documentLocked(const std::string& name) const
+std::shared_ptr<kit::Json>& Store::documentLocked(const std::string& name) const
 {
     auto it = documents_.find(name);
     if (it != documents_.end())
         return it->second;
-    kit::Json& document = documents_[name];
+    auto& slot = documents_[name];
+    slot = std::make_shared<kit::Json>();
+    kit::Json& document = *slot;
     // Names come from the handlers; one that could leave the folder reads as no document.
     const bool plainName = !name.empty() && name.front() != '.' && name.find('/') == std::string::npos;
     if (dataFolder_.empty() || !plainName)
-        return document;
+        return slot;
     const std::string path = kit::files::join(dataFolder_, name + ".json");
     if (!kit::files::exists(path))
-        return document;
+        return slot;
     auto text = kit::files::read(path);
-    auto parsed = text ? kit::json::parse(*text) : std::nullopt;
+    // Read on a thread of its own: the JSON reader keeps its buffers (about 14 bytes for each byte
+    // of the largest text a thread has read) with the thread, and a server thread would keep a
+    // document's for the rest of the process, which is the application's in the embedded setup.
+    std::optional<kit::Json> parsed;
+    if (text)
+        std::thread([&] { parsed = kit::json::parse(*text); }).join();
     if (!parsed) {
         std::fprintf(stderr, "sandbox: skipping %s.json, not JSON\n", name.c_str());
-        return document;
+        return slot;
     }
     document = std::move(*parsed);
     if (!holdsSignInData(name))
         dropCopiedMobiles(document);
-    return document;
+    if (!baseUrl_.empty())
+        fillBaseInPlace(document, baseUrl_);
+    return slot;
 }
 
 void Store::setBaseUrl(std::string baseUrl)
 {
     std::lock_guard lock(mutex_);
     baseUrl_ = std::move(baseUrl);
+    if (baseUrl_.empty())
+        return;
+    for (auto& [name, document] : documents_) {
+        if (document.use_count() > 1)
+            document = std::make_shared<kit::Json>(*document);
+        fillBaseInPlace(*document, baseUrl_);
+    }
 }
 
 std::string Store::baseUrl() const
@@ -152,23 +187,37 @@ std::string Store::baseUrl() const
 
 kit::Json Store::get(const std::string& name) const
 {
+    return *view(name);
+}
+
+std::shared_ptr<const kit::Json> Store::view(const std::string& name) const
+{
     std::lock_guard lock(mutex_);
-    const kit::Json& document = documentLocked(name);
-    if (document.is_null())
-        return nullptr;
-    return fillBase(document, baseUrl_);
+    const auto& document = documentLocked(name);
+    // Without a base the placeholder is filled with nothing, in a copy (the base may come later).
+    if (baseUrl_.empty())
+        return std::make_shared<const kit::Json>(fillBase(*document, baseUrl_));
+    return document;
 }
 
 void Store::put(const std::string& name, kit::Json document)
 {
     std::lock_guard lock(mutex_);
-    documents_[name] = std::move(document);
+    if (!baseUrl_.empty())
+        fillBaseInPlace(document, baseUrl_);
+    documents_[name] = std::make_shared<kit::Json>(std::move(document));
 }
 
 void Store::update(const std::string& name, const std::function<void(kit::Json&)>& change)
 {
     std::lock_guard lock(mutex_);
-    change(documentLocked(name));
+    auto& document = documentLocked(name);
+    // A handler may still hold what view() gave it: the change goes to a copy.
+    if (document.use_count() > 1)
+        document = std::make_shared<kit::Json>(*document);
+    change(*document);
+    if (!baseUrl_.empty())
+        fillBaseInPlace(*document, baseUrl_);
 }
 
 std::string Store::createSession(int64_t userId)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -27,12 +28,16 @@ public:
     // that is not JSON reads as no document, with one log line).
     explicit Store(std::string dataFolder = {});
 
+    // The address "{{base}}" stands for in the documents; set once, before the store serves.
     void setBaseUrl(std::string baseUrl);
     std::string baseUrl() const;
     const std::string& dataFolder() const { return dataFolder_; }
 
     // A copy of a document with "{{base}}" filled in; null when there is none.
     kit::Json get(const std::string& name) const;
+    // The same without a copy: the document as it is now, never changed afterwards (a change to a
+    // document someone still holds is made on a copy). Never a null pointer.
+    std::shared_ptr<const kit::Json> view(const std::string& name) const;
     void put(const std::string& name, kit::Json document);
     // Changes a document in place under the lock (a missing one starts as null).
     void update(const std::string& name, const std::function<void(kit::Json&)>& change);
@@ -72,10 +77,11 @@ private:
     std::string dataFolder_;
     std::string baseUrl_;
     // The document of `name`, read from its file on first use; the lock is held.
-    kit::Json& documentLocked(const std::string& name) const;
+    std::shared_ptr<kit::Json>& documentLocked(const std::string& name) const;
 
-    // Documents read or written so far; a name absent here is read from its file when asked for.
-    mutable std::map<std::string, kit::Json> documents_;
+    // Documents read or written so far, "{{base}}" filled in once the base is known; a name absent
+    // here is read from its file when asked for. Shared with the handlers that view them.
+    mutable std::map<std::string, std::shared_ptr<kit::Json>> documents_;
     std::map<std::string, int64_t> sessions_;
     struct UploadToken {
         double issued = 0; // seconds on the steady clock

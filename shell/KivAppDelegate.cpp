@@ -1,5 +1,7 @@
 #include "shell/KivAppDelegate.h"
 
+#include <algorithm>
+
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
@@ -171,7 +173,12 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     setupHostedServices(options);
     TQMonitorPointManager::sharedInstance().setupAutoMonitor();
 
-    imageCache.setTotalCostLimit(10'000'000);
+    // The memory tier keeps about two screenfuls of pictures at their displayed size (a list's
+    // pictures are reduced to their views): what is on screen plus what scrolled just off it. Views
+    // hold the pictures they show themselves; further back is read from the disk tier again.
+    const auto& screen = kit::Screen::mainScreen();
+    const double screenPixels = screen.bounds().width() * screen.bounds().height() * screen.scale() * screen.scale();
+    imageCache.setTotalCostLimit(std::max<uint64_t>(1'000'000, static_cast<uint64_t>(2 * screenPixels)));
     // The cancel button of search bars: black before system 9.0, else the theme colour.
     kit::SearchBar::setAppearanceCancelButtonTintColor(kSystemVersion() < 9.0f ? kit::Color::blackColor()
                                                                                : XQTheme::theme);

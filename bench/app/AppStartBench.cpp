@@ -22,7 +22,11 @@
 // to 6 pictures each among the sample ones, with like notices and posts between them) from the top
 // to its last row, drawing a frame (a shot) after every flick. The program's /proc/PID/status is read while it runs:
 // VmHWM (the peak) and VmRSS at the end of the list, in MB; the whole process, its embedded sandbox
-// included.
+// included. Beside them, from /proc/PID/smaps_rollup, the anonymous memory (heaps, stacks,
+// surfaces) and the resident pages of mapped files, at the highest sample and at the end.
+// KIV_BENCH_MEMORY_REPORT names a file for the program's own report at the end of the tour
+// (KIV_MEMORY_REPORT, kit/base/MemoryPressure.h: mappings by file, the allocator's arenas, the
+// caches' sizes) and, beside it (<file>.peak-smaps), /proc/PID/smaps at the highest sample.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -244,6 +249,23 @@ long statusKiB(pid_t pid, const std::string& field)
     return -1;
 }
 
+// The resident kB of /proc/PID/smaps_rollup: {anonymous, in files}; {-1, -1} when it cannot be read.
+std::pair<long, long> rollupKiB(pid_t pid)
+{
+    std::istringstream lines(kit::files::read("/proc/" + std::to_string(pid) + "/smaps_rollup").value_or(""));
+    std::string line;
+    long rss = -1, anonymous = -1;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Rss:", 0) == 0)
+            rss = std::atol(line.c_str() + 4);
+        else if (line.rfind("Anonymous:", 0) == 0)
+            anonymous = std::atol(line.c_str() + 10);
+    }
+    if (rss < 0 || anonymous < 0)
+        return {-1, -1};
+    return {anonymous, rss - anonymous};
+}
+
 // The tour: the sample member's login (as tours/default.tour), the trends tab's follow feed, then
 // `flicks` upward flicks, each followed by a drawn frame.
 std::string longListTour(int flicks)
@@ -278,14 +300,20 @@ void BM_TourLongListMemory(benchmark::State& state)
     }
     for (auto _ : state) {
         const std::string end = root + "/shots/end.png";
+        std::vector<std::string> environment = {"KIV_SANDBOX_TRENDS=500"};
+        std::string peakMappings;
+        if (const char* report = std::getenv("KIV_BENCH_MEMORY_REPORT"); report && *report) {
+            environment.push_back(std::string("KIV_MEMORY_REPORT=") + report);
+            peakMappings = std::string(report) + ".peak-smaps";
+        }
         pid_t pid = startKiv(root + "/home", root + "/trace",
-                             {"--headless", "--tour", root + "/long.tour", "--shots", root + "/shots"},
-                             {"KIV_SANDBOX_TRENDS=500"});
+                             {"--headless", "--tour", root + "/long.tour", "--shots", root + "/shots"}, environment);
         if (pid < 0) {
             state.SkipWithError("cannot start kiv");
             break;
         }
         long peak = 0, sampledMax = 0, atEnd = 0;
+        std::pair<long, long> atSampledMax{-1, -1}, rollupAtEnd{-1, -1};
         int status = 0;
         bool exited = false;
         rusage usage{};
@@ -296,10 +324,21 @@ void BM_TourLongListMemory(benchmark::State& state)
                 exited = true;
                 break;
             }
-            sampledMax = std::max(sampledMax, statusKiB(pid, "VmRSS:"));
+            if (const long now = statusKiB(pid, "VmRSS:"); now > sampledMax) {
+                sampledMax = now;
+                atSampledMax = rollupKiB(pid);
+                if (!peakMappings.empty()) {
+                    // The mappings at the highest sample, and where the tour was (shots written).
+                    auto shots = kit::files::enumerate(root + "/shots").size();
+                    kit::files::writeAtomically(
+                        peakMappings, "shots " + std::to_string(shots) + "\n" +
+                                          kit::files::read("/proc/" + std::to_string(pid) + "/smaps").value_or(""));
+                }
+            }
             if (kit::files::exists(end)) {
                 atEnd = statusKiB(pid, "VmRSS:");
                 peak = statusKiB(pid, "VmHWM:");
+                rollupAtEnd = rollupKiB(pid);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -317,6 +356,10 @@ void BM_TourLongListMemory(benchmark::State& state)
         state.counters["peak_rss_MB"] = peak / 1024.0;
         state.counters["end_rss_MB"] = atEnd / 1024.0;
         state.counters["sampled_max_rss_MB"] = sampledMax / 1024.0;
+        state.counters["sampled_max_anon_MB"] = atSampledMax.first / 1024.0;
+        state.counters["sampled_max_files_MB"] = atSampledMax.second / 1024.0;
+        state.counters["end_anon_MB"] = rollupAtEnd.first / 1024.0;
+        state.counters["end_files_MB"] = rollupAtEnd.second / 1024.0;
         state.counters["maxrss_MB"] = usage.ru_maxrss / 1024.0; // the kernel's own peak, after exit
         state.counters["flicks"] = flicks;
     }

@@ -22,7 +22,7 @@ struct Group {
         : name(groupName), libraries(groupLibraries), functions(groupFunctions), count(groupCount)
     {}
 
-    const char* name;             // "VIPS", "FFMPEG", "SDL2"
+    const char* name;             // "VIPS", "FFMPEG", "AVFILTER", "SDL2"
     const char* const* libraries; // sonames, null-terminated, opened in this order
     const char* const* functions; // the functions the stand-in unit defines, by slot
     unsigned long count;

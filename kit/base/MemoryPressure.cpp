@@ -77,8 +77,10 @@ void raiseWarning()
             state.pending = false;
             receiver = state.receiver;
         }
-        if (receiver)
+        if (receiver) {
+            writeReportIfAsked("a memory warning, before the caches are emptied");
             receiver();
+        }
         releaseFreeMemory();
     });
 }

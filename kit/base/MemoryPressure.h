@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace kit::memory {
 
@@ -36,5 +37,22 @@ void configureAllocator();
 // Gives the free memory of every arena back to the system. A delivered warning does it after the
 // receiver has emptied its caches.
 void releaseFreeMemory();
+
+// --- What the process holds (kit/base/MemoryReport.cpp) ------------------------------------------
+
+// Names a holder of memory for the report: `bytes` tells how many bytes it holds now (called on
+// the thread that writes the report, so it locks what it reads). Any thread; kept for the
+// process's life, so the function must stay valid (a shared cache reached anew on each call).
+void addReportedHolder(std::string name, std::function<uint64_t()> bytes);
+
+// Writes what the process holds to `path` as text: /proc/self/status's memory lines and
+// smaps_rollup, the resident pages of every mapping grouped by file (anonymous mappings by size),
+// the allocator's statistics (mallinfo2 and malloc_info's per-arena XML) and the named holders.
+// False when the file cannot be written.
+bool writeReport(const std::string& path);
+
+// Writes the report when the environment variable KIV_MEMORY_REPORT names a file (benchmarks);
+// `label` is written at its top.
+void writeReportIfAsked(const std::string& label);
 
 } // namespace kit::memory

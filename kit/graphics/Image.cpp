@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/ImageCatalogue.h"
@@ -280,6 +281,18 @@ struct AssetRegistry {
 AssetRegistry& registry()
 {
     static AssetRegistry r;
+    static const bool reported = [] {
+        memory::addReportedHolder("named pictures", [] {
+            std::lock_guard lock(registry().mutex);
+            uint64_t bytes = 0;
+            for (const auto& [name, image] : registry().cache)
+                if (image)
+                    bytes += uint64_t(image->pixelWidth()) * uint64_t(image->pixelHeight()) * 4;
+            return bytes;
+        });
+        return true;
+    }();
+    (void)reported;
     return r;
 }
 

@@ -165,7 +165,10 @@ LookFilter::~LookFilter()
 
 void LookFilter::reset()
 {
-    avfilter_graph_free(&graph_);
+    // A filter never built (every player has one, most play without a look) calls nothing of
+    // libavfilter, which is mapped on its first call with about thirty libraries of its own.
+    if (graph_)
+        avfilter_graph_free(&graph_);
     source_ = sink_ = nullptr;
     format_ = outFormat_ = -1;
 }

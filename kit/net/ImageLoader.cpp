@@ -7,6 +7,7 @@
 
 #include "kit/base/Dispatch.h"
 #include "kit/base/Log.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/graphics/Image.h"
 
 namespace kit::net {
@@ -153,6 +154,14 @@ std::unique_ptr<ImageLoader>& sharedLoader()
 ImageLoader& ImageLoader::shared()
 {
     auto& loader = sharedLoader();
+    static const bool reported = [] {
+        memory::addReportedHolder("image downloader's memory tier", [] {
+            auto& current = sharedLoader();
+            return current ? current->imageCache().totalCost() * 4 : 0;
+        });
+        return true;
+    }();
+    (void)reported;
     if (!loader)
         loader = std::make_unique<ImageLoader>();
     return *loader;

@@ -4,7 +4,9 @@
 // second of kit::Clock on the main run loop and raises a memory warning (kit/base/MemoryPressure.h)
 // when it passes the bound, and again every ten seconds while it stays above. The application
 // receives the warnings from its launch on (kit::Application::receiveMemoryWarning: its delegate,
-// the notification, every view controller).
+// the notification, every view controller). A check that raises no warning and finds the process
+// grown by 4 MB since the allocator last gave its free memory back has it give that back again
+// (kit::memory::releaseFreeMemory, on a background thread).
 
 #include <cstdint>
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/base/MemoryPressure.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/Path.h"
@@ -67,7 +68,14 @@ class ReducedPictureCache {
 public:
     static ReducedPictureCache& shared()
     {
-        static auto* cache = new ReducedPictureCache();
+        static auto* cache = [] {
+            auto* made = new ReducedPictureCache();
+            memory::addReportedHolder("renderer's reduced pictures", [made] {
+                std::lock_guard lock(made->mutex_);
+                return uint64_t(made->bytes_);
+            });
+            return made;
+        }();
         return *cache;
     }
 

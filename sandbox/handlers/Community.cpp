@@ -59,10 +59,26 @@ Reply badRequest(std::string msg)
     return Reply::fail(kStatusBadRequest, std::move(msg));
 }
 
+namespace {
+
+// The member of `key` in a viewed document, or an empty one of the kind (no copy of the rest): a
+// feed page asks for members, follows and blacklists of every row.
+const kit::Json& communityPartOf(const kit::Json& document, std::string_view key, bool array)
+{
+    static const kit::Json emptyArray = kit::Json::array();
+    static const kit::Json emptyObject = kit::Json::object();
+    const kit::Json* value = kit::json::find(document, key);
+    if (value && (array ? value->is_array() : value->is_object()))
+        return *value;
+    return array ? emptyArray : emptyObject;
+}
+
+} // namespace
+
 kit::Json ownRecord(Store& store, int64_t userId)
 {
-    kit::Json members = store.get("members");
-    return findById(kit::json::list(members, "members"), "userId", userId);
+    const auto members = store.view("members");
+    return findById(communityPartOf(*members, "members", true), "userId", userId);
 }
 
 kit::Json member(Store& store, int64_t userId)
@@ -77,8 +93,8 @@ namespace {
 
 bool follows(const kit::Json& members, int64_t from, int64_t to)
 {
-    kit::Json table = kit::json::dictionary(members, "follows");
-    return containsId(kit::json::list(table, std::to_string(from)), to);
+    const kit::Json& table = communityPartOf(members, "follows", false);
+    return containsId(communityPartOf(table, std::to_string(from), true), to);
 }
 
 } // namespace
@@ -87,17 +103,17 @@ int followState(Store& store, int64_t viewer, int64_t target)
 {
     if (viewer == 0 || viewer == target)
         return 0;
-    kit::Json members = store.get("members");
-    if (!follows(members, viewer, target))
+    const auto members = store.view("members");
+    if (!follows(*members, viewer, target))
         return 0;
-    return follows(members, target, viewer) ? 2 : 1;
+    return follows(*members, target, viewer) ? 2 : 1;
 }
 
 bool isBlacklisted(Store& store, int64_t viewer, int64_t target)
 {
-    kit::Json members = store.get("members");
-    kit::Json table = kit::json::dictionary(members, "blacklist");
-    return containsId(kit::json::list(table, std::to_string(viewer)), target);
+    const auto members = store.view("members");
+    const kit::Json& table = communityPartOf(*members, "blacklist", false);
+    return containsId(communityPartOf(table, std::to_string(viewer), true), target);
 }
 
 kit::Json clean(const kit::Json& value)

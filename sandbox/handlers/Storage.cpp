@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <list>
 #include <map>
 #include <mutex>
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "sandbox/Router.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
@@ -72,6 +74,66 @@ std::optional<ResizeAsk> resizeAsked(const Context& context)
     return std::nullopt;
 }
 
+// Sizes once made, by the picture's digest and the size (lists ask for the same few pictures at
+// the same sizes again and again), and sample movies' first frames by movie and size: the encoded
+// answers, the least recently used going first past kResizedPictureBytes. The sandbox runs inside
+// the application's process by default, so what it keeps counts against the application's memory.
+class ResizedPictureCache {
+public:
+    static constexpr size_t kResizedPictureBytes = size_t(8) << 20;
+
+    static ResizedPictureCache& shared()
+    {
+        static auto* cache = [] {
+            auto* made = new ResizedPictureCache();
+            kit::memory::addReportedHolder("sandbox's resized pictures", [made] {
+                std::lock_guard lock(made->mutex_);
+                return uint64_t(made->bytes_);
+            });
+            return made;
+        }();
+        return *cache;
+    }
+
+    std::optional<std::string> find(const std::string& key)
+    {
+        std::lock_guard lock(mutex_);
+        auto hit = entries_.find(key);
+        if (hit == entries_.end())
+            return std::nullopt;
+        recency_.splice(recency_.begin(), recency_, hit->second.position);
+        return hit->second.bytes;
+    }
+
+    void insert(const std::string& key, const std::string& bytes)
+    {
+        if (bytes.size() > kResizedPictureBytes / 8)
+            return;
+        std::lock_guard lock(mutex_);
+        if (entries_.count(key))
+            return;
+        recency_.push_front(key);
+        entries_.emplace(key, Entry{bytes, recency_.begin()});
+        bytes_ += bytes.size();
+        while (bytes_ > kResizedPictureBytes && !recency_.empty()) {
+            auto oldest = entries_.find(recency_.back());
+            bytes_ -= oldest->second.bytes.size();
+            entries_.erase(oldest);
+            recency_.pop_back();
+        }
+    }
+
+private:
+    struct Entry {
+        std::string bytes;
+        std::list<std::string>::iterator position;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+    std::list<std::string> recency_; // front: the most recently used
+    size_t bytes_ = 0;
+};
+
 Reply serve(const std::string& path, const std::string& name, const std::optional<ResizeAsk>& resize = std::nullopt)
 {
     auto data = kit::files::read(path);
@@ -79,26 +141,16 @@ Reply serve(const std::string& path, const std::string& name, const std::optiona
         return Reply::json({{"error", "no such file or directory"}}, 404);
     std::string type = contentTypeFor(name, *data);
     if (resize && type.starts_with("image/")) {
-        // A size once made is kept by the picture's digest (lists ask for the same few pictures at
-        // the same sizes again and again).
-        static std::mutex cacheMutex;
-        static std::map<std::string, std::string> cache;
-        constexpr size_t kCachedSizes = 512;
+        auto& cache = ResizedPictureCache::shared();
         std::string key = kit::md5Hex(*data) + "|" + std::to_string(resize->width) + "x" +
                           std::to_string(resize->height) + (resize->crop ? "c" : "f");
-        {
-            std::lock_guard lock(cacheMutex);
-            if (auto hit = cache.find(key); hit != cache.end())
-                return Reply::bytes(hit->second, "image/jpeg");
-        }
+        if (auto hit = cache.find(key))
+            return Reply::bytes(std::move(*hit), "image/jpeg");
         // A size the storage cannot make is answered as its service does: a plain refusal.
         auto resized = resizedJpeg(*data, resize->width, resize->height, resize->crop);
         if (!resized)
             return Reply::json({{"error", "invalid resize"}}, 400);
-        std::lock_guard lock(cacheMutex);
-        if (cache.size() >= kCachedSizes)
-            cache.erase(cache.begin());
-        cache[key] = *resized;
+        cache.insert(key, *resized);
         return Reply::bytes(std::move(*resized), "image/jpeg");
     }
     return Reply::bytes(std::move(*data), type);
@@ -176,9 +228,13 @@ void registerStorageHandlers(Router& router)
                     int w = 0, h = 0;
                     if (std::sscanf(key.c_str(), "vframe/jpg/offset/0|imageView/1/w/%d/h/%d", &w, &h) != 2)
                         continue;
+                    const std::string frameKey = "vframe|" + name + "|" + std::to_string(w) + "x" + std::to_string(h);
+                    if (auto kept = ResizedPictureCache::shared().find(frameKey); kept && !movie.empty())
+                        return Reply::bytes(std::move(*kept), "image/jpeg");
                     std::string frame = movie.empty() ? std::string() : sampleVideoFrame(movie, w, h);
                     if (frame.empty())
                         return Reply::json({{"error", "no frame"}}, 404);
+                    ResizedPictureCache::shared().insert(frameKey, frame);
                     return Reply::bytes(std::move(frame), "image/jpeg");
                 }
             } else

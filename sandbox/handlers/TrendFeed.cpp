@@ -6,6 +6,9 @@
 // the feed pages for a while.
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "kit/base/Text.h"
 #include "sandbox/Server.h"
@@ -23,6 +26,15 @@ int64_t generatedTrendId(int i)
 {
     return i < kGeneratedTrends ? kFirstGeneratedTrend + i : kFirstGeneratedTrend - 1 - (i - kGeneratedTrends);
 }
+// The array under `key` of a viewed document (kit::json::list without the copy): the feeds read the
+// whole trend document for every page.
+const kit::Json& feedListOf(const kit::Json& document, std::string_view key)
+{
+    static const kit::Json empty = kit::Json::array();
+    const kit::Json* value = kit::json::find(document, key);
+    return value && value->is_array() ? *value : empty;
+}
+
 // Feed rows take ids above every trend id, so a new trend is also the newest row.
 constexpr int64_t kRowIdBase = 100000;
 
@@ -167,67 +179,98 @@ kit::Json trendRow(Store& store, const kit::Json& trend, int64_t viewer, int64_t
     return row;
 }
 
-// The viewer's whole follow feed, newest first.
-kit::Json followFeed(Store& store, const Context& context)
+// A row of the follow feed, made only when its page is asked for: the feed is the whole list of
+// the followed members' trends, of which one page (20 rows) is answered.
+struct FeedRow {
+    int64_t id = 0;
+    int type = 0;
+    std::function<kit::Json()> make;
+};
+
+// The viewer's whole follow feed, in the order it is made (page() orders it newest first), and the
+// documents its rows are made from.
+struct FollowFeed {
+    std::shared_ptr<const kit::Json> trends, forum, goods;
+    std::vector<FeedRow> rows;
+};
+
+FollowFeed followFeed(Store& store, const Context& context)
 {
     ensureGeneratedTrends(store, context);
+    FollowFeed feed;
     int64_t viewer = context.userId;
     auto followed = followedBy(store, viewer);
-    kit::Json out = kit::Json::array();
     if (followed.empty())
-        return out;
-    kit::Json trends = kit::json::list(store.get("trend"), "trends");
-    std::vector<kit::Json> mine;
-    for (const auto& trend : trends) {
+        return feed;
+    feed.trends = store.view("trend");
+    std::vector<const kit::Json*> mine;
+    for (const auto& trend : feedListOf(*feed.trends, "trends")) {
         int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
         if (author == viewer || std::find(followed.begin(), followed.end(), author) != followed.end())
-            mine.push_back(trend);
+            mine.push_back(&trend);
     }
-    std::sort(mine.begin(), mine.end(), [](const kit::Json& a, const kit::Json& b) {
-        return kit::json::integer(a, "trendId") > kit::json::integer(b, "trendId");
+    std::sort(mine.begin(), mine.end(), [](const kit::Json* a, const kit::Json* b) {
+        return kit::json::integer(*a, "trendId") > kit::json::integer(*b, "trendId");
     });
-    kit::Json posts = kit::json::list(store.get("forum"), "posts");
-    kit::Json goods = kit::json::list(store.get("goods"), "goods");
+    feed.forum = store.view("forum");
+    const kit::Json& posts = feedListOf(*feed.forum, "posts");
+    feed.goods = store.view("goods");
+    const kit::Json& goods = feedListOf(*feed.goods, "goods");
+    auto& out = feed.rows;
+    Store* kept = &store;
     // A trend's row id is fixed by the trend; the rows that follow it take the next lower ids.
     auto rowId = [](int64_t trendId) { return kRowIdBase + trendId * 10; };
     for (size_t i = 0; i < mine.size(); ++i) {
-        const kit::Json& trend = mine[i];
-        int64_t trendId = kit::json::integer(trend, "trendId");
-        out.push_back(trendRow(store, trend, viewer, kRowIdBase + trendId * 10));
+        const kit::Json* trend = mine[i];
+        int64_t trendId = kit::json::integer(*trend, "trendId");
+        out.push_back({rowId(trendId), 0,
+                       [kept, trend, viewer, id = rowId(trendId)] { return trendRow(*kept, *trend, viewer, id); }});
         if (i % 6 == 2) {
             // A followed member liked a trend.
-            kit::Json notice = trendRow(store, mine[(i + 3) % mine.size()], viewer, rowId(trendId) - 1);
-            notice["type"] = 1;
-            notice["userInfo"] = member(store, followed[i % followed.size()]);
-            notice["reply"] = kit::Json::array();
-            out.push_back(std::move(notice));
+            const kit::Json* liked = mine[(i + 3) % mine.size()];
+            const int64_t liker = followed[i % followed.size()];
+            out.push_back({rowId(trendId) - 1, 1, [kept, liked, viewer, liker, id = rowId(trendId) - 1] {
+                               kit::Json notice = trendRow(*kept, *liked, viewer, id);
+                               notice["type"] = 1;
+                               notice["userInfo"] = member(*kept, liker);
+                               notice["reply"] = kit::Json::array();
+                               return notice;
+                           }});
         }
         if (i % 8 == 5 && !posts.empty()) {
-            kit::Json row = emptyParts();
-            row["coterieId"] = rowId(trendId) - 2;
-            row["type"] = 3;
-            const kit::Json& post = posts[(i / 8) % posts.size()];
-            row["posts"] = postView(store, post, viewer);
-            row["userInfo"] = kit::json::dictionary(post, "userInfo");
-            row["formatTime"] = kit::json::text(post, "formatTime");
-            out.push_back(std::move(row));
+            const kit::Json* post = &posts[(i / 8) % posts.size()];
+            out.push_back({rowId(trendId) - 2, 3, [kept, post, viewer, id = rowId(trendId) - 2] {
+                               kit::Json row = emptyParts();
+                               row["coterieId"] = id;
+                               row["type"] = 3;
+                               row["posts"] = postView(*kept, *post, viewer);
+                               row["userInfo"] = kit::json::dictionary(*post, "userInfo");
+                               row["formatTime"] = kit::json::text(*post, "formatTime");
+                               return row;
+                           }});
         }
         if (i == 9 && !goods.empty()) {
-            kit::Json row = emptyParts();
-            row["coterieId"] = rowId(trendId) - 3;
-            row["type"] = 4;
-            row["goods"] = {{"goodsLableId", 1},
-                            {"type", 1},
-                            {"content", "你关注的「" + kit::json::text(goods[0], "title") + "」有 3 条新晒图"},
-                            {"unread", 1},
-                            {"goods", goods[0]}};
-            out.push_back(std::move(row));
+            const kit::Json* first = &goods[0];
+            out.push_back({rowId(trendId) - 3, 4, [first, id = rowId(trendId) - 3] {
+                               kit::Json row = emptyParts();
+                               row["coterieId"] = id;
+                               row["type"] = 4;
+                               row["goods"] = {
+                                   {"goodsLableId", 1},
+                                   {"type", 1},
+                                   {"content", "你关注的「" + kit::json::text(*first, "title") + "」有 3 条新晒图"},
+                                   {"unread", 1},
+                                   {"goods", *first}};
+                               return row;
+                           }});
         }
         if (i == 14) {
-            kit::Json row = emptyParts();
-            row["coterieId"] = rowId(trendId) - 4;
-            row["type"] = 5; // a kind this version does not know
-            out.push_back(std::move(row));
+            out.push_back({rowId(trendId) - 4, 5, [id = rowId(trendId) - 4] {
+                               kit::Json row = emptyParts();
+                               row["coterieId"] = id;
+                               row["type"] = 5; // a kind this version does not know
+                               return row;
+                           }});
         }
     }
     // The followed topics' posts (topics 4900 to 4999) close the feed, each row with the post's
@@ -237,18 +280,23 @@ kit::Json followFeed(Store& store, const Context& context)
         int64_t forumId = kit::json::integer(kit::json::dictionary(post, "forum"), "forumId");
         if (forumId < 4900 || forumId > 4999)
             continue;
-        kit::Json row = emptyParts();
-        row["coterieId"] = postRowId--;
-        row["type"] = 3;
-        row["posts"] = postView(store, post, viewer);
-        row["userInfo"] = kit::json::dictionary(post, "userInfo");
-        row["formatTime"] = kit::json::text(post, "formatTime");
-        kit::Json replies = kit::json::list(post, "replies");
-        for (size_t r = replies.size(); r > 0 && row["postsReply"].size() < 5; --r)
-            row["postsReply"].push_back(replyView(replies[r - 1], viewer));
-        out.push_back(std::move(row));
+        const kit::Json* keptPost = &post;
+        const int64_t id = postRowId--;
+        out.push_back({id, 3, [kept, keptPost, viewer, id] {
+                           const kit::Json& post = *keptPost;
+                           kit::Json row = emptyParts();
+                           row["coterieId"] = id;
+                           row["type"] = 3;
+                           row["posts"] = postView(*kept, post, viewer);
+                           row["userInfo"] = kit::json::dictionary(post, "userInfo");
+                           row["formatTime"] = kit::json::text(post, "formatTime");
+                           const kit::Json& replies = feedListOf(post, "replies");
+                           for (size_t r = replies.size(); r > 0 && row["postsReply"].size() < 5; --r)
+                               row["postsReply"].push_back(replyView(replies[r - 1], viewer));
+                           return row;
+                       }});
     }
-    return out;
+    return feed;
 }
 
 std::string highestRowId(const kit::Json& rows)
@@ -261,24 +309,45 @@ std::string highestRowId(const kit::Json& rows)
 
 kit::Json followPage(Store& store, const Context& context)
 {
-    kit::Json rows = followFeed(store, context);
-    Page p = page(rows, "coterieId", context, 20);
+    FollowFeed feed = followFeed(store, context);
+    // One page, as page() cuts one: newest first (rows of one id in the order made), the rows
+    // below the cursor "lastId", at most "limit" (20); the cursor of the next page when there is one.
+    std::stable_sort(feed.rows.begin(), feed.rows.end(),
+                     [](const FeedRow& a, const FeedRow& b) { return a.id > b.id; });
+    int64_t limit = context.intParam("limit", 20);
+    if (limit <= 0)
+        limit = 20;
+    const std::string cursor = context.param("lastId");
+    const int64_t after = cursor.empty() ? 0 : kit::longLongValue(cursor);
+    kit::Json items = kit::Json::array();
+    std::string lastId;
+    int64_t taken = 0;
+    for (const auto& row : feed.rows) {
+        if (after != 0 && row.id >= after)
+            continue;
+        if (taken == limit) {
+            if (!items.empty())
+                lastId = std::to_string(kit::json::integer(items.back(), "coterieId"));
+            break;
+        }
+        items.push_back(row.make());
+        ++taken;
+    }
     int64_t sentMax = kit::integerValue(context.param("maxId"));
     int count = 0;
-    if (sentMax > 0) {
-        for (const auto& row : rows) {
-            if (kit::json::integer(row, "type") == 0 && kit::json::integer(row, "coterieId") > sentMax)
-                ++count;
-        }
+    int64_t highest = 0;
+    for (const auto& row : feed.rows) {
+        if (sentMax > 0 && row.type == 0 && row.id > sentMax)
+            ++count;
+        highest = std::max(highest, row.id);
     }
-    return {{"list", p.items},
-            {"entry", kit::json::dictionary(store.get("trend"), "entry")},
-            {"maxId", highestRowId(rows)},
+    return {{"list", std::move(items)},
+            {"entry", kit::json::dictionary(*store.view("trend"), "entry")},
+            {"maxId", highest ? std::to_string(highest) : std::string()},
             {"count", count},
-            {"lastId", p.lastId}};
+            {"lastId", lastId}};
 }
 
-// The banners of the hot page: one of every route.
 kit::Json hotBanners(const Context& context)
 {
     struct Banner {
@@ -342,17 +411,21 @@ kit::Json hotPage(Store& store, const Context& context)
 {
     ensureGeneratedTrends(store, context);
     int64_t viewer = context.userId;
-    kit::Json trends = kit::json::list(store.get("trend"), "trends");
-    std::sort(trends.begin(), trends.end(), [](const kit::Json& a, const kit::Json& b) {
-        return kit::json::integer(a, "trendId") > kit::json::integer(b, "trendId");
+    const auto trendDocument = store.view("trend");
+    std::vector<const kit::Json*> trends;
+    for (const auto& trend : feedListOf(*trendDocument, "trends"))
+        trends.push_back(&trend);
+    std::sort(trends.begin(), trends.end(), [](const kit::Json* a, const kit::Json* b) {
+        return kit::json::integer(*a, "trendId") > kit::json::integer(*b, "trendId");
     });
     // The newest list: every trend, a post after every ninth and one live room.
     kit::Json rows = kit::Json::array();
-    kit::Json posts = kit::json::list(store.get("forum"), "posts");
+    const auto forumDocument = store.view("forum");
+    const kit::Json& posts = feedListOf(*forumDocument, "posts");
     kit::Json rooms = kit::json::list(store.get("room"), "rooms");
     for (size_t i = 0; i < trends.size(); ++i) {
-        int64_t trendId = kit::json::integer(trends[i], "trendId");
-        rows.push_back(trendRow(store, trends[i], viewer, kRowIdBase + trendId * 10));
+        int64_t trendId = kit::json::integer(*trends[i], "trendId");
+        rows.push_back(trendRow(store, *trends[i], viewer, kRowIdBase + trendId * 10));
         if (i % 9 == 4 && !posts.empty()) {
             kit::Json row = emptyParts();
             row["coterieId"] = kRowIdBase + trendId * 10 - 1;
@@ -370,16 +443,17 @@ kit::Json hotPage(Store& store, const Context& context)
     }
     Page p = page(rows, "coterieId", context, 30);
     kit::Json categories = kit::Json::array();
-    for (auto category : kit::json::list(store.get("trend"), "hotCategories")) {
+    for (auto category : feedListOf(*trendDocument, "hotCategories")) {
         kit::Json sample = kit::Json::array();
         for (size_t i = 0; i < trends.size() && sample.size() < 6; ++i) {
-            if (kit::json::list(trends[i], "images").size() >= 2)
-                sample.push_back(trendRow(store, trends[i], viewer, kRowIdBase + i));
+            if (feedListOf(*trends[i], "images").size() >= 2)
+                sample.push_back(trendRow(store, *trends[i], viewer, kRowIdBase + i));
         }
         category["trends"] = std::move(sample);
         categories.push_back(std::move(category));
     }
-    kit::Json goods = kit::json::list(store.get("goods"), "goods");
+    const auto goodsDocument = store.view("goods");
+    const kit::Json& goods = feedListOf(*goodsDocument, "goods");
     kit::Json hotGoods = kit::Json::array();
     for (size_t i = 0; i < goods.size() && i < 5; ++i)
         hotGoods.push_back(goods[i]);
@@ -407,8 +481,7 @@ kit::Json hotPage(Store& store, const Context& context)
 
 void ensureGeneratedTrends(Store& store, const Context& context)
 {
-    kit::Json doc = store.get("trend");
-    if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+    if (!findById(feedListOf(*store.view("trend"), "trends"), "trendId", kFirstGeneratedTrend).is_null())
         return;
     static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
     // Made outside the store's update, which must not read the store again.

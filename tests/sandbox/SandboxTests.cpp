@@ -93,6 +93,40 @@ TEST(SandboxStore, FillsTheBaseUrlAndKeepsSessions)
     EXPECT_EQ(store.userForToken(token), std::nullopt);
 }
 
+// Handlers read documents through views that are never copied: a change made while a view is held
+// goes to a copy, so what the holder reads stays as it was, and the next view sees the change.
+// "{{base}}" is filled in the documents read, put and changed alike.
+TEST(SandboxStore, ViewsStayAsTheyWereAcrossChanges)
+{
+    sandbox::Store store(std::string(KIV_SOURCE_DIR) + "/sandbox/data");
+    store.setBaseUrl("http://127.0.0.1:9");
+    auto before = store.view("client_init");
+    EXPECT_EQ((*before)["privacyUrl"], "http://127.0.0.1:9/web/privacy.html");
+    EXPECT_EQ(store.view("client_init"), before); // no change: the same document, not a copy
+    store.update("client_init", [](Json& document) {
+        document["privacyUrl"] = "{{base}}/web/other.html";
+        document["added"] = 1;
+    });
+    EXPECT_EQ((*before)["privacyUrl"], "http://127.0.0.1:9/web/privacy.html");
+    EXPECT_FALSE(before->contains("added"));
+    auto after = store.view("client_init");
+    EXPECT_EQ((*after)["privacyUrl"], "http://127.0.0.1:9/web/other.html");
+    EXPECT_EQ((*after)["added"], 1);
+    EXPECT_EQ(store.get("client_init"), *after);
+
+    store.put("made", Json{{"link", "{{base}}/x"}, {"list", Json::array({"{{base}}/y", 2})}});
+    EXPECT_EQ((*store.view("made"))["link"], "http://127.0.0.1:9/x");
+    EXPECT_EQ((*store.view("made"))["list"][0], "http://127.0.0.1:9/y");
+    EXPECT_TRUE(store.view("no-such-document")->is_null());
+
+    // A store without a base yet fills the placeholder with nothing, as before, and fills the
+    // documents it holds once the base comes.
+    sandbox::Store early(std::string(KIV_SOURCE_DIR) + "/sandbox/data");
+    EXPECT_EQ(early.get("client_init")["privacyUrl"], "/web/privacy.html");
+    early.setBaseUrl("http://127.0.0.1:8");
+    EXPECT_EQ(early.get("client_init")["privacyUrl"], "http://127.0.0.1:8/web/privacy.html");
+}
+
 TEST(SandboxPictures, GeneratesDecodableSamplesOnce)
 {
     std::string folder = "/tmp/kiv-samples-XXXXXX";
