@@ -1,6 +1,7 @@
 #include "kit/base/ReflectionDocument.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
@@ -22,9 +23,15 @@ struct DocAccess {
     static DocValue wrap(dom::element element)
     {
         DocValue value;
+        set(value, element);
+        return value;
+    }
+    // Written in place: a value built on the stack and copied would be read back whole right after
+    // being written in parts, which the processor cannot forward.
+    static void set(DocValue& value, dom::element element)
+    {
         std::memcpy(value.element_, &element, sizeof(element));
         value.present_ = true;
-        return value;
     }
     // Only for a present value.
     static dom::element element(const DocValue& value)
@@ -134,6 +141,21 @@ uint64_t docKeyHead(const char* key, size_t size)
     return head;
 }
 
+// The same for a key in the document's string buffer, read as one word: simdjson pads that buffer
+// (SIMDJSON_PADDING bytes after its last text), so eight bytes from any key's start stay inside it.
+uint64_t docDocumentKeyHead(const char* key, size_t size)
+{
+    uint64_t word;
+    std::memcpy(&word, key, sizeof(word));
+    if (size >= 8)
+        return word;
+    const uint64_t low = (uint64_t(1) << (size * 8)) - 1; // the first `size` bytes in memory
+    if constexpr (std::endian::native == std::endian::little)
+        return word & low;
+    else
+        return word & ~(~uint64_t(0) >> (size * 8));
+}
+
 // Whether `key` is the text `name` ends at its terminator (read no further than the first
 // difference, so that the name's length need not be counted first).
 bool docSameKey(std::string_view key, const char* name)
@@ -184,8 +206,11 @@ Fields::Fields(const DocValue& object)
         stack.reserve(256);
     for (dom::key_value_pair field : fields) {
         const std::string_view key = field.key;
-        stack.push_back(DocFieldEntry{key.data(), static_cast<uint32_t>(key.size()), docKeyHead(key.data(), key.size()),
-                                      DocAccess::wrap(field.value)});
+        DocFieldEntry& entry = stack.emplace_back();
+        entry.key = key.data();
+        entry.size = static_cast<uint32_t>(key.size());
+        entry.head = docDocumentKeyHead(key.data(), key.size());
+        DocAccess::set(entry.value, field.value);
         heads_ |= docHeadBit(key.empty() ? '\0' : key[0], key.size() > 1 ? key[1] : '\0');
     }
     end_ = stack.size();
@@ -314,7 +339,7 @@ Elements::Elements(const DocValue& list)
         return;
     const dom::array array = e.get_array().value_unsafe();
     for (dom::element child : array)
-        stack.push_back(DocAccess::wrap(child));
+        DocAccess::set(stack.emplace_back(), child);
     end_ = stack.size();
 }
 
