@@ -299,53 +299,56 @@ FollowFeed followFeed(Store& store, const Context& context)
     return feed;
 }
 
-std::string highestRowId(const kit::Json& rows)
+// One page of `rows`, as page() cuts one, making only the rows on it: newest first (rows of one id
+// in the order made), the rows below the cursor "lastId", at most "limit" (`defaultLimit`); the
+// cursor of the next page when there is one.
+Page pageOfRows(std::vector<FeedRow>& rows, const Context& context, int defaultLimit)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const FeedRow& a, const FeedRow& b) { return a.id > b.id; });
+    int64_t limit = context.intParam("limit", defaultLimit);
+    if (limit <= 0)
+        limit = defaultLimit;
+    const std::string cursor = context.param("lastId");
+    const int64_t after = cursor.empty() ? 0 : kit::longLongValue(cursor);
+    Page result;
+    int64_t taken = 0;
+    for (const auto& row : rows) {
+        if (after != 0 && row.id >= after)
+            continue;
+        if (taken == limit) {
+            if (!result.items.empty())
+                result.lastId = std::to_string(kit::json::integer(result.items.back(), "coterieId"));
+            break;
+        }
+        result.items.push_back(row.make());
+        ++taken;
+    }
+    return result;
+}
+
+std::string highestRowId(const std::vector<FeedRow>& rows)
 {
     int64_t highest = 0;
     for (const auto& row : rows)
-        highest = std::max(highest, kit::json::integer(row, "coterieId"));
+        highest = std::max(highest, row.id);
     return highest ? std::to_string(highest) : std::string();
 }
 
 kit::Json followPage(Store& store, const Context& context)
 {
     FollowFeed feed = followFeed(store, context);
-    // One page, as page() cuts one: newest first (rows of one id in the order made), the rows
-    // below the cursor "lastId", at most "limit" (20); the cursor of the next page when there is one.
-    std::stable_sort(feed.rows.begin(), feed.rows.end(),
-                     [](const FeedRow& a, const FeedRow& b) { return a.id > b.id; });
-    int64_t limit = context.intParam("limit", 20);
-    if (limit <= 0)
-        limit = 20;
-    const std::string cursor = context.param("lastId");
-    const int64_t after = cursor.empty() ? 0 : kit::longLongValue(cursor);
-    kit::Json items = kit::Json::array();
-    std::string lastId;
-    int64_t taken = 0;
-    for (const auto& row : feed.rows) {
-        if (after != 0 && row.id >= after)
-            continue;
-        if (taken == limit) {
-            if (!items.empty())
-                lastId = std::to_string(kit::json::integer(items.back(), "coterieId"));
-            break;
-        }
-        items.push_back(row.make());
-        ++taken;
-    }
+    Page p = pageOfRows(feed.rows, context, 20);
     int64_t sentMax = kit::integerValue(context.param("maxId"));
     int count = 0;
-    int64_t highest = 0;
     for (const auto& row : feed.rows) {
         if (sentMax > 0 && row.type == 0 && row.id > sentMax)
             ++count;
-        highest = std::max(highest, row.id);
     }
-    return {{"list", std::move(items)},
+    return {{"list", std::move(p.items)},
             {"entry", kit::json::dictionary(*store.view("trend"), "entry")},
-            {"maxId", highest ? std::to_string(highest) : std::string()},
+            {"maxId", highestRowId(feed.rows)},
             {"count", count},
-            {"lastId", lastId}};
+            {"lastId", p.lastId}};
 }
 
 kit::Json hotBanners(const Context& context)
@@ -418,30 +421,40 @@ kit::Json hotPage(Store& store, const Context& context)
     std::sort(trends.begin(), trends.end(), [](const kit::Json* a, const kit::Json* b) {
         return kit::json::integer(*a, "trendId") > kit::json::integer(*b, "trendId");
     });
-    // The newest list: every trend, a post after every ninth and one live room.
-    kit::Json rows = kit::Json::array();
+    // The newest list: every trend, a post after every ninth and one live room; only the page's
+    // rows are made.
+    std::vector<FeedRow> rows;
     const auto forumDocument = store.view("forum");
     const kit::Json& posts = feedListOf(*forumDocument, "posts");
-    kit::Json rooms = kit::json::list(store.get("room"), "rooms");
+    const auto roomDocument = store.view("room");
+    const kit::Json& rooms = feedListOf(*roomDocument, "rooms");
+    Store* kept = &store;
     for (size_t i = 0; i < trends.size(); ++i) {
-        int64_t trendId = kit::json::integer(*trends[i], "trendId");
-        rows.push_back(trendRow(store, *trends[i], viewer, kRowIdBase + trendId * 10));
+        const kit::Json* trend = trends[i];
+        const int64_t id = kRowIdBase + kit::json::integer(*trend, "trendId") * 10;
+        rows.push_back({id, 0, [kept, trend, viewer, id] { return trendRow(*kept, *trend, viewer, id); }});
         if (i % 9 == 4 && !posts.empty()) {
-            kit::Json row = emptyParts();
-            row["coterieId"] = kRowIdBase + trendId * 10 - 1;
-            row["type"] = 3;
-            row["posts"] = postView(store, posts[(i / 9) % posts.size()], viewer);
-            rows.push_back(std::move(row));
+            const kit::Json* post = &posts[(i / 9) % posts.size()];
+            rows.push_back({id - 1, 3, [kept, post, viewer, id] {
+                                kit::Json row = emptyParts();
+                                row["coterieId"] = id - 1;
+                                row["type"] = 3;
+                                row["posts"] = postView(*kept, *post, viewer);
+                                return row;
+                            }});
         }
         if (i == 7 && !rooms.empty()) {
-            kit::Json row = emptyParts();
-            row["coterieId"] = kRowIdBase + trendId * 10 - 2;
-            row["type"] = 8;
-            row["room"] = rooms[0];
-            rows.push_back(std::move(row));
+            const kit::Json* room = &rooms[0];
+            rows.push_back({id - 2, 8, [room, id] {
+                                kit::Json row = emptyParts();
+                                row["coterieId"] = id - 2;
+                                row["type"] = 8;
+                                row["room"] = *room;
+                                return row;
+                            }});
         }
     }
-    Page p = page(rows, "coterieId", context, 30);
+    Page p = pageOfRows(rows, context, 30);
     kit::Json categories = kit::Json::array();
     for (auto category : feedListOf(*trendDocument, "hotCategories")) {
         kit::Json sample = kit::Json::array();
@@ -461,7 +474,7 @@ kit::Json hotPage(Store& store, const Context& context)
     int64_t sentMax = kit::integerValue(context.param("maxId"));
     int count = 0;
     for (const auto& row : rows) {
-        if (sentMax > 0 && kit::json::integer(row, "coterieId") > sentMax)
+        if (sentMax > 0 && row.id > sentMax)
             ++count;
     }
     return {{"banners", hotBanners(context)},

@@ -1046,6 +1046,11 @@ TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
     EXPECT_NEAR(feed->tableView()->contentOffset().y, -145, 2);
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
     settle();
+    // The table's scroll ends after the page may have come: what the refresh control starts then
+    // is awaited too before the next step.
+    advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
+    settle();
     home->titleDidSelected(2);
     settle();
     home->refreshData();
