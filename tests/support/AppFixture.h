@@ -5,7 +5,8 @@
 // instance back to the state of a new process, the analytics client started, and (on demand) the
 // sandbox server with the client signing for it and a member logged in.
 //
-// A new shared instance adds its reset to resetSharedInstances(), once, in its place in the order.
+// A new shared instance adds its reset to resetSharedInstances(), once, in its place in the order;
+// one of the screens or the composition root adds it to tests/support/ScreenResets.cpp.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/AppTestHome.h"
+#include "tests/support/SharedResets.h"
 #include "api/users/ATUsersModel.h"
 #include "api/AppSettings.h"
 #include "core/AppDelegate.h"
@@ -41,13 +43,6 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 
-#include "Controller/Base/XQDotService.h"
-#include "Controller/Login/XQLoginBoxViewController.h"
-#include "Controller/Login/XQLoginSupport.h"
-#include "Controller/Picker/ZPKAsset.h"
-#include "Controller/Share/XQShareViewController.h"
-#include "shell/XQStandInScreens.h"
-
 namespace kiv_test {
 
 // One analytics event as the hosted client wrote it: the name and its attributes, compact.
@@ -63,20 +58,16 @@ inline std::ostream& operator<<(std::ostream& out, const Event& event)
 }
 
 // Every shared instance back to the state of a new process. The order: the screens and windows
-// that hold services first (share sheet, login box, chat), then what tests read back (toasts,
-// shaken fields), the core's services, and last the platform's (images, application, hosted
-// services, analytics). The app home's defaults and caches are reset by freshAppHome.
+// that hold services first (share sheet, login box, chat, shaken fields: those of the layers the
+// program links, tests/support/ScreenResets.cpp), then what tests read back (toasts), the core's
+// services, and last the platform's (images, application, hosted services, analytics). The app home's defaults and caches are reset by freshAppHome.
 inline void resetSharedInstances()
 {
-    XQShareViewController::resetForTesting();
-    XQLoginBoxViewController::resetForTesting();
-    XQChatManager::resetForTesting();
-    XQDotService::resetForTesting();
+    for (auto reset : screenLayerResets())
+        reset();
     AppDelegate::setShared(nullptr);
     XQDeviceToken::resetForTesting();
     KQUtil::clearRecentToasts();
-    XQLoginSupport::setShakeObserver(nullptr);
-    ZPKConsole::resetForTesting();
     KQUserManager::resetForTesting();
     XQServerUrl::resetForTesting();
     XQDefaultModel::resetForTesting();

@@ -1,0 +1,27 @@
+// Registers the resets of the screens' and composition root's shared instances for the application
+// fixture (tests/support/AppFixture.h). Linked into the test programs that link those layers
+// (kiv_test in cmake/KivTargets.cmake). The order is the one the fixture runs them in: the screens
+// and windows that hold services first.
+#include "tests/support/SharedResets.h"
+
+#include "Controller/Base/XQDotService.h"
+#include "Controller/Login/XQLoginBoxViewController.h"
+#include "Controller/Login/XQLoginSupport.h"
+#include "Controller/Picker/ZPKAsset.h"
+#include "Controller/Share/XQShareViewController.h"
+#include "shell/XQStandInScreens.h"
+
+namespace {
+
+const bool kScreenResetsRegistered = [] {
+    auto& resets = kiv_test::screenLayerResets();
+    resets.push_back([] { XQShareViewController::resetForTesting(); });
+    resets.push_back([] { XQLoginBoxViewController::resetForTesting(); });
+    resets.push_back([] { XQChatManager::resetForTesting(); });
+    resets.push_back([] { XQDotService::resetForTesting(); });
+    resets.push_back([] { XQLoginSupport::setShakeObserver(nullptr); });
+    resets.push_back([] { ZPKConsole::resetForTesting(); });
+    return true;
+}();
+
+} // namespace
