@@ -94,7 +94,7 @@ set(KIV_API_OPTIMIZE "" CACHE STRING "Optimisation option of the API library (em
 # loads the precompiled header once. Files of one batch must not define the same file-local name;
 # give such names a prefix of their file, or keep a file out of the batches with the source
 # property SKIP_UNITY_BUILD_INCLUSION. 1 compiles every file on its own.
-set(KIV_TEST_BATCH 6 CACHE STRING "Test files per translation unit of a test program")
+set(KIV_TEST_BATCH 12 CACHE STRING "Test files per translation unit of a test program")
 
 # kiv_test(NAME SOURCES ... DEPS ... [SHARDS N])
 # A GoogleTest executable, run by CTest as one test (its own output lists the cases). One process
