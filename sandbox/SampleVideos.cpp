@@ -64,25 +64,56 @@ std::string makeSampleVideo(const std::string& folder, const std::string& name)
     return written ? path : std::string();
 }
 
-std::string sampleVideoFrame(const std::string& path, int width, int height)
+kit::ImagePtr sampleVideoFirstFrame(const std::string& path)
+{
+    auto asset = kit::MediaAsset::assetWithURL(path);
+    return asset ? asset->copyImageAtTime(0) : nullptr;
+}
+
+std::string sampleVideoFrame(const kit::Image& firstFrame, int width, int height)
 {
     constexpr int kLargestSide = 2048;
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
         return {};
-    auto asset = kit::MediaAsset::assetWithURL(path);
-    auto frame = asset ? asset->copyImageAtTime(0) : nullptr;
-    if (!frame)
-        return {};
     // Aspect fill: scale to cover, then take the middle.
-    kit::Size size = frame->size();
+    kit::Size size = firstFrame.size();
     double scale = std::max(width / size.width, height / size.height);
-    auto scaled = frame->resized({std::ceil(size.width * scale), std::ceil(size.height * scale)}, 1);
+    auto scaled = firstFrame.resized({std::ceil(size.width * scale), std::ceil(size.height * scale)}, 1);
     if (!scaled)
         return {};
     double x = std::floor((scaled->size().width - width) / 2);
     double y = std::floor((scaled->size().height - height) / 2);
     auto cropped = scaled->cropped({x, y, static_cast<double>(width), static_cast<double>(height)});
     return (cropped ? cropped : scaled)->jpegData(0.8);
+}
+
+std::string sampleVideoFrame(const std::string& path, int width, int height)
+{
+    constexpr int kLargestSide = 2048;
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
+        return {};
+    auto frame = sampleVideoFirstFrame(path);
+    return frame ? sampleVideoFrame(*frame, width, height) : std::string();
+}
+
+std::string sampleVideoCoverPath(const std::string& dataFolder, const std::string& name)
+{
+    if (!isSampleVideoName(name))
+        return {};
+    return kit::files::join(kit::files::join(dataFolder, "covers"), name + ".png");
+}
+
+size_t writeSampleVideoCovers(const std::string& movieFolder, const std::string& coverFolder)
+{
+    size_t written = 0;
+    kit::files::makeFolders(coverFolder);
+    for (const auto& name : sampleVideoNames()) {
+        std::string movie = makeSampleVideo(movieFolder, name);
+        auto frame = movie.empty() ? nullptr : sampleVideoFirstFrame(movie);
+        std::string png = frame ? frame->pngData() : std::string();
+        written += !png.empty() && kit::files::writeAtomically(kit::files::join(coverFolder, name + ".png"), png);
+    }
+    return written;
 }
 
 size_t generateSampleVideos(const std::string& folder)

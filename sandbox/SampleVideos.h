@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/graphics/Image.h"
+
 namespace sandbox {
 
 // The sample movies the sample data names under /storage/samples/ ("sample.mp4" and the four
@@ -24,6 +26,24 @@ std::string makeSampleVideo(const std::string& folder, const std::string& name);
 // The first frame of the movie at `path` as a JPEG of `width` x `height` (aspect filled), as the
 // object storage answers "?vframe/jpg/offset/0|imageView/1/w/W/h/H"; empty when it cannot be read.
 std::string sampleVideoFrame(const std::string& path, int width, int height);
+
+// The same answer made from a movie's first frame already decoded (its cover); empty for a size
+// outside 1 ... 2048.
+std::string sampleVideoFrame(const kit::Image& firstFrame, int width, int height);
+
+// The first frame of the movie at `path`, at the movie's size; nullptr when it cannot be read.
+kit::ImagePtr sampleVideoFirstFrame(const std::string& path);
+
+// The sample movies' covers come with the sample data: "covers/<movie name>.png" in the data
+// folder is the first frame of the movie makeSampleVideo() makes under that name, losslessly, so a
+// feed's covers are answered without making or decoding the movie. The cover's path for `name`
+// (whether or not it is there); "" for a name that is not a movie name.
+std::string sampleVideoCoverPath(const std::string& dataFolder, const std::string& name);
+
+// Makes the covers of every movie of sampleVideoNames() into `coverFolder`, making the movies in
+// `movieFolder` where they are missing; answers how many covers were written (kiv-sandbox
+// --write-covers: run again when the movies' drawing or the encoder changes).
+size_t writeSampleVideoCovers(const std::string& movieFolder, const std::string& coverFolder);
 
 // Makes every movie of sampleVideoNames() in `folder`; answers how many are present afterwards.
 size_t generateSampleVideos(const std::string& folder);

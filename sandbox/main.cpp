@@ -1,6 +1,7 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
 //               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N]
+//   kiv-sandbox --write-covers DIR   (the sample movies' covers, for sandbox/data/covers)
 
 #include <pthread.h>
 #include "kiv/SourceDir.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
 #include "sandbox/Settings.h"
 
@@ -24,7 +26,8 @@ int usage()
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
                  "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
-                 "  --trends trends generated for the follow feed (40 by default, at most %d)\n",
+                 "  --trends trends generated for the follow feed (40 by default, at most %d)\n"
+                 "  --write-covers DIR  writes the sample movies' covers (sandbox/data/covers) and quits\n",
                  sandbox::faultKindNames(), sandbox::kMaxGeneratedTrends);
     return 2;
 }
@@ -61,7 +64,17 @@ int main(int argc, char** argv)
             options.storageFolder = value;
         else if (arg == "--settings")
             settingsPath = value;
-        else if (arg == "--fault")
+        else if (arg == "--write-covers") {
+            // The movies are made in a scratch folder: a cover is the first frame of a fresh movie.
+            char scratch[] = "/tmp/kiv-sandbox-covers-XXXXXX";
+            if (argc != 3 || !mkdtemp(scratch))
+                return usage();
+            size_t written = sandbox::writeSampleVideoCovers(scratch, value);
+            kit::files::remove(scratch);
+            std::printf("kiv-sandbox: %zu of %zu covers written to %s\n", written, sandbox::sampleVideoNames().size(),
+                        value.c_str());
+            return written == sandbox::sampleVideoNames().size() ? 0 : 1;
+        } else if (arg == "--fault")
             faults.push_back(value);
         else if (arg == "--trends") {
             auto count = sandbox::parseGeneratedTrends(value);

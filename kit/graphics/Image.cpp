@@ -39,10 +39,22 @@ namespace {
 // moment (libcurl's resolver, for one) reads the freed array and crashes. libvips starts lazily,
 // with the first picture, when network threads may already run; so the variable is set here,
 // before main starts any thread, and the start finds it in place. libvips itself is mapped only
-// with that first picture (kit/base/LazyLibrary.h), so the value is the one it would have guessed
-// for a program of ours (its install prefix, from its pkg-config file), set without calling it; a
+// with that first picture (kit/base/LazyLibrary.h), so the value is set without calling it; a
 // value already in the environment is kept, as libvips keeps it.
-[[maybe_unused]] const bool gVipsHomeInPlace = [] { return setenv("VIPSHOME", KIT_VIPS_PREFIX, 0) == 0; }();
+//
+// The value also keeps libvips' loadable modules out. libvips looks for them under its prefix
+// (<prefix>/lib/vips-modules-X.Y, or its configured library folder when the prefix is its install
+// prefix) and loads all of them at start: PDF, HEIF and AVIF, JPEG XL, ImageMagick's formats and
+// OpenSlide, with poppler, ImageMagick, two HEVC and two AV1 codecs and the libraries they bring,
+// about 4 MB resident and 30 libraries mapped for formats no picture here comes in. Pictures here
+// are JPEG, PNG, GIF and WebP (from the servers, the photo library and the app's own files), which
+// libvips decodes itself; so the prefix named is one under libvips' install prefix that holds no
+// modules. The prefix serves libvips for nothing else than its modules and its messages'
+// translations (<prefix>/share/locale; English is what we log). A process that needs those formats
+// sets VIPSHOME itself.
+[[maybe_unused]] const bool gVipsHomeInPlace = [] {
+    return setenv("VIPSHOME", KIT_VIPS_PREFIX "/share/kit/vips-without-modules", 0) == 0;
+}();
 } // namespace
 
 bool ensureVips()

@@ -222,21 +222,28 @@ void registerStorageHandlers(Router& router)
             }
             // Made on first use when the start did not make them.
             if (isSampleVideoName(name)) {
-                std::string movie = makeSampleVideo(folder, name);
                 // The storage's first-frame picture: "?vframe/jpg/offset/0|imageView/1/w/W/h/H".
                 for (const auto& [key, value] : context.params.items()) {
                     int w = 0, h = 0;
                     if (std::sscanf(key.c_str(), "vframe/jpg/offset/0|imageView/1/w/%d/h/%d", &w, &h) != 2)
                         continue;
                     const std::string frameKey = "vframe|" + name + "|" + std::to_string(w) + "x" + std::to_string(h);
-                    if (auto kept = ResizedPictureCache::shared().find(frameKey); kept && !movie.empty())
+                    if (auto kept = ResizedPictureCache::shared().find(frameKey))
                         return Reply::bytes(std::move(*kept), "image/jpeg");
-                    std::string frame = movie.empty() ? std::string() : sampleVideoFrame(movie, w, h);
+                    // A sample movie's cover comes with the sample data: a feed of covers neither
+                    // makes (encodes) the movies nor decodes them; a movie is made when it is fetched.
+                    std::string frame;
+                    auto coverData = kit::files::read(sampleVideoCoverPath(context.server.options().dataFolder, name));
+                    if (auto cover = coverData ? kit::Image::decode(*coverData) : nullptr)
+                        frame = sampleVideoFrame(*cover, w, h);
+                    else if (std::string movie = makeSampleVideo(folder, name); !movie.empty())
+                        frame = sampleVideoFrame(movie, w, h);
                     if (frame.empty())
                         return Reply::json({{"error", "no frame"}}, 404);
                     ResizedPictureCache::shared().insert(frameKey, frame);
                     return Reply::bytes(std::move(frame), "image/jpeg");
                 }
+                makeSampleVideo(folder, name);
             } else
                 generateSamplePicture(folder, name);
             return serve(kit::files::join(folder, name), name, resizeAsked(context));

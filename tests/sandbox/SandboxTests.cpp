@@ -2,6 +2,7 @@
 #include "kiv/SourceDir.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -254,6 +255,56 @@ TEST(SandboxVideos, TrendMoviesAndTheirFirstFrames)
         EXPECT_EQ(sandbox::sampleVideoFrame(path, 0, 90), "");
         EXPECT_EQ(sandbox::sampleVideoFrame(path, 100000, 90), "");
     }
+    kit::files::remove(folder);
+}
+
+namespace {
+
+// The mean difference of two pictures' colour channels, 0 ... 255; 255 when their sizes differ.
+double sandboxCoverDifference(const kit::Image& a, const kit::Image& b)
+{
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return 255;
+    const size_t count = static_cast<size_t>(a.pixelWidth()) * static_cast<size_t>(a.pixelHeight());
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        for (int shift : {0, 8, 16})
+            sum += std::abs(static_cast<int>((a.pixels()[i] >> shift) & 0xff) -
+                            static_cast<int>((b.pixels()[i] >> shift) & 0xff));
+    return count ? sum / (3.0 * static_cast<double>(count)) : 0;
+}
+
+} // namespace
+
+// The covers that come with the sample data (sandbox/data/covers, kiv-sandbox --write-covers) are
+// the first frames of the movies the sandbox makes under those names, so a feed's covers show how
+// its movies start; a cover answer made from one is the answer made by decoding the movie.
+TEST(SandboxVideos, PreparedCoversAreTheMoviesFirstFrames)
+{
+    std::string folder = "/tmp/kiv-video-covers-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    const std::string data = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
+    auto coverOf = [&](const std::string& name) {
+        return kit::Image::decode(kit::files::read(sandbox::sampleVideoCoverPath(data, name)).value_or(""));
+    };
+    for (const auto& name : sandbox::sampleVideoNames())
+        EXPECT_TRUE(coverOf(name)) << "no cover for " << name;
+    // One movie of each kind: the drawing depends on the kind, the colours on the name.
+    for (const std::string name : {"sample.mp4", "vod9002.mp4", "trend_square_b.mp4", "trend_tall_a.mp4"}) {
+        SCOPED_TRACE(name);
+        auto cover = coverOf(name);
+        ASSERT_TRUE(cover);
+        std::string movie = sandbox::makeSampleVideo(folder, name);
+        auto first = sandbox::sampleVideoFirstFrame(movie);
+        ASSERT_TRUE(first);
+        // The same encoder makes the same frame; another version of it may round a little otherwise.
+        EXPECT_LT(sandboxCoverDifference(*cover, *first), 1.0);
+        auto fromCover = kit::Image::decode(sandbox::sampleVideoFrame(*cover, 150, 90));
+        auto fromMovie = kit::Image::decode(sandbox::sampleVideoFrame(movie, 150, 90));
+        ASSERT_TRUE(fromCover && fromMovie);
+        EXPECT_LT(sandboxCoverDifference(*fromCover, *fromMovie), 1.0);
+    }
+    EXPECT_EQ(sandbox::sampleVideoCoverPath(data, "../trend.mp4"), "");
     kit::files::remove(folder);
 }
 
@@ -526,6 +577,32 @@ TEST_F(SandboxServerTest, StorageRefusesKeysThatAreNotPlainNames)
         EXPECT_EQ(answer["http"], 400) << path;
     }
     EXPECT_EQ(call("GET", "/storage/missing.png", Json::object(), false)["http"], 404);
+}
+
+// A movie's first frame at the size asked for: a sample movie's from its cover, without making the
+// movie; another movie name's by making and decoding the movie.
+TEST_F(SandboxServerTest, MovieFramesComeFromCoversOrTheMovie)
+{
+    const std::string samples = kit::files::join(sandbox_->storageFolder(), "samples");
+    for (const std::string name : {"trend_square_b.mp4", "clip07.mp4"}) {
+        SCOPED_TRACE(name);
+        Request request;
+        request.url = sandbox_->baseUrl() + "/storage/samples/" + name +
+                      "?vframe/jpg/offset/0%7CimageView/1/w/150/h/90";
+        bool done = false;
+        Response answer;
+        session_->dataTask(request, [&](const Response& response, const std::optional<kit::Error>&) {
+            done = true;
+            answer = response;
+        });
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 180));
+        EXPECT_EQ(answer.statusCode, 200);
+        auto frame = kit::Image::decode(answer.body);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->pixelWidth(), 150);
+        EXPECT_EQ(frame->pixelHeight(), 90);
+        EXPECT_EQ(kit::files::exists(kit::files::join(samples, name)), name == "clip07.mp4");
+    }
 }
 
 TEST_F(SandboxServerTest, MonitorCollectorRecordsDecodedPackets)
