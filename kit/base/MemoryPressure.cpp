@@ -87,7 +87,7 @@ void raiseWarning()
 
 void configureAllocator()
 {
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     mallopt(M_ARENA_MAX, 4);
 }
 

@@ -28,7 +28,7 @@ void setWarningReceiver(std::function<void()> receiver);
 // Warnings raised so far in this process (delivered or pending).
 uint64_t warningsRaised();
 
-// Sets the allocator up for a program that decodes pictures on many threads: blocks of 256 KB and
+// Sets the allocator up for a program that decodes pictures on many threads: blocks of 64 KB and
 // more (pictures, answer bodies) are mapped for themselves and go back to the system when freed,
 // and the threads share at most four arenas, so what a burst of work on the background pool freed
 // is not kept as free space in an arena per thread. Once, at the program's start.
