@@ -148,6 +148,51 @@ std::vector<uint32_t> decodedPixels(vips::VImage image)
 
 // --- Making ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The bytes of every picture's pixels alive, whoever holds them (a view, a cache, a closure in
+// flight), in all and by the picture's size: the memory report sets them beside the caches' own
+// figures.
+constexpr uint64_t kPictureSizeBounds[] = {16 << 10, 64 << 10, 256 << 10, 1 << 20};
+constexpr const char* kPictureSizeNames[] = {"under 16 KB", "16 to 64 KB", "64 to 256 KB", "256 KB to 1 MB",
+                                             "1 MB and more"};
+std::atomic<uint64_t> gPicturePixelBytes[std::size(kPictureSizeNames)];
+
+size_t pictureSizeClass(uint64_t bytes)
+{
+    size_t index = 0;
+    while (index < std::size(kPictureSizeBounds) && bytes >= kPictureSizeBounds[index])
+        ++index;
+    return index;
+}
+
+std::shared_ptr<const std::vector<uint32_t>> countedPixels(std::vector<uint32_t>&& pixels)
+{
+    static const bool reported = [] {
+        memory::addReportedHolder("pictures' pixels alive (every picture, cached or not)", [] {
+            uint64_t bytes = 0;
+            for (const auto& sized : gPicturePixelBytes)
+                bytes += sized.load(std::memory_order_relaxed);
+            return bytes;
+        });
+        for (size_t i = 0; i < std::size(kPictureSizeNames); ++i)
+            memory::addReportedHolder(std::string("  of them pictures of ") + kPictureSizeNames[i],
+                                      [i] { return gPicturePixelBytes[i].load(std::memory_order_relaxed); });
+        return true;
+    }();
+    (void)reported;
+    const uint64_t bytes = uint64_t(pixels.size()) * sizeof(uint32_t);
+    std::atomic<uint64_t>& sized = gPicturePixelBytes[pictureSizeClass(bytes)];
+    sized.fetch_add(bytes, std::memory_order_relaxed);
+    return std::shared_ptr<const std::vector<uint32_t>>(new std::vector<uint32_t>(std::move(pixels)),
+                                                        [bytes, &sized](const std::vector<uint32_t>* buffer) {
+                                                            sized.fetch_sub(bytes, std::memory_order_relaxed);
+                                                            delete buffer;
+                                                        });
+}
+
+} // namespace
+
 Image::Image(int width, int height, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale)
     : width_(width), height_(height), scale_(scale > 0 ? scale : 1), pixels_(std::move(pixels))
 {}
@@ -157,8 +202,7 @@ ImagePtr Image::fromPixels(int pixelWidth, int pixelHeight, std::vector<uint32_t
     if (pixelWidth <= 0 || pixelHeight <= 0 ||
         pixels.size() != static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight))
         return nullptr;
-    return std::make_shared<Image>(pixelWidth, pixelHeight,
-                                   std::make_shared<const std::vector<uint32_t>>(std::move(pixels)), scale);
+    return std::make_shared<Image>(pixelWidth, pixelHeight, countedPixels(std::move(pixels)), scale);
 }
 
 ImagePtr Image::blank(int pixelWidth, int pixelHeight, double scale)
@@ -814,7 +858,7 @@ ImagePtr reducedForDisplay(const Image& image, const DisplayBox& box)
     cairo_surface_destroy(target);
     if (!drawn)
         return self;
-    auto buffer = std::make_shared<const std::vector<uint32_t>>(std::move(out));
+    auto buffer = countedPixels(std::move(out));
     ReducedPictures::shared().add(buffer, points);
     return std::make_shared<Image>(cw, ch, std::move(buffer), rw / points.width);
 }
