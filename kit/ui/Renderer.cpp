@@ -200,9 +200,9 @@ public:
     // later siblings, borders of its superlayers). Groups begun before it are still finished.
     void stopAt(const Layer* layer) { stopAt_ = layer; }
     bool stopped() const { return stopped_; }
-    // Uses and changes nothing kept between frames: delegates draw afresh instead of their
-    // recordings, reduced pictures are filtered again. What a frame draws with those kept must be
-    // the same pixels.
+    // Uses and changes nothing kept between frames: delegates' drawings are recorded again instead
+    // of the kept recordings replayed, reduced pictures are filtered again. What a frame draws with
+    // those kept must be the same pixels.
     void drawAfresh() { afresh_ = true; }
 
 private:
@@ -413,55 +413,48 @@ private:
             return;
         const Rect bounds = model.bounds();
         if (afresh_) {
-            // As a recording of the bounds would be drawn: in a layer of its own, composited over.
-            if (bounds.width() <= 0 || bounds.height() <= 0)
-                return;
-            cairo_save(c_);
-            cairo_rectangle(c_, bounds.x(), bounds.y(), bounds.width(), bounds.height());
-            cairo_clip(c_);
-            cairo_push_group(c_);
-            bool drew = false;
-            {
-                Canvas canvas(c_);
-                drew = delegate->drawLayer(model, canvas);
-            }
-            cairo_pattern_t* drawing = cairo_pop_group(c_);
-            if (drew) {
-                cairo_set_source(c_, drawing);
+            // Recorded now as a kept recording is made, and let go after drawing.
+            if (cairo_surface_t* recording = recordDelegate(model, *delegate, bounds)) {
+                cairo_set_source_surface(c_, recording, 0, 0);
                 cairo_paint(c_);
+                cairo_surface_destroy(recording);
             }
-            cairo_pattern_destroy(drawing);
-            cairo_restore(c_);
             return;
         }
         auto& store = LayerRenderer::store(model);
         if (LayerRenderer::needsDisplay(model) || !store.recorded || store.recordedBounds != bounds) {
             if (store.recording)
                 cairo_surface_destroy(store.recording);
-            store.recording = nullptr;
+            store.recording = recordDelegate(model, *delegate, bounds);
             store.recordedBounds = bounds;
             store.recorded = true;
-            if (bounds.width() > 0 && bounds.height() > 0) {
-                cairo_rectangle_t extents{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
-                cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-                cairo_t* rc = cairo_create(recording);
-                bool drew = false;
-                {
-                    Canvas canvas(rc);
-                    drew = delegate->drawLayer(model, canvas);
-                }
-                cairo_destroy(rc);
-                if (drew)
-                    store.recording = recording;
-                else
-                    cairo_surface_destroy(recording);
-            }
             LayerRenderer::clearNeedsDisplay(model);
         }
         if (!store.recording)
             return;
         cairo_set_source_surface(c_, store.recording, 0, 0);
         cairo_paint(c_);
+    }
+
+    // The delegate's drawing as a Cairo recording of the bounds in the layer's coordinates; none
+    // when it draws nothing of its own.
+    static cairo_surface_t* recordDelegate(Layer& model, LayerDelegate& delegate, const Rect& bounds)
+    {
+        if (bounds.width() <= 0 || bounds.height() <= 0)
+            return nullptr;
+        cairo_rectangle_t extents{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        cairo_t* rc = cairo_create(recording);
+        bool drew = false;
+        {
+            Canvas canvas(rc);
+            drew = delegate.drawLayer(model, canvas);
+        }
+        cairo_destroy(rc);
+        if (drew)
+            return recording;
+        cairo_surface_destroy(recording);
+        return nullptr;
     }
 
     // The body limited by the mask layer's alpha (the mask is placed in the layer's coordinates).

@@ -32,9 +32,10 @@ public:
     void render(View& root, const Color& background = Color::blackColor());
     void render(Layer& root, const Color& background = Color::blackColor());
     // Draws the whole tree as render() draws a first frame, but with nothing kept between frames
-    // used or changed: no damage, delegates draw afresh instead of replaying their recordings,
-    // reduced pictures are filtered again. Those only change the cost, so the pixels must be the
-    // same as render()'s (a screenshot in a test checks it). The next render() draws whole.
+    // used or changed: no damage, every delegate's drawing recorded again instead of the kept
+    // recording replayed, reduced pictures filtered again, groups not bounded. Those only change
+    // the cost, so the pixels must be the same as render()'s (a screenshot in a test checks it).
+    // The next render() draws whole.
     void renderAfresh(View& root, const Color& background = Color::blackColor());
     void renderAfresh(Layer& root, const Color& background = Color::blackColor());
 
