@@ -67,7 +67,8 @@ struct KeptWindowSurface {
 
 RenderSurface& keptSurface(Layer& root, Size size)
 {
-    static std::vector<KeptWindowSurface> kept;
+    // Never destroyed: the renderer's own records of surfaces may be gone by the end of the process.
+    static auto& kept = *new std::vector<KeptWindowSurface>();
     std::erase_if(kept, [](const KeptWindowSurface& k) { return k.root.expired(); });
     auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptWindowSurface& k) { return k.address == &root; });
     KeptWindowSurface entry;
