@@ -1,13 +1,21 @@
 #include "kit/testing/Screenshot.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/base/Files.h"
 #include "kit/ui/BlurView.h"
+#include "kit/ui/Layer.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 
 namespace kit::testing {
@@ -47,6 +55,96 @@ void archive(const RenderSurface& surface, const std::string& path)
     surface.writePNG(files::join(folder, name + "-" + commandLineHash() + ".png"));
 }
 
+// A window's surface kept from shot to shot, as the screen keeps it from frame to frame: a shot
+// draws what changed since the last one (the damage, scrolled pixels moved, the layers' kept
+// drawings), so that comparing it with the window drawn afresh tells whether those changed
+// the picture. The few windows shot last are kept.
+struct KeptWindowSurface {
+    std::weak_ptr<Layer> root;
+    const Layer* address = nullptr;
+    std::unique_ptr<RenderSurface> surface;
+};
+
+RenderSurface& keptSurface(Layer& root, Size size)
+{
+    // Never destroyed: the renderer's own records of surfaces may be gone by the end of the process.
+    static auto& kept = *new std::vector<KeptWindowSurface>();
+    std::erase_if(kept, [](const KeptWindowSurface& k) { return k.root.expired(); });
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptWindowSurface& k) { return k.address == &root; });
+    KeptWindowSurface entry;
+    if (it != kept.end()) {
+        entry = std::move(*it);
+        kept.erase(it);
+    }
+    if (!entry.surface || entry.surface->pointSize() != size || entry.surface->scale() != Screen::mainScreen().scale())
+        entry = {root.weak_from_this(), &root, std::make_unique<RenderSurface>(size)};
+    kept.insert(kept.begin(), std::move(entry));
+    constexpr size_t kKeptWindows = 4;
+    if (kept.size() > kKeptWindows)
+        kept.resize(kKeptWindows);
+    return *kept.front().surface;
+}
+
+// The first pixel where two surfaces of one size differ, with both colours, the number of
+// differing pixels and the rectangle around them; none when they are the same.
+std::optional<std::string> firstDifference(const RenderSurface& a, const RenderSurface& b)
+{
+    std::optional<std::string> first;
+    int64_t count = 0;
+    int x0 = a.pixelWidth(), y0 = a.pixelHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(a.data() + ptrdiff_t(y) * a.stride());
+        const auto* rb = reinterpret_cast<const uint32_t*>(b.data() + ptrdiff_t(y) * b.stride());
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            if (ra[x] == rb[x])
+                continue;
+            if (!first) {
+                char text[96];
+                std::snprintf(text, sizeof text, "first at pixel %d,%d: %08x kept, %08x afresh", x, y, ra[x], rb[x]);
+                first = text;
+            }
+            ++count;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (first)
+        *first += "; " + std::to_string(count) + " pixels differ within " + std::to_string(x0) + "," +
+                  std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1);
+    return first;
+}
+
+// "dir/name.png" -> "dir/name-afresh.png"
+std::string afreshPath(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + "-afresh.png";
+    return path.substr(0, dot) + "-afresh" + path.substr(dot);
+}
+
+// How many shots of this program were compared with their window drawn afresh, and how many were
+// of a part of a window; told on the way out.
+struct ShotCounts {
+    int compared = 0;
+    int alone = 0;
+    ~ShotCounts()
+    {
+        if (compared + alone > 0)
+            std::fprintf(stderr, "screenshots: %d compared with the window drawn afresh, %d of a part of a window\n",
+                         compared, alone);
+    }
+};
+
+ShotCounts& shotCounts()
+{
+    static ShotCounts counts;
+    return counts;
+}
+
 } // namespace
 
 bool screenshot(View& view, const std::string& path)
@@ -56,10 +154,27 @@ bool screenshot(View& view, const std::string& path)
     Size size = view.bounds().size;
     if (size.width <= 0 || size.height <= 0)
         return false;
-    RenderSurface surface(size);
-    surface.render(view, Color::clearColor());
-    archive(surface, path);
-    return surface.writePNG(path);
+    if (view.layer().superlayer()) {
+        // A part of a window: drawn alone, as no frame of a window draws it; nothing to compare.
+        RenderSurface surface(size);
+        surface.render(view, Color::clearColor());
+        archive(surface, path);
+        ++shotCounts().alone;
+        return surface.writePNG(path);
+    }
+    RenderSurface& kept = keptSurface(view.layer(), size);
+    kept.render(view, Color::clearColor());
+    RenderSurface afresh(size);
+    afresh.renderAfresh(view, Color::clearColor());
+    ++shotCounts().compared;
+    if (auto difference = firstDifference(kept, afresh)) {
+        const std::string besidePath = afreshPath(path);
+        afresh.writePNG(besidePath);
+        ADD_FAILURE() << "The screenshot " << path << " differs from its window drawn afresh without kept drawings ("
+                      << besidePath << "): " << *difference;
+    }
+    archive(kept, path);
+    return kept.writePNG(path);
 }
 
 bool screenshot(const std::shared_ptr<View>& view, const std::string& path)

@@ -12,6 +12,13 @@ namespace kit::testing {
 // Draws the view (a window or any view, with its subviews) at the main screen's scale and writes it
 // as a PNG to `path`. The view's own frame origin is ignored: its bounds fill the picture. Answers
 // false when the picture could not be written.
+//
+// A window (a view without a superview) is drawn into a surface kept for it from shot to shot, as
+// the screen keeps its pixels from frame to frame: a later shot draws only what changed since.
+// Each such shot is also drawn afresh, without anything the renderer keeps between frames
+// (RenderSurface::renderAfresh); when the two differ the test fails, naming the shot and the first
+// differing pixel, and the picture drawn afresh is written beside the shot ("name-afresh.png").
+// A shot of a part of a window is drawn alone, as before, and not compared.
 bool screenshot(View& view, const std::string& path);
 bool screenshot(const std::shared_ptr<View>& view, const std::string& path);
 

@@ -109,6 +109,7 @@ struct Layer::BackingStore {
 // The renderer's access to layers (a friend of Layer).
 class LayerRenderer {
 public:
+    using Store = Layer::BackingStore;
     static Layer::BackingStore& store(Layer& layer)
     {
         if (!layer.backingStore_)

@@ -200,6 +200,10 @@ public:
     // later siblings, borders of its superlayers). Groups begun before it are still finished.
     void stopAt(const Layer* layer) { stopAt_ = layer; }
     bool stopped() const { return stopped_; }
+    // Uses and changes nothing kept between frames: delegates' drawings are recorded again instead
+    // of the kept recordings replayed, reduced pictures are filtered again. What a frame draws with
+    // those kept must be the same pixels.
+    void drawAfresh() { afresh_ = true; }
 
 private:
     std::shared_ptr<Layer> presentationOf(const Layer& model) const
@@ -328,10 +332,13 @@ private:
         const double left = std::floor(x), top = std::floor(y);
         const double fx = x - left, fy = y - top;
         const int cw = static_cast<int>(std::ceil(x + w) - left), ch = static_cast<int>(std::ceil(y + h) - top);
-        auto& store = LayerRenderer::store(model);
+        std::optional<LayerRenderer::Store> scratch;
+        if (afresh_)
+            scratch.emplace();
+        auto& store = scratch ? *scratch : LayerRenderer::store(model);
         const bool fresh = store.scaled && store.scaledFrom.lock() == image && store.scaledWidth == w &&
                            store.scaledHeight == h && store.scaledPhase.x == fx && store.scaledPhase.y == fy;
-        ImagePtr kept = fresh ? nullptr : ReducedPictureCache::shared().find(image, w, h, {fx, fy});
+        ImagePtr kept = fresh || afresh_ ? nullptr : ReducedPictureCache::shared().find(image, w, h, {fx, fy});
         if (kept) {
             store.scaled = std::move(kept);
             store.scaledFrom = image;
@@ -368,7 +375,8 @@ private:
             store.scaledWidth = w;
             store.scaledHeight = h;
             store.scaledPhase = {fx, fy};
-            ReducedPictureCache::shared().insert(image, w, h, {fx, fy}, store.scaled);
+            if (!afresh_)
+                ReducedPictureCache::shared().insert(image, w, h, {fx, fy}, store.scaled);
         }
         auto* pixels = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(store.scaled->pixels())), CAIRO_FORMAT_ARGB32, cw,
@@ -404,34 +412,49 @@ private:
         if (!delegate)
             return;
         const Rect bounds = model.bounds();
+        if (afresh_) {
+            // Recorded now as a kept recording is made, and let go after drawing.
+            if (cairo_surface_t* recording = recordDelegate(model, *delegate, bounds)) {
+                cairo_set_source_surface(c_, recording, 0, 0);
+                cairo_paint(c_);
+                cairo_surface_destroy(recording);
+            }
+            return;
+        }
         auto& store = LayerRenderer::store(model);
         if (LayerRenderer::needsDisplay(model) || !store.recorded || store.recordedBounds != bounds) {
             if (store.recording)
                 cairo_surface_destroy(store.recording);
-            store.recording = nullptr;
+            store.recording = recordDelegate(model, *delegate, bounds);
             store.recordedBounds = bounds;
             store.recorded = true;
-            if (bounds.width() > 0 && bounds.height() > 0) {
-                cairo_rectangle_t extents{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
-                cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-                cairo_t* rc = cairo_create(recording);
-                bool drew = false;
-                {
-                    Canvas canvas(rc);
-                    drew = delegate->drawLayer(model, canvas);
-                }
-                cairo_destroy(rc);
-                if (drew)
-                    store.recording = recording;
-                else
-                    cairo_surface_destroy(recording);
-            }
             LayerRenderer::clearNeedsDisplay(model);
         }
         if (!store.recording)
             return;
         cairo_set_source_surface(c_, store.recording, 0, 0);
         cairo_paint(c_);
+    }
+
+    // The delegate's drawing as a Cairo recording of the bounds in the layer's coordinates; none
+    // when it draws nothing of its own.
+    static cairo_surface_t* recordDelegate(Layer& model, LayerDelegate& delegate, const Rect& bounds)
+    {
+        if (bounds.width() <= 0 || bounds.height() <= 0)
+            return nullptr;
+        cairo_rectangle_t extents{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        cairo_t* rc = cairo_create(recording);
+        bool drew = false;
+        {
+            Canvas canvas(rc);
+            drew = delegate.drawLayer(model, canvas);
+        }
+        cairo_destroy(rc);
+        if (drew)
+            return recording;
+        cairo_surface_destroy(recording);
+        return nullptr;
     }
 
     // The body limited by the mask layer's alpha (the mask is placed in the layer's coordinates).
@@ -502,6 +525,7 @@ private:
     const FrameDrawing* frame_;
     const Layer* stopAt_ = nullptr;
     bool stopped_ = false;
+    bool afresh_ = false;
 };
 
 void Layer::renderInContext(Canvas& canvas)
@@ -879,6 +903,48 @@ void coverShadows(std::vector<PixelRect>& damage, const std::vector<PixelRect>& 
 
 } // namespace
 
+namespace {
+
+// The root fills the surface whatever its frame says; its transform still applies.
+AffineTransform rootPlacement(const Layer& root)
+{
+    Rect b = root.bounds();
+    Point anchor{b.x() + root.anchorPoint().x * b.width(), b.y() + root.anchorPoint().y * b.height()};
+    Point placed{b.width() * root.anchorPoint().x, b.height() * root.anchorPoint().y};
+    return AffineTransform::makeTranslation(-anchor.x, -anchor.y)
+        .concat(root.affineTransform())
+        .concat(AffineTransform::makeTranslation(placed.x, placed.y));
+}
+
+} // namespace
+
+void RenderSurface::renderAfresh(View& root, const Color& background)
+{
+    root.layoutIfNeeded();
+    renderAfresh(root.layer(), background);
+}
+
+void RenderSurface::renderAfresh(Layer& root, const Color& background)
+{
+    root.layoutIfNeeded();
+    forgetLastFrame(*this);
+    cairo_t* c = cairo_create(surface_);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    setColor(c, background);
+    cairo_paint(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+    cairo_scale(c, scale_, scale_);
+    {
+        Canvas canvas(c);
+        canvas.concat(rootPlacement(root));
+        TreePainter painter(canvas);
+        painter.drawAfresh();
+        painter.renderInOwnSpace(root);
+    }
+    cairo_destroy(c);
+    cairo_surface_flush(surface_);
+}
+
 void RenderSurface::render(Layer& root, const Color& background)
 {
     root.layoutIfNeeded();
@@ -899,13 +965,7 @@ void RenderSurface::render(Layer& root, const Color& background)
         return;
     }
 
-    // The root fills the surface whatever its frame says; its transform still applies.
-    Rect b = root.bounds();
-    Point anchor{b.x() + root.anchorPoint().x * b.width(), b.y() + root.anchorPoint().y * b.height()};
-    Point placed{b.width() * root.anchorPoint().x, b.height() * root.anchorPoint().y};
-    const AffineTransform placement = AffineTransform::makeTranslation(-anchor.x, -anchor.y)
-                                          .concat(root.affineTransform())
-                                          .concat(AffineTransform::makeTranslation(placed.x, placed.y));
+    const AffineTransform placement = rootPlacement(root);
 
     FrameDrawing drawing;
     FrameMeasure measure(drawing, whole);

@@ -31,6 +31,13 @@ public:
     // flag.
     void render(View& root, const Color& background = Color::blackColor());
     void render(Layer& root, const Color& background = Color::blackColor());
+    // Draws the whole tree as render() draws a first frame, but with nothing kept between frames
+    // used or changed: no damage, every delegate's drawing recorded again instead of the kept
+    // recording replayed, reduced pictures filtered again, groups not bounded. Those only change
+    // the cost, so the pixels must be the same as render()'s (a screenshot in a test checks it).
+    // The next render() draws whole.
+    void renderAfresh(View& root, const Color& background = Color::blackColor());
+    void renderAfresh(Layer& root, const Color& background = Color::blackColor());
 
     Size pointSize() const { return pointSize_; }
     double scale() const { return scale_; }

@@ -241,6 +241,10 @@ TEST(IncrementalRender, EveryChangeDrawsTheSamePixelsAsAWholeFrame)
         auto whole = snapshotView(*screen.root, true, 2);
         ASSERT_TRUE(whole);
         EXPECT_EQ(firstDifference(kept, *whole), "") << step.name;
+        // Nor do the layers' kept drawings and reduced pictures change a pixel.
+        RenderSurface afresh({320, 480}, 2);
+        afresh.renderAfresh(*screen.root);
+        EXPECT_EQ(firstDifference(kept, *afresh.image()), "") << step.name << ", drawn afresh";
         if (step.small)
             EXPECT_LT(share, 0.5) << step.name;
     }

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -186,6 +187,50 @@ TEST(Screenshot, SampleScreenIsWrittenAndLooksRight)
     EXPECT_FALSE(at(avatarOrigin + Point(19, 19)).isClose(Color::whiteColor(), 0.1));
     const double item = screen.width() / 4;
     EXPECT_TRUE(at({item * 2.5 + 12, screen.height() - 49 + 8}).isClose(kRedDot)) << "red dot";
+}
+
+// Draws a disc in a colour it is given, but (wrongly) without asking to be drawn again: what its
+// layer kept from the last frame goes stale, as a fault of a kept drawing would.
+class ShotStaleDisc final : public View {
+public:
+    Color color = Color::redColor();
+
+protected:
+    void draw(Canvas& canvas, const Rect& rect) override { canvas.fillEllipse(rect.insetBy(4, 4), color); }
+};
+
+TEST(Screenshot, AWindowShotIsComparedWithItsTreeDrawnAfresh)
+{
+    Screen::configureMain(Screen::Preset::standard);
+    auto root = View::create({0, 0, 60, 60});
+    root->setBackgroundColor(Color::whiteColor());
+    auto disc = kit::create<ShotStaleDisc>();
+    disc->setFrame({10, 10, 40, 40});
+    root->addSubview(disc);
+    const std::string path = ::testing::TempDir() + "kit_ui_stale_disc.png";
+    const std::string beside = ::testing::TempDir() + "kit_ui_stale_disc-afresh.png";
+    std::filesystem::remove(beside);
+
+    ASSERT_TRUE(kit::testing::screenshot(root, path));
+    EXPECT_FALSE(std::filesystem::exists(beside));
+
+    // Drawn again in its window's kept surface only where something changed: the stale disc stays
+    // red there, while the tree drawn afresh shows it blue. The shot fails and says where.
+    disc->color = Color::blueColor();
+    root->setBackgroundColor(Color::greenColor());
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(kit::testing::screenshot(root, path)),
+                            "kit_ui_stale_disc.png differs from its window drawn afresh");
+    auto shot = Image::fromFile(path);
+    auto afresh = Image::fromFile(beside);
+    ASSERT_TRUE(shot && afresh);
+    EXPECT_TRUE(shot->pixelColor(60, 60).isClose(Color::redColor()));
+    EXPECT_TRUE(afresh->pixelColor(60, 60).isClose(Color::blueColor()));
+    EXPECT_TRUE(shot->pixelColor(2, 2).isClose(Color::greenColor()));
+
+    // Asked to draw again, both agree.
+    disc->setNeedsDisplay();
+    ASSERT_TRUE(kit::testing::screenshot(root, path));
+    EXPECT_TRUE(Image::fromFile(path)->pixelColor(60, 60).isClose(Color::blueColor()));
 }
 
 } // namespace
