@@ -318,7 +318,7 @@ FieldTable makeFieldTable(const std::vector<const char*>& names)
     return out;
 }
 
-Slots::Slots(const DocValue& object, const FieldTable& table) : object_(object)
+[[gnu::flatten]] Slots::Slots(const DocValue& object, const FieldTable& table) : object_(object)
 {
     static_assert(sizeof(DocSlot) == sizeof(DocValue::element_), "a slot holds a document value's element");
     auto& stack = docSlotStack;
@@ -372,17 +372,17 @@ DocValue Slots::find(const char* fieldName) const
     return found;
 }
 
-void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
+[[gnu::flatten]] void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
 {
     docDecodeNumber(out, changed, x, width);
 }
 
-void decodeUnsigned(uint64_t& out, bool& changed, const DocValue& x, int width)
+[[gnu::flatten]] void decodeUnsigned(uint64_t& out, bool& changed, const DocValue& x, int width)
 {
     docDecodeNumber(out, changed, x, width);
 }
 
-void decodeBool(bool& out, const DocValue& x)
+[[gnu::flatten]] void decodeBool(bool& out, const DocValue& x)
 {
     const DocScalar s = docRead(x);
     switch (s.kind) {
@@ -394,21 +394,14 @@ void decodeBool(bool& out, const DocValue& x)
     }
 }
 
-void decodeDouble(double& out, bool& changed, const DocValue& x)
+[[gnu::flatten]] void decodeDouble(double& out, bool& changed, const DocValue& x)
 {
     docDecodeNumber(out, changed, x, 64);
 }
 
-void decodeString(std::string& out, const DocValue& x)
+// Every value but a text (decodeString).
+[[gnu::noinline]] static void docDecodeStringOther(std::string& out, const DocValue& x)
 {
-    if (x.present()) {
-        const dom::element e = DocAccess::element(x);
-        if (e.type() == dom::element_type::STRING) {
-            const std::string_view text = e.get_string().value_unsafe();
-            out.assign(text.data(), text.size());
-            return;
-        }
-    }
     const DocScalar s = docRead(x);
     switch (s.kind) {
     case DocKind::missing:
@@ -423,12 +416,25 @@ void decodeString(std::string& out, const DocValue& x)
     }
 }
 
+[[gnu::flatten]] void decodeString(std::string& out, const DocValue& x)
+{
+    if (x.present()) {
+        const dom::element e = DocAccess::element(x);
+        if (e.type() == dom::element_type::STRING) {
+            const std::string_view text = e.get_string().value_unsafe();
+            out.assign(text.data(), text.size());
+            return;
+        }
+    }
+    docDecodeStringOther(out, x);
+}
+
 void decodeRaw(Json& out, const DocValue& x)
 {
     out = x.present() ? docTree(x) : Json();
 }
 
-void decodeStringElement(std::string& out, const DocValue& x)
+[[gnu::flatten]] void decodeStringElement(std::string& out, const DocValue& x)
 {
     const DocScalar s = docRead(x);
     if (s.kind == DocKind::text)
@@ -458,7 +464,7 @@ ListCursor::ListCursor(const DocValue& list)
     std::memcpy(iterator_, &first, sizeof(first));
 }
 
-DocValue ListCursor::next()
+[[gnu::flatten]] DocValue ListCursor::next()
 {
     dom::array::iterator it;
     std::memcpy(&it, iterator_, sizeof(it));

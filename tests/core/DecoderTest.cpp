@@ -295,6 +295,8 @@ TEST(Decoder, TextDecodingMatchesTheTree)
         R"({"kinds":{"raw":)" + decoderNestedText(510) + R"(,"text":)" + decoderNestedText(200) + "}}",
         R"({"kinds":{"raw":)" + decoderNestedText(511) + "}}",
         R"({"kinds":{"raw":)" + decoderNestedText(512) + "}}",
+        R"({"kinds":{"raw":)" + std::string(510, '[') + std::string(510, ']') + "}}",
+        R"({"kinds":{"raw":)" + std::string(511, '[') + std::string(511, ']') + "}}",
         R"({"nested":)" + decoderNestedText(3) + R"(,"listsByKey":{"a":)" + decoderNestedText(2) + "}}",
         // Repeated keys: the last value counts, for fields, models and dictionaries.
         R"({"kinds":{"i32":1,"text":"a","i32":"2","inner":{"count":1},"inner":{"name":"x"},"id":3,"id":"4",
