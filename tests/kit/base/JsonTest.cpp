@@ -85,9 +85,9 @@ TEST(Json, ParseAcceptsBareValuesAndRejectsGarbage)
         bool reads;
     };
     const JsonNesting nestings[] = {
-        {500, false, "", true},      {511, false, "1", true},   {512, false, "1", true},  {512, false, "", true},
-        {511, false, "[]", true},    {511, true, "{}", true},   {512, true, "1", true},   {511, true, "[1]", true},
-        {513, false, "", false},     {513, false, "1", false},  {512, false, "[]", false}, {512, true, "{}", false},
+        {500, false, "", true},    {511, false, "1", true},  {512, false, "1", true},   {512, false, "", true},
+        {511, false, "[]", true},  {511, true, "{}", true},  {512, true, "1", true},    {511, true, "[1]", true},
+        {513, false, "", false},   {513, false, "1", false}, {512, false, "[]", false}, {512, true, "{}", false},
         {512, true, "[1]", false},
     };
     for (const JsonNesting& n : nestings) {
