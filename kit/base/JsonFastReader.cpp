@@ -73,26 +73,18 @@ bool holdsMinusZero(std::string_view text)
     return false;
 }
 
-// The deepest nesting of lists and objects in a document, read from its tape (a scope's start and
-// end are entries of their own; a number takes a second entry for its value).
-int readerNestingDepth(const dom::document& doc)
+// A parser that refuses documents nesting deeper than the guarded reader allows, so that no walk of
+// the tape is needed to check it. simdjson counts the lists and objects that hold something: with a
+// limit of kMaxDepth it reads a document of at most kMaxDepth - 1 such levels, and so of at most
+// kMaxDepth levels with an empty innermost one; it refuses some documents of exactly kMaxDepth
+// levels, which readDocument hands to the guarded reader. The limit stays when the parser's
+// buffers grow.
+void limitNesting(dom::parser& parser)
 {
-    const uint64_t* tape = doc.tape.get();
-    const size_t end = static_cast<size_t>(tape[0] & simdjson::internal::JSON_VALUE_MASK);
-    int depth = 0, deepest = 0;
-    for (size_t i = 1; i < end; ++i) {
-        switch (static_cast<char>(tape[i] >> 56)) {
-        case '[':
-        case '{': deepest = std::max(deepest, ++depth); break;
-        case ']':
-        case '}': --depth; break;
-        case 'l':
-        case 'u':
-        case 'd': ++i; break;
-        default: break;
-        }
-    }
-    return deepest;
+    // Should it fail, readDocument finds the parser without the limit and hands every text to the
+    // guarded reader.
+    const simdjson::error_code error = parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth);
+    (void)error;
 }
 
 } // namespace
@@ -105,6 +97,8 @@ bool convertElement(simdjson::dom::element element, Json& out)
 simdjson::dom::parser& threadParser()
 {
     thread_local dom::parser parser;
+    thread_local bool limited = (limitNesting(parser), true);
+    (void)limited;
     return parser;
 }
 
@@ -112,6 +106,7 @@ DocumentLease::DocumentLease()
 {
     if (threadParserBusy) {
         own_ = new dom::parser;
+        limitNesting(*own_);
         parser_ = own_;
     } else {
         threadParserBusy = true;
@@ -129,10 +124,15 @@ DocumentLease::~DocumentLease()
 
 FastRead readDocument(std::string_view text, dom::parser& parser, dom::element& root)
 {
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+    // A document simdjson reads nests within the limit (limitNesting). Text it refuses goes to the
+    // guarded reader, but for text nesting beyond the limit, which that reader refuses first.
+    if (parser.max_depth() != kMaxDepth)
         return FastRead::useTree;
-    if (readerNestingDepth(parser.doc) > kMaxDepth)
-        return FastRead::notJson;
+    const simdjson::error_code error = parser.parse(text.data(), text.size()).get(root);
+    if (error == simdjson::DEPTH_ERROR)
+        return scanText(text).withinLimit ? FastRead::useTree : FastRead::notJson;
+    if (error != simdjson::SUCCESS)
+        return FastRead::useTree;
     // A negative zero integer needs the library's parser; "-0" is mostly found inside texts
     // (dates, identifiers), which the scan tells apart.
     if (holdsMinusZero(text) && scanText(text).negativeZeroInteger)

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <memory>
 #include <unordered_map>
 
 #include "kit/base/JsonFastReader.h"
+#include "kit/base/JsonNative.h"
 #include "kit/base/JsonSimd.h"
 #include "kit/base/NumberReading.h"
 #include "kit/base/Numbers.h"
@@ -56,7 +58,8 @@ struct DocScalar {
     std::string_view text;
 };
 
-DocScalar docRead(const DocValue& x)
+// Inlined into each leaf, which then keeps only the parts it reads.
+[[gnu::always_inline]] inline DocScalar docRead(const DocValue& x)
 {
     DocScalar s;
     if (!x.present())
@@ -123,8 +126,39 @@ struct DocFieldEntry {
     DocValue value;
 };
 thread_local std::vector<DocFieldEntry> docFieldStack;
-// The elements of the lists being decoded, innermost last (doc::Elements).
-thread_local std::vector<DocValue> docElementStack;
+
+// The slots of the objects whose models are being decoded, innermost last (doc::Slots), in blocks
+// that never move, so that a model's slots stay where they are while its nested models push theirs.
+// Only the slots an object holds are written, and only those are read, so nothing is cleared.
+struct DocSlot {
+    alignas(8) unsigned char element[sizeof(dom::element)];
+};
+struct DocSlotStack {
+    static constexpr size_t kBlock = 4096; // slots; a model has at most FieldTable::kMaxSlots
+    std::vector<std::unique_ptr<DocSlot[]>> blocks;
+    size_t block = 0, used = 0;
+
+    DocSlot* push(size_t count)
+    {
+        if (blocks.empty())
+            blocks.emplace_back(new DocSlot[kBlock]);
+        if (used + count > kBlock) {
+            if (++block == blocks.size())
+                blocks.emplace_back(new DocSlot[kBlock]);
+            used = 0;
+        }
+        DocSlot* slots = blocks[block].get() + used;
+        used += count;
+        return slots;
+    }
+};
+thread_local DocSlotStack docSlotStack;
+
+// A key's place in a field table's hash.
+size_t docKeyPlace(uint64_t head, uint32_t size, unsigned shift)
+{
+    return shift >= 64 ? 0 : static_cast<size_t>(((head + size) * 0x9E3779B97F4A7C15ull) >> shift);
+}
 
 // A key's bit in Fields' summary of the keys it holds, from the key's first two bytes.
 uint64_t docHeadBit(char first, char second)
@@ -238,50 +272,117 @@ DocValue Fields::findDecodeField(const char* fieldName) const
     return {};
 }
 
-DocValue Fields::findDecodeField(const FieldKey& field) const
+FieldTable makeFieldTable(const std::vector<const char*>& names)
 {
-    if (!field.key || !(heads_ & field.bit))
-        return {};
-    const DocFieldEntry* entries = docFieldStack.data();
-    // From the last key back: a repeated key gives its last value.
-    for (size_t i = end_; i-- > begin_;) {
-        const DocFieldEntry& entry = entries[i];
-        if (entry.head == field.head && entry.size == field.size &&
-            (field.size <= 8 || std::memcmp(entry.key + 8, field.key + 8, field.size - 8) == 0))
-            return entry.value;
-    }
-    return {};
-}
-
-FieldKeys makeFieldKeys(const std::vector<const char*>& names)
-{
-    FieldKeys out;
-    out.keys.reserve(names.size());
+    FieldTable out;
+    out.names = names;
+    out.slots.reserve(names.size());
+    std::vector<const char*> keys; // by slot
     for (const char* name : names) {
-        FieldKey field;
-        field.name = name;
-        if (!docSameKey("id", name)) {
-            field.key = docSameKey("intid", name) ? "id" : name;
-            field.size = static_cast<uint32_t>(std::strlen(field.key));
-            field.head = docKeyHead(field.key, field.size);
-            field.bit = docHeadBit(field.key[0], field.key[0] ? field.key[1] : '\0');
+        if (docSameKey("id", name)) {
+            out.slots.push_back(FieldTable::kNoKey);
+            continue;
         }
-        out.keys.push_back(field);
+        const char* key = docSameKey("intid", name) ? "id" : name;
+        auto same = std::find_if(keys.begin(), keys.end(), [&](const char* k) { return std::strcmp(k, key) == 0; });
+        if (same != keys.end()) {
+            out.slots.push_back(static_cast<uint8_t>(same - keys.begin()));
+        } else if (keys.size() < FieldTable::kMaxSlots) {
+            out.slots.push_back(static_cast<uint8_t>(keys.size()));
+            keys.push_back(key);
+        } else {
+            out.slots.push_back(FieldTable::kUnslotted);
+        }
+    }
+    // At least four places a key, so that a key the class lacks mostly meets an empty place first.
+    size_t places = 16;
+    unsigned bits = 4;
+    while (places < keys.size() * 4) {
+        places *= 2;
+        ++bits;
+    }
+    out.table.resize(places);
+    out.shift = 64 - bits;
+    out.slotCount = static_cast<unsigned>(keys.size());
+    for (size_t slot = 0; slot < keys.size(); ++slot) {
+        FieldTable::Key entry;
+        entry.key = keys[slot];
+        entry.size = static_cast<uint32_t>(std::strlen(entry.key));
+        entry.head = docKeyHead(entry.key, entry.size);
+        entry.slot = static_cast<uint32_t>(slot);
+        size_t place = docKeyPlace(entry.head, entry.size, out.shift);
+        while (out.table[place].key)
+            place = (place + 1) & (places - 1);
+        out.table[place] = entry;
     }
     return out;
 }
 
-void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
+[[gnu::flatten]] Slots::Slots(const DocValue& object, const FieldTable& table) : object_(object)
+{
+    static_assert(sizeof(DocSlot) == sizeof(DocValue::element_), "a slot holds a document value's element");
+    auto& stack = docSlotStack;
+    savedBlock_ = stack.block;
+    savedUsed_ = stack.used;
+    if (!isObject(object))
+        return;
+    const dom::object fields = DocAccess::element(object).get_object().value_unsafe();
+    DocSlot* slots = stack.push(table.slotCount);
+    values_ = slots->element;
+    const FieldTable::Key* places = table.table.data();
+    const size_t mask = table.table.size() - 1;
+    // In the object's order, so that a repeated key leaves its last value.
+    for (auto it = fields.begin(), end = fields.end(); it != end; ++it) {
+        const uint32_t size = it.key_length();
+        const char* key = it.key_c_str();
+        const uint64_t head = docDocumentKeyHead(key, size);
+        for (size_t place = docKeyPlace(head, size, table.shift);; place = (place + 1) & mask) {
+            const FieldTable::Key& entry = places[place];
+            if (!entry.key)
+                break;
+            if (entry.head == head && entry.size == size &&
+                (size <= 8 || std::memcmp(entry.key + 8, key + 8, size - 8) == 0)) {
+                const dom::element value = it.value();
+                std::memcpy(slots[entry.slot].element, &value, sizeof(value));
+                present_ |= uint64_t(1) << entry.slot;
+                break;
+            }
+        }
+    }
+}
+
+Slots::~Slots()
+{
+    docSlotStack.block = savedBlock_;
+    docSlotStack.used = savedUsed_;
+}
+
+DocValue Slots::find(const char* fieldName) const
+{
+    // "id" belongs to `intid`; a field that is itself named "id" is never filled from it.
+    if (docSameKey("id", fieldName) || !isObject(object_))
+        return {};
+    const char* key = docSameKey("intid", fieldName) ? "id" : fieldName;
+    DocValue found;
+    const dom::object fields = DocAccess::element(object_).get_object().value_unsafe();
+    for (dom::key_value_pair field : fields) {
+        if (docSameKey(field.key, key))
+            DocAccess::set(found, field.value); // a repeated key gives its last value
+    }
+    return found;
+}
+
+[[gnu::flatten]] void decodeSigned(int64_t& out, bool& changed, const DocValue& x, int width)
 {
     docDecodeNumber(out, changed, x, width);
 }
 
-void decodeUnsigned(uint64_t& out, bool& changed, const DocValue& x, int width)
+[[gnu::flatten]] void decodeUnsigned(uint64_t& out, bool& changed, const DocValue& x, int width)
 {
     docDecodeNumber(out, changed, x, width);
 }
 
-void decodeBool(bool& out, const DocValue& x)
+[[gnu::flatten]] void decodeBool(bool& out, const DocValue& x)
 {
     const DocScalar s = docRead(x);
     switch (s.kind) {
@@ -293,12 +394,13 @@ void decodeBool(bool& out, const DocValue& x)
     }
 }
 
-void decodeDouble(double& out, bool& changed, const DocValue& x)
+[[gnu::flatten]] void decodeDouble(double& out, bool& changed, const DocValue& x)
 {
     docDecodeNumber(out, changed, x, 64);
 }
 
-void decodeString(std::string& out, const DocValue& x)
+// Every value but a text (decodeString).
+[[gnu::noinline]] static void docDecodeStringOther(std::string& out, const DocValue& x)
 {
     const DocScalar s = docRead(x);
     switch (s.kind) {
@@ -314,12 +416,25 @@ void decodeString(std::string& out, const DocValue& x)
     }
 }
 
+[[gnu::flatten]] void decodeString(std::string& out, const DocValue& x)
+{
+    if (x.present()) {
+        const dom::element e = DocAccess::element(x);
+        if (e.type() == dom::element_type::STRING) {
+            const std::string_view text = e.get_string().value_unsafe();
+            out.assign(text.data(), text.size());
+            return;
+        }
+    }
+    docDecodeStringOther(out, x);
+}
+
 void decodeRaw(Json& out, const DocValue& x)
 {
     out = x.present() ? docTree(x) : Json();
 }
 
-void decodeStringElement(std::string& out, const DocValue& x)
+[[gnu::flatten]] void decodeStringElement(std::string& out, const DocValue& x)
 {
     const DocScalar s = docRead(x);
     if (s.kind == DocKind::text)
@@ -328,29 +443,36 @@ void decodeStringElement(std::string& out, const DocValue& x)
         out.clear();
 }
 
-Elements::Elements(const DocValue& list)
+ListCursor::ListCursor(const DocValue& list)
 {
-    auto& stack = docElementStack;
-    begin_ = end_ = stack.size();
-    if (!list.present())
+    static_assert(std::is_trivially_copyable_v<dom::array::iterator> &&
+                      sizeof(dom::array::iterator) <= sizeof(iterator_),
+                  "a list cursor holds simdjson's iterator");
+    if (!isList(list))
         return;
-    const dom::element e = DocAccess::element(list);
-    if (e.type() != dom::element_type::ARRAY)
-        return;
-    const dom::array array = e.get_array().value_unsafe();
-    for (dom::element child : array)
-        DocAccess::set(stack.emplace_back(), child);
-    end_ = stack.size();
+    const dom::array array = DocAccess::element(list).get_array().value_unsafe();
+    size_ = array.size();
+    if (size_ >= 0xFFFFFF) {
+        // The tape counts up to 2^24 - 1 elements; longer lists are counted.
+        size_ = 0;
+        for (dom::element child : array) {
+            (void)child;
+            ++size_;
+        }
+    }
+    const dom::array::iterator first = array.begin();
+    std::memcpy(iterator_, &first, sizeof(first));
 }
 
-Elements::~Elements()
+[[gnu::flatten]] DocValue ListCursor::next()
 {
-    docElementStack.resize(begin_);
-}
-
-DocValue Elements::operator[](size_t index) const
-{
-    return docElementStack[begin_ + index];
+    dom::array::iterator it;
+    std::memcpy(&it, iterator_, sizeof(it));
+    DocValue value;
+    DocAccess::set(value, *it);
+    ++it;
+    std::memcpy(iterator_, &it, sizeof(it));
+    return value;
 }
 
 Json outline(const DocValue& x, int depth)
@@ -363,8 +485,12 @@ Json outline(const DocValue& x, int depth)
         Json out = Json::array();
         if (depth > 0) {
             const dom::array array = e.get_array().value_unsafe();
-            for (dom::element child : array)
-                out.push_back(outline(DocAccess::wrap(child), depth - 1));
+            auto& items = JsonAccess::native(out).get_ref<NativeJson::array_t&>();
+            items.reserve(array.size());
+            for (dom::element child : array) {
+                Json value = outline(DocAccess::wrap(child), depth - 1);
+                items.push_back(std::move(JsonAccess::native(value)));
+            }
         }
         return out;
     }

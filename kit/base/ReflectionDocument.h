@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@
 // kit/base/ReflectionDocument.cpp.
 namespace kit::reflect {
 
+namespace doc {
+class Slots;
+}
+
 // One value of the document being walked, or none (a missing key, or the fields of a value that is
 // not an object). Valid only during the walk.
 class DocValue {
@@ -34,29 +39,66 @@ public:
 
 private:
     friend struct DocAccess;
+    friend class doc::Slots;
     alignas(8) unsigned char element_[16] = {};
     bool present_ = false;
 };
 
 namespace doc {
 
-// The JSON key a model's field reads, gathered once per class (FieldKeys): its length, its first
-// eight bytes (zero-padded) and its bit in Fields' summary, so a lookup compares whole words first.
-struct FieldKey {
-    const char* name = nullptr; // the field's name as the model lists it
-    const char* key = nullptr;  // the JSON key; null for a field named "id", which reads nothing
-    uint32_t size = 0;
-    uint64_t head = 0;
-    uint64_t bit = 0;
-};
-// A model class's field keys in the order its `fields` lists them.
-struct FieldKeys {
-    std::vector<FieldKey> keys;
-};
-FieldKeys makeFieldKeys(const std::vector<const char*>& names);
+// The JSON keys a model class reads, gathered on its first decoding (docFieldTableOf): each
+// distinct key has a slot, and an object's keys are matched to slots through a small hash table,
+// one lookup per key the object holds.
+struct FieldTable {
+    static constexpr unsigned kMaxSlots = 64;
+    static constexpr uint8_t kNoKey = 0xFE;     // a field named "id", which reads nothing
+    static constexpr uint8_t kUnslotted = 0xFF; // a key beyond kMaxSlots: looked up in the object
 
-// The keys of one object, gathered once for the lookups of one model's fields. They are kept on a
-// stack per thread: a nested model's keys come after its holder's and go before them.
+    struct Key {
+        uint64_t head = 0;         // the key's first eight bytes, zero-padded
+        const char* key = nullptr; // null for an empty place
+        uint32_t size = 0;
+        uint32_t slot = 0;
+    };
+    std::vector<const char*> names; // the fields' names in the order the model lists them
+    std::vector<uint8_t> slots;     // each field's slot, kNoKey or kUnslotted
+    std::vector<Key> table;         // open addressing; a power of two long
+    unsigned shift = 64;            // 64 - log2(table.size())
+    unsigned slotCount = 0;
+};
+FieldTable makeFieldTable(const std::vector<const char*>& names);
+
+// The values of one object under a model class's keys (a repeated key's last value), kept on a
+// stack per thread whose blocks never move: a nested model's come after its holder's and go before
+// them.
+class Slots {
+public:
+    Slots(const DocValue& object, const FieldTable& table); // none for anything but an object
+    ~Slots();
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+
+    bool has(unsigned slot) const { return (present_ >> slot) & 1u; }
+    // Only for a slot it has.
+    DocValue operator[](unsigned slot) const
+    {
+        DocValue value;
+        std::memcpy(value.element_, values_ + slot * sizeof(value.element_), sizeof(value.element_));
+        value.present_ = true;
+        return value;
+    }
+    // The value under the field's JSON key, read from the object itself ("intid" reads "id"; a
+    // field named "id" reads nothing); the last of a repeated key.
+    DocValue find(const char* fieldName) const;
+
+private:
+    DocValue object_;
+    const unsigned char* values_ = nullptr; // the slots' values, one element each
+    uint64_t present_ = 0;
+    size_t savedBlock_ = 0, savedUsed_ = 0; // the stack's top before this object's slots
+};
+
+// The keys of one object gathered once, for lookups by name (the answer's "status" and "notice").
 class Fields {
 public:
     explicit Fields(const DocValue& object); // no keys for none or anything but an object
@@ -67,8 +109,6 @@ public:
     // The value under the field's JSON key ("intid" reads "id"; a field named "id" reads
     // nothing); the last of a repeated key.
     DocValue findDecodeField(const char* fieldName) const;
-    // The same for a field whose key was gathered before.
-    DocValue findDecodeField(const FieldKey& field) const;
 
 private:
     size_t begin_ = 0, end_ = 0;
@@ -87,19 +127,17 @@ void decodeDouble(double& out, bool& changed, const DocValue& x);
 void decodeString(std::string& out, const DocValue& x);
 void decodeRaw(Json& out, const DocValue& x);
 void decodeStringElement(std::string& out, const DocValue& x);
-// The elements of a list (none when `x` is not a list), kept on a stack per thread as Fields.
-class Elements {
+// The elements of a list in order (none when `x` is not a list).
+class ListCursor {
 public:
-    explicit Elements(const DocValue& list);
-    ~Elements();
-    Elements(const Elements&) = delete;
-    Elements& operator=(const Elements&) = delete;
-
-    size_t size() const { return end_ - begin_; }
-    DocValue operator[](size_t index) const;
+    explicit ListCursor(const DocValue& list);
+    size_t size() const { return size_; }
+    // The next element; called at most size() times.
+    DocValue next();
 
 private:
-    size_t begin_ = 0, end_ = 0;
+    alignas(8) unsigned char iterator_[16] = {};
+    size_t size_ = 0;
 };
 // The value's outline as a tree: values down to `depth` levels below it as kit::json::parse builds
 // them, the lists and objects further down given empty (kit::LazyJson::outline).
@@ -116,22 +154,35 @@ ReadResult readDocument(std::string_view text, void (*walk)(const DocValue& root
 } // namespace doc
 
 template <class T> void decodeDocValue(T& field, const DocValue& x);
+template <class T> void decodeDocMissing(T& field);
 
 struct DocDecodeVisitor {
-    const doc::Fields* fields;
-    const doc::FieldKey* keys; // the class's keys, in the order its fields are listed
-    size_t count;
+    const doc::Slots* slots;
+    const doc::FieldTable* table;
     size_t next = 0;
 
+    // Out of line, so that a model's field list stays a short list of calls (cheap to compile).
     template <class F> [[gnu::noinline]] void operator()(const char* name, F& field)
     {
         // A model lists the same fields in the same order every time (the same texts, mostly at
         // the same address); should one not, its field is looked up by name.
         const size_t index = next++;
-        if (index < count && (keys[index].name == name || std::strcmp(keys[index].name, name) == 0))
-            decodeDocValue(field, fields->findDecodeField(keys[index]));
-        else
-            decodeDocValue(field, fields->findDecodeField(name));
+        if (index < table->names.size() && (table->names[index] == name || std::strcmp(table->names[index], name) == 0))
+            [[likely]] {
+            const unsigned slot = table->slots[index];
+            if (slot < doc::FieldTable::kMaxSlots) {
+                if (slots->has(slot))
+                    decodeDocValue(field, (*slots)[slot]);
+                else
+                    decodeDocMissing(field);
+                return;
+            }
+            if (slot == doc::FieldTable::kNoKey) {
+                decodeDocMissing(field);
+                return;
+            }
+        }
+        decodeDocValue(field, slots->find(name));
     }
 };
 
@@ -141,23 +192,63 @@ struct DocFieldNameVisitor {
 };
 
 // The keys of T's fields, gathered on the first decoding of a T.
-template <Model T> const doc::FieldKeys& docFieldKeysOf()
+template <Model T> const doc::FieldTable& docFieldTableOf()
 {
-    static const doc::FieldKeys keys = [] {
+    static const doc::FieldTable table = [] {
         T probe{};
         DocFieldNameVisitor visitor;
         probe.fields(visitor);
-        return doc::makeFieldKeys(visitor.names);
+        return doc::makeFieldTable(visitor.names);
     }();
-    return keys;
+    return table;
 }
 
 template <Model T> [[gnu::noinline]] void decodeDocModel(T& model, const DocValue& value)
 {
-    const doc::FieldKeys& keys = docFieldKeysOf<T>();
-    const doc::Fields fields(value);
-    DocDecodeVisitor visitor{&fields, keys.keys.data(), keys.keys.size()};
+    const doc::FieldTable& table = docFieldTableOf<T>();
+    const doc::Slots slots(value, table);
+    DocDecodeVisitor visitor{&slots, &table};
     model.fields(visitor);
+}
+
+struct DocMissingVisitor {
+    template <class F> void operator()(const char*, F& field) { decodeDocMissing(field); }
+};
+
+// A model decoded from a missing value (or anything but an object): every field as if missing.
+template <Model T> [[gnu::noinline]] void decodeDocMissingModel(T& model)
+{
+    DocMissingVisitor visitor;
+    model.fields(visitor);
+}
+
+// decodeDocValue(field, DocValue()) without reading anything: what a missing key gives each kind
+// (kit/base/Reflection.h, decodeValue).
+template <class T> void decodeDocMissing(T& field)
+{
+    if constexpr (std::is_same_v<T, bool> || Integer<T> || std::is_floating_point_v<T>) {
+        // Left as it is.
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        field.clear();
+    } else if constexpr (std::is_same_v<T, Json>) {
+        field = Json();
+    } else if constexpr (IsOptional<T>::value) {
+        field.reset();
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using M = typename T::element_type;
+        static_assert(Model<M>, "shared_ptr fields hold models");
+        auto model = std::make_shared<M>();
+        decodeDocMissingModel(*model);
+        field = std::move(model);
+    } else if constexpr (IsVector<T>::value) {
+        T().swap(field);
+    } else if constexpr (IsMap<T>::value) {
+        field.clear();
+    } else if constexpr (Model<T>) {
+        decodeDocMissingModel(field);
+    } else {
+        static_assert(!sizeof(T), "field kind not supported by the decoder");
+    }
 }
 
 // As decodeElementInto in kit/base/Reflection.h.
@@ -215,10 +306,10 @@ template <class T> void decodeDocValue(T& field, const DocValue& x)
         decodeDocModel(*model, x);
         field = std::move(model);
     } else if constexpr (IsVector<T>::value) {
-        const doc::Elements elements(x);
+        doc::ListCursor elements(x);
         T list(elements.size());
-        for (size_t i = 0; i < list.size(); ++i)
-            decodeDocElementInto(list[i], elements[i]);
+        for (auto& element : list)
+            decodeDocElementInto(element, elements.next());
         field.swap(list);
     } else if constexpr (IsMap<T>::value) {
         field.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include "core/DTJsonDecoder.h"
@@ -294,6 +295,8 @@ TEST(Decoder, TextDecodingMatchesTheTree)
         R"({"kinds":{"raw":)" + decoderNestedText(510) + R"(,"text":)" + decoderNestedText(200) + "}}",
         R"({"kinds":{"raw":)" + decoderNestedText(511) + "}}",
         R"({"kinds":{"raw":)" + decoderNestedText(512) + "}}",
+        R"({"kinds":{"raw":)" + std::string(510, '[') + std::string(510, ']') + "}}",
+        R"({"kinds":{"raw":)" + std::string(511, '[') + std::string(511, ']') + "}}",
         R"({"nested":)" + decoderNestedText(3) + R"(,"listsByKey":{"a":)" + decoderNestedText(2) + "}}",
         // Repeated keys: the last value counts, for fields, models and dictionaries.
         R"({"kinds":{"i32":1,"text":"a","i32":"2","inner":{"count":1},"inner":{"name":"x"},"id":3,"id":"4",
@@ -316,6 +319,86 @@ TEST(Decoder, TextDecodingMatchesTheTree)
         EXPECT_EQ(fromText->kinds.raw, fromTree.kinds.raw);
         EXPECT_EQ(fromText->raws, fromTree.raws);
     }
+}
+
+// A class whose fields stretch the per-class key table: more keys than the table holds slots for
+// (listed in a loop), a key read by two fields, keys alike in their first eight bytes, and
+// defaults that a missing key replaces (a text cleared, a list emptied, a held model made).
+struct DecoderTableModel {
+    static constexpr const char* className = "TestTableModel";
+    static constexpr int kWide = 70;
+    std::array<int32_t, kWide> wide{};
+    std::string text = "default";
+    std::string sameKey = "default too";
+    std::vector<int32_t> list{1, 2};
+    std::optional<int32_t> maybe = 7;
+    kit::Json raw = 5;
+    std::shared_ptr<InnerModel> held;
+    InnerModel inner{3, "inner default"};
+    std::string backgroundImage, backgroundColor;
+    template <class V> void fields(V& v)
+    {
+        static const std::array<std::string, kWide> names = [] {
+            std::array<std::string, kWide> out;
+            for (int i = 0; i < kWide; ++i)
+                out[static_cast<size_t>(i)] = "w" + std::to_string(i);
+            return out;
+        }();
+        for (size_t i = 0; i < wide.size(); ++i)
+            v(names[i].c_str(), wide[i]);
+        v("text", text);
+        v("text", sameKey);
+        v("list", list);
+        v("maybe", maybe);
+        v("raw", raw);
+        v("held", held);
+        v("inner", inner);
+        v("backgroundImage", backgroundImage);
+        v("backgroundColor", backgroundColor);
+    }
+};
+
+std::string decoderWideKeysText(int from, int to)
+{
+    std::string text;
+    for (int i = from; i < to; ++i)
+        text += "\"w" + std::to_string(i) + "\":" + std::to_string(i + 1) + ",";
+    return text;
+}
+
+// The same for a class whose keys outgrow the per-class table, and for defaults a missing key
+// replaces.
+TEST(Decoder, TextDecodingMatchesTheTreeForEveryKey)
+{
+    const std::string texts[] = {
+        "{}",
+        "[]",
+        "{" + decoderWideKeysText(0, 70) + R"("text":"t","backgroundImage":"i","backgroundColor":"c"})",
+        // Keys beyond the table's slots, repeated; the last value counts there too.
+        "{" + decoderWideKeysText(60, 70) + decoderWideKeysText(66, 70) + R"("w69":"-3","w0":1})",
+        R"({"text":"a","text":["x"],"maybe":null,"raw":null,"inner":{"name":"n"},"held":{"count":2}})",
+        R"({"list":[5],"list":null,"maybe":"4","backgroundColor":1,"backgroundColor":"c","backgroundImag":"x"})",
+        R"({"unknown":{"text":"t"},"w":1,"w700":2,"":3,"backgroundImageX":4})",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const std::optional<kit::Json> tree = kit::json::parse(text);
+        ASSERT_TRUE(tree.has_value());
+        const std::optional<DecoderTableModel> fromText = kit::reflect::decodeText<DecoderTableModel>(text);
+        ASSERT_TRUE(fromText.has_value());
+        const DecoderTableModel fromTree = DTJsonDecoder::decoder().decode<DecoderTableModel>(*tree);
+        EXPECT_EQ(kit::json::compact(kit::reflect::archive(*fromText)),
+                  kit::json::compact(kit::reflect::archive(fromTree)));
+        ASSERT_NE(fromText->held, nullptr);
+    }
+    const auto all = kit::reflect::decodeText<DecoderTableModel>("{" + decoderWideKeysText(0, 70) + R"("w69":"-3"})");
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(all->wide[0], 1);
+    EXPECT_EQ(all->wide[64], 65);
+    EXPECT_EQ(all->wide[69], -3);
+    EXPECT_EQ(all->text, "");
+    EXPECT_TRUE(all->list.empty());
+    EXPECT_FALSE(all->maybe.has_value());
 }
 
 TEST(Archive, EveryKindRoundTrips)

@@ -76,7 +76,30 @@ TEST(Json, ParseAcceptsBareValuesAndRejectsGarbage)
     EXPECT_EQ(kit::json::parse("\xEF\xBB\xBF{\"a\":1}"), Json::parse(R"({"a":1})"));
     for (const char* bad : {"", "{", "[1,]", "abc", "{\"a\":1} x", "\"\xff\"", "01"})
         EXPECT_FALSE(kit::json::parse(bad).has_value()) << bad;
-    EXPECT_TRUE(kit::json::parse(std::string(500, '[') + std::string(500, ']')));
+    // Up to 512 levels of lists and objects read, one more does not, whatever the innermost holds
+    // (the fast reader refuses some texts of exactly 512 levels itself and hands them on).
+    struct JsonNesting {
+        int wrappers; // lists, or objects holding "a", around `inner`
+        bool objects;
+        const char* inner;
+        bool reads;
+    };
+    const JsonNesting nestings[] = {
+        {500, false, "", true},    {511, false, "1", true},  {512, false, "1", true},   {512, false, "", true},
+        {511, false, "[]", true},  {511, true, "{}", true},  {512, true, "1", true},    {511, true, "[1]", true},
+        {513, false, "", false},   {513, false, "1", false}, {512, false, "[]", false}, {512, true, "{}", false},
+        {512, true, "[1]", false},
+    };
+    for (const JsonNesting& n : nestings) {
+        std::string text;
+        for (int i = 0; i < n.wrappers; ++i)
+            text += n.objects ? "{\"a\":" : "[";
+        text += n.inner;
+        for (int i = 0; i < n.wrappers; ++i)
+            text += n.objects ? "}" : "]";
+        EXPECT_EQ(kit::json::parse(text).has_value(), n.reads)
+            << n.wrappers << (n.objects ? " objects around " : " lists around ") << n.inner;
+    }
     EXPECT_FALSE(kit::json::parse(std::string(100000, '[') + std::string(100000, ']')));
     EXPECT_TRUE(kit::json::parse("\"" + std::string(100000, '[') + "\""));
 }
