@@ -26,6 +26,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/graphics/FontPreload.h"
+#include "kit/net/HttpSession.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/LaunchOptions.h"
 #include "kit/ui/Application.h"
@@ -174,6 +175,9 @@ TourRunner::FaultSwitch faultSwitchFor(sandbox::Server* server)
     };
 }
 
+// How long the network's set-up waits at most for the first frame (real seconds).
+constexpr double kNetworkHoldSeconds = 2;
+
 // How long a quit waits at most (real seconds) for the event monitor's last upload to be answered.
 constexpr double kQuitUploadSeconds = 10;
 
@@ -183,7 +187,9 @@ constexpr double kQuitUploadSeconds = 10;
 // holds the quit for kQuitUploadSeconds at most; the records then stay for the next start.
 void quit(kit::Application& app)
 {
-    // (normally done right after the first frame; a run without one flushes here)
+    // (normally done right after the first frame; a run without one flushes and lets the network
+    // set itself up here, so the event monitor's last upload goes out)
+    kit::net::releaseNetworkSetUp();
     kit::files::finishStartupWrites();
     app.terminate();
     kit::dispatch::drainBackground();
@@ -352,6 +358,13 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
 int runKiv(const KivOptions& options)
 {
     kit::memory::configureAllocator();
+    // libcurl (and the libraries it brings) is mapped and set up on the network thread after the
+    // first frame (ScreenCompositor) rather than beside the launch, whose requests wait for it; at
+    // the latest after kNetworkHoldSeconds, or when the program quits or returns.
+    kit::net::holdNetworkSetUp(kNetworkHoldSeconds);
+    struct NetworkHoldGuard {
+        ~NetworkHoldGuard() { kit::net::releaseNetworkSetUp(); }
+    } networkHoldGuard;
     if (options.home)
         kit::files::setHome(*options.home);
     // Nothing has been written yet: what an earlier run left half-written can go.

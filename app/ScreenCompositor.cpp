@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "kit/base/StartupWrites.h"
+#include "kit/net/HttpSession.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
@@ -76,10 +77,16 @@ bool ScreenCompositor::needsCompose() const
 
 const kit::RenderSurface& ScreenCompositor::compose()
 {
-    // The start's new files are flushed to disk on the main loop's turn after the first frame
-    // (kit::files::beginStartupWrites in runKiv).
+    // On the main loop's turn after the first frame, the network thread sets libcurl up
+    // (kit::net::holdNetworkSetUp in runKiv) and the start's new files are flushed to disk
+    // (kit::files::beginStartupWrites).
     static std::once_flag firstFrame;
-    std::call_once(firstFrame, [] { kit::RunLoop::main().post([] { kit::files::finishStartupWrites(); }); });
+    std::call_once(firstFrame, [] {
+        kit::RunLoop::main().post([] {
+            kit::net::releaseNetworkSetUp();
+            kit::files::finishStartupWrites();
+        });
+    });
     // A live blur shows what is drawn beneath it in this very frame.
     kit::BlurView::updateLiveBlurs();
     lastSignature_ = windowSignature();

@@ -110,3 +110,5 @@ kiv_lazy_libraries(SDL2 PACKAGES SDL2 STUB SDL2)
 # The network thread is the first to call libcurl (kit/net/HttpSession.cpp), so libcurl is mapped
 # there, beside the launch, not before main.
 kiv_lazy_libraries(CURL PACKAGES CURLPC STUB curl)
+# libjpeg only compresses pictures for uploads (kit/graphics/JpegEncoder.cpp), long after the start.
+kiv_lazy_libraries(JPEG PACKAGES JPEG STUB jpeg)

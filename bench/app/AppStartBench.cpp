@@ -11,8 +11,8 @@
 // sandbox (the embedded server listening), settings, fonts (fontconfig and the faces), launch (the
 // application delegate building the root), layout, render, and picture (the PNG written), and the
 // median and slowest of the whole; `pictures_at` and `faces_at` are when the font thread, which runs
-// beside the launch, had drawn the launch effect's pictures and loaded the system faces (from the
-// spawn). Beside them, the median CPU time of a whole run (every thread of
+// beside the launch, had drawn the launch effect's pictures and loaded the system faces, and
+// `network_at` when the network thread had set libcurl up (each from the spawn). Beside them, the median CPU time of a whole run (every thread of
 // the program, user and system, from its start to its exit): on a shared machine the wall times grow
 // with the load, the CPU time much less. KIV_BENCH_PROGRAM names another build of the program to
 // start instead (to compare two builds in alternating runs at the same load).
@@ -112,11 +112,12 @@ const std::vector<std::string>& phases()
     return names;
 }
 
-// Marks of the program's font thread, which runs beside the launch: the launch effect's pictures
-// drawn, the system faces loaded; each counted from the spawn.
+// Marks of the program's other threads: the font thread, which runs beside the launch (the launch
+// effect's pictures drawn, the system faces loaded), and the network thread (libcurl set up, which
+// the program holds until after its first frame); each counted from the spawn.
 const std::vector<std::string>& sideMarks()
 {
-    static const std::vector<std::string> names{"pictures", "faces"};
+    static const std::vector<std::string> names{"pictures", "faces", "network"};
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "kit/base/RunLoop.h"
+#include "kit/base/StartupTrace.h"
 #include "kit/net/FormEncoding.h"
 
 namespace kit::net {
@@ -186,6 +188,53 @@ int onTransferInfo(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t 
     return 0;
 }
 
+// The hold of holdNetworkSetUp: until it is released (or its time is up, or the thread stops), the
+// network thread does not touch libcurl.
+struct SetUpHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool stopping = false;
+    SteadyClock::time_point until;
+
+    static SetUpHold& shared()
+    {
+        static auto* hold = new SetUpHold; // never destroyed: the network thread may wait on it at exit
+        return *hold;
+    }
+    void hold(double seconds)
+    {
+        std::lock_guard lock(mutex);
+        held = true;
+        until = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                         std::chrono::duration<double>(std::max(seconds, 0.0)));
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    }
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+    }
+    // Waits while the set-up is held; false when the thread is to stop instead.
+    bool waitForRelease()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_until(lock, until, [this] { return !held || stopping; });
+        held = false;
+        return !stopping;
+    }
+};
+
 // The one network thread: a libcurl multi handle, fed through a locked inbox and woken with
 // curl_multi_wakeup.
 class NetworkThread final {
@@ -226,8 +275,11 @@ private:
         // thread), so it outlives this thread, which posts every completion to it.
         RunLoop::main();
         // libcurl's set-up (and with it the mapping of libcurl and its libraries, which the program
-        // maps on first use) happens on the network thread, beside the caller's work.
+        // maps on first use) happens on the network thread, beside the caller's work, once a
+        // program's start lets it (holdNetworkSetUp).
         thread_ = std::thread([this] {
+            if (!SetUpHold::shared().waitForRelease())
+                return;
             curl_global_init(CURL_GLOBAL_DEFAULT);
             CURLM* multi = curl_multi_init();
             curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 16L);
@@ -235,6 +287,7 @@ private:
                 std::lock_guard lock(mutex_);
                 multi_ = multi;
             }
+            kit::startup::mark("network");
             run();
         });
     }
@@ -246,6 +299,7 @@ private:
             stopping_ = true;
             wakeUp();
         }
+        SetUpHold::shared().stop();
         thread_.join();
         for (auto& [easy, state] : running_)
             release(*state);
@@ -677,6 +731,16 @@ std::shared_ptr<Task> HttpSession::start(Request request, detail::ResponseSink c
 size_t HttpSession::unfinishedTaskCount(std::string_view urlPart)
 {
     return UnfinishedTasks::shared().count(urlPart);
+}
+
+void holdNetworkSetUp(double maxSeconds)
+{
+    SetUpHold::shared().hold(maxSeconds);
+}
+
+void releaseNetworkSetUp()
+{
+    SetUpHold::shared().release();
 }
 
 namespace {

@@ -159,4 +159,15 @@ private:
     uint64_t sessionId_;
 };
 
+// A program's start: after holdNetworkSetUp() the network thread, once started, waits before it sets
+// libcurl up (maps it and the libraries it brings, its global set-up, the multi handle) until
+// releaseNetworkSetUp() is called or `maxSeconds` have passed, whichever comes first, so that this
+// work does not run beside the first frame. Requests made meanwhile wait for it and then go out as
+// usual, in the order they were made (a cancel made meanwhile still ends its request as cancelled);
+// their timeouts count from then. A thread already set up is not held; a stop while held ends the
+// thread without setting libcurl up. Either call may come from any thread; a release without a hold
+// does nothing.
+void holdNetworkSetUp(double maxSeconds);
+void releaseNetworkSetUp();
+
 } // namespace kit::net

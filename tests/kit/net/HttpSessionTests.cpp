@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -7,6 +9,7 @@
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
+#include "kit/base/LazyLibrary.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/net/HttpSession.h"
@@ -440,4 +443,84 @@ TEST_F(HttpSessionTest, RefusedDownloadKeepsTheEarlierFile)
     EXPECT_EQ(error->code, kURLErrorBadServerResponse);
     EXPECT_EQ(kit::files::read(target), "earlier");
     EXPECT_FALSE(kit::files::exists(target + ".part"));
+}
+
+namespace {
+
+// Ends a death test's child: 0 when `ok`, else 1 with `what` on the error output.
+void heldSetUpCheck(bool ok, const char* what)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::exit(1);
+}
+
+bool heldSetUpCurlCalled()
+{
+#if KIV_LAZY_LIBS_ON
+    return kit::lazy::isLoaded("CURL");
+#else
+    return true; // linked as usual: no way to tell, and nothing to check
+#endif
+}
+
+} // namespace
+
+// The network thread is set up once per process, so each case runs in a process of its own (the
+// death test's child). While the set-up is held nothing reaches the server and libcurl is not
+// called; once released the requests made meanwhile go out (a cancel made meanwhile ends its
+// request as cancelled); a hold never released ends at its bound; a stop while held ends the thread
+// without setting libcurl up.
+using HttpSessionDeathTest = HttpSessionTest;
+
+TEST_F(HttpSessionDeathTest, RequestsMadeWhileTheSetUpIsHeldGoOutWhenItEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto released = [this] {
+        holdNetworkSetUp(600);
+        Outcome first, cancelled, last;
+        session_->GET(url("/client/init"), signedParams({}), recordInto(first));
+        auto task = session_->GET(url(kEchoPath), signedParams({{"n", 2}}), recordInto(cancelled));
+        session_->POST(url(kEchoPath), signedParams({{"n", 3}}), recordInto(last));
+        task->cancel();
+        // The main loop turns; the network thread exists and waits.
+        kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+        heldSetUpCheck(!first.done && !cancelled.done && !last.done, "a request ended while held");
+        heldSetUpCheck(sandbox_->server().requests().empty(), "a request reached the server while held");
+        heldSetUpCheck(!kit::lazy::isLoaded("CURL"), "libcurl was called while held");
+        releaseNetworkSetUp();
+        heldSetUpCheck(waitFor(first.done, 30) && waitFor(cancelled.done, 30) && waitFor(last.done, 30),
+                       "a request made while held never ended");
+        heldSetUpCheck(!first.error && first.json && (*first.json)["status"] == 200, "the first request failed");
+        heldSetUpCheck(!last.error && last.json && (*last.json)["status"] == 200, "the last request failed");
+        heldSetUpCheck(cancelled.error && cancelled.error->code == kURLErrorCancelled,
+                       "the cancelled request was not cancelled");
+        auto echoes = sandbox_->server().requests(kEchoPath);
+        heldSetUpCheck(echoes.size() == 1 && echoes[0].method == "POST" && echoes[0].params["n"] == "3",
+                       "the server saw other echo requests than the last one");
+        heldSetUpCheck(heldSetUpCurlCalled(), "libcurl was never called");
+        std::exit(0);
+    };
+    EXPECT_EXIT(released(), ::testing::ExitedWithCode(0), "");
+
+    auto bounded = [this] {
+        holdNetworkSetUp(0.2);
+        Outcome outcome;
+        session_->GET(url("/client/init"), signedParams({}), recordInto(outcome));
+        heldSetUpCheck(waitFor(outcome.done, 30), "the request never ended after the hold's bound");
+        heldSetUpCheck(!outcome.error, "the request failed");
+        std::exit(0);
+    };
+    EXPECT_EXIT(bounded(), ::testing::ExitedWithCode(0), "");
+
+    // The exit's destructors stop the thread while it waits; it must neither hang nor call libcurl.
+    auto stopped = [this] {
+        holdNetworkSetUp(600);
+        session_->GET(url("/client/init"), signedParams({}), {});
+        kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+        heldSetUpCheck(!kit::lazy::isLoaded("CURL"), "libcurl was called while held");
+        std::exit(0);
+    };
+    EXPECT_EXIT(stopped(), ::testing::ExitedWithCode(0), "");
 }
