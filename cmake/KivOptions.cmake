@@ -3,6 +3,12 @@ add_library(kiv_options INTERFACE)
 # -pthread everywhere (it defines _REENTRANT): the libraries whose packages ask for it (GTK, Pango,
 # SDL2) and the rest then share one set of macros, which their precompiled headers need (KIV_PCH).
 target_compile_options(kiv_options INTERFACE -Wall -Wextra -pthread)
+# clang's -Wall holds a warning GCC's does not: a typed overload beside a virtual of another
+# signature (a cell's fillModel(const shared_ptr<Model>&) beside the boxed
+# fillModel(const kit::Object&)) is the views' design. Both builds then give the same warnings.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(kiv_options INTERFACE -Wno-overloaded-virtual)
+endif()
 target_include_directories(kiv_options INTERFACE ${CMAKE_SOURCE_DIR})
 # The source folder reaches the few units that read files from it through one generated header
 # (kiv/SourceDir.h), not through a definition on every unit: a definition that names the checkout

@@ -50,7 +50,7 @@ endfunction()
 # fixtures and closures, built once and run once, and most of a test unit's cost under the
 # sanitizers is code generation, which -O0 does in about half the time of -O1. The sanitizers stay
 # on; the libraries under test keep the build's own flags. The test set of precompiled headers
-# (kiv_pch_test) is built with the same option, since GCC uses it only for units of the same
+# (kiv_pch_test) is built with the same option, since the compiler uses it only for units of the same
 # optimisation level.
 set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs' own units")
 
@@ -63,7 +63,7 @@ set(KIV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation option of the test programs
 # instantiates in its own units. Three quarters of a test unit's compile time was that
 # instrumentation (docs/build.md, "Build cost"). The libstdc++ of the build does not annotate its
 # containers for ASan (_GLIBCXX_SANITIZE_VECTOR), so plain and instrumented code share them without
-# false reports. kiv_pch_test is built the same way, since GCC uses it only for units of the same
+# false reports. kiv_pch_test is built the same way, since the compiler uses it only for units of the same
 # flags.
 option(KIV_TEST_SANITIZE "Instrument the test programs' own units for the sanitizers too" OFF)
 set(KIV_TEST_PLAIN "")
@@ -175,7 +175,7 @@ endfunction()
 # common headers than compiling their own code; each of the sets below is parsed once per build
 # instead (target_precompile_headers with REUSE_FROM). A header in a set is compiled into every unit
 # of the targets that use it, whether the unit includes it or not, so a set holds only headers of
-# layers below each of its users and nothing that defines objects or changes macros. GCC refuses a
+# layers below each of its users and nothing that defines objects or changes macros. The compilers refuse a
 # precompiled header made with other code-generation flags (-fPIC for libraries, -fPIE for
 # programs), so libraries and programs each have their own. ccache caches units built with them as
 # long as its sloppiness allows pch_defines,time_macros (set in the top CMakeLists.txt).
@@ -218,6 +218,17 @@ function(kiv_pch_holder name mode)
     target_compile_options(${name} PRIVATE ${KIV_API_OPTIMIZE})
   endif()
   target_precompile_headers(${name} PRIVATE ${ARGN})
+  # clang checks, for every unit, that each header its precompiled header was made from is still
+  # at the path it was read from, with the same size (and, unless -fno-pch-timestamp, the same
+  # time). A precompiled header restored by the shared compiler cache was made in whichever checkout
+  # first compiled it (the cache maps the checkouts below its base_dir onto each other), so it would
+  # name another checkout's headers. clang's are therefore always made here, by the compiler itself,
+  # without times: a unit compiled with it then names this checkout's headers, and the cache still
+  # reuses units of this checkout whose headers kept their contents.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
+  endif()
 endfunction()
 
 if(KIV_PCH)

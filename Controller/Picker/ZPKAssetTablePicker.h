@@ -69,7 +69,7 @@ public:
     // The done button's action (the same as the viewer's finish).
     void doneAction() { finishButtonTaped(); }
     void takePhoto();
-    void tapBackButton();
+    void tapBackButton() override;
     void cancel();
     std::shared_ptr<kit::Button> previewButton() const { return previewButton_; }
     std::shared_ptr<XQDoneButton> doneButton() const { return doneButton_; }

@@ -154,7 +154,8 @@ std::shared_ptr<kit::ViewController> XQThredsListViewController::topNavigationSc
 void XQThredsListViewController::updateIfNeed()
 {
     auto top = topNavigationScreen();
-    if (!top || XQClassName(typeid(*top)) != "XQThredsViewController") {
+    const auto* topScreen = top.get();
+    if (!topScreen || XQClassName(typeid(*topScreen)) != "XQThredsViewController") {
         kit::log::info("动态页不在主屏幕，不刷新");
         return;
     }

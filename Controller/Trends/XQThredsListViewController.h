@@ -100,8 +100,8 @@ public:
     void enterMyPage(const ATUsersModel& user) override;
     void showKeyboard(const std::shared_ptr<ATTrendModel>& trend) override;
     void enterDetail(XQThrendsCell& cell) override;
-    void enterTagsPage(const ATTagModel& tag);
-    void enterGoodsDetail(const ATGoodsModel& goods);
+    void enterTagsPage(const ATTagModel& tag) override;
+    void enterGoodsDetail(const ATGoodsModel& goods) override;
     // Opens the clock-in's page (a titled stand-in while none is registered).
     void enterClockInMainPage(const ATClockInModel& clockIn) override;
     // XQMuchEnterCellDelegate: the publish session starts from the entry, and the publish entry

@@ -160,7 +160,8 @@ void XQTrendsHotCategoryViewController::updateIfNeed()
     auto top = topViewController();
     auto navigation = top ? top->navigationController() : nullptr;
     auto shown = navigation ? navigation->topViewController() : nullptr;
-    if (!shown || XQClassName(typeid(*shown)) != "XQThredsViewController") {
+    const auto* shownScreen = shown.get();
+    if (!shownScreen || XQClassName(typeid(*shownScreen)) != "XQThredsViewController") {
         kit::log::info("动态页不在主屏幕，不刷新");
         return;
     }

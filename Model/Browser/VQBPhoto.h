@@ -108,5 +108,4 @@ private:
     std::optional<std::string> caption_;
     bool loadingInProgress_ = false;
     std::shared_ptr<RZAutoCodingWarp> gifCache_;
-    uint64_t loadGeneration_ = 0;
 };

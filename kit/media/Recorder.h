@@ -149,7 +149,6 @@ private:
     std::shared_ptr<RecordSession> session_;
     std::shared_ptr<Segment> segment_;
     uint64_t tickTimer_ = 0;
-    double segmentStartClock_ = 0;
     int64_t segmentFrames_ = 0;
     int segmentSerial_ = 0;
     struct CameraVideo;

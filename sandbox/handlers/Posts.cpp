@@ -121,7 +121,7 @@ Reply deletePost(Context& context)
         return notFound();
     if (authorOf(post) != context.userId)
         return notOwner();
-    context.store.update(thread.document, [&](kit::Json& d) {
+    context.store.update(thread.document, [&, postsId = postsId](kit::Json& d) {
         kit::Json kept = kit::Json::array();
         for (const auto& p : d["posts"]) {
             if (kit::json::integer(p, "postsId") != postsId)

@@ -354,7 +354,7 @@ TEST_F(Session, AProfileAnswerOlderThanALocalChangeDoesNotUndoIt)
         ASSERT_TRUE(waitFor([&] { return static_cast<bool>(*counting->held); }));
         // The server accepts a new number and the editor writes it into the cache.
         ASSERT_TRUE(sandbox::community::changeById(store, "members", "members", "userId", 10001,
-                                                   [&](kit::Json& m) { m["mobile"] = newMobile; }));
+                                                   [&, mobile = newMobile](kit::Json& m) { m["mobile"] = mobile; }));
         ATUsersModel changed = users.getUserInfo();
         changed.mobile = newMobile;
         users.saveUserInfoForModel(changed);

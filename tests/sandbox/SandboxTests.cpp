@@ -55,7 +55,7 @@ TEST(SandboxParams, FormPairsReadBackIntoListsAndDictionaries)
         sandbox::addFormPair(params, key, value);
     EXPECT_EQ(params["ids"], Json({"1", "2"}));
     EXPECT_EQ(params["user"]["name"], "小鹿");
-    EXPECT_EQ(params["user"]["tags"], Json({"复古"}));
+    EXPECT_EQ(params["user"]["tags"], Json::array({"复古"}));
     EXPECT_EQ(params["plain"], "a b");
     EXPECT_EQ(params["odd["], "x");
     EXPECT_EQ(params["[x]"], "y");

@@ -56,7 +56,7 @@ constexpr int32_t kFollowedTopic = 4013;
 
 class BarOwner final : public XQFavAndShareContainerViewDelegate {
 public:
-    void favAndShareContainerViewTapedFav(kit::Button& button)
+    void favAndShareContainerViewTapedFav(kit::Button& button) override
     {
         calls.push_back(button.isSelected() ? "fav+" : "fav-");
     }
@@ -1062,8 +1062,8 @@ TEST_F(PostsListTest, ListsAndThePublishScreenOnScreenAtThreeWidths)
         SCOPED_TRACE(width);
         kit::Screen::configureMain(kit::Size{width, height}, 2);
         const std::string suffix = "-" + std::to_string(static_cast<int>(width)) + ".png";
-        auto shoot = [&](const std::shared_ptr<kit::ViewController>& screen, const std::string& name,
-                         const std::function<void()>& before) {
+        auto shoot = [&, width = width, height = height](const std::shared_ptr<kit::ViewController>& screen,
+                                                         const std::string& name, const std::function<void()>& before) {
             auto nav = kit::NavigationController::makeWithRootViewController(screen);
             auto window = kit::Window::create({0, 0, width, height});
             window->setRootViewController(nav);

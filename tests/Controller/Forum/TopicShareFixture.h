@@ -47,7 +47,7 @@ protected:
             ASSERT_TRUE(button);
             const size_t before = expected.sdk->outbox().requests().size();
             button->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
-            ASSERT_TRUE(waitFor([&] { return expected.sdk->outbox().requests().size() == before + 1; }));
+            ASSERT_TRUE(waitFor([&, sdk = expected.sdk] { return sdk->outbox().requests().size() == before + 1; }));
             settle();
             const kit::Json sent = expected.sdk->outbox().requests().back();
             EXPECT_EQ(sent.value("target", ""), expected.target);

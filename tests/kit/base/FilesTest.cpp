@@ -93,7 +93,7 @@ TEST_F(FilesTest, FoldersAndFilesArePrivateFromTheirCreation)
     const mode_t previous = ::umask(022);
     struct stat info {};
     ASSERT_TRUE(files::writeAtomically(home + "/a/b/c.json", "{}"));
-    for (const std::string path : {home + "/a", home + "/a/b", files::cachesFolder(), files::preferencesFolder()}) {
+    for (const std::string& path : {home + "/a", home + "/a/b", files::cachesFolder(), files::preferencesFolder()}) {
         ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
     }

@@ -102,13 +102,14 @@ protected:
             case Mode::okWithoutList: return sandbox::Reply::ok("");
             case Mode::refused: return sandbox::Reply::fail(500, "服务器忙");
             case Mode::loginExpired: return sandbox::Reply::fail(700, "登录信息已失效");
-            case Mode::numericCursor: return sandbox::Reply::ok({{"list", {topic(9, "九")}}, {"lastId", 5}});
+            case Mode::numericCursor:
+                return sandbox::Reply::ok({{"list", kit::Json::array({topic(9, "九")})}, {"lastId", 5}});
             case Mode::pages: break;
             }
             if (cursor.empty())
                 return sandbox::Reply::ok({{"list", {topic(3, "三"), topic(2, "二")}}, {"lastId", "2"}});
             if (cursor == "2")
-                return sandbox::Reply::ok({{"list", {topic(1, "一")}}, {"lastId", ""}});
+                return sandbox::Reply::ok({{"list", kit::Json::array({topic(1, "一")})}, {"lastId", ""}});
             return sandbox::Reply::ok({{"list", kit::Json::array()}, {"lastId", ""}});
         });
     }
