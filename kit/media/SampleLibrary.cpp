@@ -185,7 +185,11 @@ void sceneStreet(Canvas& c, double w, double h, Rng& rng, int n)
     while (x < w) {
         double bw = w * uniform(rng, 0.08, 0.18);
         double bh = h * uniform(rng, 0.2, 0.5);
-        Color wall = hsb(uniform(rng, 0, 1), 0.2, night ? 0.25 : uniform(rng, 0.45, 0.8));
+        // Drawn in this order (brightness, then hue): the order of a call's arguments is not fixed
+        // by the language, and the sample movies' committed covers were made in this one.
+        double brightness = night ? 0.25 : uniform(rng, 0.45, 0.8);
+        double wallHue = uniform(rng, 0, 1);
+        Color wall = hsb(wallHue, 0.2, brightness);
         c.fillRect({x, horizon - bh, bw, bh}, wall);
         for (double wy = horizon - bh + h * 0.02; wy < horizon - h * 0.04; wy += h * 0.045)
             for (double wx = x + bw * 0.1; wx < x + bw * 0.85; wx += bw * 0.22)
