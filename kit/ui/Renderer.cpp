@@ -810,6 +810,9 @@ RenderSurface::RenderSurface(Size pointSize, double scale) : pointSize_(pointSiz
     pixelWidth_ = std::max(1, static_cast<int>(std::ceil(pointSize.width * scale_ - 1e-9)));
     pixelHeight_ = std::max(1, static_cast<int>(std::ceil(pointSize.height * scale_ - 1e-9)));
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+    // The first frame paints every pixel.
+    memory::populatePages(cairo_image_surface_get_data(surface_),
+                          static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * pixelHeight_);
 }
 
 RenderSurface::~RenderSurface()
