@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kit/base/MemoryPressure.h"
@@ -784,6 +785,13 @@ struct SurfaceHistory {
 };
 
 std::mutex historyLock;
+// The surfaces whose pages were mapped in at once, on their first frame (which paints every pixel;
+// a surface never drawn, such as the compositor's spare, keeps its pages unmapped).
+std::unordered_set<const RenderSurface*>& populatedSurfaces()
+{
+    static std::unordered_set<const RenderSurface*> surfaces;
+    return surfaces;
+}
 std::unordered_map<const RenderSurface*, SurfaceHistory>& histories()
 {
     static std::unordered_map<const RenderSurface*, SurfaceHistory> map;
@@ -810,9 +818,6 @@ RenderSurface::RenderSurface(Size pointSize, double scale) : pointSize_(pointSiz
     pixelWidth_ = std::max(1, static_cast<int>(std::ceil(pointSize.width * scale_ - 1e-9)));
     pixelHeight_ = std::max(1, static_cast<int>(std::ceil(pointSize.height * scale_ - 1e-9)));
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
-    // The first frame paints every pixel.
-    memory::populatePages(cairo_image_surface_get_data(surface_),
-                          static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * pixelHeight_);
 }
 
 RenderSurface::~RenderSurface()
@@ -820,6 +825,7 @@ RenderSurface::~RenderSurface()
     {
         std::lock_guard<std::mutex> lock(historyLock);
         histories().erase(this);
+        populatedSurfaces().erase(this);
     }
     cairo_surface_destroy(surface_);
 }
@@ -901,6 +907,14 @@ void RenderSurface::render(Layer& root, const Color& background)
         histories()[this].damage.clear();
         return;
     }
+    bool firstFrame = false;
+    {
+        std::lock_guard<std::mutex> lock(historyLock);
+        firstFrame = populatedSurfaces().insert(this).second;
+    }
+    if (firstFrame)
+        memory::populatePages(cairo_image_surface_get_data(surface_),
+                              static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * pixelHeight_);
 
     // The root fills the surface whatever its frame says; its transform still applies.
     Rect b = root.bounds();
