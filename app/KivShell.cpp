@@ -26,6 +26,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/graphics/FontPreload.h"
+#include "kit/graphics/ImageCatalogue.h"
 #include "kit/net/HttpSession.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/services/LaunchOptions.h"
@@ -220,11 +221,12 @@ TourRunner::Relauncher relauncher()
 }
 
 // What the first frame and the screens after it need from fonts, made on threads of their own while
-// the main thread launches the application: the launch effect's pictures, the logo's frames on one
-// thread and the slogan on another (their text drawn through fontconfig and Pango, which load the
-// configuration and the faces on the way; the effect view waits for them if it loads first), then,
-// after the logo, the system faces' metrics, which every thread shares. Joined when the program
-// ends.
+// the main thread launches the application: the launch effect's pictures, which two threads take
+// one by one (their text drawn through fontconfig and Pango, which load the faces on the way; the
+// effect view, if it loads first, draws those still untaken and waits for the rest), then, on the
+// first thread, the system faces' metrics, which every thread shares. Every picture waits for
+// fontconfig's configuration, which the first thread reads at once while the other reads the
+// picture catalogue (both need it before they draw). Joined when the program ends.
 class FontWarmUp {
 public:
     FontWarmUp()
@@ -232,6 +234,9 @@ public:
         auto pictures = XQEffectViewController::drawPicturesAhead();
         for (size_t i = 0; i < pictures.size(); ++i) {
             threads_.emplace_back([draw = std::move(pictures[i]), first = i == 0] {
+                if (!first)
+                    (void)kit::ImageCatalogue::shared();
+                kit::loadFontConfiguration();
                 draw();
                 if (first) {
                     kit::startup::mark("pictures");

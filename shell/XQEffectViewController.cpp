@@ -14,7 +14,8 @@
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string_view>
 
@@ -24,59 +25,70 @@ constexpr kit::Size kLogoSize{158, 150};
 constexpr kit::Size kSloganSize{246, 15};
 constexpr const char* kSloganName = "slogan";
 
-std::mutex& effectAheadMutex()
+// The pictures drawn ahead (XQEffectViewController::drawPicturesAhead): those no one has taken yet,
+// in the order the first frame wants them, and how many taken ones are still being drawn.
+struct EffectAhead {
+    std::mutex mutex;
+    std::condition_variable drawn;
+    std::deque<const char*> untaken;
+    int drawing = 0;
+};
+
+EffectAhead& effectAhead()
 {
-    static std::mutex mutex;
-    return mutex;
+    static EffectAhead ahead;
+    return ahead;
 }
 
-// The pictures being drawn ahead (XQEffectViewController::drawPicturesAhead); empty when none are.
-std::vector<std::shared_future<void>>& effectAheadPictures()
+// Takes the pictures no one has taken, one at a time, and draws each into the named-picture cache,
+// until none is left.
+void effectDrawUntaken()
 {
-    static std::vector<std::shared_future<void>> pictures;
-    return pictures;
+    auto& ahead = effectAhead();
+    std::unique_lock lock(ahead.mutex);
+    while (!ahead.untaken.empty()) {
+        const char* name = ahead.untaken.front();
+        ahead.untaken.pop_front();
+        ++ahead.drawing;
+        lock.unlock();
+        (void)kit::Image::named(name);
+        lock.lock();
+        --ahead.drawing;
+        ahead.drawn.notify_all();
+    }
 }
 
+// The view's wait for the pictures drawn ahead: it draws those no one has taken yet itself (rather
+// than wait idle while the threads drawing ahead are busy with others), then waits for the rest.
 void effectWaitForPicturesAhead()
 {
-    std::vector<std::shared_future<void>> pictures;
-    {
-        std::lock_guard lock(effectAheadMutex());
-        pictures = effectAheadPictures();
-    }
-    for (const auto& drawn : pictures)
-        drawn.wait();
-}
-
-// Work that draws the named pictures and then ends the wait for them; dropped unrun, it ends the
-// wait as well (its promise broken), and the view draws for itself.
-std::function<void()> effectDrawAhead(std::vector<const char*> names, std::vector<std::shared_future<void>>& waits)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    waits.push_back(done->get_future().share());
-    return [done, names = std::move(names)] {
-        for (const char* name : names)
-            (void)kit::Image::named(name);
-        done->set_value();
-    };
+    effectDrawUntaken();
+    auto& ahead = effectAhead();
+    std::unique_lock lock(ahead.mutex);
+    ahead.drawn.wait(lock, [&] { return ahead.drawing == 0; });
 }
 
 } // namespace
 
 std::vector<std::function<void()>> XQEffectViewController::drawPicturesAhead()
 {
-    std::vector<const char*> logo;
-    for (const char* name : frameNames()) {
-        if (std::find_if(logo.begin(), logo.end(), [name](const char* n) { return std::string_view(n) == name; }) ==
-            logo.end())
-            logo.push_back(name);
+    // The first frame shows the logo's first frame and the slogan; the logo's other frames follow.
+    std::deque<const char*> names;
+    auto add = [&names](const char* name) {
+        if (std::find_if(names.begin(), names.end(), [name](const char* n) { return std::string_view(n) == name; }) ==
+            names.end())
+            names.push_back(name);
+    };
+    add(frameNames().front());
+    add(kSloganName);
+    for (const char* name : frameNames())
+        add(name);
+    {
+        auto& ahead = effectAhead();
+        std::lock_guard lock(ahead.mutex);
+        ahead.untaken = std::move(names);
     }
-    std::vector<std::shared_future<void>> waits;
-    std::vector<std::function<void()>> work{effectDrawAhead(std::move(logo), waits),
-                                            effectDrawAhead({kSloganName}, waits)};
-    std::lock_guard lock(effectAheadMutex());
-    effectAheadPictures() = std::move(waits);
-    return work;
+    return {effectDrawUntaken, effectDrawUntaken};
 }
 
 const std::vector<double>& XQEffectViewController::keyTimes()

@@ -33,10 +33,12 @@ public:
     std::shared_ptr<kit::ImageView> sloganImageView();
     // The ten logo frames, made anew on each call.
     std::vector<std::shared_ptr<kit::Image>> imagesArray() const;
-    // The effect's pictures drawn ahead of the launch: the work returned (the logo's frames; the
-    // slogan) draws them into the named-picture cache, each part for a program to run on a thread of
-    // its own while it starts. A view that loads before that work has ended waits for it instead of
-    // drawing the same pictures a second time (and draws them itself if the work is dropped unrun).
+    // The effect's pictures drawn ahead of the launch: each part of the work returned, for a program
+    // to run on a thread of its own while it starts, takes the pictures no one has taken yet (the
+    // logo's first frame and the slogan first, which the first frame shows, then the logo's other
+    // frames) and draws them into the named-picture cache. A view that loads before they are all
+    // drawn draws those still untaken itself (all of them if the work is dropped unrun) and waits
+    // for the rest instead of drawing the same pictures a second time.
     static std::vector<std::function<void()>> drawPicturesAhead();
     // Prepares the player and starts the sound.
     void playSound();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/base/MemoryPressure.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/GraphicsPrivate.h"
@@ -675,7 +676,10 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
     int width = std::max(1, pixelWidth_), height = std::max(1, pixelHeight_);
     // The pixels live in our own buffer (an ARGB32 row is exactly width words), so that the
     // finished picture can take them without a copy. An opaque context starts black.
-    buffer_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), opaque_ ? 0xff000000u : 0u);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    buffer_.reserve(pixels);
+    memory::populatePages(buffer_.data(), pixels * sizeof(uint32_t));
+    buffer_.assign(pixels, opaque_ ? 0xff000000u : 0u);
     surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer_.data()),
                                                    CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface_);

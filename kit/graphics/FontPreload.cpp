@@ -2,6 +2,10 @@
 
 #include "kit/graphics/Font.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+
 namespace kit {
 
 void preloadSystemFaces()
@@ -11,6 +15,12 @@ void preloadSystemFaces()
         (void)font.ascender();
         (void)font.resolvedFamilies("Aa 中文");
     }
+}
+
+void loadFontConfiguration()
+{
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { (void)FcInit(); });
 }
 
 } // namespace kit

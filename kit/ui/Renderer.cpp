@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kit/base/MemoryPressure.h"
@@ -808,6 +809,13 @@ struct SurfaceHistory {
 };
 
 std::mutex historyLock;
+// The surfaces whose pages were mapped in at once, on their first frame (which paints every pixel;
+// a surface never drawn, such as the compositor's spare, keeps its pages unmapped).
+std::unordered_set<const RenderSurface*>& populatedSurfaces()
+{
+    static std::unordered_set<const RenderSurface*> surfaces;
+    return surfaces;
+}
 std::unordered_map<const RenderSurface*, SurfaceHistory>& histories()
 {
     static std::unordered_map<const RenderSurface*, SurfaceHistory> map;
@@ -841,6 +849,7 @@ RenderSurface::~RenderSurface()
     {
         std::lock_guard<std::mutex> lock(historyLock);
         histories().erase(this);
+        populatedSurfaces().erase(this);
     }
     cairo_surface_destroy(surface_);
 }
@@ -964,6 +973,14 @@ void RenderSurface::render(Layer& root, const Color& background)
         histories()[this].damage.clear();
         return;
     }
+    bool firstFrame = false;
+    {
+        std::lock_guard<std::mutex> lock(historyLock);
+        firstFrame = populatedSurfaces().insert(this).second;
+    }
+    if (firstFrame)
+        memory::populatePages(cairo_image_surface_get_data(surface_),
+                              static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * pixelHeight_);
 
     const AffineTransform placement = rootPlacement(root);
 
