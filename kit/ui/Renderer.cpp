@@ -925,6 +925,17 @@ AffineTransform rootPlacement(const Layer& root)
         .concat(AffineTransform::makeTranslation(placed.x, placed.y));
 }
 
+// Fills what the context's clip leaves with the background, then sets it up for drawing layers
+// over it in points.
+void paintBackground(cairo_t* c, const Color& background, double scale)
+{
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    setColor(c, background);
+    cairo_paint(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+    cairo_scale(c, scale, scale);
+}
+
 } // namespace
 
 void RenderSurface::renderAfresh(View& root, const Color& background)
@@ -938,11 +949,7 @@ void RenderSurface::renderAfresh(Layer& root, const Color& background)
     root.layoutIfNeeded();
     forgetLastFrame(*this);
     cairo_t* c = cairo_create(surface_);
-    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-    setColor(c, background);
-    cairo_paint(c);
-    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
-    cairo_scale(c, scale_, scale_);
+    paintBackground(c, background, scale_);
     {
         Canvas canvas(c);
         canvas.concat(rootPlacement(root));
@@ -1020,11 +1027,7 @@ void RenderSurface::render(Layer& root, const Color& background)
         cairo_clip(c);
     }
     if (!drawing.damage.empty()) {
-        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-        setColor(c, background);
-        cairo_paint(c);
-        cairo_set_operator(c, CAIRO_OPERATOR_OVER);
-        cairo_scale(c, scale_, scale_);
+        paintBackground(c, background, scale_);
         Canvas canvas(c);
         canvas.concat(placement);
         TreePainter(canvas, &drawing).renderInOwnSpace(root);
