@@ -382,6 +382,8 @@ int runKiv(const KivOptions& options)
         ~StartupWritesGuard() { kit::files::finishStartupWrites(); }
     } startupWritesGuard;
     kit::Screen::configureMain(presetFor(options.device));
+    // The screen's surface, made when the first frame is drawn: its pages touched meanwhile.
+    kit::RenderSurface::prepareAhead(kit::Screen::mainScreen().bounds().size);
     kit::startup::mark("home");
 
     std::vector<TourStep> steps;

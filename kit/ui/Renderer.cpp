@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <list>
 #include <optional>
 #include <typeinfo>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "kit/base/MemoryPressure.h"
@@ -835,12 +838,101 @@ double effectiveScale(double scale)
     return scale > 0 ? scale : Screen::mainScreen().scale();
 }
 
+int surfacePixels(double points, double scale)
+{
+    return std::max(1, static_cast<int>(std::ceil(points * scale - 1e-9)));
+}
+
+// A surface's memory made ready ahead (RenderSurface::prepareAhead): clear pixels of one size, and
+// the thread touching their pages.
+struct SurfaceAhead {
+    std::mutex mutex;
+    std::thread toucher;
+    std::atomic<bool> stop{false};
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    unsigned char* data = nullptr;
+
+    // Stops the toucher and ends its memory. Holding the mutex.
+    void drop()
+    {
+        stop = true;
+        if (toucher.joinable())
+            toucher.join();
+        std::free(data);
+        data = nullptr;
+    }
+    ~SurfaceAhead()
+    {
+        std::lock_guard lock(mutex);
+        drop();
+    }
+};
+
+SurfaceAhead& surfaceAhead()
+{
+    static SurfaceAhead ahead;
+    return ahead;
+}
+
+// The memory made ready for a surface of this size, the toucher stopped; null when none is.
+unsigned char* takeSurfaceAhead(int width, int height, int stride)
+{
+    auto& ahead = surfaceAhead();
+    std::lock_guard lock(ahead.mutex);
+    if (!ahead.data || ahead.width != width || ahead.height != height || ahead.stride != stride)
+        return nullptr;
+    ahead.stop = true;
+    if (ahead.toucher.joinable())
+        ahead.toucher.join();
+    return std::exchange(ahead.data, nullptr);
+}
+
+const cairo_user_data_key_t kSurfaceAheadKey{};
+
 } // namespace
+
+void RenderSurface::prepareAhead(Size pointSize, double scale)
+{
+    scale = effectiveScale(scale);
+    const int width = surfacePixels(pointSize.width, scale);
+    const int height = surfacePixels(pointSize.height, scale);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0)
+        return;
+    const size_t bytes = static_cast<size_t>(stride) * height;
+    auto& ahead = surfaceAhead();
+    std::lock_guard lock(ahead.mutex);
+    ahead.drop();
+    // Clear memory, as a new surface's; the toucher writes the zeros it holds.
+    ahead.data = static_cast<unsigned char*>(std::calloc(bytes, 1));
+    if (!ahead.data)
+        return;
+    ahead.width = width;
+    ahead.height = height;
+    ahead.stride = stride;
+    ahead.stop = false;
+    ahead.toucher = std::thread([data = ahead.data, bytes, &stop = ahead.stop] {
+        constexpr size_t kStep = 4096;
+        for (size_t at = 0; at < bytes && !stop.load(std::memory_order_relaxed); at += kStep)
+            std::memset(data + at, 0, std::min(kStep, bytes - at));
+    });
+}
 
 RenderSurface::RenderSurface(Size pointSize, double scale) : pointSize_(pointSize), scale_(effectiveScale(scale))
 {
-    pixelWidth_ = std::max(1, static_cast<int>(std::ceil(pointSize.width * scale_ - 1e-9)));
-    pixelHeight_ = std::max(1, static_cast<int>(std::ceil(pointSize.height * scale_ - 1e-9)));
+    pixelWidth_ = surfacePixels(pointSize.width, scale_);
+    pixelHeight_ = surfacePixels(pointSize.height, scale_);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth_);
+    if (unsigned char* ready = takeSurfaceAhead(pixelWidth_, pixelHeight_, stride)) {
+        surface_ = cairo_image_surface_create_for_data(ready, CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_, stride);
+        if (cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
+            cairo_surface_set_user_data(surface_, &kSurfaceAheadKey, ready, std::free) == CAIRO_STATUS_SUCCESS)
+            return;
+        cairo_surface_destroy(surface_);
+        std::free(ready);
+    }
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
 }
 

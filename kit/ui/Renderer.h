@@ -23,6 +23,15 @@ public:
     // `pointSize` in points, `scale` pixels per point (0: the main screen's scale).
     explicit RenderSurface(Size pointSize, double scale = 0);
     ~RenderSurface();
+    // Makes the pixels of the next surface of this size ready on a thread of its own, for a program
+    // that knows its window's size before it has a window: the first access of the process to each
+    // page of fresh memory is dear on a virtual machine (about 10 to 20 microseconds a 4 KB page,
+    // even when the kernel mapped the page in ahead: 10 to 20 ms for a 750x1334 surface's first
+    // fill), so a thread touches every page while the program does other work. The next surface
+    // made of that pixel size takes the memory (stopping the thread where it is: the pages not yet
+    // touched come in on the first frame as before); its pixels start clear as always. A later call
+    // replaces a memory not taken yet. Any thread.
+    static void prepareAhead(Size pointSize, double scale = 0);
     RenderSurface(const RenderSurface&) = delete;
     RenderSurface& operator=(const RenderSurface&) = delete;
 
