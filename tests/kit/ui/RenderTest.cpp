@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <cstring>
 #include <vector>
 
 #include "kit/graphics/Canvas.h"
@@ -294,6 +295,62 @@ TEST(Render, PresentationValuesDrawWhileTheModelKeepsItsOwn)
     EXPECT_EQ(v->layer().presentationLayer(), nullptr);
     s.surface.render(*s.root);
     EXPECT_COLOR(s.surface.colorAt({5, 5}), kRed);
+}
+
+// A surface made on memory prepared ahead (its pages touched on another thread, stopped wherever it
+// is when the surface takes the memory) starts clear and draws what a surface made without it
+// draws; memory prepared for another size is not used, and a second preparation replaces the first.
+TEST(Render, ASurfaceOnMemoryPreparedAheadStartsClearAndDrawsTheSame)
+{
+    auto renderSceneAheadTest = [](RenderSurface& surface) {
+        auto root = View::create({0, 0, 120, 90});
+        root->setBackgroundColor(kWhite);
+        auto card = View::create({10, 10, 60, 40});
+        card->setBackgroundColor(kRed);
+        card->setAlpha(0.5);
+        card->layer().setCornerRadius(8);
+        root->addSubview(card);
+        surface.render(*root, kBlue);
+    };
+    auto isClearAheadTest = [](const RenderSurface& surface) {
+        for (int y = 0; y < surface.pixelHeight(); ++y) {
+            const uint8_t* row = surface.data() + static_cast<ptrdiff_t>(y) * surface.stride();
+            if (std::any_of(row, row + surface.pixelWidth() * 4, [](uint8_t b) { return b != 0; }))
+                return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* what;
+        Size prepared;
+        bool secondPreparation;
+    };
+    const Case cases[] = {
+        {"prepared for this size", {120, 90}, false},
+        {"prepared for another size", {90, 120}, false},
+        {"prepared twice", {120, 90}, true},
+    };
+    RenderSurface plain({120, 90}, 2);
+    renderSceneAheadTest(plain);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderSurface::prepareAhead(c.prepared, 2);
+        if (c.secondPreparation)
+            RenderSurface::prepareAhead(c.prepared, 2);
+        RenderSurface surface({120, 90}, 2);
+        ASSERT_EQ(surface.stride(), plain.stride());
+        EXPECT_TRUE(isClearAheadTest(surface));
+        renderSceneAheadTest(surface);
+        for (int y = 0; y < plain.pixelHeight(); ++y) {
+            const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * plain.stride();
+            ASSERT_EQ(std::memcmp(surface.data() + offset, plain.data() + offset, size_t(plain.pixelWidth()) * 4), 0)
+                << "row " << y;
+        }
+    }
+    // A surface of the other size takes what was prepared for it, and starts clear too.
+    RenderSurface::prepareAhead({90, 120}, 2);
+    RenderSurface other({90, 120}, 2);
+    EXPECT_TRUE(isClearAheadTest(other));
 }
 
 TEST(LayerKeyPaths, ReadAndWriteTheAnimatableValues)
