@@ -928,7 +928,8 @@ RenderSurface::RenderSurface(Size pointSize, double scale) : pointSize_(pointSiz
     if (unsigned char* ready = takeSurfaceAhead(pixelWidth_, pixelHeight_, stride)) {
         surface_ = cairo_image_surface_create_for_data(ready, CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_, stride);
         if (cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
-            cairo_surface_set_user_data(surface_, &kSurfaceAheadKey, ready, std::free) == CAIRO_STATUS_SUCCESS)
+            cairo_surface_set_user_data(surface_, &kSurfaceAheadKey, ready, [](void* data) { std::free(data); }) ==
+                CAIRO_STATUS_SUCCESS)
             return;
         cairo_surface_destroy(surface_);
         std::free(ready);
