@@ -22,10 +22,11 @@ struct Family {
 
 namespace {
 
+// Never destroyed (as the families): a hold may end on another thread while the process exits.
 std::mutex& lazyLibraryRegistryMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 // The families of the linked stand-in units, alive for the process (as the groups, static objects
