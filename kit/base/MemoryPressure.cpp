@@ -1,7 +1,5 @@
 #include "kit/base/MemoryPressure.h"
 
-#include <elf.h>
-#include <link.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -87,6 +85,7 @@ void raiseWarning()
             receiver();
         }
         releaseFreeMemory();
+        releaseFacePages();
     });
 }
 
@@ -118,62 +117,6 @@ void populatePages(void* data, std::size_t bytes)
 void releaseFreeMemory()
 {
     malloc_trim(0);
-    releaseCodePages();
-    releaseFacePages();
-}
-
-namespace {
-
-// Whether a loaded object writes into its code when it is relocated (DT_TEXTREL): then not even
-// its segments without write permission are left as the file has them.
-bool memoryPressureHasTextRelocations(const dl_phdr_info* info)
-{
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& header = info->dlpi_phdr[i];
-        if (header.p_type != PT_DYNAMIC)
-            continue;
-        for (auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + header.p_vaddr);
-             entry->d_tag != DT_NULL; ++entry) {
-            if (entry->d_tag == DT_TEXTREL || (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL)))
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-std::size_t releaseCodePages()
-{
-    // dl_iterate_phdr holds the loader's lock while it calls back: an object cannot be unloaded (its
-    // ranges unmapped and perhaps reused by another) meanwhile, and an object being loaded is listed
-    // only once its segments are mapped with their final protection. A segment without write
-    // permission (and no text relocations) holds only the file's pages, so dropping them loses
-    // nothing: they come back from the file on the next touch. The relocated read-only data
-    // (RELRO) is part of a writable segment and stays.
-    std::size_t released = 0;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* data) {
-            if (info->dlpi_name && std::strncmp(info->dlpi_name, "linux-vdso", 10) == 0)
-                return 0;
-            if (memoryPressureHasTextRelocations(info))
-                return 0;
-            static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& header = info->dlpi_phdr[i];
-                if (header.p_type != PT_LOAD || (header.p_flags & PF_W) || header.p_memsz == 0)
-                    continue;
-                // Whole pages of the segment only: a page it shares with its neighbour keeps theirs.
-                const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
-                const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-                const std::uintptr_t end = (start + header.p_memsz) & ~(page - 1);
-                if (end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED) == 0)
-                    *static_cast<std::size_t*>(data) += end - first;
-            }
-            return 0;
-        },
-        &released);
-    return released;
 }
 
 void setWarningReceiver(std::function<void()> receiver)

@@ -43,22 +43,15 @@ void configureAllocator();
 // and then the pages come in on their first write as before. Any thread.
 void populatePages(void* data, std::size_t bytes);
 
-// Gives the free memory of every arena back to the system, and the resident pages of the loaded
-// code and of the font files (releaseCodePages, releaseFacePages). A delivered warning does it after
-// the receiver has emptied its caches.
+// Gives the free memory of every arena back to the system. A delivered warning does it after the
+// receiver has emptied its caches (and gives back the faces' pages, releaseFacePages).
 void releaseFreeMemory();
-
-// Gives back the resident pages of the segments of the program and its loaded libraries that are
-// never written (code and read-only data; not the relocated ones), the pages a start touched once
-// among them: they stay in the system's page cache and come in again on their next use, as after
-// the system itself reclaimed them. Returns the bytes of the ranges given back. Any thread.
-std::size_t releaseCodePages();
 
 // Asks the system to reclaim the pages of the font files mapped for reading (the faces' outlines
 // and tables that FreeType and HarfBuzz read through their mappings: every glyph read maps the 64 KB
 // around it), so that what stays resident is what was drawn since. Reclaiming never loses data,
 // whatever is mapped there by then; pages other processes map too stay. Returns the bytes of the
-// ranges advised. Any thread.
+// ranges advised. A delivered warning does it. Any thread.
 std::size_t releaseFacePages();
 
 // --- What the process holds (kit/base/MemoryReport.cpp) ------------------------------------------

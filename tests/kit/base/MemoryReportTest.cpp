@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,29 +46,8 @@ TEST_F(MemoryReportTest, ReportsMappingsAllocatorAndHolders)
     EXPECT_EQ(kit::files::read(path).value_or("").find("third"), std::string::npos);
 }
 
-// Pages given back: the loaded code's and the font files' come in again from their files, and what
-// the program wrote (its data, the loader's relocated tables) stays as it was.
-int (*const gMemoryGiveBackTable[])(int) = {::abs, ::toupper};
-int gMemoryGiveBackCounter = 41;
-
-TEST(MemoryGiveBack, CodeAndFacePagesComeBackAndWrittenDataStays)
+TEST(MemoryGiveBack, AFontFilePagedOutReadsTheSame)
 {
-    ++gMemoryGiveBackCounter;
-    std::ostringstream before;
-    before << std::fixed << 3.25 << ' ' << std::vector<int>{3, 1, 2}.size();
-
-    EXPECT_GT(kit::memory::releaseCodePages(), 0u);
-
-    EXPECT_EQ(gMemoryGiveBackCounter, 42);
-    EXPECT_EQ(gMemoryGiveBackTable[0](-7), 7);
-    EXPECT_EQ(gMemoryGiveBackTable[1]('k'), 'K');
-    std::ostringstream after; // virtual calls through libstdc++'s relocated tables
-    after << std::fixed << 3.25 << ' ' << std::vector<int>{3, 1, 2}.size();
-    EXPECT_EQ(after.str(), before.str());
-    std::vector<int> numbers{5, 3, 9, 1};
-    std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 5, 9}));
-
     // A font file mapped for reading, as FreeType maps one, reads the same after it was paged out.
     const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     const auto bytes = kit::files::read(font);
