@@ -39,7 +39,7 @@ endif()
 option(KIV_LAZY_LIBS "Map libvips, FFmpeg, SDL2 and libcurl on first use instead of at start" ${kiv_lazy_default})
 
 function(kiv_lazy_libraries name)
-  cmake_parse_arguments(ARG "CXX_CLASSES" "" "PACKAGES;STUB;ALIASES" ${ARGN})
+  cmake_parse_arguments(ARG "CXX_CLASSES;LOCAL" "" "PACKAGES;STUB;ALIASES" ${ARGN})
   add_library(kiv_lazy_${name} INTERFACE)
   add_library(Kiv::${name} ALIAS kiv_lazy_${name})
   set(lazy ${KIV_LAZY_LIBS})
@@ -86,6 +86,9 @@ function(kiv_lazy_libraries name)
   foreach(alias IN LISTS ARG_ALIASES)
     list(APPEND aliases "alias:${alias}")
   endforeach()
+  if(ARG_LOCAL)
+    list(APPEND aliases "mode:local")
+  endif()
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/kiv-lazy-stub ${name} ${unit} ${stubbed} ${aliases}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -102,10 +105,12 @@ endfunction()
 # vips::VImage::option() is inline and makes a VOption, whose class table only libvips-cpp has:
 # kit calls libvips-cpp's own copy (kit/graphics/VipsOption.h).
 kiv_lazy_libraries(VIPS CXX_CLASSES PACKAGES VIPS STUB vips-cpp vips ALIASES kit_vips_option=_ZN4vips6VImage6optionEv)
-kiv_lazy_libraries(FFMPEG PACKAGES FFMPEG STUB avformat avcodec avutil swscale swresample)
+# FFmpeg and libavfilter are let go when idle (kit/media/MediaReader.h, useFFmpeg): opened RTLD_LOCAL,
+# so that no library loaded later binds to them and keeps them mapped.
+kiv_lazy_libraries(FFMPEG LOCAL PACKAGES FFMPEG STUB avformat avcodec avutil swscale swresample)
 # libavfilter (the photo looks) is a group of its own: it brings about thirty libraries more (speech
 # synthesis voices, GPU filters) that playing or reading a movie does not need, about 11 MB resident.
-kiv_lazy_libraries(AVFILTER PACKAGES AVFILTER STUB avfilter)
+kiv_lazy_libraries(AVFILTER LOCAL PACKAGES AVFILTER STUB avfilter)
 kiv_lazy_libraries(SDL2 PACKAGES SDL2 STUB SDL2)
 # The network thread is the first to call libcurl (kit/net/HttpSession.cpp), so libcurl is mapped
 # there, beside the launch, not before main.

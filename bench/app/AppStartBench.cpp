@@ -26,7 +26,8 @@
 // surfaces) and the resident pages of mapped files, at the highest sample and at the end.
 // KIV_BENCH_MEMORY_REPORT names a file for the program's own report at the end of the tour
 // (KIV_MEMORY_REPORT, kit/base/MemoryPressure.h: mappings by file, the allocator's arenas, the
-// caches' sizes) and, beside it (<file>.peak-smaps), /proc/PID/smaps at the highest sample.
+// caches' sizes) and, beside it, /proc/PID/smaps at the highest sample (<file>.peak-smaps) and at the
+// end of the list (<file>.end-smaps).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -340,6 +341,10 @@ void BM_TourLongListMemory(benchmark::State& state)
                 atEnd = statusKiB(pid, "VmRSS:");
                 peak = statusKiB(pid, "VmHWM:");
                 rollupAtEnd = rollupKiB(pid);
+                if (!peakMappings.empty()) // and the mappings at the end of the list
+                    kit::files::writeAtomically(
+                        std::string(std::getenv("KIV_BENCH_MEMORY_REPORT")) + ".end-smaps",
+                        kit::files::read("/proc/" + std::to_string(pid) + "/smaps").value_or(""));
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

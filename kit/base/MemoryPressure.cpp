@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "kit/base/Dispatch.h"
 
@@ -84,6 +85,7 @@ void raiseWarning()
             receiver();
         }
         releaseFreeMemory();
+        releaseFacePages();
     });
 }
 
@@ -127,6 +129,38 @@ void setWarningReceiver(std::function<void()> receiver)
 uint64_t warningsRaised()
 {
     return memoryPressureState().raised.load(std::memory_order_relaxed);
+}
+
+std::size_t releaseFacePages()
+{
+#ifndef MADV_PAGEOUT
+    constexpr int MADV_PAGEOUT = 21;
+#endif
+    // Not MADV_DONTNEED: a face can be closed and its range reused by other memory between reading
+    // the list and advising it, and dropping would lose what that memory holds; reclaiming cannot.
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return 0;
+    std::size_t advised = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long start = 0, end = 0;
+        char permissions[8] = {};
+        int pathAt = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &start, &end, permissions, &pathAt) < 3 || pathAt == 0)
+            continue;
+        if (std::strcmp(permissions, "r--p") != 0 || line[pathAt] != '/')
+            continue;
+        std::string_view path(line + pathAt);
+        while (!path.empty() && (path.back() == '\n' || path.back() == ' '))
+            path.remove_suffix(1);
+        const bool face = path.ends_with(".ttc") || path.ends_with(".otf") || path.ends_with(".ttf") ||
+                          path.ends_with(".TTC") || path.ends_with(".OTF") || path.ends_with(".TTF");
+        if (face && end > start && madvise(reinterpret_cast<void*>(start), end - start, MADV_PAGEOUT) == 0)
+            advised += end - start;
+    }
+    std::fclose(maps);
+    return advised;
 }
 
 } // namespace kit::memory

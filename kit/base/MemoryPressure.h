@@ -44,8 +44,15 @@ void configureAllocator();
 void populatePages(void* data, std::size_t bytes);
 
 // Gives the free memory of every arena back to the system. A delivered warning does it after the
-// receiver has emptied its caches.
+// receiver has emptied its caches (and gives back the faces' pages, releaseFacePages).
 void releaseFreeMemory();
+
+// Asks the system to reclaim the pages of the font files mapped for reading (the faces' outlines
+// and tables that FreeType and HarfBuzz read through their mappings: every glyph read maps the 64 KB
+// around it), so that what stays resident is what was drawn since. Reclaiming never loses data,
+// whatever is mapped there by then; pages other processes map too stay. Returns the bytes of the
+// ranges advised. A delivered warning does it. Any thread.
+std::size_t releaseFacePages();
 
 // --- What the process holds (kit/base/MemoryReport.cpp) ------------------------------------------
 

@@ -13,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "kit/base/LazyLibrary.h"
 #include "kit/graphics/Image.h"
 
 namespace kit {
@@ -114,6 +115,8 @@ std::shared_ptr<Image> videoFirstFrame(const std::string& url)
 {
     if (!isOpenableAddress(url))
         return nullptr;
+    // FFmpeg stays loaded until `in` is freed (kit/base/LazyLibrary.h; kit/media lets it go when idle).
+    kit::lazy::Hold ffmpeg("FFMPEG");
     Input in;
     AVDictionary* options = nullptr;
     const bool remote = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;

@@ -76,6 +76,7 @@ void AssetExportSession::exportAsynchronously(std::function<void()> completion)
     bool fastStart = shouldOptimizeForNetworkUse;
     PhotoLook look = this->look;
     dispatch::async([self, job, urls, output, fileType, medium, fastStart, look, completion] {
+        auto ffmpeg = media::useFFmpeg(); // first: the frames and contexts below are FFmpeg's
         Error error;
         bool ok = false;
         do {

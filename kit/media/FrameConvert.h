@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "kit/graphics/Image.h"
+#include "kit/media/MediaReader.h"
 
 struct SwsContext;
 struct SwrContext;
@@ -50,6 +51,7 @@ public:
     FramePtr convert(const AVFrame* frame, int width, int height, AVPixelFormat format, FrameFit fit);
 
 private:
+    kit::lazy::Hold ffmpeg_ = useFFmpeg();
     SwsContext* context_ = nullptr;
 };
 
@@ -66,6 +68,7 @@ public:
     std::vector<uint8_t> convert(const AVFrame* frame, int* samples);
 
 private:
+    kit::lazy::Hold ffmpeg_ = useFFmpeg();
     int outRate_;
     int outChannels_;
     AVSampleFormat outFormat_;

@@ -28,6 +28,9 @@ private:
     bool build(const AVFrame* frame, const PhotoLook& look, AVPixelFormat outFormat);
     void reset();
 
+    // First: the graph and its frames go before FFmpeg and libavfilter are let go.
+    kit::lazy::Hold ffmpeg_ = useFFmpeg();
+    kit::lazy::Hold filters_ = useFilters();
     AVFilterGraph* graph_ = nullptr;
     AVFilterContext* source_ = nullptr;
     AVFilterContext* sink_ = nullptr;

@@ -131,6 +131,7 @@ ImagePtr MediaAsset::copyImageAtTime(double seconds, Error* error)
 {
     Error local;
     Error* out = error ? error : &local;
+    auto ffmpeg = media::useFFmpeg(); // the frames below are FFmpeg's
     media::MediaReader::Options options;
     options.decodeAudio = false;
     auto reader = urls_.empty() ? nullptr : media::MediaReader::openSegments(urls_, options, out);

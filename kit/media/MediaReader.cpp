@@ -194,13 +194,36 @@ double startSeconds(const AVStream* stream)
 
 } // namespace
 
-void configureFFmpegLogging()
+kit::lazy::Hold useFFmpeg()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const char* level = std::getenv("KIV_LOG_LEVEL");
-        av_log_set_level(level && std::string_view(level) == "debug" ? AV_LOG_WARNING : AV_LOG_QUIET);
-    });
+    std::call_once(once, [] { kit::lazy::releaseWhenIdle("FFMPEG", kFFmpegIdleSeconds); });
+    return kit::lazy::Hold("FFMPEG");
+}
+
+kit::lazy::Hold useFilters()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { kit::lazy::releaseWhenIdle("AVFILTER", kFFmpegIdleSeconds); });
+    return kit::lazy::Hold("AVFILTER");
+}
+
+void configureFFmpegLogging()
+{
+    // The level is the libraries' own state: libraries let go and loaded again start from their
+    // default. Without a stand-in (openCount stays 0) it is set once.
+    static std::mutex mutex;
+    static bool configured = false;
+    static unsigned long configuredOpen = 0;
+    auto use = useFFmpeg();
+    std::lock_guard lock(mutex);
+    if (configured && configuredOpen == kit::lazy::openCount("FFMPEG") &&
+        (configuredOpen == 0 || kit::lazy::isLoaded("FFMPEG")))
+        return;
+    const char* level = std::getenv("KIV_LOG_LEVEL");
+    av_log_set_level(level && std::string_view(level) == "debug" ? AV_LOG_WARNING : AV_LOG_QUIET);
+    configured = true;
+    configuredOpen = kit::lazy::openCount("FFMPEG");
 }
 
 bool isOpenableMediaAddress(const std::string& url)

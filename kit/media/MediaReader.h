@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/LazyLibrary.h"
 #include "kit/media/MediaError.h"
 
 struct AVFrame;
@@ -18,6 +19,17 @@ struct AVFrame;
 // pictures, and every blocking read ends on cancellation or when no data has come for the stall
 // time-out measured on kit::Clock.
 namespace kit::media {
+
+// FFmpeg's libraries stay loaded while a use is alive. Everything that calls FFmpeg or keeps what it
+// made (contexts, frames, packets, its decoders' threads) keeps one for as long, so no call and no
+// object of FFmpeg outlives its libraries. Some seconds (kFFmpegIdleSeconds, on the main run loop)
+// after the last use ends the libraries are let go (kit::lazy::release): a program that played a
+// movie once does not keep FFmpeg and the libraries it brings mapped. The next use loads them again.
+kit::lazy::Hold useFFmpeg();
+inline constexpr double kFFmpegIdleSeconds = 10;
+// The same for libavfilter (the photo looks), a group of its own that keeps FFmpeg's libraries
+// mapped while it is loaded: a look filter keeps one beside its use of FFmpeg.
+kit::lazy::Hold useFilters();
 
 // Shared between a reader on a background thread and its owner: cancel() makes a blocked read
 // return at once (within FFmpeg's 0.1 s polling); a read that sees no progress for `stallTimeout`
@@ -97,6 +109,7 @@ private:
     MediaReader() = default;
     bool openSegment(size_t index, Error* error);
 
+    kit::lazy::Hold ffmpeg_ = useFFmpeg(); // first: let go after the segments below
     std::vector<std::string> urls_;
     std::vector<double> offsets_; // start of each segment on the timeline
     std::string memory_;
@@ -110,7 +123,7 @@ private:
 };
 
 // FFmpeg's own console messages: off, unless KIV_LOG_LEVEL=debug asks for them. Called by every
-// entry point of the media layer; cheap after the first call.
+// entry point of the media layer; cheap while the libraries stay loaded (set again after a reload).
 void configureFFmpegLogging();
 
 // Whether an address may be opened at all: a local path or file:// address, or http(s).

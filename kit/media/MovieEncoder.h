@@ -75,6 +75,7 @@ private:
     bool sendAndWrite(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, Error* error);
     bool drainAudioFifo(bool flushAll, Error* error);
 
+    kit::lazy::Hold ffmpeg_ = useFFmpeg(); // first: let go after the contexts below
     MovieSettings settings_;
     std::string path_;
     std::string tempPath_;

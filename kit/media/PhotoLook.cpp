@@ -108,6 +108,7 @@ ImagePtr PhotoLook::apply(const Image& image) const
     if (isEmpty())
         return std::make_shared<Image>(image);
     int w = image.pixelWidth(), h = image.pixelHeight();
+    auto ffmpeg = media::useFFmpeg();
     media::FramePtr in = media::makeFrame();
     if (!in)
         return nullptr;

@@ -89,6 +89,7 @@ private:
     // The frame with the current look (decoded before a change of look, it gets the new one here).
     static DecodedFrame withLook(DecodedFrame frame, const PhotoLook& look);
 
+    kit::lazy::Hold ffmpeg_ = useFFmpeg(); // first: the decoding thread ends before it is let go
     Options options_;
     Events events_;
     std::shared_ptr<ReadControl> control_;

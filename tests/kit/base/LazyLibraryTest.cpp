@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,12 @@ bool lazyTestIsMapped(const char* soname)
         dlclose(handle);
     return handle != nullptr;
 }
+
+// A group's slots as a generated unit lays them out: each first holds its way to the resolver (here
+// two marks), resolving points it at the function, letting go points it back.
+char gLazyTestStubMarks[2];
+void* const gLazyTestStubs[] = {&gLazyTestStubMarks[0], &gLazyTestStubMarks[1]};
+void* gLazyTestSlots[] = {gLazyTestStubs[0], gLazyTestStubs[1]};
 
 } // namespace
 
@@ -42,20 +49,54 @@ TEST(LazyLibrary, MapsTheLibraryOnTheFirstCallAndPassesArgumentsThrough)
     // Later calls go straight through the slot; doubles come back in xmm0.
     EXPECT_DOUBLE_EQ(SDL_sqrt(2.25), 1.5);
     EXPECT_DOUBLE_EQ(SDL_pow(2.0, 10.0), 1024.0);
+
+    // Let go, the library is unmapped; the next call maps it again through the resolver.
+    EXPECT_TRUE(kit::lazy::release("SDL2"));
+    EXPECT_FALSE(kit::lazy::isLoaded("SDL2"));
+    EXPECT_FALSE(lazyTestIsMapped("libSDL2-2.0.so.0"));
+    EXPECT_DOUBLE_EQ(SDL_sqrt(6.25), 2.5);
+    EXPECT_TRUE(lazyTestIsMapped("libSDL2-2.0.so.0"));
+    EXPECT_EQ(kit::lazy::openCount("SDL2"), 2u);
 }
 #endif
 
-TEST(LazyLibrary, ResolvesFunctionsOfAGroupInLibraryOrder)
+TEST(LazyLibrary, ResolvesFunctionsOfAGroupInLibraryOrderAndLetsGoOnlyWithoutHolds)
 {
     static const char* const libraries[] = {"libm.so.6", "libc.so.6", nullptr};
     static const char* const functions[] = {"cos", "strlen"};
-    static kit::lazy::Group group{"lazy-test-math", libraries, functions, 2};
+    static kit::lazy::Group group{"lazy-test-math", libraries, functions, 2, gLazyTestSlots, gLazyTestStubs};
+    static const bool enrolled = kit::lazy::enroll(group);
+    ASSERT_TRUE(enrolled);
     EXPECT_FALSE(kit::lazy::isLoaded("lazy-test-math"));
+    EXPECT_FALSE(kit::lazy::release("lazy-test-math")); // nothing to let go
     auto cosine = reinterpret_cast<double (*)(double)>(kit::lazy::resolve(group, 0));
     auto length = reinterpret_cast<size_t (*)(const char*)>(kit::lazy::resolve(group, 1));
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
     EXPECT_EQ(length("seven!!"), 7u);
     EXPECT_TRUE(kit::lazy::isLoaded("lazy-test-math"));
+    EXPECT_EQ(gLazyTestSlots[0], reinterpret_cast<void*>(cosine));
+    EXPECT_EQ(gLazyTestSlots[1], reinterpret_cast<void*>(length));
+
+    {
+        kit::lazy::Hold hold("lazy-test-math");
+        kit::lazy::Hold moved = std::move(hold);
+        EXPECT_FALSE(kit::lazy::release("lazy-test-math"));
+        EXPECT_TRUE(kit::lazy::isLoaded("lazy-test-math"));
+        EXPECT_EQ(gLazyTestSlots[0], reinterpret_cast<void*>(cosine));
+    }
+    EXPECT_TRUE(kit::lazy::release("lazy-test-math"));
+    EXPECT_FALSE(kit::lazy::isLoaded("lazy-test-math"));
+    EXPECT_EQ(gLazyTestSlots[0], gLazyTestStubs[0]);
+    EXPECT_EQ(gLazyTestSlots[1], gLazyTestStubs[1]);
+    EXPECT_EQ(kit::lazy::openCount("lazy-test-math"), 1u);
+
+    EXPECT_EQ(kit::lazy::resolve(group, 1), reinterpret_cast<void*>(length));
+    EXPECT_TRUE(kit::lazy::isLoaded("lazy-test-math"));
+    EXPECT_EQ(kit::lazy::openCount("lazy-test-math"), 2u);
+    // A name no unit stands in for: holds and letting go do nothing.
+    kit::lazy::Hold none("lazy-test-unknown");
+    EXPECT_FALSE(kit::lazy::release("lazy-test-unknown"));
+    EXPECT_EQ(kit::lazy::openCount("lazy-test-unknown"), 0u);
 }
 
 TEST(LazyLibraryDeathTest, AMissingLibraryOrFunctionStopsWithItsName)
@@ -64,8 +105,10 @@ TEST(LazyLibraryDeathTest, AMissingLibraryOrFunctionStopsWithItsName)
     static const char* const missing[] = {"libkiv-no-such-library.so.7", nullptr};
     static const char* const present[] = {"libm.so.6", nullptr};
     static const char* const functions[] = {"kiv_no_such_function"};
-    static kit::lazy::Group noLibrary{"lazy-test-missing", missing, functions, 1};
-    static kit::lazy::Group noFunction{"lazy-test-nofunction", present, functions, 1};
+    static void* const stubs[] = {nullptr};
+    static void* slots[] = {nullptr};
+    static kit::lazy::Group noLibrary{"lazy-test-missing", missing, functions, 1, slots, stubs};
+    static kit::lazy::Group noFunction{"lazy-test-nofunction", present, functions, 1, slots, stubs};
 
     EXPECT_FALSE(kit::lazy::open(noLibrary));
     EXPECT_NE(noLibrary.error.find("cannot load libkiv-no-such-library.so.7"), std::string::npos);

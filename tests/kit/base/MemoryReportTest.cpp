@@ -1,6 +1,11 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +44,27 @@ TEST_F(MemoryReportTest, ReportsMappingsAllocatorAndHolders)
     // Nothing is written without the variable.
     kit::memory::writeReportIfAsked("third");
     EXPECT_EQ(kit::files::read(path).value_or("").find("third"), std::string::npos);
+}
+
+TEST(MemoryGiveBack, AFontFilePagedOutReadsTheSame)
+{
+    // A font file mapped for reading, as FreeType maps one, reads the same after it was paged out.
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const auto bytes = kit::files::read(font);
+    ASSERT_TRUE(bytes && bytes->size() > 65536) << font;
+    const int descriptor = ::open(font.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    void* mapped = mmap(nullptr, bytes->size(), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    ::close(descriptor);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const auto* text = static_cast<const char*>(mapped);
+    long touched = 0;
+    for (std::size_t at = 0; at < bytes->size(); at += 4096)
+        touched += text[at];
+    EXPECT_NE(touched, 0);
+    EXPECT_GE(kit::memory::releaseFacePages(), bytes->size());
+    EXPECT_EQ(std::memcmp(text, bytes->data(), bytes->size()), 0);
+    munmap(mapped, bytes->size());
 }
 
 } // namespace

@@ -18,6 +18,7 @@ extern "C" {
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/media/MediaReader.h"
 #include "kit/media/PlaybackEngine.h"
 #include "kit/media/Player.h"
 #include "kit/testing/VirtualClock.h"
@@ -68,6 +69,7 @@ private:
 // "seg<N>.ts" in `folder`. False when FFmpeg refuses a step.
 bool writeHlsRecording(const std::string& movie, const std::string& folder)
 {
+    auto ffmpeg = kit::media::useFFmpeg(); // FFmpeg stays loaded while this calls it
     AVFormatContext* in = nullptr;
     if (avformat_open_input(&in, movie.c_str(), nullptr, nullptr) < 0)
         return false;

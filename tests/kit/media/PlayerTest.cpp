@@ -6,9 +6,11 @@
 #include "MediaTestSupport.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
+#include "kit/base/LazyLibrary.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/media/MediaAsset.h"
+#include "kit/media/MediaReader.h"
 #include "kit/media/PlaybackEngine.h"
 #include "kit/media/Player.h"
 #include "kit/media/SampleVideo.h"
@@ -163,6 +165,70 @@ TEST_F(PlayerTest, ReleasingAPlayerStopsDecodingAtOnce)
     EXPECT_EQ(media::PlaybackEngine::runningCount(), 0);
     advance(1); // nothing left scheduled that touches the player
 }
+
+#if KIV_LAZY_LIBS_ON
+// Whether a library whose file name starts with `prefix` is mapped in this process.
+static bool playerTestMaps(const std::string& prefix)
+{
+    const std::string maps = files::read("/proc/self/maps").value_or("");
+    return maps.find("/" + prefix) != std::string::npos;
+}
+
+// FFmpeg (a lazily loaded group) is let go some seconds after the last player, reader or frame of it
+// ends (libavfilter, which keeps it mapped, after the last look filter), and the next player loads
+// it again and plays as before.
+TEST_F(PlayerTest, FFmpegIsLetGoWhenNothingUsesItAndLoadedAgainByTheNextPlayer)
+{
+    auto player = Player::playerWithURL(moviePath);
+    ASSERT_TRUE(waitReady(player));
+    player->setLook(*PhotoLook::withFilterName("CIPhotoEffectNoir"));
+    player->play();
+    advance(1.5);
+    ASSERT_TRUE(player->currentImage());
+    auto grey = media_test::meanColor(*player->currentImage());
+    EXPECT_NEAR(grey.r, grey.g, 2);
+    EXPECT_TRUE(kit::lazy::isLoaded("AVFILTER"));
+    player->setLook(PhotoLook());
+    EXPECT_EQ(secondShown(*player->currentImage()), 1);
+    EXPECT_TRUE(kit::lazy::isLoaded("FFMPEG"));
+    EXPECT_FALSE(kit::lazy::release("FFMPEG")); // the player decodes
+    const unsigned long opens = kit::lazy::openCount("FFMPEG");
+
+    player.reset();
+    EXPECT_EQ(media::PlaybackEngine::runningCount(), 0);
+    advance(media::kFFmpegIdleSeconds - 1);
+    EXPECT_TRUE(kit::lazy::isLoaded("FFMPEG"));
+    advance(2);
+    EXPECT_FALSE(kit::lazy::isLoaded("FFMPEG"));
+    EXPECT_FALSE(kit::lazy::isLoaded("AVFILTER"));
+    // Unmapped: this program links FFmpeg through the stand-in too (tests/kit/media/CMakeLists.txt).
+    EXPECT_FALSE(playerTestMaps("libavcodec.so"));
+    EXPECT_FALSE(playerTestMaps("libavformat.so"));
+
+    player = Player::playerWithURL(moviePath);
+    ASSERT_TRUE(waitReady(player));
+    EXPECT_EQ(player->currentItem()->status(), PlayerItemStatus::readyToPlay);
+    EXPECT_NEAR(player->currentItem()->duration(), 4.0, 0.05);
+    EXPECT_EQ(kit::lazy::openCount("FFMPEG"), opens + 1);
+    player->play();
+    advance(2.5);
+    ASSERT_TRUE(player->currentImage());
+    EXPECT_EQ(secondShown(*player->currentImage()), 2);
+    // A use that ends before the idle time is up puts the letting go off.
+    advance(media::kFFmpegIdleSeconds + 1);
+    EXPECT_TRUE(kit::lazy::isLoaded("FFMPEG"));
+    player.reset();
+    advance(media::kFFmpegIdleSeconds - 1);
+    {
+        auto probe = media::probeMedia(moviePath);
+        EXPECT_TRUE(probe.ok);
+    }
+    advance(2);
+    EXPECT_TRUE(kit::lazy::isLoaded("FFMPEG"));
+    advance(media::kFFmpegIdleSeconds);
+    EXPECT_FALSE(kit::lazy::isLoaded("FFMPEG"));
+}
+#endif
 
 TEST_F(PlayerTest, ReplacingTheItemWithNoneStops)
 {
