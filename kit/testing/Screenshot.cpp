@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/Renderer.h"
@@ -125,6 +126,14 @@ std::string afreshPath(const std::string& path)
         return path + "-afresh.png";
     return path.substr(0, dot) + "-afresh" + path.substr(dot);
 }
+
+// A program that takes screenshots keeps, from its start, the full picture of every copy reduced
+// for display, so that its windows drawn afresh show the pictures as they were drawn before they
+// were reduced (RenderSurface::renderAfresh draws the full picture where it was kept).
+[[maybe_unused]] const bool screenshotKeepsFullPictures = [] {
+    keepPicturesReducedFrom(true);
+    return true;
+}();
 
 // How many shots of this program were compared with their window drawn afresh, and how many were
 // of a part of a window; told on the way out.
