@@ -205,7 +205,11 @@ public:
     // picture a reduced copy was made from, when kept: kit/graphics/ImageReduction.h), as the
     // renderer drew them before it kept anything. What a frame draws with those kept must be the
     // same pixels.
-    void drawAfresh() { afresh_ = true; }
+    void drawAfresh(RenderSurface::AfreshPictures pictures)
+    {
+        afresh_ = true;
+        fullPictures_ = pictures == RenderSurface::AfreshPictures::full;
+    }
 
 private:
     // A layer's clip in force, from the outermost: the layer's bounds (rounded by its radius) in its
@@ -308,9 +312,10 @@ private:
         }
         if (auto image = p.contents()) {
             if (afresh_) {
-                // As before pictures were reduced or kept: the picture itself, the full one a
-                // reduced copy was made from when it was kept, drawn by the canvas.
-                if (ImagePtr full = pictureReducedFrom(*image); full && full->size() == image->size())
+                // As before pictures were kept: the picture itself drawn by the canvas (or the full
+                // one a copy reduced for the view was made from, when asked and kept).
+                if (ImagePtr full = fullPictures_ ? pictureReducedFrom(*image) : nullptr;
+                    full && full->size() == image->size())
                     image = std::move(full);
                 canvas_.drawImage(*image, rectForGravity(p.contentsGravity(), image->size(), bounds));
             } else {
@@ -592,6 +597,7 @@ private:
     const Layer* stopAt_ = nullptr;
     bool stopped_ = false;
     bool afresh_ = false;
+    bool fullPictures_ = false;
     std::vector<LayerClip> clips_;
 };
 
@@ -1004,13 +1010,13 @@ void paintBackground(cairo_t* c, const Color& background, double scale)
 
 } // namespace
 
-void RenderSurface::renderAfresh(View& root, const Color& background)
+void RenderSurface::renderAfresh(View& root, const Color& background, AfreshPictures pictures)
 {
     root.layoutIfNeeded();
-    renderAfresh(root.layer(), background);
+    renderAfresh(root.layer(), background, pictures);
 }
 
-void RenderSurface::renderAfresh(Layer& root, const Color& background)
+void RenderSurface::renderAfresh(Layer& root, const Color& background, AfreshPictures pictures)
 {
     root.layoutIfNeeded();
     forgetLastFrame(*this);
@@ -1020,7 +1026,7 @@ void RenderSurface::renderAfresh(Layer& root, const Color& background)
         Canvas canvas(c);
         canvas.concat(rootPlacement(root));
         TreePainter painter(canvas);
-        painter.drawAfresh();
+        painter.drawAfresh(pictures);
         painter.renderInOwnSpace(root);
     }
     cairo_destroy(c);

@@ -567,6 +567,7 @@ TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
 TEST(Render, APictureReducedForItsViewDrawsThePixelsOfTheFullPicture)
 {
     Screen::configureMain(Size{375, 667}, 2);
+    keepPicturesReducedFrom(true);
     struct Case {
         const char* name;
         Rect frame;
@@ -611,6 +612,18 @@ TEST(Render, APictureReducedForItsViewDrawsThePixelsOfTheFullPicture)
         for (size_t i = 0; i < a->pixelVector().size(); ++i)
             differing += a->pixelVector()[i] != b->pixelVector()[i];
         EXPECT_EQ(differing, 0u);
+
+        // Drawn afresh, the tree shows the copy it holds, or the full picture the copy was made
+        // from (kept for tests), as the full picture itself draws.
+        auto source = pictureReducedFrom(*reduced);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(&source->pixelVector(), &picture->pixelVector());
+        EXPECT_EQ(source->orientation(), picture->orientation());
+        RenderSurface held({200, 200}, 2), fullAfresh({200, 200}, 2);
+        held.renderAfresh(*full.root, kWhite);
+        fullAfresh.renderAfresh(*full.root, kWhite, RenderSurface::AfreshPictures::full);
+        EXPECT_EQ(renderDifferingPixels(held, shown), 0u);
+        EXPECT_EQ(renderDifferingPixels(fullAfresh, full.surface), 0u);
     }
 
     // Nothing to gain: a box as large as the picture, a mode that does not scale, a view turned.
