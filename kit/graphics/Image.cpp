@@ -599,7 +599,8 @@ struct ReducedPictures {
     void add(const std::shared_ptr<const std::vector<uint32_t>>& pixels, Size points, ImagePtr source)
     {
         std::lock_guard lock(mutex);
-        if (++addedSinceSweep >= 256) {
+        // Kept full pictures go with their copies: swept at every addition then.
+        if (++addedSinceSweep >= 256 || keepSources.load(std::memory_order_relaxed)) {
             addedSinceSweep = 0;
             std::erase_if(entries, [](const auto& entry) { return entry.second.pixels.expired(); });
         }

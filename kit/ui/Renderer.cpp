@@ -374,10 +374,9 @@ private:
             return false;
         render_detail::PicturePlace place{x, y, w, h, offsetX, offsetY};
         for (const auto& clip : clips_)
-            place.clips.insert(place.clips.end(),
-                               {clip.matrix.xx, clip.matrix.yx, clip.matrix.xy, clip.matrix.yy, clip.matrix.x0,
-                                clip.matrix.y0, clip.bounds.x(), clip.bounds.y(), clip.bounds.width(),
-                                clip.bounds.height(), clip.radius});
+            place.clips.insert(place.clips.end(), {clip.matrix.xx, clip.matrix.yx, clip.matrix.xy, clip.matrix.yy,
+                                                   clip.matrix.x0, clip.matrix.y0, clip.bounds.x(), clip.bounds.y(),
+                                                   clip.bounds.width(), clip.bounds.height(), clip.radius});
         // The pixels it covers on the surface (none outside it: the surface ends there, and so
         // does the one the kept pixels are drawn on, so that both cut the picture alike).
         const double sx0 = std::max(0.0, std::floor(x + offsetX)), sy0 = std::max(0.0, std::floor(y + offsetY));

@@ -435,8 +435,8 @@ std::shared_ptr<Image> renderNoisyPicture(int width, int height)
             state = state * 1664525u + 1013904223u;
             const uint32_t alpha = y > height / 2 && y < height / 2 + 40 ? 0x80 : 0xFF;
             const uint32_t r = (state >> 8) & 0xFF, g = (state >> 16) & 0xFF, b = (state >> 24) & 0xFF;
-            pixels[size_t(y) * size_t(width) + size_t(x)] =
-                alpha << 24 | (r * alpha / 0xFF) << 16 | (g * alpha / 0xFF) << 8 | (b * alpha / 0xFF);
+            pixels[size_t(y) * size_t(width) + size_t(x)] = alpha << 24 | (r * alpha / 0xFF) << 16 |
+                                                            (g * alpha / 0xFF) << 8 | (b * alpha / 0xFF);
         }
     return Image::fromPixels(width, height, std::move(pixels));
 }
@@ -493,7 +493,12 @@ TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
         {"aspect fit", {0.7, 1.3, 83.3, 71.1}, ContentMode::scaleAspectFit, false, 0, ImageOrientation::up, 1},
         {"rounded clip", {6.6, 5.2, 70.9, 70.9}, ContentMode::scaleAspectFill, true, 17.3, ImageOrientation::up, 1},
         {"turned", {5.75, 4, 50, 70}, ContentMode::scaleAspectFill, true, 0, ImageOrientation::right, 1},
-        {"in a translucent view", {8.2, 9.9, 66.6, 55.5}, ContentMode::scaleToFill, false, 0, ImageOrientation::up,
+        {"in a translucent view",
+         {8.2, 9.9, 66.6, 55.5},
+         ContentMode::scaleToFill,
+         false,
+         0,
+         ImageOrientation::up,
          0.6},
         {"partly outside", {-7.3, -5.1, 66.6, 55.5}, ContentMode::scaleToFill, false, 0, ImageOrientation::up, 1},
         // Drawn at more than half its size: not kept, drawn itself in every frame.
