@@ -1,5 +1,7 @@
 #include "Controller/Publish/XQPublishBaseViewController.h"
 
+#include <algorithm>
+
 #include "Controller/Base/XQNavItemTool.h"
 #include "Controller/Publish/XQAtContainerView.h"
 #include "Util/VexorConstants.h"
@@ -14,6 +16,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageDisplay.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Layer.h"
@@ -284,6 +287,26 @@ void XQPublishBaseViewController::setupSubviews()
     refreshContentSize();
 }
 
+kit::ImagePtr XQPublishBaseViewController::thumbnailPicture(const kit::ImageView& view, const kit::ImagePtr& picture)
+{
+    if (!picture)
+        return picture;
+    const auto box = kit::displayBoxOf(view);
+    if (!box)
+        return picture;
+    // Copies of pictures no longer picked go.
+    std::erase_if(thumbnailPictures_, [this](const ThumbnailPicture& entry) {
+        return std::none_of(imageModelArray_.begin(), imageModelArray_.end(),
+                            [&](const auto& model) { return model && model->image == entry.source; });
+    });
+    for (const auto& entry : thumbnailPictures_)
+        if (entry.source == picture && entry.box == *box)
+            return entry.copy;
+    auto copy = kit::reducedForDisplay(*picture, *box);
+    thumbnailPictures_.push_back({picture, *box, copy});
+    return copy;
+}
+
 void XQPublishBaseViewController::refreshImages(size_t fromIndex)
 {
     addImageButton()->removeFromSuperview();
@@ -292,7 +315,7 @@ void XQPublishBaseViewController::refreshImages(size_t fromIndex)
         imageViewArray_[i]->setHidden(true);
         if (i < n) {
             imageViewArray_[i]->setHidden(false);
-            imageViewArray_[i]->setImage(imageModelArray_[i]->image);
+            imageViewArray_[i]->setImage(thumbnailPicture(*imageViewArray_[i], imageModelArray_[i]->image));
         }
     }
     if (n >= kMaxImageCount)

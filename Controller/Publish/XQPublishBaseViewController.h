@@ -9,6 +9,7 @@
 #include "Controller/Picker/ZPKImagePickerController.h"
 #include "api/goods/ATGoodsModel.h"
 #include "core/XQTagImageModel.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/TextView.h"
 #include "ui/XQViewController.h"
@@ -79,6 +80,8 @@ public:
     virtual double scrollHeight();
     virtual void controllerDismiss();
     virtual void refreshImages(size_t fromIndex);
+    // The picture a thumbnail shows for `picture`: reduced to the view's pixels when it knows them.
+    kit::ImagePtr thumbnailPicture(const kit::ImageView& view, const kit::ImagePtr& picture);
 
     void publishTaped();
     virtual void cancelTaped();
@@ -113,6 +116,14 @@ private:
     double textViewTopOffset_ = 10;
     std::vector<std::shared_ptr<XQTagImageModel>> imageModelArray_;
     std::vector<std::shared_ptr<kit::ImageView>> imageViewArray_;
+    // The picked pictures reduced to the thumbnails' pixels, made once per picture (a picture of an
+    // edited photo is drawn in a cell a tenth of its size): the picture, the pixels and its copy.
+    struct ThumbnailPicture {
+        kit::ImagePtr source;
+        kit::DisplayBox box;
+        kit::ImagePtr copy;
+    };
+    std::vector<ThumbnailPicture> thumbnailPictures_;
     std::shared_ptr<XQNavItemTool> leftNavItems_;
     std::shared_ptr<kit::TextView> contentTextView_;
     std::shared_ptr<kit::Label> placeHolderLabel_;

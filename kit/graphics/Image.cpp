@@ -580,6 +580,8 @@ struct ReducedPictures {
     struct Entry {
         std::weak_ptr<const std::vector<uint32_t>> pixels;
         Size points;
+        // The picture the copy was made from, while keepPicturesReducedFrom is on.
+        ImagePtr source;
     };
     std::mutex mutex;
     std::unordered_map<const void*, Entry> entries;
@@ -592,14 +594,17 @@ struct ReducedPictures {
         return *pictures;
     }
 
-    void add(const std::shared_ptr<const std::vector<uint32_t>>& pixels, Size points)
+    std::atomic<bool> keepSources{false};
+
+    void add(const std::shared_ptr<const std::vector<uint32_t>>& pixels, Size points, ImagePtr source)
     {
         std::lock_guard lock(mutex);
-        if (++addedSinceSweep >= 256) {
+        // Kept full pictures go with their copies: swept at every addition then.
+        if (++addedSinceSweep >= 256 || keepSources.load(std::memory_order_relaxed)) {
             addedSinceSweep = 0;
             std::erase_if(entries, [](const auto& entry) { return entry.second.pixels.expired(); });
         }
-        entries[pixels.get()] = Entry{pixels, points};
+        entries[pixels.get()] = Entry{pixels, points, std::move(source)};
         count.store(entries.size(), std::memory_order_release);
     }
 
@@ -633,6 +638,17 @@ struct ReducedPictures {
         if (pixels.get() != address)
             return std::nullopt;
         return it->second.points;
+    }
+
+    ImagePtr sourceByAddress(const void* address)
+    {
+        if (count.load(std::memory_order_acquire) == 0)
+            return nullptr;
+        std::lock_guard lock(mutex);
+        auto it = entries.find(address);
+        if (it == entries.end() || it->second.pixels.lock().get() != address)
+            return nullptr;
+        return it->second.source;
     }
 };
 
@@ -859,13 +875,24 @@ ImagePtr reducedForDisplay(const Image& image, const DisplayBox& box)
     if (!drawn)
         return self;
     auto buffer = countedPixels(std::move(out));
-    ReducedPictures::shared().add(buffer, points);
+    auto& reduced = ReducedPictures::shared();
+    reduced.add(buffer, points, reduced.keepSources.load(std::memory_order_relaxed) ? self : nullptr);
     return std::make_shared<Image>(cw, ch, std::move(buffer), rw / points.width);
 }
 
 bool isReducedForDisplay(const Image& image)
 {
     return ReducedPictures::shared().findByAddress(&image.pixelVector()).has_value();
+}
+
+void keepPicturesReducedFrom(bool keep)
+{
+    ReducedPictures::shared().keepSources.store(keep, std::memory_order_relaxed);
+}
+
+ImagePtr pictureReducedFrom(const Image& image)
+{
+    return ReducedPictures::shared().sourceByAddress(&image.pixelVector());
 }
 
 ImagePtr Image::cropped(const Rect& pixelRect) const

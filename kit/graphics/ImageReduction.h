@@ -32,4 +32,11 @@ ImagePtr reducedForDisplay(const Image& image, const DisplayBox& box);
 // and scale say it stands for.
 bool isReducedForDisplay(const Image& image);
 
+// With `keep` on, every copy reduced from then on keeps the picture it was made from (its pixels
+// stay in memory as long as the copy's), so that a test can draw a window as it was drawn before
+// pictures were reduced and compare (kit::testing's screenshots turn it on). Off by default.
+void keepPicturesReducedFrom(bool keep);
+// The picture a copy (or a variant sharing its pixels) was reduced from, when it was kept.
+ImagePtr pictureReducedFrom(const Image& image);
+
 } // namespace kit

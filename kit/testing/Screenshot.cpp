@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/Renderer.h"
@@ -85,6 +86,29 @@ RenderSurface& keptSurface(Layer& root, Size size)
     return *kept.front().surface;
 }
 
+// How many pixels of two surfaces of one size differ, and the largest difference of a channel.
+struct ShotDifference {
+    int64_t pixels = 0;
+    int largest = 0;
+};
+
+ShotDifference difference(const RenderSurface& a, const RenderSurface& b)
+{
+    ShotDifference d;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(a.data() + ptrdiff_t(y) * a.stride());
+        const auto* rb = reinterpret_cast<const uint32_t*>(b.data() + ptrdiff_t(y) * b.stride());
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            if (ra[x] == rb[x])
+                continue;
+            ++d.pixels;
+            for (int shift = 0; shift < 32; shift += 8)
+                d.largest = std::max(d.largest, std::abs(int((ra[x] >> shift) & 0xFF) - int((rb[x] >> shift) & 0xFF)));
+        }
+    }
+    return d;
+}
+
 // The first pixel where two surfaces of one size differ, with both colours, the number of
 // differing pixels and the rectangle around them; none when they are the same.
 std::optional<std::string> firstDifference(const RenderSurface& a, const RenderSurface& b)
@@ -116,26 +140,42 @@ std::optional<std::string> firstDifference(const RenderSurface& a, const RenderS
     return first;
 }
 
-// "dir/name.png" -> "dir/name-afresh.png"
-std::string afreshPath(const std::string& path)
+// "dir/name.png" -> "dir/name-afresh.png" (with `suffix` "afresh")
+std::string besideShotPath(const std::string& path, const std::string& suffix)
 {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + "-afresh.png";
-    return path.substr(0, dot) + "-afresh" + path.substr(dot);
+        return path + "-" + suffix + ".png";
+    return path.substr(0, dot) + "-" + suffix + path.substr(dot);
 }
+
+// A program that takes screenshots keeps, from its start, the full picture of every copy reduced
+// for display, so that its windows can also be drawn with the pictures as they were before they
+// were reduced (RenderSurface::AfreshPictures::full).
+[[maybe_unused]] const bool screenshotKeepsFullPictures = [] {
+    keepPicturesReducedFrom(true);
+    return true;
+}();
 
 // How many shots of this program were compared with their window drawn afresh, and how many were
 // of a part of a window; told on the way out.
 struct ShotCounts {
     int compared = 0;
     int alone = 0;
+    // Shots that differ from their window drawn with the full pictures, their differing pixels and
+    // the largest step of a channel.
+    int reducedDiffer = 0;
+    int64_t reducedPixels = 0;
+    int reducedLargest = 0;
     ~ShotCounts()
     {
         if (compared + alone > 0)
-            std::fprintf(stderr, "screenshots: %d compared with the window drawn afresh, %d of a part of a window\n",
-                         compared, alone);
+            std::fprintf(stderr,
+                         "screenshots: %d compared with the window drawn afresh, %d of a part of a window; %d differ "
+                         "from the window drawn with the full pictures of its reduced pictures (%lld pixels, at most "
+                         "%d steps)\n",
+                         compared, alone, reducedDiffer, static_cast<long long>(reducedPixels), reducedLargest);
     }
 };
 
@@ -167,11 +207,25 @@ bool screenshot(View& view, const std::string& path)
     RenderSurface afresh(size);
     afresh.renderAfresh(view, Color::clearColor());
     ++shotCounts().compared;
-    if (auto difference = firstDifference(kept, afresh)) {
-        const std::string besidePath = afreshPath(path);
+    if (auto first = firstDifference(kept, afresh)) {
+        const std::string besidePath = besideShotPath(path, "afresh");
         afresh.writePNG(besidePath);
         ADD_FAILURE() << "The screenshot " << path << " differs from its window drawn afresh without kept drawings ("
-                      << besidePath << "): " << *difference;
+                      << besidePath << "): " << *first;
+    }
+    RenderSurface full(size);
+    full.renderAfresh(view, Color::clearColor(), RenderSurface::AfreshPictures::full);
+    if (const ShotDifference d = difference(afresh, full); d.pixels > 0) {
+        const std::string besidePath = besideShotPath(path, "full");
+        full.writePNG(besidePath);
+        auto& counts = shotCounts();
+        ++counts.reducedDiffer;
+        counts.reducedPixels += d.pixels;
+        counts.reducedLargest = std::max(counts.reducedLargest, d.largest);
+        std::fprintf(stderr,
+                     "screenshot %s: %lld pixels differ from the window drawn with the full pictures its reduced "
+                     "pictures were made from (%s), by at most %d steps\n",
+                     path.c_str(), static_cast<long long>(d.pixels), besidePath.c_str(), d.largest);
     }
     archive(kept, path);
     return kept.writePNG(path);

@@ -18,6 +18,11 @@ namespace kit::testing {
 // Each such shot is also drawn afresh, without anything the renderer keeps between frames
 // (RenderSurface::renderAfresh); when the two differ the test fails, naming the shot and the first
 // differing pixel, and the picture drawn afresh is written beside the shot ("name-afresh.png").
+// The window is also drawn afresh with the full pictures that its pictures reduced for their views
+// were made from (a program that takes screenshots keeps them): where that differs, the reduction
+// changed the picture; the shot is named on the error stream with the count of differing pixels
+// and the largest step, the picture is written beside it ("name-full.png"), and the program
+// tells how many shots so differed on its way out. That does not fail the test.
 // A shot of a part of a window is drawn alone, as before, and not compared.
 bool screenshot(View& view, const std::string& path);
 bool screenshot(const std::shared_ptr<View>& view, const std::string& path);

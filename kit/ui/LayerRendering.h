@@ -57,6 +57,18 @@ struct PixelRect {
     PixelRect outset(int d) const { return empty() ? PixelRect{} : PixelRect{x0 - d, y0 - d, x1 + d, y1 + d}; }
 };
 
+// Where a picture is drawn on a surface: the destination rectangle in device pixels, the
+// surface's device offset (a group's surface starts elsewhere), the layers' clips it is drawn
+// within (each one's transform, bounds and corner radius) and the device pixels it covers,
+// [x0, x1) x [y0, y1) in the surface's own pixels.
+struct PicturePlace {
+    double x = 0, y = 0, width = 0, height = 0;
+    double offsetX = 0, offsetY = 0;
+    std::vector<double> clips;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const PicturePlace&) const = default;
+};
+
 } // namespace render_detail
 
 struct Layer::BackingStore {
@@ -84,12 +96,11 @@ struct Layer::BackingStore {
     // exists, so that a drawing made from the layer can tell that it went stale.
     uint64_t version = 0;
 
-    // The contents picture sampled at the device pixels it covers, kept while it is drawn at under
-    // half its size (TreePainter::drawScaledContents in Renderer.cpp): the picture it was made from,
-    // the destination's size and fraction of a pixel in device pixels, and the pixels.
+    // The contents picture as drawn on the pixels it covers, kept while it is drawn at under half
+    // its size (TreePainter::drawScaledContents in Renderer.cpp): the picture it was made from,
+    // where it was drawn and the pixels.
     std::weak_ptr<Image> scaledFrom;
-    double scaledWidth = 0, scaledHeight = 0;
-    Point scaledPhase;
+    render_detail::PicturePlace scaledPlace;
     std::shared_ptr<Image> scaled;
 
     // The layer this one masks: a mask's change shows through that layer.

@@ -22,6 +22,7 @@
 #include "kit/base/MemoryPressure.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/graphics/Path.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/LayerRendering.h"
@@ -63,11 +64,11 @@ Path shapeOf(const Rect& bounds, double radius)
     return radius > 0 ? Path::roundedRect(bounds, radius) : Path::rect(bounds);
 }
 
-// Reduced pictures filtered by any layer, by source picture and placement (device size and the
-// fraction of a pixel the destination starts at), the most recently used first, up to a number of
-// bytes. A table's reused cell shows a picture another cell filtered before (an album grid scrolled
-// back and forth): its layer takes those pixels instead of filtering the picture again. The same
-// source, size and fraction give the same pixels, whoever filtered them.
+// Reduced pictures drawn by any layer, by source picture and place (kit/ui/LayerRendering.h,
+// PicturePlace), the most recently used first, up to a number of bytes. A table's reused cell that
+// shows a picture at the place another cell drew it before (a grid scrolled back to where it was)
+// takes those pixels instead of drawing the picture again. The same source and place give the same
+// pixels, whoever drew them.
 class ReducedPictureCache {
 public:
     static ReducedPictureCache& shared()
@@ -83,12 +84,11 @@ public:
         return *cache;
     }
 
-    ImagePtr find(const ImagePtr& source, double w, double h, Point phase)
+    ImagePtr find(const ImagePtr& source, const render_detail::PicturePlace& place)
     {
         std::lock_guard lock(mutex_);
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->w != w || it->h != h || it->phase.x != phase.x || it->phase.y != phase.y ||
-                it->from.lock() != source)
+            if (!(it->place == place) || it->from.lock() != source)
                 continue;
             entries_.splice(entries_.begin(), entries_, it);
             return entries_.front().scaled;
@@ -96,7 +96,7 @@ public:
         return nullptr;
     }
 
-    void insert(const ImagePtr& source, double w, double h, Point phase, ImagePtr scaled)
+    void insert(const ImagePtr& source, const render_detail::PicturePlace& place, ImagePtr scaled)
     {
         const size_t bytes = static_cast<size_t>(scaled->pixelWidth()) * static_cast<size_t>(scaled->pixelHeight()) * 4;
         if (bytes > kLimitBytes / 4)
@@ -111,7 +111,7 @@ public:
                 ++it;
             }
         }
-        entries_.push_front({source, w, h, phase, std::move(scaled), bytes});
+        entries_.push_front({source, place, std::move(scaled), bytes});
         bytes_ += bytes;
         while (bytes_ > kLimitBytes && !entries_.empty()) {
             bytes_ -= entries_.back().bytes;
@@ -123,8 +123,7 @@ private:
     static constexpr size_t kLimitBytes = size_t(24) << 20;
     struct Entry {
         std::weak_ptr<Image> from;
-        double w, h;
-        Point phase;
+        render_detail::PicturePlace place;
         ImagePtr scaled;
         size_t bytes;
     };
@@ -205,11 +204,25 @@ public:
     void stopAt(const Layer* layer) { stopAt_ = layer; }
     bool stopped() const { return stopped_; }
     // Uses and changes nothing kept between frames: delegates' drawings are recorded again instead
-    // of the kept recordings replayed, reduced pictures are filtered again. What a frame draws with
-    // those kept must be the same pixels.
-    void drawAfresh() { afresh_ = true; }
+    // of the kept recordings replayed, and every picture is drawn by the canvas itself (the full
+    // picture a reduced copy was made from, when kept: kit/graphics/ImageReduction.h), as the
+    // renderer drew them before it kept anything. What a frame draws with those kept must be the
+    // same pixels.
+    void drawAfresh(RenderSurface::AfreshPictures pictures)
+    {
+        afresh_ = true;
+        fullPictures_ = pictures == RenderSurface::AfreshPictures::full;
+    }
 
 private:
+    // A layer's clip in force, from the outermost: the layer's bounds (rounded by its radius) in its
+    // coordinates, with the transform it was set under.
+    struct LayerClip {
+        cairo_matrix_t matrix;
+        Rect bounds;
+        double radius = 0;
+    };
+
     std::shared_ptr<Layer> presentationOf(const Layer& model) const
     {
         if (!frame_)
@@ -291,12 +304,28 @@ private:
             canvas_.fillPath(shapeOf(bounds, radius), background);
 
         cairo_save(c_);
-        if (p.masksToBounds())
+        const size_t clipsBefore = clips_.size();
+        if (p.masksToBounds()) {
             canvas_.clip(shapeOf(bounds, radius));
+            LayerClip clip;
+            cairo_get_matrix(c_, &clip.matrix);
+            clip.bounds = bounds;
+            clip.radius = radius;
+            clips_.push_back(clip);
+        }
         if (auto image = p.contents()) {
-            Rect dest = rectForGravity(p.contentsGravity(), image->size(), bounds);
-            if (!drawScaledContents(model, image, dest))
-                canvas_.drawImage(*image, dest);
+            if (afresh_) {
+                // As before pictures were kept: the picture itself drawn by the canvas (or the full
+                // one a copy reduced for the view was made from, when asked and kept).
+                if (ImagePtr full = fullPictures_ ? pictureReducedFrom(*image) : nullptr;
+                    full && full->size() == image->size())
+                    image = std::move(full);
+                canvas_.drawImage(*image, rectForGravity(p.contentsGravity(), image->size(), bounds));
+            } else {
+                Rect dest = rectForGravity(p.contentsGravity(), image->size(), bounds);
+                if (!drawScaledContents(model, image, dest))
+                    canvas_.drawImage(*image, dest);
+            }
         }
         p.drawContent(canvas_);
         drawDelegateContent(model);
@@ -305,6 +334,7 @@ private:
                          [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
         for (auto& sub : subs)
             render(*sub, true);
+        clips_.resize(clipsBefore);
         cairo_restore(c_);
 
         if (!stopped_)
@@ -313,15 +343,19 @@ private:
 
     // A picture drawn at under half its size is filtered from many of its pixels for each pixel
     // drawn, which costs as much as the picture is large, in every frame that draws it (a 1500-pixel
-    // photo in a thumbnail). Drawn unturned and at one scale on both axes, the layer keeps the
-    // filtered pixels instead: the picture sampled, with the same filter and transform, at every
-    // device pixel the destination touches, on the same pixel grid (the destination's fraction of
-    // a pixel kept). Later frames fill the destination from those pixels copied one to one, so the
-    // edges' coverage and the clip apply once, as when the picture itself is drawn. Answers whether
-    // the picture was drawn so; when not, the caller draws the picture itself.
+    // photo in a thumbnail). Drawn unturned and at one scale on both axes in a window's frame, the
+    // layer keeps the pixels the picture gives instead: drawn once, as the canvas draws it, on a
+    // clear surface with the pixels of the one drawn on (the same transform, device offset and
+    // pixel grid) and the clips of the layers above (not the frame's damage), which is exactly what
+    // the picture drawn itself in a whole frame puts there, the edges' coverage included. Later
+    // frames put those pixels over the surface one to one, within the damage. Cairo's sampling
+    // depends on more than the fraction of a pixel: a copy made at another whole-pixel place, or
+    // drawn within another clip (a damaged part of the picture, a layer's bounds), differs in a
+    // pixel here and there by a step or a few, so the kept pixels serve the same place and clips
+    // only. Answers whether the picture was drawn so; when not, the caller draws the picture itself.
     bool drawScaledContents(Layer& model, const ImagePtr& image, const Rect& dest)
     {
-        if (image->isResizable() || image->isAnimated())
+        if (!frame_ || image->isResizable() || image->isAnimated())
             return false;
         cairo_matrix_t m;
         cairo_get_matrix(c_, &m);
@@ -333,69 +367,104 @@ private:
         if (!std::isfinite(x) || !std::isfinite(y) || w < 1 || h < 1 || w > 1e5 || h > 1e5 || source <= 0 ||
             std::max(w, h) / source >= 0.5)
             return false;
-        const double left = std::floor(x), top = std::floor(y);
-        const double fx = x - left, fy = y - top;
-        const int cw = static_cast<int>(std::ceil(x + w) - left), ch = static_cast<int>(std::ceil(y + h) - top);
-        std::optional<LayerRenderer::Store> scratch;
-        if (afresh_)
-            scratch.emplace();
-        auto& store = scratch ? *scratch : LayerRenderer::store(model);
-        const bool fresh = store.scaled && store.scaledFrom.lock() == image && store.scaledWidth == w &&
-                           store.scaledHeight == h && store.scaledPhase.x == fx && store.scaledPhase.y == fy;
-        ImagePtr kept = fresh || afresh_ ? nullptr : ReducedPictureCache::shared().find(image, w, h, {fx, fy});
+        cairo_surface_t* target = cairo_get_group_target(c_);
+        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+            return false;
+        double offsetX = 0, offsetY = 0, deviceScaleX = 1, deviceScaleY = 1;
+        cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+        cairo_surface_get_device_scale(target, &deviceScaleX, &deviceScaleY);
+        if (deviceScaleX != 1 || deviceScaleY != 1)
+            return false;
+        render_detail::PicturePlace place{x, y, w, h, offsetX, offsetY};
+        for (const auto& clip : clips_)
+            place.clips.insert(place.clips.end(), {clip.matrix.xx, clip.matrix.yx, clip.matrix.xy, clip.matrix.yy,
+                                                   clip.matrix.x0, clip.matrix.y0, clip.bounds.x(), clip.bounds.y(),
+                                                   clip.bounds.width(), clip.bounds.height(), clip.radius});
+        // The pixels it covers on the surface (none outside it: the surface ends there, and so
+        // does the one the kept pixels are drawn on, so that both cut the picture alike).
+        const double sx0 = std::max(0.0, std::floor(x + offsetX)), sy0 = std::max(0.0, std::floor(y + offsetY));
+        const double sx1 = std::min(double(cairo_image_surface_get_width(target)), std::ceil(x + w + offsetX));
+        const double sy1 = std::min(double(cairo_image_surface_get_height(target)), std::ceil(y + h + offsetY));
+        if (sx1 <= sx0 || sy1 <= sy0 || sx1 > 32767 || sy1 > 32767)
+            return false;
+        place.x0 = static_cast<int>(sx0);
+        place.y0 = static_cast<int>(sy0);
+        place.x1 = static_cast<int>(sx1);
+        place.y1 = static_cast<int>(sy1);
+        const int cw = place.x1 - place.x0, ch = place.y1 - place.y0;
+        auto& store = LayerRenderer::store(model);
+        const bool fresh = store.scaled && store.scaledFrom.lock() == image && store.scaledPlace == place;
+        ImagePtr kept = fresh ? nullptr : ReducedPictureCache::shared().find(image, place);
         if (kept) {
             store.scaled = std::move(kept);
-            store.scaledFrom = image;
-            store.scaledWidth = w;
-            store.scaledHeight = h;
-            store.scaledPhase = {fx, fy};
         } else if (!fresh) {
-            ImagePtr up = image->orientation() == ImageOrientation::up ? image : image->upright();
-            if (!up || up->pixelWidth() <= 0 || up->pixelHeight() <= 0)
-                return false;
-            std::vector<uint32_t> filtered(static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
-            auto* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(filtered.data()),
-                                                               CAIRO_FORMAT_ARGB32, cw, ch, cw * 4);
-            auto* picture = cairo_image_surface_create_for_data(
-                reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(up->pixels())), CAIRO_FORMAT_ARGB32,
-                up->pixelWidth(), up->pixelHeight(), up->pixelWidth() * 4);
-            cairo_t* cr = cairo_create(target);
-            // As Canvas::paintImage places it: the destination's origin, then the picture's scale.
-            cairo_translate(cr, fx, fy);
-            cairo_scale(cr, w / up->pixelWidth(), h / up->pixelHeight());
-            cairo_set_source_surface(cr, picture, 0, 0);
-            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            cairo_surface_destroy(picture);
-            cairo_surface_flush(target);
-            cairo_surface_destroy(target);
-            store.scaled = Image::fromPixels(cw, ch, std::move(filtered));
+            store.scaled = drawnAlone(*image, dest, m, place, clips_);
             if (!store.scaled)
                 return false;
-            store.scaledFrom = image;
-            store.scaledWidth = w;
-            store.scaledHeight = h;
-            store.scaledPhase = {fx, fy};
-            if (!afresh_)
-                ReducedPictureCache::shared().insert(image, w, h, {fx, fy}, store.scaled);
+            ReducedPictureCache::shared().insert(image, place, store.scaled);
         }
+        store.scaledFrom = image;
+        store.scaledPlace = place;
         auto* pixels = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(store.scaled->pixels())), CAIRO_FORMAT_ARGB32, cw,
             ch, cw * 4);
+        const double left = place.x0 - offsetX, top = place.y0 - offsetY;
         cairo_save(c_);
         cairo_identity_matrix(c_);
+        // The layers' clips are in the kept pixels: only the damage clips them here.
+        cairo_reset_clip(c_);
+        for (const auto& d : frame_->damage)
+            cairo_rectangle(c_, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+        cairo_clip(c_);
         cairo_set_source_surface(c_, pixels, left, top);
-        cairo_pattern_set_extend(cairo_get_source(c_), CAIRO_EXTEND_PAD);
         cairo_set_operator(c_, CAIRO_OPERATOR_OVER);
         cairo_new_path(c_);
-        cairo_rectangle(c_, x, y, w, h);
+        cairo_rectangle(c_, left, top, cw, ch);
         cairo_fill(c_);
         cairo_restore(c_);
         cairo_surface_destroy(pixels);
         return true;
+    }
+
+    // The pixels `place` covers of `image` drawn into `dest` under `matrix` and `clips` by the canvas
+    // on a clear surface with the device offset of the place's (large enough to hold them: its pages
+    // that are not drawn on are never touched).
+    static ImagePtr drawnAlone(const Image& image, const Rect& dest, const cairo_matrix_t& matrix,
+                               const render_detail::PicturePlace& place, const std::vector<LayerClip>& clips)
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, place.x1, place.y1);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        cairo_surface_set_device_offset(surface, place.offsetX, place.offsetY);
+        cairo_t* c = cairo_create(surface);
+        {
+            Canvas canvas(c);
+            for (const auto& clip : clips) {
+                cairo_set_matrix(c, &clip.matrix);
+                canvas.clip(shapeOf(clip.bounds, clip.radius));
+            }
+            cairo_set_matrix(c, &matrix);
+            canvas.drawImage(image, dest);
+        }
+        const bool drawn = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(c);
+        cairo_surface_flush(surface);
+        ImagePtr result;
+        if (drawn) {
+            const int cw = place.x1 - place.x0, ch = place.y1 - place.y0;
+            std::vector<uint32_t> pixels(static_cast<size_t>(cw) * static_cast<size_t>(ch));
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int row = 0; row < ch; ++row) {
+                const auto* from = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(place.y0 + row) * stride);
+                std::copy(from + place.x0, from + place.x1, pixels.begin() + ptrdiff_t(row) * cw);
+            }
+            result = Image::fromPixels(cw, ch, std::move(pixels));
+        }
+        cairo_surface_destroy(surface);
+        return result;
     }
 
     void drawBorder(const Layer& p, const Rect& bounds, double radius)
@@ -530,6 +599,8 @@ private:
     const Layer* stopAt_ = nullptr;
     bool stopped_ = false;
     bool afresh_ = false;
+    bool fullPictures_ = false;
+    std::vector<LayerClip> clips_;
 };
 
 void Layer::renderInContext(Canvas& canvas)
@@ -1031,13 +1102,13 @@ void paintBackground(cairo_t* c, const Color& background, double scale)
 
 } // namespace
 
-void RenderSurface::renderAfresh(View& root, const Color& background)
+void RenderSurface::renderAfresh(View& root, const Color& background, AfreshPictures pictures)
 {
     root.layoutIfNeeded();
-    renderAfresh(root.layer(), background);
+    renderAfresh(root.layer(), background, pictures);
 }
 
-void RenderSurface::renderAfresh(Layer& root, const Color& background)
+void RenderSurface::renderAfresh(Layer& root, const Color& background, AfreshPictures pictures)
 {
     root.layoutIfNeeded();
     forgetLastFrame(*this);
@@ -1047,7 +1118,7 @@ void RenderSurface::renderAfresh(Layer& root, const Color& background)
         Canvas canvas(c);
         canvas.concat(rootPlacement(root));
         TreePainter painter(canvas);
-        painter.drawAfresh();
+        painter.drawAfresh(pictures);
         painter.renderInOwnSpace(root);
     }
     cairo_destroy(c);

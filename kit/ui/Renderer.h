@@ -40,13 +40,19 @@ public:
     // flag.
     void render(View& root, const Color& background = Color::blackColor());
     void render(Layer& root, const Color& background = Color::blackColor());
-    // Draws the whole tree as render() draws a first frame, but with nothing kept between frames
-    // used or changed: no damage, every delegate's drawing recorded again instead of the kept
-    // recording replayed, reduced pictures filtered again, groups not bounded. Those only change
-    // the cost, so the pixels must be the same as render()'s (a screenshot in a test checks it).
-    // The next render() draws whole.
-    void renderAfresh(View& root, const Color& background = Color::blackColor());
-    void renderAfresh(Layer& root, const Color& background = Color::blackColor());
+    // Which pictures a tree drawn afresh shows: those its layers hold, or, for a picture reduced
+    // for its view, the full picture it was made from where that was kept
+    // (kit/graphics/ImageReduction.h, keepPicturesReducedFrom).
+    enum class AfreshPictures { held, full };
+    // Draws the whole tree as the renderer drew before it kept anything between frames: no damage,
+    // every delegate's drawing recorded again instead of the kept recording replayed, every picture
+    // drawn itself by the canvas instead of the pixels kept for it, groups not bounded, no layer's
+    // store read or changed. Those only change the cost, so with the held pictures the pixels must
+    // be the same as render()'s (a screenshot in a test checks it). The next render() draws whole.
+    void renderAfresh(View& root, const Color& background = Color::blackColor(),
+                      AfreshPictures pictures = AfreshPictures::held);
+    void renderAfresh(Layer& root, const Color& background = Color::blackColor(),
+                      AfreshPictures pictures = AfreshPictures::held);
 
     Size pointSize() const { return pointSize_; }
     double scale() const { return scale_; }

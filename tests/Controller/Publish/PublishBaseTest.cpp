@@ -13,6 +13,7 @@
 #include "Controller/Publish/XQPublishBaseViewController.h"
 #include "Util/XQMarginManager.h"
 #include "View/Goods/XQGoodsButtonGroupView.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
@@ -166,15 +167,33 @@ TEST_F(PublishBaseTest, TheGridTheAddCellThePickerRoomAndTheContentHeightForEach
     }
 }
 
+namespace {
+// Whether a thumbnail shows `picture`: its pixels, or a picture larger than the thumbnail reduced
+// to its pixels (a copy made from that picture's pixels).
+bool publishBaseShows(const kit::ImageView& thumbnail, const kit::ImagePtr& picture)
+{
+    const auto shown = thumbnail.image();
+    if (!shown || !picture)
+        return false;
+    if (shown->pixels() == picture->pixels())
+        return true;
+    const auto source = kit::isReducedForDisplay(*shown) ? kit::pictureReducedFrom(*shown) : nullptr;
+    return source && source->pixels() == picture->pixels();
+}
+} // namespace
+
 TEST_F(PublishBaseTest, RemovingAPictureMovesTheLaterOnesUpAndAddingFillsFromTheEnd)
 {
+    kit::keepPicturesReducedFrom(true);
     auto screen = present(3);
+    // The picked pictures are larger than their cells: the cells show copies of their pixels.
+    EXPECT_TRUE(kit::isReducedForDisplay(*screen->imageViewArray()[0]->image()));
     auto second = screen->imageModelArray()[1];
     auto third = screen->imageModelArray()[2];
     screen->removePhoto(1);
     settle();
     ASSERT_EQ(screen->imageModelArray().size(), 2u);
-    EXPECT_EQ(screen->imageViewArray()[1]->image(), third->image);
+    EXPECT_TRUE(publishBaseShows(*screen->imageViewArray()[1], third->image));
     EXPECT_TRUE(screen->imageViewArray()[2]->isHidden());
     EXPECT_NEAR(screen->addImageButton()->frame().origin.x, 2 * (screen->imageWidth() + 10), 0.01);
     screen->removePhoto(7);
@@ -183,7 +202,7 @@ TEST_F(PublishBaseTest, RemovingAPictureMovesTheLaterOnesUpAndAddingFillsFromThe
     screen->addTagImages({second, tagged(90, 90), tagged(91, 91)});
     settle();
     EXPECT_EQ(screen->imageModelArray().size(), 5u);
-    EXPECT_EQ(screen->imageViewArray()[2]->image(), second->image);
+    EXPECT_TRUE(publishBaseShows(*screen->imageViewArray()[2], second->image));
     EXPECT_FALSE(screen->imageViewArray()[4]->isHidden());
     EXPECT_NEAR(screen->addImageButton()->frame().origin.y, screen->imageWidth() + 10, 0.01);
 }

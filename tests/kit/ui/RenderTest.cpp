@@ -481,10 +481,42 @@ std::shared_ptr<Image> renderDetailedPicture()
     return Image::fromPixels(600, 450, std::move(pixels));
 }
 
-// The pixels the renderer gives for a picture reduced to under half its size (which it keeps
-// filtered between frames) are those of the picture drawn straight on a canvas, at whole and
-// fractional places, in the content modes that scale, turned by its orientation, and again after a
-// move by a fraction of a pixel or a new picture (to a step or two of a channel, see below).
+// A large picture with a different colour at every pixel (a fixed sequence, so that any pixel
+// sampled at another place shows) and a translucent band.
+std::shared_ptr<Image> renderNoisyPicture(int width, int height)
+{
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const uint32_t alpha = y > height / 2 && y < height / 2 + 40 ? 0x80 : 0xFF;
+            const uint32_t r = (state >> 8) & 0xFF, g = (state >> 16) & 0xFF, b = (state >> 24) & 0xFF;
+            pixels[size_t(y) * size_t(width) + size_t(x)] = alpha << 24 | (r * alpha / 0xFF) << 16 |
+                                                            (g * alpha / 0xFF) << 8 | (b * alpha / 0xFF);
+        }
+    return Image::fromPixels(width, height, std::move(pixels));
+}
+
+// How many pixels of two surfaces of one size differ.
+size_t renderDifferingPixels(const RenderSurface& a, const RenderSurface& b)
+{
+    size_t differing = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(a.data() + ptrdiff_t(y) * a.stride());
+        const auto* rb = reinterpret_cast<const uint32_t*>(b.data() + ptrdiff_t(y) * b.stride());
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            differing += ra[x] != rb[x];
+    }
+    return differing;
+}
+
+// A picture drawn at under half its size, whose pixels the renderer keeps from frame to frame, gives
+// the very pixels of the picture drawn itself by the canvas (as the tree drawn afresh draws it): at
+// whole and fractional places and sizes whose scale is no round number, in every content mode that
+// scales, clipped square and round, turned, inside a translucent view, partly outside the surface,
+// and again after moves by a fraction and by whole pixels, a new picture and a second view taking
+// the pixels kept for the first.
 TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
 {
     struct Case {
@@ -492,108 +524,101 @@ TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
         Rect frame;
         ContentMode mode;
         bool clips;
+        double cornerRadius;
         ImageOrientation orientation;
+        double holderAlpha; // of the view holding the picture's view
     };
     const Case cases[] = {
-        {"whole points, fill", {10, 10, 60, 45}, ContentMode::scaleToFill, false, ImageOrientation::up},
-        {"fractional, fill", {10.25, 7.75, 78.75, 78.75}, ContentMode::scaleToFill, false, ImageOrientation::up},
+        {"whole points, fill", {10, 10, 60, 45}, ContentMode::scaleToFill, false, 0, ImageOrientation::up, 1},
+        {"whole points, odd scale", {11, 13, 57, 41}, ContentMode::scaleToFill, false, 0, ImageOrientation::up, 1},
+        {"fractional, fill", {10.25, 7.75, 78.75, 78.75}, ContentMode::scaleToFill, false, 0, ImageOrientation::up, 1},
+        {"fractional, odd fill", {9.3, 7.1, 61.7, 43.9}, ContentMode::scaleToFill, false, 0, ImageOrientation::up, 1},
         {"fractional, aspect fill clipped",
          {3.5, 9.25, 78.75, 50},
          ContentMode::scaleAspectFill,
          true,
-         ImageOrientation::up},
-        {"aspect fit", {0, 0, 90, 90}, ContentMode::scaleAspectFit, false, ImageOrientation::up},
-        {"turned", {5.75, 4, 50, 70}, ContentMode::scaleAspectFill, true, ImageOrientation::right},
+         0,
+         ImageOrientation::up,
+         1},
+        {"fractional, aspect fill unclipped",
+         {20.4, 30.2, 47.3, 29.9},
+         ContentMode::scaleAspectFill,
+         false,
+         0,
+         ImageOrientation::up,
+         1},
+        {"aspect fit", {0.7, 1.3, 83.3, 71.1}, ContentMode::scaleAspectFit, false, 0, ImageOrientation::up, 1},
+        {"rounded clip", {6.6, 5.2, 70.9, 70.9}, ContentMode::scaleAspectFill, true, 17.3, ImageOrientation::up, 1},
+        {"turned", {5.75, 4, 50, 70}, ContentMode::scaleAspectFill, true, 0, ImageOrientation::right, 1},
+        {"in a translucent view",
+         {8.2, 9.9, 66.6, 55.5},
+         ContentMode::scaleToFill,
+         false,
+         0,
+         ImageOrientation::up,
+         0.6},
+        {"partly outside", {-7.3, -5.1, 66.6, 55.5}, ContentMode::scaleToFill, false, 0, ImageOrientation::up, 1},
+        // Drawn at more than half its size: not kept, drawn itself in every frame.
+        {"two thirds", {4.3, 6.6, 200, 150}, ContentMode::scaleToFill, true, 0, ImageOrientation::up, 1},
     };
-    const auto base = renderDetailedPicture();
+    const auto base = renderNoisyPicture(613, 457);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto picture = base->withOrientation(c.orientation);
-        // The same picture drawn straight by the canvas, at the place the renderer gives the view.
-        auto expected = [&](const Rect& frame, const std::shared_ptr<Image>& shown) {
-            ImageContext context({100, 100}, false, 2);
-            Canvas& canvas = context.canvas();
-            canvas.fillRect({0, 0, 100, 100}, kWhite);
-            canvas.save();
-            canvas.translate(frame.x(), frame.y());
-            const Size size = shown->size();
-            Rect dest{0, 0, frame.width(), frame.height()};
-            if (c.mode != ContentMode::scaleToFill) {
-                const double k = c.mode == ContentMode::scaleAspectFill
-                                     ? std::max(frame.width() / size.width, frame.height() / size.height)
-                                     : std::min(frame.width() / size.width, frame.height() / size.height);
-                dest = {(frame.width() - size.width * k) / 2, (frame.height() - size.height * k) / 2, size.width * k,
-                        size.height * k};
-            }
-            if (c.clips)
-                canvas.clipToRect({0, 0, frame.width(), frame.height()});
-            canvas.drawImage(*shown, dest);
-            canvas.restore();
-            return context.image();
-        };
-        auto same = [&](const RenderSurface& surface, const std::shared_ptr<Image>& reference) {
-            auto drawn = surface.image();
-            ASSERT_TRUE(drawn && reference);
-            ASSERT_EQ(drawn->pixelWidth(), reference->pixelWidth());
-            // The kept pixels are sampled at the same places, up to the fixed-point rounding of
-            // the picture's place on the surface: where the picture lands on whole pixels nothing
-            // differs; at a fraction of a pixel about one pixel in a hundred differs, by at most
-            // two steps of a channel.
-            int largest = 0;
-            size_t differing = 0;
-            for (size_t i = 0; i < drawn->pixelVector().size(); ++i) {
-                const uint32_t a = drawn->pixelVector()[i], b = reference->pixelVector()[i];
-                differing += a != b;
-                for (int shift = 0; shift < 32; shift += 8)
-                    largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-            }
-            EXPECT_LE(largest, 2);
-            EXPECT_LE(differing, drawn->pixelVector().size() / 50);
-        };
         Scene s({100, 100});
-        auto view = ImageView::create(c.frame);
+        auto holder = View::create({1, 2, 98, 97});
+        holder->setAlpha(c.holderAlpha);
+        s.root->addSubview(holder);
+        auto view = ImageView::create(c.frame.offsetBy(-1, -2));
         view->setImage(picture);
         view->setContentMode(c.mode);
         view->setClipsToBounds(c.clips);
-        s.root->addSubview(view);
-        s.surface.render(*s.root, kWhite);
-        same(s.surface, expected(c.frame, picture));
+        view->layer().setCornerRadius(c.cornerRadius);
+        holder->addSubview(view);
+        RenderSurface afresh({100, 100}, 2);
+        auto same = [&](RenderSurface& kept, const char* step) {
+            kept.render(*s.root, kWhite);
+            afresh.renderAfresh(*s.root, kWhite);
+            EXPECT_EQ(renderDifferingPixels(kept, afresh), 0u) << step;
+        };
+        same(s.surface, "first frame");
         RenderSurface again({100, 100}, 2); // drawn whole again, from what the layer kept
-        again.render(*s.root, kWhite);
-        same(again, expected(c.frame, picture));
+        same(again, "from the kept pixels");
 
-        Rect moved = c.frame.offsetBy(0.25, 0.5);
-        view->setFrame(moved);
-        s.surface.render(*s.root, kWhite);
-        same(s.surface, expected(moved, picture));
+        view->setFrame(view->frame().offsetBy(0.25, 0.5));
+        same(s.surface, "moved by a fraction");
+        view->setFrame(view->frame().offsetBy(3.5, 2));
+        same(s.surface, "moved by whole pixels");
 
-        auto other = base->flipped(true, false)->withOrientation(c.orientation);
-        view->setImage(other);
-        s.surface.render(*s.root, kWhite);
-        same(s.surface, expected(moved, other));
+        view->setImage(base->flipped(true, false)->withOrientation(c.orientation));
+        same(s.surface, "another picture");
 
-        // The pixels filtered for a picture are shared by the layers that show it at the same size
-        // and fraction of a pixel: back at the first place it gets what was filtered there, not
-        // what was filtered for the moved place; a second view at another size gets its own.
+        // A frame that draws a part of the picture again: a small view over it changes colour.
+        auto spot = View::create({30, 30, 7, 9});
+        spot->setBackgroundColor(kRed);
+        holder->addSubview(spot);
+        same(s.surface, "a view over a part");
+        spot->setBackgroundColor(kGreen.withAlpha(0.5));
+        same(s.surface, "a part drawn again");
+        spot->removeFromSuperview();
+        same(s.surface, "the part uncovered");
+
+        // The kept pixels are shared by the layers that draw the same picture at the same place:
+        // a second view there takes them; at another size it draws its own.
         view->setImage(picture);
-        view->setFrame(c.frame);
-        s.surface.render(*s.root, kWhite);
-        same(s.surface, expected(c.frame, picture));
-        Rect smaller{c.frame.x(), c.frame.y(), c.frame.width() * 0.75, c.frame.height() * 0.75};
-        view->setFrame(smaller);
-        auto second = ImageView::create(c.frame);
+        view->setFrame(c.frame.offsetBy(-1, -2));
+        same(s.surface, "back at the first place");
+        auto second = ImageView::create(c.frame.offsetBy(-1, -2));
         second->setImage(picture);
         second->setContentMode(c.mode);
         second->setClipsToBounds(c.clips);
-        s.root->addSubview(second);
+        second->layer().setCornerRadius(c.cornerRadius);
+        holder->addSubview(second);
         view->setHidden(true);
         RenderSurface shared({100, 100}, 2);
-        shared.render(*s.root, kWhite);
-        same(shared, expected(c.frame, picture));
-        second->setFrame(smaller);
-        shared.render(*s.root, kWhite);
-        same(shared, expected(smaller, picture));
-        second->removeFromSuperview();
+        same(shared, "a second view at the same place");
+        second->setFrame({c.frame.x() - 1, c.frame.y() - 2, c.frame.width() * 0.75, c.frame.height() * 0.75});
+        same(shared, "the second view smaller");
     }
 }
 
@@ -604,6 +629,7 @@ TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
 TEST(Render, APictureReducedForItsViewDrawsThePixelsOfTheFullPicture)
 {
     Screen::configureMain(Size{375, 667}, 2);
+    keepPicturesReducedFrom(true);
     struct Case {
         const char* name;
         Rect frame;
@@ -648,6 +674,18 @@ TEST(Render, APictureReducedForItsViewDrawsThePixelsOfTheFullPicture)
         for (size_t i = 0; i < a->pixelVector().size(); ++i)
             differing += a->pixelVector()[i] != b->pixelVector()[i];
         EXPECT_EQ(differing, 0u);
+
+        // Drawn afresh, the tree shows the copy it holds, or the full picture the copy was made
+        // from (kept for tests), as the full picture itself draws.
+        auto source = pictureReducedFrom(*reduced);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(&source->pixelVector(), &picture->pixelVector());
+        EXPECT_EQ(source->orientation(), picture->orientation());
+        RenderSurface held({200, 200}, 2), fullAfresh({200, 200}, 2);
+        held.renderAfresh(*full.root, kWhite);
+        fullAfresh.renderAfresh(*full.root, kWhite, RenderSurface::AfreshPictures::full);
+        EXPECT_EQ(renderDifferingPixels(held, shown), 0u);
+        EXPECT_EQ(renderDifferingPixels(fullAfresh, full.surface), 0u);
     }
 
     // Nothing to gain: a box as large as the picture, a mode that does not scale, a view turned.
