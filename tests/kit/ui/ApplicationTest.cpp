@@ -77,8 +77,10 @@ TEST_F(ApplicationMemoryTest, TheResidentBoundAndTheShellRaiseWarnings)
         kit::kApplicationDidReceiveMemoryWarningNotification, [&notices](const kit::Notification&) { ++notices; });
     app.launch(kit::LaunchOptions{});
 
-    ASSERT_GT(kit::memory::residentBytes(), 0u);
-    ASSERT_GE(kit::memory::peakResidentBytes(), kit::memory::residentBytes());
+    // The peak read after the resident size: other threads may grow the process between the reads.
+    const uint64_t resident = kit::memory::residentBytes();
+    ASSERT_GT(resident, 0u);
+    ASSERT_GE(kit::memory::peakResidentBytes(), resident);
     const uint64_t huge = uint64_t(1) << 50;
     struct Case {
         uint64_t bound;
