@@ -32,11 +32,10 @@ const http::Module* httpModule(std::string& error)
 {
     static std::mutex mutex;
     static const http::Module* module = nullptr;
-    static std::string reasons;
     std::lock_guard lock(mutex);
     if (module)
         return module;
-    reasons.clear();
+    std::string reasons;
     for (const auto& path : httpModuleCandidates()) {
         std::error_code missing;
         if (!std::filesystem::is_regular_file(path, missing)) {

@@ -122,8 +122,9 @@ struct ServerOptions {
     ServerLimits limits;
 };
 
-// The local API server: HTTP on loopback (cpp-httplib, from a module: sandbox/HttpTransport.h), handlers registered by path, the common
-// parameter and signature check, fault switches and a log of every request.
+// The local API server: HTTP on loopback (cpp-httplib, from a module: sandbox/HttpTransport.h),
+// handlers registered by path, the common parameter and signature check, fault switches and a log
+// of every request.
 class Server final {
 public:
     using Options = ServerOptions;
