@@ -1,11 +1,10 @@
 #include "Util/XQVideoCache.h"
 
-#include <openssl/evp.h>
-
 #include <atomic>
 #include <cctype>
 #include <mutex>
 
+#include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/net/HttpSession.h"
@@ -13,21 +12,6 @@
 #include "core/XQHttpManager.h"
 
 namespace {
-
-std::string sha256Hex(std::string_view bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 0xf]);
-    }
-    return hex;
-}
 
 std::string lowercase(std::string_view text)
 {
@@ -118,7 +102,7 @@ std::optional<std::string> XQVideoCache::fileNameForUrl(const std::string& url)
 {
     if (!isCacheableUrl(url))
         return std::nullopt;
-    return sha256Hex(url) + ".mp4";
+    return kit::sha256Hex(url) + ".mp4";
 }
 
 float XQVideoCache::progressFraction(int64_t completed, int64_t total)
@@ -153,7 +137,7 @@ void XQVideoCache::loadVideoData(const std::string& url, Progress progress, Comp
         kit::log::warning("video cache: cannot create its folder");
     // Each download streams into its own file, so two downloads of one address never write into
     // each other; the finished file then replaces the entry in one rename.
-    const std::string partial = cacheFilePath_ + sha256Hex(url + "#" + std::to_string(++gDownloadCounter)) +
+    const std::string partial = cacheFilePath_ + kit::sha256Hex(url + "#" + std::to_string(++gDownloadCounter)) +
                                 ".download";
     // The request client's limit of seconds without transfer (raised by tests on a loaded machine).
     kit::net::HttpSession::Configuration configuration;

@@ -62,7 +62,11 @@ std::string sandboxDataFolder(const KivOptions& options)
 }
 
 // The embedded API server: the sandbox with its sample data on a free loopback port, its uploads
-// kept under the app's home.
+// kept under the app's home. The port is bound here, so its address is known before the launch; its
+// HTTP layer (a module with cpp-httplib and OpenSSL, sandbox/HttpTransport.h) is opened and serves
+// on a thread of its own once the network's set-up is let go (after the first frame, see
+// kit::net::holdNetworkSetUp in runKiv): the launch's requests wait for the network until then, and
+// a connection made before the server serves waits in the socket's queue.
 std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::string& error)
 {
     sandbox::ServerOptions serverOptions;
@@ -93,8 +97,11 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     }
     kit::files::makeFolders(serverOptions.storageFolder);
     auto server = std::make_unique<sandbox::Server>(serverOptions);
-    if (!server->start()) {
-        error = "the sandbox could not listen on the loopback address";
+    const bool bound = server->startInBackground(
+        [] { kit::net::waitForNetworkSetUp(); },
+        [](const std::string& why) { std::fprintf(stderr, "kiv: the sandbox cannot serve: %s\n", why.c_str()); });
+    if (!bound) {
+        error = "the sandbox could not listen on the loopback address: " + server->error();
         return nullptr;
     }
     return server;
@@ -418,6 +425,11 @@ int runKiv(const KivOptions& options)
         // The sandbox is the object storage too.
         setenv(AppSettings::environmentName("uploadHost").c_str(), (serverUrl + "/storage/upload").c_str(), 1);
     }
+    // The sandbox's thread waits for the network's hold: let go before the sandbox stops on any
+    // way out.
+    struct SandboxHoldGuard {
+        ~SandboxHoldGuard() { kit::net::releaseNetworkSetUp(); }
+    } sandboxHoldGuard;
     kit::startup::mark("sandbox");
     setenv(AppSettings::environmentName("serverUrl").c_str(), serverUrl.c_str(), 1);
     AppSettings::reload();
@@ -453,7 +465,10 @@ int runKiv(const KivOptions& options)
     }
     // A normal quit, also after the window was closed (its terminate is not repeated).
     quit(app);
-    if (sandbox)
+    if (sandbox) {
         sandbox->stop();
+        if (!sandbox->error().empty() && status == 0)
+            status = 1; // (said when it happened)
+    }
     return status;
 }

@@ -41,7 +41,7 @@ InProcess::InProcess(Options options)
     serverOptions.limits.keepAliveRequests = 1;
     server_ = std::make_unique<Server>(std::move(serverOptions));
     if (!server_->start())
-        throw std::runtime_error("the sandbox cannot listen on loopback");
+        throw std::runtime_error("the sandbox cannot serve on loopback: " + server_->error());
 }
 
 InProcess::~InProcess()

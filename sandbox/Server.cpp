@@ -1,13 +1,20 @@
 #include "sandbox/Server.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "kit/base/Files.h"
-#include "sandbox/HttpFrontEnd.h"
+#include "sandbox/HttpModule.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
 #include "sandbox/Store.h"
@@ -85,8 +92,7 @@ void addFormPair(kit::Json& params, const std::string& key, const std::string& v
 }
 
 struct Server::Impl {
-    std::unique_ptr<HttpFrontEnd> http;
-    std::thread thread;
+    std::thread thread;       // serves (started in the background: first opens the HTTP module)
     std::thread sampleVideos; // makes the sample movies after the start, so it is not held up
     mutable std::mutex mutex;
     std::map<std::string, Fault> faults;
@@ -101,6 +107,13 @@ struct Server::Impl {
     std::mutex waitMutex;
     std::condition_variable waitCondition;
     bool stopping = false;
+
+    // The serving side, under serveMutex.
+    std::mutex serveMutex;
+    int listener = -1; // bound and listening, not yet handed to the transport
+    std::unique_ptr<http::Transport> transport;
+    std::string error; // why serving failed
+    bool started = false;
 
     bool isStopping()
     {
@@ -123,82 +136,67 @@ struct Server::Impl {
             return it->second;
         return globalFault.value_or(Fault{});
     }
+
+    // Closes the listening socket not handed over yet: connections waiting for the server are
+    // refused rather than left waiting. Under serveMutex.
+    void closeListener()
+    {
+        if (listener >= 0) {
+            ::close(listener);
+            listener = -1;
+        }
+    }
 };
 
 namespace {
 
-// The request's form pairs, parts and body, read within the limit the connection layer set.
-struct ReadBody {
-    std::string body;
-    std::vector<httplib::MultipartFormData> parts;
-    enum class Outcome { ok, tooLarge, tooManyPairs, incomplete } outcome = Outcome::ok;
-};
-
-bool announcesBody(const httplib::Request& request)
-{
-    if (request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos)
-        return true;
-    return request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0";
-}
-
-ReadBody readBody(const httplib::Request& request, const httplib::ContentReader& reader, const ServerLimits& limits)
-{
-    ReadBody read;
-    const RequestBodyState* state = HttpFrontEnd::current();
-    if (state && state->refused) {
-        read.outcome = ReadBody::Outcome::tooLarge;
-        return read;
-    }
-    if (!announcesBody(request))
-        return read;
-    const size_t limit = state ? state->limit : limits.formBytes;
-    size_t total = 0;
-    bool over = false, tooMany = false;
-    bool ok;
-    if (request.is_multipart_form_data()) {
-        ok = reader(
-            [&](const httplib::MultipartFormData& part) {
-                if (read.parts.size() >= limits.formPairs) {
-                    tooMany = true;
-                    return false;
-                }
-                read.parts.push_back(part);
-                return true;
-            },
-            [&](const char* data, size_t length) {
-                total += length;
-                if (total > limit) {
-                    over = true;
-                    return false;
-                }
-                read.parts.back().content.append(data, length);
-                return true;
-            });
-    } else {
-        ok = reader([&](const char* data, size_t length) {
-            if (read.body.size() + length > limit) {
-                over = true;
-                return false;
-            }
-            read.body.append(data, length);
-            return true;
-        });
-    }
-    if (!ok)
-        read.outcome = over      ? ReadBody::Outcome::tooLarge
-                       : tooMany ? ReadBody::Outcome::tooManyPairs
-                                 : ReadBody::Outcome::incomplete;
-    return read;
-}
-
-bool isForm(const httplib::Request& request)
-{
-    return lowercase(request.get_header_value("Content-Type")).starts_with("application/x-www-form-urlencoded");
-}
-
 std::string kilobytes(size_t bytes)
 {
     return std::to_string(bytes / 1024) + " KB";
+}
+
+// A socket bound to `host`:`port` (0: a free port) and listening; -1 with the reason in `error`.
+int listenOn(const std::string& host, int port, int& boundPort, std::string& error)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    if (int failure = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); failure != 0) {
+        error = "cannot resolve " + host + ": " + ::gai_strerror(failure);
+        return -1;
+    }
+    int sock = -1;
+    for (addrinfo* at = found; at && sock < 0; at = at->ai_next) {
+        sock = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+        if (sock < 0)
+            continue;
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (::bind(sock, at->ai_addr, at->ai_addrlen) != 0 || ::listen(sock, SOMAXCONN) != 0) {
+            error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+            ::close(sock);
+            sock = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (sock < 0)
+        return -1;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        if (address.ss_family == AF_INET)
+            boundPort = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            boundPort = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    }
+    if (boundPort <= 0) {
+        error = "cannot read the port bound on " + host;
+        ::close(sock);
+        return -1;
+    }
+    return sock;
 }
 
 } // namespace
@@ -209,95 +207,6 @@ Server::Server(Options options)
 {
     impl_->sign = [salt = options_.signingSalt](const kit::Json& params) { return requestSign(params, salt); };
     registerAllHandlers(router_);
-
-    impl_->http = std::make_unique<HttpFrontEnd>(options_.limits, options_.keepAliveSeconds,
-                                                 [this](const std::string& method, const std::string& path) -> size_t {
-                                                     if (method != "POST")
-                                                         return 0;
-                                                     const Router::Route* route = router_.find(method, path);
-                                                     return route && route->bodyLimit == BodyLimit::upload
-                                                                ? options_.limits.uploadBytes
-                                                                : options_.limits.formBytes;
-                                                 });
-
-    auto contextFor = [this](const httplib::Request& request) {
-        Context context{.store = *store_, .server = *this};
-        context.method = request.method;
-        context.path = request.path;
-        for (const auto& [key, value] : request.params)
-            addFormPair(context.params, key, value);
-        for (const auto& [name, value] : request.headers)
-            context.headers[lowercase(name)] = value;
-        return context;
-    };
-    auto withoutBody = [this, contextFor](const httplib::Request& request, httplib::Response& response) {
-        Context context = contextFor(request);
-        const RequestBodyState* state = HttpFrontEnd::current();
-        if (state && state->refused) {
-            answer(Fault{}, Reply::fail(kStatusBodyTooLarge, "请求体过大：此方法不接受请求体").withHttpStatus(413),
-                   response);
-            return;
-        }
-        serve(context, response);
-    };
-    auto withBody = [this, contextFor](const httplib::Request& request, httplib::Response& response,
-                                       const httplib::ContentReader& reader) {
-        Context context = contextFor(request);
-        const ServerLimits& limits = options_.limits;
-        ReadBody read = readBody(request, reader, limits);
-        RequestBodyState* state = HttpFrontEnd::current();
-        if (read.outcome != ReadBody::Outcome::ok && state)
-            state->closeAfter = true; // what was not read stays behind on the connection
-        size_t pairs = isForm(request) ? size_t(std::count(read.body.begin(), read.body.end(), '&')) + 1
-                                       : read.parts.size();
-        if (read.outcome == ReadBody::Outcome::tooManyPairs ||
-            (read.outcome == ReadBody::Outcome::ok && pairs > limits.formPairs)) {
-            Reply reply = Reply::fail(kStatusTooManyPairs,
-                                      "请求参数过多：最多 " + std::to_string(limits.formPairs) + " 个")
-                              .withHttpStatus(400);
-            record(context, reply);
-            answer(Fault{}, reply, response);
-            return;
-        }
-        if (read.outcome == ReadBody::Outcome::tooLarge) {
-            size_t limit = state ? state->limit : limits.formBytes;
-            std::string message = limit == 0 ? std::string("请求体过大：此接口不接受请求体")
-                                             : "请求体过大：此接口最多接受 " + kilobytes(limit);
-            Reply reply = Reply::fail(kStatusBodyTooLarge, message).withHttpStatus(413);
-            record(context, reply);
-            answer(Fault{}, reply, response);
-            return;
-        }
-        if (read.outcome == ReadBody::Outcome::incomplete) {
-            answer(Fault{}, Reply::fail(kStatusMissingParameters, "请求不完整").withHttpStatus(400), response);
-            return;
-        }
-        if (isForm(request)) {
-            httplib::Params pairs;
-            httplib::detail::parse_query_text(read.body, pairs);
-            for (const auto& [key, value] : pairs)
-                addFormPair(context.params, key, value);
-        }
-        for (auto& part : read.parts) {
-            if (part.filename.empty())
-                addFormPair(context.params, part.name, part.content);
-            else
-                context.files.push_back(
-                    UploadedFile{part.name, part.filename, part.content_type, std::move(part.content)});
-        }
-        if (read.parts.empty())
-            context.body = std::move(read.body);
-        serve(context, response);
-    };
-    impl_->http->Get(".*", withoutBody);
-    impl_->http->Options(".*", withoutBody);
-    impl_->http->Post(".*", withBody);
-    // These read no body: the connection layer refuses any they announce.
-    auto noBody = [withoutBody](const httplib::Request& request, httplib::Response& response,
-                                const httplib::ContentReader&) { withoutBody(request, response); };
-    impl_->http->Put(".*", noBody);
-    impl_->http->Patch(".*", noBody);
-    impl_->http->Delete(".*", noBody);
 }
 
 Server::~Server()
@@ -305,45 +214,200 @@ Server::~Server()
     stop();
 }
 
+void Server::handle(http::Request& request, http::Response& response)
+{
+    using Body = http::Request::Body;
+    Context context{.store = *store_, .server = *this};
+    context.method = request.method;
+    context.path = request.path;
+    for (const auto& [key, value] : request.query)
+        addFormPair(context.params, key, value);
+    for (const auto& [name, value] : request.headers)
+        context.headers[lowercase(name)] = value;
+    if (!request.readsBody) {
+        if (request.body == Body::refused) {
+            answer(Fault{}, Reply::fail(kStatusBodyTooLarge, "请求体过大：此方法不接受请求体").withHttpStatus(413),
+                   response);
+            return;
+        }
+        serve(context, response);
+        return;
+    }
+    const ServerLimits& limits = options_.limits;
+    size_t pairs = request.form ? size_t(std::count(request.content.begin(), request.content.end(), '&')) + 1
+                                : request.parts.size();
+    if (request.body == Body::tooManyPairs || (request.body == Body::ok && pairs > limits.formPairs)) {
+        Reply reply = Reply::fail(kStatusTooManyPairs, "请求参数过多：最多 " + std::to_string(limits.formPairs) + " 个")
+                          .withHttpStatus(400);
+        record(context, reply);
+        answer(Fault{}, reply, response);
+        return;
+    }
+    if (request.body == Body::tooLarge || request.body == Body::refused) {
+        const size_t limit = request.bodyLimit;
+        std::string message = limit == 0 ? std::string("请求体过大：此接口不接受请求体")
+                                         : "请求体过大：此接口最多接受 " + kilobytes(limit);
+        Reply reply = Reply::fail(kStatusBodyTooLarge, message).withHttpStatus(413);
+        record(context, reply);
+        answer(Fault{}, reply, response);
+        return;
+    }
+    if (request.body == Body::incomplete) {
+        answer(Fault{}, Reply::fail(kStatusMissingParameters, "请求不完整").withHttpStatus(400), response);
+        return;
+    }
+    for (const auto& [key, value] : request.formPairs)
+        addFormPair(context.params, key, value);
+    for (auto& part : request.parts) {
+        if (part.fileName.empty())
+            addFormPair(context.params, part.name, part.content);
+        else
+            context.files.push_back(UploadedFile{part.name, part.fileName, part.contentType, std::move(part.content)});
+    }
+    if (request.parts.empty())
+        context.body = std::move(request.content);
+    serve(context, response);
+}
+
+bool Server::bind()
+{
+    std::lock_guard lock(impl_->serveMutex);
+    if (port_ > 0)
+        return true;
+    int port = 0;
+    const int sock = listenOn(options_.host, options_.port, port, impl_->error);
+    if (sock < 0)
+        return false;
+    impl_->listener = sock;
+    port_ = port;
+    store_->setBaseUrl(baseUrl());
+    return true;
+}
+
+std::unique_ptr<http::Transport> Server::makeTransport(std::string& error)
+{
+    http::TransportOptions transport;
+    transport.limits = options_.limits;
+    transport.keepAliveSeconds = options_.keepAliveSeconds;
+    transport.bodyLimit = [this](const std::string& method, const std::string& path) -> size_t {
+        if (method != "POST")
+            return 0;
+        const Router::Route* route = router_.find(method, path);
+        return route && route->bodyLimit == BodyLimit::upload ? options_.limits.uploadBytes : options_.limits.formBytes;
+    };
+    transport.handler = [this](http::Request& request, http::Response& response) { handle(request, response); };
+    return openHttpTransport(std::move(transport), error);
+}
+
+void Server::makeSamples()
+{
+    if (!options_.samplePictures || options_.storageFolder.empty())
+        return;
+    generateSamplePictures(kit::files::join(options_.storageFolder, "samples"));
+    // A movie asked for before this thread made it is made by the request (one writer at a time).
+    // A stop ends it after the movie in hand.
+    std::lock_guard lock(impl_->serveMutex);
+    if (impl_->isStopping())
+        return;
+    impl_->sampleVideos = std::thread(
+        [impl = impl_.get(), folder = kit::files::join(options_.storageFolder, "samples")] {
+            for (const auto& name : sampleVideoNames()) {
+                if (impl->isStopping())
+                    return;
+                makeSampleVideo(folder, name);
+            }
+        });
+}
+
+bool Server::serveWith(std::unique_ptr<http::Transport> transport, bool onThisThread)
+{
+    int sock;
+    {
+        std::lock_guard lock(impl_->serveMutex);
+        if (impl_->isStopping())
+            return false;
+        impl_->transport = std::move(transport);
+        sock = impl_->listener;
+        impl_->listener = -1;
+        if (!onThisThread)
+            impl_->thread = std::thread([transport = impl_->transport.get(), sock] { transport->serve(sock); });
+    }
+    if (onThisThread)
+        impl_->transport->serve(sock);
+    return true;
+}
+
+void Server::fail(const std::string& error)
+{
+    std::lock_guard lock(impl_->serveMutex);
+    impl_->error = error;
+    impl_->closeListener();
+}
+
 bool Server::start()
 {
-    impl_->http->set_keep_alive_timeout(options_.keepAliveSeconds);
-    impl_->http->set_tcp_nodelay(true); // headers and body go out as separate writes
-    if (options_.port == 0)
-        port_ = impl_->http->bind_to_any_port(options_.host);
-    else
-        port_ = impl_->http->bind_to_port(options_.host, options_.port) ? options_.port : -1;
-    if (port_ <= 0)
+    if (!bind())
         return false;
-    store_->setBaseUrl(baseUrl());
-    if (options_.samplePictures && !options_.storageFolder.empty()) {
-        generateSamplePictures(kit::files::join(options_.storageFolder, "samples"));
-        // A movie asked for before this thread made it is made by the request (one writer at a time).
-        // A stop ends it after the movie in hand.
-        impl_->sampleVideos = std::thread(
-            [impl = impl_.get(), folder = kit::files::join(options_.storageFolder, "samples")] {
-                for (const auto& name : sampleVideoNames()) {
-                    {
-                        std::lock_guard lock(impl->waitMutex);
-                        if (impl->stopping)
-                            return;
-                    }
-                    makeSampleVideo(folder, name);
-                }
-            });
+    {
+        std::lock_guard lock(impl_->serveMutex);
+        if (impl_->started)
+            return impl_->error.empty();
+        impl_->started = true;
     }
-    impl_->thread = std::thread([this] { impl_->http->listen_after_bind(); });
-    // stop() only reaches a server that has entered its accept loop.
-    for (int i = 0; i < 2000 && !impl_->http->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string error;
+    auto transport = makeTransport(error);
+    if (!transport) {
+        fail(error);
+        return false;
+    }
+    makeSamples();
+    return serveWith(std::move(transport), false);
+}
+
+bool Server::startInBackground(std::function<void()> before, std::function<void(const std::string&)> onFailure)
+{
+    if (!bind())
+        return false;
+    std::lock_guard lock(impl_->serveMutex);
+    if (impl_->started)
+        return impl_->error.empty();
+    impl_->started = true;
+    impl_->thread = std::thread([this, before = std::move(before), onFailure = std::move(onFailure)] {
+        if (before)
+            before();
+        if (impl_->isStopping())
+            return;
+        std::string error;
+        auto transport = makeTransport(error);
+        if (!transport) {
+            fail(error);
+            if (onFailure)
+                onFailure(error);
+            return;
+        }
+        makeSamples();
+        serveWith(std::move(transport), true);
+    });
     return true;
+}
+
+std::string Server::error() const
+{
+    std::lock_guard lock(impl_->serveMutex);
+    return impl_->error;
 }
 
 bool Server::run()
 {
-    if (!impl_->thread.joinable() && !start())
+    if (!start())
         return false;
-    impl_->thread.join();
+    std::thread thread;
+    {
+        std::lock_guard lock(impl_->serveMutex);
+        thread.swap(impl_->thread);
+    }
+    if (thread.joinable())
+        thread.join();
     return true;
 }
 
@@ -354,11 +418,19 @@ void Server::stop()
         impl_->stopping = true;
     }
     impl_->waitCondition.notify_all();
-    impl_->http->stop();
-    if (impl_->sampleVideos.joinable())
-        impl_->sampleVideos.join();
-    if (impl_->thread.joinable())
-        impl_->thread.join();
+    std::thread thread, sampleVideos;
+    {
+        std::lock_guard lock(impl_->serveMutex);
+        if (impl_->transport)
+            impl_->transport->stop();
+        impl_->closeListener();
+        thread.swap(impl_->thread);
+        sampleVideos.swap(impl_->sampleVideos);
+    }
+    if (sampleVideos.joinable())
+        sampleVideos.join();
+    if (thread.joinable())
+        thread.join();
 }
 
 // --- Gate ----------------------------------------------------------------------------------------
@@ -501,7 +573,7 @@ void Server::addMonitorPacket(const kit::Json& packet)
     }
 }
 
-void Server::serve(Context& context, httplib::Response& response)
+void Server::serve(Context& context, http::Response& response)
 {
     Fault fault = impl_->faultFor(context.path);
     if (fault.delay > 0 && !impl_->pause(fault.delay))
@@ -515,7 +587,7 @@ void Server::serve(Context& context, httplib::Response& response)
         std::string allowed;
         for (const auto& method : router_.methodsFor(context.path))
             allowed += (allowed.empty() ? "" : ", ") + method;
-        response.set_header("Allow", allowed);
+        response.headers.emplace_back("Allow", allowed);
     }
 }
 
@@ -638,54 +710,54 @@ void Server::record(const Context& context, const Reply& reply)
     }
 }
 
-void Server::answer(const Fault& fault, const Reply& reply, httplib::Response& response)
+void Server::answer(const Fault& fault, const Reply& reply, http::Response& response)
 {
     std::string body = reply.body();
     const std::string type = reply.contentType;
     response.status = reply.httpStatus;
+    response.contentType = type;
+    const auto text = [&response](int status, std::string content, std::string contentType) {
+        response.status = status;
+        response.content = std::move(content);
+        response.contentType = std::move(contentType);
+    };
     switch (fault.kind) {
-    case Fault::Kind::none: response.set_content(body, type); return;
+    case Fault::Kind::none: response.content = std::move(body); return;
     case Fault::Kind::http500:
-        response.status = 500;
-        response.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+        text(500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
         return;
-    case Fault::Kind::http404:
-        response.status = 404;
-        response.set_content("<html><body><h1>404 Not Found</h1></body></html>", "text/html");
-        return;
+    case Fault::Kind::http404: text(404, "<html><body><h1>404 Not Found</h1></body></html>", "text/html"); return;
     case Fault::Kind::loginExpired:
-        response.status = 200;
-        response.set_content(Reply::fail(kStatusLoginExpired, "登录信息已失效，请重新登录").body(),
-                             "application/json; charset=utf-8");
+        text(200, Reply::fail(kStatusLoginExpired, "登录信息已失效，请重新登录").body(),
+             "application/json; charset=utf-8");
         return;
-    case Fault::Kind::emptyBody:
-        response.status = 200;
-        response.set_content("", "application/json; charset=utf-8");
-        return;
+    case Fault::Kind::emptyBody: text(200, "", "application/json; charset=utf-8"); return;
     case Fault::Kind::malformedJson:
-        response.set_content("{\"status\":200,\"msg\":\"成功\",\"data\":{\"list\":[1,2,",
-                             "application/json; charset=utf-8");
+        text(response.status, "{\"status\":200,\"msg\":\"成功\",\"data\":{\"list\":[1,2,",
+             "application/json; charset=utf-8");
         return;
     case Fault::Kind::drop:
-        response.set_content_provider(body.size(), type, [](size_t, size_t, httplib::DataSink&) { return false; });
+        response.length = body.size();
+        response.provider = [](size_t, std::string&) { return false; };
         return;
     case Fault::Kind::truncated:
-        response.set_content_provider(body.size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
+        response.length = body.size();
+        response.provider = [body](size_t offset, std::string& piece) {
             if (offset != 0)
                 return false;
-            sink.write(body.data(), body.size() / 2);
+            piece.assign(body.data(), body.size() / 2);
             return true;
-        });
+        };
         return;
     case Fault::Kind::trickle:
-        response.set_content_provider(
-            body.size(), type, [body, fault, impl = impl_.get()](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset != 0 && !impl->pause(fault.trickleInterval))
-                    return false;
-                size_t count = std::min(std::max<size_t>(fault.tricklePiece, 1), body.size() - offset);
-                sink.write(body.data() + offset, count);
-                return true;
-            });
+        response.length = body.size();
+        response.provider = [body, fault, impl = impl_.get()](size_t offset, std::string& piece) {
+            if (offset != 0 && !impl->pause(fault.trickleInterval))
+                return false;
+            size_t count = std::min(std::max<size_t>(fault.tricklePiece, 1), body.size() - offset);
+            piece.assign(body.data() + offset, count);
+            return true;
+        };
         return;
     }
 }

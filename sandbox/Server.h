@@ -11,13 +11,9 @@
 #include <vector>
 
 #include "kit/base/Json.h"
+#include "sandbox/HttpTransport.h"
 #include "sandbox/Router.h"
 #include "sandbox/Signature.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace sandbox {
 
@@ -106,27 +102,6 @@ struct RequestRecord {
     int status = 0; // the envelope status, 0 for raw answers
 };
 
-// How much the server takes in and keeps, so that no client can make it grow without bound or
-// hold all of its threads.
-struct ServerLimits {
-    size_t formBytes = size_t{1} << 20;          // a request body of an ordinary route (forms, the collector)
-    size_t uploadBytes = size_t{32} << 20;       // a request body of an upload route
-    size_t formPairs = 2000;                     // form pairs (or multipart parts) of one request
-    double headerSeconds = 5;                    // a request's line and headers arrive within this, from its first wait
-    double requestSeconds = 120;                 // the whole request, body included, arrives within this
-    double readSeconds = 5;                      // one read of the socket waits at most this
-    double writeSeconds = 5;                     // one write of the socket waits at most this
-    size_t keepAliveRequests = 100;              // requests on one connection
-    size_t workers = 8;                          // threads kept for connections
-    size_t maxWorkers = 64;                      // threads at most; more connections wait for a free one
-    size_t logRequests = 500;                    // request records kept (the oldest go first)
-    size_t logBytes = size_t{16} << 20;          // bytes of kept request records at most
-    size_t logBodyBytes = 4096;                  // bytes of a body kept in its record
-    size_t logTextBytes = 16384;                 // bytes of one parameter text kept in its record
-    size_t monitorPacketBytes = size_t{1} << 20; // a collector packet's JSON text, decompressed
-    size_t monitorBytes = size_t{4} << 20;       // JSON text of the kept collector packets at most
-};
-
 inline constexpr int kMaxGeneratedTrends = 1500;
 
 struct ServerOptions {
@@ -147,8 +122,9 @@ struct ServerOptions {
     ServerLimits limits;
 };
 
-// The local API server: cpp-httplib on loopback, handlers registered by path, the common
-// parameter and signature check, fault switches and a log of every request.
+// The local API server: HTTP on loopback (cpp-httplib, from a module: sandbox/HttpTransport.h),
+// handlers registered by path, the common parameter and signature check, fault switches and a log
+// of every request.
 class Server final {
 public:
     using Options = ServerOptions;
@@ -156,11 +132,25 @@ public:
     explicit Server(Options options);
     ~Server(); // stops
 
-    // Binds and serves on a thread of its own. False when the address cannot be bound.
+    // Binds the listening socket: from then on port() and baseUrl() hold, and connections wait
+    // for the server to serve them. False, with the reason in error(), when the address cannot be
+    // bound. Once only; start() and startInBackground() bind when not bound yet.
+    bool bind();
+    // Binds, opens the HTTP layer (sandbox/HttpModule.h) and serves on a thread of its own. False,
+    // with the reason in error(), when the address cannot be bound or the HTTP layer cannot be
+    // opened.
     bool start();
+    // Binds on the calling thread, then on a thread of its own runs `before` (a wait: the
+    // program's start keeps the HTTP layer's loading off its first frame), opens the HTTP layer and
+    // serves. False when the address cannot be bound. When the HTTP layer cannot be opened, the
+    // listening socket closes (waiting connections are refused, none hang) and `onFailure` gets the
+    // reason on that thread. stop() waits for `before` to return.
+    bool startInBackground(std::function<void()> before, std::function<void(const std::string&)> onFailure);
     // Starts when not started yet, then waits until stop() (the program).
     bool run();
     void stop();
+    // Why binding or serving failed; empty while nothing failed.
+    std::string error() const;
 
     int port() const { return port_; }
     std::string baseUrl() const;
@@ -191,11 +181,16 @@ public:
     struct Impl;
 
 private:
-    void serve(Context& context, httplib::Response& response);
+    void handle(http::Request& request, http::Response& response);
+    void serve(Context& context, http::Response& response);
     Reply dispatch(Context& context);
     std::optional<Reply> checkCommon(const Context& context) const;
     void record(const Context& context, const Reply& reply);
-    void answer(const Fault& fault, const Reply& reply, httplib::Response& response);
+    void answer(const Fault& fault, const Reply& reply, http::Response& response);
+    std::unique_ptr<http::Transport> makeTransport(std::string& error);
+    void makeSamples();
+    bool serveWith(std::unique_ptr<http::Transport> transport, bool onThisThread);
+    void fail(const std::string& error);
 
     Options options_;
     Router router_;

@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     for (const auto& spec : faultSpecs)
         server.applyFault(spec);
     if (!server.start()) {
-        std::fprintf(stderr, "kiv-sandbox: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        std::fprintf(stderr, "kiv-sandbox: %s\n", server.error().c_str());
         return 1;
     }
     std::printf("kiv-sandbox listening on %s\n", server.baseUrl().c_str());

@@ -10,6 +10,8 @@ namespace kit {
 
 // MD5 of all the bytes, as 32 lower-case hexadecimal digits.
 std::string md5Hex(std::string_view bytes);
+// SHA-256 of all the bytes, as 64 lower-case hexadecimal digits.
+std::string sha256Hex(std::string_view bytes);
 
 // Standard Base64 with padding and without line breaks.
 std::string base64Encode(std::string_view bytes);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <locale.h>
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 #include <unicode/brkiter.h>
 #include <unicode/regex.h>
 #include <unicode/translit.h>
@@ -745,7 +745,7 @@ std::string hanToLatin(std::string_view text)
 std::string uuidString()
 {
     unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         // The system's random source never fails in practice; fall back to the C library's.
         for (auto& b : bytes)
             b = static_cast<unsigned char>(std::rand() & 0xFF);

@@ -225,6 +225,12 @@ struct SetUpHold {
         }
         changed.notify_all();
     }
+    // Waits while the set-up is held, leaving the hold as it is.
+    void waitWhileHeld()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_until(lock, until, [this] { return !held || stopping; });
+    }
     // Waits while the set-up is held; false when the thread is to stop instead.
     bool waitForRelease()
     {
@@ -741,6 +747,11 @@ void holdNetworkSetUp(double maxSeconds)
 void releaseNetworkSetUp()
 {
     SetUpHold::shared().release();
+}
+
+void waitForNetworkSetUp()
+{
+    SetUpHold::shared().waitWhileHeld();
 }
 
 namespace {

@@ -169,5 +169,9 @@ private:
 // does nothing.
 void holdNetworkSetUp(double maxSeconds);
 void releaseNetworkSetUp();
+// Waits on the calling thread while the set-up is held (until releaseNetworkSetUp() or the hold's
+// time is up; at once when nothing is held): for other work that, like the network's set-up, should
+// not run beside the first frame.
+void waitForNetworkSetUp();
 
 } // namespace kit::net

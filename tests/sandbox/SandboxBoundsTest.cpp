@@ -6,6 +6,8 @@
 #include "kiv/SourceDir.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,18 @@ std::string headerOf(const std::string& answer, const std::string& name)
     return answer.substr(at, answer.find("\r\n", at) - at);
 }
 
+// The options of a test's server, with its storage in `storage`.
+sandbox::ServerOptions boundsTestOptions(const std::string& storage)
+{
+    sandbox::ServerOptions options;
+    options.dataFolder = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
+    options.storageFolder = storage;
+    options.samplePictures = false;
+    options.keepAliveSeconds = 0;
+    sandbox::loadSettings(options);
+    return options;
+}
+
 class SandboxBoundsTest : public ::testing::Test {
 protected:
     void start(sandbox::ServerLimits limits = {})
@@ -144,6 +158,7 @@ protected:
         server_ = std::make_unique<sandbox::Server>(options);
         ASSERT_TRUE(server_->start());
     }
+
     void TearDown() override
     {
         if (server_)
@@ -531,4 +546,83 @@ TEST_F(SandboxBoundsTest, AGateHoldsAnswersUntilItOpensOrTheServerStops)
             EXPECT_FALSE(answer.failed);
         }
     }
+}
+
+// The embedded server binds first and serves later (kiv opens its HTTP layer after the first
+// frame): its address holds from the bind, a request sent to it meanwhile waits in the socket's
+// queue with nothing serving it, and it is answered once serving begins.
+TEST_F(SandboxBoundsTest, ARequestSentBeforeServingIsAnsweredOnceServingBegins)
+{
+    char folder[] = "/tmp/kiv-bounds-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    storage_ = folder;
+    server_ = std::make_unique<sandbox::Server>(boundsTestOptions(storage_));
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    std::string failure;
+    ASSERT_TRUE(server_->startInBackground([released] { released.wait(); },
+                                           [&failure](const std::string& why) { failure = why; }));
+    ASSERT_GT(server_->port(), 0);
+    EXPECT_EQ(server_->baseUrl(), "http://127.0.0.1:" + std::to_string(server_->port()));
+    RawConnection connection(server_->port());
+    ASSERT_TRUE(connection.send("GET /no/such/path HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(server_->requests().empty());
+    go.set_value();
+    const std::string answer = connection.readAnswer();
+    EXPECT_EQ(statusOf(answer), 200) << answer;
+    EXPECT_EQ(bodyOf(answer).value("status", 0), sandbox::kStatusUnknownPath);
+    EXPECT_EQ(server_->requests().size(), 1u);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(server_->error(), "");
+}
+
+namespace {
+
+bool sandboxTestMapped(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The HTTP layer (its module and cpp-httplib, with OpenSSL) is mapped when the server starts
+// serving, not by binding; in a process of its own (the death test's child), since the module stays.
+TEST(SandboxHttpModuleDeathTest, TheHttpLayerIsMappedWhenServingBegins)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto serve = [] {
+        char folder[] = "/tmp/kiv-bounds-XXXXXX";
+        if (!mkdtemp(folder))
+            std::exit(2);
+        bool ok = true;
+        auto check = [&ok](bool condition, const char* what) {
+            if (!condition) {
+                std::fprintf(stderr, "%s\n", what);
+                ok = false;
+            }
+        };
+        {
+            sandbox::Server server(boundsTestOptions(folder));
+            check(server.bind() && server.port() > 0, "the server did not bind");
+            check(!sandboxTestMapped("libkiv_sandbox_http") && !sandboxTestMapped("libcpp-httplib"),
+                  "the HTTP layer was mapped before serving");
+            check(server.start(), "the server did not start");
+            check(sandboxTestMapped("libkiv_sandbox_http") && sandboxTestMapped("libcpp-httplib"),
+                  "the HTTP layer was not mapped while serving");
+            RawConnection connection(server.port());
+            connection.send("GET /no/such/path HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            check(bodyOf(connection.readAnswer()).value("status", 0) == sandbox::kStatusUnknownPath,
+                  "the server did not answer");
+            server.stop();
+        }
+        kit::files::remove(folder);
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(serve(), ::testing::ExitedWithCode(0), "");
 }

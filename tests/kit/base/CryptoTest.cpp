@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include "kit/base/Crypto.h"
 
@@ -9,6 +10,46 @@ TEST(Crypto, Md5InLowerCaseHex)
     EXPECT_EQ(kit::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(kit::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(kit::md5Hex("球鞋"), "51cedc9829ab15693fc30a5717214f03");
+}
+
+TEST(Crypto, Sha256InLowerCaseHex)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the length no longer fits the last block
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [text, digest] : cases)
+        EXPECT_EQ(kit::sha256Hex(text), digest) << text.size() << " bytes";
+    EXPECT_EQ(kit::md5Hex(std::string(1000000, 'a')), "7707d6ae4e027c70eea2a935c2296f21");
+}
+
+// Every length across the block and padding boundaries, against OpenSSL's digests.
+TEST(Crypto, DigestsAgreeWithOpenSslAtEveryLength)
+{
+    auto openSsl = [](const EVP_MD* kind, const std::string& bytes) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr);
+        static constexpr char hex[] = "0123456789abcdef";
+        std::string out;
+        for (unsigned int i = 0; i < length; ++i) {
+            out += hex[digest[i] >> 4];
+            out += hex[digest[i] & 0x0F];
+        }
+        return out;
+    };
+    std::string bytes;
+    uint32_t seed = 12345;
+    for (size_t length = 0; length <= 300; ++length) {
+        ASSERT_EQ(kit::md5Hex(bytes), openSsl(EVP_md5(), bytes)) << length << " bytes";
+        ASSERT_EQ(kit::sha256Hex(bytes), openSsl(EVP_sha256(), bytes)) << length << " bytes";
+        seed = seed * 1103515245 + 12345;
+        bytes += static_cast<char>(seed >> 16);
+    }
 }
 
 TEST(Crypto, Base64WithoutLineBreaks)

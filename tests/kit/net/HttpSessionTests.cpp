@@ -1,8 +1,10 @@
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -479,6 +481,12 @@ TEST_F(HttpSessionDeathTest, RequestsMadeWhileTheSetUpIsHeldGoOutWhenItEnds)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto released = [this] {
         holdNetworkSetUp(600);
+        // Other work that waits for the set-up's release (the embedded sandbox's serving).
+        std::atomic<bool> waited{false};
+        std::thread waiter([&waited] {
+            waitForNetworkSetUp();
+            waited = true;
+        });
         Outcome first, cancelled, last;
         session_->GET(url("/client/init"), signedParams({}), recordInto(first));
         auto task = session_->GET(url(kEchoPath), signedParams({{"n", 2}}), recordInto(cancelled));
@@ -489,7 +497,9 @@ TEST_F(HttpSessionDeathTest, RequestsMadeWhileTheSetUpIsHeldGoOutWhenItEnds)
         heldSetUpCheck(!first.done && !cancelled.done && !last.done, "a request ended while held");
         heldSetUpCheck(sandbox_->server().requests().empty(), "a request reached the server while held");
         heldSetUpCheck(!kit::lazy::isLoaded("CURL"), "libcurl was called while held");
+        heldSetUpCheck(!waited, "a wait for the set-up ended while held");
         releaseNetworkSetUp();
+        waiter.join();
         heldSetUpCheck(waitFor(first.done, 30) && waitFor(cancelled.done, 30) && waitFor(last.done, 30),
                        "a request made while held never ended");
         heldSetUpCheck(!first.error && first.json && (*first.json)["status"] == 200, "the first request failed");
@@ -508,6 +518,7 @@ TEST_F(HttpSessionDeathTest, RequestsMadeWhileTheSetUpIsHeldGoOutWhenItEnds)
         holdNetworkSetUp(0.2);
         Outcome outcome;
         session_->GET(url("/client/init"), signedParams({}), recordInto(outcome));
+        waitForNetworkSetUp(); // returns at the bound
         heldSetUpCheck(waitFor(outcome.done, 30), "the request never ended after the hold's bound");
         heldSetUpCheck(!outcome.error, "the request failed");
         std::exit(0);

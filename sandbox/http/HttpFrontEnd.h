@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <httplib.h>
 
-#include "sandbox/Server.h"
+#include "sandbox/HttpTransport.h"
 
 namespace sandbox {
 
@@ -30,10 +31,16 @@ class HttpFrontEnd final : public httplib::Server {
 public:
     using BodyLimitFor = std::function<size_t(const std::string& method, const std::string& path)>;
 
-    HttpFrontEnd(const ServerLimits& limits, int keepAliveSeconds, BodyLimitFor bodyLimit);
+    HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, BodyLimitFor bodyLimit);
 
     // The body state of the request that the calling thread is handling; null outside a handler.
     static RequestBodyState* current();
+
+    // Serves the connections of `listener`, a bound and listening socket it takes over, until
+    // stopServing() (which may come first: then it closes the socket and returns at once).
+    void serveListener(socket_t listener);
+    // Closes the listening socket; serveListener() returns and the connections end their waits.
+    void stopServing();
 
 private:
     bool process_and_close_socket(socket_t sock) override;
@@ -42,6 +49,8 @@ private:
     ServerLimits limits_;
     double keepAliveSeconds_;
     BodyLimitFor bodyLimit_;
+    std::mutex stopMutex_;
+    bool stopped_ = false;
 };
 
 } // namespace sandbox

@@ -1,4 +1,4 @@
-#include "sandbox/HttpFrontEnd.h"
+#include "sandbox/http/HttpFrontEnd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -273,8 +273,8 @@ struct CurrentBodyScope {
 
 } // namespace
 
-HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, int keepAliveSeconds, BodyLimitFor bodyLimit)
-    : limits_(limits), keepAliveSeconds_(std::max(static_cast<double>(keepAliveSeconds), kMinimumKeepAlive)),
+HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, BodyLimitFor bodyLimit)
+    : limits_(limits), keepAliveSeconds_(std::max(keepAliveSeconds, kMinimumKeepAlive)),
       bodyLimit_(std::move(bodyLimit))
 {
     const size_t workers = limits_.workers;
@@ -287,6 +287,36 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, int keepAliveSeconds, Bod
 RequestBodyState* HttpFrontEnd::current()
 {
     return currentBody;
+}
+
+void HttpFrontEnd::serveListener(socket_t listener)
+{
+    {
+        std::lock_guard lock(stopMutex_);
+        if (stopped_) {
+            ::close(listener);
+            return;
+        }
+        svr_sock_ = listener;
+    }
+    // (the library's accept loop runs while the socket is valid; a stop before it starts ends it
+    // at once)
+    listen_after_bind();
+}
+
+void HttpFrontEnd::stopServing()
+{
+    {
+        std::lock_guard lock(stopMutex_);
+        stopped_ = true;
+    }
+    // The library's own stop() does this only once its accept loop runs, which would leave a
+    // stop that comes just before it unseen.
+    socket_t listener = svr_sock_.exchange(INVALID_SOCKET);
+    if (listener != INVALID_SOCKET) {
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+    }
 }
 
 void HttpFrontEnd::screen(httplib::Request& request, RequestBodyState& state) const
