@@ -53,6 +53,9 @@ void releaseFreeMemory();
 // the thread that writes the report, so it locks what it reads). Any thread; kept for the
 // process's life, so the function must stay valid (a shared cache reached anew on each call).
 void addReportedHolder(std::string name, std::function<uint64_t()> bytes);
+// Names a section of text for the report (a breakdown a holder's figure cannot give), written after
+// the holders on the thread that writes the report. Same rules as addReportedHolder.
+void addReportedSection(std::string name, std::function<std::string()> text);
 
 // Writes what the process holds to `path` as text: /proc/self/status's memory lines and
 // smaps_rollup, the resident pages of every mapping grouped by file (anonymous mappings by size),
