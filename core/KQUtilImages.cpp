@@ -190,12 +190,12 @@ void showLoaded(kit::ImageView& view, std::shared_ptr<kit::Image> picture, const
 }
 
 // Once the view knows the pixels it draws `picture` into, a copy reduced to them is made off the
-// main thread, kept in the memory tier under that box's key and put in the picture's place (the same
-// pixels on screen). A view not laid out yet is asked again on the next turn of the main loop, after
-// the layout pass.
+// main thread and put in the picture's place (the same pixels on screen); when `keep`, it is kept in
+// the memory tier under that box's key too. A view not laid out yet is asked again on the next turn
+// of the main loop, after the layout pass.
 void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const std::string& key,
                      const std::shared_ptr<kit::Image>& picture, const KQUtil::ImageLoadOptions& options,
-                     const std::shared_ptr<kit::net::ImageCache>& cache, bool askAgain)
+                     const std::shared_ptr<kit::net::ImageCache>& cache, bool keep, bool askAgain)
 {
     if (kit::isReducedForDisplay(*picture))
         return;
@@ -203,17 +203,18 @@ void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::str
     std::weak_ptr<kit::ImageView> weakView = view;
     if (!box) {
         if (askAgain) {
-            kit::dispatch::main([weakView, url, key, picture, options, cache] {
+            kit::dispatch::main([weakView, url, key, picture, options, cache, keep] {
                 auto view = weakView.lock();
                 if (view && imageViewUrl(*view) == key && view->image() == picture)
-                    reduceWhenSized(view, url, key, picture, options, cache, false);
+                    reduceWhenSized(view, url, key, picture, options, cache, keep, false);
             });
         }
         return;
     }
-    kit::dispatch::async([weakView, url, key, picture, options, box = *box, cache] {
+    kit::dispatch::async([weakView, url, key, picture, options, box = *box, cache, keep] {
         auto reduced = kit::reducedForDisplay(*picture, box);
-        cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
+        if (keep)
+            cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
         kit::dispatch::main([weakView, url, key, picture, reduced, options] {
             auto view = weakView.lock();
             // Only over the picture it stands for: the view may show another one by now.
@@ -224,9 +225,10 @@ void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::str
 }
 
 // Shows a processed picture from the cache in the view that still waits for `key`, at once. When
-// the view knows the pixels it draws it into (kit::displayBoxOf), a copy reduced to them is made
-// off the main thread, kept in the memory tier under that box's key and put in its place (the same
-// pixels on screen); a picture read from disk for a view without a size is kept whole, as before.
+// the view knows the pixels it draws it into (kit::displayBoxOf), now or after the next layout
+// pass, a copy reduced to them is made off the main thread, kept in the memory tier under that
+// box's key and put in its place (the same pixels on screen); a picture read from disk for a view
+// without a size is kept whole in the memory tier, as before.
 void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const std::string& key,
                        const std::shared_ptr<kit::Image>& picture, bool fromDisk, kit::ContentMode mode,
                        const KQUtil::ImageLoadOptions& options, const std::shared_ptr<kit::net::ImageCache>& cache)
@@ -236,7 +238,7 @@ void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::s
     auto box = kit::displayBoxOf(*view);
     if ((!box || kit::isReducedForDisplay(*picture)) && fromDisk)
         cache->storeInMemory(picture, key);
-    reduceWhenSized(view, url, key, picture, options, cache, true);
+    reduceWhenSized(view, url, key, picture, options, cache, true, true);
 }
 
 // Downloads the original, makes the processed copy (rounded, JPEG 0.5) off the main thread and
@@ -278,15 +280,17 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 }
                 if (picture && box)
                     picture = kit::reducedForDisplay(*picture, *box);
-                kit::dispatch::main([weakView, url, key, picture, options, cache] {
+                kit::dispatch::main([weakView, url, key, picture, options, cache, sized = box.has_value()] {
                     auto view = weakView.lock();
                     // A view reused for another picture meanwhile keeps that one.
                     if (!view || !picture || imageViewUrl(*view) != key)
                         return;
                     view->setAlpha(0);
                     showLoaded(*view, picture, url, options);
-                    // The copy shown whole where the view's pixels were not known at the download.
-                    reduceWhenSized(view, url, key, picture, options, cache, true);
+                    // Shown whole where the view's pixels were not known at the download: reduced
+                    // for the view once it knows them (the memory tier keeps what it kept).
+                    if (!sized)
+                        reduceWhenSized(view, url, key, picture, options, cache, false, true);
                     kit::ViewAnimation::animateWithDuration(0.5, 0, kit::ViewAnimationOptions::allowUserInteraction,
                                                             [weakView] {
                                                                 if (auto v = weakView.lock())

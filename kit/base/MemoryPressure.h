@@ -31,8 +31,9 @@ uint64_t warningsRaised();
 
 // Sets the allocator up for a program that decodes pictures on many threads: blocks of 64 KB and
 // more (pictures, answer bodies) are mapped for themselves and go back to the system when freed,
-// and the threads share at most four arenas, so what a burst of work on the background pool freed
-// is not kept as free space in an arena per thread. Once, at the program's start.
+// and the threads share at most two arenas (the main thread's and one more), so what a burst of
+// work on the background pool freed is not kept as free space in an arena per thread. Once, at the
+// program's start.
 void configureAllocator();
 
 // Maps in at once the pages of `bytes` at `data` that are about to be written in full (a picture's
