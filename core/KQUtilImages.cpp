@@ -179,8 +179,8 @@ namespace {
 
 void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::ImageLoadOptions& options);
 
-// Shows a loaded picture in the view as one the view may let go while it is in no window (a cell in
-// the reuse pool, a sizing cell, a page not shown) and get back when shown again
+// Shows a loaded picture in the view as one the view may let go when it leaves the window (a cell
+// put in the reuse pool, a page no longer shown) and get back when shown again
 // (kit::ImageView::setReloadableImage).
 void showLoaded(kit::ImageView& view, std::shared_ptr<kit::Image> picture, const std::string& url,
                 const KQUtil::ImageLoadOptions& options)

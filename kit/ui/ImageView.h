@@ -23,12 +23,12 @@ public:
     const std::shared_ptr<Image>& image() const { return image_; }
     // Shows `image` and ends what setReloadableImage set.
     void setImage(std::shared_ptr<Image> image);
-    // Shows a picture that a loader can give again: while the view is in no window (a cell in a
-    // list's reuse pool, a sizing cell, the page of a controller not shown) it lets the picture go,
-    // so that the pixels live only as long as someone else (the image tier) keeps them; back in a
-    // window it shows the same picture when it is still alive, else calls `reload`, which shows it
-    // again in this view (as a loader would from its caches). A still picture only; an animated one
-    // is kept as setImage keeps it.
+    // Shows a picture that a loader can give again: when the view leaves its window (a cell put in
+    // a list's reuse pool, the page of a controller no longer shown) it lets the picture go, so
+    // that the pixels live only as long as someone else (the image tier) keeps them; back in a
+    // window it shows the same picture when that is still alive, else calls `reload`, which shows
+    // it again in this view (as a loader would from its caches). A view that was never in a window
+    // (being built) keeps it. A still picture only; an animated one is kept as setImage keeps it.
     void setReloadableImage(std::shared_ptr<Image> image, std::function<void(ImageView&)> reload);
     // True while the view has let its picture go and not had it back.
     bool hasLetPictureGo() const { return pictureLetGo_; }
