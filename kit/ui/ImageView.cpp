@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
@@ -209,10 +210,20 @@ void ImageView::setReloadableImage(std::shared_ptr<Image> image, std::function<v
 void ImageView::didMoveToWindow()
 {
     View::didMoveToWindow();
-    if (window())
+    if (window()) {
         takePictureBack();
-    else
-        letPictureGo();
+        return;
+    }
+    if (!reload_ || !image_ || pictureLetGo_)
+        return;
+    // On the next turn of the main loop, when the view is still out of a window: a view taken out
+    // and put back in the same turn (moved to another superview, laid out again) keeps its picture.
+    std::weak_ptr<View> weak = weak_from_this();
+    dispatch::main([weak] {
+        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        if (self && !self->window())
+            self->letPictureGo();
+    });
 }
 
 void ImageView::letPictureGo()

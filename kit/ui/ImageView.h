@@ -24,7 +24,8 @@ public:
     // Shows `image` and ends what setReloadableImage set.
     void setImage(std::shared_ptr<Image> image);
     // Shows a picture that a loader can give again: when the view leaves its window (a cell put in
-    // a list's reuse pool, the page of a controller no longer shown) it lets the picture go, so
+    // a list's reuse pool, the page of a controller no longer shown) and is still out of one on
+    // the next turn of the main loop, it lets the picture go, so
     // that the pixels live only as long as someone else (the image tier) keeps them; back in a
     // window it shows the same picture when that is still alive, else calls `reload`, which shows
     // it again in this view (as a loader would from its caches). A view that was never in a window

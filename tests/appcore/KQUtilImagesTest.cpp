@@ -278,6 +278,7 @@ TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackAtOnce)
         SCOPED_TRACE(tierEmptied ? "the memory tier emptied" : "the memory tier keeps the copy");
         std::weak_ptr<kit::Image> shown = thumbnail->image();
         row->removeFromSuperview();
+        kit::RunLoop::main().runUntilIdle();
         EXPECT_TRUE(thumbnail->hasLetPictureGo());
         if (tierEmptied) {
             cache.clearMemory();

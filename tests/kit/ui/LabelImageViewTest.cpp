@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/TextLayoutCache.h"
 #include "kit/testing/VirtualClock.h"
@@ -335,6 +336,8 @@ TEST(ImageView, ReloadablePictureIsLetGoOutOfTheWindowAndComesBack)
             picture.reset();
 
         view->removeFromSuperview();
+        EXPECT_FALSE(view->hasLetPictureGo()) << "kept while the turn lasts";
+        RunLoop::main().runUntilIdle();
         EXPECT_TRUE(view->hasLetPictureGo());
         EXPECT_EQ(view->image(), nullptr);
         EXPECT_EQ(view->displayedImage(), nullptr);
@@ -350,6 +353,23 @@ TEST(ImageView, ReloadablePictureIsLetGoOutOfTheWindowAndComesBack)
         view->removeFromSuperview();
     }
 
+    // Taken out and put back in the same turn (moved, laid out again): kept, no reload.
+    {
+        reloads = 0;
+        auto moved = ImageView::create({0, 0, 10, 6});
+        page->addSubview(moved);
+        moved->setReloadableImage(solid(Color::redColor(), {10, 6}), reload);
+        std::weak_ptr<Image> shown = moved->image(); // the view holds the only reference
+        moved->removeFromSuperview();
+        page->addSubview(moved);
+        RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(moved->hasLetPictureGo());
+        EXPECT_FALSE(shown.expired());
+        EXPECT_EQ(moved->image(), shown.lock());
+        EXPECT_EQ(reloads, 0);
+        moved->removeFromSuperview();
+    }
+
     // A whole page leaving the window lets its views' pictures go too; a picture set while let go
     // ends it (a reused cell shows its new row's picture, not the old one's reload).
     reloads = 0;
@@ -357,6 +377,7 @@ TEST(ImageView, ReloadablePictureIsLetGoOutOfTheWindowAndComesBack)
     page->addSubview(view);
     view->setReloadableImage(solid(Color::redColor(), {10, 6}), reload);
     page->removeFromSuperview();
+    RunLoop::main().runUntilIdle();
     EXPECT_TRUE(view->hasLetPictureGo());
     auto next = solid(Color::greenColor(), {4, 4});
     view->setImage(next);
@@ -367,6 +388,7 @@ TEST(ImageView, ReloadablePictureIsLetGoOutOfTheWindowAndComesBack)
 
     // Kept out of a window: a picture set with setImage (a view's own icon) and an animated one.
     page->removeFromSuperview();
+    RunLoop::main().runUntilIdle();
     EXPECT_FALSE(view->hasLetPictureGo());
     EXPECT_EQ(view->displayedImage(), next);
     auto animated = Image::animated({solid(Color::redColor()), solid(Color::greenColor())}, 0.2);
@@ -384,6 +406,7 @@ TEST(ImageView, ReloadablePictureIsLetGoOutOfTheWindowAndComesBack)
     window->addSubview(page);
     page->addSubview(built);
     page->removeFromSuperview();
+    RunLoop::main().runUntilIdle();
     EXPECT_TRUE(built->hasLetPictureGo());
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(built->sizeThatFits({}), Size(10, 6));
