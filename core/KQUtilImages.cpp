@@ -177,33 +177,68 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
 
 namespace {
 
-// Shows a processed picture from the cache in the view that still waits for `key`, at once. When
-// the view knows the pixels it draws it into (kit::displayBoxOf), a copy reduced to them is made
-// off the main thread, kept in the memory tier under that box's key and put in its place (the same
-// pixels on screen); a picture read from disk for a view without a size is kept whole, as before.
-void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& key,
-                       const std::shared_ptr<kit::Image>& picture, bool fromDisk, kit::ContentMode mode,
-                       const std::shared_ptr<kit::net::ImageCache>& cache)
+void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::ImageLoadOptions& options);
+
+// Shows a loaded picture in the view as one the view may let go when it leaves the window (a cell
+// put in the reuse pool, a page no longer shown) and get back when shown again
+// (kit::ImageView::setReloadableImage).
+void showLoaded(kit::ImageView& view, std::shared_ptr<kit::Image> picture, const std::string& url,
+                const KQUtil::ImageLoadOptions& options)
 {
-    view->setContentMode(mode);
-    view->setImage(picture);
+    view.setReloadableImage(std::move(picture),
+                            [url, options](kit::ImageView& shown) { reloadPicture(shown, url, options); });
+}
+
+// Once the view knows the pixels it draws `picture` into, a copy reduced to them is made off the
+// main thread and put in the picture's place (the same pixels on screen); when `keep`, it is kept in
+// the memory tier under that box's key too. A view not laid out yet is asked again on the next turn
+// of the main loop, after the layout pass.
+void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const std::string& key,
+                     const std::shared_ptr<kit::Image>& picture, const KQUtil::ImageLoadOptions& options,
+                     const std::shared_ptr<kit::net::ImageCache>& cache, bool keep, bool askAgain)
+{
+    if (kit::isReducedForDisplay(*picture))
+        return;
     auto box = kit::displayBoxOf(*view);
-    if (!box || kit::isReducedForDisplay(*picture)) {
-        if (fromDisk)
-            cache->storeInMemory(picture, key);
+    std::weak_ptr<kit::ImageView> weakView = view;
+    if (!box) {
+        if (askAgain) {
+            kit::dispatch::main([weakView, url, key, picture, options, cache, keep] {
+                auto view = weakView.lock();
+                if (view && imageViewUrl(*view) == key && view->image() == picture)
+                    reduceWhenSized(view, url, key, picture, options, cache, keep, false);
+            });
+        }
         return;
     }
-    std::weak_ptr<kit::ImageView> weakView = view;
-    kit::dispatch::async([weakView, key, picture, box = *box, cache] {
+    kit::dispatch::async([weakView, url, key, picture, options, box = *box, cache, keep] {
         auto reduced = kit::reducedForDisplay(*picture, box);
-        cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
-        kit::dispatch::main([weakView, key, picture, reduced] {
+        if (keep)
+            cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
+        kit::dispatch::main([weakView, url, key, picture, reduced, options] {
             auto view = weakView.lock();
             // Only over the picture it stands for: the view may show another one by now.
             if (view && imageViewUrl(*view) == key && view->image() == picture)
-                view->setImage(reduced);
+                showLoaded(*view, reduced, url, options);
         });
     });
+}
+
+// Shows a processed picture from the cache in the view that still waits for `key`, at once. When
+// the view knows the pixels it draws it into (kit::displayBoxOf), now or after the next layout
+// pass, a copy reduced to them is made off the main thread, kept in the memory tier under that
+// box's key and put in its place (the same pixels on screen); a picture read from disk for a view
+// without a size is kept whole in the memory tier, as before.
+void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const std::string& key,
+                       const std::shared_ptr<kit::Image>& picture, bool fromDisk, kit::ContentMode mode,
+                       const KQUtil::ImageLoadOptions& options, const std::shared_ptr<kit::net::ImageCache>& cache)
+{
+    view->setContentMode(mode);
+    showLoaded(*view, picture, url, options);
+    auto box = kit::displayBoxOf(*view);
+    if ((!box || kit::isReducedForDisplay(*picture)) && fromDisk)
+        cache->storeInMemory(picture, key);
+    reduceWhenSized(view, url, key, picture, options, cache, true, true);
 }
 
 // Downloads the original, makes the processed copy (rounded, JPEG 0.5) off the main thread and
@@ -227,7 +262,7 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 return;
             view->setContentMode(original);
             const auto box = kit::displayBoxOf(*view);
-            kit::dispatch::async([weakView, key, options, cache, image, box] {
+            kit::dispatch::async([weakView, url, key, options, cache, image, box] {
                 auto picture = options.round ? KQUtil::roundImage(image, options.color) : image;
                 std::string data = picture ? picture->jpegData(0.5) : std::string();
                 if (!data.empty()) {
@@ -245,13 +280,17 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 }
                 if (picture && box)
                     picture = kit::reducedForDisplay(*picture, *box);
-                kit::dispatch::main([weakView, key, picture] {
+                kit::dispatch::main([weakView, url, key, picture, options, cache, sized = box.has_value()] {
                     auto view = weakView.lock();
                     // A view reused for another picture meanwhile keeps that one.
                     if (!view || !picture || imageViewUrl(*view) != key)
                         return;
                     view->setAlpha(0);
-                    view->setImage(picture);
+                    showLoaded(*view, picture, url, options);
+                    // Shown whole where the view's pixels were not known at the download: reduced
+                    // for the view once it knows them (the memory tier keeps what it kept).
+                    if (!sized)
+                        reduceWhenSized(view, url, key, picture, options, cache, false, true);
                     kit::ViewAnimation::animateWithDuration(0.5, 0, kit::ViewAnimationOptions::allowUserInteraction,
                                                             [weakView] {
                                                                 if (auto v = weakView.lock())
@@ -260,6 +299,37 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 });
             });
         });
+}
+
+// Shows again, in a view back in a window, the picture it let go: the copy reduced for the view or
+// the processed picture from the memory tier, else the processed bytes from the disk tier, read,
+// decoded and reduced here at once (a small file: the view is drawn with its picture in this frame,
+// with no placeholder between), else the whole load.
+void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::ImageLoadOptions& options)
+{
+    const std::string key = KQUtil::processedImageKey(url, options);
+    if (imageViewUrl(view) != key)
+        return;
+    auto cache = kit::net::ImageLoader::shared().imageCachePointer();
+    const auto box = kit::displayBoxOf(view);
+    std::shared_ptr<kit::Image> picture;
+    if (box)
+        picture = cache->imageFromMemory(kit::net::keyForDisplay(key, *box));
+    if (!picture)
+        picture = cache->imageFromMemory(key);
+    if (!picture) {
+        if (auto data = kit::files::read(cache->cachePathForKey(key)))
+            picture = kit::Image::decode(*data, kit::net::ImageCache::scaleForKey(key));
+        if (picture && box) {
+            picture = kit::reducedForDisplay(*picture, *box);
+            cache->storeInMemory(picture, kit::net::keyForDisplay(key, *box));
+        }
+    }
+    if (picture) {
+        showLoaded(view, picture, url, options);
+        return;
+    }
+    KQUtil::loadImage(std::static_pointer_cast<kit::ImageView>(view.shared_from_this()), url, options);
 }
 
 } // namespace
@@ -282,12 +352,12 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
     if (const auto box = kit::displayBoxOf(*imageView, original)) {
         if (auto reduced = cache->imageFromMemory(kit::net::keyForDisplay(key, *box))) {
             imageView->setContentMode(original);
-            imageView->setImage(reduced);
+            showLoaded(*imageView, reduced, url, options);
             return;
         }
     }
     if (auto processed = cache->imageFromMemory(key)) {
-        showCachedPicture(imageView, key, processed, false, original, cache);
+        showCachedPicture(imageView, url, key, processed, false, original, options, cache);
         return;
     }
     // The processed picture's bytes on disk, read and decoded off the main thread (kept in memory
@@ -305,7 +375,7 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
                 return;
             }
             if (imageViewUrl(*view) == key)
-                showCachedPicture(view, key, processed, true, original, cache);
+                showCachedPicture(view, url, key, processed, true, original, options, cache);
         });
     });
 }

@@ -10,6 +10,7 @@
 #include "Util/VexorConstants.h"
 #include "View/Trends/XQTrendShareService.h"
 #include "core/KQUserManager.h"
+#include "core/ImageViewUrl.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
@@ -376,9 +377,15 @@ void XQTrendsAttendTopicCell::fillModel(const std::shared_ptr<ATTrendCoterieMode
     for (size_t i = 0; i < imageViewArray_.size(); ++i) {
         bool shown = p.images.size() > i;
         imageViewArray_[i]->setHidden(!shown);
-        if (shown)
+        if (shown) {
             KQUtil::loadImage(imageViewArray_[i], KQUtil::matchUrl(p.images[i].url, {imgViewHeight_, imgViewHeight_}),
                               kPlaceholderImage());
+        } else {
+            // A slot this post does not use keeps no picture of an earlier row (nor gets its late
+            // download).
+            setImageViewUrl(*imageViewArray_[i], std::nullopt);
+            imageViewArray_[i]->setImage(nullptr);
+        }
     }
     showFavState();
     favBar_->setCommentNum(p.reply);

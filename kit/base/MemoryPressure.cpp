@@ -92,7 +92,7 @@ void raiseWarning()
 void configureAllocator()
 {
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-    mallopt(M_ARENA_MAX, 4);
+    mallopt(M_ARENA_MAX, 2);
 }
 
 void populatePages(void* data, std::size_t bytes)

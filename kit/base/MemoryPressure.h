@@ -31,8 +31,9 @@ uint64_t warningsRaised();
 
 // Sets the allocator up for a program that decodes pictures on many threads: blocks of 64 KB and
 // more (pictures, answer bodies) are mapped for themselves and go back to the system when freed,
-// and the threads share at most four arenas, so what a burst of work on the background pool freed
-// is not kept as free space in an arena per thread. Once, at the program's start.
+// and the threads share at most two arenas (the main thread's and one more), so what a burst of
+// work on the background pool freed is not kept as free space in an arena per thread. Once, at the
+// program's start.
 void configureAllocator();
 
 // Maps in at once the pages of `bytes` at `data` that are about to be written in full (a picture's
@@ -60,6 +61,9 @@ std::size_t releaseFacePages();
 // the thread that writes the report, so it locks what it reads). Any thread; kept for the
 // process's life, so the function must stay valid (a shared cache reached anew on each call).
 void addReportedHolder(std::string name, std::function<uint64_t()> bytes);
+// Names a section of text for the report (a breakdown a holder's figure cannot give), written after
+// the holders on the thread that writes the report. Same rules as addReportedHolder.
+void addReportedSection(std::string name, std::function<std::string()> text);
 
 // Writes what the process holds to `path` as text: /proc/self/status's memory lines and
 // smaps_rollup, the resident pages of every mapping grouped by file (anonymous mappings by size),

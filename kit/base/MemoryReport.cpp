@@ -22,6 +22,7 @@ namespace {
 struct MemoryReportHolders {
     std::mutex mutex;
     std::vector<std::pair<std::string, std::function<uint64_t()>>> holders;
+    std::vector<std::pair<std::string, std::function<std::string()>>> sections;
 };
 
 MemoryReportHolders& memoryReportHolders()
@@ -152,6 +153,13 @@ void addReportedHolder(std::string name, std::function<uint64_t()> bytes)
     state.holders.emplace_back(std::move(name), std::move(bytes));
 }
 
+void addReportedSection(std::string name, std::function<std::string()> text)
+{
+    auto& state = memoryReportHolders();
+    std::lock_guard lock(state.mutex);
+    state.sections.emplace_back(std::move(name), std::move(text));
+}
+
 bool writeReport(const std::string& path)
 {
     std::ostringstream out;
@@ -166,10 +174,12 @@ bool writeReport(const std::string& path)
     out << "\n== smaps_rollup\n" << memoryReportReadFile("/proc/self/smaps_rollup");
 
     std::vector<std::pair<std::string, std::function<uint64_t()>>> holders;
+    std::vector<std::pair<std::string, std::function<std::string()>>> sections;
     {
         auto& state = memoryReportHolders();
         std::lock_guard lock(state.mutex);
         holders = state.holders;
+        sections = state.sections;
     }
     out << "\n== holders (kB)\n";
     char text[512];
@@ -177,6 +187,8 @@ bool writeReport(const std::string& path)
         std::snprintf(text, sizeof text, "%10.1f  %s\n", bytes ? bytes() / 1024.0 : 0.0, name.c_str());
         out << text;
     }
+    for (const auto& [name, section] : sections)
+        out << "\n== " << name << '\n' << (section ? section() : std::string());
 
     const struct mallinfo2 info = mallinfo2();
     std::snprintf(text, sizeof text,

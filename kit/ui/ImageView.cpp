@@ -1,16 +1,157 @@
 #include "kit/ui/ImageView.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <numeric>
+#include <set>
+#include <string>
+#include <typeinfo>
 
 #include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/MemoryPressure.h"
+#include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 
 namespace {
 
 constexpr double kDefaultFrameDelay = 1.0 / 30.0;
+
+// Every image view alive, for the memory report's account of which views hold pictures.
+struct ImageViewRegistry {
+    std::mutex mutex;
+    std::set<const ImageView*> views;
+};
+
+ImageViewRegistry& imageViewRegistry()
+{
+    static auto* registry = new ImageViewRegistry(); // never destroyed: views may outlive statics
+    return *registry;
+}
+
+std::string imageViewClassName(const View& view)
+{
+    const char* mangled = typeid(view).name();
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : mangled;
+    std::free(name);
+    return text;
+}
+
+// Where a view is as a user sees it: on screen, in a window but hidden (itself or a superview
+// hidden or transparent), in a window outside what shows (scrolled away, clipped), or in no window.
+const char* imageViewPlace(const ImageView& view)
+{
+    auto window = view.window();
+    if (!window)
+        return "in no window";
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() <= 0.01)
+            return "in a window, hidden";
+    }
+    Rect shown = view.convertRect(view.bounds(), nullptr);
+    for (auto super = view.superview(); super; super = super->superview()) {
+        if (super->clipsToBounds())
+            shown = shown.intersection(super->convertRect(super->bounds(), nullptr));
+    }
+    if (!shown.intersects(window->bounds()))
+        return "in a window, outside what shows";
+    return "on screen";
+}
+
+// The report's section: the pixels of the pictures image views hold (each picture once, under the
+// first place it is found in, on screen first), by place, the view's root and the nearest cell.
+std::string imageViewReport()
+{
+    if (!isMainThread())
+        return "(written off the main thread: not walked)\n";
+    struct Group {
+        uint64_t bytes = 0;
+        int views = 0;
+        int pictures = 0;
+    };
+    std::vector<const ImageView*> views;
+    {
+        auto& registry = imageViewRegistry();
+        std::lock_guard lock(registry.mutex);
+        views.assign(registry.views.begin(), registry.views.end());
+    }
+    static const char* const kOrder[] = {"on screen", "in a window, outside what shows", "in a window, hidden",
+                                         "in no window"};
+    std::map<std::string, Group> groups;
+    std::set<const void*> counted;
+    uint64_t total = 0;
+    for (const char* wanted : kOrder) {
+        for (const ImageView* view : views) {
+            const char* place = imageViewPlace(*view);
+            if (std::string(place) != wanted)
+                continue;
+            std::set<std::shared_ptr<Image>> held = {view->image(), view->displayedImage(), view->highlightedImage()};
+            uint64_t bytes = 0;
+            int pictures = 0;
+            for (const auto& image : held) {
+                if (!image || image->pixelWidth() <= 0 || !counted.insert(image->pixels()).second)
+                    continue;
+                bytes += uint64_t(image->pixelWidth()) * uint64_t(image->pixelHeight()) * 4;
+                ++pictures;
+            }
+            if (bytes == 0)
+                continue;
+            const View* root = view;
+            std::string cell;
+            for (const View* v = view; v; v = v->superview().get()) {
+                root = v;
+                const std::string name = imageViewClassName(*v);
+                if (cell.empty() && name.size() > 4 && name.compare(name.size() - 4, 4, "Cell") == 0)
+                    cell = name;
+            }
+            auto& group = groups[std::string(place) + " | root " + imageViewClassName(*root) +
+                                 (cell.empty() ? "" : " | cell " + cell)];
+            group.bytes += bytes;
+            group.views += 1;
+            group.pictures += pictures;
+            total += bytes;
+        }
+    }
+    std::string out;
+    char line[768];
+    std::snprintf(line, sizeof line, "%10.1f kB in %zu image views alive\n", total / 1024.0, views.size());
+    out += line;
+    for (const auto& [name, group] : groups) {
+        std::snprintf(line, sizeof line, "%10.1f kB %5d views %5d pictures  %s\n", group.bytes / 1024.0, group.views,
+                      group.pictures, name.c_str());
+        out += line;
+    }
+    return out;
+}
+
+void imageViewRegister(const ImageView* view)
+{
+    static const bool reported = [] {
+        memory::addReportedSection("image views' pictures (kB)", imageViewReport);
+        return true;
+    }();
+    (void)reported;
+    auto& registry = imageViewRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.views.insert(view);
+}
+
+void imageViewUnregister(const ImageView* view)
+{
+    auto& registry = imageViewRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.views.erase(view);
+}
 
 } // namespace
 
@@ -30,18 +171,26 @@ std::shared_ptr<ImageView> ImageView::createWithImage(std::shared_ptr<Image> ima
 ImageView::ImageView(const Rect& frame) : View(frame)
 {
     setUserInteractionEnabled(false);
+    imageViewRegister(this);
 }
 
 ImageView::~ImageView()
 {
+    imageViewUnregister(this);
     cancelTimer();
 }
 
 void ImageView::setImage(std::shared_ptr<Image> image)
 {
-    if (image_ == image)
-        return;
+    reload_ = nullptr;
     Size oldSize = image_ ? image_->size() : Size();
+    if (pictureLetGo_) {
+        oldSize = letGoSize_;
+        pictureLetGo_ = false;
+        letGo_.reset();
+    } else if (image_ == image) {
+        return;
+    }
     image_ = std::move(image);
     if (animating_ && animationImages_.empty())
         stopAnimating();
@@ -50,6 +199,61 @@ void ImageView::setImage(std::shared_ptr<Image> image)
     updateContents();
     if ((image_ ? image_->size() : Size()) != oldSize)
         invalidateIntrinsicContentSize();
+}
+
+void ImageView::setReloadableImage(std::shared_ptr<Image> image, std::function<void(ImageView&)> reload)
+{
+    setImage(std::move(image));
+    reload_ = std::move(reload);
+}
+
+void ImageView::didMoveToWindow()
+{
+    View::didMoveToWindow();
+    if (window()) {
+        takePictureBack();
+        return;
+    }
+    if (!reload_ || !image_ || pictureLetGo_)
+        return;
+    // On the next turn of the main loop, when the view is still out of a window: a view taken out
+    // and put back in the same turn (moved to another superview, laid out again) keeps its picture.
+    std::weak_ptr<View> weak = weak_from_this();
+    dispatch::main([weak] {
+        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        if (self && !self->window())
+            self->letPictureGo();
+    });
+}
+
+void ImageView::letPictureGo()
+{
+    if (!reload_ || !image_ || pictureLetGo_ || animating_ || image_->isAnimated())
+        return;
+    letGo_ = image_;
+    letGoSize_ = image_->size();
+    pictureLetGo_ = true;
+    image_.reset();
+    tintedSource_.reset();
+    tinted_.reset();
+    layer().setContents(nullptr);
+}
+
+void ImageView::takePictureBack()
+{
+    if (!pictureLetGo_)
+        return;
+    if (auto image = letGo_.lock()) {
+        pictureLetGo_ = false;
+        letGo_.reset();
+        image_ = std::move(image);
+        updateContents();
+        return;
+    }
+    // Keeps answering the old size until the reload shows a picture (setImage ends the letting go).
+    auto reload = reload_;
+    if (reload)
+        reload(*this);
 }
 
 void ImageView::setHighlightedImage(std::shared_ptr<Image> image)
@@ -196,12 +400,16 @@ void ImageView::cancelTimer()
 Size ImageView::sizeThatFits(Size size) const
 {
     (void)size;
+    if (pictureLetGo_ && !(highlighted_ && highlightedImage_))
+        return letGoSize_;
     auto still = currentStill();
     return still ? still->size() : Size();
 }
 
 Size ImageView::intrinsicContentSize() const
 {
+    if (pictureLetGo_ && !(highlighted_ && highlightedImage_))
+        return letGoSize_;
     auto still = currentStill();
     return still ? still->size() : Size{kNoIntrinsicMetric, kNoIntrinsicMetric};
 }

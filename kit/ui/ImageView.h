@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,18 @@ public:
     ~ImageView() override;
 
     const std::shared_ptr<Image>& image() const { return image_; }
+    // Shows `image` and ends what setReloadableImage set.
     void setImage(std::shared_ptr<Image> image);
+    // Shows a picture that a loader can give again: when the view leaves its window (a cell put in
+    // a list's reuse pool, the page of a controller no longer shown) and is still out of one on
+    // the next turn of the main loop, it lets the picture go, so
+    // that the pixels live only as long as someone else (the image tier) keeps them; back in a
+    // window it shows the same picture when that is still alive, else calls `reload`, which shows
+    // it again in this view (as a loader would from its caches). A view that was never in a window
+    // (being built) keeps it. A still picture only; an animated one is kept as setImage keeps it.
+    void setReloadableImage(std::shared_ptr<Image> image, std::function<void(ImageView&)> reload);
+    // True while the view has let its picture go and not had it back.
+    bool hasLetPictureGo() const { return pictureLetGo_; }
     // Shown instead of the image while highlighted (when set).
     const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(std::shared_ptr<Image> image);
@@ -49,6 +61,7 @@ protected:
     explicit ImageView(const Rect& frame = {});
 
     void tintColorDidChange() override;
+    void didMoveToWindow() override;
 
 private:
     struct Playback {
@@ -61,6 +74,8 @@ private:
     };
 
     void updateContents();
+    void letPictureGo();
+    void takePictureBack();
     void startPlayback(std::vector<std::shared_ptr<Image>> frames, std::vector<double> delays, int64_t repeats);
     void scheduleNextFrame();
     // Seconds from the start to the beginning of step `step`.
@@ -82,6 +97,12 @@ private:
     std::shared_ptr<Image> tintedSource_;
     std::shared_ptr<Image> tinted_;
     Color tintedWith_;
+    // What setReloadableImage set, and the picture let go (alive while another holder keeps it),
+    // with its size, which the view keeps answering for layout.
+    std::function<void(ImageView&)> reload_;
+    std::weak_ptr<Image> letGo_;
+    Size letGoSize_;
+    bool pictureLetGo_ = false;
 };
 
 } // namespace kit

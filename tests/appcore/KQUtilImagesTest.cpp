@@ -243,6 +243,62 @@ TEST_F(ImageLoadingTest, ListRowsKeepTheirPicturesAtTheSizeTheyShowThem)
     kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 
+// A row's picture is let go when the row leaves the window (a cell put in the reuse pool) and comes
+// back with it, in the same turn, without a placeholder between and without a download: from the
+// memory tier, else (the tier emptied by a memory warning) from the processed bytes on disk.
+TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackAtOnce)
+{
+    kit::Screen::configureMain(kit::Size{375, 667}, 2);
+    const std::string portrait = sandbox_->baseUrl() + "/storage/samples/sample16.jpg";
+    auto window = kit::Window::create({0, 0, 375, 667});
+    auto row = kit::create<kit::View>(kit::Rect{0, 0, 375, 100});
+    auto thumbnail = kit::create<kit::ImageView>(kit::Rect{10, 10, 80, 80});
+    thumbnail->setContentMode(kit::ContentMode::scaleAspectFill);
+    thumbnail->setClipsToBounds(true);
+    row->addSubview(thumbnail);
+    window->addSubview(row);
+    auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = placeholder;
+    options.scaleSize = {80, 80};
+    KQUtil::loadImage(thumbnail, portrait, options);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return thumbnail->image() != placeholder; }, 180));
+    for (int round = 0; round < 2; ++round) {
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+    }
+    ASSERT_TRUE(thumbnail->image() && kit::isReducedForDisplay(*thumbnail->image()));
+    std::vector<kit::Color> seen;
+    for (int y : {20, 80, 140})
+        seen.push_back(thumbnail->image()->pixelColor(80, y));
+    const auto downloads = kit::net::ImageLoader::shared().downloadCount();
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+
+    for (const bool tierEmptied : {false, true}) {
+        SCOPED_TRACE(tierEmptied ? "the memory tier emptied" : "the memory tier keeps the copy");
+        std::weak_ptr<kit::Image> shown = thumbnail->image();
+        row->removeFromSuperview();
+        kit::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(thumbnail->hasLetPictureGo());
+        if (tierEmptied) {
+            cache.clearMemory();
+            EXPECT_TRUE(shown.expired()) << "the row held the only copy";
+        }
+        window->addSubview(row);
+        EXPECT_FALSE(thumbnail->hasLetPictureGo());
+        const auto& back = thumbnail->image();
+        ASSERT_TRUE(back);
+        EXPECT_NE(back, placeholder);
+        EXPECT_TRUE(kit::isReducedForDisplay(*back));
+        EXPECT_EQ(back->pixelWidth(), 160);
+        EXPECT_EQ(back->pixelHeight(), 213);
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_TRUE(back->pixelColor(80, 20 + 60 * int(i)).isClose(seen[i], 0.08)) << i;
+    }
+    EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads);
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+}
+
 // A picture loaded for a box is kept under the address and the box: the same
 // picture for two boxes gives two copies of their sizes, and a caller that asks for the picture
 // itself (the photo browser, an editor) gets it at full size.

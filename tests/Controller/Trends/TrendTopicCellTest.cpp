@@ -162,8 +162,12 @@ TEST_F(TopicCellTest, PartsCollapseAndTheFiveConstraintsFollowEachPost)
         // One instance refilled through every shape: nothing carries over.
         c0->fillModel(postRow(c.shape));
         EXPECT_EQ(c0->imageGroupView()->isHidden(), !c.pictures);
-        for (size_t i = 0; i < 3; ++i)
+        for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(c0->imageViewArray()[i]->isHidden(), static_cast<int>(i) >= c.shape.pictures) << i;
+            // A hidden slot holds no picture of the rows before.
+            if (static_cast<int>(i) >= c.shape.pictures)
+                EXPECT_EQ(c0->imageViewArray()[i]->image(), nullptr) << i;
+        }
         EXPECT_EQ(c0->imageCountLabel()->isHidden(), std::string(c.count).empty());
         if (!std::string(c.count).empty())
             EXPECT_EQ(c0->imageCountLabel()->text(), c.count);

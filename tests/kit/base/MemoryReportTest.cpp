@@ -18,12 +18,14 @@ namespace {
 
 using MemoryReportTest = TempHome;
 
-// The report names what the kernel and the allocator see and what the named holders hold, and a
-// report asked for through the environment is added to the same file after a label.
+// The report names what the kernel and the allocator see, what the named holders hold and the named
+// sections' text, and a report asked for through the environment is added to the same file after a
+// label.
 TEST_F(MemoryReportTest, ReportsMappingsAllocatorAndHolders)
 {
     auto held = std::make_shared<std::vector<char>>(1024 * 1024, 'x');
     kit::memory::addReportedHolder("memory report test's buffer", [held] { return uint64_t(held->size()); });
+    kit::memory::addReportedSection("memory report test's section", [] { return std::string("a line\n"); });
     const std::string path = home + "/memory.txt";
     ASSERT_TRUE(kit::memory::writeReport(path));
     const std::string report = kit::files::read(path).value_or("");
@@ -31,6 +33,7 @@ TEST_F(MemoryReportTest, ReportsMappingsAllocatorAndHolders)
                                 "== mappings by name (kB)", "== malloc_info", "<malloc"})
         EXPECT_NE(report.find(section), std::string::npos) << section;
     EXPECT_NE(report.find("    1024.0  memory report test's buffer"), std::string::npos);
+    EXPECT_NE(report.find("\n== memory report test's section\na line\n"), std::string::npos);
 
     ::setenv("KIV_MEMORY_REPORT", path.c_str(), 1);
     kit::memory::writeReportIfAsked("second");

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/TextLayoutCache.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 namespace {
@@ -300,6 +302,115 @@ TEST(ImageView, HighlightTemplateTintAndSizing)
 
     view->setImage(nullptr);
     EXPECT_EQ(view->intrinsicContentSize(), Size(View::kNoIntrinsicMetric, View::kNoIntrinsicMetric));
+}
+
+// A reloadable picture is let go while its view is in no window (a cell in the reuse pool, a page not
+// shown) and comes back when the view is in a window again: the same picture while another holder
+// keeps it, else through the reload; the view's size answers stay meanwhile.
+TEST(ImageView, ReloadablePictureIsLetGoOutOfTheWindowAndComesBack)
+{
+    auto window = Window::create({0, 0, 100, 100});
+    auto page = View::create({0, 0, 100, 100});
+    window->addSubview(page);
+    int reloads = 0;
+    auto reload = [&reloads](ImageView& view) {
+        ++reloads;
+        view.setReloadableImage(solid(Color::blueColor(), {10, 6}), {});
+    };
+
+    struct Case {
+        const char* name;
+        bool keptElsewhere; // the image tier still holds the picture
+        int reloadsWanted;
+    };
+    for (const Case& c : {Case{"still held: the same picture", true, 0}, Case{"freed: reloaded", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        reloads = 0;
+        auto view = ImageView::create({0, 0, 10, 6});
+        page->addSubview(view);
+        auto picture = solid(Color::redColor(), {10, 6});
+        std::weak_ptr<Image> weak = picture;
+        view->setReloadableImage(picture, reload);
+        EXPECT_EQ(view->displayedImage(), picture);
+        if (!c.keptElsewhere)
+            picture.reset();
+
+        view->removeFromSuperview();
+        EXPECT_FALSE(view->hasLetPictureGo()) << "kept while the turn lasts";
+        RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(view->hasLetPictureGo());
+        EXPECT_EQ(view->image(), nullptr);
+        EXPECT_EQ(view->displayedImage(), nullptr);
+        EXPECT_EQ(view->intrinsicContentSize(), Size(10, 6));
+        EXPECT_EQ(weak.expired(), !c.keptElsewhere); // the view held no more than its share
+
+        page->addSubview(view);
+        EXPECT_EQ(reloads, c.reloadsWanted);
+        EXPECT_FALSE(view->hasLetPictureGo());
+        ASSERT_NE(view->displayedImage(), nullptr);
+        EXPECT_TRUE(
+            view->displayedImage()->pixelColor(1, 1).isClose(c.keptElsewhere ? Color::redColor() : Color::blueColor()));
+        view->removeFromSuperview();
+    }
+
+    // Taken out and put back in the same turn (moved, laid out again): kept, no reload.
+    {
+        reloads = 0;
+        auto moved = ImageView::create({0, 0, 10, 6});
+        page->addSubview(moved);
+        moved->setReloadableImage(solid(Color::redColor(), {10, 6}), reload);
+        std::weak_ptr<Image> shown = moved->image(); // the view holds the only reference
+        moved->removeFromSuperview();
+        page->addSubview(moved);
+        RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(moved->hasLetPictureGo());
+        EXPECT_FALSE(shown.expired());
+        EXPECT_EQ(moved->image(), shown.lock());
+        EXPECT_EQ(reloads, 0);
+        moved->removeFromSuperview();
+    }
+
+    // A whole page leaving the window lets its views' pictures go too; a picture set while let go
+    // ends it (a reused cell shows its new row's picture, not the old one's reload).
+    reloads = 0;
+    auto view = ImageView::create({0, 0, 10, 6});
+    page->addSubview(view);
+    view->setReloadableImage(solid(Color::redColor(), {10, 6}), reload);
+    page->removeFromSuperview();
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(view->hasLetPictureGo());
+    auto next = solid(Color::greenColor(), {4, 4});
+    view->setImage(next);
+    EXPECT_EQ(view->intrinsicContentSize(), Size(4, 4));
+    window->addSubview(page);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(view->displayedImage(), next);
+
+    // Kept out of a window: a picture set with setImage (a view's own icon) and an animated one.
+    page->removeFromSuperview();
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(view->hasLetPictureGo());
+    EXPECT_EQ(view->displayedImage(), next);
+    auto animated = Image::animated({solid(Color::redColor()), solid(Color::greenColor())}, 0.2);
+    view->setReloadableImage(animated, reload);
+    EXPECT_FALSE(view->hasLetPictureGo());
+    EXPECT_EQ(view->image(), animated);
+    view->stopAnimating();
+
+    // A view being built (in no window yet) keeps its picture until it leaves a window.
+    auto built = ImageView::create({0, 0, 10, 6});
+    auto picture = solid(Color::redColor(), {10, 6});
+    std::weak_ptr<Image> weak = picture;
+    built->setReloadableImage(std::move(picture), reload);
+    EXPECT_FALSE(built->hasLetPictureGo());
+    window->addSubview(page);
+    page->addSubview(built);
+    page->removeFromSuperview();
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(built->hasLetPictureGo());
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(built->sizeThatFits({}), Size(10, 6));
+    EXPECT_EQ(reloads, 0);
 }
 
 } // namespace
