@@ -24,6 +24,9 @@
 // VmHWM (the peak) and VmRSS at the end of the list, in MB; the whole process, its embedded sandbox
 // included. Beside them, from /proc/PID/smaps_rollup, the anonymous memory (heaps, stacks,
 // surfaces) and the resident pages of mapped files, at the highest sample and at the end.
+// It runs twice: with the embedded sandbox (the program's default), and against kiv-sandbox started as
+// a process of its own (`sandbox_apart`), as a real server would be, so that the figures are the
+// client's alone; that run also prints the server's own peak (`sandbox_peak_MB`).
 // KIV_BENCH_MEMORY_REPORT names a file for the program's own report at the end of the tour
 // (KIV_MEMORY_REPORT, kit/base/MemoryPressure.h: mappings by file, the allocator's arenas, the
 // caches' sizes) and, beside it, /proc/PID/smaps at the highest sample (<file>.peak-smaps) and at the
@@ -34,6 +37,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -49,7 +53,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/SandboxProcess.h"
 #include "kit/base/Files.h"
+
+#ifndef KIV_SANDBOX_BINARY
+#define KIV_SANDBOX_BINARY "kiv-sandbox" // not built: the run against a server apart is skipped
+#endif
 
 namespace {
 
@@ -295,6 +304,7 @@ std::string longListTour(int flicks)
 void BM_TourLongListMemory(benchmark::State& state)
 {
     const int flicks = static_cast<int>(state.range(0));
+    const bool sandboxApart = state.range(1) != 0;
     const std::string root = makeFolder();
     if (root.empty() || !kit::files::writeAtomically(root + "/long.tour", longListTour(flicks))) {
         state.SkipWithError("cannot prepare a temporary folder");
@@ -303,13 +313,25 @@ void BM_TourLongListMemory(benchmark::State& state)
     for (auto _ : state) {
         const std::string end = root + "/shots/end.png";
         std::vector<std::string> environment = {"KIV_SANDBOX_TRENDS=500"};
+        std::vector<std::string> arguments = {"--headless", "--tour", root + "/long.tour", "--shots", root + "/shots"};
+        // The server as a process of its own, as a real server is: the figures are the client's alone.
+        std::unique_ptr<kiv_bench::SandboxProcess> sandbox;
+        if (sandboxApart) {
+            sandbox = std::make_unique<kiv_bench::SandboxProcess>(KIV_SANDBOX_BINARY,
+                                                                  std::vector<std::string>{"--trends", "500"});
+            if (sandbox->port() <= 0) {
+                state.SkipWithError("cannot start kiv-sandbox");
+                break;
+            }
+            arguments.push_back("--server");
+            arguments.push_back("http://127.0.0.1:" + std::to_string(sandbox->port()));
+        }
         std::string peakMappings;
         if (const char* report = std::getenv("KIV_BENCH_MEMORY_REPORT"); report && *report) {
             environment.push_back(std::string("KIV_MEMORY_REPORT=") + report);
             peakMappings = std::string(report) + ".peak-smaps";
         }
-        pid_t pid = startKiv(root + "/home", root + "/trace",
-                             {"--headless", "--tour", root + "/long.tour", "--shots", root + "/shots"}, environment);
+        pid_t pid = startKiv(root + "/home", root + "/trace", arguments, environment);
         if (pid < 0) {
             state.SkipWithError("cannot start kiv");
             break;
@@ -368,12 +390,21 @@ void BM_TourLongListMemory(benchmark::State& state)
         state.counters["end_files_MB"] = rollupAtEnd.second / 1024.0;
         state.counters["maxrss_MB"] = usage.ru_maxrss / 1024.0; // the kernel's own peak, after exit
         state.counters["flicks"] = flicks;
+        if (sandbox)
+            state.counters["sandbox_peak_MB"] = sandbox->statusMegabytes("VmHWM:");
+        state.SetLabel(sandboxApart ? "sandbox in its own process" : "embedded sandbox");
     }
     if (!std::getenv("KIV_BENCH_KEEP_SHOTS"))
         kit::files::remove(root);
     else
         std::printf("shots kept in %s/shots\n", root.c_str());
 }
-BENCHMARK(BM_TourLongListMemory)->Arg(400)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TourLongListMemory)
+    ->ArgNames({"flicks", "sandbox_apart"})
+    ->Args({400, 0})
+    ->Args({400, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

@@ -23,81 +23,14 @@
 #include <unistd.h>
 
 #include "kit/base/Crypto.h"
+#include "bench/support/SandboxProcess.h"
 #include "kit/base/Files.h"
 
 extern char** environ;
 
 namespace {
 
-// kiv-sandbox on a free loopback port with a storage folder of its own.
-class SandboxProcess {
-public:
-    SandboxProcess()
-    {
-        char folder[] = "/tmp/kiv-bench-sandbox-XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        storage_ = folder;
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        char* argv[] = {const_cast<char*>(KIV_SANDBOX_BINARY),
-                        const_cast<char*>("--port"),
-                        const_cast<char*>("0"),
-                        const_cast<char*>("--storage"),
-                        storage_.data(),
-                        nullptr};
-        if (posix_spawn(&pid_, KIV_SANDBOX_BINARY, &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        FILE* out = ::fdopen(fds[0], "r");
-        char line[256];
-        // "kiv-sandbox listening on http://127.0.0.1:PORT"
-        while (out && std::fgets(line, sizeof line, out)) {
-            std::string text = line;
-            auto colon = text.rfind(':');
-            if (text.find("listening on") != std::string::npos && colon != std::string::npos) {
-                port_ = std::atoi(text.c_str() + colon + 1);
-                break;
-            }
-        }
-        out_ = out;
-    }
-    ~SandboxProcess()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (out_)
-            std::fclose(out_);
-        if (!storage_.empty())
-            kit::files::remove(storage_);
-    }
-
-    int port() const { return port_; }
-
-    double residentMegabytes() const
-    {
-        auto status = kit::files::read("/proc/" + std::to_string(pid_) + "/status");
-        if (!status)
-            return -1;
-        auto at = status->find("VmRSS:");
-        return at == std::string::npos ? -1 : std::atof(status->c_str() + at + 6) / 1024.0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    FILE* out_ = nullptr;
-    std::string storage_;
-};
+using kiv_bench::SandboxProcess;
 
 int connectTo(int port)
 {
@@ -144,7 +77,7 @@ int exchange(int port, const std::string& head, size_t bodyBytes, const std::str
 
 void BM_MemoryAfterLargeBodiesAndGzipPackets(benchmark::State& state)
 {
-    SandboxProcess sandbox;
+    SandboxProcess sandbox(KIV_SANDBOX_BINARY);
     if (sandbox.port() <= 0) {
         state.SkipWithError("kiv-sandbox did not start");
         return;
@@ -152,7 +85,7 @@ void BM_MemoryAfterLargeBodiesAndGzipPackets(benchmark::State& state)
     const std::string ordinary = "GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     for (int i = 0; i < 5; ++i)
         exchange(sandbox.port(), ordinary, 0);
-    const double before = sandbox.residentMegabytes();
+    const double before = sandbox.statusMegabytes();
     const size_t large = size_t{50} << 20;
     // 80 MB of one character compress to about 80 KB.
     const std::string packet = kit::base64Encode(kit::gzipCompress(std::string(size_t{80} << 20, '[')));
@@ -181,7 +114,7 @@ void BM_MemoryAfterLargeBodiesAndGzipPackets(benchmark::State& state)
                         std::to_string(packet.size()) + "\r\n\r\n",
                     0, packet) == 400;
     }
-    const double after = sandbox.residentMegabytes();
+    const double after = sandbox.statusMegabytes();
     state.counters["packet_KB"] = double(packet.size()) / 1024.0;
     state.counters["refused"] = refused;
     state.counters["rss_before_MB"] = before;
@@ -194,7 +127,7 @@ BENCHMARK(BM_MemoryAfterLargeBodiesAndGzipPackets)->Iterations(1)->Unit(benchmar
 // never end.
 void BM_RequestWithSlowHeaderConnections(benchmark::State& state)
 {
-    SandboxProcess sandbox;
+    SandboxProcess sandbox(KIV_SANDBOX_BINARY);
     if (sandbox.port() <= 0) {
         state.SkipWithError("kiv-sandbox did not start");
         return;
