@@ -244,19 +244,17 @@ void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::s
 // Downloads the original, makes the processed copy (rounded, JPEG 0.5) off the main thread and
 // shows it with a fade. The processed bytes go to the disk tier; the memory tier keeps the copy
 // reduced for the view when the view knows its pixels, else the processed picture. The original
-// is not kept in memory (unless something else kept it there before).
+// is kept in neither tier by this load (one another load kept in memory is used).
 void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std::string& url, const std::string& key,
                         kit::ContentMode original, const KQUtil::ImageLoadOptions& options,
                         const std::shared_ptr<kit::net::ImageCache>& cache)
 {
-    const bool originalKept = cache->imageFromMemory(url) != nullptr;
-    kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::cacheMemoryOnly, nullptr,
-        [weakView, key, original, options, cache,
-         originalKept](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
-                       kit::net::ImageCacheType, bool, const std::string& url) {
-            if (image && !error && !originalKept)
-                cache->removeImage(url, false);
+    using kit::net::ImageLoader;
+    ImageLoader::shared().loadImage(
+        url, ImageLoader::retryFailed | ImageLoader::cacheMemoryOnly | ImageLoader::keepOutOfMemory, nullptr,
+        [weakView, key, original, options, cache](std::shared_ptr<kit::Image> image,
+                                                  const std::optional<kit::Error>& error, kit::net::ImageCacheType,
+                                                  bool, const std::string& url) {
             auto view = weakView.lock();
             if (!view || error || !image || imageViewUrl(*view) != key)
                 return;

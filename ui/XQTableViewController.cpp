@@ -1,11 +1,10 @@
 #include "ui/XQTableViewController.h"
 
-#include <cstdio>
-#include <functional>
 #include <optional>
 #include <typeinfo>
 
 #include "core/RZAutoCodingWarp.h"
+#include "kit/base/Crypto.h"
 #include "kit/ui/FittingSizeCache.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/StoreHouseRefreshControl.h"
@@ -61,19 +60,25 @@ std::shared_ptr<kit::ViewController> XQTableViewController::tableViewController(
 
 namespace {
 
-// What a row shows, as a key of the fitting-size cache: the model's class and a digest of all its
-// fields, so that a row whose model changed in any field is measured again. Nothing for what is
-// not one model (measured each time).
+// What a row shows, as a key of the fitting-size cache: the model's class and all its fields, so
+// that a row whose model changed in any field is measured again. The archived fields themselves
+// when they are short, else their SHA-256 digest: two models that differ never share a key (a
+// shared key would give one of them the other's height; texts that differ only in bytes that are
+// no UTF-8 share one, as labels show them alike). Nothing for what is not one model
+// (measured each time). The lists keep a measured height in the row's model, so an unchanged row
+// is archived only when it is measured.
 std::optional<std::string> rowContentKey(const kit::Object& model)
 {
+    constexpr size_t kLongestKeptText = 96;
     const kit::ClassInfo* info = model.classInfo();
     if (!model.isModel() || !info || !info->archive || !model.instance())
         return std::nullopt;
     const std::string fields =
         info->archive(model.instance().get()).dump(-1, ' ', false, kit::Json::error_handler_t::replace);
-    char digest[40];
-    std::snprintf(digest, sizeof digest, ":%zx:%zx", std::hash<std::string>{}(fields), fields.size());
-    return info->name + digest;
+    // The mark tells the text from a digest.
+    if (fields.size() <= kLongestKeptText)
+        return info->name + ":=" + fields;
+    return info->name + ":#" + kit::sha256Hex(fields);
 }
 
 } // namespace

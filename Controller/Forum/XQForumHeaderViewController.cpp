@@ -416,8 +416,10 @@ void XQForumHeaderViewController::shareTaped(const std::shared_ptr<kit::Button>&
     sharing_ = true;
     KQUtil::showHud(view());
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    // The share's thumbnail, asked of the storage at its size, is shown by no view of the app: it
+    // is not kept in the memory tier, where it would push out pictures on screen.
     kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::retryFailed, nullptr,
+        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
         [weak, target](std::shared_ptr<kit::Image> image, const auto&, auto, bool finished, const std::string&) {
             auto header = std::static_pointer_cast<XQForumHeaderViewController>(weak.lock());
             if (!header || !finished)

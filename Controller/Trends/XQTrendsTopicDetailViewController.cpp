@@ -14,6 +14,7 @@
 #include "core/XQTheme.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BlurView.h"
@@ -666,8 +667,13 @@ void XQTrendsTopicDetailViewController::updateHeadViewBackground()
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
     auto placeholder = defaultHeaderBgImage();
     headerBgImgView()->setImage(placeholder);
-    kit::net::ImageLoader::shared().loadImage(
-        topicModel_->banner, kit::net::ImageLoader::none, nullptr,
+    // Reduced to the header's pixels at rest (the bar, as wide and lower, needs no more), then
+    // blurred: the blur's radius is in points, so the reduced copy blurs as the picture did.
+    const double scale = kit::Screen::mainScreen().scale();
+    const kit::DisplayBox box{topicDetailScreenWidth() * scale, headerHeight_ * scale,
+                              kit::DisplayBox::Fit::aspectFill};
+    kit::net::loadImageForDisplay(
+        kit::net::ImageLoader::shared(), topicModel_->banner, box, kit::net::ImageLoader::none, nullptr,
         [weak](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
                kit::net::ImageCacheType cacheType, bool, const std::string&) {
             auto self = std::dynamic_pointer_cast<XQTrendsTopicDetailViewController>(weak.lock());

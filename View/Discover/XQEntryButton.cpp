@@ -3,7 +3,9 @@
 #include "Util/VexorConstants.h"
 #include "core/XQTheme.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/ui/ImageDisplay.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -74,15 +76,19 @@ void XQEntryButton::loadImage(const std::string& url)
         return;
     }
     std::weak_ptr<View> weak = weak_from_this();
-    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::none, nullptr,
-                                              [weak, serial](std::shared_ptr<kit::Image> image,
-                                                             const std::optional<kit::Error>&, kit::net::ImageCacheType,
-                                                             bool, const std::string&) {
-                                                  auto button = std::static_pointer_cast<XQEntryButton>(weak.lock());
-                                                  // A later load on the same button wins.
-                                                  if (button && button->loadSerial_ == serial && image)
-                                                      button->topImageView_->setImage(image);
-                                              });
+    // Reduced to the pixels of the picture's place, which has the same size whenever it is laid out.
+    const double scale = kit::Screen::mainScreen().scale();
+    const kit::DisplayBox box = kit::displayBoxOf(*topImageView_)
+                                    .value_or(kit::DisplayBox{kEntryPictureWidth * scale, kEntryPictureHeight * scale,
+                                                              kit::DisplayBox::Fit::aspectFit});
+    kit::net::loadImageForDisplay(kit::net::ImageLoader::shared(), url, box, kit::net::ImageLoader::none, nullptr,
+                                  [weak, serial](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&,
+                                                 kit::net::ImageCacheType, bool, const std::string&) {
+                                      auto button = std::static_pointer_cast<XQEntryButton>(weak.lock());
+                                      // A later load on the same button wins.
+                                      if (button && button->loadSerial_ == serial && image)
+                                          button->topImageView_->setImage(image);
+                                  });
 }
 
 // --- XQProgressView -------------------------------------------------------------------------------------

@@ -32,9 +32,8 @@ void loadImageForDisplay(ImageLoader& loader, const std::string& url, const Disp
             return;
         }
     }
-    const bool fullKept = !url.empty() && cache->imageFromMemory(url) != nullptr;
-    loader.loadImage(url, options, std::move(progress),
-                     [cache, key, box, fullKept, completion = std::move(completion)](
+    loader.loadImage(url, options | ImageLoader::keepOutOfMemory, std::move(progress),
+                     [cache, key, box, completion = std::move(completion)](
                          std::shared_ptr<Image> image, const std::optional<Error>& error, ImageCacheType type,
                          bool finished, const std::string& url) {
                          if (!image || error) {
@@ -42,8 +41,6 @@ void loadImageForDisplay(ImageLoader& loader, const std::string& url, const Disp
                                  completion(image, error, type, finished, url);
                              return;
                          }
-                         if (!fullKept)
-                             cache->removeImage(url, false);
                          dispatch::async([cache, key, box, completion, image, type, finished, url] {
                              auto reduced = reducedForDisplay(*image, box);
                              cache->storeInMemory(reduced, key);

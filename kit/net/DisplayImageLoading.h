@@ -17,9 +17,9 @@ std::string keyForDisplay(const std::string& key, const DisplayBox& box);
 // Loads the picture of `url` reduced for `box`. A copy for that box in the memory tier completes at
 // once, inside the call; otherwise the loader's own load (memory, disk, network: the bytes go to
 // disk as usual) and the reduction off the main thread, the copy kept under keyForDisplay(url, box).
-// The full-size picture the load put in the memory tier is taken out again unless it was there
-// before. A caller that needs the picture itself (the photo browser, an editor, saving) uses
-// ImageLoader::loadImage. Main thread.
+// The load puts no full-size picture in the memory tier (ImageLoader::keepOutOfMemory), so it
+// pushes out none of the copies on screen; one already kept there is used. A caller that needs the
+// picture itself (the photo browser, an editor, saving) uses ImageLoader::loadImage. Main thread.
 void loadImageForDisplay(ImageLoader& loader, const std::string& url, const DisplayBox& box, unsigned options,
                          ProgressHandler progress, ImageLoader::Completion completion);
 

@@ -126,19 +126,20 @@ bool ImageCache::diskImageExists(const std::string& key) const
     return files::exists(cachePathForKey(key));
 }
 
-std::shared_ptr<Image> ImageCache::imageFromDisk(const std::string& key)
+std::shared_ptr<Image> ImageCache::imageFromDisk(const std::string& key, KeepInMemory keep)
 {
     auto data = files::read(cachePathForKey(key));
     if (!data)
         return nullptr;
     auto image = Image::decode(*data, scaleForKey(key));
-    if (image)
+    if (image && keep == KeepInMemory::yes)
         storeInMemory(image, key);
     return image;
 }
 
 void ImageCache::queryCache(const std::string& key,
-                            std::function<void(std::shared_ptr<Image> image, ImageCacheType cacheType)> completion)
+                            std::function<void(std::shared_ptr<Image> image, ImageCacheType cacheType)> completion,
+                            KeepInMemory keep)
 {
     if (auto image = imageFromMemory(key)) {
         if (completion)
@@ -146,8 +147,8 @@ void ImageCache::queryCache(const std::string& key,
         return;
     }
     auto self = shared_from_this();
-    dispatch::async([self, key, completion = std::move(completion)] {
-        auto image = self->imageFromDisk(key);
+    dispatch::async([self, key, keep, completion = std::move(completion)] {
+        auto image = self->imageFromDisk(key, keep);
         dispatch::main([image, completion] {
             if (completion)
                 completion(image, image ? ImageCacheType::disk : ImageCacheType::none);
@@ -160,9 +161,13 @@ bool ImageCache::store(std::shared_ptr<Image> image, const std::string& data, co
     if (!image)
         return false;
     storeInMemory(image, key);
-    if (!toDisk)
-        return true;
-    std::string bytes = data.empty() ? image->pngData() : data;
+    return !toDisk || storeOnDisk(*image, data, key);
+}
+
+bool ImageCache::storeOnDisk(const Image& image, const std::string& data, const std::string& key)
+{
+    const std::string png = data.empty() ? image.pngData() : std::string();
+    const std::string& bytes = data.empty() ? png : data;
     if (bytes.empty())
         return false;
     files::makeFolders(folder_);

@@ -50,17 +50,26 @@ public:
     uint64_t warningCost() const;
 
     // --- Disk tier ------------------------------------------------------------------------------
+    // Whether a picture read from the disk tier is kept in the memory tier too.
+    enum class KeepInMemory { yes, no };
+
     bool diskImageExists(const std::string& key) const;
-    // Reads and decodes the key's file (on the calling thread) and keeps the image in memory.
-    std::shared_ptr<Image> imageFromDisk(const std::string& key);
-    // Memory first, then disk (read and decoded off the main thread); the answer comes on the main
-    // run loop with where it was found (none when it is in neither tier).
+    // Reads and decodes the key's file (on the calling thread) and keeps the image in memory as
+    // `keep` says.
+    std::shared_ptr<Image> imageFromDisk(const std::string& key, KeepInMemory keep = KeepInMemory::yes);
+    // Memory first, then disk (read and decoded off the main thread, kept in memory as `keep`
+    // says); the answer comes on the main run loop with where it was found (none when it is in
+    // neither tier).
     void queryCache(const std::string& key,
-                    std::function<void(std::shared_ptr<Image> image, ImageCacheType cacheType)> completion);
+                    std::function<void(std::shared_ptr<Image> image, ImageCacheType cacheType)> completion,
+                    KeepInMemory keep = KeepInMemory::yes);
 
     // Keeps the image in memory and, when `toDisk`, its encoded bytes on disk as given (PNG of the
     // image when `data` is empty). False when the disk write failed.
     bool store(std::shared_ptr<Image> image, const std::string& data, const std::string& key, bool toDisk = true);
+    // Keeps the encoded bytes on disk only, as given (PNG of the image when `data` is empty). False
+    // when the disk write failed.
+    bool storeOnDisk(const Image& image, const std::string& data, const std::string& key);
     void removeImage(const std::string& key, bool fromDisk = true);
     void clearDisk();
     // Deletes disk files last modified more than `maxAgeSeconds` ago (kit::Clock time).

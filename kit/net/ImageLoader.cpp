@@ -46,6 +46,8 @@ struct ImageLoader::State {
     // URL -> everyone waiting for it; the entry lives from the first request until the answer.
     std::map<std::string, std::vector<Waiter>> inFlight;
     std::map<std::string, unsigned> inFlightOptions;
+    // Loads in flight kept out of the memory tier that a later waiter wants kept there.
+    std::set<std::string> wantedInMemory;
     std::set<std::string> failed;
     uint64_t downloads = 0;
     mutable std::mutex mutex; // guards `failed` and `downloads`, which tests read from any thread
@@ -58,6 +60,8 @@ struct ImageLoader::State {
         auto waiters = std::move(it->second);
         inFlight.erase(it);
         inFlightOptions.erase(url);
+        if (wantedInMemory.erase(url) != 0 && image)
+            cache->storeInMemory(image, url);
         {
             std::lock_guard lock(mutex);
             if (error && error->code != kURLErrorCancelled && !isPassingFailure(*error))
@@ -85,6 +89,16 @@ struct ImageLoader::State {
 
 namespace {
 
+// Keeps a downloaded picture in the tiers its options name. Any thread.
+void keepDownload(ImageCache& cache, const std::shared_ptr<Image>& image, const std::string& body,
+                  const std::string& url, unsigned options)
+{
+    if (!(options & ImageLoader::keepOutOfMemory))
+        cache.storeInMemory(image, url);
+    if (!(options & ImageLoader::cacheMemoryOnly))
+        cache.storeOnDisk(*image, body, url);
+}
+
 void download(const std::shared_ptr<ImageLoader::State>& state, const std::string& url, unsigned options)
 {
     {
@@ -102,7 +116,7 @@ void download(const std::shared_ptr<ImageLoader::State>& state, const std::strin
             dispatch::async([state, url, options, body = response.body] {
                 auto image = Image::decode(body, ImageCache::scaleForKey(url));
                 if (image)
-                    state->cache->store(image, body, url, !(options & ImageLoader::cacheMemoryOnly));
+                    keepDownload(*state->cache, image, body, url, options);
                 dispatch::main([state, url, image] {
                     std::optional<Error> failure;
                     if (!image)
@@ -195,20 +209,27 @@ void ImageLoader::loadImage(const std::string& url, unsigned options, ProgressHa
     auto state = state_;
     auto [it, first] = state->inFlight.try_emplace(url);
     it->second.push_back(Waiter{std::move(progress), std::move(completion)});
-    if (!first)
+    if (!first) {
+        if (!(options & keepOutOfMemory) && (state->inFlightOptions[url] & keepOutOfMemory))
+            state->wantedInMemory.insert(url);
         return;
+    }
     state->inFlightOptions[url] = options;
     if (options & refreshCached) {
         download(state, url, options);
         return;
     }
-    state->cache->queryCache(url, [state, url, options](std::shared_ptr<Image> image, ImageCacheType type) {
-        if (image) {
-            state->finish(url, image, std::nullopt, type);
-            return;
-        }
-        download(state, url, options);
-    });
+    const auto keep = options & keepOutOfMemory ? ImageCache::KeepInMemory::no : ImageCache::KeepInMemory::yes;
+    state->cache->queryCache(
+        url,
+        [state, url, options](std::shared_ptr<Image> image, ImageCacheType type) {
+            if (image) {
+                state->finish(url, image, std::nullopt, type);
+                return;
+            }
+            download(state, url, options);
+        },
+        keep);
 }
 
 void ImageLoader::prefetchURLs(const std::vector<std::string>& urls, std::function<void(size_t, size_t)> progress,

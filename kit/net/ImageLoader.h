@@ -27,6 +27,11 @@ public:
         retryFailed = 1u << 0,     // try a URL again that failed before
         cacheMemoryOnly = 1u << 1, // keep the download in memory only, not on disk
         refreshCached = 1u << 2,   // skip both caches and download again
+        // Keep the picture out of the memory tier (a picture found there is still used): a load for
+        // display keeps only its reduced copy there (kit/net/DisplayImageLoading.h). The disk tier
+        // keeps the bytes as ever. A caller without it that joins such a load in flight has the
+        // picture kept in memory when it arrives.
+        keepOutOfMemory = 1u << 3,
     };
 
     using Completion = std::function<void(std::shared_ptr<Image> image, const std::optional<Error>& error,

@@ -243,6 +243,44 @@ TEST_F(ImageLoadingTest, ListRowsKeepTheirPicturesAtTheSizeTheyShowThem)
     kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 
+// The memory tier, nearly filled by one full-size picture alone, holds the copies of the rows on
+// screen. A row that loads a 1080 x 1440 picture adds its copy and pushes out none of them: the
+// picture is decoded and reduced without ever being put in the tier (storing it there first, even
+// for a moment, would push out the oldest copies).
+TEST_F(ImageLoadingTest, ALargePictureForARowPushesOutNoCopyOnScreen)
+{
+    kit::Screen::configureMain(kit::Size{375, 667}, 2);
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    cache.setTotalCostLimit(1'600'000);
+    auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = placeholder;
+    options.scaleSize = {80, 80};
+    const kit::DisplayBox box{160, 160, kit::DisplayBox::Fit::aspectFill};
+    auto load = [&](const std::string& name) {
+        auto thumbnail = kit::create<kit::ImageView>(kit::Rect{10, 10, 80, 80});
+        thumbnail->setContentMode(kit::ContentMode::scaleAspectFill);
+        thumbnail->setClipsToBounds(true);
+        const std::string url = sandbox_->baseUrl() + "/storage/samples/" + name;
+        KQUtil::loadImage(thumbnail, url, options);
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return thumbnail->image() != placeholder; }, 180)) << name;
+        return kit::net::keyForDisplay(KQUtil::processedImageKey(url, options), box);
+    };
+    std::vector<std::string> shown;
+    for (const char* name : {"sample01.jpg", "sample02.jpg", "sample05.jpg", "sample07.jpg"})
+        shown.push_back(load(name));
+    const uint64_t shownCost = cache.totalCost();
+    EXPECT_EQ(shownCost, 4u * 160u * 160u);
+
+    const std::string large = load("sample16.jpg");
+    for (const auto& key : shown)
+        EXPECT_TRUE(cache.imageFromMemory(key)) << key;
+    EXPECT_TRUE(cache.imageFromMemory(large));
+    EXPECT_FALSE(cache.imageFromMemory(sandbox_->baseUrl() + "/storage/samples/sample16.jpg"));
+    EXPECT_EQ(cache.totalCost(), shownCost + 160u * 213u);
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+}
+
 // A row's picture is let go when the row leaves the window (a cell put in the reuse pool) and comes
 // back with it, in the same turn, without a placeholder between and without a download: from the
 // memory tier, else (the tier emptied by a memory warning) from the processed bytes on disk.

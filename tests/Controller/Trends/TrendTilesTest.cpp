@@ -1,5 +1,6 @@
 // The hot page's picture tile with its text cover and live badge, the hot goods row, and the discover
 // tab's entry button and percent progress view.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "View/Discover/XQEntryButton.h"
 #include "View/Goods/XQHotGoodsCell.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/ImageReduction.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Layer.h"
 #include "kit/net/HttpSession.h"
@@ -168,7 +170,10 @@ TEST_F(TilesTest, EntryButtonLayoutPictureLoadingAndProgressViewColours)
     const std::string address = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
     button->loadImage(address);
     ASSERT_TRUE(waitFor([&] { return picture->image() != nullptr; }));
-    EXPECT_GT(picture->image()->size().width, 0);
+    EXPECT_EQ(picture->image()->size(), (kit::Size{640, 640}));
+    // Reduced to the pixels it is fitted into, 35 points high.
+    EXPECT_TRUE(kit::isReducedForDisplay(*picture->image()));
+    EXPECT_EQ(picture->image()->pixelHeight(), std::lround(35 * kit::Screen::mainScreen().scale()));
     // A load overtaken by a bad address leaves no picture, even when its answer comes later.
     button->loadImage(sandbox_->baseUrl() + "/storage/samples/sample02.jpg");
     button->loadImage("not a url");

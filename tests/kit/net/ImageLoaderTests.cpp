@@ -7,6 +7,8 @@
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/ImageReduction.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/UploadManager.h"
 #include "sandbox/InProcess.h"
@@ -185,6 +187,70 @@ TEST_F(ImageLoaderTest, MemoryTierKeepsWithinItsCostLimit)
     cache_->storeInMemory(kit::Image::blank(200, 200), "huge");
     EXPECT_FALSE(cache_->imageFromMemory("huge"));
     EXPECT_LE(cache_->totalCost(), 25'000u);
+}
+
+// A tier a full-size picture alone nearly fills holds the copies shown on screen. A load for display,
+// downloaded and then read from disk, keeps them all: the 1080 x 1440 picture goes to disk and is
+// never put in the tier (storing it there would push out the oldest copies), only its copy for the
+// box is added.
+TEST_F(ImageLoaderTest, ALoadForDisplayLeavesTheCopiesOnScreenInTheTier)
+{
+    const std::string url = sampleUrl(16);
+    const kit::DisplayBox box{160, 160, kit::DisplayBox::Fit::aspectFill};
+    const std::string key = keyForDisplay(url, box);
+    cache_->setTotalCostLimit(1'600'000);
+    for (const ImageCacheType road : {ImageCacheType::none, ImageCacheType::disk}) {
+        SCOPED_TRACE(road == ImageCacheType::none ? "downloaded" : "read from disk");
+        cache_->removeImage(key, false);
+        std::vector<std::shared_ptr<kit::Image>> shown;
+        for (int i = 0; i < 8; ++i) {
+            shown.push_back(kit::Image::blank(160, 160));
+            cache_->storeInMemory(shown.back(), "shown/" + std::to_string(i));
+        }
+        Loaded loaded;
+        loadImageForDisplay(*loader_, url, box, ImageLoader::none, {}, into(loaded));
+        ASSERT_TRUE(waitUntil([&] { return loaded.calls > 0; }));
+        ASSERT_FALSE(loaded.error) << loaded.error->description;
+        EXPECT_EQ(loaded.type, road);
+        ASSERT_TRUE(loaded.image);
+        EXPECT_TRUE(kit::isReducedForDisplay(*loaded.image));
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(cache_->imageFromMemory("shown/" + std::to_string(i)) == shown[i]) << "copy " << i;
+        EXPECT_FALSE(cache_->imageFromMemory(url));
+        EXPECT_EQ(cache_->imageFromMemory(key), loaded.image);
+        EXPECT_EQ(cache_->totalCost(), 8u * 160u * 160u + 160u * 213u);
+        EXPECT_TRUE(cache_->diskImageExists(url));
+    }
+    EXPECT_EQ(loader_->downloadCount(), 1u);
+}
+
+// One download serves a load for display and a caller that wants the picture itself, in either
+// order: the picture is kept in the memory tier for the caller that asked for it whole, and the
+// copy for the box beside it.
+TEST_F(ImageLoaderTest, APictureAskedForWholeDuringALoadForDisplayIsKept)
+{
+    const kit::DisplayBox box{160, 160, kit::DisplayBox::Fit::aspectFill};
+    for (const bool displayFirst : {true, false}) {
+        SCOPED_TRACE(displayFirst ? "the load for display first" : "the whole picture first");
+        const std::string path = displayFirst ? "/storage/samples/sample16.jpg" : "/storage/samples/sample17.jpg";
+        const std::string url = sandbox_->baseUrl() + path;
+        sandbox_->server().setFault(path, sandbox::Fault{.delay = 0.05});
+        Loaded reduced, whole;
+        const auto downloads = loader_->downloadCount();
+        if (displayFirst)
+            loadImageForDisplay(*loader_, url, box, ImageLoader::none, {}, into(reduced));
+        loader_->loadImage(url, ImageLoader::none, {}, into(whole));
+        if (!displayFirst)
+            loadImageForDisplay(*loader_, url, box, ImageLoader::none, {}, into(reduced));
+        ASSERT_TRUE(waitUntil([&] { return reduced.calls > 0 && whole.calls > 0; }));
+        sandbox_->server().clearFaults();
+        EXPECT_EQ(loader_->downloadCount(), downloads + 1);
+        ASSERT_TRUE(whole.image && reduced.image);
+        EXPECT_FALSE(kit::isReducedForDisplay(*whole.image));
+        EXPECT_TRUE(kit::isReducedForDisplay(*reduced.image));
+        EXPECT_EQ(cache_->imageFromMemory(url), whole.image);
+        EXPECT_EQ(cache_->imageFromMemory(keyForDisplay(url, box)), reduced.image);
+    }
 }
 
 TEST_F(ImageLoaderTest, StoreRemoveAndAgeCleanup)

@@ -12,6 +12,8 @@
 #include "api/forum/ATForumListFacade.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/testing/Screenshot.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/FittingSizeCache.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -456,6 +458,68 @@ concept RegistersMadeFacade = requires(TopicListScreen& s, std::shared_ptr<ATMet
 static_assert(RegistersMadeFacade<ATForumListResult>);
 static_assert(!RegistersMadeFacade<>);
 static_assert(!RegistersMadeFacade<std::string>);
+
+// A measuring cell as tall as its topic's title, wrapped at the cell's width.
+class TitleHeightCell final : public XQTableViewCell {
+public:
+    void setup() override
+    {
+        XQTableViewCell::setup();
+        title_ = genLabel();
+        title_->setNumberOfLines(0);
+        contentView()->addSubview(title_);
+        auto content = contentView();
+        kit::makeConstraints(title_, [&](kit::ConstraintMaker& make) { make.edges().equalTo(content); });
+    }
+    void fillModel(const kit::Object& model) override
+    {
+        if (auto topic = model.as<ATForumModel>())
+            title_->setText(topic->title);
+    }
+
+protected:
+    friend class kit::Creation;
+    TitleHeightCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
+        : XQTableViewCell(style, std::move(reuseIdentifier))
+    {}
+
+private:
+    std::shared_ptr<kit::Label> title_;
+};
+
+// Rows whose models differ in one field only (the title; a long and a short title, two titles of
+// one length, the same fields in a new model) each get the height of what they show, however often
+// and in whatever order they are measured: the kept heights are kept by all of a model's fields.
+TEST_F(PagedListTest, RowsDifferingInOneFieldGetTheirOwnHeights)
+{
+    kit::FittingSizeCache::shared().clear();
+    auto screen = makeScreen();
+    auto prototype = screen->cellForReuseidentifier<TitleHeightCell>("titled");
+    auto topicWithTitle = [](const std::string& title) {
+        auto model = std::make_shared<ATForumModel>();
+        model->forumId = 7;
+        model->title = title;
+        return model;
+    };
+    const std::string longTitle(600, 'w');
+    const std::string otherLongTitle = longTitle.substr(0, 300) + std::string(300, 'i');
+    struct Row {
+        std::string title;
+        double height = 0;
+    };
+    std::vector<Row> rows{{"w"}, {longTitle}, {"i"}, {otherLongTitle}, {longTitle + " w w w w w w w w w w w w"}};
+    for (auto& row : rows)
+        row.height = screen->heightForPrototype(*prototype, kit::Object(topicWithTitle(row.title)), 200);
+    EXPECT_GT(rows[1].height, 2 * rows[0].height);
+    EXPECT_GT(rows[4].height, rows[1].height);
+    EXPECT_NE(rows[1].height, rows[3].height) << "two long titles of one length";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            SCOPED_TRACE(it->title.substr(0, 8));
+            EXPECT_EQ(screen->heightForPrototype(*prototype, kit::Object(topicWithTitle(it->title)), 200), it->height);
+        }
+    }
+}
 
 // A list whose table is asked for before its view has loaded makes one table: the one in its view.
 TEST_F(PagedListTest, ATableAskedForBeforeTheViewLoadsIsTheOneShown)
