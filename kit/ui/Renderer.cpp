@@ -950,20 +950,20 @@ void Layer::BackingStore::forgetKeptPixels()
 void releaseReducedPictures()
 {
     ReducedPictureCache::shared().clear();
-    std::unordered_set<LayerRenderer::Store*> stores;
-    {
-        auto& kept = KeptPixelStores::shared();
-        std::lock_guard lock(kept.mutex);
-        stores.swap(kept.stores);
-    }
-    // What a frame compares before it reuses the pixels goes too: the next frame that draws the
-    // picture makes them again, as for a picture it never drew.
-    for (auto* store : stores) {
+    std::vector<ImagePtr> gone; // freed outside the lock
+    auto& kept = KeptPixelStores::shared();
+    std::lock_guard lock(kept.mutex);
+    // (under the lock: a store that goes meanwhile waits for it)
+    for (auto* store : kept.stores) {
+        // What a frame compares before it reuses the pixels goes too: the next frame that draws the
+        // picture makes them again, as for a picture it never drew.
         store->keptPixelsNoted = false;
+        gone.push_back(std::move(store->scaled));
         store->scaled.reset();
         store->scaledFrom.reset();
         store->scaledPlace = {};
     }
+    kept.stores.clear();
 }
 
 size_t keptReducedPictureCount()
