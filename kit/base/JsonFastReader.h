@@ -42,13 +42,13 @@ FastRead parseFast(std::string_view text, std::size_t padding, Json& out);
 constexpr std::size_t kKeptParserBytes = std::size_t(4) << 20;
 
 // What the calling thread's reads did (tests): texts read where they lie and texts copied into the
-// parser first, and the size of the largest document its parser can read now without growing (0
-// when it holds no buffers of that size).
+// parser first.
 struct ThreadReads {
     std::size_t inPlace = 0;
     std::size_t copied = 0;
 };
 ThreadReads threadReads();
+// The largest document the calling thread's parser reads without growing its buffers (tests).
 std::size_t threadParserCapacity();
 
 } // namespace kit::json_detail

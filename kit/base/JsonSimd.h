@@ -19,8 +19,8 @@ simdjson::dom::parser& threadParser();
 
 // Reads `text` (its byte-order mark already cut) into `parser`; `root` is the document's root when
 // it answers value. notJson and useTree as for parseFast. With `padding` bytes readable after the
-// text (at least simdjson::SIMDJSON_PADDING), the parser reads it where it lies; otherwise it copies it into
-// its own buffer first.
+// text (at least simdjson::SIMDJSON_PADDING), the parser reads it where it lies; otherwise it copies
+// it into a buffer of its own first, which it keeps.
 FastRead readDocument(std::string_view text, std::size_t padding, simdjson::dom::parser& parser,
                       simdjson::dom::element& root);
 
