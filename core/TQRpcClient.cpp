@@ -216,13 +216,13 @@ void TQRpcClient::completeWithAnswerText(const std::string& url, std::string bod
     }
     AnswerReading reading;
     reading.cls = kit::ClassRegistry::shared().find(resultClass);
-    switch (kit::reflect::doc::readDocument(body, readAnswerDocument, &reading)) {
+    switch (kit::reflect::doc::readDocumentInPlace(body, readAnswerDocument, &reading)) {
     case kit::reflect::doc::ReadResult::decoded: break;
     case kit::reflect::doc::ReadResult::notJson: finishFailure(url, completion, kit::net::jsonReadingError()); return;
     case kit::reflect::doc::ReadResult::useTree: {
         // Only the tree reader can decide (numbers beyond 64 bits, text simdjson refuses): the
         // answer is read as the session reads it.
-        std::optional<kit::Json> json = kit::json::parse(body);
+        std::optional<kit::Json> json = kit::json::parseInPlace(body);
         if (!json || !(json->is_object() || json->is_array())) {
             finishFailure(url, completion, kit::net::jsonReadingError());
             return;

@@ -54,8 +54,9 @@ public:
     // Hands the answer's "notice" element to the notice handler (also when there is none).
     static void processNotice(const kit::Json& json);
 
-    // A raw GET of `url` outside the API conventions (no common parameters, no signature). On
-    // success the completion gets the JSON as result and raw JSON; a failure shows a toast only.
+    // A raw GET of `url` outside the API conventions (no common parameters, no signature), as the
+    // system has it: the method text is not used. On success the completion gets the JSON as result
+    // and raw JSON; a failure shows the error's domain as a toast and calls nothing back.
     static void requestWithMethod(const std::string& method, const std::string& url, kit::Json params,
                                   Completion completion);
 

@@ -84,6 +84,7 @@ void KivAppDelegate::setupHostedServices(const kit::LaunchOptions& options)
     setupSocialAndAnalytics();
     setupBackendWithLaunchOptions(options);
     auto& crashes = kit::CrashReporter::shared();
-    crashes.startWithAppKey(AppSettings::shared().value("crashReportAppId"), {"crash-reporter"});
+    // The version first: starting writes the set-up file, which records it.
     crashes.setAppVersion(AppSettings::shared().appVersion());
+    crashes.startWithAppKey(AppSettings::shared().value("crashReportAppId"), {"crash-reporter"});
 }

@@ -237,6 +237,10 @@ void BM_StartToFirstRootFrame(benchmark::State& state)
     state.counters["max_ms"] = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
     for (size_t i = 0; i < phases().size(); ++i) {
         const auto& phase = phases()[i];
+        // A phase the program never marked (fonts, warmed on their own threads) is left out rather
+        // than shown as 0 ms; the others keep their numbers.
+        if (perPhase[phase].empty())
+            continue;
         // Numbered so that the table keeps the phases in their order.
         char label[32];
         std::snprintf(label, sizeof label, "%zu_%s", i, phase == "main" ? "process" : phase.c_str());

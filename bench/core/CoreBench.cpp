@@ -183,7 +183,10 @@ void BM_RequestClientListAnswer(benchmark::State& state)
         rows = answer ? answer->data.size() : 0;
     };
     for (auto _ : state) {
-        std::string body = text; // the session hands its body over; the copy is not timed
+        // The session hands its body over, grown with the reader's padding after it (HttpSession);
+        // the copy is not timed.
+        std::string body;
+        kit::json::appendPadded(body, text);
         rows = 0;
         auto t0 = std::chrono::steady_clock::now();
         TQRpcClient::completeWithAnswerText("http://bench/list", std::move(body), resultClass, completion);

@@ -71,8 +71,11 @@ void BM_RenderFrameAgain(benchmark::State& state)
     RenderSurface surface({375, 667}, 2);
     auto root = buildScreen();
     surface.render(*root);
+    // Moved by a point and back in turn, so that every frame has a change to draw.
+    const Point places[2] = {root->subviews()[0]->center() + Point{1, 1}, root->subviews()[0]->center()};
+    size_t frame = 0;
     for (auto _ : state) {
-        root->subviews()[0]->setCenter({23, 77});
+        root->subviews()[0]->setCenter(places[frame++ % 2]);
         surface.render(*root);
         benchmark::DoNotOptimize(surface.data());
     }

@@ -1,5 +1,6 @@
 #include "kit/base/Json.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <unicode/utf8.h>
@@ -155,11 +156,13 @@ const Json* member(const Json& object, std::string_view key)
 
 } // namespace
 
-std::optional<Json> parse(std::string_view text)
+namespace {
+
+std::optional<Json> parseWithPadding(std::string_view text, std::size_t padding)
 {
     json_detail::cutByteOrderMark(text);
     Json fast;
-    switch (json_detail::parseFast(text, fast)) {
+    switch (json_detail::parseFast(text, padding, fast)) {
     case json_detail::FastRead::value: return fast;
     case json_detail::FastRead::notJson: return std::nullopt;
     case json_detail::FastRead::useTree: break;
@@ -172,6 +175,26 @@ std::optional<Json> parse(std::string_view text)
     if (value.is_discarded())
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<Json> parse(std::string_view text)
+{
+    return parseWithPadding(text, 0);
+}
+
+std::optional<Json> parseInPlace(const std::string& text)
+{
+    return parseWithPadding(text, text.capacity() - text.size());
+}
+
+void appendPadded(std::string& text, std::string_view bytes)
+{
+    const std::size_t needed = text.size() + bytes.size() + kReadPadding;
+    if (text.capacity() < needed)
+        text.reserve(std::max(needed, text.capacity() * 2));
+    text.append(bytes);
 }
 
 std::string compact(const Json& value)

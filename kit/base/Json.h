@@ -427,6 +427,23 @@ namespace json {
 // Returns nullopt (never throws) on text that is not JSON, and on nesting deeper than 512 levels.
 std::optional<Json> parse(std::string_view text);
 
+// Bytes a text held in a string keeps free after its end so that the reader reads it where it lies:
+// simdjson reads whole blocks and may look that far past the text; text without them is first
+// copied into the reading thread's parser, which keeps that copy. Answer bodies are grown so
+// (appendPadded, kit/net/HttpSession.cpp).
+inline constexpr std::size_t kReadPadding = 64;
+// Whether `text`'s string leaves kReadPadding bytes after it (its capacity; the bytes' values do not
+// matter).
+inline bool hasReadPadding(const std::string& text)
+{
+    return text.capacity() - text.size() >= kReadPadding;
+}
+// Appends `bytes` to `text`, growing its capacity (geometrically, as append would) so that
+// kReadPadding bytes stay free after it.
+void appendPadded(std::string& text, std::string_view bytes);
+// As parse, for text held in a string: read where it lies, without a copy, when it has the padding.
+std::optional<Json> parseInPlace(const std::string& text);
+
 // Compact writer byte for byte as the platform's JSON writer: no spaces, "/" written as "\/",
 // non-ASCII as UTF-8, integers plain, doubles in shortest form, true/false/null.
 // Its output enters request signatures.

@@ -58,6 +58,9 @@ bool convert(dom::element element, NativeJson& out)
 }
 
 thread_local bool threadParserBusy = false;
+thread_local ThreadReads reads;
+
+static_assert(kit::json::kReadPadding >= simdjson::SIMDJSON_PADDING, "answer bodies must keep simdjson's padding");
 
 // Whether "-0" appears anywhere in the text.
 bool holdsMinusZero(std::string_view text)
@@ -116,19 +119,30 @@ DocumentLease::DocumentLease()
 
 DocumentLease::~DocumentLease()
 {
-    if (own_)
+    if (own_) {
         delete own_;
-    else
-        threadParserBusy = false;
+        return;
+    }
+    threadParserBusy = false;
+    // The document is done with: buffers grown for a huge text go (a fresh parser holds none), and
+    // the next read allocates what it needs.
+    dom::parser& parser = threadParser();
+    if (parser.capacity() > kKeptParserBytes) {
+        parser = dom::parser();
+        limitNesting(parser);
+    }
 }
 
-FastRead readDocument(std::string_view text, dom::parser& parser, dom::element& root)
+FastRead readDocument(std::string_view text, std::size_t padding, dom::parser& parser, dom::element& root)
 {
     // A document simdjson reads nests within the limit (limitNesting). Text it refuses goes to the
     // guarded reader, but for text nesting beyond the limit, which that reader refuses first.
     if (parser.max_depth() != kMaxDepth)
         return FastRead::useTree;
-    const simdjson::error_code error = parser.parse(text.data(), text.size()).get(root);
+    // Without the padding simdjson copies the text into a buffer of its own, kept with the parser.
+    const bool inPlace = padding >= simdjson::SIMDJSON_PADDING;
+    ++(inPlace ? reads.inPlace : reads.copied);
+    const simdjson::error_code error = parser.parse(text.data(), text.size(), !inPlace).get(root);
     if (error == simdjson::DEPTH_ERROR)
         return scanText(text).withinLimit ? FastRead::useTree : FastRead::notJson;
     if (error != simdjson::SUCCESS)
@@ -140,11 +154,21 @@ FastRead readDocument(std::string_view text, dom::parser& parser, dom::element& 
     return FastRead::value;
 }
 
-FastRead parseFast(std::string_view text, Json& out)
+ThreadReads threadReads()
+{
+    return reads;
+}
+
+std::size_t threadParserCapacity()
+{
+    return threadParser().capacity();
+}
+
+FastRead parseFast(std::string_view text, std::size_t padding, Json& out)
 {
     DocumentLease lease;
     dom::element root;
-    const FastRead read = readDocument(text, lease.parser(), root);
+    const FastRead read = readDocument(text, padding, lease.parser(), root);
     if (read != FastRead::value)
         return read;
     if (!convert(root, JsonAccess::native(out)))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "kit/base/Json.h"
@@ -31,6 +32,23 @@ enum class FastRead {
     notJson, // the text nests deeper than kMaxDepth
     useTree, // only the library's parser can decide
 };
-FastRead parseFast(std::string_view text, Json& out);
+// `padding`: the bytes readable after the text's end (kit::json::kReadPadding or more lets the
+// parser read the text where it lies).
+FastRead parseFast(std::string_view text, std::size_t padding, Json& out);
+
+// The thread's parser lets its buffers go once a document has been read from them that is larger
+// than this (the document's tape and texts, the text's copy): one huge answer leaves no lasting
+// allocation, and answers up to it reuse the buffers.
+constexpr std::size_t kKeptParserBytes = std::size_t(4) << 20;
+
+// What the calling thread's reads did (tests): texts read where they lie and texts copied into the
+// parser first.
+struct ThreadReads {
+    std::size_t inPlace = 0;
+    std::size_t copied = 0;
+};
+ThreadReads threadReads();
+// The largest document the calling thread's parser reads without growing its buffers (tests).
+std::size_t threadParserCapacity();
 
 } // namespace kit::json_detail

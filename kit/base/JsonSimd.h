@@ -18,9 +18,14 @@ bool convertElement(simdjson::dom::element element, Json& out);
 simdjson::dom::parser& threadParser();
 
 // Reads `text` (its byte-order mark already cut) into `parser`; `root` is the document's root when
-// it answers value. notJson and useTree as for parseFast.
-FastRead readDocument(std::string_view text, simdjson::dom::parser& parser, simdjson::dom::element& root);
+// it answers value. notJson and useTree as for parseFast. With `padding` bytes readable after the
+// text (at least simdjson::SIMDJSON_PADDING), the parser reads it where it lies; otherwise it copies
+// it into a buffer of its own first, which it keeps.
+FastRead readDocument(std::string_view text, std::size_t padding, simdjson::dom::parser& parser,
+                      simdjson::dom::element& root);
 
+// The thread's parser for one read and walk (or a parser of its own when the thread's is busy). The
+// thread's parser lets its buffers go at the end of the lease when they grew past kKeptParserBytes.
 class DocumentLease {
 public:
     DocumentLease();

@@ -73,7 +73,7 @@ const Json* LazyJson::get() const
         return nullptr;
     State& state = *state_;
     std::call_once(state.once, [&state] {
-        std::optional<Json> tree = json::parse(state.text);
+        std::optional<Json> tree = json::parseInPlace(state.text);
         state.tree = std::make_shared<const Json>(tree ? std::move(*tree) : Json());
         std::string().swap(state.text);
         state.built.store(true, std::memory_order_release);

@@ -13,6 +13,15 @@
 #include <functional>
 #include <string>
 
+namespace kit {
+
+// Posted on the default notification centre, on the main thread, when the application passes a
+// warning on (after its delegate). Caches that can make their contents again empty themselves.
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
+
+} // namespace kit
+
 namespace kit::memory {
 
 // The process's resident memory now (VmRSS) and at its peak (VmHWM), from /proc/self/status; 0

@@ -540,18 +540,34 @@ std::vector<std::pair<std::string, DocValue>> objectEntries(const DocValue& x)
     return entries;
 }
 
-ReadResult readDocument(std::string_view text, void (*walk)(const DocValue& root, void* context), void* context)
+namespace {
+
+ReadResult readPadded(std::string_view text, std::size_t padding, void (*walk)(const DocValue& root, void* context),
+                      void* context)
 {
     json_detail::cutByteOrderMark(text);
     json_detail::DocumentLease lease;
     dom::element root;
-    switch (json_detail::readDocument(text, lease.parser(), root)) {
+    switch (json_detail::readDocument(text, padding, lease.parser(), root)) {
     case json_detail::FastRead::value: break;
     case json_detail::FastRead::notJson: return ReadResult::notJson;
     case json_detail::FastRead::useTree: return ReadResult::useTree;
     }
     walk(DocAccess::wrap(root), context);
     return ReadResult::decoded;
+}
+
+} // namespace
+
+ReadResult readDocument(std::string_view text, void (*walk)(const DocValue& root, void* context), void* context)
+{
+    return readPadded(text, 0, walk, context);
+}
+
+ReadResult readDocumentInPlace(const std::string& text, void (*walk)(const DocValue& root, void* context),
+                               void* context)
+{
+    return readPadded(text, text.capacity() - text.size(), walk, context);
 }
 
 } // namespace doc

@@ -150,6 +150,10 @@ enum class ReadResult { decoded, notJson, useTree };
 // kit::json::parse gives nothing for a reason the fast reader is sure of (nesting beyond the limit);
 // useTree where only the tree reader can decide.
 ReadResult readDocument(std::string_view text, void (*walk)(const DocValue& root, void* context), void* context);
+// The same for text held in a string (an answer body): read where it lies, without a copy, when its
+// string leaves kit::json::kReadPadding bytes after it.
+ReadResult readDocumentInPlace(const std::string& text, void (*walk)(const DocValue& root, void* context),
+                               void* context);
 
 } // namespace doc
 

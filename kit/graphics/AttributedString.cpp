@@ -611,9 +611,19 @@ private:
     size_t reused_ = 0;
 };
 
+// Grows at every clearEveryThread: a thread's cache that was filled before empties itself on its
+// next use.
+std::atomic<uint64_t> layoutCacheGeneration{0};
+
 LayoutCache& threadLayoutCache()
 {
     thread_local LayoutCache cache;
+    thread_local uint64_t generation = 0;
+    const uint64_t now = layoutCacheGeneration.load(std::memory_order_acquire);
+    if (generation != now) {
+        generation = now;
+        cache.clear();
+    }
     return cache;
 }
 
@@ -676,6 +686,12 @@ bool isEnabled()
 
 void clear()
 {
+    threadLayoutCache().clear();
+}
+
+void clearEveryThread()
+{
+    layoutCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
     threadLayoutCache().clear();
 }
 

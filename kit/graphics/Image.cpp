@@ -562,6 +562,37 @@ bool isNamedImageCached(std::string_view name)
     return registry().cache.count(std::string(name)) != 0;
 }
 
+size_t Image::releaseUnusedNamed()
+{
+    // Held by more than the cache: the picture, its frames or their pixels (an animated picture
+    // shares its first frame's pixels).
+    auto heldElsewhere = [](const ImagePtr& image) {
+        long own = 1;
+        for (const auto& frame : image->frames_)
+            own += frame->pixels_ == image->pixels_;
+        if (image.use_count() > 1 || image->pixels_.use_count() > own)
+            return true;
+        for (const auto& frame : image->frames_)
+            if (frame.use_count() > 1 || (frame->pixels_ != image->pixels_ && frame->pixels_.use_count() > 1))
+                return true;
+        return false;
+    };
+    std::vector<ImagePtr> gone; // freed outside the lock
+    {
+        std::lock_guard lock(registry().mutex);
+        auto& cache = registry().cache;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second && heldElsewhere(it->second)) {
+                ++it;
+                continue;
+            }
+            gone.push_back(std::move(it->second));
+            it = cache.erase(it);
+        }
+    }
+    return gone.size();
+}
+
 void Image::clearNamedCache()
 {
     std::lock_guard lock(registry().mutex);

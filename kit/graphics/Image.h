@@ -63,6 +63,11 @@ public:
     // The scale preferred when both @2x and @3x exist (the screen's scale); 2 by default.
     static void setPreferredAssetScale(int scale);
     static void clearNamedCache();
+    // Lets go of the named pictures nothing but the cache holds (a memory warning): each is made
+    // again from its recipe or file, the same pixels, when next asked for. A picture still in use
+    // (its pixels or frames held anywhere) stays, so a name keeps giving the one picture while
+    // anything shows it and no second copy of its pixels is made. Answers how many went. Any thread.
+    static size_t releaseUnusedNamed();
     // Whether this picture is the placeholder of a missing asset.
     bool isPlaceholder() const { return placeholder_; }
 

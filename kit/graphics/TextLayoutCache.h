@@ -17,9 +17,12 @@ namespace kit::text_layout_cache {
 void setEnabled(bool enabled);
 bool isEnabled();
 
-// The calling thread's cache: forgets every layout (a memory warning), how many it holds, and the
-// most it holds (at least 1).
+// The calling thread's cache: forgets every layout, how many it holds, and the most it holds (at
+// least 1).
 void clear();
+// Forgets the layouts of every thread (a memory warning): the calling thread's now, each other
+// thread's when it next measures or draws a text (or asks its count). Any thread.
+void clearEveryThread();
 size_t count();
 void setCountLimit(size_t limit);
 

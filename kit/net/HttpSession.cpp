@@ -144,7 +144,8 @@ size_t onWrite(char* data, size_t size, size_t count, void* user)
         }
         return bytes;
     }
-    state->response.body.append(data, bytes);
+    // With the reader's padding after it, an answer's JSON is read where it lies.
+    json::appendPadded(state->response.body, std::string_view(data, bytes));
     return bytes;
 }
 
@@ -682,7 +683,7 @@ std::pair<std::optional<Json>, std::optional<Error>> readJsonResponse(const Resp
         return {std::nullopt, std::nullopt};
     // The guarded reader: an answer nested deeper than its limit is refused like any broken text,
     // so no walk over the value (copy, decoder, writer) can run out of stack.
-    std::optional<Json> json = json::parse(response.body);
+    std::optional<Json> json = json::parseInPlace(response.body);
     if (!json || !(json->is_object() || json->is_array()))
         return {std::nullopt, jsonReadingError()};
     return {std::move(*json), std::nullopt};

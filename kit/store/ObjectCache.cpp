@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+#include <vector>
+
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
+#include "kit/base/MemoryPressure.h"
+#include "kit/base/NotificationCenter.h"
 
 namespace kit::store {
 
@@ -54,6 +59,29 @@ uint64_t& sharedGeneration()
     return generation;
 }
 
+// The live caches, which a memory warning reaches. A cache leaves before it closes, under the same
+// lock the warning holds while it empties them.
+struct LiveCaches {
+    std::mutex mutex;
+    std::set<ObjectCache*> caches;
+    ObserverToken memoryWarning;
+
+    static LiveCaches& shared()
+    {
+        static auto* live = [] {
+            auto* made = new LiveCaches();
+            made->memoryWarning = NotificationCenter::defaultCenter().addObserver(
+                kApplicationDidReceiveMemoryWarningNotification, [made](const Notification&) {
+                    std::lock_guard lock(made->mutex);
+                    for (auto* cache : made->caches)
+                        cache->removeStoredMemoryObjects();
+                });
+            return made;
+        }();
+        return *live;
+    }
+};
+
 } // namespace
 
 ObjectCache::ObjectCache(std::string name, std::string folder) : name_(std::move(name)), folder_(std::move(folder))
@@ -61,12 +89,22 @@ ObjectCache::ObjectCache(std::string name, std::string folder) : name_(std::move
     if (folder_.empty())
         folder_ = files::join(files::cachesFolder(), "objectcache");
     path_ = files::join(folder_, name_ + ".sqlite");
-    std::lock_guard lock(mutex_);
-    open();
+    {
+        std::lock_guard lock(mutex_);
+        open();
+    }
+    auto& live = LiveCaches::shared();
+    std::lock_guard lock(live.mutex);
+    live.caches.insert(this);
 }
 
 ObjectCache::~ObjectCache()
 {
+    {
+        auto& live = LiveCaches::shared();
+        std::lock_guard lock(live.mutex);
+        live.caches.erase(this);
+    }
     std::lock_guard lock(mutex_);
     closeDatabase();
 }
@@ -148,6 +186,9 @@ void ObjectCache::closeDatabase()
 void ObjectCache::recoverDamaged(const char* reason)
 {
     closeDatabase();
+    // The archives of the objects in memory went with the damaged file: those objects are kept.
+    for (auto& [key, entry] : memory_)
+        entry.stored = false;
     std::string aside = path_ + ".damaged-" + std::to_string(static_cast<int64_t>(Clock::now() * 1000));
     files::move(path_, aside);
     files::remove(path_ + "-wal");
@@ -224,10 +265,10 @@ std::shared_ptr<void> ObjectCache::memoryObject(const std::string& key, std::typ
     return it->second.object;
 }
 
-void ObjectCache::putMemory(const std::string& key, std::shared_ptr<void> object, std::type_index type)
+void ObjectCache::putMemory(const std::string& key, std::shared_ptr<void> object, std::type_index type, bool stored)
 {
     dropMemory(key);
-    memory_.emplace(key, MemoryEntry{std::move(object), type});
+    memory_.emplace(key, MemoryEntry{std::move(object), type, stored});
     recency_.push_front(key);
     while (memory_.size() > memoryLimit_ && !recency_.empty()) {
         memory_.erase(recency_.back());
@@ -288,6 +329,23 @@ void ObjectCache::removeAllMemoryObjects()
     std::lock_guard lock(mutex_);
     memory_.clear();
     recency_.clear();
+}
+
+size_t ObjectCache::removeStoredMemoryObjects()
+{
+    std::vector<std::shared_ptr<void>> gone; // freed outside the lock
+    std::lock_guard lock(mutex_);
+    for (auto it = recency_.begin(); it != recency_.end();) {
+        auto entry = memory_.find(*it);
+        if (entry == memory_.end() || !entry->second.stored || entry->second.object.use_count() > 1) {
+            ++it;
+            continue;
+        }
+        gone.push_back(std::move(entry->second.object));
+        memory_.erase(entry);
+        it = recency_.erase(it);
+    }
+    return gone.size();
 }
 
 void ObjectCache::setMemoryCountLimit(size_t limit)

@@ -54,6 +54,12 @@ public:
     void removeAllObjects();
     // Empties the memory tier only.
     void removeAllMemoryObjects();
+    // Empties the memory tier of the objects the disk tier holds too and nothing else holds: read
+    // again from their archives when next asked for. An object the disk refused (or a cache running
+    // on memory only) stays, and so does one a caller still holds, so that every reader of its key
+    // keeps getting that instance. Every live cache does it at a memory warning
+    // (kApplicationDidReceiveMemoryWarningNotification). Answers how many went.
+    size_t removeStoredMemoryObjects();
 
     // Objects kept in memory at most (least recently used go first). Default 200.
     void setMemoryCountLimit(size_t limit);
@@ -64,10 +70,12 @@ private:
     struct MemoryEntry {
         std::shared_ptr<void> object;
         std::type_index type;
+        // Its archive is in the disk tier (read from it, or written to it).
+        bool stored = false;
     };
 
     std::shared_ptr<void> memoryObject(const std::string& key, std::type_index type);
-    void putMemory(const std::string& key, std::shared_ptr<void> object, std::type_index type);
+    void putMemory(const std::string& key, std::shared_ptr<void> object, std::type_index type, bool stored);
     void dropMemory(const std::string& key);
 
     bool open();
@@ -99,7 +107,7 @@ template <reflect::Model T> std::shared_ptr<T> ObjectCache::objectForKey(const s
     if (!archived)
         return nullptr;
     auto object = std::make_shared<T>(reflect::unarchive<T>(*archived));
-    putMemory(key, object, typeid(T));
+    putMemory(key, object, typeid(T), true);
     return object;
 }
 
@@ -110,8 +118,9 @@ template <reflect::Model T> void ObjectCache::setObject(const std::shared_ptr<T>
         return;
     }
     std::lock_guard lock(mutex_);
-    writeDisk(key, json::compact(reflect::archive(*object))); // never throws, whatever bytes a text holds
-    putMemory(key, object, typeid(T));
+    // never throws, whatever bytes a text holds
+    const bool stored = writeDisk(key, json::compact(reflect::archive(*object)));
+    putMemory(key, object, typeid(T), stored);
 }
 
 } // namespace kit::store

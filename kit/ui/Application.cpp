@@ -2,9 +2,11 @@
 
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/graphics/Image.h"
 #include "kit/graphics/TextLayoutCache.h"
 #include "kit/services/PushService.h"
 #include "kit/ui/MemoryWarnings.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -164,7 +166,11 @@ void Application::receiveMemoryWarning()
     if (delegate_)
         delegate_->applicationDidReceiveMemoryWarning(*this);
     post(kApplicationDidReceiveMemoryWarningNotification);
-    text_layout_cache::clear();
+    // What kit keeps and can make again, the same, when next asked for (the notification empties
+    // FittingSizeCache and the object caches' memory tiers).
+    text_layout_cache::clearEveryThread();
+    releaseReducedPictures();
+    Image::releaseUnusedNamed();
     for (const auto& w : Window::allWindows())
         if (auto root = w->rootViewController())
             root->sendMemoryWarning();

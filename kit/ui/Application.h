@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/base/Json.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/ViewController.h"
 
@@ -21,8 +22,8 @@ inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplic
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* kApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
-    "UIApplicationDidReceiveMemoryWarningNotification";
+// kApplicationDidReceiveMemoryWarningNotification is in kit/base/MemoryPressure.h, for the lower
+// layers' caches.
 
 // The application's side of the life cycle; every operation is optional.
 class ApplicationDelegate {

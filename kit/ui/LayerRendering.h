@@ -98,10 +98,15 @@ struct Layer::BackingStore {
 
     // The contents picture as drawn on the pixels it covers, kept while it is drawn at under half
     // its size (TreePainter::drawScaledContents in Renderer.cpp): the picture it was made from,
-    // where it was drawn and the pixels.
+    // where it was drawn and the pixels. A memory warning lets them go (releaseReducedPictures).
     std::weak_ptr<Image> scaledFrom;
     render_detail::PicturePlace scaledPlace;
     std::shared_ptr<Image> scaled;
+    // A store that holds such pixels is noted, so that releaseReducedPictures (kit/ui/Renderer.h)
+    // reaches it; it forgets itself when it goes (Renderer.cpp). Main thread.
+    bool keptPixelsNoted = false;
+    void noteKeptPixels();
+    void forgetKeptPixels();
 
     // The layer this one masks: a mask's change shows through that layer.
     std::weak_ptr<Layer> maskOwner;
@@ -114,6 +119,8 @@ struct Layer::BackingStore {
     {
         if (recording)
             cairo_surface_destroy(recording);
+        if (keptPixelsNoted)
+            forgetKeptPixels();
     }
 };
 

@@ -119,6 +119,22 @@ public:
         }
     }
 
+    void clear()
+    {
+        std::list<Entry> gone;
+        {
+            std::lock_guard lock(mutex_);
+            gone.swap(entries_);
+            bytes_ = 0;
+        }
+    }
+
+    size_t count()
+    {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+
 private:
     static constexpr size_t kLimitBytes = size_t(24) << 20;
     struct Entry {
@@ -130,6 +146,19 @@ private:
     std::mutex mutex_;
     std::list<Entry> entries_;
     size_t bytes_ = 0;
+};
+
+// The layers' stores that hold reduced pixels of their own (Layer::BackingStore::scaled), so that a
+// memory warning reaches those of layers in no window too (a cell in a reuse pool).
+struct KeptPixelStores {
+    std::mutex mutex;
+    std::unordered_set<LayerRenderer::Store*> stores;
+
+    static KeptPixelStores& shared()
+    {
+        static auto* kept = new KeptPixelStores();
+        return *kept;
+    }
 };
 
 // Three box blurs of an A8 surface approximate a Gaussian of standard deviation `sigma` pixels.
@@ -405,6 +434,7 @@ private:
         }
         store.scaledFrom = image;
         store.scaledPlace = place;
+        store.noteKeptPixels();
         auto* pixels = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(store.scaled->pixels())), CAIRO_FORMAT_ARGB32, cw,
             ch, cw * 4);
@@ -899,6 +929,54 @@ std::unordered_map<const RenderSurface*, SurfaceHistory>& histories()
 std::atomic<uint64_t> frameSerial{0};
 
 } // namespace
+
+void Layer::BackingStore::noteKeptPixels()
+{
+    if (keptPixelsNoted)
+        return;
+    keptPixelsNoted = true;
+    auto& kept = KeptPixelStores::shared();
+    std::lock_guard lock(kept.mutex);
+    kept.stores.insert(this);
+}
+
+void Layer::BackingStore::forgetKeptPixels()
+{
+    auto& kept = KeptPixelStores::shared();
+    std::lock_guard lock(kept.mutex);
+    kept.stores.erase(this);
+}
+
+void releaseReducedPictures()
+{
+    ReducedPictureCache::shared().clear();
+    std::vector<ImagePtr> gone; // freed outside the lock
+    auto& kept = KeptPixelStores::shared();
+    std::lock_guard lock(kept.mutex);
+    // (under the lock: a store that goes meanwhile waits for it)
+    for (auto* store : kept.stores) {
+        // What a frame compares before it reuses the pixels goes too: the next frame that draws the
+        // picture makes them again, as for a picture it never drew.
+        store->keptPixelsNoted = false;
+        gone.push_back(std::move(store->scaled));
+        store->scaled.reset();
+        store->scaledFrom.reset();
+        store->scaledPlace = {};
+    }
+    kept.stores.clear();
+}
+
+size_t keptReducedPictureCount()
+{
+    size_t layers = 0;
+    {
+        auto& kept = KeptPixelStores::shared();
+        std::lock_guard lock(kept.mutex);
+        for (auto* store : kept.stores)
+            layers += store->scaled != nullptr;
+    }
+    return ReducedPictureCache::shared().count() + layers;
+}
 
 // --- RenderSurface -------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,13 @@ private:
     int pixelHeight_ = 0;
     ::_cairo_surface* surface_ = nullptr;
 };
+
+// Lets go of the pixels the renderer keeps for pictures drawn at under half their size (the shared
+// cache and every layer's, in a window or not); the next frame that draws such a picture makes them
+// again, the same pixels. A memory warning does it (kit::Application). Main thread.
+void releaseReducedPictures();
+// The sets of such pixels kept now: the shared cache's entries and the layers holding their own.
+size_t keptReducedPictureCount();
 
 // The view and its subviews as they look now, as a picture of the view's bounds size at `scale`
 // (0: the main screen's scale); opaque pictures start black. The platform's snapshot of a view

@@ -7,6 +7,7 @@
 #include "core/KQUserManager.h"
 #include "core/TQRpcClient.h"
 #include "kit/base/ClassRegistration.h"
+#include "kit/base/JsonFastReader.h"
 #include "kit/base/LazyJson.h"
 #include "kit/net/Error.h"
 
@@ -125,11 +126,27 @@ TEST_F(AnswerText, TextRoadMatchesTheTreeRoad)
         "",
         " \r\n\t",
     };
+    // Each answer as a plain text and as the session's body, which the reader reads where it lies
+    // (the bytes after the text filled with what would change it, were they read as part of it).
+    std::vector<std::pair<std::string, bool>> bodies;
+    for (const std::string& answer : answers) {
+        bodies.emplace_back(answer, false);
+        bodies.emplace_back(answer, true);
+    }
+    auto sessionBody = [](const std::string& answer) {
+        std::string body;
+        kit::json::appendPadded(body, answer);
+        while (body.size() < body.capacity())
+            body.push_back(",]}\"9"[body.size() % 5]);
+        body.resize(answer.size());
+        return body;
+    };
     KQUserManager::sharedInstance().logout();
     std::vector<std::optional<kit::Json>> notices;
     TQRpcClient::setNoticeHandler([&](const std::optional<kit::Json>& notice) { notices.push_back(notice); });
-    for (const std::string& body : answers) {
+    for (const auto& [body, padded] : bodies) {
         SCOPED_TRACE(body.substr(0, 200));
+        SCOPED_TRACE(padded ? "grown as the session grows a body" : "without the reader's padding");
         // The tree's road, as the client took it before.
         const bool blank = body.find_first_not_of(" \t\r\n") == std::string::npos;
         std::optional<kit::Json> tree = blank ? std::optional<kit::Json>(kit::Json()) : kit::json::parse(body);
@@ -148,8 +165,12 @@ TEST_F(AnswerText, TextRoadMatchesTheTreeRoad)
         // The text's road.
         notices.clear();
         AnswerTextOutcome out;
+        const size_t copiedBefore = kit::json_detail::threadReads().copied;
+        std::string handed = padded ? sessionBody(body) : std::string(body.data(), body.size());
+        if (padded)
+            ASSERT_TRUE(kit::json::hasReadPadding(handed));
         TQRpcClient::completeWithAnswerText(
-            "http://answer.test/path", body, "AnswerTextResult",
+            "http://answer.test/path", std::move(handed), "AnswerTextResult",
             [&out](kit::Object result, std::optional<kit::Error> error, kit::LazyJson json) {
                 out.called = true;
                 out.result = std::move(result);
@@ -163,6 +184,8 @@ TEST_F(AnswerText, TextRoadMatchesTheTreeRoad)
             EXPECT_EQ(out.error->code, kit::net::kJsonReadingError);
             EXPECT_TRUE(out.result.isNil());
             EXPECT_FALSE(out.json);
+            if (padded)
+                EXPECT_EQ(kit::json_detail::threadReads().copied, copiedBefore) << "the session's body was copied";
             continue;
         }
         ASSERT_EQ(out.called, passes);
@@ -178,6 +201,8 @@ TEST_F(AnswerText, TextRoadMatchesTheTreeRoad)
                   expectedModel->data.first ? expectedModel->data.first->raw : kit::Json());
         ASSERT_TRUE(out.json);
         EXPECT_EQ(*out.json, *tree);
+        if (padded)
+            EXPECT_EQ(kit::json_detail::threadReads().copied, copiedBefore) << "the session's body was copied";
     }
     TQRpcClient::setNoticeHandler(nullptr);
 }

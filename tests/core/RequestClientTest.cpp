@@ -9,6 +9,7 @@
 #include "core/TQRpcClient.h"
 #include "core/XQNetWorkTool.h"
 #include "kit/base/Log.h"
+#include "kit/net/Error.h"
 #include "kit/net/HttpSession.h"
 #include "kit/base/Json.h"
 #include "sandbox/Router.h"
@@ -202,6 +203,43 @@ TEST_F(RequestClient, UnknownClassGivesNoResultButTheJson)
     EXPECT_TRUE(out.result.isNil());
     ASSERT_TRUE(out.json);
     EXPECT_EQ((*out.json)["status"], 200);
+}
+
+// The raw request as the system has it (nothing in it calls this): a GET of the URL as given,
+// whatever the method text, with the parameters unchanged (no common parameters, no signature); the
+// answer's JSON as both the result and the raw JSON; a failure shows the error's domain as a toast
+// and calls nothing back.
+TEST_F(RequestClient, RawRequestGetsTheUrlAsGivenAndAFailureOnlyShowsTheDomain)
+{
+    auto& server = sandbox().server();
+    server.router().replace("GET", "/test/raw", sandbox::Access::open,
+                            [](sandbox::Context&) { return sandbox::Reply::json(kit::Json{{"raw", 7}}); });
+    const std::string url = sandbox().baseUrl() + "/test/raw";
+    for (const char* method : {"GET", "POST"}) {
+        SCOPED_TRACE(method);
+        Outcome out;
+        TQRpcClient::requestWithMethod(method, url, kit::Json{{"a", "1"}}, capture(out));
+        ASSERT_TRUE(waitFor([&] { return out.called; }));
+        EXPECT_FALSE(out.error);
+        ASSERT_TRUE(out.json);
+        EXPECT_EQ(*out.json, (kit::Json{{"raw", 7}}));
+        const kit::Json* result = out.result.json();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, *out.json);
+        auto request = server.lastRequest("/test/raw");
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->method, "GET");
+        EXPECT_EQ(request->params, (kit::Json{{"a", "1"}}));
+    }
+    EXPECT_TRUE(KQUtil::recentToasts().empty());
+    server.setFault("/test/raw", sandbox::Fault{sandbox::Fault::Kind::http500, 0});
+    Outcome failed;
+    TQRpcClient::requestWithMethod("GET", url, nullptr, capture(failed));
+    ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(failed.called);
+    EXPECT_EQ(KQUtil::recentToasts(), std::vector<std::string>{kit::net::kResponseErrorDomain});
+    server.clearFaults();
 }
 
 TEST_F(RequestClient, TimeoutRecordsSystemLogAndShowsNoToast)

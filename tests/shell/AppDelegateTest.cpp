@@ -7,6 +7,8 @@
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
+#include "kit/base/Files.h"
+#include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/graphics/Image.h"
@@ -397,6 +399,12 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings)
     EXPECT_TRUE(kit::BackendService::shared().hasClientKey());
     EXPECT_TRUE(kit::BackendService::shared().allowsCrashReport());
     EXPECT_TRUE(kit::CrashReporter::shared().isStarted());
+    // The crash reporter's set-up file records the version the reports are filed under.
+    ASSERT_FALSE(settings.appVersion().empty());
+    auto setup = kit::json::parse(kit::files::read(kit::CrashReporter::shared().setupPath()).value_or(""));
+    ASSERT_TRUE(setup && setup->is_object());
+    EXPECT_EQ(setup->value("appVersion", ""), settings.appVersion());
+    EXPECT_EQ(setup->value("appKey", ""), settings.value("crashReportAppId"));
     EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen()) << "a member's IM link opens at launch";
     for (const char* key : {"weChatAppId", "weiboAppKey", "backendAppId", "backendClientKey", "videoWatermarkUrl"})
         EXPECT_FALSE(settings.value(key).empty()) << key;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/base/Json.h"
+#include "kit/base/JsonFastReader.h"
 #include "kit/base/Numbers.h"
 
 namespace {
@@ -132,8 +133,21 @@ bool sameValue(const Json& a, const Json& b)
     return a == b;
 }
 
+// `text` as the session holds an answer body (kit::json::appendPadded), the bytes after it within
+// the padding filled with text that would change the value if the reader took it for part of it.
+std::string paddedAnswer(std::string_view text)
+{
+    std::string body;
+    kit::json::appendPadded(body, text);
+    const std::size_t size = body.size();
+    while (body.size() < body.capacity())
+        body.push_back("9]\",}e"[body.size() % 6]);
+    body.resize(size);
+    return body;
+}
+
 // kit::json::parse reads answers through a fast parser; what it builds, accepts and refuses must be
-// what the library's own parser gives for the same text.
+// what the library's own parser gives for the same text, read from a copy or where it lies.
 TEST(Json, ParseGivesTheLibraryParsersValues)
 {
     const std::vector<std::string> texts = {
@@ -216,6 +230,67 @@ TEST(Json, ParseGivesTheLibraryParsersValues)
         ASSERT_TRUE(parsed.has_value()) << text;
         EXPECT_TRUE(sameValue(*parsed, expected)) << text << " read as " << kit::json::compact(*parsed);
         EXPECT_EQ(kit::json::compact(*parsed), kit::json::compact(expected)) << text;
+    }
+    for (const auto& text : texts) {
+        const std::string body = paddedAnswer(text);
+        ASSERT_TRUE(kit::json::hasReadPadding(body));
+        const Json expected = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        const auto parsed = kit::json::parseInPlace(body);
+        if (expected.is_discarded()) {
+            EXPECT_FALSE(parsed.has_value()) << text;
+            continue;
+        }
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_TRUE(sameValue(*parsed, expected)) << text << " read in place as " << kit::json::compact(*parsed);
+    }
+}
+
+// An answer body with the padding is read where it lies; other text is copied into the parser. The
+// thread's parser keeps its buffers for answers up to kKeptParserBytes and lets them go after a
+// larger one.
+TEST(Json, AnswerBodiesAreReadWithoutACopyAndHugeOnesLeaveNoBuffers)
+{
+    using kit::json_detail::kKeptParserBytes;
+    using kit::json_detail::threadParserCapacity;
+    using kit::json_detail::threadReads;
+    const std::string item = R"({"id":"1234567890","n":12,"x":2.5},)";
+    auto listOfSize = [&item](std::size_t bytes) {
+        std::string text = "[";
+        while (text.size() + item.size() < bytes)
+            text += item;
+        text += "0]";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool padded;
+        bool keepsBuffers;
+    };
+    const Case cases[] = {
+        {"a small answer", 200, true, true},
+        {"a small text", 200, false, true},
+        {"an answer of a megabyte", std::size_t(1) << 20, true, true},
+        {"a text of a megabyte", std::size_t(1) << 20, false, true},
+        {"an answer past the bound", kKeptParserBytes + 4096, true, false},
+        {"a text past the bound", kKeptParserBytes + 4096, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = listOfSize(c.bytes);
+        const std::string body = c.padded ? paddedAnswer(text) : text;
+        const auto before = threadReads();
+        const auto parsed = c.padded ? kit::json::parseInPlace(body) : kit::json::parse(text);
+        ASSERT_TRUE(parsed && parsed->is_array());
+        EXPECT_EQ(parsed->size(), (text.size() - 3) / item.size() + 1);
+        EXPECT_EQ(parsed->back(), Json(0));
+        const auto after = threadReads();
+        EXPECT_EQ(after.inPlace - before.inPlace, c.padded ? 1u : 0u);
+        EXPECT_EQ(after.copied - before.copied, c.padded ? 0u : 1u);
+        if (c.keepsBuffers)
+            EXPECT_GE(threadParserCapacity(), text.size());
+        else
+            EXPECT_LE(threadParserCapacity(), kKeptParserBytes);
     }
 }
 

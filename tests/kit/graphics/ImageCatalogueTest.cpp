@@ -9,6 +9,7 @@
 #include "kit/graphics/IconFont.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/ImageCatalogue.h"
+#include "kit/graphics/NamedImageCache.h"
 
 using namespace kit;
 
@@ -151,6 +152,60 @@ TEST(ImageCatalogue, NamedPicturesAreDrawnFromTheirRecipeAtTheScreensScale)
     EXPECT_EQ(sharper->scale(), 3);
     EXPECT_EQ(sharper->size(), (Size{24, 24}));
     EXPECT_EQ(sharper->pixelWidth(), 72);
+}
+
+// Letting the unused named pictures go (a memory warning) drops those only the cache holds; asked
+// for again, each is made anew from its recipe or file with the same pixels. One still held stays,
+// the same picture.
+TEST(ImageCatalogue, UnusedNamedPicturesGoAndComeBackTheSame)
+{
+    ASSERT_TRUE(IconFont::isAvailable());
+    CatalogueFolder folder("kit_test_heart   icon:favorite   24  #FF4455\n"
+                           "kit_test_bubble  bubble:right    40x36  #01C2C3  caps=18,18,17,24\n"
+                           "kit_test_frames  file\n");
+    std::vector<uint32_t> words(15);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = 0xFF000000u | uint32_t(i * 0x110D07u & 0xFFFFFFu);
+    ImagePtr noisy = Image::fromPixels(5, 3, words, 2);
+    ASSERT_TRUE(noisy && noisy->writePNG(folder.path() + "/kit_test_file@2x.png"));
+    ASSERT_TRUE(noisy->writePNG(folder.path() + "/kit_test_frames@2x.png"));
+    Image::addAssetFolder(folder.path());
+    struct Case {
+        const char* name;
+        bool held;    // a view still shows it
+        bool variant; // a variant of it (sharing its pixels) is held
+    };
+    const Case cases[] = {
+        {"kit_test_heart", false, false},  {"kit_test_bubble", false, true},   {"kit_test_file", false, false},
+        {"kit_test_frames", false, false}, {"kit_test_missing", false, false}, {"kit_test_heart_held", true, false},
+    };
+    CatalogueFolder heldFolder("kit_test_heart_held  icon:favorite  20  #000000\n");
+    Image::addAssetFolder(heldFolder.path());
+    std::vector<std::vector<uint32_t>> pixels;
+    std::vector<ImagePtr> held;
+    ImagePtr variant;
+    for (const Case& c : cases) {
+        ImagePtr image = Image::named(c.name);
+        ASSERT_TRUE(image) << c.name;
+        pixels.push_back(image->pixelVector());
+        if (c.held)
+            held.push_back(image);
+        if (c.variant)
+            variant = image->withRenderingMode(ImageRenderingMode::alwaysTemplate);
+    }
+    EXPECT_GE(Image::releaseUnusedNamed(), 4u);
+    for (const Case& c : cases)
+        EXPECT_EQ(isNamedImageCached(c.name), c.held || c.variant) << c.name;
+    variant.reset();
+    Image::releaseUnusedNamed();
+    EXPECT_FALSE(isNamedImageCached("kit_test_bubble")) << "once the variant went";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ImagePtr again = Image::named(cases[i].name);
+        EXPECT_EQ(again->pixelVector(), pixels[i]) << cases[i].name;
+        if (cases[i].held)
+            EXPECT_EQ(again, held.front()) << "the picture in use stays the one";
+    }
+    EXPECT_TRUE(Image::named("kit_test_missing")->isPlaceholder());
 }
 
 // Glyphs look like what they name: a play triangle points right (its ink lies left of centre), a

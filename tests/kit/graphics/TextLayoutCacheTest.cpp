@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -234,4 +236,46 @@ TEST_F(TextLayoutCacheTest, KeepsTheMostRecentlyUsedWithinItsLimit)
     EXPECT_EQ(text_layout_cache::count(), 0u);
     tlcPlain("二", font).size();
     EXPECT_EQ(text_layout_cache::layoutsMade(), made + 3);
+}
+
+// Emptying every thread's cache (a memory warning) empties the calling thread's at once and each
+// other thread's on its next use, which lays its texts out again to the same sizes and pixels.
+TEST_F(TextLayoutCacheTest, EmptyingEveryThreadReachesOtherThreadsOnTheirNextUse)
+{
+    const std::vector<TlcCase> cases = tlcCases();
+    std::vector<TlcResult> here;
+    for (const TlcCase& c : cases)
+        here.push_back(tlcMeasureAndDraw(c));
+    ASSERT_GT(text_layout_cache::count(), 0u);
+
+    std::promise<void> filled, emptied;
+    std::promise<size_t> keptBefore;
+    struct Seen {
+        size_t countAfter = 0;
+        size_t madeAgain = 0;
+        std::vector<TlcResult> results;
+    } seen;
+    std::thread other([&] {
+        for (const TlcCase& c : cases)
+            tlcMeasureAndDraw(c);
+        keptBefore.set_value(text_layout_cache::count());
+        filled.set_value();
+        emptied.get_future().wait();
+        seen.countAfter = text_layout_cache::count();
+        const size_t made = text_layout_cache::layoutsMade();
+        for (const TlcCase& c : cases)
+            seen.results.push_back(tlcMeasureAndDraw(c));
+        seen.madeAgain = text_layout_cache::layoutsMade() - made;
+    });
+    filled.get_future().wait();
+    text_layout_cache::clearEveryThread();
+    EXPECT_EQ(text_layout_cache::count(), 0u) << "the calling thread's at once";
+    emptied.set_value();
+    other.join();
+    EXPECT_GT(keptBefore.get_future().get(), 0u);
+    EXPECT_EQ(seen.countAfter, 0u) << "the other thread's on its next use";
+    EXPECT_GT(seen.madeAgain, 0u) << "laid out again";
+    ASSERT_EQ(seen.results.size(), here.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        tlcExpectSame(here[i], seen.results[i], std::string(cases[i].name) + ", after emptying");
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/store/SecureStore.h"
 
@@ -141,6 +143,59 @@ TEST_F(ObjectCacheTest, MemoryTierDropsLeastRecentlyUsed)
     EXPECT_EQ(cache.memoryCount(), 2u);
     EXPECT_EQ(cache.objectForKey<TagModel>("a"), a);
     EXPECT_EQ(cache.objectForKey<TagModel>("b")->tagName, "b"); // read back from disk
+}
+
+// A memory warning empties every live cache's memory tier of the objects its disk tier holds and no
+// caller holds: asked for again, they are read back with their values. An object a caller holds
+// stays, the same instance, and so does one the disk refused (a cache running on memory only).
+TEST_F(ObjectCacheTest, AMemoryWarningDropsTheObjectsTheDiskHolds)
+{
+    ObjectCache cache("objects", folder_);
+    ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(folder_, "blocked"), "a file, not a folder"));
+    ObjectCache memoryOnly("objects", kit::files::join(folder_, "blocked/inner"));
+    struct Case {
+        const char* key;
+        ObjectCache* in;
+        bool held;
+        bool readBack; // in memory as read from disk, not as written
+        bool stays;
+    };
+    const Case cases[] = {
+        {"written", &cache, false, false, false},    {"read", &cache, false, true, false},
+        {"held", &cache, true, false, true},         {"read and held", &cache, true, true, true},
+        {"memory only", &memoryOnly, false, false, true},
+    };
+    std::vector<std::shared_ptr<TagModel>> holders;
+    double x = 0;
+    for (const Case& c : cases) {
+        auto object = std::make_shared<TagModel>(TagModel{c.key, ++x});
+        if (c.readBack) {
+            ASSERT_TRUE(c.in->setData(c.key, kit::json::compact(kit::reflect::archive(*object))));
+            object = c.in->objectForKey<TagModel>(c.key);
+            ASSERT_TRUE(object) << c.key;
+        } else {
+            c.in->setObject(object, c.key);
+        }
+        if (c.held)
+            holders.push_back(object);
+    }
+    ASSERT_EQ(cache.memoryCount(), 4u);
+    ASSERT_EQ(memoryOnly.memoryCount(), 1u);
+
+    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(cache.memoryCount(), 2u);
+    EXPECT_EQ(memoryOnly.memoryCount(), 1u);
+    x = 0;
+    size_t holder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto object = c.in->objectForKey<TagModel>(c.key);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->tagName, c.key);
+        EXPECT_DOUBLE_EQ(object->x, ++x);
+        if (c.held)
+            EXPECT_EQ(object, holders[holder++]);
+    }
 }
 
 TEST_F(ObjectCacheTest, GarbageDatabaseIsMovedAsideAndReplaced)

@@ -6,10 +6,16 @@
 
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/graphics/AttributedString.h"
+#include "kit/graphics/Image.h"
+#include "kit/graphics/NamedImageCache.h"
+#include "kit/graphics/TextLayoutCache.h"
 #include "kit/services/LaunchOptions.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/FittingSizeCache.h"
 #include "kit/ui/MemoryWarnings.h"
+#include "kit/ui/Renderer.h"
 
 namespace {
 
@@ -110,6 +116,31 @@ TEST_F(ApplicationMemoryTest, TheResidentBoundAndTheShellRaiseWarnings)
     EXPECT_EQ(delegate->warnings, 3);
     advance(30);
     EXPECT_EQ(delegate->warnings, 3);
+    kit::Application::resetForTesting();
+}
+
+// A delivered warning empties what kit keeps and can make again: the text layouts, the named pictures
+// nothing else holds, the fitting sizes and the renderer's reduced pictures (tests/kit/ui/
+// RenderTest.cpp draws those again after it).
+TEST_F(ApplicationMemoryTest, AWarningEmptiesTheCachesKitCanFillAgain)
+{
+    kit::Application::resetForTesting();
+    auto& app = kit::Application::sharedApplication();
+    app.launch(kit::LaunchOptions{});
+    const kit::Font font = kit::Font::systemFont(14);
+    (void)kit::AttributedString("一段文字", kit::TextAttributes::make(font, kit::Color::blackColor())).size();
+    ASSERT_GT(kit::text_layout_cache::count(), 0u);
+    ASSERT_TRUE(kit::Image::named("kit_test_not_an_asset"));
+    ASSERT_TRUE(kit::isNamedImageCached("kit_test_not_an_asset"));
+    (void)kit::FittingSizeCache::shared().fittingSize("cell", 320, "row", [] { return kit::Size{320, 44}; });
+    ASSERT_GT(kit::FittingSizeCache::shared().count(), 0u);
+
+    kit::memory::raiseWarning();
+    runUntilIdle();
+    EXPECT_EQ(kit::text_layout_cache::count(), 0u);
+    EXPECT_FALSE(kit::isNamedImageCached("kit_test_not_an_asset"));
+    EXPECT_EQ(kit::FittingSizeCache::shared().count(), 0u);
+    EXPECT_EQ(kit::keptReducedPictureCount(), 0u);
     kit::Application::resetForTesting();
 }
 

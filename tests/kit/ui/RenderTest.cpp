@@ -11,6 +11,7 @@
 #include "kit/graphics/Image.h"
 #include "kit/graphics/ImageReduction.h"
 #include "kit/graphics/Path.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ImageDisplay.h"
 #include "kit/ui/ImageView.h"
@@ -619,6 +620,75 @@ TEST(Render, AReducedPictureDrawsThePixelsOfThePictureItself)
         same(shared, "a second view at the same place");
         second->setFrame({c.frame.x() - 1, c.frame.y() - 2, c.frame.width() * 0.75, c.frame.height() * 0.75});
         same(shared, "the second view smaller");
+    }
+}
+
+// A memory warning lets the pixels kept for reduced pictures go: the shared cache's and every
+// layer's, of a layer in the drawn tree and of one in a tree no surface draws now. The frames after
+// it make them again and show the pixels of the window drawn afresh, the same as before the warning.
+TEST(Render, AMemoryWarningLetsTheReducedPicturesGoAndTheNextFramesAreTheSame)
+{
+    struct Case {
+        const char* name;
+        Rect frame;
+        ContentMode mode;
+        bool clips;
+        double cornerRadius;
+    };
+    const Case cases[] = {
+        {"fractional, fill", {10.25, 7.75, 78.75, 78.75}, ContentMode::scaleToFill, false, 0},
+        {"rounded clip", {6.6, 5.2, 70.9, 70.9}, ContentMode::scaleAspectFill, true, 17.3},
+        {"aspect fit", {0.7, 1.3, 83.3, 71.1}, ContentMode::scaleAspectFit, false, 0},
+    };
+    const auto picture = renderNoisyPicture(613, 457);
+    auto showing = [&picture](const Case& c, Rect frame) {
+        auto view = ImageView::create(frame);
+        view->setImage(picture);
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(c.clips);
+        view->layer().setCornerRadius(c.cornerRadius);
+        return view;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s({100, 100});
+        s.root->addSubview(showing(c, c.frame));
+        // The same picture at another place: pixels of its own.
+        s.root->addSubview(showing(c, {c.frame.x() + 3.5, c.frame.y() + 20.25, c.frame.width() * 0.5,
+                                       c.frame.height() * 0.5}));
+        // A tree drawn once and kept, as a cell in a reuse pool keeps its layers.
+        auto aside = View::create({0, 0, 100, 100});
+        aside->addSubview(showing(c, c.frame.offsetBy(1, 1)));
+        {
+            RenderSurface once({100, 100}, 2);
+            once.render(*aside, kWhite);
+        }
+        RenderSurface afresh({100, 100}, 2);
+        auto same = [&](RenderSurface& kept, const char* step) {
+            kept.render(*s.root, kWhite);
+            afresh.renderAfresh(*s.root, kWhite);
+            EXPECT_EQ(renderDifferingPixels(kept, afresh), 0u) << step;
+        };
+        same(s.surface, "before the warning");
+        const auto before = s.surface.image();
+        ASSERT_GE(keptReducedPictureCount(), 3u);
+
+        Application::sharedApplication().receiveMemoryWarning();
+        EXPECT_EQ(keptReducedPictureCount(), 0u);
+
+        // Frames that draw the pictures again, in part and whole.
+        auto spot = View::create({30, 30, 7, 9});
+        spot->setBackgroundColor(kRed);
+        s.root->addSubview(spot);
+        same(s.surface, "a part drawn again");
+        EXPECT_GT(keptReducedPictureCount(), 0u) << "made again";
+        spot->removeFromSuperview();
+        same(s.surface, "the part uncovered");
+        EXPECT_EQ(s.surface.image()->pixelVector(), before->pixelVector());
+        Application::sharedApplication().receiveMemoryWarning();
+        RenderSurface whole({100, 100}, 2);
+        same(whole, "a whole frame after the warning");
+        EXPECT_EQ(whole.image()->pixelVector(), before->pixelVector());
     }
 }
 
