@@ -23,7 +23,7 @@ target_include_directories(kiv_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 # code the compiler knows to be cold (.text.unlikely: error paths, the cold halves of split functions)
 # and the static initialisers (.text.startup) are laid out apart from the rest, so that the pages the
 # program runs are not interleaved with pages it seldom runs: the system maps code in 64 KB around
-# each page touched, and the program's code resident after the login fell by another 0.7 MB. The
+# each page touched, and the program's code resident after the login fell by another 0.6 MB. The
 # test and fuzz builds (Debug, sanitizers, shared layer libraries) are left as they are.
 # Release compiles at -O2 (after CMake's -O3, so it wins), as RelWithDebInfo does: the code is 10 %
 # smaller (8.7 against 7.8 MB) and the benchmarks of layout, drawing, scrolling and start-up show no
@@ -54,7 +54,9 @@ if(KIV_LLD)
   if(KIV_LLD_PROGRAM)
     add_link_options(-fuse-ld=lld)
     if(NOT KIV_SANITIZE AND NOT KIV_FUZZ)
-      add_link_options("$<${KIV_PROGRAM_CONFIGS}:LINKER:-z,keep-text-section-prefix>")
+      # (not where a target links with GNU ld, whose default layout does the same: the configurations
+      # its property KIV_GNU_LD_CONFIGS names)
+      add_link_options("$<$<AND:${KIV_PROGRAM_CONFIGS},$<NOT:$<IN_LIST:$<CONFIG>,$<TARGET_PROPERTY:KIV_GNU_LD_CONFIGS>>>>:LINKER:-z,keep-text-section-prefix>")
     endif()
   endif()
 endif()

@@ -25,7 +25,7 @@ namespace kit::media {
 // object of FFmpeg outlives its libraries. Some seconds (kFFmpegIdleSeconds, on the main run loop)
 // after the last use ends the libraries are let go (kit::lazy::release): a program that played a
 // movie or a sound once does not keep FFmpeg and the libraries it brings mapped. The next use loads
-// them again, which costs about 35 ms of the thread that first calls FFmpeg (some sixty libraries
+// them again, which costs about 35 ms of the thread that first calls FFmpeg (some seventy libraries
 // opened and relocated) and 4 ms of the main loop for closing them: the idle time is long enough that
 // uses one after the other (a list's thumbnails, the next movie in a feed) load them once, and short
 // enough that the launch sound's libraries are gone before the first screens after it load.
