@@ -24,9 +24,13 @@ namespace kit::media {
 // made (contexts, frames, packets, its decoders' threads) keeps one for as long, so no call and no
 // object of FFmpeg outlives its libraries. Some seconds (kFFmpegIdleSeconds, on the main run loop)
 // after the last use ends the libraries are let go (kit::lazy::release): a program that played a
-// movie once does not keep FFmpeg and the libraries it brings mapped. The next use loads them again.
+// movie or a sound once does not keep FFmpeg and the libraries it brings mapped. The next use loads
+// them again, which costs about 35 ms of the thread that first calls FFmpeg (some seventy libraries
+// opened and relocated) and 4 ms of the main loop for closing them: the idle time is long enough that
+// uses one after the other (a list's thumbnails, the next movie in a feed) load them once, and short
+// enough that the launch sound's libraries are gone before the first screens after it load.
 kit::lazy::Hold useFFmpeg();
-inline constexpr double kFFmpegIdleSeconds = 10;
+inline constexpr double kFFmpegIdleSeconds = 2;
 // The same for libavfilter (the photo looks), a group of its own that keeps FFmpeg's libraries
 // mapped while it is loaded: a look filter keeps one beside its use of FFmpeg.
 kit::lazy::Hold useFilters();

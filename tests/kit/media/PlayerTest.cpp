@@ -223,9 +223,10 @@ TEST_F(PlayerTest, FFmpegIsLetGoWhenNothingUsesItAndLoadedAgainByTheNextPlayer)
         auto probe = media::probeMedia(moviePath);
         EXPECT_TRUE(probe.ok);
     }
-    advance(2);
+    // Past the idle time since the player, within it since the probe.
+    advance(media::kFFmpegIdleSeconds - 0.5);
     EXPECT_TRUE(kit::lazy::isLoaded("FFMPEG"));
-    advance(media::kFFmpegIdleSeconds);
+    advance(1);
     EXPECT_FALSE(kit::lazy::isLoaded("FFMPEG"));
 }
 #endif
