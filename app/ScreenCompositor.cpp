@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include "kit/base/StartupWrites.h"
 #include "kit/net/HttpSession.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/FrameDamage.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -77,16 +77,17 @@ bool ScreenCompositor::needsCompose() const
 
 const kit::RenderSurface& ScreenCompositor::compose()
 {
-    // On the main loop's turn after the first frame, the network thread sets libcurl up
+    // On the main loop's turn after the first frame, the work that waits for it runs (the hosted
+    // services, kit/ui/FirstFrame.h), then the network thread sets libcurl up
     // (kit::net::holdNetworkSetUp in runKiv) and the start's new files are flushed to disk
-    // (kit::files::beginStartupWrites).
-    static std::once_flag firstFrame;
-    std::call_once(firstFrame, [] {
+    // (kit::files::beginStartupWrites). The frame is drawn below, before that turn.
+    if (!kit::isFirstFrameDrawn()) {
+        kit::firstFrameDrawn();
         kit::RunLoop::main().post([] {
             kit::net::releaseNetworkSetUp();
             kit::files::finishStartupWrites();
         });
-    });
+    }
     // A live blur shows what is drawn beneath it in this very frame.
     kit::BlurView::updateLiveBlurs();
     lastSignature_ = windowSignature();

@@ -59,6 +59,57 @@ TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest)
     EXPECT_GE(desktop.framesShown(), 2u);
 }
 
+// Under a display server that gives the window a surface, a frame sends the window only the
+// rectangles over its changed areas (at two frame pixels a window pixel), and an unchanged frame
+// sends nothing; the first frame and an expose send the whole window.
+TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    DesktopWindow desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.open("kiv test", 160, 90, 2, error)) << error;
+    if (!desktop.presentsThroughSurface())
+        GTEST_SKIP() << "SDL gives this display's window no surface: frames go through a renderer";
+    std::vector<uint32_t> pixels(320 * 180, 0xff3366ccu);
+    using Rects = std::vector<ScaledScreen::Rect>;
+    struct Step {
+        bool whole;
+        Rects changed;
+        Rects expected;
+    };
+    const std::vector<Step> steps{
+        {true, {}, {{0, 0, 160, 90}}},
+        {false, {{20, 40, 10, 6}}, {{10, 20, 5, 3}}},
+        {false, {}, {}},
+        {false, {{0, 0, 1, 1}, {319, 179, 1, 1}}, {{0, 0, 1, 1}, {159, 89, 1, 1}}},
+    };
+    size_t next = 0;
+    desktop.needsFrame = [&] { return next < steps.size(); };
+    desktop.renderFrame = [&] {
+        DesktopWindow::Frame frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+        frame.whole = false;
+        if (next >= steps.size())
+            return frame; // an expose after the steps
+        const size_t index = next++;
+        frame.whole = steps[index].whole;
+        frame.changed = steps[index].changed;
+        for (const auto& area : frame.changed)
+            pixels[size_t(area.y) * 320 + area.x] ^= 0x00ffffffu;
+        // Read once the frame is presented: on the loop's next turn.
+        kit::RunLoop::main().post([&, index, exposes = desktop.exposesHandled()] {
+            if (desktop.exposesHandled() == exposes) // (an expose in between sends everything)
+                EXPECT_EQ(desktop.lastPresentedRects(), steps[index].expected) << "step " << index;
+            if (index + 1 == steps.size())
+                desktop.quit();
+        });
+        return frame;
+    };
+    desktop.run();
+    EXPECT_EQ(next, steps.size());
+    EXPECT_GE(desktop.framesShown(), steps.size());
+}
+
 // The real program in a window: it opens on the display, runs a short tour inside the window's
 // loop, reports the frames it showed and quits with success when the tour ends.
 TEST(DesktopWindowTest, KivOpensItsWindowRunsATourAndQuits)
