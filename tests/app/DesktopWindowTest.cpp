@@ -83,8 +83,11 @@ TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
         {false, {{20, 40, 10, 6}}, {{10, 20, 5, 3}}},
         {false, {}, {}},
         {false, {{0, 0, 1, 1}, {319, 179, 1, 1}}, {{0, 0, 1, 1}, {159, 89, 1, 1}}},
+        {false, {}, {}},
+        {false, {{100, 60, 40, 2}}, {{50, 30, 20, 1}}},
+        {false, {{3, 3, 2, 2}}, {{1, 1, 2, 2}}},
     };
-    size_t next = 0;
+    size_t next = 0, checked = 0;
     desktop.needsFrame = [&] { return next < steps.size(); };
     desktop.renderFrame = [&] {
         DesktopWindow::Frame frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
@@ -98,8 +101,10 @@ TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
             pixels[size_t(area.y) * 320 + area.x] ^= 0x00ffffffu;
         // Read once the frame is presented: on the loop's next turn.
         kit::RunLoop::main().post([&, index, exposes = desktop.exposesHandled()] {
-            if (desktop.exposesHandled() == exposes) // (an expose in between sends everything)
+            if (desktop.exposesHandled() == exposes) { // (an expose in between sends everything)
                 EXPECT_EQ(desktop.lastPresentedRects(), steps[index].expected) << "step " << index;
+                checked += index > 0;
+            }
             if (index + 1 == steps.size())
                 desktop.quit();
         });
@@ -107,6 +112,9 @@ TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
     };
     desktop.run();
     EXPECT_EQ(next, steps.size());
+    // An expose (the window's first, as it is mapped) spoils the check of the frame before it and
+    // of the one it shows.
+    EXPECT_GE(checked, 3u) << "frames after the first, checked";
     EXPECT_GE(desktop.framesShown(), steps.size());
 }
 

@@ -48,12 +48,14 @@ protected:
         VirtualClockTest::TearDown();
     }
 
-    // The label's frame in the screen's pixels.
+    // The label's frame in the screen's pixels, with the pixel around it that the renderer's
+    // edges may touch.
     kit::Rect labelPixels() const
     {
         const double scale = kit::Screen::mainScreen().scale();
         const auto frame = label_->frame();
-        return {frame.minX() * scale, frame.minY() * scale, frame.width() * scale, frame.height() * scale};
+        return {frame.minX() * scale - 1, frame.minY() * scale - 1, frame.width() * scale + 2,
+                frame.height() * scale + 2};
     }
 
     static bool contains(const kit::Rect& outer, const kit::Rect& inner)
@@ -100,7 +102,7 @@ TEST_F(ScreenCompositorTest, DamageOverFramesIsWhatChangedOnScreen)
     EXPECT_FALSE(gathered.whole);
     bool top = false, bottom = false;
     for (const auto& rect : gathered.rects) {
-        EXPECT_TRUE(contains({80, 200, 400, 460}, rect)) << "the label where it was and where it went";
+        EXPECT_TRUE(contains({79, 199, 402, 462}, rect)) << "the label where it was and where it went";
         top = top || rect.minY() < 260;
         bottom = bottom || rect.maxY() > 600;
     }

@@ -470,7 +470,7 @@ TEST_F(AppDelegateTest, WhatNeedsTheServicesBeforeTheFirstFrameStartsThem)
          [this] {
              launch(false);
              const auto url = kit::lowercased(AppSettings::shared().value("weChatAppId")) + "://oauth?code=1";
-             EXPECT_TRUE(kit::Application::sharedApplication().openURL(url)) << url;
+             EXPECT_TRUE(kit::Application::sharedApplication().deliverOpenURL(url, "com.tencent.xin")) << url;
          },
          [] {}},
         {"a device token",
@@ -489,15 +489,17 @@ TEST_F(AppDelegateTest, WhatNeedsTheServicesBeforeTheFirstFrameStartsThem)
              ASSERT_TRUE(std::dynamic_pointer_cast<XQMessageViewController>(
                  delegate_->rootNavController()->topViewController()))
                  << "the push opens the message centre";
+             settle();
              kit::dispatch::drainBackground();
              EXPECT_NE(TQMonitorPointManager::sharedInstance().packetLogDetail().find("XQMessageViewController"),
                        std::string::npos)
-                 << "its page is recorded";
+                 << "its page is recorded: " << TQMonitorPointManager::sharedInstance().packetLogDetail();
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetHostedServices();
+        XQChatManager::resetForTesting();
         TQMonitorPointManager::resetForTesting();
         kit::resetFirstFrameForTesting();
         login(10001);
