@@ -7,6 +7,13 @@
 
 #include "kit/base/RunLoop.h"
 
+namespace {
+
+// The time between two frames while the app animates.
+constexpr double kFrameSeconds = 1.0 / 60;
+
+} // namespace
+
 struct DesktopWindow::Impl {
     SDL_Window* window = nullptr;
     // The surface road: the window's surface (SDL's), the screen at the window's pixels and an SDL
@@ -117,7 +124,12 @@ void DesktopWindow::run()
             present();
         if (quit_)
             break;
-        const double wait = kit::RunLoop::main().secondsUntilNextTimer();
+        double wait = kit::RunLoop::main().secondsUntilNextTimer();
+        // Still changing right after a frame (an animation runs: its layers are drawn again in
+        // every frame until it has ended): the next frame comes a frame's time later, not at the
+        // next input or timer.
+        if (needsFrame && needsFrame())
+            wait = std::min(wait, kFrameSeconds);
         SDL_Event event;
         int got;
         if (std::isinf(wait))

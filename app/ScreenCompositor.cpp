@@ -68,6 +68,8 @@ bool ScreenCompositor::needsCompose() const
 {
     if (windowSignature() != lastSignature_)
         return true;
+    if (animated_)
+        return true; // layers drawn with running animations are drawn again
     for (const auto& window : kit::Window::visibleWindows()) {
         if (window->layer().needsRedraw())
             return true;
@@ -92,6 +94,7 @@ const kit::RenderSurface& ScreenCompositor::compose()
     kit::BlurView::updateLiveBlurs();
     lastSignature_ = windowSignature();
     auto windows = kit::Window::visibleWindows();
+    animated_ = false;
     if (windows.empty()) { // no window yet: a black screen
         kit::forgetLastFrame(screen_);
         std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
@@ -102,6 +105,7 @@ const kit::RenderSurface& ScreenCompositor::compose()
     if (windows.size() == 1 && firstOrigin.x == 0 && firstOrigin.y == 0) {
         // One window filling the screen draws straight into it, so only what changed is drawn.
         screen_.render(*windows.front(), kit::Color::blackColor());
+        animated_ = kit::lastFrameAnimated(screen_);
         noteDamage(false);
         return screen_;
     }
@@ -113,12 +117,14 @@ const kit::RenderSurface& ScreenCompositor::compose()
         const bool fillsScreen = origin.x == 0 && origin.y == 0;
         if (first && fillsScreen) {
             layer_.render(*window, kit::Color::blackColor());
+            animated_ = animated_ || kit::lastFrameAnimated(layer_);
             std::memcpy(const_cast<uint8_t*>(screen_.data()), layer_.data(),
                         size_t(screen_.stride()) * screen_.pixelHeight());
         } else {
             if (first)
                 std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
             layer_.render(*window, kit::Color::clearColor());
+            animated_ = animated_ || kit::lastFrameAnimated(layer_);
             blendOver(layer_, screen_, int(std::lround(origin.x * screen_.scale())),
                       int(std::lround(origin.y * screen_.scale())));
         }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DesktopWindow.h"
+#include "kit/base/Clock.h"
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
@@ -116,6 +117,34 @@ TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
     // of the one it shows.
     EXPECT_GE(checked, 3u) << "frames after the first, checked";
     EXPECT_GE(desktop.framesShown(), steps.size());
+}
+
+// While the app still has a changed frame right after one was shown (an animation runs), the
+// window shows the next one without waiting for input or a timer.
+TEST(DesktopWindowTest, KeepsShowingFramesWhileTheAppStillChanges)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no display: run under scripts/with-display";
+    DesktopWindow desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.open("kiv test", 160, 90, 2, error)) << error;
+    std::vector<uint32_t> pixels(320 * 180, 0xff3366ccu);
+    int rendered = 0;
+    desktop.needsFrame = [&] { return rendered < 8; };
+    desktop.renderFrame = [&] {
+        if (++rendered == 8)
+            kit::RunLoop::main().post([&] { desktop.quit(); });
+        pixels[size_t(rendered)] ^= 0x00ffffffu;
+        DesktopWindow::Frame frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+        frame.whole = false;
+        frame.changed = {{rendered, 0, 1, 1}};
+        return frame;
+    };
+    // Only ends a loop that would otherwise wait for ever.
+    const auto guard = kit::RunLoop::main().schedule(kit::Clock::now() + 60, [&] { desktop.quit(); });
+    desktop.run();
+    kit::RunLoop::main().cancel(guard);
+    EXPECT_GE(rendered, 8);
 }
 
 // The real program in a window: it opens on the display, runs a short tour inside the window's

@@ -12,6 +12,7 @@
 #include "kit/ui/FirstFrame.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ViewAnimation.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -128,6 +129,35 @@ TEST_F(ScreenCompositorTest, DamageOverFramesIsWhatChangedOnScreen)
     EXPECT_TRUE(contains(back.rects.front(), everything)) << "the app's window drawn afresh over it";
     compositor->compose();
     EXPECT_TRUE(compositor->takeDamage().rects.empty());
+}
+
+// A frame drawn while an animation runs asks for the next one, though nothing marks the layers:
+// the window keeps drawing until the animation has ended and its last step is on screen.
+TEST_F(ScreenCompositorTest, RunningAnimationsAskForTheNextFrameUntilTheirLastStep)
+{
+    compositor->compose();
+    (void)compositor->takeDamage();
+    EXPECT_FALSE(compositor->needsCompose());
+    kit::ViewAnimation::animateWithDuration(0.3, [this] { label_->setAlpha(0.2); });
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(compositor->needsCompose()) << frame;
+        compositor->compose();
+        auto damage = compositor->takeDamage();
+        EXPECT_FALSE(damage.whole);
+        EXPECT_FALSE(damage.rects.empty()) << frame;
+        for (const auto& rect : damage.rects)
+            EXPECT_TRUE(contains(labelPixels(), rect));
+        advance(0.1);
+    }
+    advance(0.2); // the animation has ended
+    int frames = 0;
+    while (compositor->needsCompose() && frames < 5) {
+        compositor->compose();
+        ++frames;
+    }
+    EXPECT_LE(frames, 2) << "drawn once more after its end, then still";
+    EXPECT_FALSE(compositor->needsCompose());
+    EXPECT_DOUBLE_EQ(label_->layer().opacity(), 0.2);
 }
 
 // The first compose is the program's first frame: the work that waits for it runs on the main
