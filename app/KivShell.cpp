@@ -356,10 +356,11 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
     // Ends with this function: work still queued afterwards does nothing.
     auto running = std::make_shared<bool>(true);
     if (!steps.empty()) {
-        // The tour runs inside the window's loop, one step per turn, so every frame is shown. It
-        // starts on a turn of its own after the window's first frame and what waits for that frame
-        // (the hosted services, then the network's set-up): a turn the tour filled would hold
-        // back everything queued beside it until the tour ends.
+        // The tour runs inside the window's loop, all its steps within one turn (the window shows
+        // the screen as the tour leaves it; its shots are drawn as headless). It starts on a turn
+        // of its own after the window's first frame and what waits for that frame (the hosted
+        // services, then the network's set-up): the turn it fills holds back everything queued
+        // beside it until the tour ends.
         kit::afterFirstFrame([&, alive = std::weak_ptr<bool>(running)] {
             if (alive.expired())
                 return;
