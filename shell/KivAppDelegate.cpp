@@ -171,6 +171,8 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
 
     requestInit();
 
+    // The hosted services and the event monitor's page hooks wait for the first frame, unless a
+    // notification or an address started the app (see startHostedServices).
     launchOptions_ = options;
     if (options.empty()) {
         kit::afterFirstFrame([weakSelf = std::weak_ptr<KivAppDelegate>(weak_from_this())] {
