@@ -7,8 +7,22 @@
 
 #include "kit/base/RunLoop.h"
 
+namespace {
+
+// The time between two frames while the app animates.
+constexpr double kFrameSeconds = 1.0 / 60;
+
+} // namespace
+
 struct DesktopWindow::Impl {
     SDL_Window* window = nullptr;
+    // The surface road: the window's surface (SDL's), the screen at the window's pixels and an SDL
+    // surface over those pixels to copy from.
+    SDL_Surface* surface = nullptr;
+    bool surfaceLost = false;
+    ScaledScreen scaled;
+    SDL_Surface* scaledSurface = nullptr;
+    // The renderer road.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     bool textureFilled = false;
@@ -25,6 +39,8 @@ DesktopWindow::~DesktopWindow()
     kit::RunLoop::main().setExternalWake(nullptr);
     if (!impl_)
         return;
+    if (impl_->scaledSurface)
+        SDL_FreeSurface(impl_->scaledSurface);
     if (impl_->texture)
         SDL_DestroyTexture(impl_->texture);
     if (impl_->renderer)
@@ -60,6 +76,24 @@ bool DesktopWindow::open(const std::string& title, int pointWidth, int pointHeig
         error = SDL_GetError();
         return false;
     }
+    // The window's surface where SDL gives one (it cannot be combined with a renderer), else a
+    // renderer.
+    impl_->surface = SDL_GetWindowSurface(impl_->window);
+    if (!impl_->surface && !openRenderer(error))
+        return false;
+    impl_->wakeEvent = SDL_RegisterEvents(1);
+    const Uint32 wakeEvent = impl_->wakeEvent;
+    kit::RunLoop::main().setExternalWake([wakeEvent] {
+        SDL_Event event{};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event); // thread-safe
+    });
+    SDL_StartTextInput();
+    return true;
+}
+
+bool DesktopWindow::openRenderer(std::string& error)
+{
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
     if (!impl_->renderer) {
         error = SDL_GetError();
@@ -72,15 +106,12 @@ bool DesktopWindow::open(const std::string& title, int pointWidth, int pointHeig
         error = SDL_GetError();
         return false;
     }
-    impl_->wakeEvent = SDL_RegisterEvents(1);
-    const Uint32 wakeEvent = impl_->wakeEvent;
-    kit::RunLoop::main().setExternalWake([wakeEvent] {
-        SDL_Event event{};
-        event.type = wakeEvent;
-        SDL_PushEvent(&event); // thread-safe
-    });
-    SDL_StartTextInput();
     return true;
+}
+
+bool DesktopWindow::presentsThroughSurface() const
+{
+    return impl_ && !impl_->renderer;
 }
 
 void DesktopWindow::run()
@@ -93,7 +124,12 @@ void DesktopWindow::run()
             present();
         if (quit_)
             break;
-        const double wait = kit::RunLoop::main().secondsUntilNextTimer();
+        double wait = kit::RunLoop::main().secondsUntilNextTimer();
+        // Still changing right after a frame (an animation runs: its layers are drawn again in
+        // every frame until it has ended): the next frame comes a frame's time later, not at the
+        // next input or timer.
+        if (needsFrame && needsFrame())
+            wait = std::min(wait, kFrameSeconds);
         SDL_Event event;
         int got;
         if (std::isinf(wait))
@@ -135,7 +171,7 @@ void DesktopWindow::handle(const void* raw)
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         impl_->textureFilled = false; // the texture's pixels may be gone
-        present();
+        present(true);
         break;
     case SDL_QUIT:
         if (onClose)
@@ -147,8 +183,13 @@ void DesktopWindow::handle(const void* raw)
             onFocus(true);
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocus)
             onFocus(false);
-        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            present();
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            present(true);
+            ++exposes_;
+        }
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            impl_->surfaceLost = true; // SDL makes the window a new surface of the new size
+
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && onTouch) {
@@ -203,17 +244,80 @@ void DesktopWindow::handle(const void* raw)
     }
 }
 
-void DesktopWindow::present()
+void DesktopWindow::present(bool everything)
 {
     if (!impl_ || !renderFrame)
         return;
     Frame frame = renderFrame();
+    if (impl_->renderer)
+        presentThroughRenderer(frame);
+    else
+        presentThroughSurface(frame, everything);
+}
+
+void DesktopWindow::presentThroughSurface(const Frame& frame, bool everything)
+{
+    auto& impl = *impl_;
+    if (impl.surfaceLost || !impl.surface) {
+        impl.surface = SDL_GetWindowSurface(impl.window);
+        impl.surfaceLost = false;
+        everything = true;
+    }
+    if (!impl.surface || !frame.pixels || frame.width != impl.pixelWidth || frame.height != impl.pixelHeight) {
+        impl.scaled.invalidate(); // this frame's changes never reach the window
+        return;
+    }
+    SDL_Surface* target = impl.surface;
+    if (target->w != impl.scaled.width() || target->h != impl.scaled.height() || !impl.scaledSurface) {
+        impl.scaled.resize(target->w, target->h);
+        if (impl.scaledSurface)
+            SDL_FreeSurface(impl.scaledSurface);
+        impl.scaledSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(impl.scaled.pixels()), impl.scaled.width(), impl.scaled.height(), 32,
+            impl.scaled.stride(), SDL_PIXELFORMAT_ARGB8888);
+        if (!impl.scaledSurface) {
+            impl.scaled.invalidate();
+            return;
+        }
+        SDL_SetSurfaceBlendMode(impl.scaledSurface, SDL_BLENDMODE_NONE);
+        everything = true;
+    }
+    auto rects = impl.scaled.update(frame);
+    if (everything)
+        rects = {{0, 0, impl.scaled.width(), impl.scaled.height()}};
+    lastPresented_ = rects;
+    if (rects.empty()) {
+        ++framesShown_; // nothing changed on screen: nothing to send
+        return;
+    }
+    std::vector<SDL_Rect> sent;
+    sent.reserve(rects.size());
+    for (const auto& r : rects) {
+        SDL_Rect rect{r.x, r.y, r.width, r.height};
+        SDL_Rect to = rect;
+        if (SDL_BlitSurface(impl.scaledSurface, &rect, target, &to) != 0) {
+            impl.surfaceLost = true; // try a new surface with everything on the next frame
+            impl.scaled.invalidate();
+            return;
+        }
+        sent.push_back(rect);
+    }
+    if (SDL_UpdateWindowSurfaceRects(impl.window, sent.data(), static_cast<int>(sent.size())) != 0) {
+        impl.surfaceLost = true;
+        impl.scaled.invalidate();
+        return;
+    }
+    ++framesShown_;
+}
+
+void DesktopWindow::presentThroughRenderer(const Frame& frame)
+{
     if (!frame.pixels || frame.width != impl_->pixelWidth || frame.height != impl_->pixelHeight) {
         impl_->textureFilled = false; // this frame's changes never reach the texture
         return;
     }
     // The texture keeps the last frame: only the changed pixels are uploaded, unless the texture
-    // was never filled or a frame was missed.
+    // was never filled or a frame was missed. The whole window is presented.
     if (frame.whole || !impl_->textureFilled) {
         SDL_UpdateTexture(impl_->texture, nullptr, frame.pixels, frame.stride);
     } else {
@@ -232,5 +336,6 @@ void DesktopWindow::present()
     SDL_RenderClear(impl_->renderer);
     SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
     SDL_RenderPresent(impl_->renderer);
+    lastPresented_ = {{0, 0, impl_->windowWidth, impl_->windowHeight}};
     ++framesShown_;
 }

@@ -33,6 +33,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/MemoryWarnings.h"
 #include "kit/ui/Event.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/Window.h"
@@ -352,15 +353,28 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
         return frame;
     };
     int status = 0;
+    // Ends with this function: work still queued afterwards does nothing.
+    auto running = std::make_shared<bool>(true);
     if (!steps.empty()) {
-        // The tour runs inside the window's loop, one step per turn, so every frame is shown.
-        kit::RunLoop::main().post([&] {
-            status = runTour(options, compositor, steps, server);
-            if (options.quitAfterTour)
-                desktop.quit();
+        // The tour runs inside the window's loop, all its steps within one turn (the window shows
+        // the screen as the tour leaves it; its shots are drawn as headless). It starts on a turn
+        // of its own after the window's first frame and what waits for that frame (the hosted
+        // services, then the network's set-up): the turn it fills holds back everything queued
+        // beside it until the tour ends.
+        kit::afterFirstFrame([&, alive = std::weak_ptr<bool>(running)] {
+            if (alive.expired())
+                return;
+            kit::RunLoop::main().post([&, alive] {
+                if (alive.expired())
+                    return;
+                status = runTour(options, compositor, steps, server);
+                if (options.quitAfterTour)
+                    desktop.quit();
+            });
         });
     }
     desktop.run();
+    running.reset();
     std::printf("kiv: the window showed %llu frames\n", static_cast<unsigned long long>(desktop.framesShown()));
     return status;
 }

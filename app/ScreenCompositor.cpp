@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include "kit/base/StartupWrites.h"
 #include "kit/net/HttpSession.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/FrameDamage.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -68,6 +68,8 @@ bool ScreenCompositor::needsCompose() const
 {
     if (windowSignature() != lastSignature_)
         return true;
+    if (animated_)
+        return true; // layers drawn with running animations are drawn again
     for (const auto& window : kit::Window::visibleWindows()) {
         if (window->layer().needsRedraw())
             return true;
@@ -77,20 +79,22 @@ bool ScreenCompositor::needsCompose() const
 
 const kit::RenderSurface& ScreenCompositor::compose()
 {
-    // On the main loop's turn after the first frame, the network thread sets libcurl up
+    // On the main loop's turn after the first frame, the work that waits for it runs (the hosted
+    // services, kit/ui/FirstFrame.h), then the network thread sets libcurl up
     // (kit::net::holdNetworkSetUp in runKiv) and the start's new files are flushed to disk
-    // (kit::files::beginStartupWrites).
-    static std::once_flag firstFrame;
-    std::call_once(firstFrame, [] {
+    // (kit::files::beginStartupWrites). The frame is drawn below, before that turn.
+    if (!kit::isFirstFrameDrawn()) {
+        kit::firstFrameDrawn();
         kit::RunLoop::main().post([] {
             kit::net::releaseNetworkSetUp();
             kit::files::finishStartupWrites();
         });
-    });
+    }
     // A live blur shows what is drawn beneath it in this very frame.
     kit::BlurView::updateLiveBlurs();
     lastSignature_ = windowSignature();
     auto windows = kit::Window::visibleWindows();
+    animated_ = false;
     if (windows.empty()) { // no window yet: a black screen
         kit::forgetLastFrame(screen_);
         std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
@@ -101,6 +105,7 @@ const kit::RenderSurface& ScreenCompositor::compose()
     if (windows.size() == 1 && firstOrigin.x == 0 && firstOrigin.y == 0) {
         // One window filling the screen draws straight into it, so only what changed is drawn.
         screen_.render(*windows.front(), kit::Color::blackColor());
+        animated_ = kit::lastFrameAnimated(screen_);
         noteDamage(false);
         return screen_;
     }
@@ -112,12 +117,14 @@ const kit::RenderSurface& ScreenCompositor::compose()
         const bool fillsScreen = origin.x == 0 && origin.y == 0;
         if (first && fillsScreen) {
             layer_.render(*window, kit::Color::blackColor());
+            animated_ = animated_ || kit::lastFrameAnimated(layer_);
             std::memcpy(const_cast<uint8_t*>(screen_.data()), layer_.data(),
                         size_t(screen_.stride()) * screen_.pixelHeight());
         } else {
             if (first)
                 std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
             layer_.render(*window, kit::Color::clearColor());
+            animated_ = animated_ || kit::lastFrameAnimated(layer_);
             blendOver(layer_, screen_, int(std::lround(origin.x * screen_.scale())),
                       int(std::lround(origin.y * screen_.scale())));
         }

@@ -13,7 +13,8 @@ class ScreenCompositor final {
 public:
     ScreenCompositor();
 
-    // True when a visible window changed since the last compose, or the set of windows did.
+    // True when a visible window changed since the last compose, or the set of windows did, or the
+    // last compose drew running animations (their next step is due).
     bool needsCompose() const;
     // Draws the screen; returns the surface (owned by the compositor).
     const kit::RenderSurface& compose();
@@ -34,5 +35,6 @@ private:
     kit::RenderSurface screen_;
     kit::RenderSurface layer_;
     uint64_t lastSignature_ = 0;
+    bool animated_ = false;
     Damage damage_{true, {}};
 };

@@ -9,6 +9,7 @@
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Event.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
@@ -54,6 +55,12 @@ void TourRunner::wait(double seconds)
 
 bool TourRunner::run(const std::vector<TourStep>& steps)
 {
+    // A headless run draws frames only for its shots: the tour's start stands for the first frame
+    // a screen would show, so what waits for it (kit/ui/FirstFrame.h: the hosted services) runs on
+    // the tour's first turn of the main loop, after a first step that is a shot has drawn its frame.
+    // In the desktop window the window's first frame came before.
+    if (!kit::isFirstFrameDrawn())
+        kit::firstFrameDrawn();
     for (const auto& step : steps) {
         if (!runStep(step)) {
             error_ = "line " + std::to_string(step.line) + ": " + error_;

@@ -13,6 +13,7 @@
 #include "kit/services/LaunchOptions.h"
 #include "kit/services/LocalNotification.h"
 #include "kit/services/SocialLoginService.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SearchBar.h"
 #include "kit/ui/TabBarItem.h"
@@ -170,8 +171,17 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
 
     requestInit();
 
-    setupHostedServices(options);
-    TQMonitorPointManager::sharedInstance().setupAutoMonitor();
+    // The hosted services and the event monitor's page hooks wait for the first frame, unless a
+    // notification or an address started the app (see startHostedServices).
+    launchOptions_ = options;
+    if (options.empty()) {
+        kit::afterFirstFrame([weakSelf = std::weak_ptr<KivAppDelegate>(weak_from_this())] {
+            if (auto self = weakSelf.lock())
+                self->startHostedServices();
+        });
+    } else {
+        startHostedServices();
+    }
 
     // The memory tier keeps about two screenfuls of pictures at their displayed size (a list's
     // pictures are reduced to their views): what is on screen plus what scrolled just off it. Views
@@ -208,6 +218,15 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     if (options.localNotification)
         didReceiveLocalNotification(app, *options.localNotification);
     return true;
+}
+
+void KivAppDelegate::startHostedServices()
+{
+    if (hostedServicesStarted_)
+        return;
+    hostedServicesStarted_ = true;
+    setupHostedServices(launchOptions_);
+    TQMonitorPointManager::sharedInstance().setupAutoMonitor();
 }
 
 bool KivAppDelegate::clearCacheWhenNewVersion()
@@ -384,12 +403,14 @@ void KivAppDelegate::applicationDidReceiveMemoryWarning(kit::Application&)
 
 bool KivAppDelegate::handleOpenURL(kit::Application&, const std::string& url)
 {
+    startHostedServices(); // the social login service knows its platforms' addresses from then
     return kit::SocialLoginService::shared()->handleOpenURL(url);
 }
 
 void KivAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(kit::Application&, const std::string& deviceToken)
 {
     XQDeviceToken::sharedInstance().setToken(kit::lowercased(deviceToken));
+    startHostedServices(); // the backend's push registration carries its application id
     registerBackendDeviceToken(deviceToken);
 }
 

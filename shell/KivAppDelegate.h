@@ -9,6 +9,7 @@
 #include "core/AppDelegate.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/services/LaunchOptions.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/TabBarController.h"
 
@@ -55,10 +56,19 @@ public:
     void requestInit();
     void hiddenLaunchEffect();
     void hideLaunchView(const std::shared_ptr<kit::View>& view, std::function<void()> completion);
-    // The hosted services at launch, keys from the settings: the social share SDKs, the social login
-    // service and analytics, the backend service with its app-open record (and the IM link for a
-    // member), then crash reporting.
+    // The hosted services, keys from the settings: the social share SDKs, the social login service
+    // and analytics, the backend service with its app-open record (and the IM link for a member),
+    // then crash reporting.
     void setupHostedServices(const kit::LaunchOptions& options);
+    // The hosted services with the launch's options, then the event monitor's page hooks; once per
+    // launch. The first screen needs none of them: the launch has them start on the main loop's
+    // turn after the first frame (kit/ui/FirstFrame.h), or at once when it was started by a
+    // notification or an address (the screen a notification opens records its page, a member's IM
+    // link is open for it). What needs one of them sooner starts them where it needs it: an
+    // address handed to the app (the social login service knows its platforms), a device token
+    // (the backend service's push registration).
+    void startHostedServices();
+    bool hostedServicesStarted() const { return hostedServicesStarted_; }
     void setupSocialShare();
     void setupSocialAndAnalytics();
     void setupBackendWithLaunchOptions(const kit::LaunchOptions& options);
@@ -140,6 +150,8 @@ private:
     bool thisVersionFirstLoad_ = false;
     bool bootFromImage_ = false;
     double bootAnimationTime_ = 3.0;
+    kit::LaunchOptions launchOptions_;
+    bool hostedServicesStarted_ = false;
     bool launchViewShown_ = false;
     bool hiding_ = false;
     std::vector<kit::ObserverToken> observers_;

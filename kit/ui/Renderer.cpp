@@ -1299,6 +1299,13 @@ std::vector<Rect> lastFrameDamage(const RenderSurface& surface)
     return it == histories().end() ? std::vector<Rect>{} : it->second.damage;
 }
 
+bool lastFrameAnimated(const RenderSurface& surface)
+{
+    std::lock_guard<std::mutex> lock(historyLock);
+    auto it = histories().find(&surface);
+    return it != histories().end() && it->second.animated;
+}
+
 const uint8_t* RenderSurface::data() const
 {
     return cairo_image_surface_get_data(surface_);

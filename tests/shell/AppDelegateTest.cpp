@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/Text.h"
+#include "kit/base/Dispatch.h"
+#include "kit/ui/FirstFrame.h"
+#include "core/TQMonitorPointManager.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/NamedImageCache.h"
@@ -79,7 +84,7 @@ protected:
     }
 
     // A new version's first run when `firstRun`, else a later run of the same version.
-    void launch(bool firstRun)
+    void launch(bool firstRun, const kit::LaunchOptions& options = {})
     {
         auto& defaults = kit::UserDefaults::standard();
         if (firstRun)
@@ -88,7 +93,7 @@ protected:
             defaults.setString(AppSettings::shared().appVersion(), "lastLoadVersion");
         delegate_ = std::static_pointer_cast<KivAppDelegate>(makeAppDelegate());
         kit::Application::sharedApplication().setDelegate(delegate_);
-        kit::Application::sharedApplication().launch(kit::LaunchOptions{});
+        kit::Application::sharedApplication().launch(options);
     }
 
     void waitForInit()
@@ -377,7 +382,8 @@ TEST_F(AppDelegateTest, ThreeFailedConfigurationAttemptsShowTheToast)
 
 // --- Push routing --------------------------------------------------------------------------------
 
-TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings)
+// The hosted services as a new process has them: none set up.
+void resetHostedServices()
 {
     kit::WeChatSDK::resetSharedForTesting();
     kit::WeiboSDK::resetSharedForTesting();
@@ -385,8 +391,52 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings)
     kit::AnalyticsService::resetSharedForTesting();
     kit::BackendService::resetSharedForTesting();
     kit::CrashReporter::resetSharedForTesting();
+}
+
+// Which of the launch's services are set up, each seen from the service itself.
+std::vector<std::string> servicesSetUp()
+{
+    const auto& settings = AppSettings::shared();
+    std::vector<std::string> up;
+    if (!kit::WeChatSDK::shared().appId().empty())
+        up.push_back("wechat");
+    if (!kit::WeiboSDK::shared().appId().empty())
+        up.push_back("weibo");
+    if (kit::SocialLoginService::shared()->isPlatformConfigured(kit::kSocialPlatformQQ))
+        up.push_back("social");
+    if (kit::AnalyticsService::shared().isStarted())
+        up.push_back("analytics");
+    if (kit::BackendService::shared().applicationId() == settings.value("backendAppId"))
+        up.push_back("backend");
+    if (XQChatManager::sharedInstance().isLinkOpen())
+        up.push_back("im");
+    if (kit::CrashReporter::shared().isStarted())
+        up.push_back("crashes");
+    if (TQMonitorPointManager::sharedInstance().autoMonitorInstalled())
+        up.push_back("monitor");
+    return up;
+}
+
+const std::vector<std::string> kEveryService{"wechat",  "weibo", "social",  "analytics",
+                                             "backend", "im",    "crashes", "monitor"};
+
+// The first screen needs none of the hosted services: a member's launch leaves them for the main
+// loop's turn after the first frame, however often the loop turns before it, and then sets every
+// one up from the settings.
+TEST_F(AppDelegateTest, HostedServicesStartOnTheTurnAfterTheFirstFrame)
+{
+    resetHostedServices();
     login(10001);
     launch(false);
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(servicesSetUp(), std::vector<std::string>{}) << "nothing before the first frame";
+    EXPECT_FALSE(delegate_->hostedServicesStarted());
+
+    kit::firstFrameDrawn();
+    EXPECT_EQ(servicesSetUp(), std::vector<std::string>{}) << "the frame itself starts nothing";
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(servicesSetUp(), kEveryService);
+
     const auto& settings = AppSettings::shared();
     EXPECT_EQ(kit::WeChatSDK::shared().appId(), settings.value("weChatAppId"));
     EXPECT_EQ(kit::WeiboSDK::shared().appId(), settings.value("weiboAppKey"));
@@ -394,20 +444,81 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheHostedServicesFromTheSettings)
     for (const char* platform : {kit::kSocialPlatformWeChat, kit::kSocialPlatformQQ, kit::kSocialPlatformWeibo})
         EXPECT_TRUE(social->isPlatformConfigured(platform)) << platform;
     EXPECT_EQ(social->defaultShareURL(), settings.value("shareWebHost"));
-    EXPECT_TRUE(kit::AnalyticsService::shared().isStarted());
-    EXPECT_EQ(kit::BackendService::shared().applicationId(), settings.value("backendAppId"));
     EXPECT_TRUE(kit::BackendService::shared().hasClientKey());
     EXPECT_TRUE(kit::BackendService::shared().allowsCrashReport());
-    EXPECT_TRUE(kit::CrashReporter::shared().isStarted());
     // The crash reporter's set-up file records the version the reports are filed under.
     ASSERT_FALSE(settings.appVersion().empty());
     auto setup = kit::json::parse(kit::files::read(kit::CrashReporter::shared().setupPath()).value_or(""));
     ASSERT_TRUE(setup && setup->is_object());
     EXPECT_EQ(setup->value("appVersion", ""), settings.appVersion());
     EXPECT_EQ(setup->value("appKey", ""), settings.value("crashReportAppId"));
-    EXPECT_TRUE(XQChatManager::sharedInstance().isLinkOpen()) << "a member's IM link opens at launch";
     for (const char* key : {"weChatAppId", "weiboAppKey", "backendAppId", "backendClientKey", "videoWatermarkUrl"})
         EXPECT_FALSE(settings.value(key).empty()) << key;
+
+    // Once per launch: the monitor's hooks (a swap on every call) stay installed.
+    delegate_->startHostedServices();
+    kit::firstFrameDrawn();
+    kit::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(TQMonitorPointManager::sharedInstance().autoMonitorInstalled());
+}
+
+// What needs a service before the first frame starts them all there, in their order: an address
+// handed to the app (a social platform's answer: the login service knows its platforms' schemes
+// only once set up), a device token (the backend's push registration), a launch by a push (the
+// screen it opens records its page in the event monitor).
+TEST_F(AppDelegateTest, WhatNeedsTheServicesBeforeTheFirstFrameStartsThem)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases{
+        {"an address",
+         [this] {
+             launch(false);
+             const auto url = kit::lowercased(AppSettings::shared().value("weChatAppId")) + "://oauth?code=1";
+             EXPECT_TRUE(kit::Application::sharedApplication().deliverOpenURL(url, "com.tencent.xin")) << url;
+         },
+         [] {}},
+        {"a device token",
+         [this] {
+             launch(false);
+             kit::Application::sharedApplication().deliverDeviceToken(std::string(64, 'a'));
+         },
+         [] { EXPECT_EQ(kit::BackendService::shared().deviceTokenText(), std::string(64, 'a')); }},
+        {"a launch by a push",
+         [this] {
+             kit::LaunchOptions options;
+             options.remoteNotification = kit::Json{{"pt", 1}};
+             launch(false, options);
+         },
+         [this] {
+             ASSERT_TRUE(std::dynamic_pointer_cast<XQMessageViewController>(
+                 delegate_->rootNavController()->topViewController()))
+                 << "the push opens the message centre";
+             settle();
+             kit::dispatch::drainBackground();
+             EXPECT_NE(TQMonitorPointManager::sharedInstance().packetLogDetail().find("XQMessageViewController"),
+                       std::string::npos)
+                 << "its page is recorded: " << TQMonitorPointManager::sharedInstance().packetLogDetail();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHostedServices();
+        XQChatManager::resetForTesting();
+        TQMonitorPointManager::resetForTesting();
+        kit::resetFirstFrameForTesting();
+        login(10001);
+        c.act();
+        EXPECT_EQ(servicesSetUp(), kEveryService);
+        c.check();
+        for (auto& window : kit::Window::allWindows())
+            window->setHidden(true);
+        delegate_.reset();
+        kit::RunLoop::main().runUntilIdle();
+    }
 }
 
 class PushRoutingTest : public kit::testing::VirtualClockTest {

@@ -38,6 +38,7 @@
 #include "kit/testing/Touch.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/FirstFrame.h"
 #include "kit/ui/Window.h"
 #include "sandbox/InProcess.h"
 #include "sandbox/Server.h"
@@ -74,6 +75,7 @@ inline void resetSharedInstances()
     TQMonitorPointManager::resetForTesting();
     kit::net::ImageLoader::resetShared();
     kit::Application::resetForTesting();
+    kit::resetFirstFrameForTesting();
     kit::services::resetAllForTesting();
     kit::AnalyticsService::resetSharedForTesting();
 }
