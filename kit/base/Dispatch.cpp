@@ -37,7 +37,9 @@ public:
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(task));
-            if (idle_ == 0 && threads_.size() < maxThreads_)
+            // More queued than idle threads to take them (an idle thread woken for an earlier task
+            // still counts as idle until it takes it): another thread, up to the most.
+            if (queue_.size() > idle_ && threads_.size() < maxThreads_)
                 threads_.emplace_back([this] { work(); }).detach();
         }
         ready_.notify_one();

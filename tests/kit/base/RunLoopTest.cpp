@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -146,10 +147,11 @@ TEST_F(RunLoopTest, LimitedQueueRunsEveryTaskOnceWithinItsLimit)
         SCOPED_TRACE(limit);
         constexpr int kTasks = 40;
         std::mutex mutex;
-        std::condition_variable opened;
+        std::condition_variable changed;
         bool open = false;
         std::atomic<int> running{0}, mostAtOnce{0};
         std::vector<int> started, delivered;
+        bool filled = false;
         {
             kit::dispatch::LimitedQueue queue(limit);
             EXPECT_EQ(queue.limit(), limit);
@@ -161,27 +163,26 @@ TEST_F(RunLoopTest, LimitedQueueRunsEveryTaskOnceWithinItsLimit)
                     {
                         std::unique_lock lock(mutex);
                         started.push_back(i);
+                        changed.notify_all();
                         // The first tasks wait until the test has seen the queue full.
-                        opened.wait(lock, [&] { return open; });
+                        changed.wait(lock, [&] { return open; });
                     }
                     --running;
                     kit::dispatch::main([&, i] { delivered.push_back(i); });
                 });
-            ASSERT_TRUE(RunLoop::main().runUntil(
-                [&] {
-                    std::lock_guard lock(mutex);
-                    return started.size() == limit;
-                },
-                180));
+            std::unique_lock lock(mutex);
+            // A bound against a hang only: the first `limit` tasks start at once.
+            filled = changed.wait_for(lock, std::chrono::seconds(120), [&] { return started.size() >= limit; });
         } // the queue goes with most of its tasks still queued
         {
             std::lock_guard lock(mutex);
+            EXPECT_TRUE(filled);
             EXPECT_EQ(started.size(), limit);
             open = true;
         }
-        opened.notify_all();
+        changed.notify_all();
         kit::dispatch::drainBackground();
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return delivered.size() == size_t(kTasks); }, 180));
+        RunLoop::main().runUntilIdle();
         EXPECT_EQ(mostAtOnce, int(limit));
         std::vector<int> all(kTasks);
         for (int i = 0; i < kTasks; ++i)
