@@ -211,7 +211,7 @@ void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::str
         }
         return;
     }
-    kit::dispatch::async([weakView, url, key, picture, options, box = *box, cache, keep] {
+    kit::net::pictureWork().async([weakView, url, key, picture, options, box = *box, cache, keep] {
         auto reduced = kit::reducedForDisplay(*picture, box);
         if (keep)
             cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
@@ -260,7 +260,7 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 return;
             view->setContentMode(original);
             const auto box = kit::displayBoxOf(*view);
-            kit::dispatch::async([weakView, url, key, options, cache, image, box] {
+            kit::net::pictureWork().async([weakView, url, key, options, cache, image, box] {
                 auto picture = options.round ? KQUtil::roundImage(image, options.color) : image;
                 std::string data = picture ? picture->jpegData(0.5) : std::string();
                 if (!data.empty()) {
@@ -361,7 +361,7 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
     // The processed picture's bytes on disk, read and decoded off the main thread (kept in memory
     // only as showCachedPicture says), else the download.
     std::weak_ptr<kit::ImageView> weakView = imageView;
-    kit::dispatch::async([weakView, url, key, original, options, cache] {
+    kit::net::pictureWork().async([weakView, url, key, original, options, cache] {
         auto data = kit::files::read(cache->cachePathForKey(key));
         auto processed = data ? kit::Image::decode(*data, kit::net::ImageCache::scaleForKey(key)) : nullptr;
         kit::dispatch::main([weakView, url, key, original, options, cache, processed] {

@@ -37,7 +37,9 @@ public:
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(task));
-            if (idle_ == 0 && threads_.size() < maxThreads_)
+            // More queued than idle threads to take them (an idle thread woken for an earlier task
+            // still counts as idle until it takes it): another thread, up to the most.
+            if (queue_.size() > idle_ && threads_.size() < maxThreads_)
                 threads_.emplace_back([this] { work(); }).detach();
         }
         ready_.notify_one();
@@ -174,6 +176,54 @@ void SerialQueue::async(Task task)
 const std::string& SerialQueue::label() const
 {
     return impl_->label;
+}
+
+struct LimitedQueue::State {
+    explicit State(size_t limit) : limit(std::max<size_t>(limit, 1)) {}
+    const size_t limit;
+    std::mutex mutex;
+    std::deque<Task> queue;
+    size_t running = 0; // runners on the pool; while the queue holds tasks, `limit` of them
+};
+
+// One of the queue's slots: runs its tasks one after the other until none is left.
+void LimitedQueue::runQueued(const std::shared_ptr<State>& state)
+{
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->queue.empty()) {
+                --state->running;
+                return;
+            }
+            task = std::move(state->queue.front());
+            state->queue.pop_front();
+        }
+        task();
+        releaseOnMain(task);
+    }
+}
+
+LimitedQueue::LimitedQueue(size_t limit) : state_(std::make_shared<State>(limit)) {}
+
+LimitedQueue::~LimitedQueue() = default;
+
+void LimitedQueue::async(Task task)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->queue.push_back(std::move(task));
+        if (state_->running >= state_->limit)
+            return;
+        ++state_->running;
+    }
+    Pool::shared().add([state = state_] { runQueued(state); });
+}
+
+size_t LimitedQueue::limit() const
+{
+    return state_->limit;
 }
 
 void performAfterDelay(const void* target, const std::string& selector, double seconds, Task task)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,25 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// Tasks run on the shared background pool, at most `limit` of them at a time, started in the order
+// they were added; every task added runs once. For work whose memory grows with how much of it
+// runs at once (pictures decoded, processed and encoded): more at a time would not finish a burst
+// sooner than the pool's threads allow, only hold more buffers together. A task's closure, once run,
+// is destroyed on the main thread as the pool's are. The queue may be destroyed with tasks still
+// queued: they run all the same. Any thread.
+class LimitedQueue final {
+public:
+    explicit LimitedQueue(size_t limit);
+    ~LimitedQueue();
+    void async(Task task);
+    size_t limit() const;
+
+private:
+    struct State;
+    static void runQueued(const std::shared_ptr<State>& state);
+    std::shared_ptr<State> state_;
 };
 
 // The platform's perform-after-delay on a target, cancellable by target (and optionally by the

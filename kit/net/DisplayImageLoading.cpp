@@ -41,7 +41,7 @@ void loadImageForDisplay(ImageLoader& loader, const std::string& url, const Disp
                                  completion(image, error, type, finished, url);
                              return;
                          }
-                         dispatch::async([cache, key, box, completion, image, type, finished, url] {
+                         pictureWork().async([cache, key, box, completion, image, type, finished, url] {
                              auto reduced = reducedForDisplay(*image, box);
                              cache->storeInMemory(reduced, key);
                              dispatch::main([completion, reduced, type, finished, url] {

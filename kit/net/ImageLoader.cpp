@@ -113,7 +113,7 @@ void download(const std::shared_ptr<ImageLoader::State>& state, const std::strin
                 return;
             }
             // Decode and store off the main thread, then answer on it.
-            dispatch::async([state, url, options, body = response.body] {
+            pictureWork().async([state, url, options, body = response.body] {
                 auto image = Image::decode(body, ImageCache::scaleForKey(url));
                 if (image)
                     keepDownload(*state->cache, image, body, url, options);
@@ -128,6 +128,12 @@ void download(const std::shared_ptr<ImageLoader::State>& state, const std::strin
 }
 
 } // namespace
+
+dispatch::LimitedQueue& pictureWork()
+{
+    static auto* queue = new dispatch::LimitedQueue(kPictureWorkAtOnce); // never destroyed: used until exit
+    return *queue;
+}
 
 namespace {
 

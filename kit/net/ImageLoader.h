@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +16,23 @@ namespace kit {
 class Image;
 }
 
+namespace kit::dispatch {
+class LimitedQueue;
+}
+
 namespace kit::net {
+
+// How many pictures are decoded, processed (rounded, encoded, decoded again) or reduced on the
+// background pool at once. Each holds its decoded pixels and the decoder's buffers, and libvips runs
+// each on a worker thread of its own (whose small freed blocks stay in that thread's cache): a screen
+// of a list asks for some twenty pictures together, and with one task per picture the pool's
+// threads (as many as the machine's cores) held the buffers of all of them at once. Four keep a
+// flick's pictures coming on the reference machine (8 cores) with the pool free for other work.
+inline constexpr size_t kPictureWorkAtOnce = 4;
+
+// The queue that picture work (decoding a download, a picture read from the disk tier, processing,
+// reducing for display) runs on: kit::dispatch::LimitedQueue with kPictureWorkAtOnce. Any thread.
+dispatch::LimitedQueue& pictureWork();
 
 // The image downloader: memory tier, then disk tier, then the network, with one download per URL
 // however many callers ask for it at the same time. Decoding runs off the main thread; progress and

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <cstdio>
 #include <optional>
+#include <semaphore>
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Files.h"
@@ -134,6 +135,22 @@ private:
     size_t bytes_ = 0;
 };
 
+// How many pictures the storage resizes at once. Its connections are served by a pool of up to 64
+// threads, and a client opens one for each picture of a screen it asks for: resized all together
+// they held their decoders' buffers (and a libvips worker thread each) at the same moment, inside
+// the application's process in the embedded setup. Two at a time answer a screen's pictures as
+// fast as the client decodes them.
+constexpr std::ptrdiff_t kResizesAtOnce = 2;
+
+std::optional<std::string> resizedOneAtATurn(const std::string& data, const ResizeAsk& resize)
+{
+    static std::counting_semaphore<kResizesAtOnce> turns(kResizesAtOnce);
+    turns.acquire();
+    auto resized = resizedJpeg(data, resize.width, resize.height, resize.crop);
+    turns.release();
+    return resized;
+}
+
 Reply serve(const std::string& path, const std::string& name, const std::optional<ResizeAsk>& resize = std::nullopt)
 {
     auto data = kit::files::read(path);
@@ -147,7 +164,7 @@ Reply serve(const std::string& path, const std::string& name, const std::optiona
         if (auto hit = cache.find(key))
             return Reply::bytes(std::move(*hit), "image/jpeg");
         // A size the storage cannot make is answered as its service does: a plain refusal.
-        auto resized = resizedJpeg(*data, resize->width, resize->height, resize->crop);
+        auto resized = resizedOneAtATurn(*data, *resize);
         if (!resized)
             return Reply::json({{"error", "invalid resize"}}, 400);
         cache.insert(key, *resized);

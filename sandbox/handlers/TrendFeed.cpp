@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "kit/base/Text.h"
@@ -494,6 +495,10 @@ kit::Json hotPage(Store& store, const Context& context)
 
 void ensureGeneratedTrends(Store& store, const Context& context)
 {
+    // One request makes them: the first pages of the feeds are asked for together, and each
+    // request making its own 500 (some 6 MB of JSON) only to find them made would hold them twice.
+    static std::mutex making;
+    std::lock_guard lock(making);
     if (!findById(feedListOf(*store.view("trend"), "trends"), "trendId", kFirstGeneratedTrend).is_null())
         return;
     static const std::array<int64_t, 6> kAuthors = {10002, 10003, 10006, 10002, 10005, 10003};
@@ -503,10 +508,12 @@ void ensureGeneratedTrends(Store& store, const Context& context)
     for (int i = 0; i < count; ++i)
         made.push_back(generatedTrend(context, i, member(store, kAuthors[static_cast<size_t>(i) % kAuthors.size()])));
     store.update("trend", [&](kit::Json& d) {
-        if (!findById(kit::json::list(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())
+        if (!findById(feedListOf(d, "trends"), "trendId", kFirstGeneratedTrend).is_null())
             return;
-        for (const auto& trend : made)
-            d["trends"].push_back(trend);
+        // Moved, not copied: a copy of the 500 would double the document for a moment and leave
+        // its holes in the allocator's arena when `made` goes.
+        for (auto& trend : made)
+            d["trends"].push_back(std::move(trend));
     });
 }
 

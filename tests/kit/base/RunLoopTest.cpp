@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -135,6 +139,65 @@ TEST_F(RunLoopTest, BackgroundWorkReportsBackOnTheMainThread)
         EXPECT_EQ(serial[i], i);
 }
 
+// A limited queue runs every task once, never more than its limit at a time, and (with a limit of
+// one) in the order they were added; tasks still queued when the queue goes run all the same.
+TEST_F(RunLoopTest, LimitedQueueRunsEveryTaskOnceWithinItsLimit)
+{
+    for (size_t limit : {size_t{1}, size_t{3}}) {
+        SCOPED_TRACE(limit);
+        constexpr int kTasks = 40;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        std::atomic<int> running{0}, mostAtOnce{0};
+        std::vector<int> started, delivered;
+        bool filled = false;
+        {
+            kit::dispatch::LimitedQueue queue(limit);
+            EXPECT_EQ(queue.limit(), limit);
+            for (int i = 0; i < kTasks; ++i)
+                queue.async([&, i] {
+                    const int now = ++running;
+                    for (int most = mostAtOnce; now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+                    }
+                    {
+                        std::unique_lock lock(mutex);
+                        started.push_back(i);
+                        changed.notify_all();
+                        // The first tasks wait until the test has seen the queue full.
+                        changed.wait(lock, [&] { return open; });
+                    }
+                    --running;
+                    kit::dispatch::main([&, i] { delivered.push_back(i); });
+                });
+            std::unique_lock lock(mutex);
+            // A bound against a hang only: the first `limit` tasks start at once.
+            filled = changed.wait_for(lock, std::chrono::seconds(120), [&] { return started.size() >= limit; });
+        } // the queue goes with most of its tasks still queued
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(filled);
+            EXPECT_EQ(started.size(), limit);
+            open = true;
+        }
+        changed.notify_all();
+        kit::dispatch::drainBackground();
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(mostAtOnce, int(limit));
+        std::vector<int> all(kTasks);
+        for (int i = 0; i < kTasks; ++i)
+            all[size_t(i)] = i;
+        if (limit == 1) {
+            EXPECT_EQ(started, all);
+            EXPECT_EQ(delivered, all);
+        }
+        std::sort(started.begin(), started.end());
+        std::sort(delivered.begin(), delivered.end());
+        EXPECT_EQ(started, all);
+        EXPECT_EQ(delivered, all);
+    }
+}
+
 // A background closure may hold the last reference to a main-thread object (its reply to the main
 // loop ran and dropped its own copy first): the object is still torn down on the main thread.
 TEST_F(RunLoopTest, WhatABackgroundTaskHeldIsReleasedOnTheMainThread)
@@ -143,16 +206,21 @@ TEST_F(RunLoopTest, WhatABackgroundTaskHeldIsReleasedOnTheMainThread)
         std::thread::id* destroyedOn = nullptr;
         ~Owned() { *destroyedOn = std::this_thread::get_id(); }
     };
-    for (bool serial : {false, true}) {
-        SCOPED_TRACE(serial);
+    enum class Queue { pool, serial, limited };
+    for (Queue kind : {Queue::pool, Queue::serial, Queue::limited}) {
+        SCOPED_TRACE(int(kind));
         std::thread::id destroyedOn;
         auto owned = std::make_shared<Owned>();
         owned->destroyedOn = &destroyedOn;
         std::atomic<bool> ran{false};
         auto task = [owned = std::move(owned), &ran] { ran = true; }; // the only reference
-        if (serial) {
+        if (kind == Queue::serial) {
             kit::dispatch::SerialQueue queue("kiv.test.release");
             queue.async(std::move(task));
+        } else if (kind == Queue::limited) {
+            kit::dispatch::LimitedQueue queue(2);
+            queue.async(std::move(task));
+            kit::dispatch::drainBackground();
         } else {
             kit::dispatch::async(std::move(task));
             kit::dispatch::drainBackground();

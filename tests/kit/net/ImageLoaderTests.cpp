@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "kit/base/Clock.h"
@@ -119,6 +121,35 @@ TEST_F(ImageLoaderTest, ConcurrentRequestsForOneUrlMakeOneDownload)
     EXPECT_EQ(first.image, second.image);
     EXPECT_EQ(loader_->downloadCount(), 1u);
     EXPECT_EQ(sandbox_->requestLog("/storage/samples/sample02.jpg").size(), 1u);
+}
+
+// Decoding runs at most kPictureWorkAtOnce pictures at a time: a screenful asked for together still
+// gets every completion once, each with its own picture.
+TEST_F(ImageLoaderTest, ManyPicturesAtOnceEachCompleteOnceWithTheirOwnPicture)
+{
+    constexpr int kPictures = 3 * int(kPictureWorkAtOnce) + 1;
+    std::vector<Loaded> loaded(kPictures);
+    auto urlOf = [&](int i) {
+        return sampleUrl(1) + "?imageView/1/w/" + std::to_string(40 + i) + "/h/" + std::to_string(30 + i);
+    };
+    for (int i = 0; i < kPictures; ++i)
+        loader_->loadImage(urlOf(i), ImageLoader::none, {}, into(loaded[size_t(i)]));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(loaded.begin(), loaded.end(), [](const Loaded& l) { return l.calls > 0; });
+    }));
+    kit::dispatch::drainBackground();
+    kit::RunLoop::main().runUntilIdle();
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        const Loaded& one = loaded[size_t(i)];
+        EXPECT_EQ(one.calls, 1);
+        ASSERT_FALSE(one.error) << one.error->description;
+        ASSERT_TRUE(one.image);
+        EXPECT_EQ(one.image->pixelWidth(), 40 + i);
+        EXPECT_EQ(one.image->pixelHeight(), 30 + i);
+        EXPECT_TRUE(cache_->diskImageExists(urlOf(i)));
+    }
+    EXPECT_EQ(loader_->downloadCount(), uint64_t(kPictures));
 }
 
 TEST_F(ImageLoaderTest, FailuresReachTheCompletionAndAreRemembered)
