@@ -131,6 +131,12 @@ public:
         return c;
     }
 
+    // How many items of `itemSize` bytes the buffer handed out for `count` of them holds.
+    static size_t roomFor(size_t count, size_t itemSize)
+    {
+        return (size_t(64) << sizeClass(count * itemSize)) / itemSize;
+    }
+
     void* take(size_t bytes)
     {
         size_t c = sizeClass(bytes);
@@ -157,9 +163,34 @@ public:
         held_ += size;
     }
 
+    // Where each symbol of the row being merged sits, by symbol id: `position` + 1 when `stamp`
+    // is the merge's own stamp, else not in the row. A merge takes a new stamp instead of clearing
+    // the entries it wrote. Solvers keep it as long as their largest symbol id (see makeSymbol).
+    struct Position {
+        uint32_t stamp = 0;
+        uint32_t position = 0;
+    };
+    std::vector<Position> positions;
+
+    uint32_t nextStamp()
+    {
+        if (++stamp_ == 0) {
+            std::fill(positions.begin(), positions.end(), Position{});
+            stamp_ = 1;
+        }
+        return stamp_;
+    }
+
+    void coverSymbol(uint32_t id)
+    {
+        if (positions.size() <= id)
+            positions.resize(size_t(id) + 1 + (size_t(id) >> 1));
+    }
+
 private:
     std::vector<std::vector<void*>> free_; // by size class: 64 << class bytes
     size_t held_ = 0;
+    uint32_t stamp_ = 0;
 };
 
 template <typename T> struct RowAllocator {
@@ -262,10 +293,6 @@ template <typename T> struct NodeAllocator {
     template <typename U> bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
 };
 
-// Where each symbol of the row being merged sits, by symbol id (position + 1; 0: not in the row).
-// One per thread, all zero between merges; it grows with the largest symbol id met.
-thread_local std::vector<uint32_t> mergePositions;
-
 // A row: constant + sum(coefficient * symbol). The cells are a flat vector in the order they
 // arrived (a removed cell takes the last cell's place); that order decides ties in pivoting, so it
 // is part of the solver's results and every layout depends on it. A symbol is looked up by a scan
@@ -307,8 +334,8 @@ public:
             return;
         size_t most = cells_.size() + other.cells_.size();
         if (cells_.capacity() < most)
-            cells_.reserve(std::max(most, cells_.capacity() * 2));
-        if (most <= kScatteredFrom || other.cells_.size() < kScatteredWith) {
+            reserveCells(std::max(most, cells_.capacity() * 2));
+        if (most <= kScatteredFrom || other.cells_.size() < kScatteredWith || rowPoolGone) {
             for (const auto& [s, c] : other.cells_)
                 insert(s, c * coefficient, tally);
             return;
@@ -382,6 +409,8 @@ private:
     // vanishes (then the cell-by-cell path decides). Answers whether it copied.
     bool copyScaled(const Row& other, double coefficient, uint32_t* tally)
     {
+        // A row made this way usually takes its marker and error cells next.
+        reserveCells(other.cells_.size() + 2);
         cells_.resize(other.cells_.size());
         for (size_t i = 0; i < cells_.size(); ++i) {
             double c = other.cells_[i].second * coefficient;
@@ -399,57 +428,91 @@ private:
     }
 
     // `insert(s, c * coefficient)` for each of other's cells in turn, with the positions kept in
-    // mergePositions instead of found by scanning.
-    void mergeScattered(const Row& other, double coefficient, uint32_t* tally)
+    // the pool's position array instead of found by scanning. Every id is within that array (the
+    // solver covers each symbol it makes), and other's cells hold each symbol once, so a cell
+    // appended here is never looked up again and needs no entry. The cells are worked on in
+    // place through plain pointers (room for both rows is made first), the count kept aside.
+    void mergeScattered(const Row& other, double coefficient, uint32_t* __restrict tally)
     {
-        std::vector<uint32_t>& at = mergePositions;
-        uint32_t top = 0;
-        for (const auto& cell : cells_)
-            top = std::max(top, cell.first.id);
-        for (const auto& cell : other.cells_)
-            top = std::max(top, cell.first.id);
-        if (at.size() <= top)
-            at.resize(size_t(top) + 1 + (size_t(top) >> 1), 0);
-        for (size_t i = 0; i < cells_.size(); ++i)
-            at[cells_[i].first.id] = static_cast<uint32_t>(i + 1);
-        // The member bits follow the cells while the ids stay within their span.
+        using Cell = Cells::value_type;
+        RowBufferPool& pool = RowBufferPool::local();
+        RowBufferPool::Position* __restrict at = pool.positions.data();
+        const uint32_t stamp = pool.nextStamp();
+        const size_t own = cells_.size();
+        const size_t theirs = other.cells_.size();
+        // The member bits follow the cells while the ids stay within their span; a row without
+        // them takes a copy of other's when its own ids fit.
+        const bool adopted = bits_.empty() && adoptMembers(other, own + theirs);
         bool noted = !bits_.empty();
-        for (const auto& [s, c] : other.cells_) {
-            double value = c * coefficient;
-            uint32_t p = at[s.id];
-            if (p != 0) {
-                auto& cell = cells_[p - 1];
+        cells_.resize(own + theirs);
+        Cell* __restrict cells = cells_.data();
+        const Cell* __restrict from = other.cells_.data();
+        for (size_t i = 0; i < own; ++i)
+            at[cells[i].first.id] = {stamp, static_cast<uint32_t>(i)};
+        size_t n = own;
+        for (size_t k = 0; k < theirs; ++k) {
+            const Symbol s = from[k].first;
+            const double value = from[k].second * coefficient;
+            const RowBufferPool::Position p = at[s.id];
+            if (p.stamp == stamp) {
+                at[s.id].stamp = 0;
+                Cell& cell = cells[p.position];
                 cell.second += value;
-                if (nearZero(cell.second)) {
-                    if (tally)
-                        --tally[s.id];
-                    if (noted)
-                        clearBit(s.id);
-                    at[s.id] = 0;
-                    size_t last = cells_.size() - 1;
-                    if (p - 1 != last) {
-                        cell = cells_[last];
-                        at[cell.first.id] = p;
-                    }
-                    cells_.pop_back();
+                if (!nearZero(cell.second))
+                    continue;
+                if (tally)
+                    --tally[s.id];
+                if (noted)
+                    clearBit(s.id);
+                const size_t last = --n;
+                if (p.position != last) {
+                    cell = cells[last];
+                    // Only a cell the row had before the merge can be met again.
+                    if (at[cell.first.id].stamp == stamp)
+                        at[cell.first.id].position = p.position;
                 }
             } else if (!nearZero(value)) {
                 if (tally)
                     ++tally[s.id];
-                cells_.emplace_back(s, value);
-                at[s.id] = static_cast<uint32_t>(cells_.size());
-                if (noted) {
+                cells[n++] = {s, value};
+                if (noted && !adopted) {
                     if (s.id >= bitsBase_ && ((s.id - bitsBase_) >> 6) < bits_.size())
                         setBit(s.id);
                     else
                         noted = false;
                 }
+            } else if (adopted) {
+                clearBit(s.id); // other's cell, not taken
             }
         }
-        for (const auto& cell : cells_)
-            at[cell.first.id] = 0;
+        cells_.resize(n);
         if (!noted)
             noteMembers();
+    }
+
+    // Takes other's member bits for this row (which has none) when the row's own ids fall within
+    // their span or just above it; then every cell of other starts as a member. Answers whether
+    // it took them.
+    bool adoptMembers(const Row& other, size_t most)
+    {
+        if (other.bits_.empty())
+            return false;
+        const uint32_t base = other.bitsBase_;
+        size_t words = other.bits_.size();
+        for (const auto& cell : cells_) {
+            if (cell.first.id < base)
+                return false;
+            words = std::max(words, size_t((cell.first.id - base) >> 6) + 1);
+        }
+        if (words > other.bits_.size() && words > most)
+            return false;
+        bits_.reserve(words);
+        bits_.assign(other.bits_.begin(), other.bits_.end());
+        bits_.resize(words, 0);
+        bitsBase_ = base;
+        for (const auto& cell : cells_)
+            setBit(cell.first.id);
+        return true;
     }
 
     // Long rows keep a bitset of the symbol ids they hold, over the span of their ids when that
@@ -469,8 +532,19 @@ private:
             return;
         bitsBase_ = low & ~63u;
         bits_.assign(words, 0);
-        for (const auto& cell : cells_)
-            setBit(cell.first.id);
+        // Neighbouring cells mostly fall in one word: gather its bits before storing them.
+        size_t word = 0;
+        uint64_t gathered = 0;
+        for (const auto& cell : cells_) {
+            uint32_t at = cell.first.id - bitsBase_;
+            if ((at >> 6) != word) {
+                bits_[word] |= gathered;
+                word = at >> 6;
+                gathered = 0;
+            }
+            gathered |= uint64_t(1) << (at & 63);
+        }
+        bits_[word] |= gathered;
     }
 
     void setBit(uint32_t id) { bits_[(id - bitsBase_) >> 6] |= uint64_t(1) << ((id - bitsBase_) & 63); }
@@ -493,8 +567,17 @@ private:
             return kNone;
         const size_t n = cells_.size();
         const auto* cells = cells_.data();
-        for (size_t i = 0; i < n; ++i)
-            if (cells[i].first.id == s.id)
+        const uint32_t id = s.id;
+        size_t i = 0;
+        // Four cells a step with one branch; the first match is the answer, as in a plain scan.
+        for (; i + 4 <= n; i += 4) {
+            bool any = (cells[i].first.id == id) | (cells[i + 1].first.id == id) | (cells[i + 2].first.id == id) |
+                       (cells[i + 3].first.id == id);
+            if (any)
+                break;
+        }
+        for (; i < n; ++i)
+            if (cells[i].first.id == id)
                 return i;
         return kNone;
     }
@@ -503,6 +586,8 @@ private:
     {
         if (tally)
             ++tally[s.id];
+        if (cells_.size() == cells_.capacity())
+            reserveCells(std::max<size_t>(cells_.size() * 2, 4));
         cells_.emplace_back(s, coefficient);
         if (!bits_.empty()) {
             size_t word = (s.id - bitsBase_) >> 6;
@@ -517,6 +602,14 @@ private:
         } else if (cells_.size() == kNotedFrom + 1) {
             noteMembers();
         }
+    }
+
+    // Capacity for at least `count` cells: all that the pool's buffer for them holds, since the
+    // buffer is that large anyway.
+    void reserveCells(size_t count)
+    {
+        if (cells_.capacity() < count)
+            cells_.reserve(rowPoolGone ? count : RowBufferPool::roomFor(count, sizeof(Cells::value_type)));
     }
 
     void eraseAt(size_t i, uint32_t* tally = nullptr)
@@ -582,6 +675,8 @@ struct ConstraintSolver::Impl {
     Symbol makeSymbol(SymbolType type)
     {
         inRows.push_back(0);
+        if (!rowPoolGone)
+            RowBufferPool::local().coverSymbol(nextId);
         return Symbol{nextId++, type};
     }
 
