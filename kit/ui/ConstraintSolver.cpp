@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 #include <new>
 #include <cmath>
 #include <limits>
@@ -131,12 +134,6 @@ public:
         return c;
     }
 
-    // How many items of `itemSize` bytes the buffer handed out for `count` of them holds.
-    static size_t roomFor(size_t count, size_t itemSize)
-    {
-        return (size_t(64) << sizeClass(count * itemSize)) / itemSize;
-    }
-
     void* take(size_t bytes)
     {
         size_t c = sizeClass(bytes);
@@ -211,6 +208,108 @@ template <typename T> struct RowAllocator {
             RowBufferPool::local().give(p, n * sizeof(T));
     }
     template <typename U> bool operator==(const RowAllocator<U>&) const { return true; }
+};
+
+// A row's cells: a flat array in a buffer from the pool, holding as many cells as the buffer fits.
+// The cells are plain values (copied bytewise), so the array can make room first and take its
+// length once the cells are written, which a merge does.
+struct Cell {
+    Symbol first;
+    double second = 0; // the coefficient
+};
+static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
+
+class CellArray {
+public:
+    CellArray() = default;
+    CellArray(const CellArray& other) { copyFrom(other); }
+    CellArray(CellArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0))
+    {
+    }
+    CellArray& operator=(const CellArray& other)
+    {
+        if (this != &other) {
+            size_ = 0;
+            copyFrom(other);
+        }
+        return *this;
+    }
+    CellArray& operator=(CellArray&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    ~CellArray() { release(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    Cell* data() { return data_; }
+    const Cell* data() const { return data_; }
+    Cell& operator[](size_t i) { return data_[i]; }
+    const Cell& operator[](size_t i) const { return data_[i]; }
+    Cell* begin() { return data_; }
+    Cell* end() { return data_ + size_; }
+    const Cell* begin() const { return data_; }
+    const Cell* end() const { return data_ + size_; }
+
+    // Room for at least `count` cells: all that the pool's buffer for them holds.
+    void reserve(size_t count)
+    {
+        if (count <= capacity_)
+            return;
+        size_t bytes = rowPoolGone ? count * sizeof(Cell) : size_t(64) << RowBufferPool::sizeClass(count * sizeof(Cell));
+        Cell* grown = static_cast<Cell*>(rowPoolGone ? ::operator new(bytes) : RowBufferPool::local().take(bytes));
+        uint32_t size = size_;
+        if (size != 0)
+            std::memcpy(static_cast<void*>(grown), data_, size * sizeof(Cell));
+        release();
+        data_ = grown;
+        size_ = size;
+        capacity_ = static_cast<uint32_t>(bytes / sizeof(Cell));
+    }
+    // The first `count` cells (within the capacity) are the array; those past the former length
+    // must have been written.
+    void setSize(size_t count) { size_ = static_cast<uint32_t>(count); }
+    void push_back(const Cell& cell)
+    {
+        if (size_ == capacity_)
+            reserve(std::max<size_t>(size_t(size_) * 2, 4));
+        data_[size_++] = cell;
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+
+private:
+    void copyFrom(const CellArray& other)
+    {
+        reserve(other.size_);
+        if (other.size_ != 0)
+            std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(Cell));
+        size_ = other.size_;
+    }
+    void release()
+    {
+        if (!data_)
+            return;
+        if (rowPoolGone)
+            ::operator delete(data_);
+        else
+            RowBufferPool::local().give(data_, size_t(capacity_) * sizeof(Cell));
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+    Cell* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
 };
 
 // The tableau's map nodes come from blocks of their own, so that walking every row (each pivot
@@ -307,7 +406,7 @@ public:
     explicit Row(double constant) : constant_(constant) {}
 
     double constant() const { return constant_; }
-    using Cells = std::vector<std::pair<Symbol, double>, RowAllocator<std::pair<Symbol, double>>>;
+    using Cells = CellArray;
     const Cells& cells() const { return cells_; }
 
     double add(double value) { return constant_ += value; }
@@ -334,7 +433,7 @@ public:
             return;
         size_t most = cells_.size() + other.cells_.size();
         if (cells_.capacity() < most)
-            reserveCells(std::max(most, cells_.capacity() * 2));
+            cells_.reserve(std::max(most, cells_.capacity() * 2));
         if (most <= kScatteredFrom || other.cells_.size() < kScatteredWith || rowPoolGone) {
             for (const auto& [s, c] : other.cells_)
                 insert(s, c * coefficient, tally);
@@ -410,8 +509,8 @@ private:
     bool copyScaled(const Row& other, double coefficient, uint32_t* tally)
     {
         // A row made this way usually takes its marker and error cells next.
-        reserveCells(other.cells_.size() + 2);
-        cells_.resize(other.cells_.size());
+        cells_.reserve(other.cells_.size() + 2);
+        cells_.setSize(other.cells_.size());
         for (size_t i = 0; i < cells_.size(); ++i) {
             double c = other.cells_[i].second * coefficient;
             if (nearZero(c)) {
@@ -434,7 +533,6 @@ private:
     // place through plain pointers (room for both rows is made first), the count kept aside.
     void mergeScattered(const Row& other, double coefficient, uint32_t* __restrict tally)
     {
-        using Cell = Cells::value_type;
         RowBufferPool& pool = RowBufferPool::local();
         RowBufferPool::Position* __restrict at = pool.positions.data();
         const uint32_t stamp = pool.nextStamp();
@@ -444,7 +542,7 @@ private:
         // them takes a copy of other's when its own ids fit.
         const bool adopted = bits_.empty() && adoptMembers(other, own + theirs);
         bool noted = !bits_.empty();
-        cells_.resize(own + theirs);
+        cells_.reserve(own + theirs);
         Cell* __restrict cells = cells_.data();
         const Cell* __restrict from = other.cells_.data();
         for (size_t i = 0; i < own; ++i)
@@ -485,7 +583,7 @@ private:
                 clearBit(s.id); // other's cell, not taken
             }
         }
-        cells_.resize(n);
+        cells_.setSize(n);
         if (!noted)
             noteMembers();
     }
@@ -566,19 +664,28 @@ private:
         if (!mayHold(s.id))
             return kNone;
         const size_t n = cells_.size();
-        const auto* cells = cells_.data();
+        const Cell* cells = cells_.data();
         const uint32_t id = s.id;
+        // A symbol is often asked for again right away (a search of the rows, then the
+        // substitution into the rows it found); a row holds each symbol once, so the cell met
+        // last answers when it still holds the symbol.
+        if (lastFound_ < n && cells[lastFound_].first.id == id)
+            return lastFound_;
         size_t i = 0;
-        // Four cells a step with one branch; the first match is the answer, as in a plain scan.
-        for (; i + 4 <= n; i += 4) {
+        // Eight cells a step with one branch; the first match is the answer, as in a plain scan.
+        for (; i + 8 <= n; i += 8) {
             bool any = (cells[i].first.id == id) | (cells[i + 1].first.id == id) | (cells[i + 2].first.id == id) |
-                       (cells[i + 3].first.id == id);
+                       (cells[i + 3].first.id == id) | (cells[i + 4].first.id == id) |
+                       (cells[i + 5].first.id == id) | (cells[i + 6].first.id == id) | (cells[i + 7].first.id == id);
             if (any)
                 break;
         }
-        for (; i < n; ++i)
-            if (cells[i].first.id == id)
+        for (; i < n; ++i) {
+            if (cells[i].first.id == id) {
+                lastFound_ = static_cast<uint32_t>(i);
                 return i;
+            }
+        }
         return kNone;
     }
 
@@ -586,9 +693,7 @@ private:
     {
         if (tally)
             ++tally[s.id];
-        if (cells_.size() == cells_.capacity())
-            reserveCells(std::max<size_t>(cells_.size() * 2, 4));
-        cells_.emplace_back(s, coefficient);
+        cells_.push_back({s, coefficient});
         if (!bits_.empty()) {
             size_t word = (s.id - bitsBase_) >> 6;
             if (s.id >= bitsBase_ && word < bits_.size()) {
@@ -602,14 +707,6 @@ private:
         } else if (cells_.size() == kNotedFrom + 1) {
             noteMembers();
         }
-    }
-
-    // Capacity for at least `count` cells: all that the pool's buffer for them holds, since the
-    // buffer is that large anyway.
-    void reserveCells(size_t count)
-    {
-        if (cells_.capacity() < count)
-            cells_.reserve(rowPoolGone ? count : RowBufferPool::roomFor(count, sizeof(Cells::value_type)));
     }
 
     void eraseAt(size_t i, uint32_t* tally = nullptr)
@@ -627,6 +724,7 @@ private:
     Cells cells_;
     std::vector<uint64_t, RowAllocator<uint64_t>> bits_; // bit (id - bitsBase_) set: the row holds id
     uint32_t bitsBase_ = 0;
+    mutable uint32_t lastFound_ = 0; // where find met its symbol last (checked before use)
 };
 
 struct Tag {
@@ -650,6 +748,13 @@ struct ConstraintSolver::Impl {
     struct ConstraintEntry {
         SolverConstraint constraint;
         Tag tag;
+        uint64_t sequence = 0; // its place in `order`
+    };
+    // An accepted constraint by its arrival; a removed one leaves a gap (no constraint) until
+    // the gaps are squeezed out, so a removal finds its entry by a binary search of the sequences.
+    struct OrderEntry {
+        uint64_t sequence = 0;
+        SolverConstraint constraint;
     };
 
     using Rows =
@@ -666,11 +771,34 @@ struct ConstraintSolver::Impl {
     size_t restrictedRows = 0; // rows of the tableau whose basic symbol is not external
     std::unordered_map<const void*, VarEntry> vars;
     std::unordered_map<const void*, EditInfo> edits;
-    std::vector<SolverConstraint> order; // accepted constraints, oldest first
+    std::vector<OrderEntry> order; // accepted constraints, oldest first, with gaps
+    size_t orderGaps = 0;
+    uint64_t nextSequence = 0;
     std::vector<Symbol> infeasibleRows;
     Row objective;
     std::unique_ptr<Row> artificial;
     uint32_t nextId = 1;
+
+    void accept(const SolverConstraint& constraint, const Tag& tag)
+    {
+        uint64_t sequence = nextSequence++;
+        constraints.emplace(constraint.id(), ConstraintEntry{constraint, tag, sequence});
+        order.push_back({sequence, constraint});
+    }
+
+    // Drops an accepted constraint from the books (not from the tableau).
+    void forget(std::unordered_map<const void*, ConstraintEntry>::iterator it)
+    {
+        uint64_t sequence = it->second.sequence;
+        constraints.erase(it);
+        auto entry = std::lower_bound(order.begin(), order.end(), sequence,
+                                      [](const OrderEntry& e, uint64_t s) { return e.sequence < s; });
+        entry->constraint = {};
+        if (++orderGaps > 16 && orderGaps * 2 > order.size()) {
+            std::erase_if(order, [](const OrderEntry& e) { return !e.constraint.isValid(); });
+            orderGaps = 0;
+        }
+    }
 
     Symbol makeSymbol(SymbolType type)
     {
@@ -1006,8 +1134,7 @@ ConstraintSolver::Result ConstraintSolver::addConstraint(const SolverConstraint&
         d.substitute(subject, row);
         d.putRow(subject, std::move(row));
     }
-    d.constraints.emplace(constraint.id(), Impl::ConstraintEntry{constraint, tag});
-    d.order.push_back(constraint);
+    d.accept(constraint, tag);
     d.optimize(d.objective);
     return Result::ok;
 }
@@ -1016,7 +1143,9 @@ void ConstraintSolver::rebuild()
 {
     auto old = std::move(impl_);
     impl_ = std::make_unique<Impl>();
-    for (const auto& c : old->order) {
+    for (const auto& [sequence, c] : old->order) {
+        if (!c.isValid())
+            continue;
         auto edit = std::find_if(old->edits.begin(), old->edits.end(),
                                  [&](const auto& kv) { return kv.second.constraint == c; });
         if (edit == old->edits.end()) {
@@ -1037,17 +1166,25 @@ ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstrai
     if (it == d.constraints.end())
         return Result::unknown;
     Tag tag = it->second.tag;
-    d.constraints.erase(it);
-    d.order.erase(std::find(d.order.begin(), d.order.end(), constraint));
+    // The row that takes the marker out of the tableau is chosen before anything changes
+    // (undoing the constraint's effects below touches only the objective, which the choice does
+    // not read).
+    auto basic = d.rows.find(tag.marker);
+    auto leavingIt = basic != d.rows.end() ? d.rows.end() : d.markerLeavingRow(tag.marker);
+    if (basic == d.rows.end() && leavingIt == d.rows.end()) {
+        // No row holds the marker: its coefficients fell below kEpsilon and were dropped (a
+        // constraint whose coefficients lie orders of magnitude apart from its neighbours'), so
+        // the tableau cannot take the constraint out. Build it again from the others instead.
+        d.forget(it);
+        rebuild();
+        return Result::ok;
+    }
+    d.forget(it);
     d.removeConstraintEffects(constraint, tag);
 
-    auto basic = d.rows.find(tag.marker);
     if (basic != d.rows.end()) {
         d.takeRow(basic);
     } else {
-        auto leavingIt = d.markerLeavingRow(tag.marker);
-        if (leavingIt == d.rows.end())
-            return Result::unknown;
         Symbol leaving = leavingIt->first;
         Row row = d.takeRow(leavingIt);
         row.solveFor(leaving, tag.marker);
