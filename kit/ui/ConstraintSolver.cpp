@@ -213,11 +213,11 @@ template <typename T> struct RowAllocator {
 // A row's cells: a flat array in a buffer from the pool, holding as many cells as the buffer fits.
 // The cells are plain values (copied bytewise), so the array can make room first and take its
 // length once the cells are written, which a merge does.
-struct Cell {
+struct RowCell {
     Symbol first;
     double second = 0; // the coefficient
 };
-static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
+static_assert(std::is_trivially_copyable_v<RowCell> && std::is_trivially_destructible_v<RowCell>);
 
 class CellArray {
 public:
@@ -251,34 +251,34 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     size_t capacity() const { return capacity_; }
-    Cell* data() { return data_; }
-    const Cell* data() const { return data_; }
-    Cell& operator[](size_t i) { return data_[i]; }
-    const Cell& operator[](size_t i) const { return data_[i]; }
-    Cell* begin() { return data_; }
-    Cell* end() { return data_ + size_; }
-    const Cell* begin() const { return data_; }
-    const Cell* end() const { return data_ + size_; }
+    RowCell* data() { return data_; }
+    const RowCell* data() const { return data_; }
+    RowCell& operator[](size_t i) { return data_[i]; }
+    const RowCell& operator[](size_t i) const { return data_[i]; }
+    RowCell* begin() { return data_; }
+    RowCell* end() { return data_ + size_; }
+    const RowCell* begin() const { return data_; }
+    const RowCell* end() const { return data_ + size_; }
 
     // Room for at least `count` cells: all that the pool's buffer for them holds.
     void reserve(size_t count)
     {
         if (count <= capacity_)
             return;
-        size_t bytes = rowPoolGone ? count * sizeof(Cell) : size_t(64) << RowBufferPool::sizeClass(count * sizeof(Cell));
-        Cell* grown = static_cast<Cell*>(rowPoolGone ? ::operator new(bytes) : RowBufferPool::local().take(bytes));
+        size_t bytes = rowPoolGone ? count * sizeof(RowCell) : size_t(64) << RowBufferPool::sizeClass(count * sizeof(RowCell));
+        RowCell* grown = static_cast<RowCell*>(rowPoolGone ? ::operator new(bytes) : RowBufferPool::local().take(bytes));
         uint32_t size = size_;
         if (size != 0)
-            std::memcpy(static_cast<void*>(grown), data_, size * sizeof(Cell));
+            std::memcpy(static_cast<void*>(grown), data_, size * sizeof(RowCell));
         release();
         data_ = grown;
         size_ = size;
-        capacity_ = static_cast<uint32_t>(bytes / sizeof(Cell));
+        capacity_ = static_cast<uint32_t>(bytes / sizeof(RowCell));
     }
     // The first `count` cells (within the capacity) are the array; those past the former length
     // must have been written.
     void setSize(size_t count) { size_ = static_cast<uint32_t>(count); }
-    void push_back(const Cell& cell)
+    void push_back(const RowCell& cell)
     {
         if (size_ == capacity_)
             reserve(std::max<size_t>(size_t(size_) * 2, 4));
@@ -292,7 +292,7 @@ private:
     {
         reserve(other.size_);
         if (other.size_ != 0)
-            std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(Cell));
+            std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(RowCell));
         size_ = other.size_;
     }
     void release()
@@ -302,12 +302,12 @@ private:
         if (rowPoolGone)
             ::operator delete(data_);
         else
-            RowBufferPool::local().give(data_, size_t(capacity_) * sizeof(Cell));
+            RowBufferPool::local().give(data_, size_t(capacity_) * sizeof(RowCell));
         data_ = nullptr;
         size_ = capacity_ = 0;
     }
 
-    Cell* data_ = nullptr;
+    RowCell* data_ = nullptr;
     uint32_t size_ = 0;
     uint32_t capacity_ = 0;
 };
@@ -543,8 +543,8 @@ private:
         const bool adopted = bits_.empty() && adoptMembers(other, own + theirs);
         bool noted = !bits_.empty();
         cells_.reserve(own + theirs);
-        Cell* __restrict cells = cells_.data();
-        const Cell* __restrict from = other.cells_.data();
+        RowCell* __restrict cells = cells_.data();
+        const RowCell* __restrict from = other.cells_.data();
         for (size_t i = 0; i < own; ++i)
             at[cells[i].first.id] = {stamp, static_cast<uint32_t>(i)};
         size_t n = own;
@@ -554,7 +554,7 @@ private:
             const RowBufferPool::Position p = at[s.id];
             if (p.stamp == stamp) {
                 at[s.id].stamp = 0;
-                Cell& cell = cells[p.position];
+                RowCell& cell = cells[p.position];
                 cell.second += value;
                 if (!nearZero(cell.second))
                     continue;
@@ -664,7 +664,7 @@ private:
         if (!mayHold(s.id))
             return kNone;
         const size_t n = cells_.size();
-        const Cell* cells = cells_.data();
+        const RowCell* cells = cells_.data();
         const uint32_t id = s.id;
         // A symbol is often asked for again right away (a search of the rows, then the
         // substitution into the rows it found); a row holds each symbol once, so the cell met
@@ -1143,7 +1143,8 @@ void ConstraintSolver::rebuild()
 {
     auto old = std::move(impl_);
     impl_ = std::make_unique<Impl>();
-    for (const auto& [sequence, c] : old->order) {
+    for (const auto& entry : old->order) {
+        const SolverConstraint& c = entry.constraint;
         if (!c.isValid())
             continue;
         auto edit = std::find_if(old->edits.begin(), old->edits.end(),
