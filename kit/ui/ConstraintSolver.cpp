@@ -432,9 +432,9 @@ public:
         if (cells_.empty() && copyScaled(other, coefficient, tally))
             return;
         size_t most = cells_.size() + other.cells_.size();
-        if (cells_.capacity() < most)
-            cells_.reserve(std::max(most, cells_.capacity() * 2));
         if (most <= kScatteredFrom || other.cells_.size() < kScatteredWith || rowPoolGone) {
+            if (cells_.capacity() < most)
+                cells_.reserve(std::max(most, cells_.capacity() * 2));
             for (const auto& [s, c] : other.cells_)
                 insert(s, c * coefficient, tally);
             return;
@@ -542,7 +542,6 @@ private:
         // them takes a copy of other's when its own ids fit.
         const bool adopted = bits_.empty() && adoptMembers(other, own + theirs);
         bool noted = !bits_.empty();
-        cells_.reserve(own + theirs);
         RowCell* __restrict cells = cells_.data();
         const RowCell* __restrict from = other.cells_.data();
         for (size_t i = 0; i < own; ++i)
@@ -572,6 +571,12 @@ private:
             } else if (!nearZero(value)) {
                 if (tally)
                     ++tally[s.id];
+                if (n == cells_.capacity()) {
+                    // Room for the rest of other's cells: the row grows once at most.
+                    cells_.setSize(n);
+                    cells_.reserve(n + (theirs - k));
+                    cells = cells_.data();
+                }
                 cells[n++] = {s, value};
                 if (noted && !adopted) {
                     if (s.id >= bitsBase_ && ((s.id - bitsBase_) >> 6) < bits_.size())
@@ -933,11 +938,20 @@ struct ConstraintSolver::Impl {
             artificial->substitute(s, row);
     }
 
+    // The first cell of the objective, in its order, with a negative coefficient on a symbol
+    // that is not a dummy. Most objectives hold none, so the scan first skips four cells at a
+    // time while none of them is negative.
     static Symbol enteringSymbol(const Row& objective)
     {
-        for (const auto& [s, c] : objective.cells())
-            if (s.type != SymbolType::dummy && c < 0)
-                return s;
+        const RowCell* cells = objective.cells().data();
+        const size_t n = objective.cells().size();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            if ((cells[i].second < 0) | (cells[i + 1].second < 0) | (cells[i + 2].second < 0) | (cells[i + 3].second < 0))
+                break;
+        for (; i < n; ++i)
+            if (cells[i].second < 0 && cells[i].first.type != SymbolType::dummy)
+                return cells[i].first;
         return {};
     }
 
