@@ -392,14 +392,14 @@ template <typename T> struct NodeAllocator {
     template <typename U> bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
 };
 
-// A row: constant + sum(coefficient * symbol). The cells are a flat vector in the order they
+// A row: constant + sum(coefficient * symbol). The cells are a flat array in the order they
 // arrived (a removed cell takes the last cell's place); that order decides ties in pivoting, so it
 // is part of the solver's results and every layout depends on it. A symbol is looked up by a scan
 // of the row. `row += k * other` for rows of some length first notes the row's positions in a
-// per-thread array indexed by symbol id, then takes `other`'s cells one by one with a direct
-// lookup each, exactly as adding them one at a time would (same sums, same erasures, same order),
-// and clears the array again: a pass over both rows that stays in the cache, where a table per row
-// would be kept up to date on every change.
+// per-thread array indexed by symbol id (entries stamped with the merge's number, so none needs
+// clearing), then takes `other`'s cells one by one with a direct lookup each, exactly as adding
+// them one at a time would (same sums, same erasures, same order): a pass over both rows that
+// stays in the cache, where a table per row would be kept up to date on every change.
 class Row {
 public:
     Row() = default;
@@ -561,13 +561,11 @@ private:
                     --tally[s.id];
                 if (noted)
                     clearBit(s.id);
-                const size_t last = --n;
-                if (p.position != last) {
-                    cell = cells[last];
-                    // Only a cell the row had before the merge can be met again.
-                    if (at[cell.first.id].stamp == stamp)
-                        at[cell.first.id].position = p.position;
-                }
+                // The last cell takes the erased one's place (itself when it is the last). Its
+                // entry takes the new place whatever its stamp: without the merge's stamp the
+                // entry is not read.
+                cell = cells[--n];
+                at[cell.first.id].position = p.position;
             } else if (!nearZero(value)) {
                 if (tally)
                     ++tally[s.id];
