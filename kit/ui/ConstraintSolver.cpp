@@ -162,7 +162,7 @@ public:
 
     // Where each symbol of the row being merged sits, by symbol id: `position` + 1 when `stamp`
     // is the merge's own stamp, else not in the row. A merge takes a new stamp instead of clearing
-    // the entries it wrote. Solvers keep it as long as their largest symbol id (see makeSymbol).
+    // the entries it wrote, and grows the array to cover its rows' ids.
     struct Position {
         uint32_t stamp = 0;
         uint32_t position = 0;
@@ -473,7 +473,7 @@ public:
         solveFor(rhs);
     }
 
-    double coefficientFor(Symbol s) const
+    [[gnu::always_inline]] inline double coefficientFor(Symbol s) const
     {
         size_t i = find(s);
         return i == kNone ? 0 : cells_[i].second;
@@ -527,13 +527,14 @@ private:
     }
 
     // `insert(s, c * coefficient)` for each of other's cells in turn, with the positions kept in
-    // the pool's position array instead of found by scanning. Every id is within that array (the
-    // solver covers each symbol it makes), and other's cells hold each symbol once, so a cell
-    // appended here is never looked up again and needs no entry. The cells are worked on in
+    // the pool's position array instead of found by scanning (first grown to cover both rows'
+    // ids), and other's cells hold each symbol once, so a cell appended here is never looked up
+    // again and needs no entry. The cells are worked on in
     // place through plain pointers (room for both rows is made first), the count kept aside.
     void mergeScattered(const Row& other, double coefficient, uint32_t* __restrict tally)
     {
         RowBufferPool& pool = RowBufferPool::local();
+        pool.coverSymbol(std::max(idBound(), other.idBound()));
         RowBufferPool::Position* __restrict at = pool.positions.data();
         const uint32_t stamp = pool.nextStamp();
         const size_t own = cells_.size();
@@ -589,6 +590,18 @@ private:
         cells_.setSize(n);
         if (!noted)
             noteMembers();
+    }
+
+    // Above every id the row holds: the end of the member bits' span (every cell lies within it),
+    // else the largest id found by a scan.
+    uint32_t idBound() const
+    {
+        if (!bits_.empty())
+            return bitsBase_ + static_cast<uint32_t>(bits_.size() * 64);
+        uint32_t high = 0;
+        for (const auto& cell : cells_)
+            high = std::max(high, cell.first.id);
+        return high + 1;
     }
 
     // Takes other's member bits for this row (which has none) when the row's own ids fall within
@@ -662,7 +675,8 @@ private:
         return word < bits_.size() && (bits_[word] >> ((id - bitsBase_) & 63) & 1) != 0;
     }
 
-    size_t find(Symbol s) const
+    // Inlined always: the walks over the rows call it once a row.
+    [[gnu::always_inline]] inline size_t find(Symbol s) const
     {
         if (!mayHold(s.id))
             return kNone;
@@ -806,8 +820,6 @@ struct ConstraintSolver::Impl {
     Symbol makeSymbol(SymbolType type)
     {
         inRows.push_back(0);
-        if (!rowPoolGone)
-            RowBufferPool::local().coverSymbol(nextId);
         return Symbol{nextId++, type};
     }
 
