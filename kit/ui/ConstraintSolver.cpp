@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 #include <new>
 #include <cmath>
 #include <limits>
@@ -157,9 +160,34 @@ public:
         held_ += size;
     }
 
+    // Where each symbol of the row being merged sits, by symbol id: `position` + 1 when `stamp`
+    // is the merge's own stamp, else not in the row. A merge takes a new stamp instead of clearing
+    // the entries it wrote, and grows the array to cover its rows' ids.
+    struct Position {
+        uint32_t stamp = 0;
+        uint32_t position = 0;
+    };
+    std::vector<Position> positions;
+
+    uint32_t nextStamp()
+    {
+        if (++stamp_ == 0) {
+            std::fill(positions.begin(), positions.end(), Position{});
+            stamp_ = 1;
+        }
+        return stamp_;
+    }
+
+    void coverSymbol(uint32_t id)
+    {
+        if (positions.size() <= id)
+            positions.resize(size_t(id) + 1 + (size_t(id) >> 1));
+    }
+
 private:
     std::vector<std::vector<void*>> free_; // by size class: 64 << class bytes
     size_t held_ = 0;
+    uint32_t stamp_ = 0;
 };
 
 template <typename T> struct RowAllocator {
@@ -180,6 +208,108 @@ template <typename T> struct RowAllocator {
             RowBufferPool::local().give(p, n * sizeof(T));
     }
     template <typename U> bool operator==(const RowAllocator<U>&) const { return true; }
+};
+
+// A row's cells: a flat array in a buffer from the pool, holding as many cells as the buffer fits.
+// The cells are plain values (copied bytewise), so the array can make room first and take its
+// length once the cells are written, which a merge does.
+struct RowCell {
+    Symbol first;
+    double second = 0; // the coefficient
+};
+static_assert(std::is_trivially_copyable_v<RowCell> && std::is_trivially_destructible_v<RowCell>);
+
+class CellArray {
+public:
+    CellArray() = default;
+    CellArray(const CellArray& other) { copyFrom(other); }
+    CellArray(CellArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0))
+    {
+    }
+    CellArray& operator=(const CellArray& other)
+    {
+        if (this != &other) {
+            size_ = 0;
+            copyFrom(other);
+        }
+        return *this;
+    }
+    CellArray& operator=(CellArray&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    ~CellArray() { release(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    RowCell* data() { return data_; }
+    const RowCell* data() const { return data_; }
+    RowCell& operator[](size_t i) { return data_[i]; }
+    const RowCell& operator[](size_t i) const { return data_[i]; }
+    RowCell* begin() { return data_; }
+    RowCell* end() { return data_ + size_; }
+    const RowCell* begin() const { return data_; }
+    const RowCell* end() const { return data_ + size_; }
+
+    // Room for at least `count` cells: all that the pool's buffer for them holds.
+    void reserve(size_t count)
+    {
+        if (count <= capacity_)
+            return;
+        size_t bytes = rowPoolGone ? count * sizeof(RowCell) : size_t(64) << RowBufferPool::sizeClass(count * sizeof(RowCell));
+        RowCell* grown = static_cast<RowCell*>(rowPoolGone ? ::operator new(bytes) : RowBufferPool::local().take(bytes));
+        uint32_t size = size_;
+        if (size != 0)
+            std::memcpy(static_cast<void*>(grown), data_, size * sizeof(RowCell));
+        release();
+        data_ = grown;
+        size_ = size;
+        capacity_ = static_cast<uint32_t>(bytes / sizeof(RowCell));
+    }
+    // The first `count` cells (within the capacity) are the array; those past the former length
+    // must have been written.
+    void setSize(size_t count) { size_ = static_cast<uint32_t>(count); }
+    void push_back(const RowCell& cell)
+    {
+        if (size_ == capacity_)
+            reserve(std::max<size_t>(size_t(size_) * 2, 4));
+        data_[size_++] = cell;
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+
+private:
+    void copyFrom(const CellArray& other)
+    {
+        reserve(other.size_);
+        if (other.size_ != 0)
+            std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(RowCell));
+        size_ = other.size_;
+    }
+    void release()
+    {
+        if (!data_)
+            return;
+        if (rowPoolGone)
+            ::operator delete(data_);
+        else
+            RowBufferPool::local().give(data_, size_t(capacity_) * sizeof(RowCell));
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+    RowCell* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
 };
 
 // The tableau's map nodes come from blocks of their own, so that walking every row (each pivot
@@ -262,25 +392,21 @@ template <typename T> struct NodeAllocator {
     template <typename U> bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
 };
 
-// Where each symbol of the row being merged sits, by symbol id (position + 1; 0: not in the row).
-// One per thread, all zero between merges; it grows with the largest symbol id met.
-thread_local std::vector<uint32_t> mergePositions;
-
-// A row: constant + sum(coefficient * symbol). The cells are a flat vector in the order they
+// A row: constant + sum(coefficient * symbol). The cells are a flat array in the order they
 // arrived (a removed cell takes the last cell's place); that order decides ties in pivoting, so it
 // is part of the solver's results and every layout depends on it. A symbol is looked up by a scan
 // of the row. `row += k * other` for rows of some length first notes the row's positions in a
-// per-thread array indexed by symbol id, then takes `other`'s cells one by one with a direct
-// lookup each, exactly as adding them one at a time would (same sums, same erasures, same order),
-// and clears the array again: a pass over both rows that stays in the cache, where a table per row
-// would be kept up to date on every change.
+// per-thread array indexed by symbol id (entries stamped with the merge's number, so none needs
+// clearing), then takes `other`'s cells one by one with a direct lookup each, exactly as adding
+// them one at a time would (same sums, same erasures, same order): a pass over both rows that
+// stays in the cache, where a table per row would be kept up to date on every change.
 class Row {
 public:
     Row() = default;
     explicit Row(double constant) : constant_(constant) {}
 
     double constant() const { return constant_; }
-    using Cells = std::vector<std::pair<Symbol, double>, RowAllocator<std::pair<Symbol, double>>>;
+    using Cells = CellArray;
     const Cells& cells() const { return cells_; }
 
     double add(double value) { return constant_ += value; }
@@ -306,9 +432,9 @@ public:
         if (cells_.empty() && copyScaled(other, coefficient, tally))
             return;
         size_t most = cells_.size() + other.cells_.size();
-        if (cells_.capacity() < most)
-            cells_.reserve(std::max(most, cells_.capacity() * 2));
-        if (most <= kScatteredFrom || other.cells_.size() < kScatteredWith) {
+        if (most <= kScatteredFrom || other.cells_.size() < kScatteredWith || rowPoolGone) {
+            if (cells_.capacity() < most)
+                cells_.reserve(std::max(most, cells_.capacity() * 2));
             for (const auto& [s, c] : other.cells_)
                 insert(s, c * coefficient, tally);
             return;
@@ -347,7 +473,7 @@ public:
         solveFor(rhs);
     }
 
-    double coefficientFor(Symbol s) const
+    [[gnu::always_inline]] inline double coefficientFor(Symbol s) const
     {
         size_t i = find(s);
         return i == kNone ? 0 : cells_[i].second;
@@ -382,7 +508,9 @@ private:
     // vanishes (then the cell-by-cell path decides). Answers whether it copied.
     bool copyScaled(const Row& other, double coefficient, uint32_t* tally)
     {
-        cells_.resize(other.cells_.size());
+        // A row made this way usually takes its marker and error cells next.
+        cells_.reserve(other.cells_.size() + 2);
+        cells_.setSize(other.cells_.size());
         for (size_t i = 0; i < cells_.size(); ++i) {
             double c = other.cells_[i].second * coefficient;
             if (nearZero(c)) {
@@ -399,57 +527,106 @@ private:
     }
 
     // `insert(s, c * coefficient)` for each of other's cells in turn, with the positions kept in
-    // mergePositions instead of found by scanning.
-    void mergeScattered(const Row& other, double coefficient, uint32_t* tally)
+    // the pool's position array instead of found by scanning (first grown to cover both rows'
+    // ids), and other's cells hold each symbol once, so a cell appended here is never looked up
+    // again and needs no entry. The cells are worked on in
+    // place through plain pointers (room for both rows is made first), the count kept aside.
+    void mergeScattered(const Row& other, double coefficient, uint32_t* __restrict tally)
     {
-        std::vector<uint32_t>& at = mergePositions;
-        uint32_t top = 0;
-        for (const auto& cell : cells_)
-            top = std::max(top, cell.first.id);
-        for (const auto& cell : other.cells_)
-            top = std::max(top, cell.first.id);
-        if (at.size() <= top)
-            at.resize(size_t(top) + 1 + (size_t(top) >> 1), 0);
-        for (size_t i = 0; i < cells_.size(); ++i)
-            at[cells_[i].first.id] = static_cast<uint32_t>(i + 1);
-        // The member bits follow the cells while the ids stay within their span.
+        RowBufferPool& pool = RowBufferPool::local();
+        pool.coverSymbol(std::max(idBound(), other.idBound()));
+        RowBufferPool::Position* __restrict at = pool.positions.data();
+        const uint32_t stamp = pool.nextStamp();
+        const size_t own = cells_.size();
+        const size_t theirs = other.cells_.size();
+        // The member bits follow the cells while the ids stay within their span; a row without
+        // them takes a copy of other's when its own ids fit.
+        const bool adopted = bits_.empty() && adoptMembers(other, own + theirs);
         bool noted = !bits_.empty();
-        for (const auto& [s, c] : other.cells_) {
-            double value = c * coefficient;
-            uint32_t p = at[s.id];
-            if (p != 0) {
-                auto& cell = cells_[p - 1];
+        RowCell* __restrict cells = cells_.data();
+        const RowCell* __restrict from = other.cells_.data();
+        for (size_t i = 0; i < own; ++i)
+            at[cells[i].first.id] = {stamp, static_cast<uint32_t>(i)};
+        size_t n = own;
+        for (size_t k = 0; k < theirs; ++k) {
+            const Symbol s = from[k].first;
+            const double value = from[k].second * coefficient;
+            const RowBufferPool::Position p = at[s.id];
+            if (p.stamp == stamp) {
+                at[s.id].stamp = 0;
+                RowCell& cell = cells[p.position];
                 cell.second += value;
-                if (nearZero(cell.second)) {
-                    if (tally)
-                        --tally[s.id];
-                    if (noted)
-                        clearBit(s.id);
-                    at[s.id] = 0;
-                    size_t last = cells_.size() - 1;
-                    if (p - 1 != last) {
-                        cell = cells_[last];
-                        at[cell.first.id] = p;
-                    }
-                    cells_.pop_back();
-                }
+                if (!nearZero(cell.second))
+                    continue;
+                if (tally)
+                    --tally[s.id];
+                if (noted)
+                    clearBit(s.id);
+                // The last cell takes the erased one's place (itself when it is the last). Its
+                // entry takes the new place whatever its stamp: without the merge's stamp the
+                // entry is not read.
+                cell = cells[--n];
+                at[cell.first.id].position = p.position;
             } else if (!nearZero(value)) {
                 if (tally)
                     ++tally[s.id];
-                cells_.emplace_back(s, value);
-                at[s.id] = static_cast<uint32_t>(cells_.size());
-                if (noted) {
+                if (n == cells_.capacity()) {
+                    // Room for the rest of other's cells: the row grows once at most.
+                    cells_.setSize(n);
+                    cells_.reserve(n + (theirs - k));
+                    cells = cells_.data();
+                }
+                cells[n++] = {s, value};
+                if (noted && !adopted) {
                     if (s.id >= bitsBase_ && ((s.id - bitsBase_) >> 6) < bits_.size())
                         setBit(s.id);
                     else
                         noted = false;
                 }
+            } else if (adopted) {
+                clearBit(s.id); // other's cell, not taken
             }
         }
-        for (const auto& cell : cells_)
-            at[cell.first.id] = 0;
+        cells_.setSize(n);
         if (!noted)
             noteMembers();
+    }
+
+    // Above every id the row holds: the end of the member bits' span (every cell lies within it),
+    // else the largest id found by a scan.
+    uint32_t idBound() const
+    {
+        if (!bits_.empty())
+            return bitsBase_ + static_cast<uint32_t>(bits_.size() * 64);
+        uint32_t high = 0;
+        for (const auto& cell : cells_)
+            high = std::max(high, cell.first.id);
+        return high + 1;
+    }
+
+    // Takes other's member bits for this row (which has none) when the row's own ids fall within
+    // their span or just above it; then every cell of other starts as a member. Answers whether
+    // it took them.
+    bool adoptMembers(const Row& other, size_t most)
+    {
+        if (other.bits_.empty())
+            return false;
+        const uint32_t base = other.bitsBase_;
+        size_t words = other.bits_.size();
+        for (const auto& cell : cells_) {
+            if (cell.first.id < base)
+                return false;
+            words = std::max(words, size_t((cell.first.id - base) >> 6) + 1);
+        }
+        if (words > other.bits_.size() && words > most)
+            return false;
+        bits_.reserve(words);
+        bits_.assign(other.bits_.begin(), other.bits_.end());
+        bits_.resize(words, 0);
+        bitsBase_ = base;
+        for (const auto& cell : cells_)
+            setBit(cell.first.id);
+        return true;
     }
 
     // Long rows keep a bitset of the symbol ids they hold, over the span of their ids when that
@@ -469,8 +646,19 @@ private:
             return;
         bitsBase_ = low & ~63u;
         bits_.assign(words, 0);
-        for (const auto& cell : cells_)
-            setBit(cell.first.id);
+        // Neighbouring cells mostly fall in one word: gather its bits before storing them.
+        size_t word = 0;
+        uint64_t gathered = 0;
+        for (const auto& cell : cells_) {
+            uint32_t at = cell.first.id - bitsBase_;
+            if ((at >> 6) != word) {
+                bits_[word] |= gathered;
+                word = at >> 6;
+                gathered = 0;
+            }
+            gathered |= uint64_t(1) << (at & 63);
+        }
+        bits_[word] |= gathered;
     }
 
     void setBit(uint32_t id) { bits_[(id - bitsBase_) >> 6] |= uint64_t(1) << ((id - bitsBase_) & 63); }
@@ -487,15 +675,34 @@ private:
         return word < bits_.size() && (bits_[word] >> ((id - bitsBase_) & 63) & 1) != 0;
     }
 
-    size_t find(Symbol s) const
+    // Inlined always: the walks over the rows call it once a row.
+    [[gnu::always_inline]] inline size_t find(Symbol s) const
     {
         if (!mayHold(s.id))
             return kNone;
         const size_t n = cells_.size();
-        const auto* cells = cells_.data();
-        for (size_t i = 0; i < n; ++i)
-            if (cells[i].first.id == s.id)
+        const RowCell* cells = cells_.data();
+        const uint32_t id = s.id;
+        // A symbol is often asked for again right away (a search of the rows, then the
+        // substitution into the rows it found); a row holds each symbol once, so the cell met
+        // last answers when it still holds the symbol.
+        if (lastFound_ < n && cells[lastFound_].first.id == id)
+            return lastFound_;
+        size_t i = 0;
+        // Eight cells a step with one branch; the first match is the answer, as in a plain scan.
+        for (; i + 8 <= n; i += 8) {
+            bool any = (cells[i].first.id == id) | (cells[i + 1].first.id == id) | (cells[i + 2].first.id == id) |
+                       (cells[i + 3].first.id == id) | (cells[i + 4].first.id == id) |
+                       (cells[i + 5].first.id == id) | (cells[i + 6].first.id == id) | (cells[i + 7].first.id == id);
+            if (any)
+                break;
+        }
+        for (; i < n; ++i) {
+            if (cells[i].first.id == id) {
+                lastFound_ = static_cast<uint32_t>(i);
                 return i;
+            }
+        }
         return kNone;
     }
 
@@ -503,7 +710,7 @@ private:
     {
         if (tally)
             ++tally[s.id];
-        cells_.emplace_back(s, coefficient);
+        cells_.push_back({s, coefficient});
         if (!bits_.empty()) {
             size_t word = (s.id - bitsBase_) >> 6;
             if (s.id >= bitsBase_ && word < bits_.size()) {
@@ -534,6 +741,7 @@ private:
     Cells cells_;
     std::vector<uint64_t, RowAllocator<uint64_t>> bits_; // bit (id - bitsBase_) set: the row holds id
     uint32_t bitsBase_ = 0;
+    mutable uint32_t lastFound_ = 0; // where find met its symbol last (checked before use)
 };
 
 struct Tag {
@@ -557,6 +765,13 @@ struct ConstraintSolver::Impl {
     struct ConstraintEntry {
         SolverConstraint constraint;
         Tag tag;
+        uint64_t sequence = 0; // its place in `order`
+    };
+    // An accepted constraint by its arrival; a removed one leaves a gap (no constraint) until
+    // the gaps are squeezed out, so a removal finds its entry by a binary search of the sequences.
+    struct OrderEntry {
+        uint64_t sequence = 0;
+        SolverConstraint constraint;
     };
 
     using Rows =
@@ -573,11 +788,34 @@ struct ConstraintSolver::Impl {
     size_t restrictedRows = 0; // rows of the tableau whose basic symbol is not external
     std::unordered_map<const void*, VarEntry> vars;
     std::unordered_map<const void*, EditInfo> edits;
-    std::vector<SolverConstraint> order; // accepted constraints, oldest first
+    std::vector<OrderEntry> order; // accepted constraints, oldest first, with gaps
+    size_t orderGaps = 0;
+    uint64_t nextSequence = 0;
     std::vector<Symbol> infeasibleRows;
     Row objective;
     std::unique_ptr<Row> artificial;
     uint32_t nextId = 1;
+
+    void accept(const SolverConstraint& constraint, const Tag& tag)
+    {
+        uint64_t sequence = nextSequence++;
+        constraints.emplace(constraint.id(), ConstraintEntry{constraint, tag, sequence});
+        order.push_back({sequence, constraint});
+    }
+
+    // Drops an accepted constraint from the books (not from the tableau).
+    void forget(std::unordered_map<const void*, ConstraintEntry>::iterator it)
+    {
+        uint64_t sequence = it->second.sequence;
+        constraints.erase(it);
+        auto entry = std::lower_bound(order.begin(), order.end(), sequence,
+                                      [](const OrderEntry& e, uint64_t s) { return e.sequence < s; });
+        entry->constraint = {};
+        if (++orderGaps > 16 && orderGaps * 2 > order.size()) {
+            std::erase_if(order, [](const OrderEntry& e) { return !e.constraint.isValid(); });
+            orderGaps = 0;
+        }
+    }
 
     Symbol makeSymbol(SymbolType type)
     {
@@ -710,11 +948,20 @@ struct ConstraintSolver::Impl {
             artificial->substitute(s, row);
     }
 
+    // The first cell of the objective, in its order, with a negative coefficient on a symbol
+    // that is not a dummy. Most objectives hold none, so the scan first skips four cells at a
+    // time while none of them is negative.
     static Symbol enteringSymbol(const Row& objective)
     {
-        for (const auto& [s, c] : objective.cells())
-            if (s.type != SymbolType::dummy && c < 0)
-                return s;
+        const RowCell* cells = objective.cells().data();
+        const size_t n = objective.cells().size();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            if ((cells[i].second < 0) | (cells[i + 1].second < 0) | (cells[i + 2].second < 0) | (cells[i + 3].second < 0))
+                break;
+        for (; i < n; ++i)
+            if (cells[i].second < 0 && cells[i].first.type != SymbolType::dummy)
+                return cells[i].first;
         return {};
     }
 
@@ -911,8 +1158,7 @@ ConstraintSolver::Result ConstraintSolver::addConstraint(const SolverConstraint&
         d.substitute(subject, row);
         d.putRow(subject, std::move(row));
     }
-    d.constraints.emplace(constraint.id(), Impl::ConstraintEntry{constraint, tag});
-    d.order.push_back(constraint);
+    d.accept(constraint, tag);
     d.optimize(d.objective);
     return Result::ok;
 }
@@ -921,7 +1167,10 @@ void ConstraintSolver::rebuild()
 {
     auto old = std::move(impl_);
     impl_ = std::make_unique<Impl>();
-    for (const auto& c : old->order) {
+    for (const auto& entry : old->order) {
+        const SolverConstraint& c = entry.constraint;
+        if (!c.isValid())
+            continue;
         auto edit = std::find_if(old->edits.begin(), old->edits.end(),
                                  [&](const auto& kv) { return kv.second.constraint == c; });
         if (edit == old->edits.end()) {
@@ -942,17 +1191,25 @@ ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstrai
     if (it == d.constraints.end())
         return Result::unknown;
     Tag tag = it->second.tag;
-    d.constraints.erase(it);
-    d.order.erase(std::find(d.order.begin(), d.order.end(), constraint));
+    // The row that takes the marker out of the tableau is chosen before anything changes
+    // (undoing the constraint's effects below touches only the objective, which the choice does
+    // not read).
+    auto basic = d.rows.find(tag.marker);
+    auto leavingIt = basic != d.rows.end() ? d.rows.end() : d.markerLeavingRow(tag.marker);
+    if (basic == d.rows.end() && leavingIt == d.rows.end()) {
+        // No row holds the marker: its coefficients fell below kEpsilon and were dropped (a
+        // constraint whose coefficients lie orders of magnitude apart from its neighbours'), so
+        // the tableau cannot take the constraint out. Build it again from the others instead.
+        d.forget(it);
+        rebuild();
+        return Result::ok;
+    }
+    d.forget(it);
     d.removeConstraintEffects(constraint, tag);
 
-    auto basic = d.rows.find(tag.marker);
     if (basic != d.rows.end()) {
         d.takeRow(basic);
     } else {
-        auto leavingIt = d.markerLeavingRow(tag.marker);
-        if (leavingIt == d.rows.end())
-            return Result::unknown;
         Symbol leaving = leavingIt->first;
         Row row = d.takeRow(leavingIt);
         row.solveFor(leaving, tag.marker);

@@ -129,6 +129,34 @@ TEST(ConstraintSolverTest, AddsAndRemovesManyConstraintsInAnyOrder)
     EXPECT_LE(std::abs(xs[1].value()), 2);
 }
 
+// A coefficient far beyond its neighbours' (1e9 against 1) makes coefficients below the solver's
+// epsilon, which are dropped: once the first constraint is gone, no row of the tableau holds the
+// marker of the steep one. Removing it must still work (formerly it answered "unknown" with the
+// constraint forgotten and its row left pinning x) and leave a solver that holds nothing.
+TEST(ConstraintSolverTest, RemovesAConstraintWhoseMarkerLeftTheTableau)
+{
+    for (SolverRelation relation : {SolverRelation::lessOrEqual, SolverRelation::equal, SolverRelation::greaterOrEqual}) {
+        SCOPED_TRACE(static_cast<int>(relation));
+        SolverVariable x("x"), y("y");
+        SolverConstraint loose(x, SolverRelation::lessOrEqual, SolverExpression(y) + 10.0);
+        SolverConstraint steep(SolverExpression(x) * 1e9, relation, y);
+        ConstraintSolver solver;
+        ASSERT_EQ(solver.addConstraint(loose), ConstraintSolver::Result::ok);
+        ASSERT_EQ(solver.addConstraint(steep), ConstraintSolver::Result::ok);
+        ASSERT_EQ(solver.removeConstraint(loose), ConstraintSolver::Result::ok);
+        ASSERT_EQ(solver.removeConstraint(steep), ConstraintSolver::Result::ok);
+        EXPECT_FALSE(solver.hasConstraint(steep));
+        EXPECT_EQ(solver.constraintCount(), 0u);
+
+        EXPECT_EQ(solver.addConstraint({x, SolverRelation::equal, 3.0}), ConstraintSolver::Result::ok);
+        EXPECT_EQ(solver.addConstraint({y, SolverRelation::equal, 4.0}), ConstraintSolver::Result::ok);
+        solver.updateVariables();
+        EXPECT_DOUBLE_EQ(x.value(), 3);
+        EXPECT_DOUBLE_EQ(y.value(), 4);
+        EXPECT_EQ(solver.constraintCount(), 2u);
+    }
+}
+
 // Long chains make long rows in the tableau (each link substituted into the next). Removing links in
 // any order and adding some back must leave every remaining required and medium constraint holding
 // (the medium links never conflict with the required ones, and the weak pulls to zero never outweigh
