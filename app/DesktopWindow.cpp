@@ -77,7 +77,12 @@ bool DesktopWindow::open(const std::string& title, int pointWidth, int pointHeig
         return false;
     }
     // The window's surface where SDL gives one (it cannot be combined with a renderer), else a
-    // renderer.
+    // renderer. The surface is the video driver's own (X11's shared-memory image), whose update
+    // sends the display just the rectangles given: SDL would otherwise back it with a GPU texture,
+    // which uploads the area around all of them and presents the whole window. A driver without
+    // such a surface gives none, and the renderer road takes over. (SDL_FRAMEBUFFER_ACCELERATION in
+    // the environment still decides where it is set.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     impl_->surface = SDL_GetWindowSurface(impl_->window);
     if (!impl_->surface && !openRenderer(error))
         return false;
@@ -321,15 +326,10 @@ void DesktopWindow::presentThroughRenderer(const Frame& frame)
     if (frame.whole || !impl_->textureFilled) {
         SDL_UpdateTexture(impl_->texture, nullptr, frame.pixels, frame.stride);
     } else {
-        for (const auto& area : frame.changed) {
-            const int x0 = std::clamp(area.x, 0, frame.width), y0 = std::clamp(area.y, 0, frame.height);
-            const int x1 = std::clamp(area.x + area.width, 0, frame.width);
-            const int y1 = std::clamp(area.y + area.height, 0, frame.height);
-            if (x1 <= x0 || y1 <= y0)
-                continue;
-            const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-            SDL_UpdateTexture(impl_->texture, &rect, frame.pixels + ptrdiff_t(y0) * frame.stride + ptrdiff_t(x0) * 4,
-                              frame.stride);
+        for (const auto& area : frame.changedWithin()) {
+            const SDL_Rect rect{area.x, area.y, area.width, area.height};
+            SDL_UpdateTexture(impl_->texture, &rect,
+                              frame.pixels + ptrdiff_t(area.y) * frame.stride + ptrdiff_t(area.x) * 4, frame.stride);
         }
     }
     impl_->textureFilled = true;

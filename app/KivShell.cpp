@@ -460,6 +460,14 @@ int runKiv(const KivOptions& options)
     app.setDelegate(makeKivAppDelegate());
     HostBridge bridge;
     bridge.launch(options.pushPayloads);
+    // After the first frame, whoever says it is drawn (the compositor's first compose, or a headless
+    // tour's start) and after the launch's own waiting work (the hosted services): the network
+    // thread sets libcurl up (kit::net::holdNetworkSetUp above) and the start's new files are
+    // flushed to disk (kit::files::beginStartupWrites).
+    kit::afterFirstFrame([] {
+        kit::net::releaseNetworkSetUp();
+        kit::files::finishStartupWrites();
+    });
     applyMemoryBounds();
     if (!bridge.error().empty())
         std::fprintf(stderr, "kiv: %s\n", bridge.error().c_str());

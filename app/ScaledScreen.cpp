@@ -86,6 +86,19 @@ void ScaledScreen::scale(const Frame& frame, const Rect& window)
     }
 }
 
+std::vector<ScaledScreen::Rect> ScaledScreen::Frame::changedWithin() const
+{
+    std::vector<Rect> within;
+    for (const auto& area : changed) {
+        const int x0 = std::clamp(area.x, 0, width), y0 = std::clamp(area.y, 0, height);
+        const int x1 = std::clamp(area.x + area.width, 0, width);
+        const int y1 = std::clamp(area.y + area.height, 0, height);
+        if (x1 > x0 && y1 > y0)
+            within.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return within;
+}
+
 std::vector<ScaledScreen::Rect> ScaledScreen::update(const Frame& frame)
 {
     if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || width_ == 0 || height_ == 0)
@@ -99,13 +112,8 @@ std::vector<ScaledScreen::Rect> ScaledScreen::update(const Frame& frame)
         return {all};
     }
     std::vector<Rect> rects;
-    for (const auto& area : frame.changed) {
-        const int x0 = std::clamp(area.x, 0, frame.width), y0 = std::clamp(area.y, 0, frame.height);
-        const int x1 = std::clamp(area.x + area.width, 0, frame.width);
-        const int y1 = std::clamp(area.y + area.height, 0, frame.height);
-        if (x1 <= x0 || y1 <= y0)
-            continue;
-        const Rect window = windowRectOver({x0, y0, x1 - x0, y1 - y0});
+    for (const auto& area : frame.changedWithin()) {
+        const Rect window = windowRectOver(area);
         if (window.width <= 0 || window.height <= 0)
             continue;
         scale(frame, window);

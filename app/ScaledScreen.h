@@ -23,6 +23,9 @@ public:
         int width = 0, height = 0, stride = 0;
         bool whole = true;
         std::vector<Rect> changed;
+
+        // The changed areas cut to the frame's pixels, those left empty dropped.
+        std::vector<Rect> changedWithin() const;
     };
 
     // More rectangles than this go to the display server as the one rectangle around them.

@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "kit/base/StartupWrites.h"
-#include "kit/net/HttpSession.h"
-#include "kit/base/RunLoop.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/FirstFrame.h"
@@ -79,17 +76,11 @@ bool ScreenCompositor::needsCompose() const
 
 const kit::RenderSurface& ScreenCompositor::compose()
 {
-    // On the main loop's turn after the first frame, the work that waits for it runs (the hosted
-    // services, kit/ui/FirstFrame.h), then the network thread sets libcurl up
-    // (kit::net::holdNetworkSetUp in runKiv) and the start's new files are flushed to disk
-    // (kit::files::beginStartupWrites). The frame is drawn below, before that turn.
-    if (!kit::isFirstFrameDrawn()) {
+    // On the main loop's turn after the first frame, the work that waits for it runs
+    // (kit/ui/FirstFrame.h: the hosted services, then the network's set-up and the start's flushes,
+    // which runKiv hands over). The frame is drawn below, before that turn.
+    if (!kit::isFirstFrameDrawn())
         kit::firstFrameDrawn();
-        kit::RunLoop::main().post([] {
-            kit::net::releaseNetworkSetUp();
-            kit::files::finishStartupWrites();
-        });
-    }
     // A live blur shows what is drawn beneath it in this very frame.
     kit::BlurView::updateLiveBlurs();
     lastSignature_ = windowSignature();

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "kit/base/Files.h"
+
 #ifndef KIV_SANDBOX_HTTP_MODULE_NAME
 #define KIV_SANDBOX_HTTP_MODULE_NAME "libkiv_sandbox_http.so"
 #endif
@@ -16,15 +18,11 @@ namespace {
 
 std::vector<std::string> httpModuleCandidates()
 {
-    std::vector<std::string> paths;
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        paths.push_back((program.parent_path() / KIV_SANDBOX_HTTP_MODULE_NAME).string());
 #ifdef KIV_SANDBOX_HTTP_MODULE_PATH
-    paths.emplace_back(KIV_SANDBOX_HTTP_MODULE_PATH);
+    return kit::files::moduleCandidates(KIV_SANDBOX_HTTP_MODULE_NAME, KIV_SANDBOX_HTTP_MODULE_PATH);
+#else
+    return kit::files::moduleCandidates(KIV_SANDBOX_HTTP_MODULE_NAME, nullptr);
 #endif
-    return paths;
 }
 
 // Opened once; never closed (its threads and the library's set-up live as long as the process).

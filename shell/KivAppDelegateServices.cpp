@@ -47,8 +47,9 @@ void KivAppDelegate::setupSocialAndAnalytics()
     config.appKey = settings.value("socialAppKey");
     config.crashReportEnabled = false;
     auto& analytics = kit::AnalyticsService::shared();
-    analytics.startWithConfigure(config);
+    // The version first: the start's record carries it.
     analytics.setAppVersion(settings.appVersion());
+    analytics.startWithConfigure(config);
 }
 
 void KivAppDelegate::setupBackendWithLaunchOptions(const kit::LaunchOptions& options)

@@ -305,8 +305,10 @@ void XQFourmTitleExpandView::shareTaped(const std::shared_ptr<kit::Button>& butt
     auto self = kit::sharedFrom(this);
     KQUtil::showHud(self);
     std::weak_ptr<XQFourmTitleExpandView> weak = self;
+    // Taken whole for the share alone, which no view shows: kept out of the memory tier, where it
+    // would push out pictures on screen.
     kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::retryFailed, nullptr,
+        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
         [weak, target](std::shared_ptr<kit::Image> image, const auto&, auto, bool finished, const std::string&) {
             auto header = weak.lock();
             if (!header || !finished)

@@ -111,6 +111,18 @@ std::string temporaryFolder()
     return folderUnderHome("tmp");
 }
 
+std::vector<std::string> moduleCandidates(const std::string& name, const char* builtPath)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        paths.push_back((program.parent_path() / name).string());
+    if (builtPath)
+        paths.emplace_back(builtPath);
+    return paths;
+}
+
 std::string join(std::string_view base, std::string_view name)
 {
     if (base.empty())

@@ -36,6 +36,10 @@ size_t prepareHome();
 // `base` + "/" + `name`, without doubling a separator.
 std::string join(std::string_view base, std::string_view name);
 
+// Where a module the program opens with dlopen may be: the file `name` beside the running program,
+// then `builtPath` (the build's own place for it; none when null).
+std::vector<std::string> moduleCandidates(const std::string& name, const char* builtPath);
+
 // --- File helpers -------------------------------------------------------------------------------
 
 bool exists(const std::string& path);

@@ -7,6 +7,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/ImageLoader.h"
 
 namespace kit::net {
 
@@ -147,7 +148,8 @@ void ImageCache::queryCache(const std::string& key,
         return;
     }
     auto self = shared_from_this();
-    dispatch::async([self, key, keep, completion = std::move(completion)] {
+    // Reading and decoding is picture work: it waits its turn with the downloads' (kPictureWorkAtOnce).
+    pictureWork().async([self, key, keep, completion = std::move(completion)] {
         auto image = self->imageFromDisk(key, keep);
         dispatch::main([image, completion] {
             if (completion)

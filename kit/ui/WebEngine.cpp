@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
@@ -41,15 +42,11 @@ const WebEngineHost& webEngineHostServices()
 
 std::vector<std::string> webEngineModuleCandidates()
 {
-    std::vector<std::string> paths;
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        paths.push_back((exe.parent_path() / KIT_WEB_ENGINE_MODULE_NAME).string());
 #ifdef KIT_WEB_ENGINE_MODULE_PATH
-    paths.emplace_back(KIT_WEB_ENGINE_MODULE_PATH);
+    return files::moduleCandidates(KIT_WEB_ENGINE_MODULE_NAME, KIT_WEB_ENGINE_MODULE_PATH);
+#else
+    return files::moduleCandidates(KIT_WEB_ENGINE_MODULE_NAME, nullptr);
 #endif
-    return paths;
 }
 
 // The module's engine, or null when no module could be opened. Opened once; never closed (the

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,19 @@ TEST_F(AppDelegateTest, HostedServicesStartOnTheTurnAfterTheFirstFrame)
     ASSERT_TRUE(setup && setup->is_object());
     EXPECT_EQ(setup->value("appVersion", ""), settings.appVersion());
     EXPECT_EQ(setup->value("appKey", ""), settings.value("crashReportAppId"));
+    // So does the analytics service's start record (the launch's: the file may hold those of
+    // earlier starts in this process).
+    bool startRecorded = false;
+    std::istringstream events(kit::files::read(kit::AnalyticsService::shared().eventsPath()).value_or(""));
+    for (std::string line; std::getline(events, line);) {
+        auto record = kit::json::parse(line);
+        if (record && record->is_object() && record->value("type", "") == "start" &&
+            record->value("appKey", "") == settings.value("socialAppKey")) {
+            startRecorded = true;
+            EXPECT_EQ(record->value("appVersion", ""), settings.appVersion()) << line;
+        }
+    }
+    EXPECT_TRUE(startRecorded);
     for (const char* key : {"weChatAppId", "weiboAppKey", "backendAppId", "backendClientKey", "videoWatermarkUrl"})
         EXPECT_FALSE(settings.value(key).empty()) << key;
 
