@@ -15,14 +15,17 @@ constexpr const char* kRecordName = "initModel";
 constexpr const char* kModelKey = "InitModelKey";
 
 // Downloads the boot picture into the image downloader's cache under its address, unless it is on
-// disk already; the launch screen shows it at a later start. A failed download changes nothing.
+// disk already; the launch screen shows it at a later start, so it goes to the disk tier only (a
+// screen-sized picture no view shows in this run would push the pictures on screen out of the
+// memory tier). A failed download changes nothing.
 void loadBootImage(const std::string& url)
 {
     auto load = [url] {
         auto& loader = kit::net::ImageLoader::shared();
         if (loader.imageCache().diskImageExists(url))
             return;
-        loader.loadImage(url, kit::net::ImageLoader::retryFailed, nullptr, nullptr);
+        loader.loadImage(url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
+                         nullptr);
     };
     if (kit::isMainThread())
         load();

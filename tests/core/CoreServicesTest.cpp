@@ -385,8 +385,9 @@ TEST_F(Session, ProfileRefreshFromTheSandbox)
     EXPECT_TRUE(KQUserManager::sharedInstance().getMyTrends().has_value());
 }
 
-// A configuration naming a boot picture that is not on disk downloads it into the image cache under
-// its address, where the next start finds it for the launch screen; a one-character text does not.
+// A configuration naming a boot picture that is not on disk downloads it into the image cache's disk
+// tier under its address, where the next start finds it for the launch screen; a one-character text
+// does not.
 TEST_F(Configuration, TheBootPictureIsDownloadedIntoTheImageCache)
 {
     kit::net::ImageLoader::resetShared();
@@ -407,6 +408,7 @@ TEST_F(Configuration, TheBootPictureIsDownloadedIntoTheImageCache)
     XQDefaultModel::sharedInstance().setIniModel(config);
     ASSERT_TRUE(waitFor([&] { return cache.diskImageExists(url); }));
     EXPECT_EQ(XQDefaultModel::sharedInstance().bootAnimation(), url);
+    EXPECT_FALSE(cache.imageFromMemory(url)) << "not shown in this run: kept out of the memory tier";
     // On disk already: no second download.
     XQDefaultModel::sharedInstance().setIniModel(config);
     EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), 1u);
