@@ -54,7 +54,14 @@ const std::vector<SampleSpec>& specs()
 void ensureVips()
 {
     static std::once_flag once;
-    std::call_once(once, [] { VIPS_INIT("kiv-sandbox"); });
+    std::call_once(once, [] {
+        if (VIPS_INIT("kiv-sandbox") == 0)
+            // Each picture is made once and kept by the storage's own cache; libvips' operation
+            // cache would keep the operations of every resize alive (their input blobs and output
+            // pipelines) and drop them later from whichever thread trims it. In the embedded setup
+            // the program shares this libvips, which runs with no operation cache as well.
+            vips_cache_set_max(0);
+    });
 }
 
 bool writePicture(const SampleSpec& spec, const std::string& path)
@@ -139,8 +146,9 @@ std::optional<std::string> resizedJpeg(const std::string& data, int width, int h
         auto options = kit::vipsOption()->set("height", height)->set("size", VIPS_SIZE_DOWN);
         if (crop)
             options->set("crop", VIPS_INTERESTING_CENTRE);
-        // Borrows `data`, which outlives the lazy pipeline below; released on every way out.
-        std::unique_ptr<VipsBlob, void (*)(VipsBlob*)> source(vips_blob_new(nullptr, data.data(), data.size()),
+        // A copy of `data` of libvips' own, so that nothing libvips keeps of the pipeline below can
+        // reach the caller's buffer once this returns; released on every way out.
+        std::unique_ptr<VipsBlob, void (*)(VipsBlob*)> source(vips_blob_copy(data.data(), data.size()),
                                                               [](VipsBlob* b) { vips_area_unref(VIPS_AREA(b)); });
         VImage picture = VImage::thumbnail_buffer(source.get(), width, options);
         VipsBlob* blob = picture.jpegsave_buffer(kit::vipsOption()->set("Q", 85));
