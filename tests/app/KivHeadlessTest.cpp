@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include "kiv/SourceDir.h"
 #include <filesystem>
@@ -60,7 +61,8 @@ TEST(KivHeadlessTest, AQuitSavesTheRedDotsAndUploadsTheMonitorsRecords)
         ASSERT_TRUE(mkdtemp(folder));
         const std::string root = folder;
         const std::string home = root + "/home";
-        ASSERT_TRUE(kit::files::writeAtomically(root + "/walk.tour", "wait 5\n"));
+        // (the guest screen is on screen before the quit, however slowly a loaded machine launches)
+        ASSERT_TRUE(kit::files::writeAtomically(root + "/walk.tour", "waitfor \"登录\" 60\n"));
         const std::string command = std::string(headless ? "env -u DISPLAY -u WAYLAND_DISPLAY " : "env ") +
                                     "KIV_HOME=" + home + " KIV_APP_TOKEN=" + server.appToken() +
                                     " KIV_SIGN_SALT=" + server.signingSalt() + " KIV_MONITOR_LOG_URL='" +
@@ -79,11 +81,27 @@ TEST(KivHeadlessTest, AQuitSavesTheRedDotsAndUploadsTheMonitorsRecords)
                 pageRecordArrived = pageRecordArrived || (record.value("tag", 0) == 1002 &&
                                                           record.value("page", "") == "XQGuestViewController");
         EXPECT_TRUE(pageRecordArrived);
+        std::vector<kit::Json> uploaded;
+        for (const auto& packet : server.server().monitorPackets())
+            for (const char* kind : {"terminate", "event", "error"})
+                for (const auto& record : packet["body"].value(kind, kit::Json::array()))
+                    uploaded.push_back(record);
         for (const char* queue : {"terminate.log", "event.log", "error.log"}) {
             auto text = kit::files::read(home + "/Documents/logs/" + queue);
             ASSERT_TRUE(text) << queue;
             auto records = kit::Json::parse(*text, nullptr, false);
-            EXPECT_TRUE(records.is_array() && records.empty()) << queue << ": " << *text;
+            ASSERT_TRUE(records.is_array()) << queue << ": " << *text;
+            if (headless) {
+                // On the tour's own clock every screen has settled before the quit packs the queues.
+                EXPECT_TRUE(records.empty()) << queue << ": " << *text;
+                continue;
+            }
+            // On the window's real clock a screen change can end while the quit's upload is on its
+            // way (the screens under the guest screen disappear at the end of its presentation):
+            // such a record waits for the next start. What the upload carried has left the queue.
+            for (const auto& record : records)
+                EXPECT_EQ(std::count(uploaded.begin(), uploaded.end(), record), 0)
+                    << queue << " still holds an uploaded record: " << record.dump();
         }
         kit::files::remove(root);
     }
