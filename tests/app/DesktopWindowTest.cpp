@@ -36,7 +36,7 @@ TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest)
         dirty = false;
         // Quit once the frame is on screen: the posted call runs on the next turn of the loop.
         kit::RunLoop::main().post([&] { desktop.quit(); });
-        return DesktopWindow::Frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+        return DesktopWindow::Frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4, true, {}};
     };
     desktop.run();
     EXPECT_EQ(desktop.framesShown(), 1u);
@@ -53,7 +53,7 @@ TEST(DesktopWindowTest, OpensRendersAFrameAndQuitsOnRequest)
             event.type = SDL_QUIT;
             SDL_PushEvent(&event);
         });
-        return DesktopWindow::Frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+        return DesktopWindow::Frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4, true, {}};
     };
     desktop.run();
     EXPECT_EQ(closes, 1);
@@ -91,7 +91,7 @@ TEST(DesktopWindowTest, SendsTheDisplayOnlyTheChangedRectangles)
     size_t next = 0, checked = 0;
     desktop.needsFrame = [&] { return next < steps.size(); };
     desktop.renderFrame = [&] {
-        DesktopWindow::Frame frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+        DesktopWindow::Frame frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4, true, {}};
         frame.whole = false;
         if (next >= steps.size())
             return frame; // an expose after the steps
@@ -135,7 +135,7 @@ TEST(DesktopWindowTest, KeepsShowingFramesWhileTheAppStillChanges)
         if (++rendered == 8)
             kit::RunLoop::main().post([&] { desktop.quit(); });
         pixels[size_t(rendered)] ^= 0x00ffffffu;
-        DesktopWindow::Frame frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4};
+        DesktopWindow::Frame frame{reinterpret_cast<const uint8_t*>(pixels.data()), 320, 180, 320 * 4, true, {}};
         frame.whole = false;
         frame.changed = {{rendered, 0, 1, 1}};
         return frame;

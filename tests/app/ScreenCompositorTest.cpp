@@ -196,7 +196,7 @@ struct Picture {
     }
     ScaledScreen::Frame frame(bool whole, std::vector<ScaledScreen::Rect> changed = {}) const
     {
-        ScaledScreen::Frame f{reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4};
+        ScaledScreen::Frame f{reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4, true, {}};
         f.whole = whole;
         f.changed = std::move(changed);
         return f;
