@@ -1363,7 +1363,11 @@ ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstrai
     if (basic == d.rows.end() && leavingIt == d.rows.end()) {
         // No row holds the marker: its coefficients fell below kEpsilon and were dropped (a
         // constraint whose coefficients lie orders of magnitude apart from its neighbours'), so
-        // the tableau cannot take the constraint out. Build it again from the others instead.
+        // the tableau cannot take the constraint out. The marker's cells are the only record of
+        // how much of the constraint each row holds (with exact sums some row always holds the
+        // marker); once they are gone, no pivot separates the constraint's share of the rows from
+        // the others', and the rows still carry it. Build the tableau again from the others
+        // instead (rare: it needs such coefficients).
         d.forget(it);
         rebuild();
         return Result::ok;
