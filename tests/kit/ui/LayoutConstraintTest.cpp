@@ -303,7 +303,8 @@ public:
 
     void add(const SolverConstraint& c)
     {
-        both("add", [&](ConstraintSolver& s) { return s.addConstraint(c); });
+        EXPECT_EQ(both("add", [&](ConstraintSolver& s) { return s.addConstraint(c); }), ConstraintSolver::Result::ok)
+            << "step " << step_;
     }
     void remove(const SolverConstraint& c)
     {
@@ -341,13 +342,15 @@ public:
     }
 
 private:
-    void both(const char* what, const std::function<ConstraintSolver::Result(ConstraintSolver&)>& apply)
+    ConstraintSolver::Result both(const char* what,
+                                  const std::function<ConstraintSolver::Result(ConstraintSolver&)>& apply)
     {
         ++step_;
         ConstraintSolver::Result a = apply(seen_);
         ConstraintSolver::Result b = apply(unseen_);
         EXPECT_EQ(a, b) << what << ", step " << step_;
         compare(what);
+        return a;
     }
 
     // Reports the first step where the two part (later steps follow from it).
@@ -435,8 +438,8 @@ TEST(ConstraintSolverTest, RefusedConstraintsLeaveTheSolverAsItWas)
                  s.add(apart.back());
                  s.add(want.back());
              }
-             SolverConstraint short_(v.back(), R::lessOrEqual, 100.0);
-             s.refuse(short_);
+             SolverConstraint tooShort(v.back(), R::lessOrEqual, 100.0);
+             s.refuse(tooShort);
              s.refuse({v.back(), R::equal, 0.0});
              s.remove(apart[9]);
              s.remove(want[19]);
