@@ -169,4 +169,36 @@ void BM_AddRemove500Constraints(benchmark::State& state)
 }
 BENCHMARK(BM_AddRemove500Constraints)->Unit(benchmark::kMillisecond);
 
+// A required constraint refused while 501 others are in place: 250 variables in a chain, each at
+// least 8 past the one before (required) and wanting to be 20 past it (medium). The solver answers
+// unsatisfiable and keeps the chain as it was, so the same solver refuses the same constraint in
+// every iteration. Arguments: 0, the chain's end held below the chain's reach (the test pivots
+// through every link); 1, the same as an equality; 2, the first link contradicted (x1 <= x0 + 1).
+void BM_Refuse1Of500Constraints(benchmark::State& state)
+{
+    std::vector<SolverVariable> xs(251);
+    ConstraintSolver solver;
+    solver.addConstraint({xs[0], SolverRelation::equal, 0.0});
+    for (size_t i = 1; i < xs.size(); ++i) {
+        solver.addConstraint({xs[i], SolverRelation::greaterOrEqual, SolverExpression(xs[i - 1]) + 8.0});
+        solver.addConstraint({xs[i], SolverRelation::equal, SolverExpression(xs[i - 1]) + 20.0, strength::medium});
+    }
+    const SolverConstraint clashes[] = {
+        {xs.back(), SolverRelation::lessOrEqual, 10.0},
+        {xs.back(), SolverRelation::equal, 10.0},
+        {xs[1], SolverRelation::lessOrEqual, SolverExpression(xs[0]) + 1.0},
+    };
+    const SolverConstraint& clash = clashes[state.range(0)];
+    for (auto _ : state) {
+        if (solver.addConstraint(clash) != ConstraintSolver::Result::unsatisfiable) {
+            state.SkipWithError("the clashing constraint was accepted");
+            break;
+        }
+    }
+    solver.updateVariables();
+    if (xs.back().value() != 5000)
+        state.SkipWithError("the chain moved");
+}
+BENCHMARK(BM_Refuse1Of500Constraints)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -796,6 +796,26 @@ struct ConstraintSolver::Impl {
     std::unique_ptr<Row> artificial;
     uint32_t nextId = 1;
 
+    // What an add through the artificial variable changed, so that a refusal puts the tableau back
+    // as it was: each row as it stood before the attempt first changed it, the basic symbols the
+    // attempt brought in, the objective, the infeasible rows noted, and the map's order of rows and
+    // its bucket count (a pivot takes one row out and puts another in, which moves rows in the
+    // map's order, and that order decides ties in every later pivot).
+    struct Trial {
+        uint32_t stamp = 0;
+        std::vector<std::pair<Symbol, Row>> saved;
+        std::vector<Symbol> added;
+        std::unique_ptr<Row> objective;
+        size_t infeasible = 0;
+        size_t buckets = 0;
+        bool orderTaken = false;
+        std::vector<Symbol> order; // the keys in the map's order before the attempt moved any
+    };
+    Trial* trial = nullptr;
+    // By symbol id: the stamp of the attempt that saved the symbol's row or brought it in.
+    std::vector<uint32_t> trialMarks;
+    uint32_t trialStamp = 0;
+
     void accept(const SolverConstraint& constraint, const Tag& tag)
     {
         uint64_t sequence = nextSequence++;
@@ -826,6 +846,10 @@ struct ConstraintSolver::Impl {
     // Moves a row out of the tableau.
     Row takeRow(Rows::iterator it)
     {
+        if (trial) {
+            noteOrder();
+            keep(it->first, it->second);
+        }
         it->second.tallyCells(inRows.data(), -1);
         if (it->first.type != SymbolType::external)
             --restrictedRows;
@@ -837,6 +861,8 @@ struct ConstraintSolver::Impl {
     // Makes `row` the tableau's row for the basic symbol `key`.
     void putRow(Symbol key, Row row)
     {
+        if (trial)
+            notePut(key);
         auto [it, added] = rows.try_emplace(key);
         if (added && key.type != SymbolType::external)
             ++restrictedRows;
@@ -935,14 +961,19 @@ struct ConstraintSolver::Impl {
         for (auto& [key, r] : rows) {
             if (inRows[s.id] == 0 && restrictedLeft == 0)
                 break;
-            if (inRows[s.id] != 0)
+            if (inRows[s.id] != 0) {
+                if (trial && r.coefficientFor(s) != 0)
+                    keep(key, r);
                 r.substitute(s, row, inRows.data());
+            }
             if (key.type != SymbolType::external) {
                 --restrictedLeft;
                 if (r.constant() < 0)
                     infeasibleRows.push_back(key);
             }
         }
+        if (trial && !trial->objective && objective.coefficientFor(s) != 0)
+            trial->objective = std::make_unique<Row>(objective);
         objective.substitute(s, row);
         if (artificial)
             artificial->substitute(s, row);
@@ -1047,32 +1078,162 @@ struct ConstraintSolver::Impl {
         return {};
     }
 
+    // Adds `row` (no symbol of it can be its subject) through an artificial variable: the
+    // variable's row is minimised over the tableau, and the row is accepted when the minimum is
+    // zero. A refusal puts the tableau back as it was before the attempt (see Trial), so that the
+    // solver goes on as one that never saw the constraint.
     bool addWithArtificialVariable(const Row& row)
     {
+        Trial attempt;
+        beginTrial(attempt);
         Symbol art = makeSymbol(SymbolType::slack);
         putRow(art, row);
         artificial = std::make_unique<Row>(row);
         optimize(*artificial);
         bool success = nearZero(artificial->constant());
         artificial.reset();
-
-        auto it = rows.find(art);
-        if (it != rows.end()) {
-            Row basic = takeRow(it);
-            if (basic.cells().empty())
-                return success;
-            Symbol entering = anyPivotableSymbol(basic);
-            if (!entering.valid())
-                return false;
-            basic.solveFor(art, entering);
-            substitute(entering, basic);
-            putRow(entering, std::move(basic));
+        if (success)
+            success = takeOutArtificial(art);
+        if (!success) {
+            undoTrial(attempt);
+            return false;
         }
-        for (auto& [key, r] : rows)
-            if (inRows[art.id] != 0)
-                r.remove(art, inRows.data());
+        trial = nullptr;
+        for (auto it = rows.begin(); it != rows.end() && inRows[art.id] != 0; ++it)
+            it->second.remove(art, inRows.data());
         objective.remove(art);
-        return success;
+        return true;
+    }
+
+    // Makes the artificial variable of a successful attempt non-basic. Answers false when its row
+    // holds no symbol that can take its place (a row of dummies: the constraint is refused).
+    bool takeOutArtificial(Symbol art)
+    {
+        auto it = rows.find(art);
+        if (it == rows.end())
+            return true;
+        Row basic = takeRow(it);
+        if (basic.cells().empty())
+            return true;
+        Symbol entering = anyPivotableSymbol(basic);
+        if (!entering.valid())
+            return false;
+        basic.solveFor(art, entering);
+        substitute(entering, basic);
+        putRow(entering, std::move(basic));
+        return true;
+    }
+
+    void beginTrial(Trial& t)
+    {
+        if (++trialStamp == 0) {
+            std::fill(trialMarks.begin(), trialMarks.end(), 0);
+            trialStamp = 1;
+        }
+        t.stamp = trialStamp;
+        t.infeasible = infeasibleRows.size();
+        t.buckets = rows.bucket_count();
+        trial = &t;
+    }
+
+    bool markedInTrial(Symbol s) const { return s.id < trialMarks.size() && trialMarks[s.id] == trial->stamp; }
+
+    void markInTrial(Symbol s)
+    {
+        if (trialMarks.size() <= s.id)
+            trialMarks.resize(size_t(nextId) + 1 + (size_t(nextId) >> 1), 0);
+        trialMarks[s.id] = trial->stamp;
+    }
+
+    // Keeps the row of the basic symbol `key` as it stands, unless the attempt kept it already or
+    // brought the symbol in.
+    void keep(Symbol key, const Row& row)
+    {
+        if (markedInTrial(key))
+            return;
+        markInTrial(key);
+        trial->saved.emplace_back(key, row);
+    }
+
+    // Before a row goes into the tableau during an attempt: keeps the row it replaces, or notes the
+    // new basic symbol (and the map's order first when the insertion will grow the map's buckets).
+    void notePut(Symbol key)
+    {
+        auto it = rows.find(key);
+        if (it != rows.end()) {
+            keep(key, it->second);
+            return;
+        }
+        if (double(rows.size() + 1) > double(rows.bucket_count()) * rows.max_load_factor())
+            noteOrder();
+        trial->added.push_back(key);
+        markInTrial(key);
+    }
+
+    // Notes the keys in the map's order before the attempt's first erasure or growth (the rows
+    // the attempt brought in so far left out: the artificial one, put in without a move).
+    void noteOrder()
+    {
+        if (trial->orderTaken)
+            return;
+        trial->orderTaken = true;
+        trial->order.reserve(rows.size());
+        for (const auto& [key, r] : rows)
+            if (std::find(trial->added.begin(), trial->added.end(), key) == trial->added.end())
+                trial->order.push_back(key);
+    }
+
+    void undoTrial(Trial& t)
+    {
+        trial = nullptr;
+        for (Symbol key : t.added) {
+            auto it = rows.find(key);
+            if (it != rows.end())
+                takeRow(it);
+        }
+        for (auto& [key, r] : t.saved)
+            putRow(key, std::move(r));
+        if (t.objective)
+            objective = std::move(*t.objective);
+        if (infeasibleRows.size() > t.infeasible)
+            infeasibleRows.resize(t.infeasible);
+        if (t.orderTaken)
+            restoreOrder(t.order, t.buckets);
+    }
+
+    // Puts the rows back in the map's former order: with the former bucket count, a row put into
+    // an emptied map goes before those already in, so putting them in from the last to the first
+    // gives the former order back.
+    void restoreOrder(const std::vector<Symbol>& order, size_t buckets)
+    {
+        if (order.size() != rows.size())
+            return; // not the former rows: nothing to put in order
+        std::vector<Rows::node_type> nodes;
+        nodes.reserve(order.size());
+        for (Symbol key : order) {
+            nodes.push_back(rows.extract(key));
+            if (nodes.back().empty())
+                return; // cannot happen: the keys are the map's
+        }
+        if (rows.bucket_count() != buckets)
+            rows.rehash(buckets);
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            rows.insert(std::move(*it));
+    }
+
+    // Gives back the ids of the symbols made from `first` on, when none of them is in use: a
+    // refused constraint's marker and artificial variable (a refused constraint brings no new
+    // variable: a new one would have been its subject). The ids decide the rows' places in the
+    // map, so the solver then numbers its symbols as one that never saw the constraint.
+    void forgetSymbolsFrom(uint32_t first, size_t varsBefore)
+    {
+        if (vars.size() != varsBefore || first >= nextId)
+            return;
+        for (uint32_t id = first; id < nextId; ++id)
+            if (inRows[id] != 0 || objective.coefficientFor(Symbol{id, SymbolType::slack}) != 0)
+                return;
+        nextId = first;
+        inRows.resize(first);
     }
 
     void removeConstraintEffects(const SolverConstraint& c, const Tag& tag)
@@ -1138,19 +1299,22 @@ ConstraintSolver::Result ConstraintSolver::addConstraint(const SolverConstraint&
     if (d.constraints.count(constraint.id()))
         return Result::duplicate;
 
+    const uint32_t firstId = d.nextId;
+    const size_t varsBefore = d.vars.size();
     Tag tag;
     Row row = d.createRow(constraint, tag);
     Symbol subject = Impl::chooseSubject(row, tag);
     if (!subject.valid() && Impl::allDummies(row)) {
-        if (!nearZero(row.constant()))
+        if (!nearZero(row.constant())) {
+            d.forgetSymbolsFrom(firstId, varsBefore);
             return Result::unsatisfiable;
+        }
         subject = tag.marker;
     }
     if (!subject.valid()) {
+        // A refusal leaves the tableau as it was (the attempt undoes itself).
         if (!d.addWithArtificialVariable(row)) {
-            // The failed row may have pivoted the basis; rebuild the tableau from the constraints
-            // that were accepted, so that the refusal leaves the solver as it was.
-            rebuild();
+            d.forgetSymbolsFrom(firstId, varsBefore);
             return Result::unsatisfiable;
         }
     } else {
@@ -1199,7 +1363,11 @@ ConstraintSolver::Result ConstraintSolver::removeConstraint(const SolverConstrai
     if (basic == d.rows.end() && leavingIt == d.rows.end()) {
         // No row holds the marker: its coefficients fell below kEpsilon and were dropped (a
         // constraint whose coefficients lie orders of magnitude apart from its neighbours'), so
-        // the tableau cannot take the constraint out. Build it again from the others instead.
+        // the tableau cannot take the constraint out. The marker's cells are the only record of
+        // how much of the constraint each row holds (with exact sums some row always holds the
+        // marker); once they are gone, no pivot separates the constraint's share of the rows from
+        // the others', and the rows still carry it. Build the tableau again from the others
+        // instead (rare: it needs such coefficients).
         d.forget(it);
         rebuild();
         return Result::ok;

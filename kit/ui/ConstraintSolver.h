@@ -105,7 +105,8 @@ public:
     ConstraintSolver& operator=(const ConstraintSolver&) = delete;
 
     // Adding a required constraint that conflicts with the required ones already in answers
-    // unsatisfiable and leaves the solver as it was.
+    // unsatisfiable and leaves the solver as it was: it goes on exactly as a solver that was never
+    // given the constraint (the same values, the same ties).
     Result addConstraint(const SolverConstraint& constraint);
     Result removeConstraint(const SolverConstraint& constraint);
     bool hasConstraint(const SolverConstraint& constraint) const;

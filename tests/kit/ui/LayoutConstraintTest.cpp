@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,301 @@ TEST(ConstraintSolverTest, TiedWeightsKeepTheirAnswers)
         for (size_t i = 0; i < v.size(); ++i)
             EXPECT_DOUBLE_EQ(v[i].value(), expected[i])
                 << "n " << c.n << ", every " << c.removeEvery << ", variable " << i;
+    }
+}
+
+// Two solvers given the same steps, but the refused constraints only to the first: a refusal must
+// leave the solver as it was, so after it and after every later step the first answers as the
+// second and holds the same values, exactly (where weights tie, the tableau's order decides which
+// variable takes the slack, and the refusal must not move it either).
+class RefusalScript {
+public:
+    explicit RefusalScript(const std::vector<SolverVariable>& vars) : vars_(vars) {}
+
+    void add(const SolverConstraint& c)
+    {
+        EXPECT_EQ(both("add", [&](ConstraintSolver& s) { return s.addConstraint(c); }), ConstraintSolver::Result::ok)
+            << "step " << step_;
+    }
+    void remove(const SolverConstraint& c)
+    {
+        both("remove", [&](ConstraintSolver& s) { return s.removeConstraint(c); });
+    }
+    void edit(const SolverVariable& v, double strength)
+    {
+        both("edit", [&](ConstraintSolver& s) { return s.addEditVariable(v, strength); });
+    }
+    void stopEditing(const SolverVariable& v)
+    {
+        both("stop editing", [&](ConstraintSolver& s) { return s.removeEditVariable(v); });
+    }
+    void suggest(const SolverVariable& v, double value)
+    {
+        both("suggest", [&](ConstraintSolver& s) { return s.suggestValue(v, value); });
+    }
+    // Given to both when the first accepts it, else to the first alone; answers whether accepted.
+    bool offer(const SolverConstraint& c)
+    {
+        ++step_;
+        ConstraintSolver::Result a = seen_.addConstraint(c);
+        if (a == ConstraintSolver::Result::ok)
+            EXPECT_EQ(unseen_.addConstraint(c), ConstraintSolver::Result::ok) << "offer, step " << step_;
+        compare("offer");
+        return a == ConstraintSolver::Result::ok;
+    }
+    bool editing(const SolverVariable& v) const { return seen_.hasEditVariable(v); }
+    void refuse(const SolverConstraint& c)
+    {
+        ++step_;
+        EXPECT_EQ(seen_.addConstraint(c), ConstraintSolver::Result::unsatisfiable) << "step " << step_;
+        EXPECT_FALSE(seen_.hasConstraint(c)) << "step " << step_;
+        compare("refuse");
+    }
+
+private:
+    ConstraintSolver::Result both(const char* what,
+                                  const std::function<ConstraintSolver::Result(ConstraintSolver&)>& apply)
+    {
+        ++step_;
+        ConstraintSolver::Result a = apply(seen_);
+        ConstraintSolver::Result b = apply(unseen_);
+        EXPECT_EQ(a, b) << what << ", step " << step_;
+        compare(what);
+        return a;
+    }
+
+    // Reports the first step where the two part (later steps follow from it).
+    void compare(const char* what)
+    {
+        if (parted_)
+            return;
+        std::vector<double> values;
+        seen_.updateVariables();
+        for (const auto& v : vars_)
+            values.push_back(v.value());
+        unseen_.updateVariables();
+        if (seen_.constraintCount() != unseen_.constraintCount()) {
+            parted_ = true;
+            ADD_FAILURE() << what << ", step " << step_ << ": " << seen_.constraintCount() << " constraints against "
+                          << unseen_.constraintCount();
+        }
+        for (size_t i = 0; i < vars_.size() && !parted_; ++i) {
+            if (values[i] == vars_[i].value())
+                continue;
+            parted_ = true;
+            ADD_FAILURE() << what << ", step " << step_ << ": variable " << i << " is " << values[i] << " against "
+                          << vars_[i].value();
+        }
+    }
+
+    std::vector<SolverVariable> vars_;
+    ConstraintSolver seen_;   // given the refused constraints too
+    ConstraintSolver unseen_; // never given them
+    int step_ = 0;
+    bool parted_ = false;
+};
+
+TEST(ConstraintSolverTest, RefusedConstraintsLeaveTheSolverAsItWas)
+{
+    using R = SolverRelation;
+    struct Case {
+        const char* name;
+        size_t variables;
+        std::function<void(RefusalScript&, const std::vector<SolverVariable>&)> steps;
+    };
+    const Case cases[] = {
+        {"clashing required equalities", 2,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             SolverConstraint pin(v[0], R::equal, 10.0), other(v[0], R::equal, 20.0);
+             s.add(pin);
+             s.add({v[1], R::equal, SolverExpression(v[0]) * 2.0});
+             s.refuse(other);
+             s.add({v[1], R::lessOrEqual, 100.0});
+             s.remove(pin);
+             s.add(other); // accepted once the clash is gone
+         }},
+        {"an equality beyond inequalities", 2,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             SolverConstraint cap(v[0], R::lessOrEqual, 10.0), far(v[0], R::equal, 20.0);
+             s.add({v[0], R::greaterOrEqual, 0.0});
+             s.add(cap);
+             s.add({v[0], R::equal, 5.0, strength::weak});
+             s.add({v[1], R::equal, SolverExpression(v[0]) + 1.0, strength::medium});
+             s.refuse(far);
+             s.refuse({v[0], R::equal, -1.0});
+             s.add({v[0], R::equal, 3.0, strength::strong});
+             s.remove(cap);
+             s.add(far);
+         }},
+        {"clashing inequalities", 2,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             SolverConstraint floor(v[0], R::greaterOrEqual, 50.0), low(v[0], R::lessOrEqual, 20.0);
+             s.add(floor);
+             s.add({v[1], R::equal, SolverExpression(v[0]) * 2.0});
+             s.add({v[0], R::equal, 60.0, strength::medium});
+             s.refuse(low);
+             s.refuse({SolverExpression(v[1]), R::lessOrEqual, SolverExpression(v[0]) + 10.0});
+             s.add({v[1], R::lessOrEqual, 130.0});
+             s.remove(floor);
+             s.add(low);
+         }},
+        {"a clash through a chain, then removals and adds", 31,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             std::vector<SolverConstraint> apart, want;
+             s.add({v[0], R::equal, 0.0});
+             for (size_t i = 1; i < v.size(); ++i) {
+                 apart.emplace_back(v[i], R::greaterOrEqual, SolverExpression(v[i - 1]) + 8.0);
+                 want.emplace_back(v[i], R::equal, SolverExpression(v[i - 1]) + 20.0, strength::medium);
+                 s.add(apart.back());
+                 s.add(want.back());
+             }
+             SolverConstraint tooShort(v.back(), R::lessOrEqual, 100.0);
+             s.refuse(tooShort);
+             s.refuse({v.back(), R::equal, 0.0});
+             s.remove(apart[9]);
+             s.remove(want[19]);
+             s.refuse({v[9], R::lessOrEqual, 50.0});
+             s.add({v[15], R::equal, 500.0, strength::weak});
+             s.refuse({v[1], R::lessOrEqual, SolverExpression(v[0]) + 1.0});
+             for (size_t i = 0; i < apart.size(); i += 3)
+                 if (i != 9)
+                     s.remove(apart[i]);
+             s.add(apart[9]);
+             s.refuse({v[3], R::lessOrEqual, SolverExpression(v[1]) + 7.0});
+             s.add({v.back(), R::lessOrEqual, 600.0, strength::strong});
+         }},
+        {"values the required constraints leave open, a removal before the refusal", 8,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             // No weights: the values are whichever the tableau's basis gives, which a tableau
+             // built again from the accepted constraints would not keep after the removal.
+             auto e = [&](std::initializer_list<std::pair<size_t, double>> terms) {
+                 SolverExpression out;
+                 for (auto [i, k] : terms)
+                     out = out + SolverExpression(v[i]) * k;
+                 return out;
+             };
+             SolverConstraint low(e({{2, 3}}), R::lessOrEqual, -44.0);
+             s.add({e({{0, -2}, {1, 2}, {2, 3}}), R::greaterOrEqual, 145.0});
+             s.add({e({{3, -1}, {4, 3}}), R::greaterOrEqual, 14.0});
+             s.add(low);
+             s.add({e({{1, 3}, {3, -2}}), R::lessOrEqual, 12.0});
+             s.remove(low);
+             s.add({e({{5, -1}}), R::equal, 15.0});
+             s.add({e({{6, -2}}), R::equal, -37.0});
+             s.add({e({{7, -1}, {6, 1}, {4, -3}}), R::equal, 122.0});
+             s.add({e({{7, -2}, {5, -3}}), R::lessOrEqual, 68.0});
+             s.refuse({e({{1, -2}}), R::equal, 46.0});
+             s.add({e({{1, 1}, {0, 1}}), R::lessOrEqual, 400.0});
+         }},
+        {"ties between equal weights", 24,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             // Every variable at least 0 and pulled weakly to 0, all summing to 100: which one
+             // takes the 100 depends on the tableau's order.
+             SolverExpression sum;
+             std::vector<SolverConstraint> pulls;
+             for (const auto& x : v) {
+                 sum = sum + x;
+                 s.add({x, R::greaterOrEqual, 0.0});
+                 pulls.emplace_back(x, R::equal, 0.0, strength::weak);
+                 s.add(pulls.back());
+             }
+             s.add({sum, R::equal, 100.0});
+             s.refuse({sum, R::greaterOrEqual, 150.0});
+             s.refuse({SolverExpression(v[3]) + v[9], R::lessOrEqual, -1.0});
+             for (size_t i = 0; i < pulls.size(); i += 3)
+                 s.remove(pulls[i]);
+             s.refuse({sum, R::equal, 50.0});
+             for (size_t i = 1; i < pulls.size(); i += 4)
+                 s.remove(pulls[i]);
+             s.add({SolverExpression(v[5]) + v[6], R::equal, 40.0, strength::medium});
+             s.add(pulls[0]);
+         }},
+        {"edit variables with suggested values", 3,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             s.add({v[0], R::lessOrEqual, 100.0});
+             s.add({v[0], R::greaterOrEqual, 0.0});
+             s.add({SolverExpression(v[1]) * 2.0, R::equal, v[0]});
+             s.add({v[2], R::greaterOrEqual, SolverExpression(v[1]) + 5.0});
+             s.edit(v[0], strength::strong);
+             s.suggest(v[0], 40);
+             s.refuse({v[0], R::greaterOrEqual, 150.0});
+             s.suggest(v[0], 70);
+             s.refuse({v[1], R::lessOrEqual, -1.0});
+             s.edit(v[2], strength::medium);
+             s.suggest(v[2], 10);
+             s.refuse({v[2], R::lessOrEqual, 4.0});
+             s.suggest(v[0], 250);
+             s.suggest(v[2], 90);
+             s.stopEditing(v[0]);
+             s.add({v[0], R::equal, 30.0, strength::weak});
+             s.suggest(v[2], -5);
+         }},
+        {"constants that cannot hold, on an empty solver", 2,
+         [](RefusalScript& s, const std::vector<SolverVariable>& v) {
+             s.refuse({SolverExpression(0.0), R::greaterOrEqual, 5.0});
+             s.refuse({SolverExpression(1.0), R::equal, 2.0});
+             s.add({v[0], R::equal, 5.0, strength::weak});
+             s.add({SolverExpression(v[0]) + v[1], R::equal, 10.0});
+             s.add({v[1], R::equal, 0.0, strength::weak});
+             s.refuse({SolverExpression(v[0]) + v[1], R::lessOrEqual, 9.0});
+             s.add({v[0], R::greaterOrEqual, 0.0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SolverVariable> vars;
+        for (size_t i = 0; i < c.variables; ++i)
+            vars.emplace_back("v" + std::to_string(i));
+        RefusalScript script(vars);
+        c.steps(script, vars);
+    }
+}
+
+// Random steps over a few variables (required and weighted equalities and inequalities with small
+// coefficients, removals, edit variables and suggestions), about one add in twenty refused. In
+// these scripts some refusals come between steps where weights tie: a refusal that put the rows
+// back in another order of the tableau, or kept the ids its symbols took, or built the tableau
+// again from the accepted constraints, moves a later tie.
+TEST(ConstraintSolverTest, RefusalsAmongRandomStepsMatchASolverThatNeverSawThem)
+{
+    const double strengths[] = {strength::required, strength::required, strength::strong,
+                                strength::medium,   strength::weak,     strength::weak};
+    for (unsigned seed = 0; seed < 18; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+        std::vector<SolverVariable> v(3 + pick(25));
+        RefusalScript script(v);
+        std::vector<SolverConstraint> accepted;
+        for (int step = 0; step < 150; ++step) {
+            size_t kind = pick(10);
+            if (kind < 5) {
+                SolverExpression e;
+                for (size_t t = 0, terms = 1 + pick(3); t < terms; ++t) {
+                    const SolverVariable& x = v[pick(v.size())];
+                    double k = double(1 + pick(3));
+                    e = e + SolverExpression(x) * (pick(2) ? k : -k);
+                }
+                double constant = double(pick(200)) - 50;
+                auto relation = static_cast<SolverRelation>(pick(3));
+                SolverConstraint c(e, relation, constant, strengths[pick(6)]);
+                if (script.offer(c))
+                    accepted.push_back(c);
+            } else if (kind < 7 && !accepted.empty()) {
+                size_t i = pick(accepted.size());
+                script.remove(accepted[i]);
+                accepted.erase(accepted.begin() + static_cast<long>(i));
+            } else if (kind < 8) {
+                const SolverVariable& x = v[pick(v.size())];
+                if (script.editing(x))
+                    script.stopEditing(x);
+                else
+                    script.edit(x, strength::strong);
+            } else {
+                const SolverVariable& x = v[pick(v.size())];
+                script.suggest(x, double(pick(300)) - 100);
+            }
+        }
     }
 }
 
