@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kit/base/Clock.h"
 #include "kit/base/Crypto.h"
@@ -14,6 +15,8 @@ namespace {
 
 std::mutex gCodingMutex;
 std::unordered_map<std::string, std::shared_ptr<RZAutoCodingWarp>> gMemory;
+// Names whose last save the disk tier refused: their records live in the memory tier alone.
+std::unordered_set<std::string> gRefusedSaves;
 uint64_t gHomeGeneration = 0;
 
 // The memory tier belongs to one home; a new home (tests, --home) starts it afresh. Caller holds
@@ -25,6 +28,7 @@ void checkHome()
         return;
     gHomeGeneration = generation;
     gMemory.clear();
+    gRefusedSaves.clear();
 }
 
 kit::store::ObjectCache& objectCache()
@@ -160,8 +164,12 @@ void RZAutoCodingWarp::saveAsFileName(const std::string& name)
     std::lock_guard lock(gCodingMutex);
     checkHome();
     gMemory[name] = shared_from_this();
-    if (!objectCache().setData(name, bytes))
-        kit::log::warning("named cache: could not write a record");
+    if (objectCache().setData(name, bytes)) {
+        gRefusedSaves.erase(name);
+        return;
+    }
+    gRefusedSaves.insert(name);
+    kit::log::warning("named cache: could not write a record");
 }
 
 void RZAutoCodingWarp::save()
@@ -194,6 +202,7 @@ void RZAutoCodingWarp::clearAllCache()
 {
     std::lock_guard lock(gCodingMutex);
     gMemory.clear();
+    gRefusedSaves.clear();
     objectCache().removeAllObjects();
     kit::files::remove(cacheDirectory()); // a missing or stubborn folder is no error
 }
@@ -202,4 +211,15 @@ void RZAutoCodingWarp::dropMemoryTier()
 {
     std::lock_guard lock(gCodingMutex);
     gMemory.clear();
+}
+
+void RZAutoCodingWarp::forgetUnheld(const std::string& name)
+{
+    std::shared_ptr<RZAutoCodingWarp> gone; // freed outside the lock
+    std::lock_guard lock(gCodingMutex);
+    auto it = gMemory.find(name);
+    if (it == gMemory.end() || it->second.use_count() > 1 || gRefusedSaves.contains(name))
+        return;
+    gone = std::move(it->second);
+    gMemory.erase(it);
 }

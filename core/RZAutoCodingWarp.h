@@ -58,6 +58,10 @@ public:
     static void clearAllCache();
     // Tests: drops the memory tier, so the next read decodes from disk.
     static void dropMemoryTier();
+    // Drops the record of `name` from the memory tier when no caller holds it and the disk tier took
+    // its last save, so the next read decodes it again (a memory warning; for a record whose holders
+    // save it whenever they change it).
+    static void forgetUnheld(const std::string& name);
 
     // The record's archive (a JSON object) and back; unknown classes inside read as nothing.
     kit::Json archive() const;

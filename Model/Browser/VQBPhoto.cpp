@@ -6,6 +6,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Text.h"
 #include "kit/graphics/Canvas.h"
@@ -152,8 +153,19 @@ std::string VQBPhoto::gifCacheName(const std::optional<std::string>& url)
 
 std::shared_ptr<RZAutoCodingWarp> VQBPhoto::gifCache()
 {
-    if (!gifCache_)
-        gifCache_ = RZAutoCodingWarp::readFromFileName(gifCacheName(photoURL_));
+    if (gifCache_)
+        return gifCache_;
+    gifCache_ = RZAutoCodingWarp::readFromFileName(gifCacheName(photoURL_));
+    std::weak_ptr<VQBPhoto> weak = weak_from_this();
+    memoryWarning_ = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::kApplicationDidReceiveMemoryWarningNotification, [weak](const kit::Notification&) {
+            // The store is saved whenever it changes: it reads again the same.
+            auto self = weak.lock();
+            if (!self || !self->gifCache_)
+                return;
+            self->gifCache_.reset();
+            RZAutoCodingWarp::forgetUnheld(gifCacheName(self->photoURL_));
+        });
     return gifCache_;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/base/Json.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ResponseSerializer.h"
 
@@ -77,6 +78,8 @@ public:
 
     // The record name of the GIF store of an address (none: "urlNull").
     static std::string gifCacheName(const std::optional<std::string>& url);
+    // The store, read when first asked for and kept until a memory warning (it is saved whenever it
+    // changes, so it is read again the same).
     std::shared_ptr<RZAutoCodingWarp> gifCache();
 
     // A picture for the address is in the downloader's memory or disk cache, or in the GIF store.
@@ -108,4 +111,5 @@ private:
     std::optional<std::string> caption_;
     bool loadingInProgress_ = false;
     std::shared_ptr<RZAutoCodingWarp> gifCache_;
+    kit::ObserverToken memoryWarning_;
 };

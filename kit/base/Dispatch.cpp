@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <thread>
@@ -40,7 +41,7 @@ public:
             // More queued than idle threads to take them (an idle thread woken for an earlier task
             // still counts as idle until it takes it): another thread, up to the most.
             if (queue_.size() > idle_ && threads_.size() < maxThreads_)
-                threads_.emplace_back([this] { work(); }).detach();
+                threads_.emplace_back([this, swept = sweep_] { work(swept); }).detach();
         }
         ready_.notify_one();
     }
@@ -48,19 +49,41 @@ public:
     void drain()
     {
         std::unique_lock lock(mutex_);
-        drained_.wait(lock, [&] { return queue_.empty() && running_ == 0; });
+        drained_.wait(lock, [&] { return queue_.empty() && running_ == 0 && sweepsOwed_ == 0; });
+    }
+
+    void addSweep(Task sweep)
+    {
+        std::lock_guard lock(mutex_);
+        sweeps_.push_back(std::make_shared<const Task>(std::move(sweep)));
+    }
+
+    void sweep()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++sweep_;
+            sweepsOwed_ = threads_.size();
+        }
+        ready_.notify_all();
     }
 
 private:
     Pool() : maxThreads_(std::max(2u, std::thread::hardware_concurrency())) {}
 
-    void work()
+    // `swept`: the latest sweep when the thread was made, which it owes not.
+    void work(uint64_t swept)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
-            ready_.wait(lock, [&] { return !queue_.empty(); });
+            ready_.wait(lock, [&] { return !queue_.empty() || swept != sweep_; });
             --idle_;
+            if (swept != sweep_) {
+                swept = sweep_;
+                runSweeps(lock, swept);
+                continue;
+            }
             Task task = std::move(queue_.front());
             queue_.pop_front();
             ++running_;
@@ -69,9 +92,26 @@ private:
             releaseOnMain(task);
             lock.lock();
             --running_;
-            if (queue_.empty() && running_ == 0)
+            if (queue_.empty() && running_ == 0 && sweepsOwed_ == 0)
                 drained_.notify_all();
         }
+    }
+
+    // Runs the sweeps outside the lock for the sweep numbered `swept`; `lock` is held on entry and
+    // on return. A thread owes the latest sweep until it ran the sweeps after it was asked for.
+    void runSweeps(std::unique_lock<std::mutex>& lock, uint64_t swept)
+    {
+        const auto sweeps = sweeps_;
+        ++running_;
+        lock.unlock();
+        for (const auto& sweep : sweeps)
+            (*sweep)();
+        lock.lock();
+        --running_;
+        if (swept == sweep_ && sweepsOwed_ > 0)
+            --sweepsOwed_;
+        if (queue_.empty() && running_ == 0 && sweepsOwed_ == 0)
+            drained_.notify_all();
     }
 
     std::mutex mutex_;
@@ -81,6 +121,9 @@ private:
     size_t maxThreads_;
     size_t idle_ = 0;
     size_t running_ = 0;
+    std::vector<std::shared_ptr<const Task>> sweeps_;
+    uint64_t sweep_ = 0;
+    size_t sweepsOwed_ = 0; // threads that have not yet run the latest sweep
 };
 
 struct Delayed {
@@ -123,6 +166,16 @@ void async(Task task)
 void drainBackground()
 {
     Pool::shared().drain();
+}
+
+void addPoolThreadSweep(Task sweep)
+{
+    Pool::shared().addSweep(std::move(sweep));
+}
+
+void sweepPoolThreads()
+{
+    Pool::shared().sweep();
 }
 
 struct SerialQueue::Impl {

@@ -63,7 +63,16 @@ void performAfterDelay(const void* target, const std::string& selector, double s
 void cancelPreviousPerformRequests(const void* target);
 void cancelPreviousPerformRequests(const void* target, const std::string& selector);
 
-// Tests: waits until the background pool has no queued or running task.
+// Tests: waits until the background pool has no queued or running task and every pool thread ran
+// the latest sweep.
 void drainBackground();
+
+// Work each thread of the shared background pool does on itself, for what a thread keeps for its
+// own use and only it may let go (its text layouts). Registered once per kind of work,
+// process-wide; a sweep must not wait for the pool.
+void addPoolThreadSweep(Task sweep);
+// Has every pool thread run the registered sweeps: an idle thread wakes for them, a busy one runs
+// them after its task. Any thread.
+void sweepPoolThreads();
 
 } // namespace kit::dispatch

@@ -189,6 +189,11 @@ std::optional<Json> parseInPlace(const std::string& text)
     return parseWithPadding(text, text.capacity() - text.size());
 }
 
+void releaseReaderBuffers()
+{
+    json_detail::releaseEveryThreadParser();
+}
+
 void appendPadded(std::string& text, std::string_view bytes)
 {
     const std::size_t needed = text.size() + bytes.size() + kReadPadding;

@@ -443,6 +443,9 @@ inline bool hasReadPadding(const std::string& text)
 void appendPadded(std::string& text, std::string_view bytes);
 // As parse, for text held in a string: read where it lies, without a copy, when it has the padding.
 std::optional<Json> parseInPlace(const std::string& text);
+// Lets go of the buffers the reader keeps for every thread (a memory warning): each thread's next
+// read allocates what it needs, as its first did. Any thread.
+void releaseReaderBuffers();
 
 // Compact writer byte for byte as the platform's JSON writer: no spaces, "/" written as "\/",
 // non-ASCII as UTF-8, integers plain, doubles in shortest form, true/false/null.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "kit/base/JsonNative.h"
 #include "kit/base/JsonSimd.h"
@@ -92,6 +94,63 @@ void limitNesting(dom::parser& parser)
 
 } // namespace
 
+namespace {
+
+// A thread's parser, reachable from other threads so that a memory warning lets every thread's
+// buffers go. The thread holds `mutex` while it reads or walks a document with the parser (a
+// DocumentLease), so a release from another thread waits for that document to be done with; a
+// release on the thread itself during such a walk is left to the lease's end.
+struct ThreadParser {
+    std::mutex mutex;
+    dom::parser parser;
+    bool releaseAfterUse = false; // guarded by `mutex`, or set by the thread itself during its lease
+
+    ThreadParser();
+    ~ThreadParser();
+
+    // Caller holds `mutex`. A fresh parser holds no buffers; the next read allocates what it needs.
+    void release()
+    {
+        parser = dom::parser();
+        limitNesting(parser);
+        releaseAfterUse = false;
+    }
+};
+
+struct ThreadParsers {
+    std::mutex mutex;
+    std::unordered_set<ThreadParser*> parsers;
+
+    static ThreadParsers& shared()
+    {
+        static auto* all = new ThreadParsers(); // never destroyed: threads may end after exit begins
+        return *all;
+    }
+};
+
+ThreadParser::ThreadParser()
+{
+    limitNesting(parser);
+    auto& all = ThreadParsers::shared();
+    std::lock_guard lock(all.mutex);
+    all.parsers.insert(this);
+}
+
+ThreadParser::~ThreadParser()
+{
+    auto& all = ThreadParsers::shared();
+    std::lock_guard lock(all.mutex);
+    all.parsers.erase(this);
+}
+
+ThreadParser& threadEntry()
+{
+    thread_local ThreadParser entry;
+    return entry;
+}
+
+} // namespace
+
 bool convertElement(simdjson::dom::element element, Json& out)
 {
     return convert(element, JsonAccess::native(out));
@@ -99,10 +158,7 @@ bool convertElement(simdjson::dom::element element, Json& out)
 
 simdjson::dom::parser& threadParser()
 {
-    thread_local dom::parser parser;
-    thread_local bool limited = (limitNesting(parser), true);
-    (void)limited;
-    return parser;
+    return threadEntry().parser;
 }
 
 DocumentLease::DocumentLease()
@@ -113,7 +169,9 @@ DocumentLease::DocumentLease()
         parser_ = own_;
     } else {
         threadParserBusy = true;
-        parser_ = &threadParser();
+        ThreadParser& entry = threadEntry();
+        entry.mutex.lock();
+        parser_ = &entry.parser;
     }
 }
 
@@ -124,13 +182,44 @@ DocumentLease::~DocumentLease()
         return;
     }
     threadParserBusy = false;
-    // The document is done with: buffers grown for a huge text go (a fresh parser holds none), and
-    // the next read allocates what it needs.
-    dom::parser& parser = threadParser();
-    if (parser.capacity() > kKeptParserBytes) {
-        parser = dom::parser();
-        limitNesting(parser);
+    // The document is done with: buffers grown for a huge text go, and so do those a release asked
+    // for while the document was read.
+    ThreadParser& entry = threadEntry();
+    if (entry.parser.capacity() > kKeptParserBytes || entry.releaseAfterUse)
+        entry.release();
+    entry.mutex.unlock();
+}
+
+void releaseEveryThreadParser()
+{
+    // (The calling thread's entry exists when it is busy; asked for before the lock, as making it
+    // takes that lock.)
+    ThreadParser* own = threadParserBusy ? &threadEntry() : nullptr;
+    auto& all = ThreadParsers::shared();
+    std::lock_guard lock(all.mutex);
+    for (ThreadParser* entry : all.parsers) {
+        if (entry == own) {
+            entry->releaseAfterUse = true;
+            continue;
+        }
+        std::lock_guard done(entry->mutex);
+        entry->release();
     }
+}
+
+std::size_t parserCapacityEveryThread()
+{
+    ThreadParser* own = threadParserBusy ? &threadEntry() : nullptr;
+    auto& all = ThreadParsers::shared();
+    std::lock_guard lock(all.mutex);
+    std::size_t total = 0;
+    for (ThreadParser* entry : all.parsers) {
+        if (entry == own)
+            continue;
+        std::lock_guard done(entry->mutex);
+        total += entry->parser.capacity();
+    }
+    return total;
 }
 
 FastRead readDocument(std::string_view text, std::size_t padding, dom::parser& parser, dom::element& root)
@@ -161,7 +250,11 @@ ThreadReads threadReads()
 
 std::size_t threadParserCapacity()
 {
-    return threadParser().capacity();
+    ThreadParser& entry = threadEntry();
+    if (threadParserBusy)
+        return entry.parser.capacity();
+    std::lock_guard lock(entry.mutex);
+    return entry.parser.capacity();
 }
 
 FastRead parseFast(std::string_view text, std::size_t padding, Json& out)

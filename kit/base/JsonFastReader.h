@@ -51,4 +51,11 @@ ThreadReads threadReads();
 // The largest document the calling thread's parser reads without growing its buffers (tests).
 std::size_t threadParserCapacity();
 
+// Lets every thread's parser buffers go (kit::json::releaseReaderBuffers). A thread reading or
+// walking a document with its parser lets them go when it is done with it: waited for on another
+// thread, at the end of the walk on the calling thread.
+void releaseEveryThreadParser();
+// The sum of threadParserCapacity over every thread that has a parser (tests).
+std::size_t parserCapacityEveryThread();
+
 } // namespace kit::json_detail

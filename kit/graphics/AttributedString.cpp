@@ -9,8 +9,10 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
+#include "kit/base/Dispatch.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/TextLayoutCache.h"
@@ -538,6 +540,9 @@ std::atomic<bool> layoutCacheEnabled{true};
 // Texts longer than this are laid out each time: one would push out hundreds of short ones.
 constexpr size_t kLongestKeptText = 64 * 1024;
 
+// The layouts every thread's cache holds (tests).
+std::atomic<size_t> layoutsKeptEveryThread{0};
+
 // One thread's layouts, the most recently used first.
 class LayoutCache {
 public:
@@ -563,6 +568,7 @@ public:
         std::memcpy(key.matrix, probe.matrix, sizeof key.matrix);
         entries_.push_front(Entry{std::move(key), hash, std::move(laid)});
         index_.emplace(hash, entries_.begin());
+        layoutsKeptEveryThread.fetch_add(1, std::memory_order_relaxed);
         trim();
     }
 
@@ -570,9 +576,11 @@ public:
 
     void clear()
     {
+        layoutsKeptEveryThread.fetch_sub(entries_.size(), std::memory_order_relaxed);
         index_.clear();
         entries_.clear();
     }
+    ~LayoutCache() { clear(); }
     size_t count() const { return entries_.size(); }
     void setLimit(size_t limit)
     {
@@ -601,6 +609,7 @@ private:
                 }
             }
             entries_.pop_back();
+            layoutsKeptEveryThread.fetch_sub(1, std::memory_order_relaxed);
         }
     }
 
@@ -612,7 +621,9 @@ private:
 };
 
 // Grows at every clearEveryThread: a thread's cache that was filled before empties itself on its
-// next use.
+// next use, or when the pool wakes its idle thread for it. Each thread lets go of its layouts
+// itself: a layout holds the faces of its thread's font map, and Pango's font maps are not made to
+// be used by two threads, so a layout is never freed by another thread.
 std::atomic<uint64_t> layoutCacheGeneration{0};
 
 LayoutCache& threadLayoutCache()
@@ -691,8 +702,16 @@ void clear()
 
 void clearEveryThread()
 {
+    static std::once_flag sweepAdded;
+    std::call_once(sweepAdded, [] { dispatch::addPoolThreadSweep([] { threadLayoutCache(); }); });
     layoutCacheGeneration.fetch_add(1, std::memory_order_acq_rel);
     threadLayoutCache().clear();
+    dispatch::sweepPoolThreads();
+}
+
+size_t countEveryThread()
+{
+    return layoutsKeptEveryThread.load(std::memory_order_relaxed);
 }
 
 size_t count()

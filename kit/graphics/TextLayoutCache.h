@@ -20,10 +20,15 @@ bool isEnabled();
 // The calling thread's cache: forgets every layout, how many it holds, and the most it holds (at
 // least 1).
 void clear();
-// Forgets the layouts of every thread (a memory warning): the calling thread's now, each other
-// thread's when it next measures or draws a text (or asks its count). Any thread.
+// Forgets the layouts of every thread (a memory warning): the calling thread's now, each thread of
+// the background pool's when it is next idle (kit::dispatch::sweepPoolThreads), each other thread's
+// when it next measures or draws a text (or asks its count). Every thread lets go of its own
+// layouts: a layout holds faces of its thread's Pango font map, which no other thread may touch.
+// Any thread.
 void clearEveryThread();
 size_t count();
+// The layouts kept by every thread together (tests).
+size_t countEveryThread();
 void setCountLimit(size_t limit);
 
 // The calling thread's layouts made and layouts reused since the thread started (tests, benches).

@@ -847,12 +847,12 @@ std::shared_ptr<Task> HttpSession::upload(const std::string& url,
 }
 
 std::shared_ptr<Task> HttpSession::download(const std::string& url, const std::string& destinationPath,
-                                            ProgressHandler downloadProgress, DataCompletion completion)
+                                            ProgressHandler downloadProgress, DownloadCompletion completion)
 {
     Request request;
     request.url = url;
     request.downloadPath = destinationPath;
-    auto checked = [completion = std::move(completion)](const Response& response, const std::optional<Error>& error) {
+    auto checked = [completion = std::move(completion)](Response& response, const std::optional<Error>& error) {
         if (!completion)
             return;
         if (!error && (response.statusCode < 200 || response.statusCode > 299)) {
@@ -862,7 +862,7 @@ std::shared_ptr<Task> HttpSession::download(const std::string& url, const std::s
         }
         completion(response, error);
     };
-    return dataTask(std::move(request), std::move(checked), {}, std::move(downloadProgress));
+    return start(std::move(request), std::move(checked), {}, std::move(downloadProgress));
 }
 
 void HttpSession::cancelAll()

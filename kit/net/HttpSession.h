@@ -139,9 +139,11 @@ public:
                                  JsonCompletion completion);
 
     // A GET whose raw body goes to memory (empty `destinationPath`) or to a file, with download
-    // progress. Any status outside 200-299 is an error.
+    // progress. Any status outside 200-299 is an error. The completion may take the response apart
+    // (move the body out): it is the response's last reader.
+    using DownloadCompletion = std::function<void(Response& response, const std::optional<Error>& error)>;
     std::shared_ptr<Task> download(const std::string& url, const std::string& destinationPath,
-                                   ProgressHandler downloadProgress, DataCompletion completion);
+                                   ProgressHandler downloadProgress, DownloadCompletion completion);
 
     // Cancels every running request of this session.
     void cancelAll();

@@ -107,13 +107,13 @@ void download(const std::shared_ptr<ImageLoader::State>& state, const std::strin
     }
     state->session->download(
         url, {}, [state, url](const Progress& value) { state->progress(url, value); },
-        [state, url, options](const Response& response, const std::optional<Error>& error) {
+        [state, url, options](Response& response, const std::optional<Error>& error) {
             if (error) {
                 state->finish(url, nullptr, error, ImageCacheType::none);
                 return;
             }
-            // Decode and store off the main thread, then answer on it.
-            pictureWork().async([state, url, options, body = response.body] {
+            // Decode and store off the main thread, then answer on it; the body is handed over.
+            pictureWork().async([state, url, options, body = std::move(response.body)] {
                 auto image = Image::decode(body, ImageCache::scaleForKey(url));
                 if (image)
                     keepDownload(*state->cache, image, body, url, options);

@@ -72,7 +72,7 @@ void UploadManager::putData(const std::string& data, const std::string& key, con
             info.error = error;
             std::optional<Json> answer = json;
             if (!answer && response.statusCode > 0) {
-                std::optional<Json> parsed = json::parse(response.body);
+                std::optional<Json> parsed = json::parseInPlace(response.body);
                 if (parsed && parsed->is_object())
                     answer = std::move(parsed);
             }

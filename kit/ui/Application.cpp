@@ -1,5 +1,6 @@
 #include "kit/ui/Application.h"
 
+#include "kit/base/Json.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/graphics/Image.h"
@@ -169,7 +170,9 @@ void Application::receiveMemoryWarning()
     // What kit keeps and can make again, the same, when next asked for (the notification empties
     // FittingSizeCache and the object caches' memory tiers).
     text_layout_cache::clearEveryThread();
+    json::releaseReaderBuffers();
     releaseReducedPictures();
+    releaseRecordingsOutsideWindows();
     Image::releaseUnusedNamed();
     for (const auto& w : Window::allWindows())
         if (auto root = w->rootViewController())

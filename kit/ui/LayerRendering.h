@@ -15,6 +15,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,10 +74,18 @@ struct PicturePlace {
 
 struct Layer::BackingStore {
     // The delegate's drawing as a Cairo recording in the layer's coordinates; none when the
-    // delegate draws nothing of its own.
+    // delegate draws nothing of its own. A memory warning lets the recordings of layers in no window
+    // go (releaseRecordingsOutsideWindows): `recorded` is then false and the next frame that draws
+    // the layer records it again.
     cairo_surface_t* recording = nullptr;
     Rect recordedBounds;
     bool recorded = false;
+    // A store holding a recording is noted, so that the release reaches it; it forgets itself when
+    // it goes (Renderer.cpp).
+    std::atomic<bool> recordingNoted{false};
+    void noteRecording();
+    // Set on the stores of the windows' trees while a release walks them.
+    uint64_t inWindowMark = 0;
 
     // The pixels this layer and its sublayers covered in the last frame of a window surface.
     render_detail::PixelRect drawn;
@@ -103,10 +112,10 @@ struct Layer::BackingStore {
     render_detail::PicturePlace scaledPlace;
     std::shared_ptr<Image> scaled;
     // A store that holds such pixels is noted, so that releaseReducedPictures (kit/ui/Renderer.h)
-    // reaches it; it forgets itself when it goes (Renderer.cpp). Main thread.
-    bool keptPixelsNoted = false;
+    // reaches it; it forgets itself when it goes (Renderer.cpp). The pixels are made and let go on
+    // the main thread; the store may go on any thread, so the flag is read without the notes' lock.
+    std::atomic<bool> keptPixelsNoted{false};
     void noteKeptPixels();
-    void forgetKeptPixels();
 
     // The layer this one masks: a mask's change shows through that layer.
     std::weak_ptr<Layer> maskOwner;
@@ -115,13 +124,10 @@ struct Layer::BackingStore {
     std::vector<render_detail::PixelRect> damage;
     uint64_t frame = 0;
 
-    ~BackingStore()
-    {
-        if (recording)
-            cairo_surface_destroy(recording);
-        if (keptPixelsNoted)
-            forgetKeptPixels();
-    }
+    BackingStore() = default;
+    BackingStore(const BackingStore&) = delete;
+    BackingStore& operator=(const BackingStore&) = delete;
+    ~BackingStore();
 };
 
 // The renderer's access to layers (a friend of Layer).

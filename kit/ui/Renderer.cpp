@@ -148,16 +148,40 @@ private:
     size_t bytes_ = 0;
 };
 
-// The layers' stores that hold reduced pixels of their own (Layer::BackingStore::scaled), so that a
-// memory warning reaches those of layers in no window too (a cell in a reuse pool).
-struct KeptPixelStores {
+// Layers' stores that hold what a memory warning lets go, so that it reaches those of layers in no
+// window too (a cell in a reuse pool): the stores with reduced pixels of their own
+// (Layer::BackingStore::scaled) and those with a recording of their delegate's drawing. A store
+// notes itself on the main thread and forgets itself when it goes, on any thread, which then waits
+// for a release that walks the notes.
+struct NotedStores {
     std::mutex mutex;
     std::unordered_set<LayerRenderer::Store*> stores;
 
-    static KeptPixelStores& shared()
+    static NotedStores& keptPixels()
     {
-        static auto* kept = new KeptPixelStores();
-        return *kept;
+        static auto* noted = new NotedStores();
+        return *noted;
+    }
+    static NotedStores& recordings()
+    {
+        static auto* noted = new NotedStores();
+        return *noted;
+    }
+
+    void note(LayerRenderer::Store* store, std::atomic<bool>& flag)
+    {
+        if (flag.load(std::memory_order_acquire))
+            return;
+        std::lock_guard lock(mutex);
+        flag.store(true, std::memory_order_release);
+        stores.insert(store);
+    }
+    void forget(LayerRenderer::Store* store, std::atomic<bool>& flag)
+    {
+        if (!flag.load(std::memory_order_acquire))
+            return;
+        std::lock_guard lock(mutex);
+        stores.erase(store);
     }
 };
 
@@ -531,6 +555,8 @@ private:
             store.recording = recordDelegate(model, *delegate, bounds);
             store.recordedBounds = bounds;
             store.recorded = true;
+            if (store.recording)
+                store.noteRecording();
             LayerRenderer::clearNeedsDisplay(model);
         }
         if (!store.recording)
@@ -854,8 +880,9 @@ private:
         if (!p.masksToBounds() || p.backgroundColor().alpha < 1 || p.cornerRadius() > 0 || p.borderWidth() > 0 ||
             p.shadowOpacity() > 0 || model.mask() || p.contents() || typeid(p) != typeid(Layer))
             return false;
+        // (A delegate's drawing whose recording a memory warning let go counts as one.)
         auto* store = LayerRenderer::storeIfAny(model);
-        if (store && store->recording)
+        if (store && (store->recording || (!store->recorded && model.delegate())))
             return false;
         insideMove_ = true;
         return true;
@@ -930,34 +957,35 @@ std::atomic<uint64_t> frameSerial{0};
 
 } // namespace
 
-void Layer::BackingStore::noteKeptPixels()
+Layer::BackingStore::~BackingStore()
 {
-    if (keptPixelsNoted)
-        return;
-    keptPixelsNoted = true;
-    auto& kept = KeptPixelStores::shared();
-    std::lock_guard lock(kept.mutex);
-    kept.stores.insert(this);
+    NotedStores::keptPixels().forget(this, keptPixelsNoted);
+    NotedStores::recordings().forget(this, recordingNoted);
+    if (recording)
+        cairo_surface_destroy(recording);
 }
 
-void Layer::BackingStore::forgetKeptPixels()
+void Layer::BackingStore::noteKeptPixels()
 {
-    auto& kept = KeptPixelStores::shared();
-    std::lock_guard lock(kept.mutex);
-    kept.stores.erase(this);
+    NotedStores::keptPixels().note(this, keptPixelsNoted);
+}
+
+void Layer::BackingStore::noteRecording()
+{
+    NotedStores::recordings().note(this, recordingNoted);
 }
 
 void releaseReducedPictures()
 {
     ReducedPictureCache::shared().clear();
     std::vector<ImagePtr> gone; // freed outside the lock
-    auto& kept = KeptPixelStores::shared();
+    auto& kept = NotedStores::keptPixels();
     std::lock_guard lock(kept.mutex);
     // (under the lock: a store that goes meanwhile waits for it)
     for (auto* store : kept.stores) {
         // What a frame compares before it reuses the pixels goes too: the next frame that draws the
         // picture makes them again, as for a picture it never drew.
-        store->keptPixelsNoted = false;
+        store->keptPixelsNoted.store(false, std::memory_order_release);
         gone.push_back(std::move(store->scaled));
         store->scaled.reset();
         store->scaledFrom.reset();
@@ -966,11 +994,59 @@ void releaseReducedPictures()
     kept.stores.clear();
 }
 
+namespace {
+
+void markInWindow(const Layer& layer, uint64_t mark)
+{
+    if (auto* store = LayerRenderer::storeIfAny(layer))
+        store->inWindowMark = mark;
+    if (auto mask = layer.mask())
+        markInWindow(*mask, mark);
+    for (const auto& sub : layer.sublayers())
+        markInWindow(*sub, mark);
+}
+
+} // namespace
+
+void releaseRecordingsOutsideWindows()
+{
+    static uint64_t lastMark = 0;
+    const uint64_t mark = ++lastMark;
+    for (const auto& window : Window::allWindows())
+        markInWindow(window->layer(), mark);
+    auto& noted = NotedStores::recordings();
+    std::lock_guard lock(noted.mutex);
+    for (auto it = noted.stores.begin(); it != noted.stores.end();) {
+        auto* store = *it;
+        if (store->inWindowMark == mark) {
+            ++it;
+            continue;
+        }
+        // As for a layer never drawn: the next frame that draws it records the delegate's drawing.
+        if (store->recording)
+            cairo_surface_destroy(store->recording);
+        store->recording = nullptr;
+        store->recorded = false;
+        store->recordingNoted.store(false, std::memory_order_release);
+        it = noted.stores.erase(it);
+    }
+}
+
+size_t keptRecordingCount()
+{
+    auto& noted = NotedStores::recordings();
+    std::lock_guard lock(noted.mutex);
+    size_t count = 0;
+    for (auto* store : noted.stores)
+        count += store->recording != nullptr;
+    return count;
+}
+
 size_t keptReducedPictureCount()
 {
     size_t layers = 0;
     {
-        auto& kept = KeptPixelStores::shared();
+        auto& kept = NotedStores::keptPixels();
         std::lock_guard lock(kept.mutex);
         for (auto* store : kept.stores)
             layers += store->scaled != nullptr;

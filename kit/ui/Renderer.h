@@ -85,6 +85,12 @@ private:
 void releaseReducedPictures();
 // The sets of such pixels kept now: the shared cache's entries and the layers holding their own.
 size_t keptReducedPictureCount();
+// Lets go of the recordings of delegates' drawings that layers in no window keep (cells in a reuse
+// pool, pages not shown); the next frame that draws such a layer records its drawing again. A
+// memory warning does it (kit::Application). Main thread.
+void releaseRecordingsOutsideWindows();
+// The recordings kept now, by layers in a window or not (tests).
+size_t keptRecordingCount();
 
 // The view and its subviews as they look now, as a picture of the view's bounds size at `scale`
 // (0: the main screen's scale); opaque pictures start black. The platform's snapshot of a view

@@ -21,6 +21,7 @@
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/PhotoAlbum.h"
 #include "kit/net/ImageLoader.h"
@@ -233,6 +234,32 @@ TEST_F(PhotoBrowserTest, LoadingCachesAndFailures)
     auto given = VQBPhoto::photoWithImage(kit::Image::named("icon_save"));
     given->unloadUnderlyingImage();
     EXPECT_TRUE(given->underlyingImage().image);
+}
+
+// A memory warning lets the GIF store go from the photo and the records' memory tier; the photo
+// reads it again from disk and shows the same data without a second download.
+TEST_F(PhotoBrowserTest, AMemoryWarningLetsTheGifStoreGoAndItReadsAgain)
+{
+    std::string gifUrl = serve("warned.gif", twoFrameGif());
+    auto photo = VQBPhoto::photoWithURL(gifUrl);
+    EXPECT_EQ(load(photo), 1);
+    std::weak_ptr<RZAutoCodingWarp> store = photo->gifCache();
+    ASSERT_FALSE(store.expired());
+
+    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_TRUE(store.expired()) << "the photo and the memory tier let the store go";
+
+    photo->unloadUnderlyingImage();
+    EXPECT_TRUE(photo->isUrlCached());
+    EXPECT_EQ(load(photo), 1);
+    ASSERT_TRUE(photo->underlyingImage().gifData);
+    EXPECT_EQ(*photo->underlyingImage().gifData, twoFrameGif());
+    EXPECT_EQ(sandbox().requestLog("/storage/warned.gif").size(), 1u) << "read again without a second download";
+
+    // A store someone else holds stays, and so does the photo's next read of it.
+    auto held = photo->gifCache();
+    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(RZAutoCodingWarp::readFromFileName(VQBPhoto::gifCacheName(gifUrl)), held);
 }
 
 TEST_F(PhotoBrowserTest, CaptionAndTapCounts)

@@ -1,8 +1,12 @@
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -292,6 +296,73 @@ TEST(Json, AnswerBodiesAreReadWithoutACopyAndHugeOnesLeaveNoBuffers)
         else
             EXPECT_LE(threadParserCapacity(), kKeptParserBytes);
     }
+}
+
+// Releasing the reader's buffers (a memory warning) reaches the calling thread's parser and that of
+// a thread that read an answer and waits for its next task; both read the same values afterwards,
+// and a thread that ended is no longer reached.
+TEST(Json, ReleasingTheReaderBuffersReachesEveryThread)
+{
+    using kit::json_detail::parserCapacityEveryThread;
+    using kit::json_detail::threadParserCapacity;
+    std::string text = "[";
+    while (text.size() < (std::size_t(1) << 20))
+        text += R"({"id":"1234567890","n":12},)";
+    text += "0]";
+    const auto expected = kit::json::parse(text);
+    ASSERT_TRUE(expected);
+
+    // A worker that reads an answer for each task it is given, until it is told to end.
+    struct Worker {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int tasks = 0, done = 0;
+        bool ending = false;
+        std::optional<Json> last;
+    } worker;
+    std::thread thread([&] {
+        std::unique_lock lock(worker.mutex);
+        for (;;) {
+            worker.changed.wait(lock, [&] { return worker.ending || worker.tasks > worker.done; });
+            if (worker.ending)
+                return;
+            lock.unlock();
+            auto read = kit::json::parseInPlace(paddedAnswer(text));
+            lock.lock();
+            worker.last = std::move(read);
+            ++worker.done;
+            worker.changed.notify_all();
+        }
+    });
+    auto readOnWorker = [&] {
+        std::unique_lock lock(worker.mutex);
+        ++worker.tasks;
+        worker.changed.notify_all();
+        worker.changed.wait(lock, [&] { return worker.done == worker.tasks; });
+        return worker.last;
+    };
+
+    kit::json::releaseReaderBuffers(); // what earlier tests left on their threads
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first reads" : "reads after a release");
+        EXPECT_EQ(kit::json::parse(text), expected);
+        EXPECT_EQ(readOnWorker(), expected);
+        EXPECT_GE(threadParserCapacity(), text.size());
+        EXPECT_GE(parserCapacityEveryThread(), 2 * text.size()) << "both threads keep their buffers";
+        kit::json::releaseReaderBuffers();
+        EXPECT_LT(threadParserCapacity(), text.size());
+        EXPECT_LT(parserCapacityEveryThread(), text.size()) << "the waiting worker's buffers went too";
+    }
+
+    readOnWorker();
+    {
+        std::lock_guard lock(worker.mutex);
+        worker.ending = true;
+        worker.changed.notify_all();
+    }
+    thread.join();
+    EXPECT_LT(parserCapacityEveryThread(), text.size()) << "the ended thread's parser went with it";
+    kit::json::releaseReaderBuffers();
 }
 
 TEST(Json, RoundTripKeepsValues)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Dispatch.h"
 #include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/TextLayoutCache.h"
@@ -278,4 +279,44 @@ TEST_F(TextLayoutCacheTest, EmptyingEveryThreadReachesOtherThreadsOnTheirNextUse
     ASSERT_EQ(seen.results.size(), here.size());
     for (size_t i = 0; i < cases.size(); ++i)
         tlcExpectSame(here[i], seen.results[i], std::string(cases[i].name) + ", after emptying");
+}
+
+// A thread of the background pool that waits for work lets its layouts go at once when every
+// thread's cache is emptied, on itself (a layout holds faces of its thread's font map), and lays
+// its texts out again to the same sizes and pixels.
+TEST_F(TextLayoutCacheTest, EmptyingEveryThreadReachesIdlePoolThreadsAtOnce)
+{
+    const std::vector<TlcCase> cases = tlcCases();
+    std::vector<TlcResult> here;
+    for (const TlcCase& c : cases)
+        here.push_back(tlcMeasureAndDraw(c));
+    text_layout_cache::clearEveryThread();
+    dispatch::drainBackground();
+    const size_t elsewhere = text_layout_cache::countEveryThread(); // threads outside the pool
+
+    constexpr int kTasks = 4;
+    std::vector<std::vector<TlcResult>> pooled(kTasks);
+    auto measureOnThePool = [&] {
+        for (auto& results : pooled) {
+            results.clear();
+            dispatch::async([&cases, &results] {
+                for (const TlcCase& c : cases)
+                    results.push_back(tlcMeasureAndDraw(c));
+            });
+        }
+        dispatch::drainBackground();
+    };
+    measureOnThePool();
+    EXPECT_GT(text_layout_cache::countEveryThread(), elsewhere);
+
+    text_layout_cache::clearEveryThread();
+    dispatch::drainBackground();
+    EXPECT_EQ(text_layout_cache::countEveryThread(), elsewhere) << "the idle pool threads' went";
+
+    measureOnThePool();
+    for (const auto& results : pooled) {
+        ASSERT_EQ(results.size(), here.size());
+        for (size_t i = 0; i < cases.size(); ++i)
+            tlcExpectSame(here[i], results[i], std::string(cases[i].name) + ", on the pool after emptying");
+    }
 }

@@ -429,6 +429,30 @@ TEST_F(HttpSessionTest, UploadAndDownloadReportProgressEndingAtTheTotal)
     EXPECT_DOUBLE_EQ(downloads.back().fractionCompleted(), 1.0);
 }
 
+// A download to memory hands its completion the response to take apart: the body moved out is the
+// session's own buffer (with the reader's padding after it), not a copy.
+TEST_F(HttpSessionTest, ADownloadToMemoryHandsItsBodyOver)
+{
+    std::string data(200000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 131) % 251);
+    std::string folder = kit::files::join(sandbox_->storageFolder(), "uploads");
+    kit::files::makeFolders(folder);
+    ASSERT_TRUE(kit::files::writeAtomically(kit::files::join(folder, "handed.bin"), data));
+    bool done = false;
+    std::optional<kit::Error> error;
+    std::string body;
+    session_->download(url("/storage/handed.bin"), "", {}, [&](Response& r, const std::optional<kit::Error>& e) {
+        done = true;
+        error = e;
+        body = std::move(r.body);
+    });
+    ASSERT_TRUE(waitFor(done));
+    ASSERT_FALSE(error) << error->description;
+    EXPECT_EQ(body, data);
+    EXPECT_TRUE(kit::json::hasReadPadding(body)) << "the session's buffer itself";
+}
+
 TEST_F(HttpSessionTest, RefusedDownloadKeepsTheEarlierFile)
 {
     std::string target = kit::files::join(sandbox_->storageFolder(), "kept.bin");

@@ -6,6 +6,7 @@
 #include "kit/base/Crypto.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
+#include "kit/base/JsonFastReader.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
@@ -332,6 +333,7 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
         std::optional<kit::Json> response;
         std::string answeredKey;
         double lastPercent = 0;
+        const auto readsBefore = kit::json_detail::threadReads();
         manager.putData(
             picture, c.key, c.token,
             [&](const UploadResponseInfo& i, const std::string& key, const std::optional<kit::Json>& r) {
@@ -360,6 +362,12 @@ TEST_F(ImageLoaderTest, UploaderPutsDataAndReportsEveryOutcome)
             ASSERT_TRUE(info.error);
             EXPECT_EQ(info.error->description, "上传失败，请重试");
             EXPECT_EQ(info.error->code, c.status);
+            // The service's answer still comes, read where the body lies.
+            ASSERT_TRUE(response);
+            EXPECT_TRUE(response->contains("error"));
+            const auto reads = kit::json_detail::threadReads();
+            EXPECT_EQ(reads.copied, readsBefore.copied) << "no copy of the answer";
+            EXPECT_GT(reads.inPlace, readsBefore.inPlace);
         }
     }
 

@@ -20,6 +20,7 @@
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/TextLayer.h"
 #include "kit/ui/View.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 namespace {
@@ -690,6 +691,62 @@ TEST(Render, AMemoryWarningLetsTheReducedPicturesGoAndTheNextFramesAreTheSame)
         same(whole, "a whole frame after the warning");
         EXPECT_EQ(whole.image()->pixelVector(), before->pixelVector());
     }
+}
+
+// A memory warning lets the recordings of delegates' drawings go where their layers are in no window
+// (a cell in a reuse pool, a page taken out of its window) and keeps those in a window. Such a layer
+// shown again records its drawing again, and the frames show the pixels of the window drawn afresh,
+// the same as before the warning.
+TEST(Render, AMemoryWarningLetsTheRecordingsOutsideWindowsGoAndTheNextFramesAreTheSame)
+{
+    Application::sharedApplication().receiveMemoryWarning(); // what earlier tests left in no window
+    auto window = Window::create({0, 0, 100, 100});
+    window->setHidden(false);
+    window->setBackgroundColor(kWhite);
+    auto shown = kit::create<CountingView>(Rect{10, 10, 40, 40});
+    auto pooled = kit::create<CountingView>(Rect{50.5, 10.25, 40, 40});
+    auto page = kit::create<CountingView>(Rect{10, 55, 40, 40});
+    pooled->setAlpha(0.5);
+    for (const auto& view : {shown, pooled, page})
+        window->addSubview(view);
+    RenderSurface surface({100, 100}, 2);
+    RenderSurface afresh({100, 100}, 2);
+    // Draws the frame and the window afresh, and tells which views the frame drew again.
+    auto same = [&](const char* step) {
+        const int before[] = {shown->draws, pooled->draws, page->draws};
+        surface.render(*window, kWhite);
+        const std::vector<bool> drawn = {shown->draws > before[0], pooled->draws > before[1], page->draws > before[2]};
+        afresh.renderAfresh(*window, kWhite);
+        EXPECT_EQ(renderDifferingPixels(surface, afresh), 0u) << step;
+        return drawn;
+    };
+    same("all three shown");
+    const auto whole = surface.image();
+
+    // The cell goes to a pool, drawn once there; the page leaves the window.
+    auto pool = View::create({0, 0, 100, 100});
+    pool->addSubview(pooled);
+    {
+        RenderSurface once({100, 100}, 2);
+        once.render(*pool, kWhite);
+    }
+    page->removeFromSuperview();
+    same("one shown");
+    const auto alone = surface.image();
+    const size_t kept = keptRecordingCount();
+    ASSERT_GE(kept, 3u);
+
+    Application::sharedApplication().receiveMemoryWarning();
+    EXPECT_EQ(keptRecordingCount(), kept - 2) << "the pooled cell's and the page's went";
+    EXPECT_EQ(same("the frame after the warning"), std::vector<bool>({false, false, false}));
+    EXPECT_EQ(surface.image()->pixelVector(), alone->pixelVector());
+
+    window->addSubview(pooled);
+    window->addSubview(page);
+    EXPECT_EQ(same("shown again"), std::vector<bool>({false, true, true}))
+        << "only the layers that were in no window record their drawing again";
+    EXPECT_EQ(surface.image()->pixelVector(), whole->pixelVector());
+    EXPECT_EQ(keptRecordingCount(), kept);
 }
 
 // A picture reduced for the view that shows it (the pixels it covers there, as an image loader
