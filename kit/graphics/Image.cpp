@@ -569,6 +569,16 @@ bool isNamedImageCached(std::string_view name)
 
 size_t Image::releaseUnusedNamed()
 {
+    return releaseUnusedNamedOf(nullptr);
+}
+
+size_t Image::releaseUnusedNamed(const std::vector<std::string>& names)
+{
+    return releaseUnusedNamedOf(&names);
+}
+
+size_t Image::releaseUnusedNamedOf(const std::vector<std::string>* names)
+{
     // Held by more than the cache: the picture, its frames or their pixels (an animated picture
     // shares its first frame's pixels).
     auto heldElsewhere = [](const ImagePtr& image) {
@@ -587,7 +597,8 @@ size_t Image::releaseUnusedNamed()
         std::lock_guard lock(registry().mutex);
         auto& cache = registry().cache;
         for (auto it = cache.begin(); it != cache.end();) {
-            if (it->second && heldElsewhere(it->second)) {
+            const bool named = !names || std::find(names->begin(), names->end(), it->first) != names->end();
+            if (!named || (it->second && heldElsewhere(it->second))) {
                 ++it;
                 continue;
             }
