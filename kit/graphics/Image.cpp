@@ -129,7 +129,8 @@ std::vector<uint32_t> decodedPixels(vips::VImage image)
         return {};
     // libvips writes the RGBA bytes into the words' own memory, where they are then turned into
     // premultiplied words one by one: the picture's pixels are held once while it is decoded, not
-    // twice (pictures are decoded several at a time, and that was the process's highest moment).
+    // twice (pictures are decoded several at a time: at the top of a list, the process's highest
+    // moment).
     const size_t count = static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
     std::vector<uint32_t> out(count);
     VipsImage* target = vips_image_new_from_memory(out.data(), count * 4, image.width(), image.height(), 4,
