@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/FirstFrame.h"
@@ -57,9 +58,19 @@ void blendOver(const kit::RenderSurface& src, kit::RenderSurface& dst, int dx, i
 
 } // namespace
 
-ScreenCompositor::ScreenCompositor()
-    : screen_(kit::Screen::mainScreen().bounds().size), layer_(kit::Screen::mainScreen().bounds().size)
-{}
+ScreenCompositor::ScreenCompositor() : screen_(kit::Screen::mainScreen().bounds().size)
+{
+    // The compositor lives as long as the token, which unregisters when it goes.
+    memoryWarning_ = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::kApplicationDidReceiveMemoryWarningNotification, [this](const kit::Notification&) { layer_.reset(); });
+}
+
+kit::RenderSurface& ScreenCompositor::stackSurface()
+{
+    if (!layer_)
+        layer_ = std::make_unique<kit::RenderSurface>(screen_.pointSize(), screen_.scale());
+    return *layer_;
+}
 
 bool ScreenCompositor::needsCompose() const
 {
@@ -87,6 +98,7 @@ const kit::RenderSurface& ScreenCompositor::compose()
     auto windows = kit::Window::visibleWindows();
     animated_ = false;
     if (windows.empty()) { // no window yet: a black screen
+        layer_.reset();
         kit::forgetLastFrame(screen_);
         std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
         noteDamage(true);
@@ -95,6 +107,7 @@ const kit::RenderSurface& ScreenCompositor::compose()
     const kit::Point firstOrigin = windows.front()->frame().origin;
     if (windows.size() == 1 && firstOrigin.x == 0 && firstOrigin.y == 0) {
         // One window filling the screen draws straight into it, so only what changed is drawn.
+        layer_.reset();
         screen_.render(*windows.front(), kit::Color::blackColor());
         animated_ = kit::lastFrameAnimated(screen_);
         noteDamage(false);
@@ -102,21 +115,22 @@ const kit::RenderSurface& ScreenCompositor::compose()
     }
     // Windows above windows: each is drawn on its own and laid over the screen, bottom to top.
     kit::forgetLastFrame(screen_);
+    kit::RenderSurface& layer = stackSurface();
     bool first = true;
     for (const auto& window : windows) {
         const kit::Point origin = window->frame().origin;
         const bool fillsScreen = origin.x == 0 && origin.y == 0;
         if (first && fillsScreen) {
-            layer_.render(*window, kit::Color::blackColor());
-            animated_ = animated_ || kit::lastFrameAnimated(layer_);
-            std::memcpy(const_cast<uint8_t*>(screen_.data()), layer_.data(),
+            layer.render(*window, kit::Color::blackColor());
+            animated_ = animated_ || kit::lastFrameAnimated(layer);
+            std::memcpy(const_cast<uint8_t*>(screen_.data()), layer.data(),
                         size_t(screen_.stride()) * screen_.pixelHeight());
         } else {
             if (first)
                 std::memset(const_cast<uint8_t*>(screen_.data()), 0, size_t(screen_.stride()) * screen_.pixelHeight());
-            layer_.render(*window, kit::Color::clearColor());
-            animated_ = animated_ || kit::lastFrameAnimated(layer_);
-            blendOver(layer_, screen_, int(std::lround(origin.x * screen_.scale())),
+            layer.render(*window, kit::Color::clearColor());
+            animated_ = animated_ || kit::lastFrameAnimated(layer);
+            blendOver(layer, screen_, int(std::lround(origin.x * screen_.scale())),
                       int(std::lround(origin.y * screen_.scale())));
         }
         first = false;

@@ -260,12 +260,19 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 return;
             view->setContentMode(original);
             const auto box = kit::displayBoxOf(*view);
-            kit::net::pictureWork().async([weakView, url, key, options, cache, image, box] {
+            // Each copy goes as soon as the next is made (the original once rounded, the processed
+            // picture once encoded and reduced), so that the pictures in the work together hold
+            // little more than one picture's pixels each.
+            kit::net::pictureWork().async([weakView, url, key, options, cache, image, box]() mutable {
                 auto picture = options.round ? KQUtil::roundImage(image, options.color) : image;
+                image.reset();
                 std::string data = picture ? picture->jpegData(0.5) : std::string();
+                const double scale = picture ? picture->scale() : 1;
+                if (picture && box)
+                    picture = kit::reducedForDisplay(*picture, *box);
                 if (!data.empty()) {
                     // The processed copy as a later load reads it back from its bytes.
-                    auto stored = kit::Image::decode(data, picture->scale());
+                    auto stored = kit::Image::decode(data, scale);
                     if (!box) {
                         cache->store(stored, data, key, true);
                     } else {
@@ -276,8 +283,6 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                                                  kit::net::keyForDisplay(key, *box));
                     }
                 }
-                if (picture && box)
-                    picture = kit::reducedForDisplay(*picture, *box);
                 kit::dispatch::main([weakView, url, key, picture, options, cache, sized = box.has_value()] {
                     auto view = weakView.lock();
                     // A view reused for another picture meanwhile keeps that one.

@@ -327,6 +327,7 @@ void KivAppDelegate::hiddenLaunchEffect()
                 return;
             self->effectController_->stopAnimation();
             self->effectController_.reset();
+            XQEffectViewController::releasePictures();
         });
         return;
     }

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -89,6 +90,14 @@ std::vector<std::function<void()>> XQEffectViewController::drawPicturesAhead()
         ahead.untaken = std::move(names);
     }
     return {effectDrawUntaken, effectDrawUntaken};
+}
+
+void XQEffectViewController::releasePictures()
+{
+    std::vector<std::string> names{kSloganName};
+    for (const char* name : frameNames())
+        names.emplace_back(name);
+    kit::Image::releaseUnusedNamed(names);
 }
 
 const std::vector<double>& XQEffectViewController::keyTimes()

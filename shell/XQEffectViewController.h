@@ -40,6 +40,10 @@ public:
     // drawn draws those still untaken itself (all of them if the work is dropped unrun) and waits
     // for the rest instead of drawing the same pictures a second time.
     static std::vector<std::function<void()>> drawPicturesAhead();
+    // Lets go of the effect's pictures (the logo's frames, the slogan) in the named-picture cache
+    // where nothing else holds them: start-up calls it once the screen is gone, which nothing shows
+    // again in the process's life.
+    static void releasePictures();
     // Prepares the player and starts the sound.
     void playSound();
     // Removes every animation of the logo.

@@ -98,18 +98,6 @@ unsigned unpremultiply(unsigned c, unsigned a)
     return a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a);
 }
 
-// Straight RGBA bytes (as libvips hands them) to premultiplied ARGB32 words.
-std::vector<uint32_t> fromRGBA(const unsigned char* rgba, size_t count)
-{
-    std::vector<uint32_t> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned char* p = rgba + i * 4;
-        unsigned a = p[3];
-        out[i] = pack(a, premultiply(p[0], a), premultiply(p[1], a), premultiply(p[2], a));
-    }
-    return out;
-}
-
 std::vector<unsigned char> toRGBA(const Image& image)
 {
     size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
@@ -137,10 +125,28 @@ std::vector<uint32_t> decodedPixels(vips::VImage image)
         image = image.bandjoin_const({255});
     else if (image.bands() > 4)
         image = image.extract_band(0, kit::vipsOption()->set("n", 4));
-    size_t size = 0;
-    void* memory = image.write_to_memory(&size);
-    auto out = fromRGBA(static_cast<unsigned char*>(memory), size / 4);
-    g_free(memory);
+    if (image.bands() != 4)
+        return {};
+    // libvips writes the RGBA bytes into the words' own memory, where they are then turned into
+    // premultiplied words one by one: the picture's pixels are held once while it is decoded, not
+    // twice (pictures are decoded several at a time: at the top of a list, the process's highest
+    // moment).
+    const size_t count = static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
+    std::vector<uint32_t> out(count);
+    VipsImage* target = vips_image_new_from_memory(out.data(), count * 4, image.width(), image.height(), 4,
+                                                   VIPS_FORMAT_UCHAR);
+    if (!target)
+        throw vips::VError();
+    const int failed = vips_image_write(image.get_image(), target);
+    g_object_unref(target);
+    if (failed)
+        throw vips::VError();
+    auto* rgba = reinterpret_cast<const unsigned char*>(out.data());
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = rgba + i * 4;
+        const unsigned r = p[0], g = p[1], b = p[2], a = p[3];
+        out[i] = pack(a, premultiply(r, a), premultiply(g, a), premultiply(b, a));
+    }
     return out;
 }
 
@@ -564,6 +570,16 @@ bool isNamedImageCached(std::string_view name)
 
 size_t Image::releaseUnusedNamed()
 {
+    return releaseUnusedNamedOf(nullptr);
+}
+
+size_t Image::releaseUnusedNamed(const std::vector<std::string>& names)
+{
+    return releaseUnusedNamedOf(&names);
+}
+
+size_t Image::releaseUnusedNamedOf(const std::vector<std::string>* names)
+{
     // Held by more than the cache: the picture, its frames or their pixels (an animated picture
     // shares its first frame's pixels).
     auto heldElsewhere = [](const ImagePtr& image) {
@@ -582,7 +598,8 @@ size_t Image::releaseUnusedNamed()
         std::lock_guard lock(registry().mutex);
         auto& cache = registry().cache;
         for (auto it = cache.begin(); it != cache.end();) {
-            if (it->second && heldElsewhere(it->second)) {
+            const bool named = !names || std::find(names->begin(), names->end(), it->first) != names->end();
+            if (!named || (it->second && heldElsewhere(it->second))) {
                 ++it;
                 continue;
             }

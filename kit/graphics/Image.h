@@ -68,6 +68,8 @@ public:
     // (its pixels or frames held anywhere) stays, so a name keeps giving the one picture while
     // anything shows it and no second copy of its pixels is made. Answers how many went. Any thread.
     static size_t releaseUnusedNamed();
+    // The same for the pictures of these names only (a screen that is gone lets go of its own).
+    static size_t releaseUnusedNamed(const std::vector<std::string>& names);
     // Whether this picture is the placeholder of a missing asset.
     bool isPlaceholder() const { return placeholder_; }
 
@@ -142,6 +144,8 @@ public:
     Image(int width, int height, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale);
 
 private:
+    // Every name when `names` is null.
+    static size_t releaseUnusedNamedOf(const std::vector<std::string>* names);
     friend class ImageContext;
 
     int width_ = 0;

@@ -7,6 +7,8 @@
 
 #include "app/ScaledScreen.h"
 #include "app/ScreenCompositor.h"
+#include "kit/base/MemoryPressure.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/FirstFrame.h"
@@ -129,6 +131,51 @@ TEST_F(ScreenCompositorTest, DamageOverFramesIsWhatChangedOnScreen)
     EXPECT_TRUE(contains(back.rects.front(), everything)) << "the app's window drawn afresh over it";
     compositor->compose();
     EXPECT_TRUE(compositor->takeDamage().rects.empty());
+}
+
+// The surface that stacked windows are drawn in holds pixels only while windows are stacked; let go
+// when one window fills the screen again, or at a memory warning while they are still stacked, it
+// is made again for the next stacked frame, which shows the same pixels as before.
+TEST_F(ScreenCompositorTest, TheStackSurfaceGoesWhenNotNeededAndComesBackWithTheSameFrame)
+{
+    auto pixels = [this] {
+        const auto& surface = compositor->compose();
+        const auto* data = surface.data();
+        return std::vector<uint8_t>(data, data + size_t(surface.stride()) * surface.pixelHeight());
+    };
+    compositor->compose();
+    EXPECT_FALSE(compositor->holdsStackSurface()) << "one window draws straight into the screen";
+
+    enum class LetGo { unstacked, memoryWarning };
+    for (const LetGo way : {LetGo::unstacked, LetGo::memoryWarning}) {
+        SCOPED_TRACE(way == LetGo::unstacked ? "unstacked" : "memory warning");
+        auto alert = kit::AlertView::makeWithTitle("提示", "内容", {}, "确定");
+        alert->show();
+        advance(1);
+        runUntilIdle();
+        ASSERT_GE(kit::Window::visibleWindows().size(), 2u);
+        const auto stacked = pixels();
+        EXPECT_TRUE(compositor->holdsStackSurface());
+
+        if (way == LetGo::unstacked) {
+            alert->dismissWithClickedButtonIndex(0, false);
+            runUntilIdle();
+            ASSERT_EQ(kit::Window::visibleWindows().size(), 1u);
+            compositor->compose();
+            EXPECT_FALSE(compositor->holdsStackSurface());
+            alert = kit::AlertView::makeWithTitle("提示", "内容", {}, "确定");
+            alert->show();
+            advance(1);
+            runUntilIdle();
+        } else {
+            kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
+            EXPECT_FALSE(compositor->holdsStackSurface());
+        }
+        EXPECT_TRUE(pixels() == stacked) << "the stacked frame drawn again is the same";
+        EXPECT_TRUE(compositor->holdsStackSurface());
+        alert->dismissWithClickedButtonIndex(0, false);
+        runUntilIdle();
+    }
 }
 
 // A frame drawn while an animation runs asks for the next one, though nothing marks the layers:

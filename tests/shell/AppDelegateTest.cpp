@@ -156,6 +156,8 @@ TEST_F(AppDelegateTest, FirstRunShowsBlankRootUntilTheLaunchViewGoes)
     advance(0.3);
     EXPECT_FALSE(delegate_->isLaunchViewShown());
     EXPECT_EQ(delegate_->currentEffectController(), nullptr);
+    for (const char* name : {"slogan", "applogo1", "applogo4"})
+        EXPECT_FALSE(kit::isNamedImageCached(name)) << name << ": the launch screen's pictures go with it";
     EXPECT_EQ(enterMainCount_, 1);
     EXPECT_EQ(tabTitles(), (std::vector<std::string>{"动态", "发现", "资讯", "我"}));
     EXPECT_TRUE(kit::Application::sharedApplication().isRegisteredForRemoteNotifications());

@@ -274,10 +274,11 @@ TEST(Json, AnswerBodiesAreReadWithoutACopyAndHugeOnesLeaveNoBuffers)
     const Case cases[] = {
         {"a small answer", 200, true, true},
         {"a small text", 200, false, true},
-        {"an answer of a megabyte", std::size_t(1) << 20, true, true},
-        {"a text of a megabyte", std::size_t(1) << 20, false, true},
+        {"an answer just within the bound", kKeptParserBytes - 4096, true, true},
+        {"a text just within the bound", kKeptParserBytes - 4096, false, true},
         {"an answer past the bound", kKeptParserBytes + 4096, true, false},
         {"a text past the bound", kKeptParserBytes + 4096, false, false},
+        {"an answer of a megabyte", std::size_t(1) << 20, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GraphicsTestSupport.h"
@@ -193,7 +194,11 @@ TEST(ImageCatalogue, UnusedNamedPicturesGoAndComeBackTheSame)
         if (c.variant)
             variant = image->withRenderingMode(ImageRenderingMode::alwaysTemplate);
     }
-    EXPECT_GE(Image::releaseUnusedNamed(), 4u);
+    // Named ones only: the others stay, unused or not.
+    EXPECT_EQ(Image::releaseUnusedNamed({"kit_test_heart", "kit_test_bubble", "kit_test_heart_held"}), 1u);
+    for (const Case& c : cases)
+        EXPECT_EQ(isNamedImageCached(c.name), std::string_view(c.name) != "kit_test_heart") << c.name;
+    EXPECT_GE(Image::releaseUnusedNamed(), 3u);
     for (const Case& c : cases)
         EXPECT_EQ(isNamedImageCached(c.name), c.held || c.variant) << c.name;
     variant.reset();
