@@ -282,9 +282,10 @@ TEST_F(ImageLoadingTest, ALargePictureForARowPushesOutNoCopyOnScreen)
 }
 
 // A row's picture is let go when the row leaves the window (a cell put in the reuse pool) and comes
-// back with it, in the same turn, without a placeholder between and without a download: from the
-// memory tier, else (the tier emptied by a memory warning) from the processed bytes on disk.
-TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackAtOnce)
+// back with it, without a placeholder between and without a download: from the memory tier in the
+// same turn, else (the tier emptied by a memory warning) from the processed bytes on disk, read and
+// decoded off the main thread while the view waits for it (the screen keeps its last frame).
+TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackWithoutAPlaceholder)
 {
     kit::Screen::configureMain(kit::Size{375, 667}, 2);
     const std::string portrait = sandbox_->baseUrl() + "/storage/samples/sample16.jpg";
@@ -323,6 +324,14 @@ TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackAtOnce)
             EXPECT_TRUE(shown.expired()) << "the row held the only copy";
         }
         window->addSubview(row);
+        if (tierEmptied) {
+            EXPECT_TRUE(thumbnail->isPictureComingBack()) << "not read on the main thread";
+            EXPECT_TRUE(thumbnail->hasLetPictureGo());
+            EXPECT_EQ(thumbnail->image(), nullptr) << "no placeholder meanwhile";
+            EXPECT_EQ(kit::ImageView::picturesComingBack(), 1u);
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !thumbnail->isPictureComingBack(); }, 180));
+        }
+        EXPECT_FALSE(thumbnail->isPictureComingBack());
         EXPECT_FALSE(thumbnail->hasLetPictureGo());
         const auto& back = thumbnail->image();
         ASSERT_TRUE(back);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "Controller/Editor/XQSearchTagViewController.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Text.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageCache.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
@@ -305,6 +309,28 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
     ASSERT_EQ(catcher->added.size(), 1u);
     EXPECT_TRUE(catcher->added[0]->hasAlpha()) << "a sticker keeps its transparency";
     EXPECT_TRUE(stickers_->stickerWindow()->isHidden());
+
+    // The cover and the guide are shown only: reduced to the pixels their views draw; the sticker
+    // goes onto the photo at full size. No full picture is kept in the memory tier for any of them.
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    const auto& sort = *stickers_->stickersSortModel();
+    auto coverView = std::dynamic_pointer_cast<XQPhotoEditorStickerCategoryView>(
+        stickers_->stickerCategoryView()->subviews().front());
+    ASSERT_TRUE(coverView);
+    auto cover = coverView->button()->image();
+    ASSERT_TRUE(cover);
+    const double scale = kit::Screen::mainScreen().scale();
+    EXPECT_LE(cover->pixelWidth(), std::ceil(coverView->button()->bounds().width() * scale));
+    auto sticker = cache.imageFromDisk(sort.list.front().url, kit::net::ImageCache::KeepInMemory::no);
+    ASSERT_TRUE(sticker);
+    EXPECT_EQ(catcher->added[0]->pixelWidth(), sticker->pixelWidth());
+    EXPECT_EQ(catcher->added[0]->pixelHeight(), sticker->pixelHeight());
+    EXPECT_GT(sticker->pixelWidth(), cover->pixelWidth()) << "the cover is the first sticker, reduced";
+    for (const std::string& url : {sort.cover, sort.guide, sort.list.front().url}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(cache.imageFromMemory(url));
+        EXPECT_TRUE(cache.diskImageExists(url));
+    }
 
     // A second tap on the category opens the panel directly.
     stickers_->stickerCategoryChosen(0);
