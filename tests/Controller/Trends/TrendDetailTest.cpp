@@ -1111,6 +1111,13 @@ TEST_F(TrendDetailTest, Screenshots)
         settle();
         shoot("trend-detail" + suffix);
 
+        // The likers' row at the top: their avatars, drawn by buttons at their own size.
+        page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 1), kit::TableViewScrollPosition::top,
+                                                  false);
+        letPicturesArrive();
+        settle();
+        shoot("trend-detail-likers" + suffix);
+
         page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top,
                                                   false);
         letPicturesArrive();
