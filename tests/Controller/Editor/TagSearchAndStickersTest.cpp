@@ -13,7 +13,10 @@
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/ImageCache.h"
+#include "kit/net/HttpSession.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/UserDefaults.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
@@ -339,6 +342,61 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
     EXPECT_FALSE(stickers_->firstUseGuideView()->superview());
     stickers_->hide();
     settle();
+}
+
+// The stickers at the three widths: the categories' strip (covers reduced for their views), the use
+// guide over it and the panel with every shown sticker loaded.
+TEST_F(TagSearchAndStickersTest, ScreenshotsOfTheStickers)
+{
+    sandbox();
+    auto picturesArrive = [this] {
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+            kit::dispatch::drainBackground();
+            settle();
+        }
+    };
+    const std::string dir = EDITOR_SHOTS_DIR;
+    for (auto [preset, width] : kTagSearchPhones) {
+        SCOPED_TRACE(width);
+        const std::string suffix = "-" + std::to_string(int(width)) + ".png";
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        settle();
+        kit::UserDefaults::standard().removeObjectForKey("kStickerCategory1FirstClick"); // the guide again
+        auto controller = XQPhotoEditorStickerController::initWithFrame({0, 44, width, 104});
+        fetch(controller, sandbox().requestLog("/trend/stickers").size());
+        root_->view()->addSubview(controller->stickerCategoryView());
+        picturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, dir + "/sticker-strip" + suffix));
+
+        controller->stickerCategoryChosen(0);
+        advance(0.3);
+        picturesArrive();
+        ASSERT_TRUE(controller->firstUseGuideView() && controller->firstUseGuideView()->superview());
+        EXPECT_TRUE(kit::testing::screenshot(controller->stickerWindow(), dir + "/sticker-guide" + suffix));
+        controller->hideUseGuide();
+        settle();
+        advance(0.3);
+        settle();
+        ASSERT_TRUE(controller->stickersSortModel());
+        auto grid = controller->collectionView();
+        grid->layoutIfNeeded();
+        ASSERT_TRUE(waitFor([&] {
+            for (const auto& cell : grid->visibleCells()) {
+                auto sticker = std::dynamic_pointer_cast<XQPhotoEditorStickerCollectionCell>(cell);
+                if (sticker && !sticker->isFinishLoad())
+                    return false;
+            }
+            return !grid->visibleCells().empty();
+        }));
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(controller->stickerWindow(), dir + "/sticker-panel" + suffix));
+        controller->hide();
+        settle();
+        controller->stickerCategoryView()->removeFromSuperview();
+        controller->stickerWindow()->setHidden(true);
+    }
 }
 
 TEST_F(TagSearchAndStickersTest, ScreenshotsOfTheTagSearch)
