@@ -209,15 +209,14 @@ void XQShareViewController::loadLogoImage()
         return;
     std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
     // Only sent, never shown: kept by this controller, not in the memory tier.
-    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory,
-                                              nullptr,
-                                              [weakSelf](std::shared_ptr<kit::Image> image,
-                                                         const std::optional<kit::Error>& error,
-                                                         kit::net::ImageCacheType, bool finished, const std::string&) {
-                                                  auto self = weakSelf.lock();
-                                                  if (self && finished && !error && image)
-                                                      self->logoImage_ = image;
-                                              });
+    kit::net::ImageLoader::shared().loadImage(
+        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
+        [weakSelf](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, kit::net::ImageCacheType,
+                   bool finished, const std::string&) {
+            auto self = weakSelf.lock();
+            if (self && finished && !error && image)
+                self->logoImage_ = image;
+        });
 }
 
 // --- The current share ---------------------------------------------------------------------------------

@@ -28,8 +28,8 @@ using BoxFor = std::function<DisplayBox(const Image&)>;
 
 // A copy kept under `key` completes at once; otherwise the loader's load without the full picture in
 // memory, then the reduction for boxFor(picture) off the main thread, kept under `key`.
-void loadReduced(ImageLoader& loader, const std::string& url, const std::string& key, BoxFor boxFor,
-                 unsigned options, ProgressHandler progress, ImageLoader::Completion completion)
+void loadReduced(ImageLoader& loader, const std::string& url, const std::string& key, BoxFor boxFor, unsigned options,
+                 ProgressHandler progress, ImageLoader::Completion completion)
 {
     auto cache = loader.imageCachePointer();
     if (!url.empty() && !(options & ImageLoader::refreshCached)) {

@@ -355,7 +355,8 @@ TEST_F(ShareServiceTest, PicturesFetchedForAShareStayOutOfTheMemoryTier)
     };
     const std::vector<Case> cases = {
         {"a news share's picture", false, {samples + "sample03.jpg"}},
-        {"a trend's photos", true,
+        {"a trend's photos",
+         true,
          {KQUtil::matchUrl(samples + "sample04.jpg", full, false, false),
           KQUtil::matchUrl(samples + "sample05.jpg", {full.width / 2, full.height / 2}, false, false)}},
     };

@@ -251,8 +251,8 @@ TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSi
         From from;
     };
     const std::vector<Case> cases = {
-        {"a download", jpegUrl, From::download},     {"the memory tier", jpegUrl, From::memory},
-        {"the disk tier", jpegUrl, From::disk},      {"a GIF downloaded", gifUrl, From::download},
+        {"a download", jpegUrl, From::download},   {"the memory tier", jpegUrl, From::memory},
+        {"the disk tier", jpegUrl, From::disk},    {"a GIF downloaded", gifUrl, From::download},
         {"the GIF store", gifUrl, From::gifStore},
     };
     for (const auto& c : cases) {

@@ -268,8 +268,8 @@ TEST_F(ImageLoaderTest, APictureDrawnAtItsOwnSizeIsReducedToThePixelsThatSizeCov
         bool reduced;
     };
     const std::vector<Case> cases = {
-        {"", 2, 1080, false},        {"?v=@2x", 2, 1080, false}, {"?v=@3x", 2, 720, true},
-        {"?v=@3x", 3, 1080, false},  {"?v=@2x", 1, 540, true},
+        {"", 2, 1080, false},       {"?v=@2x", 2, 1080, false}, {"?v=@3x", 2, 720, true},
+        {"?v=@3x", 3, 1080, false}, {"?v=@2x", 1, 540, true},
     };
     for (const auto& c : cases) {
         const std::string url = sampleUrl(16) + c.suffix;
