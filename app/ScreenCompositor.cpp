@@ -7,6 +7,7 @@
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/FirstFrame.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/FrameDamage.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -74,6 +75,11 @@ kit::RenderSurface& ScreenCompositor::stackSurface()
 
 bool ScreenCompositor::needsCompose() const
 {
+    // An image view back in a window waits for its picture, read and decoded off the main thread:
+    // the screen keeps its last frame until it came (or the loader gave up), so that no frame shows
+    // the view without it. Drawing goes on with the frame after.
+    if (kit::ImageView::picturesComingBack() != 0)
+        return false;
     if (windowSignature() != lastSignature_)
         return true;
     if (animated_)

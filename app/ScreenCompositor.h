@@ -18,7 +18,8 @@ public:
     ScreenCompositor();
 
     // True when a visible window changed since the last compose, or the set of windows did, or the
-    // last compose drew running animations (their next step is due).
+    // last compose drew running animations (their next step is due); false while an image view in
+    // a window waits for its picture to come back (kit::ImageView::picturesComingBack).
     bool needsCompose() const;
     // Draws the screen; returns the surface (owned by the compositor).
     const kit::RenderSurface& compose();

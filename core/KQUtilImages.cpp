@@ -305,14 +305,17 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
 }
 
 // Shows again, in a view back in a window, the picture it let go: the copy reduced for the view or
-// the processed picture from the memory tier, else the processed bytes from the disk tier, read,
-// decoded and reduced here at once (a small file: the view is drawn with its picture in this frame,
-// with no placeholder between), else the whole load.
+// the processed picture from the memory tier, at once; else the processed bytes from the disk tier,
+// read, decoded and reduced off the main thread while the view waits for them
+// (kit::ImageView::isPictureComingBack: the screen keeps its last frame meanwhile, so no placeholder
+// shows between); else the whole load.
 void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::ImageLoadOptions& options)
 {
     const std::string key = KQUtil::processedImageKey(url, options);
-    if (imageViewUrl(view) != key)
+    if (imageViewUrl(view) != key) {
+        view.endPictureComingBack();
         return;
+    }
     auto cache = kit::net::ImageLoader::shared().imageCachePointer();
     const auto box = kit::displayBoxOf(view);
     std::shared_ptr<kit::Image> picture;
@@ -320,19 +323,37 @@ void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::I
         picture = cache->imageFromMemory(kit::net::keyForDisplay(key, *box));
     if (!picture)
         picture = cache->imageFromMemory(key);
-    if (!picture) {
-        if (auto data = kit::files::read(cache->cachePathForKey(key)))
-            picture = kit::Image::decode(*data, kit::net::ImageCache::scaleForKey(key));
-        if (picture && box) {
-            picture = kit::reducedForDisplay(*picture, *box);
-            cache->storeInMemory(picture, kit::net::keyForDisplay(key, *box));
-        }
-    }
     if (picture) {
         showLoaded(view, picture, url, options);
         return;
     }
-    KQUtil::loadImage(std::static_pointer_cast<kit::ImageView>(view.shared_from_this()), url, options);
+    std::weak_ptr<kit::ImageView> weakView = std::static_pointer_cast<kit::ImageView>(view.shared_from_this());
+    kit::net::pictureWork().async([weakView, url, key, options, cache, box] {
+        std::shared_ptr<kit::Image> read;
+        if (auto data = kit::files::read(cache->cachePathForKey(key)))
+            read = kit::Image::decode(*data, kit::net::ImageCache::scaleForKey(key));
+        if (read && box) {
+            read = kit::reducedForDisplay(*read, *box);
+            cache->storeInMemory(read, kit::net::keyForDisplay(key, *box));
+        }
+        kit::dispatch::main([weakView, url, key, options, read] {
+            auto view = weakView.lock();
+            // Only to a view still waiting for this picture: one that left the window meanwhile
+            // stays let go (asked again when back); one given another address since waits no more.
+            if (!view || !view->isPictureComingBack())
+                return;
+            if (imageViewUrl(*view) != key) {
+                view->endPictureComingBack();
+                return;
+            }
+            if (read) {
+                showLoaded(*view, read, url, options);
+                return;
+            }
+            view->endPictureComingBack();
+            KQUtil::loadImage(view, url, options);
+        });
+    });
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 
 namespace {
 
@@ -74,15 +76,17 @@ std::shared_ptr<XQTopicButton> XQTopicButton::makeWithNormalImageURL(const std::
 
 void XQTopicButton::loadStateImage(const std::string& url, uint32_t state)
 {
+    // A button draws its picture unscaled: reduced off the main thread to the pixels its own size
+    // covers on this screen, its size in points kept.
     std::weak_ptr<View> weak = weak_from_this();
-    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::none, nullptr,
-                                              [weak, state](std::shared_ptr<kit::Image> image,
-                                                            const std::optional<kit::Error>&, kit::net::ImageCacheType,
-                                                            bool, const std::string&) {
-                                                  auto self = std::static_pointer_cast<XQTopicButton>(weak.lock());
-                                                  if (self && image)
-                                                      self->setImage(image, state);
-                                              });
+    kit::net::loadImageAtOwnSize(kit::net::ImageLoader::shared(), url, kit::Screen::mainScreen().scale(),
+                                 kit::net::ImageLoader::none, nullptr,
+                                 [weak, state](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&,
+                                               kit::net::ImageCacheType, bool, const std::string&) {
+                                     auto self = std::static_pointer_cast<XQTopicButton>(weak.lock());
+                                     if (self && image)
+                                         self->setImage(image, state);
+                                 });
 }
 
 void XQTopicButton::addCorner()

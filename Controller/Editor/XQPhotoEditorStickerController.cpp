@@ -13,9 +13,11 @@
 #include "kit/base/ClassRegistration.h"
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Font.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageDisplay.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -44,22 +46,42 @@ kit::ImagePtr stickerPlaceholder()
     return picture;
 }
 
+// What a sticker picture is loaded for: shown only (a category's cover, the use guide), or placed on
+// the photo as well (a grid cell's sticker, handed to the editor at full size).
+enum class StickerUse { shown, placed };
+
+// The loader's options and, for a picture shown only, the box the view draws it into.
+void loadStickerImage(const kit::ImageView& view, const std::string& url, StickerUse use,
+                      kit::net::ImageLoader::Completion completion)
+{
+    auto& loader = kit::net::ImageLoader::shared();
+    if (use == StickerUse::shown) {
+        // Reduced off the main thread to the pixels the view shows; only that copy is kept in memory.
+        if (auto box = kit::displayBoxOf(view)) {
+            kit::net::loadImageForDisplay(loader, url, *box, kit::net::ImageLoader::none, nullptr,
+                                          std::move(completion));
+            return;
+        }
+    }
+    // The full picture stays with the view that holds it, not in the memory tier.
+    loader.loadImage(url, kit::net::ImageLoader::keepOutOfMemory, {}, std::move(completion));
+}
+
 // Loads a picture into the view through the image downloader, keeping its transparency; the view
 // shows the placeholder meanwhile and keeps it when the load fails.
-void loadStickerPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url)
+void loadStickerPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url, StickerUse use)
 {
     view->setImage(stickerPlaceholder());
     if (url.empty())
         return;
     std::weak_ptr<kit::ImageView> weak = view;
-    kit::net::ImageLoader::shared().loadImage(url, 0, {},
-                                              [weak, url](std::shared_ptr<kit::Image> image,
-                                                          const std::optional<kit::Error>&, kit::net::ImageCacheType,
-                                                          bool, const std::string&) {
-                                                  auto shown = weak.lock();
-                                                  if (shown && image)
-                                                      shown->setImage(image);
-                                              });
+    loadStickerImage(*view, url, use,
+                     [weak, url](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&,
+                                 kit::net::ImageCacheType, bool, const std::string&) {
+                         auto shown = weak.lock();
+                         if (shown && image)
+                             shown->setImage(image);
+                     });
 }
 
 } // namespace
@@ -97,7 +119,7 @@ void XQPhotoEditorStickerCategoryView::setup()
 
 void XQPhotoEditorStickerCategoryView::fillModel(const ATStickersSortModel& model)
 {
-    loadStickerPicture(button_, model.cover);
+    loadStickerPicture(button_, model.cover, StickerUse::shown);
     label_->setText(model.title + "[" + std::to_string(model.list.size()) + "]");
 }
 
@@ -138,7 +160,7 @@ void XQPhotoEditorStickerCollectionCell::fillModel(const ATStickersModel& model)
     // A sticker without an address keeps the cell's current picture.
     if (model.url.empty())
         return;
-    loadStickerPicture(imageView_, model.url);
+    loadStickerPicture(imageView_, model.url, StickerUse::placed);
 }
 
 void XQPhotoEditorStickerCollectionCell::setIsNewSticker(bool isNew)
@@ -494,13 +516,12 @@ void XQPhotoEditorStickerController::showGuideForFirstUseWithTag(size_t index)
     guideImageView_->setImage(nullptr);
     if (!categories[index].guide.empty()) {
         std::weak_ptr<kit::ImageView> guidePicture = guideImageView_;
-        kit::net::ImageLoader::shared().loadImage(categories[index].guide, 0, {},
-                                                  [guidePicture](std::shared_ptr<kit::Image> image,
-                                                                 const std::optional<kit::Error>&,
-                                                                 kit::net::ImageCacheType, bool, const std::string&) {
-                                                      if (auto shown = guidePicture.lock(); shown && image)
-                                                          shown->setImage(image);
-                                                  });
+        loadStickerImage(*guideImageView_, categories[index].guide, StickerUse::shown,
+                         [guidePicture](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&,
+                                        kit::net::ImageCacheType, bool, const std::string&) {
+                             if (auto shown = guidePicture.lock(); shown && image)
+                                 shown->setImage(image);
+                         });
     }
     stickerWindow_->makeKeyAndVisible();
     auto guide = firstUseGuideView_;

@@ -208,14 +208,15 @@ void XQShareViewController::loadLogoImage()
     if (url.empty())
         return;
     std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
-    kit::net::ImageLoader::shared().loadImage(url, kit::net::ImageLoader::retryFailed, nullptr,
-                                              [weakSelf](std::shared_ptr<kit::Image> image,
-                                                         const std::optional<kit::Error>& error,
-                                                         kit::net::ImageCacheType, bool finished, const std::string&) {
-                                                  auto self = weakSelf.lock();
-                                                  if (self && finished && !error && image)
-                                                      self->logoImage_ = image;
-                                              });
+    // Only sent, never shown: kept by this controller, not in the memory tier.
+    kit::net::ImageLoader::shared().loadImage(
+        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
+        [weakSelf](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error, kit::net::ImageCacheType,
+                   bool finished, const std::string&) {
+            auto self = weakSelf.lock();
+            if (self && finished && !error && image)
+                self->logoImage_ = image;
+        });
 }
 
 // --- The current share ---------------------------------------------------------------------------------
@@ -235,8 +236,9 @@ void XQShareViewController::fetchPicture(const std::string& url, std::function<v
 {
     uint64_t generation = shareGeneration_;
     std::weak_ptr<XQShareViewController> weakSelf = kit::sharedFrom(this);
+    // The share keeps the picture it sends; the memory tier keeps what lists show.
     kit::net::ImageLoader::shared().loadImage(
-        url, kit::net::ImageLoader::retryFailed, nullptr,
+        url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
         [weakSelf, generation, done](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
                                      kit::net::ImageCacheType, bool finished, const std::string&) {
             if (!finished)
@@ -738,8 +740,10 @@ void XQShareViewController::downloadTrendImagesFinish(std::function<void()> comp
     for (size_t i = 0; i < models.size(); ++i) {
         kit::Size size = i == 0 ? full : kit::Size{full.width / 2, full.height / 2};
         std::string url = KQUtil::matchUrl(models[i].url, size, false, false);
+        // Composed into the shared picture and let go: the bytes on disk for the next share of the
+        // trend, nothing in the memory tier.
         kit::net::ImageLoader::shared().loadImage(
-            url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::cacheMemoryOnly, nullptr,
+            url, kit::net::ImageLoader::retryFailed | kit::net::ImageLoader::keepOutOfMemory, nullptr,
             [state, i, finish](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>& error,
                                kit::net::ImageCacheType, bool finished, const std::string&) {
                 if (!finished || state->done)

@@ -186,19 +186,52 @@ bool VQBPhoto::isUrlCached()
     return dict.find(*photoURL_) != dict.end();
 }
 
-bool VQBPhoto::lookInCaches()
+bool VQBPhoto::lookInMemory()
 {
-    auto& cache = kit::net::ImageLoader::shared().imageCache();
-    if (auto image = cache.imageFromMemory(*photoURL_)) {
+    if (auto image = kit::net::ImageLoader::shared().imageCache().imageFromMemory(*photoURL_)) {
         underlying_ = {image, nullptr};
         return true;
     }
-    if (cache.diskImageExists(*photoURL_)) {
-        if (auto image = cache.imageFromDisk(*photoURL_)) {
-            underlying_ = {image, nullptr};
-            return true;
-        }
-    }
+    return false;
+}
+
+void VQBPhoto::lookOnDiskOrDownload()
+{
+    // The disk tier's file, read and decoded off the main thread at full size (the page zooms into
+    // it), kept in memory as before; else the GIF store's record, read there too.
+    std::weak_ptr<VQBPhoto> weak = weak_from_this();
+    auto cache = kit::net::ImageLoader::shared().imageCachePointer();
+    const std::string url = *photoURL_;
+    const bool storeRead = gifCache_ != nullptr;
+    kit::net::pictureWork().async([weak, cache, url, storeRead] {
+        kit::ImagePtr image;
+        if (cache->diskImageExists(url))
+            image = cache->imageFromDisk(url);
+        std::shared_ptr<RZAutoCodingWarp> store;
+        if (!image && !storeRead)
+            store = RZAutoCodingWarp::readFromFileName(gifCacheName(url));
+        kit::dispatch::main([weak, image, store] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (image) {
+                self->underlying_ = {image, nullptr};
+                self->imageLoadingComplete();
+                return;
+            }
+            if (store && !self->gifCache_)
+                self->gifCache_ = store;
+            if (self->lookInGifStore()) {
+                self->imageLoadingComplete();
+                return;
+            }
+            self->download();
+        });
+    });
+}
+
+bool VQBPhoto::lookInGifStore()
+{
     auto& dict = gifCache()->modelDict();
     auto found = dict.find(*photoURL_);
     if (found != dict.end() && found->second.json() && found->second.json()->is_string()) {
@@ -244,11 +277,11 @@ void VQBPhoto::loadUnderlyingImageAndNotify()
         return;
     }
     if (photoURL_ && isLoadableURL(*photoURL_)) {
-        if (lookInCaches()) {
+        if (lookInMemory()) {
             endOnMain();
             return;
         }
-        download();
+        lookOnDiskOrDownload();
         return;
     }
     // Nothing to load from (or an address of another scheme).
@@ -275,21 +308,37 @@ void VQBPhoto::download()
             auto self = weak.lock();
             if (!self)
                 return;
-            if (!transportError) {
-                RZImageSerializer serializer;
-                std::optional<kit::Error> error;
-                VQBPhotoContent content = serializer.responseObjectForResponse(response, response.body, error);
-                if (!error && content.gifData) {
-                    auto store = self->gifCache();
-                    store->modelDict()[url] = kit::Object(kit::base64Encode(*content.gifData));
-                    store->save();
-                    self->underlying_ = std::move(content);
-                } else if (!error && content.image) {
-                    kit::net::ImageLoader::shared().imageCache().store(content.image, response.body, url, true);
-                    self->underlying_ = std::move(content);
-                }
+            if (transportError) {
+                self->imageLoadingComplete();
+                return;
             }
-            self->imageLoadingComplete();
+            // Checked, decoded and written to the disk tier off the main thread.
+            auto answer = std::make_shared<const kit::net::Response>(response);
+            auto cache = kit::net::ImageLoader::shared().imageCachePointer();
+            kit::net::pictureWork().async([weak, url, answer, cache, serializer = RZImageSerializer()] {
+                std::optional<kit::Error> error;
+                VQBPhotoContent content = serializer.responseObjectForResponse(*answer, answer->body, error);
+                if (error)
+                    content = {};
+                std::string gifText;
+                if (content.gifData)
+                    gifText = kit::base64Encode(*content.gifData);
+                else if (content.image)
+                    cache->store(content.image, answer->body, url, true);
+                kit::dispatch::main([weak, url, content = std::move(content), gifText = std::move(gifText)] {
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    if (content.gifData) {
+                        auto store = self->gifCache();
+                        store->modelDict()[url] = kit::Object(gifText);
+                        store->save();
+                    }
+                    if (!content.empty())
+                        self->underlying_ = content;
+                    self->imageLoadingComplete();
+                });
+            });
         },
         {}, progress);
 }

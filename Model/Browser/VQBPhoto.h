@@ -101,7 +101,11 @@ public:
 private:
     VQBPhoto() = default;
     void imageLoadingComplete();
-    bool lookInCaches();
+    // The downloader's memory tier, at once; then, off the main thread, its disk tier and the GIF
+    // store, else the download (checked and decoded off the main thread too).
+    bool lookInMemory();
+    void lookOnDiskOrDownload();
+    bool lookInGifStore();
     void download();
 
     std::optional<std::string> photoPath_;

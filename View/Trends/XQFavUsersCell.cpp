@@ -5,6 +5,7 @@
 #include "Util/VexorConstants.h"
 #include "core/KQUtilImages.h"
 #include "kit/graphics/Image.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -119,8 +120,11 @@ void XQFavUsersCell::fillFavUsersList(const std::vector<ATUsersModel>& users, in
         std::weak_ptr<kit::Button> weakButton = button;
         std::weak_ptr<View> weak = weak_from_this();
         int32_t userId = users[i].userId;
-        kit::net::ImageLoader::shared().loadImage(
-            url, kit::net::ImageLoader::none, nullptr,
+        // A button draws its picture unscaled: reduced off the main thread to the pixels its own
+        // size covers on this screen, its size in points kept.
+        kit::net::loadImageAtOwnSize(
+            kit::net::ImageLoader::shared(), url, kit::Screen::mainScreen().scale(), kit::net::ImageLoader::none,
+            nullptr,
             [weakButton, weak, i, userId](std::shared_ptr<kit::Image> image, const std::optional<kit::Error>&,
                                           kit::net::ImageCacheType, bool, const std::string&) {
                 auto cell = std::static_pointer_cast<XQFavUsersCell>(weak.lock());

@@ -23,4 +23,17 @@ std::string keyForDisplay(const std::string& key, const DisplayBox& box);
 void loadImageForDisplay(ImageLoader& loader, const std::string& url, const DisplayBox& box, unsigned options,
                          ProgressHandler progress, ImageLoader::Completion completion);
 
+// The memory key of a picture reduced for a view that draws it unscaled, at its own size in points,
+// on a screen of `scale` device pixels a point.
+std::string keyForOwnSize(const std::string& key, double scale);
+
+// Loads the picture of `url` for a view that draws it unscaled, at its own size in points (a
+// button's image: a button does not scale its picture), on a screen of `scale`: reduced off the main
+// thread to the device pixels that size covers there (a picture of a larger scale than the screen's
+// has more), its size in points kept, so it is drawn where and as large as the picture itself; kept
+// under keyForOwnSize(url, scale). Otherwise as loadImageForDisplay: a copy in memory completes
+// inside the call, and the load keeps no full picture in memory. Main thread.
+void loadImageAtOwnSize(ImageLoader& loader, const std::string& url, double scale, unsigned options,
+                        ProgressHandler progress, ImageLoader::Completion completion);
+
 } // namespace kit::net

@@ -176,12 +176,42 @@ ImageView::ImageView(const Rect& frame) : View(frame)
 
 ImageView::~ImageView()
 {
+    setComingBack(false);
     imageViewUnregister(this);
     cancelTimer();
 }
 
+namespace {
+
+// Views in a window waiting for their picture to come back (main thread only).
+size_t comingBackCount = 0;
+
+} // namespace
+
+size_t ImageView::picturesComingBack()
+{
+    return comingBackCount;
+}
+
+void ImageView::setComingBack(bool comingBack)
+{
+    if (comingBack_ == comingBack)
+        return;
+    comingBack_ = comingBack;
+    if (comingBack)
+        ++comingBackCount;
+    else
+        --comingBackCount;
+}
+
+void ImageView::endPictureComingBack()
+{
+    setComingBack(false);
+}
+
 void ImageView::setImage(std::shared_ptr<Image> image)
 {
+    setComingBack(false);
     reload_ = nullptr;
     Size oldSize = image_ ? image_->size() : Size();
     if (pictureLetGo_) {
@@ -214,6 +244,8 @@ void ImageView::didMoveToWindow()
         takePictureBack();
         return;
     }
+    // Out of the window again before its picture came: it stays let go until shown again.
+    setComingBack(false);
     if (!reload_ || !image_ || pictureLetGo_)
         return;
     // On the next turn of the main loop, when the view is still out of a window: a view taken out
@@ -241,7 +273,8 @@ void ImageView::letPictureGo()
 
 void ImageView::takePictureBack()
 {
-    if (!pictureLetGo_)
+    // (a view moved within windows while its picture is on its way asks only once)
+    if (!pictureLetGo_ || comingBack_)
         return;
     if (auto image = letGo_.lock()) {
         pictureLetGo_ = false;
@@ -252,8 +285,10 @@ void ImageView::takePictureBack()
     }
     // Keeps answering the old size until the reload shows a picture (setImage ends the letting go).
     auto reload = reload_;
-    if (reload)
-        reload(*this);
+    if (!reload)
+        return;
+    setComingBack(true);
+    reload(*this);
 }
 
 void ImageView::setHighlightedImage(std::shared_ptr<Image> image)

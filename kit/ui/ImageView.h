@@ -33,6 +33,17 @@ public:
     void setReloadableImage(std::shared_ptr<Image> image, std::function<void(ImageView&)> reload);
     // True while the view has let its picture go and not had it back.
     bool hasLetPictureGo() const { return pictureLetGo_; }
+    // True from the moment a view back in a window asked `reload` for the picture it let go until
+    // a picture is shown (setImage, setReloadableImage), the loader gives up (endPictureComingBack)
+    // or the view leaves the window again. A loader may read and decode off the main thread
+    // meanwhile: what draws the screen keeps showing its last frame while any view waits
+    // (picturesComingBack), so no frame shows the view without its picture.
+    bool isPictureComingBack() const { return comingBack_; }
+    // Ends the wait without a picture: the loader has none to give at once (it loads the picture
+    // anew, with a placeholder first).
+    void endPictureComingBack();
+    // How many views in a window wait for their picture to come back. Main thread.
+    static size_t picturesComingBack();
     // Shown instead of the image while highlighted (when set).
     const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(std::shared_ptr<Image> image);
@@ -76,6 +87,7 @@ private:
     void updateContents();
     void letPictureGo();
     void takePictureBack();
+    void setComingBack(bool comingBack);
     void startPlayback(std::vector<std::shared_ptr<Image>> frames, std::vector<double> delays, int64_t repeats);
     void scheduleNextFrame();
     // Seconds from the start to the beginning of step `step`.
@@ -103,6 +115,7 @@ private:
     std::weak_ptr<Image> letGo_;
     Size letGoSize_;
     bool pictureLetGo_ = false;
+    bool comingBack_ = false;
 };
 
 } // namespace kit

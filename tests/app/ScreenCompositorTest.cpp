@@ -11,7 +11,9 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/AlertView.h"
+#include "kit/graphics/Image.h"
 #include "kit/ui/FirstFrame.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
@@ -205,6 +207,42 @@ TEST_F(ScreenCompositorTest, RunningAnimationsAskForTheNextFrameUntilTheirLastSt
     EXPECT_LE(frames, 2) << "drawn once more after its end, then still";
     EXPECT_FALSE(compositor->needsCompose());
     EXPECT_DOUBLE_EQ(label_->layer().opacity(), 0.2);
+}
+
+// An image view back in the window whose picture is still being read: the screen keeps its last
+// frame, though the window changed, until the picture is shown or the loader gives up.
+TEST_F(ScreenCompositorTest, TheScreenKeepsItsFrameWhileAPictureComesBack)
+{
+    auto root = window_->rootViewController()->view();
+    enum class End { shown, givenUp };
+    for (End end : {End::shown, End::givenUp}) {
+        SCOPED_TRACE(end == End::shown ? "shown" : "given up");
+        auto view = kit::ImageView::create({40, 200, 20, 20});
+        root->addSubview(view);
+        view->setReloadableImage(kit::Image::withColor(kit::Color::redColor(), {20, 20}, 1),
+                                 [](kit::ImageView&) {}); // answers later
+        compositor->compose();
+        view->removeFromSuperview();
+        runUntilIdle();
+        ASSERT_TRUE(view->hasLetPictureGo());
+        compositor->compose();
+        EXPECT_FALSE(compositor->needsCompose());
+
+        root->addSubview(view);
+        label_->setText(end == End::shown ? "回来了" : "没有了");
+        ASSERT_TRUE(view->isPictureComingBack());
+        EXPECT_FALSE(compositor->needsCompose()) << "held while the picture comes";
+        if (end == End::shown)
+            view->setReloadableImage(kit::Image::withColor(kit::Color::blueColor(), {20, 20}, 1), {});
+        else
+            view->endPictureComingBack();
+        EXPECT_TRUE(compositor->needsCompose());
+        compositor->compose();
+        const bool blue = compositor->compose().colorAt({50, 210}).isClose(kit::Color::blueColor());
+        EXPECT_EQ(blue, end == End::shown);
+        view->removeFromSuperview();
+        runUntilIdle();
+    }
 }
 
 // The first compose is the program's first frame: the work that waits for it runs on the main

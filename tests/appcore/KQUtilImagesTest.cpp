@@ -282,9 +282,10 @@ TEST_F(ImageLoadingTest, ALargePictureForARowPushesOutNoCopyOnScreen)
 }
 
 // A row's picture is let go when the row leaves the window (a cell put in the reuse pool) and comes
-// back with it, in the same turn, without a placeholder between and without a download: from the
-// memory tier, else (the tier emptied by a memory warning) from the processed bytes on disk.
-TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackAtOnce)
+// back with it, without a placeholder between and without a download: from the memory tier in the
+// same turn, else (the tier emptied by a memory warning) from the processed bytes on disk, read and
+// decoded off the main thread while the view waits for it (the screen keeps its last frame).
+TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackWithoutAPlaceholder)
 {
     kit::Screen::configureMain(kit::Size{375, 667}, 2);
     const std::string portrait = sandbox_->baseUrl() + "/storage/samples/sample16.jpg";
@@ -322,7 +323,17 @@ TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackAtOnce)
             cache.clearMemory();
             EXPECT_TRUE(shown.expired()) << "the row held the only copy";
         }
+        const size_t waiting = kit::ImageView::picturesComingBack();
         window->addSubview(row);
+        if (tierEmptied) {
+            EXPECT_TRUE(thumbnail->isPictureComingBack()) << "not read on the main thread";
+            EXPECT_TRUE(thumbnail->hasLetPictureGo());
+            EXPECT_EQ(thumbnail->image(), nullptr) << "no placeholder meanwhile";
+            EXPECT_EQ(kit::ImageView::picturesComingBack(), waiting + 1);
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !thumbnail->isPictureComingBack(); }, 180));
+        }
+        EXPECT_FALSE(thumbnail->isPictureComingBack());
+        EXPECT_EQ(kit::ImageView::picturesComingBack(), waiting);
         EXPECT_FALSE(thumbnail->hasLetPictureGo());
         const auto& back = thumbnail->image();
         ASSERT_TRUE(back);
@@ -334,6 +345,64 @@ TEST_F(ImageLoadingTest, ARowsPictureLetGoOffScreenComesBackAtOnce)
             EXPECT_TRUE(back->pixelColor(80, 20 + 60 * int(i)).isClose(seen[i], 0.08)) << i;
     }
     EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads);
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+}
+
+// While a row's picture is read back from the disk tier, the row may leave the window again or be
+// given another address (a reused cell): the read that comes late shows nothing and the view waits
+// no more; left out of the window it stays let go until shown again.
+TEST_F(ImageLoadingTest, APictureComingBackLateGoesNowhereElse)
+{
+    kit::Screen::configureMain(kit::Size{375, 667}, 2);
+    const std::string first = sandbox_->baseUrl() + "/storage/samples/sample16.jpg";
+    const std::string other = sandbox_->baseUrl() + "/storage/samples/sample17.jpg";
+    auto window = kit::Window::create({0, 0, 375, 667});
+    enum class Meanwhile { leavesTheWindow, anotherAddress };
+    for (Meanwhile meanwhile : {Meanwhile::leavesTheWindow, Meanwhile::anotherAddress}) {
+        SCOPED_TRACE(meanwhile == Meanwhile::leavesTheWindow ? "leaves the window" : "another address");
+        auto row = kit::create<kit::View>(kit::Rect{0, 0, 375, 100});
+        auto thumbnail = kit::create<kit::ImageView>(kit::Rect{10, 10, 80, 80});
+        thumbnail->setContentMode(kit::ContentMode::scaleAspectFill);
+        row->addSubview(thumbnail);
+        window->addSubview(row);
+        KQUtil::ImageLoadOptions options;
+        options.scaleSize = {80, 80};
+        KQUtil::loadImage(thumbnail, first, options);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return thumbnail->image() != nullptr; }, 180));
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        std::weak_ptr<kit::Image> firstPicture = thumbnail->image();
+        row->removeFromSuperview();
+        kit::RunLoop::main().runUntilIdle();
+        kit::net::ImageLoader::shared().imageCache().clearMemory();
+        ASSERT_TRUE(firstPicture.expired());
+        const size_t waiting = kit::ImageView::picturesComingBack();
+
+        window->addSubview(row);
+        ASSERT_TRUE(thumbnail->isPictureComingBack());
+        if (meanwhile == Meanwhile::leavesTheWindow) {
+            row->removeFromSuperview();
+            EXPECT_EQ(kit::ImageView::picturesComingBack(), waiting);
+        } else {
+            KQUtil::loadImage(thumbnail, other, options); // no placeholder: the view keeps waiting
+        }
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(thumbnail->isPictureComingBack());
+        EXPECT_EQ(kit::ImageView::picturesComingBack(), waiting);
+        if (meanwhile == Meanwhile::leavesTheWindow) {
+            EXPECT_TRUE(thumbnail->hasLetPictureGo());
+            EXPECT_EQ(thumbnail->image(), nullptr);
+            window->addSubview(row); // back again: asked once more, and shown
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !thumbnail->isPictureComingBack(); }, 180));
+            EXPECT_TRUE(thumbnail->image());
+        } else {
+            ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return thumbnail->image() != nullptr; }, 180));
+            // sample17 is a landscape picture: its copy for the box is wider than high.
+            EXPECT_GT(thumbnail->image()->pixelWidth(), thumbnail->image()->pixelHeight());
+        }
+        row->removeFromSuperview();
+    }
     kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 

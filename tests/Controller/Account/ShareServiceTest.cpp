@@ -339,6 +339,57 @@ TEST_F(ShareServiceTest, TrendPhotosBecomeTheCoresSharedPicture)
     EXPECT_NEAR(composed->pixelHeight(), layout.canvas.height, 1.0);
 }
 
+// Pictures fetched for a share are only sent: the share holds the picture it sends, at the size
+// it came, and the memory tier, which keeps what lists show, holds none of them (the disk tier has
+// their bytes for the next share).
+TEST_F(ShareServiceTest, PicturesFetchedForAShareStayOutOfTheMemoryTier)
+{
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    const std::string samples = sandbox().server().baseUrl() + "/storage/samples/";
+    auto& margins = XQMarginManager::sharedInstance();
+    const kit::Size full{margins.followTrendsWidth, margins.followTrendsHeight};
+    struct Case {
+        const char* name;
+        bool trend;
+        std::vector<std::string> fetched; // the addresses the share asks the loader for
+    };
+    const std::vector<Case> cases = {
+        {"a news share's picture", false, {samples + "sample03.jpg"}},
+        {"a trend's photos",
+         true,
+         {KQUtil::matchUrl(samples + "sample04.jpg", full, false, false),
+          KQUtil::matchUrl(samples + "sample05.jpg", {full.width / 2, full.height / 2}, false, false)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t sent = requestsTo("weibo").size();
+        if (c.trend) {
+            ATTrendModel trend;
+            trend.trendId = 503;
+            trend.images.resize(2);
+            trend.images[0].url = samples + "sample04.jpg";
+            trend.images[1].url = samples + "sample05.jpg";
+            share_->shareTrendsWithTarget(XQShareTarget::weibo, trend, picture(0x11AA55));
+        } else {
+            share_->configShareWithNewsId("88", "新品速递", "一双新鞋", c.fetched.front(), false);
+            ASSERT_TRUE(waitFor([&] { return share_->image() && share_->image()->pixelWidth() > 70; }));
+            share_->transToShareByShareTarget(XQShareTarget::weibo);
+        }
+        ASSERT_TRUE(waitFor([&] { return requestsTo("weibo").size() > sent; }, 30));
+        for (const auto& url : c.fetched) {
+            SCOPED_TRACE(url);
+            EXPECT_FALSE(cache.imageFromMemory(url));
+            EXPECT_TRUE(cache.diskImageExists(url));
+        }
+        if (!c.trend) {
+            auto stored = cache.imageFromDisk(c.fetched.front(), kit::net::ImageCache::KeepInMemory::no);
+            ASSERT_TRUE(stored && share_->image());
+            EXPECT_EQ(share_->image()->pixelWidth(), stored->pixelWidth());
+            EXPECT_EQ(share_->image()->pixelHeight(), stored->pixelHeight());
+        }
+    }
+}
+
 TEST_F(ShareServiceTest, APhotoThatNeverAnswersIsGivenUpAfterTheTimeLimit)
 {
     // A server that takes the connection and never answers.

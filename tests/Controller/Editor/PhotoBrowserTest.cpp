@@ -262,6 +262,60 @@ TEST_F(PhotoBrowserTest, AMemoryWarningLetsTheGifStoreGoAndItReadsAgain)
     EXPECT_EQ(RZAutoCodingWarp::readFromFileName(VQBPhoto::gifCacheName(gifUrl)), held);
 }
 
+// Where a photo's picture comes from decides when it is there: the memory tier gives it inside the
+// call; the disk tier, the GIF store and a download are read, checked and decoded off the main
+// thread, so the call returns without it and the end notice brings it, at full size (the page zooms
+// into it).
+TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSize)
+{
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    const std::string jpegUrl = serve("large.jpg", jpegOf(1200, 900));
+    const std::string gifUrl = serve("moving-too.gif", twoFrameGif());
+    enum class From { download, memory, disk, gifStore };
+    struct Case {
+        const char* name;
+        std::string url;
+        From from;
+    };
+    const std::vector<Case> cases = {
+        {"a download", jpegUrl, From::download},   {"the memory tier", jpegUrl, From::memory},
+        {"the disk tier", jpegUrl, From::disk},    {"a GIF downloaded", gifUrl, From::download},
+        {"the GIF store", gifUrl, From::gifStore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.from == From::disk)
+            cache.clearMemory();
+        if (c.from == From::gifStore)
+            RZAutoCodingWarp::dropMemoryTier();
+        auto photo = VQBPhoto::photoWithURL(c.url);
+        int ends = 0;
+        auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
+                                                                          [&](const kit::Notification& n) {
+                                                                              if (n.object.get() == photo.get())
+                                                                                  ++ends;
+                                                                          });
+        photo->loadUnderlyingImageAndNotify();
+        EXPECT_EQ(photo->underlyingImage().empty(), c.from != From::memory) << "inside the call";
+        ASSERT_TRUE(waitFor([&] { return ends > 0; }));
+        settle();
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(photo->loadingInProgress());
+        const auto& content = photo->underlyingImage();
+        if (c.url == gifUrl) {
+            ASSERT_TRUE(content.gifData);
+            EXPECT_EQ(*content.gifData, twoFrameGif());
+            continue;
+        }
+        ASSERT_TRUE(content.image);
+        EXPECT_EQ(content.image->pixelWidth(), 1200);
+        EXPECT_EQ(content.image->pixelHeight(), 900);
+        EXPECT_TRUE(cache.diskImageExists(jpegUrl));
+    }
+    EXPECT_EQ(sandbox().requestLog("/storage/large.jpg").size(), 1u);
+    EXPECT_EQ(sandbox().requestLog("/storage/moving-too.gif").size(), 1u);
+}
+
 TEST_F(PhotoBrowserTest, CaptionAndTapCounts)
 {
     auto plain = VQBCaptionView::initWithPhoto(VQBPhoto::photoWithURL("http://x/y.jpg"));

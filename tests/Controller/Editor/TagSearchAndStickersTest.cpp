@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,12 @@
 #include "Controller/Editor/XQSearchTagViewController.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Text.h"
+#include "kit/graphics/Image.h"
+#include "kit/net/ImageCache.h"
+#include "kit/net/HttpSession.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/base/Dispatch.h"
+#include "kit/base/UserDefaults.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/AlertController.h"
@@ -306,6 +313,28 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
     EXPECT_TRUE(catcher->added[0]->hasAlpha()) << "a sticker keeps its transparency";
     EXPECT_TRUE(stickers_->stickerWindow()->isHidden());
 
+    // The cover and the guide are shown only: reduced to the pixels their views draw; the sticker
+    // goes onto the photo at full size. No full picture is kept in the memory tier for any of them.
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    const auto& sort = *stickers_->stickersSortModel();
+    auto coverView = std::dynamic_pointer_cast<XQPhotoEditorStickerCategoryView>(
+        stickers_->stickerCategoryView()->subviews().front());
+    ASSERT_TRUE(coverView);
+    auto cover = coverView->button()->image();
+    ASSERT_TRUE(cover);
+    const double scale = kit::Screen::mainScreen().scale();
+    EXPECT_LE(cover->pixelWidth(), std::ceil(coverView->button()->bounds().width() * scale));
+    auto sticker = cache.imageFromDisk(sort.list.front().url, kit::net::ImageCache::KeepInMemory::no);
+    ASSERT_TRUE(sticker);
+    EXPECT_EQ(catcher->added[0]->pixelWidth(), sticker->pixelWidth());
+    EXPECT_EQ(catcher->added[0]->pixelHeight(), sticker->pixelHeight());
+    EXPECT_GT(sticker->pixelWidth(), cover->pixelWidth()) << "the cover is the first sticker, reduced";
+    for (const std::string& url : {sort.cover, sort.guide, sort.list.front().url}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(cache.imageFromMemory(url));
+        EXPECT_TRUE(cache.diskImageExists(url));
+    }
+
     // A second tap on the category opens the panel directly.
     stickers_->stickerCategoryChosen(0);
     settle();
@@ -313,6 +342,61 @@ TEST_F(TagSearchAndStickersTest, GuideFirstThenPanelAndAStickerGoesToTheEditor)
     EXPECT_FALSE(stickers_->firstUseGuideView()->superview());
     stickers_->hide();
     settle();
+}
+
+// The stickers at the three widths: the categories' strip (covers reduced for their views), the use
+// guide over it and the panel with every shown sticker loaded.
+TEST_F(TagSearchAndStickersTest, ScreenshotsOfTheStickers)
+{
+    sandbox();
+    auto picturesArrive = [this] {
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+            kit::dispatch::drainBackground();
+            settle();
+        }
+    };
+    const std::string dir = EDITOR_SHOTS_DIR;
+    for (auto [preset, width] : kTagSearchPhones) {
+        SCOPED_TRACE(width);
+        const std::string suffix = "-" + std::to_string(int(width)) + ".png";
+        kit::Screen::configureMain(preset);
+        window_->setFrame(kit::Screen::mainScreen().bounds());
+        settle();
+        kit::UserDefaults::standard().removeObjectForKey("kStickerCategory1FirstClick"); // the guide again
+        auto controller = XQPhotoEditorStickerController::initWithFrame({0, 44, width, 104});
+        fetch(controller, sandbox().requestLog("/trend/stickers").size());
+        root_->view()->addSubview(controller->stickerCategoryView());
+        picturesArrive();
+        EXPECT_TRUE(kit::testing::screenshot(window_, dir + "/sticker-strip" + suffix));
+
+        controller->stickerCategoryChosen(0);
+        advance(0.3);
+        picturesArrive();
+        ASSERT_TRUE(controller->firstUseGuideView() && controller->firstUseGuideView()->superview());
+        EXPECT_TRUE(kit::testing::screenshot(controller->stickerWindow(), dir + "/sticker-guide" + suffix));
+        controller->hideUseGuide();
+        settle();
+        advance(0.3);
+        settle();
+        ASSERT_TRUE(controller->stickersSortModel());
+        auto grid = controller->collectionView();
+        grid->layoutIfNeeded();
+        ASSERT_TRUE(waitFor([&] {
+            for (const auto& cell : grid->visibleCells()) {
+                auto sticker = std::dynamic_pointer_cast<XQPhotoEditorStickerCollectionCell>(cell);
+                if (sticker && !sticker->isFinishLoad())
+                    return false;
+            }
+            return !grid->visibleCells().empty();
+        }));
+        settle();
+        EXPECT_TRUE(kit::testing::screenshot(controller->stickerWindow(), dir + "/sticker-panel" + suffix));
+        controller->hide();
+        settle();
+        controller->stickerCategoryView()->removeFromSuperview();
+        controller->stickerWindow()->setHidden(true);
+    }
 }
 
 TEST_F(TagSearchAndStickersTest, ScreenshotsOfTheTagSearch)

@@ -20,10 +20,14 @@
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "View/Trends/XQTrendsReplyCell.h"
 #include "core/RZAutoCodingWarp.h"
+#include "kit/graphics/Image.h"
 #include "kit/services/WeChatSDK.h"
+#include "kit/net/DisplayImageLoading.h"
 #include "kit/net/HttpSession.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/ProgressHUD.h"
 #include "core/KQUserManager.h"
+#include "core/KQUtilImages.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
 #include "core/XQHttpManager.h"
@@ -38,6 +42,7 @@
 #include "kit/testing/Touch.h"
 #include "core/XQTheme.h"
 #include "ui/XQFollowButtonView.h"
+#include "ui/XQTopicButton.h"
 
 namespace trends_test {
 namespace {
@@ -732,6 +737,60 @@ TEST_F(TrendDetailTest, LikersRowHidesAndMutesThePlacesPastFewerLikers)
     row->removeFromSuperview();
 }
 
+// Buttons draw their pictures unscaled: the likers' avatars and the topic chip are given copies
+// reduced to the pixels their own size covers on the screen (only a picture of a larger scale than
+// the screen's has more), as large in points as the pictures themselves; the memory tier keeps those
+// copies and none of the full pictures.
+TEST_F(TrendDetailTest, ButtonPicturesAreReducedToThePixelsOfTheirOwnSize)
+{
+    kit::Screen::configureMain(kit::Screen::Preset::standard); // 2 pixels a point
+    sandbox(kViewer);
+    const std::string samples = sandbox().server().baseUrl() + "/storage/samples/";
+    auto row = XQFavUsersCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, XQFavUsersCell::kReuseIdentifier);
+    row->setFrame({0, 80, root_->view()->bounds().width(), 60});
+    root_->view()->addSubview(row);
+    ATUsersModel liker;
+    liker.userId = 41;
+    liker.icon = samples + "sample06.jpg";
+    row->fillFavUsersList({liker}, 1);
+    auto chip = XQTopicButton::makeWithNormalImageURL(samples + "sample16.jpg?v=@3x", samples + "sample08.jpg");
+    chip->setFrame({10, 200, 60, 20});
+    root_->view()->addSubview(chip);
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<kit::Button> button;
+        uint32_t state;
+        std::string url; // as the loader is asked for it
+        int pixelWidth;
+        double pointWidth;
+    };
+    const std::vector<Case> cases = {
+        {"an avatar, at the size its address asks for", row->userIconArray()[0], kit::ControlState::normal,
+         KQUtil::matchUrl(liker.icon, {30, 30}), 60, 60},
+        {"the chip's picture of three pixels a point", chip, kit::ControlState::normal, samples + "sample16.jpg?v=@3x",
+         720, 360},
+        {"the chip's selected picture of one pixel a point", chip, kit::ControlState::selected,
+         samples + "sample08.jpg", 1080, 1080},
+    };
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    auto placeholder = kit::Image::named("icon_header");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitFor([&] {
+            auto shown = c.button->imageForState(c.state);
+            return shown && shown != placeholder;
+        }));
+        auto shown = c.button->imageForState(c.state);
+        EXPECT_EQ(shown->pixelWidth(), c.pixelWidth);
+        EXPECT_DOUBLE_EQ(shown->size().width, c.pointWidth);
+        EXPECT_FALSE(cache.imageFromMemory(c.url));
+        EXPECT_EQ(cache.imageFromMemory(kit::net::keyForOwnSize(c.url, 2)), shown);
+    }
+    row->removeFromSuperview();
+    chip->removeFromSuperview();
+}
+
 TEST_F(TrendDetailTest, MentionsLinkEachMembersOwnSpan)
 {
     ATUsersModel a, b;
@@ -1051,6 +1110,13 @@ TEST_F(TrendDetailTest, Screenshots)
         letPicturesArrive();
         settle();
         shoot("trend-detail" + suffix);
+
+        // The likers' row at the top: their avatars, drawn by buttons at their own size.
+        page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 1), kit::TableViewScrollPosition::top,
+                                                  false);
+        letPicturesArrive();
+        settle();
+        shoot("trend-detail-likers" + suffix);
 
         page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::top,
                                                   false);

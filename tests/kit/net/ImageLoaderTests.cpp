@@ -256,6 +256,47 @@ TEST_F(ImageLoaderTest, ALoadForDisplayLeavesTheCopiesOnScreenInTheTier)
     EXPECT_EQ(loader_->downloadCount(), 1u);
 }
 
+// A picture drawn unscaled (a button's image) is reduced to the pixels its own size in points covers
+// on the screen: only a picture of a larger scale than the screen's has more. Its size in points
+// stays, the copy is kept under its own key and answered inside the next call, and no full picture
+// is kept in memory.
+TEST_F(ImageLoaderTest, APictureDrawnAtItsOwnSizeIsReducedToThePixelsThatSizeCovers)
+{
+    struct Case {
+        const char* suffix; // the picture's scale, as the address says it
+        double screenScale;
+        int pixelWidth; // of the copy; the sample is 1080 x 1440
+        bool reduced;
+    };
+    const std::vector<Case> cases = {
+        {"", 2, 1080, false},       {"?v=@2x", 2, 1080, false}, {"?v=@3x", 2, 720, true},
+        {"?v=@3x", 3, 1080, false}, {"?v=@2x", 1, 540, true},
+    };
+    for (const auto& c : cases) {
+        const std::string url = sampleUrl(16) + c.suffix;
+        SCOPED_TRACE(url + " at " + std::to_string(c.screenScale));
+        const double scale = ImageCache::scaleForKey(url);
+        Loaded loaded;
+        loadImageAtOwnSize(*loader_, url, c.screenScale, ImageLoader::none, {}, into(loaded));
+        ASSERT_TRUE(waitUntil([&] { return loaded.calls > 0; }));
+        ASSERT_TRUE(loaded.image);
+        EXPECT_EQ(loaded.image->pixelWidth(), c.pixelWidth);
+        EXPECT_EQ(loaded.image->pixelHeight(), c.pixelWidth * 4 / 3);
+        EXPECT_EQ(kit::isReducedForDisplay(*loaded.image), c.reduced);
+        EXPECT_DOUBLE_EQ(loaded.image->size().width, 1080 / scale) << "drawn as large as the picture";
+        EXPECT_DOUBLE_EQ(loaded.image->size().height, 1440 / scale);
+        EXPECT_FALSE(cache_->imageFromMemory(url));
+        EXPECT_EQ(cache_->imageFromMemory(keyForOwnSize(url, c.screenScale)), loaded.image);
+
+        Loaded again;
+        loadImageAtOwnSize(*loader_, url, c.screenScale, ImageLoader::none, {}, into(again));
+        EXPECT_EQ(again.calls, 1) << "inside the call";
+        EXPECT_EQ(again.image, loaded.image);
+        EXPECT_EQ(again.type, ImageCacheType::memory);
+    }
+    EXPECT_NE(keyForOwnSize("a", 2), keyForOwnSize("a", 3));
+}
+
 // One download serves a load for display and a caller that wants the picture itself, in either
 // order: the picture is kept in the memory tier for the caller that asked for it whole, and the
 // copy for the box beside it.

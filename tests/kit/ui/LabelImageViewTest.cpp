@@ -413,5 +413,64 @@ TEST(ImageView, ReloadablePictureIsLetGoOutOfTheWindowAndComesBack)
     EXPECT_EQ(reloads, 0);
 }
 
+// A reload that answers later (a loader reading the disk tier off the main thread): the view waits
+// for its picture from its return to the window, counted while it waits, and the wait ends with a
+// picture shown, a loader giving up or the view leaving the window; a view moved within the window
+// meanwhile asks once.
+TEST(ImageView, APictureComingBackLaterIsWaitedForUntilShownOrGivenUp)
+{
+    auto window = Window::create({0, 0, 100, 100});
+    auto page = View::create({0, 0, 100, 100});
+    window->addSubview(page);
+    std::vector<std::weak_ptr<ImageView>> asked;
+    auto reload = [&asked](ImageView& view) {
+        asked.push_back(std::static_pointer_cast<ImageView>(view.shared_from_this()));
+    };
+    enum class End { shown, givenUp, leftTheWindow };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    for (const Case& c : {Case{"a picture shown", End::shown}, Case{"the loader gives up", End::givenUp},
+                          Case{"out of the window again", End::leftTheWindow}}) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        const size_t before = ImageView::picturesComingBack();
+        auto view = ImageView::create({0, 0, 10, 6});
+        page->addSubview(view);
+        view->setReloadableImage(solid(Color::redColor(), {10, 6}), reload);
+        view->removeFromSuperview();
+        RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(view->hasLetPictureGo());
+        EXPECT_FALSE(view->isPictureComingBack());
+
+        page->addSubview(view);
+        EXPECT_TRUE(view->isPictureComingBack());
+        EXPECT_EQ(ImageView::picturesComingBack(), before + 1);
+        EXPECT_TRUE(view->hasLetPictureGo()) << "no picture yet";
+        EXPECT_EQ(view->displayedImage(), nullptr);
+        EXPECT_EQ(view->intrinsicContentSize(), Size(10, 6));
+        window->addSubview(view); // moved within the window while it waits
+        EXPECT_EQ(asked.size(), 1u);
+
+        switch (c.end) {
+        case End::shown: view->setReloadableImage(solid(Color::blueColor(), {10, 6}), reload); break;
+        case End::givenUp: view->endPictureComingBack(); break;
+        case End::leftTheWindow: view->removeFromSuperview(); break;
+        }
+        EXPECT_EQ(ImageView::picturesComingBack(), before);
+        EXPECT_FALSE(view->isPictureComingBack());
+        EXPECT_EQ(view->hasLetPictureGo(), c.end != End::shown);
+        if (c.end == End::leftTheWindow) {
+            // Back once more: asked again.
+            page->addSubview(view);
+            EXPECT_EQ(asked.size(), 2u);
+            EXPECT_TRUE(view->isPictureComingBack());
+            view->endPictureComingBack();
+        }
+        view->removeFromSuperview();
+    }
+}
+
 } // namespace
 } // namespace kit
