@@ -1,7 +1,8 @@
 // Runs a fuzz harness without libFuzzer: every file named on the command line, and every file in
 // each folder named (in name order), goes once through LLVMFuzzerTestOneInput. A folder that does
 // not exist holds nothing (a target without past failures has no regressions folder). The run
-// fails when there was no input at all; a fault in the harness is the sanitizers' to report.
+// fails when there was no input at all; a fault in the harness is the sanitizers' to report. What the
+// inputs left on the background pool ends before the program returns.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "kit/base/Dispatch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -49,6 +52,9 @@ int main(int argc, char** argv)
             ++count;
         }
     }
+    // Work an input left on the background pool (an upload being packed, a file being written)
+    // ends before the program's statics go.
+    kit::dispatch::drainBackground();
     std::printf("replayed %zu inputs\n", count);
     return count > 0 ? 0 : 1;
 }
