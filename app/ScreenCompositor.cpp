@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/base/Clock.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/StartupTrace.h"
 #include "kit/ui/BlurView.h"
@@ -13,6 +15,9 @@
 #include "kit/ui/Window.h"
 
 namespace {
+
+// The longest the screen keeps its last frame for pictures coming back (seconds).
+constexpr double kMostPictureHoldSeconds = 0.1;
 
 uint64_t windowSignature()
 {
@@ -77,9 +82,20 @@ bool ScreenCompositor::needsCompose() const
 {
     // An image view back in a window waits for its picture, read and decoded off the main thread:
     // the screen keeps its last frame until it came (or the loader gave up), so that no frame shows
-    // the view without it. Drawing goes on with the frame after.
-    if (kit::ImageView::picturesComingBack() != 0)
-        return false;
+    // the view without it. Drawing goes on with the frame after. A read held up behind other picture
+    // work does not stop the screen: after kMostPictureHoldSeconds frames are drawn again, the view
+    // without its picture until it comes.
+    if (kit::ImageView::picturesComingBack() != 0) {
+        const double now = kit::Clock::now();
+        if (!holdSince_) {
+            holdSince_ = now;
+            kit::dispatch::after(kMostPictureHoldSeconds, [] {}); // the main loop wakes when the hold ends
+        }
+        if (now - *holdSince_ < kMostPictureHoldSeconds)
+            return false;
+    } else {
+        holdSince_.reset();
+    }
     if (windowSignature() != lastSignature_)
         return true;
     if (animated_)

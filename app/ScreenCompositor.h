@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +47,8 @@ private:
     std::unique_ptr<kit::RenderSurface> layer_;
     kit::ObserverToken memoryWarning_;
     uint64_t lastSignature_ = 0;
+    // When the screen began keeping its frame for pictures coming back (kit::Clock), if it does.
+    mutable std::optional<double> holdSince_;
     bool animated_ = false;
     Damage damage_{true, {}};
 };

@@ -214,9 +214,9 @@ TEST_F(ScreenCompositorTest, RunningAnimationsAskForTheNextFrameUntilTheirLastSt
 TEST_F(ScreenCompositorTest, TheScreenKeepsItsFrameWhileAPictureComesBack)
 {
     auto root = window_->rootViewController()->view();
-    enum class End { shown, givenUp };
-    for (End end : {End::shown, End::givenUp}) {
-        SCOPED_TRACE(end == End::shown ? "shown" : "given up");
+    enum class End { shown, givenUp, tooSlow };
+    for (End end : {End::shown, End::givenUp, End::tooSlow}) {
+        SCOPED_TRACE(end == End::shown ? "shown" : end == End::givenUp ? "given up" : "too slow");
         auto view = kit::ImageView::create({40, 200, 20, 20});
         root->addSubview(view);
         view->setReloadableImage(kit::Image::withColor(kit::Color::redColor(), {20, 20}, 1),
@@ -234,12 +234,19 @@ TEST_F(ScreenCompositorTest, TheScreenKeepsItsFrameWhileAPictureComesBack)
         EXPECT_FALSE(compositor->needsCompose()) << "held while the picture comes";
         if (end == End::shown)
             view->setReloadableImage(kit::Image::withColor(kit::Color::blueColor(), {20, 20}, 1), {});
-        else
+        else if (end == End::givenUp)
             view->endPictureComingBack();
+        else
+            advance(0.11); // held no longer than a tenth of a second
         EXPECT_TRUE(compositor->needsCompose());
         compositor->compose();
         const bool blue = compositor->compose().colorAt({50, 210}).isClose(kit::Color::blueColor());
         EXPECT_EQ(blue, end == End::shown);
+        if (end == End::tooSlow) {
+            EXPECT_TRUE(view->isPictureComingBack()) << "the picture is still shown when it comes";
+            view->setReloadableImage(kit::Image::withColor(kit::Color::blueColor(), {20, 20}, 1), {});
+            EXPECT_TRUE(compositor->compose().colorAt({50, 210}).isClose(kit::Color::blueColor()));
+        }
         view->removeFromSuperview();
         runUntilIdle();
     }
