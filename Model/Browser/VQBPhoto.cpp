@@ -153,9 +153,11 @@ std::string VQBPhoto::gifCacheName(const std::optional<std::string>& url)
 
 std::shared_ptr<RZAutoCodingWarp> VQBPhoto::gifCache()
 {
-    if (gifCache_)
+    if (!gifCache_)
+        gifCache_ = RZAutoCodingWarp::readFromFileName(gifCacheName(photoURL_));
+    // (also for a store read off the main thread and handed over)
+    if (memoryWarning_)
         return gifCache_;
-    gifCache_ = RZAutoCodingWarp::readFromFileName(gifCacheName(photoURL_));
     std::weak_ptr<VQBPhoto> weak = weak_from_this();
     memoryWarning_ = kit::NotificationCenter::defaultCenter().addObserver(
         kit::kApplicationDidReceiveMemoryWarningNotification, [weak](const kit::Notification&) {

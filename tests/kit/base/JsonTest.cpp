@@ -306,12 +306,16 @@ TEST(Json, ReleasingTheReaderBuffersReachesEveryThread)
 {
     using kit::json_detail::parserCapacityEveryThread;
     using kit::json_detail::threadParserCapacity;
+    using kit::json_detail::kKeptParserBytes;
+    // An answer whose buffers the reader keeps after its use (up to kKeptParserBytes).
     std::string text = "[";
-    while (text.size() < (std::size_t(1) << 20))
+    while (text.size() < kKeptParserBytes / 2)
         text += R"({"id":"1234567890","n":12},)";
     text += "0]";
     const auto expected = kit::json::parse(text);
     ASSERT_TRUE(expected);
+    ASSERT_GE(threadParserCapacity(), text.size());
+    ASSERT_LE(threadParserCapacity(), kKeptParserBytes) << "kept after its use";
 
     // A worker that reads an answer for each task it is given, until it is told to end.
     struct Worker {
