@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -103,8 +104,9 @@ protected:
         return sandbox().server().baseUrl() + "/storage/" + name;
     }
 
-    // Loads the photo and waits for its end notice; answers how many notices came.
-    int load(const std::shared_ptr<VQBPhoto>& photo)
+    // Loads the photo and waits for its end notice; answers how many notices came. `rightAfter`
+    // looks at the photo as the call returns.
+    int load(const std::shared_ptr<VQBPhoto>& photo, const std::function<void()>& rightAfter = {})
     {
         int ends = 0;
         auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
@@ -113,6 +115,8 @@ protected:
                                                                                   ++ends;
                                                                           });
         photo->loadUnderlyingImageAndNotify();
+        if (rightAfter)
+            rightAfter();
         EXPECT_TRUE(waitFor([&] { return ends > 0; }));
         settle();
         return ends;
@@ -289,17 +293,12 @@ TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSi
         if (c.from == From::gifStore)
             RZAutoCodingWarp::dropMemoryTier();
         auto photo = VQBPhoto::photoWithURL(c.url);
-        int ends = 0;
-        auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
-                                                                          [&](const kit::Notification& n) {
-                                                                              if (n.object.get() == photo.get())
-                                                                                  ++ends;
-                                                                          });
-        photo->loadUnderlyingImageAndNotify();
-        EXPECT_EQ(photo->underlyingImage().empty(), c.from != From::memory) << "inside the call";
-        ASSERT_TRUE(waitFor([&] { return ends > 0; }));
-        settle();
-        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(load(photo,
+                       [&] {
+                           EXPECT_EQ(photo->underlyingImage().empty(), c.from != From::memory)
+                               << "inside the call";
+                       }),
+                  1);
         EXPECT_FALSE(photo->loadingInProgress());
         const auto& content = photo->underlyingImage();
         if (c.url == gifUrl) {
