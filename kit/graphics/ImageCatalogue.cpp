@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/CompactFaces.h"
 #include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/IconFont.h"
 #include "kit/graphics/Path.h"
@@ -336,6 +337,7 @@ bool drawIcon(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
 void showText(cairo_t* cr, const std::string& text, const std::string& font, int weight, double fontSize,
               const std::vector<Color>& colors, Point centre, bool measureOnly, Size* measured)
 {
+    (void)compact_faces::ensureRegistered(); // before the thread's font map is made
     graphics_detail::GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
     graphics_detail::configureContext(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());
