@@ -92,7 +92,8 @@ constexpr hb_codepoint_t kRanges[][2] = {
     {0x20A0, 0x20CF}, // currency symbols
     {0x2100, 0x218F}, // letterlike symbols, number forms
     {0x2190, 0x21FF}, // arrows
-    {0x2212, 0x2212}, // minus sign
+    {0x2200, 0x22FF}, // mathematical operators (U+22EF ends text Pango cuts short in Chinese, from
+                      // the first face of the families, whichever holds the character)
     {0x2460, 0x24FF}, // enclosed alphanumerics
     {0x25A0, 0x25FF}, // geometric shapes
     {0x3000, 0x303F}, // CJK symbols and punctuation

@@ -36,7 +36,8 @@ struct DrawnText {
 
 // `text` drawn black on transparent in the families as kit draws text (its context's options), at a
 // position off the pixel grid, so that the glyphs' outlines, advances and positions all show.
-DrawnText drawText(const std::string& families, PangoWeight weight, double size, const std::string& text)
+DrawnText drawText(const std::string& families, PangoWeight weight, double size, const std::string& text,
+                   int ellipsizedWidth = 0)
 {
     constexpr int kWidth = 640, kHeight = 96;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
@@ -50,6 +51,10 @@ DrawnText drawText(const std::string& families, PangoWeight weight, double size,
     pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_layout_set_text(layout, text.c_str(), -1);
+    if (ellipsizedWidth > 0) {
+        pango_layout_set_width(layout, ellipsizedWidth * PANGO_SCALE);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, 3.3, 2.6);
     pango_cairo_show_layout(cr, layout);
@@ -144,6 +149,10 @@ TEST(CompactFaces, DrawTheSamePixelsAsTheInstalledCollection)
                 EXPECT_GT(inkedBytes(installed), 0u);
             }
         }
+        // Text cut short ends with the ellipsis Pango draws for Chinese (U+22EF).
+        const DrawnText compact = drawText(withCompact, PANGO_WEIGHT_NORMAL, 17, text, 120);
+        const DrawnText installed = drawText(kCollection, PANGO_WEIGHT_NORMAL, 17, text, 120);
+        EXPECT_TRUE(compact.pixels == installed.pixels) << text << " cut short";
     }
 }
 
