@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <optional>
+
 #include "kit/base/Files.h"
 
 namespace kit::compact_faces {
@@ -35,18 +37,68 @@ std::string renamingRule(const std::string& path)
            "</string></edit></match>";
 }
 
-// Whether the file holds one face fontconfig can read (a missing, partly written or foreign file
-// does not).
-bool isFace(const std::string& path)
+struct FaceVersion {
+    int weight = -1;
+    int version = -1;
+    bool operator==(const FaceVersion&) const = default;
+};
+
+// The weight and version of the face a pattern describes.
+FaceVersion versionOf(const FcPattern* pattern)
+{
+    FaceVersion face;
+    double weight = -1;
+    if (FcPatternGetDouble(pattern, FC_WEIGHT, 0, &weight) == FcResultMatch)
+        face.weight = static_cast<int>(weight);
+    else
+        FcPatternGetInteger(pattern, FC_WEIGHT, 0, &face.weight);
+    FcPatternGetInteger(pattern, FC_FONTVERSION, 0, &face.version);
+    return face;
+}
+
+// The face in the file when it holds one face fontconfig can read (a missing, partly written or
+// foreign file does not).
+std::optional<FaceVersion> faceIn(const std::string& path)
 {
     if (!files::exists(path))
-        return false;
+        return std::nullopt;
     int count = 0;
     FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
     if (!pattern)
-        return false;
+        return std::nullopt;
+    const FaceVersion face = versionOf(pattern);
     FcPatternDestroy(pattern);
-    return count == 1;
+    if (count != 1)
+        return std::nullopt;
+    return face;
+}
+
+// The installed faces of the source family.
+std::vector<FaceVersion> installedFaces()
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kSourceFamily));
+    FcObjectSet* objects = FcObjectSetBuild(FC_WEIGHT, FC_FONTVERSION, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    std::vector<FaceVersion> faces;
+    for (int i = 0; set && i < set->nfont; ++i)
+        faces.push_back(versionOf(set->fonts[i]));
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return faces;
+}
+
+// Whether the compact faces are cuts of the installed faces as they are (see addFromFolder).
+bool cutFromInstalled(const FaceVersion& regular, const FaceVersion& bold)
+{
+    if (regular.weight != FC_WEIGHT_REGULAR || bold.weight != FC_WEIGHT_BOLD)
+        return false;
+    const std::vector<FaceVersion> installed = installedFaces();
+    if (installed.size() != 2)
+        return false;
+    return (installed[0] == regular && installed[1] == bold) || (installed[0] == bold && installed[1] == regular);
 }
 
 } // namespace
@@ -64,7 +116,9 @@ bool addFromFolder(const std::string& folder)
 {
     const std::string regular = files::join(folder, kRegularFile);
     const std::string bold = files::join(folder, kBoldFile);
-    if (!isFace(regular) || !isFace(bold))
+    const auto regularFace = faceIn(regular);
+    const auto boldFace = faceIn(bold);
+    if (!regularFace || !boldFace || !cutFromInstalled(*regularFace, *boldFace))
         return false;
     FcConfig* config = FcConfigGetCurrent();
     if (!config)
@@ -90,6 +144,13 @@ bool ensureRegistered()
         return false;
     }();
     return registered;
+}
+
+std::string familiesFor(const std::string& family)
+{
+    if (family != kSourceFamily || !ensureRegistered())
+        return family;
+    return std::string(kFamily) + "," + family;
 }
 
 } // namespace kit::compact_faces

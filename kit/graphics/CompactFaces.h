@@ -14,6 +14,8 @@ namespace kit::compact_faces {
 
 // The family fontconfig knows the compact faces by. It never ties with the installed collection.
 constexpr const char* kFamily = "Kiv Compact CJK SC";
+// The installed family they are cut from.
+constexpr const char* kSourceFamily = "Noto Sans CJK SC";
 // The files of the faces, in the folder of the faces.
 constexpr const char* kRegularFile = "KivCompactCJKSC-Regular.otf";
 constexpr const char* kBoldFile = "KivCompactCJKSC-Bold.otf";
@@ -23,8 +25,12 @@ constexpr const char* kBoldFile = "KivCompactCJKSC-Bold.otf";
 std::vector<std::string> folderCandidates();
 
 // Adds the faces in `folder` to fontconfig's current configuration under kFamily: both or none
-// (one weight alone would be picked for both). True when both were added. Call before any Pango
-// font map is made (a font map reads the configuration's faces once).
+// (one weight alone would be picked for both), and only when they are cuts of the installed faces
+// as they are now: the installed family has its regular and bold faces alone (a face of another
+// weight, such as the extra weights' package gives, would draw text the compact faces would
+// otherwise draw in the nearest of their two weights), each of the version the compact face of its
+// weight was cut from. True when both were added. Call before any Pango font map is made (a font
+// map reads the configuration's faces once).
 bool addFromFolder(const std::string& folder);
 
 // Reads fontconfig's configuration and adds the faces of the first candidate folder that holds
@@ -32,5 +38,9 @@ bool addFromFolder(const std::string& folder);
 // once). True when the faces are registered. kit::loadFontConfiguration calls it, and so does every
 // part of kit before it makes a Pango font map.
 bool ensureRegistered();
+
+// The families to ask Pango for in place of `family`: kFamily, then `family`, when `family` is
+// kSourceFamily and the faces are registered; `family` otherwise.
+std::string familiesFor(const std::string& family);
 
 } // namespace kit::compact_faces

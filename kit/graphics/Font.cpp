@@ -41,9 +41,7 @@ bool familyInstalled(const char* family)
 // draws every character the compact faces lack.
 const std::string& cjkFamilies()
 {
-    static const std::string families = compact_faces::ensureRegistered()
-                                            ? std::string(compact_faces::kFamily) + "," + kCJKFamily
-                                            : std::string(kCJKFamily);
+    static const std::string families = compact_faces::familiesFor(kCJKFamily);
     return families;
 }
 

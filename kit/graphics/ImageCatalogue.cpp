@@ -342,6 +342,9 @@ void showText(cairo_t* cr, const std::string& text, const std::string& font, int
     graphics_detail::configureContext(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());
     PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+    // The installed CJK family is asked for with the compact faces before it, as kit::Font does.
+    if (const char* family = pango_font_description_get_family(description))
+        pango_font_description_set_family(description, compact_faces::familiesFor(family).c_str());
     pango_font_description_set_absolute_size(description, fontSize * PANGO_SCALE);
     if (weight > 0)
         pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
