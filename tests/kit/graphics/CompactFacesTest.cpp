@@ -156,14 +156,16 @@ TEST(CompactFaces, DrawTheSamePixelsAsTheInstalledCollection)
     }
 }
 
-// Both faces or none: one weight alone would be picked for both, and a file that is not a face is
-// not added. Adding from such folders leaves the registered faces as they are.
+// Both faces or none: one weight alone would be picked for both, a file that is not a face is not
+// added, and neither is a face that is not the cut of the installed face of its weight. Adding from such folders leaves the registered faces as they are.
 TEST(CompactFaces, AFolderWithoutBothFacesAddsNone)
 {
     const std::string source = facesFolder();
     ASSERT_FALSE(source.empty());
     const auto regular = files::read(files::join(source, compact_faces::kRegularFile));
     ASSERT_TRUE(regular);
+    const auto bold = files::read(files::join(source, compact_faces::kBoldFile));
+    ASSERT_TRUE(bold);
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> contents;
