@@ -5,7 +5,9 @@
 // looks as it does from the installed one; kit (kit/graphics/CompactFaces.h) asks for it before the
 // installed face, which stays the fallback of every character the compact face lacks.
 //
-//   kiv_compact_face FAMILY STYLE OUTPUT
+//   kiv_compact_face FAMILY STYLE OUTPUT [TEXT...]
+//
+// Every character of the TEXT files (UTF-8: the sample data the program shows) is kept too.
 //
 // Writes OUTPUT when fontconfig finds FAMILY in STYLE, and removes it otherwise (the program then
 // draws with the installed faces alone); exits with 0 in both cases, 1 when the face cannot be read
@@ -100,6 +102,29 @@ constexpr hb_codepoint_t kRanges[][2] = {
     {0xFF00, 0xFFEF}, // halfwidth and fullwidth forms
 };
 
+// Adds the characters of a UTF-8 file; bytes that do not decode are skipped.
+bool addCharactersOf(const std::string& path, hb_set_t* unicodes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string text;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        text.append(chunk, n);
+    std::fclose(file);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        if (infos[i].codepoint >= 0x20 && infos[i].codepoint != 0xFFFD)
+            hb_set_add(unicodes, infos[i].codepoint);
+    }
+    hb_buffer_destroy(buffer);
+    return true;
+}
+
 bool writeFile(const std::string& path, hb_blob_t* blob)
 {
     unsigned length = 0;
@@ -116,7 +141,8 @@ bool writeFile(const std::string& path, hb_blob_t* blob)
     return true;
 }
 
-int makeCompactFace(const std::string& family, const std::string& style, const std::string& output)
+int makeCompactFace(const std::string& family, const std::string& style, const std::string& output,
+                    const std::vector<std::string>& texts)
 {
     auto installed = findInstalled(family, style);
     if (!installed) {
@@ -137,6 +163,14 @@ int makeCompactFace(const std::string& family, const std::string& style, const s
     for (const auto& range : kRanges)
         hb_set_add_range(unicodes, range[0], range[1]);
     const bool haveGB2312 = addGB2312(unicodes);
+    for (const std::string& text : texts) {
+        if (!addCharactersOf(text, unicodes)) {
+            std::fprintf(stderr, "compact face: cannot read %s\n", text.c_str());
+            hb_subset_input_destroy(input);
+            hb_face_destroy(face);
+            return 1;
+        }
+    }
     // Every layout feature and script of the kept glyphs (the subsetter keeps a common set by
     // default), every name, the outline of .notdef, and every table: those the subsetter does not
     // cut are copied (the installed faces' only such table is BASE, the baselines, which names no
@@ -175,11 +209,11 @@ int makeCompactFace(const std::string& family, const std::string& style, const s
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s FAMILY STYLE OUTPUT\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s FAMILY STYLE OUTPUT [TEXT...]\n", argv[0]);
         return 2;
     }
-    const int status = makeCompactFace(argv[1], argv[2], argv[3]);
+    const int status = makeCompactFace(argv[1], argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
     FcFini();
     return status;
 }
