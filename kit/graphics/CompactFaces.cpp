@@ -101,6 +101,14 @@ bool cutFromInstalled(const FaceVersion& regular, const FaceVersion& bold)
     return (installed[0] == regular && installed[1] == bold) || (installed[0] == bold && installed[1] == regular);
 }
 
+// Wherever a pattern names the installed family, the compact one goes just before it: the
+// families kit gives name both already, and this gives the compact faces to the patterns Pango and
+// fontconfig make on their own, such as a Latin face's fallback for Chinese through the system's
+// rule for zh-cn (Pango measures every face with its language's sample text, in Chinese here).
+constexpr const char* kPreferringRule = "<match target=\"pattern\"><test name=\"family\"><string>Noto Sans CJK "
+                                        "SC</string></test><edit name=\"family\" mode=\"prepend\" binding=\"same\">"
+                                        "<string>Kiv Compact CJK SC</string></edit></match>";
+
 } // namespace
 
 std::vector<std::string> folderCandidates()
@@ -124,7 +132,7 @@ bool addFromFolder(const std::string& folder)
     if (!config)
         return false;
     const std::string rules = "<?xml version=\"1.0\"?><fontconfig>" + renamingRule(regular) + renamingRule(bold) +
-                              "</fontconfig>";
+                              kPreferringRule + "</fontconfig>";
     if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcFalse))
         return false;
     // Both files were read as faces above, so the second is added whenever the first is.

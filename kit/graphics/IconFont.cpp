@@ -118,11 +118,6 @@ bool IconFont::draw(Canvas& canvas, std::string_view name, const Rect& rect, dou
     (void)compact_faces::ensureRegistered(); // before the thread's font map is made
     graphics_detail::GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
     graphics_detail::configureContext(pango_layout_get_context(layout.get()));
-    // Pango measures every face a line uses (its height) with a sample text of the context's
-    // language, drawn in that face and what it falls back to: the icon font has no letters, and
-    // Chinese sample text would open the whole CJK collection for it. The English sample falls back
-    // to the Latin face; the glyph and its extents are the same in any language.
-    pango_context_set_language(pango_layout_get_context(layout.get()), pango_language_from_string("en"));
     pango_layout_context_changed(layout.get());
     PangoFontDescription* description = pango_font_description_from_string(kFamily);
     pango_font_description_set_absolute_size(description, pointSize * PANGO_SCALE);

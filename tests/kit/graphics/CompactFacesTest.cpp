@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <string>
 #include <vector>
@@ -34,17 +36,34 @@ struct DrawnText {
     int width = 0;
 };
 
+// A Pango font map over fontconfig's configuration as the system alone gives it, without the
+// compact faces: what the program draws with when they are missing.
+PangoFontMap* fontMapWithoutCompactFaces()
+{
+    static PangoFontMap* map = [] {
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        PangoFontMap* made = pango_cairo_font_map_new();
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(made), config);
+        FcConfigDestroy(config);
+        return made;
+    }();
+    return map;
+}
+
 // `text` drawn black on transparent in the families as kit draws text (its context's options), at a
-// position off the pixel grid, so that the glyphs' outlines, advances and positions all show.
+// position off the pixel grid, so that the glyphs' outlines, advances and positions all show. The
+// font map is the thread's own (with the compact faces) unless one is given.
 DrawnText drawText(const std::string& families, PangoWeight weight, double size, const std::string& text,
-                   int ellipsizedWidth = 0)
+                   int ellipsizedWidth = 0, PangoFontMap* map = nullptr)
 {
     constexpr int kWidth = 640, kHeight = 96;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    graphics_detail::configureContext(pango_layout_get_context(layout));
-    pango_layout_context_changed(layout);
+    PangoContext* context = pango_font_map_create_context(map ? map : pango_cairo_font_map_get_default());
+    pango_cairo_update_context(cr, context);
+    graphics_detail::configureContext(context);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, families.c_str());
     pango_font_description_set_weight(description, weight);
@@ -72,6 +91,29 @@ DrawnText drawText(const std::string& families, PangoWeight weight, double size,
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return drawn;
+}
+
+// The families of the faces that draw the runs of `text`, in order without repeats.
+std::vector<std::string> runFamilies(const std::string& families, const std::string& text, PangoFontMap* map)
+{
+    PangoContext* context = pango_font_map_create_context(map);
+    graphics_detail::configureContext(context);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
+    PangoFontDescription* description = pango_font_description_from_string((families + " 17px").c_str());
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    std::vector<std::string> used;
+    for (GSList* run = pango_layout_get_line_readonly(layout, 0)->runs; run; run = run->next) {
+        PangoFontDescription* face = pango_font_describe(static_cast<PangoGlyphItem*>(run->data)->item->analysis.font);
+        const std::string family = pango_font_description_get_family(face);
+        pango_font_description_free(face);
+        if (used.empty() || used.back() != family)
+            used.push_back(family);
+    }
+    g_object_unref(layout);
+    return used;
 }
 
 size_t inkedBytes(const DrawnText& drawing)
@@ -123,6 +165,33 @@ TEST(CompactFaces, RareCharactersStillDrawFromTheInstalledCollection)
     }
 }
 
+// Patterns that name the installed collection get the compact faces first, also those Pango makes
+// on its own (a Latin face's fallback for Chinese, through the system's rule for zh-cn); a font map
+// over the system's configuration alone draws with the collection, as the program does without
+// the compact faces.
+TEST(CompactFaces, PatternsNamingTheCollectionGetThemFirst)
+{
+    ASSERT_TRUE(compact_faces::ensureRegistered());
+    const std::string compact = compact_faces::kFamily;
+    const std::string withCompact = compact + "," + kCollection;
+    struct Case {
+        const char* families;
+        bool withoutCompactFaces;
+        std::vector<std::string> used;
+    };
+    const Case cases[] = {
+        {kCollection, false, {compact}},
+        {"DejaVu Sans", false, {"DejaVu Sans", compact}},
+        {kCollection, true, {kCollection}},
+        {withCompact.c_str(), true, {kCollection}},
+        {"DejaVu Sans", true, {"DejaVu Sans", kCollection}},
+    };
+    for (const Case& c : cases) {
+        PangoFontMap* map = c.withoutCompactFaces ? fontMapWithoutCompactFaces() : pango_cairo_font_map_get_default();
+        EXPECT_EQ(runFamilies(c.families, "Aa 动态", map), c.used) << c.families << " " << c.withoutCompactFaces;
+    }
+}
+
 // The compact faces are the installed faces' outlines, metrics and layout tables: the same text
 // draws the same pixels with them as with the installed collection alone, in every weight kit asks
 // for, at small and large sizes, with Latin, punctuation and text the collection completes.
@@ -143,7 +212,7 @@ TEST(CompactFaces, DrawTheSamePixelsAsTheInstalledCollection)
         for (PangoWeight weight : weights) {
             for (double size : {11.0, 17.0, 29.5}) {
                 const DrawnText compact = drawText(withCompact, weight, size, text);
-                const DrawnText installed = drawText(kCollection, weight, size, text);
+                const DrawnText installed = drawText(kCollection, weight, size, text, 0, fontMapWithoutCompactFaces());
                 EXPECT_EQ(compact.width, installed.width) << text << " weight " << weight << " size " << size;
                 EXPECT_TRUE(compact.pixels == installed.pixels) << text << " weight " << weight << " size " << size;
                 EXPECT_GT(inkedBytes(installed), 0u);
@@ -151,7 +220,8 @@ TEST(CompactFaces, DrawTheSamePixelsAsTheInstalledCollection)
         }
         // Text cut short ends with the ellipsis Pango draws for Chinese (U+22EF).
         const DrawnText compact = drawText(withCompact, PANGO_WEIGHT_NORMAL, 17, text, 120);
-        const DrawnText installed = drawText(kCollection, PANGO_WEIGHT_NORMAL, 17, text, 120);
+        const DrawnText installed = drawText(kCollection, PANGO_WEIGHT_NORMAL, 17, text, 120,
+                                             fontMapWithoutCompactFaces());
         EXPECT_TRUE(compact.pixels == installed.pixels) << text << " cut short";
     }
 }
