@@ -30,7 +30,7 @@ std::vector<std::string> folderCandidates();
 // weight, such as the extra weights' package gives, would draw text the compact faces would
 // otherwise draw in the nearest of their two weights), each of the version the compact face of its
 // weight was cut from. True when both were added. Call before any Pango font map is made (a font
-// map reads the configuration's faces once).
+// map made earlier need not see them).
 bool addFromFolder(const std::string& folder);
 
 // Reads fontconfig's configuration and adds the faces of the first candidate folder that holds

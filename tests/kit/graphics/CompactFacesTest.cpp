@@ -116,6 +116,16 @@ std::vector<std::string> runFamilies(const std::string& families, const std::str
     return used;
 }
 
+// The tests below need the faces the build makes when it has HarfBuzz's subsetter.
+bool facesMade()
+{
+#ifdef KIV_COMPACT_FACES_MADE
+    return true;
+#else
+    return false;
+#endif
+}
+
 size_t inkedBytes(const DrawnText& drawing)
 {
     size_t count = 0;
@@ -130,6 +140,8 @@ size_t inkedBytes(const DrawnText& drawing)
 // name them before the installed collection.
 TEST(CompactFaces, AreRegisteredAheadOfTheInstalledCollection)
 {
+    if (!facesMade())
+        GTEST_SKIP() << "this build has no HarfBuzz subsetter to make the compact faces";
     ASSERT_TRUE(compact_faces::ensureRegistered()) << "no compact faces in " << facesFolder();
     const std::string expected = std::string(compact_faces::kFamily) + "," + kCollection;
     EXPECT_EQ(Font::systemFont(17).installedFamilies(), expected);
@@ -142,6 +154,8 @@ TEST(CompactFaces, AreRegisteredAheadOfTheInstalledCollection)
 // set) is drawn from the installed collection, never as a box for a missing glyph.
 TEST(CompactFaces, RareCharactersStillDrawFromTheInstalledCollection)
 {
+    if (!facesMade())
+        GTEST_SKIP() << "this build has no HarfBuzz subsetter to make the compact faces";
     ASSERT_TRUE(compact_faces::ensureRegistered());
     struct Case {
         const char* fontName;
@@ -171,6 +185,8 @@ TEST(CompactFaces, RareCharactersStillDrawFromTheInstalledCollection)
 // the compact faces.
 TEST(CompactFaces, PatternsNamingTheCollectionGetThemFirst)
 {
+    if (!facesMade())
+        GTEST_SKIP() << "this build has no HarfBuzz subsetter to make the compact faces";
     ASSERT_TRUE(compact_faces::ensureRegistered());
     const std::string compact = compact_faces::kFamily;
     const std::string withCompact = compact + "," + kCollection;
@@ -197,6 +213,8 @@ TEST(CompactFaces, PatternsNamingTheCollectionGetThemFirst)
 // for, at small and large sizes, with Latin, punctuation and text the collection completes.
 TEST(CompactFaces, DrawTheSamePixelsAsTheInstalledCollection)
 {
+    if (!facesMade())
+        GTEST_SKIP() << "this build has no HarfBuzz subsetter to make the compact faces";
     ASSERT_TRUE(compact_faces::ensureRegistered());
     const std::string withCompact = std::string(compact_faces::kFamily) + "," + kCollection;
     const char* texts[] = {
@@ -230,6 +248,8 @@ TEST(CompactFaces, DrawTheSamePixelsAsTheInstalledCollection)
 // added, and neither is a face that is not the cut of the installed face of its weight. Adding from such folders leaves the registered faces as they are.
 TEST(CompactFaces, AFolderWithoutBothFacesAddsNone)
 {
+    if (!facesMade())
+        GTEST_SKIP() << "this build has no HarfBuzz subsetter to make the compact faces";
     const std::string source = facesFolder();
     ASSERT_FALSE(source.empty());
     const auto regular = files::read(files::join(source, compact_faces::kRegularFile));
