@@ -14,6 +14,7 @@
 
 #include "kit/base/Dispatch.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/CompactFaces.h"
 #include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/TextLayoutCache.h"
 
@@ -660,6 +661,7 @@ std::shared_ptr<const Laidout> measuredLayout(const AttributedString& text, cons
 std::shared_ptr<const Laidout> drawingLayout(cairo_t* cr, const AttributedString& text, const LayoutRequest& request)
 {
     auto layOutFresh = [&] {
+        (void)compact_faces::ensureRegistered(); // before the thread's font map is made
         GObjectPtr<PangoContext> context(pango_cairo_create_context(cr));
         graphics_detail::configureContext(context.get());
         return std::make_shared<const Laidout>(layOut(context.get(), text, request));

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "kit/base/Log.h"
+#include "kit/graphics/CompactFaces.h"
 #include "kit/graphics/GraphicsPrivate.h"
 
 namespace kit {
@@ -36,15 +37,23 @@ bool familyInstalled(const char* family)
     return found;
 }
 
-// The Latin face that stands in for Helvetica Neue, followed by the CJK face for Chinese text.
+// The CJK faces: the compact ones when they are registered, then the installed collection, which
+// draws every character the compact faces lack.
+const std::string& cjkFamilies()
+{
+    static const std::string families = compact_faces::familiesFor(kCJKFamily);
+    return families;
+}
+
+// The Latin face that stands in for Helvetica Neue, followed by the CJK faces for Chinese text.
 const std::string& latinFamilies()
 {
     static const std::string families = [] {
         for (const char* candidate : {"Noto Sans", "Liberation Sans", "Arimo", "DejaVu Sans"}) {
             if (familyInstalled(candidate))
-                return std::string(candidate) + "," + kCJKFamily;
+                return std::string(candidate) + "," + cjkFamilies();
         }
-        return std::string(kCJKFamily);
+        return cjkFamilies();
     }();
     return families;
 }
@@ -54,9 +63,9 @@ const std::string& monospaceFamilies()
     static const std::string families = [] {
         for (const char* candidate : {"Noto Sans Mono", "Liberation Mono", "DejaVu Sans Mono"}) {
             if (familyInstalled(candidate))
-                return std::string(candidate) + "," + kCJKFamily;
+                return std::string(candidate) + "," + cjkFamilies();
         }
-        return std::string("monospace,") + kCJKFamily;
+        return std::string("monospace,") + cjkFamilies();
     }();
     return families;
 }
@@ -125,13 +134,12 @@ const Face* findFace(std::string_view name)
 
 const std::string& familiesOf(Group group)
 {
-    static const std::string cjk = kCJKFamily;
     switch (group) {
-    case Group::cjk: return cjk;
+    case Group::cjk: return cjkFamilies();
     case Group::latin: return latinFamilies();
     case Group::mono: return monospaceFamilies();
     }
-    return cjk;
+    return cjkFamilies();
 }
 
 std::mutex& systemNamesMutex()
@@ -164,7 +172,7 @@ Font Font::systemFont(double size, Weight weight)
     Font font{RawTag{}};
     font.name_ = weight >= semibold ? kBoldSystemFontName : kSystemFontName;
     font.family_ = "System";
-    font.installedFamilies_ = kCJKFamily;
+    font.installedFamilies_ = cjkFamilies();
     font.size_ = size;
     font.weight_ = weight;
     return font;
@@ -408,6 +416,7 @@ PangoContext* measuringContext()
     };
     thread_local Holder holder;
     if (!holder.context) {
+        (void)compact_faces::ensureRegistered();
         PangoFontMap* map = pango_cairo_font_map_get_default();
         holder.context = pango_font_map_create_context(map);
         configureContext(holder.context);

@@ -9,7 +9,8 @@
 // Fonts: a face named as the platform names it, at a size in points. The platform's faces are
 // mapped through fontconfig to faces installed here: the PingFang SC family to Noto Sans CJK SC,
 // Helvetica Neue and its relatives to a Latin companion (Noto Sans, Liberation Sans or DejaVu
-// Sans) backed by Noto Sans CJK SC for Chinese text. A Font is a small value; metrics are read from
+// Sans) backed by Noto Sans CJK SC for Chinese text (its compact cut first, when the build made it:
+// kit/graphics/CompactFaces.h). A Font is a small value; metrics are read from
 // the installed face once per face and scaled.
 namespace kit {
 

@@ -1,10 +1,7 @@
 #include "kit/graphics/FontPreload.h"
 
+#include "kit/graphics/CompactFaces.h"
 #include "kit/graphics/Font.h"
-
-#include <fontconfig/fontconfig.h>
-
-#include <mutex>
 
 namespace kit {
 
@@ -19,8 +16,7 @@ void preloadSystemFaces()
 
 void loadFontConfiguration()
 {
-    static std::once_flag loaded;
-    std::call_once(loaded, [] { (void)FcInit(); });
+    (void)compact_faces::ensureRegistered();
 }
 
 } // namespace kit

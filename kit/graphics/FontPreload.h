@@ -13,7 +13,8 @@ void preloadSystemFaces();
 // once; a call while another thread reads them waits for it). Pango reads them on a thread of its
 // own when a thread makes its first font map and makes every font look-up wait for it: a program
 // that calls this first, beside its other start-up work, does not wait for it later (and two
-// threads do not both read the configuration, as a font map made meanwhile would).
+// threads do not both read the configuration, as a font map made meanwhile would). The compact CJK
+// faces are added to it on the way (kit/graphics/CompactFaces.h).
 void loadFontConfiguration();
 
 } // namespace kit

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/CompactFaces.h"
 #include "kit/graphics/GraphicsPrivate.h"
 
 namespace kit {
@@ -114,6 +115,7 @@ bool IconFont::draw(Canvas& canvas, std::string_view name, const Rect& rect, dou
     if (!code || !isAvailable() || !(pointSize > 0))
         return false;
     auto* cr = static_cast<cairo_t*>(canvas.nativeHandle());
+    (void)compact_faces::ensureRegistered(); // before the thread's font map is made
     graphics_detail::GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
     graphics_detail::configureContext(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());

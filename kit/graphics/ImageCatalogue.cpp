@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/CompactFaces.h"
 #include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/IconFont.h"
 #include "kit/graphics/Path.h"
@@ -336,10 +337,14 @@ bool drawIcon(Canvas& c, const ImageCatalogue::Recipe& r, Size size)
 void showText(cairo_t* cr, const std::string& text, const std::string& font, int weight, double fontSize,
               const std::vector<Color>& colors, Point centre, bool measureOnly, Size* measured)
 {
+    (void)compact_faces::ensureRegistered(); // before the thread's font map is made
     graphics_detail::GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
     graphics_detail::configureContext(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());
     PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+    // The installed CJK family is asked for with the compact faces before it, as kit::Font does.
+    if (const char* family = pango_font_description_get_family(description))
+        pango_font_description_set_family(description, compact_faces::familiesFor(family).c_str());
     pango_font_description_set_absolute_size(description, fontSize * PANGO_SCALE);
     if (weight > 0)
         pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));

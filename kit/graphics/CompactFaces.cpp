@@ -1,0 +1,164 @@
+#include "kit/graphics/CompactFaces.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <optional>
+
+#include "kit/base/Files.h"
+
+namespace kit::compact_faces {
+
+namespace {
+
+// A fontconfig configuration's text for `text`: &, <, >, " and ' as entities.
+std::string escapedForConfiguration(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A scan rule giving the face in `path` the compact family: the file keeps the installed face's
+// names, and fontconfig would otherwise count it as one more Noto Sans CJK SC.
+std::string renamingRule(const std::string& path)
+{
+    return "<match target=\"scan\"><test name=\"file\"><string>" + escapedForConfiguration(path) +
+           "</string></test><edit name=\"family\" mode=\"assign_replace\"><string>" + kFamily +
+           "</string></edit></match>";
+}
+
+struct FaceVersion {
+    int weight = -1;
+    int version = -1;
+    bool operator==(const FaceVersion&) const = default;
+};
+
+// The weight and version of the face a pattern describes.
+FaceVersion versionOf(const FcPattern* pattern)
+{
+    FaceVersion face;
+    double weight = -1;
+    if (FcPatternGetDouble(pattern, FC_WEIGHT, 0, &weight) == FcResultMatch)
+        face.weight = static_cast<int>(weight);
+    else
+        FcPatternGetInteger(pattern, FC_WEIGHT, 0, &face.weight);
+    FcPatternGetInteger(pattern, FC_FONTVERSION, 0, &face.version);
+    return face;
+}
+
+// The face in the file when it holds one face fontconfig can read (a missing, partly written or
+// foreign file does not).
+std::optional<FaceVersion> faceIn(const std::string& path)
+{
+    if (!files::exists(path))
+        return std::nullopt;
+    int count = 0;
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    if (!pattern)
+        return std::nullopt;
+    const FaceVersion face = versionOf(pattern);
+    FcPatternDestroy(pattern);
+    if (count != 1)
+        return std::nullopt;
+    return face;
+}
+
+// The installed faces of the source family.
+std::vector<FaceVersion> installedFaces()
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kSourceFamily));
+    FcObjectSet* objects = FcObjectSetBuild(FC_WEIGHT, FC_FONTVERSION, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    std::vector<FaceVersion> faces;
+    for (int i = 0; set && i < set->nfont; ++i)
+        faces.push_back(versionOf(set->fonts[i]));
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return faces;
+}
+
+// Whether the compact faces are cuts of the installed faces as they are (see addFromFolder).
+bool cutFromInstalled(const FaceVersion& regular, const FaceVersion& bold)
+{
+    if (regular.weight != FC_WEIGHT_REGULAR || bold.weight != FC_WEIGHT_BOLD)
+        return false;
+    const std::vector<FaceVersion> installed = installedFaces();
+    if (installed.size() != 2)
+        return false;
+    return (installed[0] == regular && installed[1] == bold) || (installed[0] == bold && installed[1] == regular);
+}
+
+// Wherever a pattern names the installed family, the compact one goes just before it: the
+// families kit gives name both already, and this gives the compact faces to the patterns Pango and
+// fontconfig make on their own, such as a Latin face's fallback for Chinese through the system's
+// rule for zh-cn (Pango measures every face with its language's sample text, in Chinese here).
+constexpr const char* kPreferringRule = "<match target=\"pattern\"><test name=\"family\"><string>Noto Sans CJK "
+                                        "SC</string></test><edit name=\"family\" mode=\"prepend\" binding=\"same\">"
+                                        "<string>Kiv Compact CJK SC</string></edit></match>";
+
+} // namespace
+
+std::vector<std::string> folderCandidates()
+{
+#ifdef KIT_COMPACT_FACES_PATH
+    return files::moduleCandidates("compact-faces", KIT_COMPACT_FACES_PATH);
+#else
+    return files::moduleCandidates("compact-faces", nullptr);
+#endif
+}
+
+bool addFromFolder(const std::string& folder)
+{
+    const std::string regular = files::join(folder, kRegularFile);
+    const std::string bold = files::join(folder, kBoldFile);
+    const auto regularFace = faceIn(regular);
+    const auto boldFace = faceIn(bold);
+    if (!regularFace || !boldFace || !cutFromInstalled(*regularFace, *boldFace))
+        return false;
+    FcConfig* config = FcConfigGetCurrent();
+    if (!config)
+        return false;
+    const std::string rules = "<?xml version=\"1.0\"?><fontconfig>" + renamingRule(regular) + renamingRule(bold) +
+                              kPreferringRule + "</fontconfig>";
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcFalse))
+        return false;
+    // Both files were read as faces above, so the second is added whenever the first is.
+    return FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(regular.c_str())) &&
+           FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(bold.c_str()));
+}
+
+bool ensureRegistered()
+{
+    static const bool registered = [] {
+        if (!FcInit())
+            return false;
+        for (const std::string& folder : folderCandidates()) {
+            if (addFromFolder(folder))
+                return true;
+        }
+        return false;
+    }();
+    return registered;
+}
+
+std::string familiesFor(const std::string& family)
+{
+    if (family != kSourceFamily || !ensureRegistered())
+        return family;
+    return std::string(kFamily) + "," + family;
+}
+
+} // namespace kit::compact_faces
