@@ -143,6 +143,7 @@ std::optional<std::string> resizedJpeg(const std::string& data, int width, int h
     ensureVips();
     try {
         using vips::VImage;
+        const auto programs = kit::lockVipsPrograms(); // released after the pipeline's images
         auto options = kit::vipsOption()->set("height", height)->set("size", VIPS_SIZE_DOWN);
         if (crop)
             options->set("crop", VIPS_INTERESTING_CENTRE);

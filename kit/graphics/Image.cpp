@@ -1093,3 +1093,13 @@ ImagePtr Image::applyTintEffect(const Color& tint) const
 }
 
 } // namespace kit
+
+namespace kit {
+
+std::unique_lock<std::mutex> lockVipsPrograms()
+{
+    static std::mutex programs;
+    return std::unique_lock<std::mutex>(programs);
+}
+
+} // namespace kit

@@ -286,6 +286,7 @@ ImagePtr vipsThumbnail(const std::string& path, int width, int height, bool crop
     if (!media::ensureVips())
         return nullptr;
     try {
+        const auto programs = kit::lockVipsPrograms(); // released after the pipeline's images
         auto* options = kit::vipsOption()->set("height", height)->set("size", VIPS_SIZE_DOWN);
         if (crop)
             options->set("crop", VIPS_INTERESTING_CENTRE);
