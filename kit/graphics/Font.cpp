@@ -25,6 +25,9 @@ constexpr const char* kBoldSystemFontName = ".SystemFont-Bold";
 
 bool familyInstalled(const char* family)
 {
+    // (the compact faces are added to the configuration first: a font thread adding them while this
+    // lists the configuration's fonts would change it under the listing)
+    (void)kit::compact_faces::ensureRegistered();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);

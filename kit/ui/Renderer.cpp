@@ -985,11 +985,13 @@ void releaseReducedPictures()
     for (auto* store : kept.stores) {
         // What a frame compares before it reuses the pixels goes too: the next frame that draws the
         // picture makes them again, as for a picture it never drew.
-        store->keptPixelsNoted.store(false, std::memory_order_release);
         gone.push_back(std::move(store->scaled));
         store->scaled.reset();
         store->scaledFrom.reset();
         store->scaledPlace = {};
+        // Last: a store whose layer goes on another thread and reads the flag cleared skips the lock,
+        // so nothing here may touch the store after it.
+        store->keptPixelsNoted.store(false, std::memory_order_release);
     }
     kept.stores.clear();
 }
