@@ -38,11 +38,10 @@ FastRead parseFast(std::string_view text, std::size_t padding, Json& out);
 
 // The thread's parser lets its buffers go once a document has been read from them that is larger
 // than this (the document's tape and texts, the text's copy: about 14 bytes for each byte of text).
-// A huge answer leaves no lasting allocation, and answers up to the bound reuse the buffers: a list
-// answer of a megabyte is read into models in about 3.5 ms with buffers reused and 4.7 ms with
-// buffers made afresh (a bound of 64 KB was tried). A memory warning lets every thread's buffers go
-// (releaseEveryThreadParser).
-constexpr std::size_t kKeptParserBytes = std::size_t(4) << 20;
+// A large answer leaves no lasting allocation (a 144 KB answer left 2 MB with the main thread for
+// the process's life), and answers up to the bound reuse the buffers; buffers made afresh for a
+// 144 KB answer cost about 0.25 ms more than buffers reused.
+constexpr std::size_t kKeptParserBytes = std::size_t(64) << 10;
 
 // What the calling thread's reads did (tests): texts read where they lie and texts copied into the
 // parser first.

@@ -278,7 +278,7 @@ TEST(Json, AnswerBodiesAreReadWithoutACopyAndHugeOnesLeaveNoBuffers)
         {"a text just within the bound", kKeptParserBytes - 4096, false, true},
         {"an answer past the bound", kKeptParserBytes + 4096, true, false},
         {"a text past the bound", kKeptParserBytes + 4096, false, false},
-        {"an answer of a megabyte", std::size_t(1) << 20, true, true},
+        {"an answer of a megabyte", std::size_t(1) << 20, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
