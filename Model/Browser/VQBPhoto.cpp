@@ -205,16 +205,17 @@ void VQBPhoto::lookOnDiskOrDownload()
     auto cache = kit::net::ImageLoader::shared().imageCachePointer();
     const std::string url = *photoURL_;
     const bool storeRead = gifCache_ != nullptr;
-    kit::net::pictureWork().async([weak, cache, url, storeRead] {
+    const uint64_t generation = loadGeneration_;
+    kit::net::pictureWork().async([weak, cache, url, storeRead, generation] {
         kit::ImagePtr image;
         if (cache->diskImageExists(url))
             image = cache->imageFromDisk(url);
         std::shared_ptr<RZAutoCodingWarp> store;
         if (!image && !storeRead)
             store = RZAutoCodingWarp::readFromFileName(gifCacheName(url));
-        kit::dispatch::main([weak, image, store] {
+        kit::dispatch::main([weak, image, store, generation] {
             auto self = weak.lock();
-            if (!self)
+            if (!self || self->loadGeneration_ != generation)
                 return;
             if (image) {
                 self->underlying_ = {image, nullptr};
@@ -250,6 +251,7 @@ bool VQBPhoto::lookInGifStore()
 void VQBPhoto::loadUnderlyingImageAndNotify()
 {
     loadingInProgress_ = true;
+    const uint64_t generation = ++loadGeneration_;
     std::weak_ptr<VQBPhoto> weak = weak_from_this();
     auto endOnMain = [weak] {
         kit::dispatch::main([weak] {
@@ -263,13 +265,13 @@ void VQBPhoto::loadUnderlyingImageAndNotify()
     }
     if (photoPath_) {
         std::string path = *photoPath_;
-        kit::dispatch::async([weak, path] {
+        kit::dispatch::async([weak, path, generation] {
             kit::ImagePtr image;
             if (auto data = kit::files::read(path))
                 image = decodedImageWithImage(kit::Image::decode(*data));
-            kit::dispatch::main([weak, image] {
+            kit::dispatch::main([weak, image, generation] {
                 auto self = weak.lock();
-                if (!self)
+                if (!self || self->loadGeneration_ != generation)
                     return;
                 if (image)
                     self->underlying_ = {image, nullptr};
@@ -304,11 +306,13 @@ void VQBPhoto::download()
         self->progressUpdateBlock(static_cast<float>(double(p.completed) / double(p.total)));
     };
     std::string url = *photoURL_;
+    const uint64_t generation = loadGeneration_;
     session->dataTask(
         std::move(request),
-        [weak, session, url](const kit::net::Response& response, const std::optional<kit::Error>& transportError) {
+        [weak, session, url, generation](const kit::net::Response& response,
+                                         const std::optional<kit::Error>& transportError) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || (transportError && self->loadGeneration_ != generation))
                 return;
             if (transportError) {
                 self->imageLoadingComplete();
@@ -317,7 +321,7 @@ void VQBPhoto::download()
             // Checked, decoded and written to the disk tier off the main thread.
             auto answer = std::make_shared<const kit::net::Response>(response);
             auto cache = kit::net::ImageLoader::shared().imageCachePointer();
-            kit::net::pictureWork().async([weak, url, answer, cache, serializer = RZImageSerializer()] {
+            kit::net::pictureWork().async([weak, url, answer, cache, generation, serializer = RZImageSerializer()] {
                 std::optional<kit::Error> error;
                 VQBPhotoContent content = serializer.responseObjectForResponse(*answer, answer->body, error);
                 if (error)
@@ -327,7 +331,7 @@ void VQBPhoto::download()
                     gifText = kit::base64Encode(*content.gifData);
                 else if (content.image)
                     cache->store(content.image, answer->body, url, true);
-                kit::dispatch::main([weak, url, content = std::move(content), gifText = std::move(gifText)] {
+                kit::dispatch::main([weak, url, generation, content = std::move(content), gifText = std::move(gifText)] {
                     auto self = weak.lock();
                     if (!self)
                         return;
@@ -336,6 +340,9 @@ void VQBPhoto::download()
                         store->modelDict()[url] = kit::Object(gifText);
                         store->save();
                     }
+                    // (kept on disk above either way; shown only by the load that asked for it)
+                    if (self->loadGeneration_ != generation)
+                        return;
                     if (!content.empty())
                         self->underlying_ = content;
                     self->imageLoadingComplete();
@@ -354,6 +361,7 @@ void VQBPhoto::imageLoadingComplete()
 void VQBPhoto::unloadUnderlyingImage()
 {
     loadingInProgress_ = false;
+    ++loadGeneration_;
     if (!givenDirectly_ && (photoPath_ || photoURL_))
         underlying_ = {};
 }

@@ -114,6 +114,9 @@ private:
     bool givenDirectly_ = false;
     std::optional<std::string> caption_;
     bool loadingInProgress_ = false;
+    // Counts loads and unloads: a read that ends after the photo was unloaded or loaded again
+    // leaves it as it is.
+    uint64_t loadGeneration_ = 0;
     std::shared_ptr<RZAutoCodingWarp> gifCache_;
     kit::ObserverToken memoryWarning_;
 };

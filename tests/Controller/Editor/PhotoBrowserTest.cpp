@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/base/Dispatch.h"
+
 #include "tests/Controller/Account/AccountFixture.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
@@ -313,6 +315,39 @@ TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSi
     }
     EXPECT_EQ(sandbox().requestLog("/storage/large.jpg").size(), 1u);
     EXPECT_EQ(sandbox().requestLog("/storage/moving-too.gif").size(), 1u);
+}
+
+// A photo unloaded (the browser's memory warning, a reload of its pages) or loaded again while its
+// picture is read off the main thread stays as the last call left it: the late read neither fills it
+// nor says its load ended.
+TEST_F(PhotoBrowserTest, AReadEndingAfterAnUnloadLeavesThePhotoUnloaded)
+{
+    const std::string url = serve("late.jpg", jpegOf(80, 60));
+    auto photo = VQBPhoto::photoWithURL(url);
+    EXPECT_EQ(load(photo), 1); // now in the disk tier
+    for (const bool loadAgain : {false, true}) {
+        SCOPED_TRACE(loadAgain ? "loaded again" : "unloaded");
+        photo->unloadUnderlyingImage();
+        kit::net::ImageLoader::shared().imageCache().clearMemory();
+        int ends = 0;
+        auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
+                                                                          [&](const kit::Notification& n) {
+                                                                              if (n.object.get() == photo.get())
+                                                                                  ++ends;
+                                                                          });
+        photo->loadUnderlyingImageAndNotify(); // read from the disk tier off the main thread
+        photo->unloadUnderlyingImage();
+        if (loadAgain)
+            photo->loadUnderlyingImageAndNotify();
+        kit::dispatch::drainBackground();
+        settle();
+        if (loadAgain) {
+            ASSERT_TRUE(waitFor([&] { return ends > 0; }));
+            settle();
+        }
+        EXPECT_EQ(ends, loadAgain ? 1 : 0);
+        EXPECT_EQ(photo->underlyingImage().empty(), !loadAgain);
+    }
 }
 
 TEST_F(PhotoBrowserTest, CaptionAndTapCounts)
