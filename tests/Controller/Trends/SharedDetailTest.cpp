@@ -224,6 +224,11 @@ TEST_F(SharedDetailTest, RecommendationsFollowTheLastReplyPageOfTheShownItem)
     page->requestNextPage();                      // in flight ...
     page->setTrendModel(feedRow(2, kQuietTrend)); // ... when the page moves on
     waitLoaded(*page);
+    // (the new item asks for its recommendations once its last reply page is in, a turn or more later)
+    EXPECT_TRUE(waitFor([&] {
+        auto sent = sentParams("/trend/moreRecommend");
+        return !sent.empty() && sent.back().value("trendId", "") == std::to_string(kQuietTrend);
+    }));
     waitRecommendations(*page);
     auto asked = sentParams("/trend/moreRecommend");
     EXPECT_EQ(asked.back().value("trendId", ""), std::to_string(kQuietTrend));
