@@ -777,9 +777,13 @@ TEST_F(TrendDetailTest, ButtonPicturesAreReducedToThePixelsOfTheirOwnSize)
     auto placeholder = kit::Image::named("icon_header");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A state without a picture of its own shows the normal one, so the selected picture has come
+        // only when it is not the normal picture.
         ASSERT_TRUE(waitFor([&] {
             auto shown = c.button->imageForState(c.state);
-            return shown && shown != placeholder;
+            return shown && shown != placeholder &&
+                   (c.state == kit::ControlState::normal ||
+                    shown != c.button->imageForState(kit::ControlState::normal));
         }));
         auto shown = c.button->imageForState(c.state);
         EXPECT_EQ(shown->pixelWidth(), c.pixelWidth);
