@@ -6,8 +6,11 @@
 #include <type_traits>
 #include <utility>
 #include <new>
+#include <optional>
 #include <cmath>
 #include <limits>
+
+#include "kit/base/Fatal.h"
 
 namespace kit {
 
@@ -798,18 +801,18 @@ struct ConstraintSolver::Impl {
 
     // What an add through the artificial variable changed, so that a refusal puts the tableau back
     // as it was: each row as it stood before the attempt first changed it, the basic symbols the
-    // attempt brought in, the objective, the infeasible rows noted, and the map's order of rows and
-    // its bucket count (a pivot takes one row out and puts another in, which moves rows in the
-    // map's order, and that order decides ties in every later pivot).
+    // attempt brought in, the objective and the infeasible rows noted. The map of rows itself is
+    // kept aside whole (`before`: its nodes, and so its order and buckets, untouched, the rows
+    // moved out of them) while the attempt works on a map of its own; a refusal moves the rows
+    // back into those nodes and takes that map again, so the map's order (which decides ties in
+    // every later pivot) is the very one it had, whatever order the library gives inserted rows.
     struct Trial {
         uint32_t stamp = 0;
         std::vector<std::pair<Symbol, Row>> saved;
         std::vector<Symbol> added;
         std::unique_ptr<Row> objective;
         size_t infeasible = 0;
-        size_t buckets = 0;
-        bool orderTaken = false;
-        std::vector<Symbol> order; // the keys in the map's order before the attempt moved any
+        std::optional<Rows> before;
     };
     Trial* trial = nullptr;
     // By symbol id: the stamp of the attempt that saved the symbol's row or brought it in.
@@ -846,10 +849,8 @@ struct ConstraintSolver::Impl {
     // Moves a row out of the tableau.
     Row takeRow(Rows::iterator it)
     {
-        if (trial) {
-            noteOrder();
+        if (trial)
             keep(it->first, it->second);
-        }
         it->second.tallyCells(inRows.data(), -1);
         if (it->first.type != SymbolType::external)
             --restrictedRows;
@@ -1132,7 +1133,18 @@ struct ConstraintSolver::Impl {
         }
         t.stamp = trialStamp;
         t.infeasible = infeasibleRows.size();
-        t.buckets = rows.bucket_count();
+        // The attempt's own map: the same buckets, the rows put in from the last to the first (in
+        // this library that gives the same order, so an accepted constraint pivots as it did in
+        // place; elsewhere it is an order of the same rows, and a refusal needs none of it).
+        t.before.emplace(Rows::allocator_type(&rowNodes));
+        t.before->swap(rows);
+        rows.rehash(t.before->bucket_count());
+        std::vector<Rows::iterator> inOrder;
+        inOrder.reserve(t.before->size());
+        for (auto it = t.before->begin(); it != t.before->end(); ++it)
+            inOrder.push_back(it);
+        for (auto it = inOrder.rbegin(); it != inOrder.rend(); ++it)
+            rows.emplace((*it)->first, std::move((*it)->second));
         trial = &t;
     }
 
@@ -1156,7 +1168,7 @@ struct ConstraintSolver::Impl {
     }
 
     // Before a row goes into the tableau during an attempt: keeps the row it replaces, or notes the
-    // new basic symbol (and the map's order first when the insertion will grow the map's buckets).
+    // new basic symbol.
     void notePut(Symbol key)
     {
         auto it = rows.find(key);
@@ -1164,25 +1176,14 @@ struct ConstraintSolver::Impl {
             keep(key, it->second);
             return;
         }
-        if (double(rows.size() + 1) > double(rows.bucket_count()) * rows.max_load_factor())
-            noteOrder();
         trial->added.push_back(key);
         markInTrial(key);
     }
 
-    // Notes the keys in the map's order before the attempt's first erasure or growth (the rows
-    // the attempt brought in so far left out: the artificial one, put in without a move).
-    void noteOrder()
-    {
-        if (trial->orderTaken)
-            return;
-        trial->orderTaken = true;
-        trial->order.reserve(rows.size());
-        for (const auto& [key, r] : rows)
-            if (std::find(trial->added.begin(), trial->added.end(), key) == trial->added.end())
-                trial->order.push_back(key);
-    }
-
+    // Puts the tableau back as it stood before the attempt: the rows it brought in taken out and
+    // the rows it changed put back (in the attempt's map, so that the counts of rows per symbol
+    // follow), then every row moved back into its node of the map kept aside, which becomes the
+    // tableau's map again with its order and buckets as they were.
     void undoTrial(Trial& t)
     {
         trial = nullptr;
@@ -1197,28 +1198,15 @@ struct ConstraintSolver::Impl {
             objective = std::move(*t.objective);
         if (infeasibleRows.size() > t.infeasible)
             infeasibleRows.resize(t.infeasible);
-        if (t.orderTaken)
-            restoreOrder(t.order, t.buckets);
-    }
-
-    // Puts the rows back in the map's former order: with the former bucket count, a row put into
-    // an emptied map goes before those already in, so putting them in from the last to the first
-    // gives the former order back.
-    void restoreOrder(const std::vector<Symbol>& order, size_t buckets)
-    {
-        if (order.size() != rows.size())
-            return; // not the former rows: nothing to put in order
-        std::vector<Rows::node_type> nodes;
-        nodes.reserve(order.size());
-        for (Symbol key : order) {
-            nodes.push_back(rows.extract(key));
-            if (nodes.back().empty())
-                return; // cannot happen: the keys are the map's
+        if (rows.size() != t.before->size())
+            kit::fatal("constraint solver: a refused constraint left rows it did not put back");
+        for (auto& [key, r] : *t.before) {
+            auto it = rows.find(key);
+            if (it == rows.end())
+                kit::fatal("constraint solver: a refused constraint lost a row of the tableau");
+            r = std::move(it->second);
         }
-        if (rows.bucket_count() != buckets)
-            rows.rehash(buckets);
-        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-            rows.insert(std::move(*it));
+        rows.swap(*t.before);
     }
 
     // Gives back the ids of the symbols made from `first` on, when none of them is in use: a
