@@ -109,6 +109,47 @@ constexpr const char* kPreferringRule = "<match target=\"pattern\"><test name=\"
                                         "SC</string></test><edit name=\"family\" mode=\"prepend\" binding=\"same\">"
                                         "<string>Kiv Compact CJK SC</string></edit></match>";
 
+// The faces added by the program itself so far.
+int applicationFaceCount(FcConfig* config)
+{
+    const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+    return set ? set->nfont : 0;
+}
+
+// Whether a face of `path` is among the program's own faces from `from` on.
+bool holdsFaceOf(FcConfig* config, const std::string& path, int from)
+{
+    const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+    for (int i = from; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && path == reinterpret_cast<char*>(file))
+            return true;
+    }
+    return false;
+}
+
+// Adds the face in `path` to the program's own faces through `add`; true only when it is among
+// them then.
+bool addFaceFile(FcConfig* config, const std::string& path, const FaceFileAdder& add)
+{
+    const int before = applicationFaceCount(config);
+    if (!add(path))
+        return false;
+    return holdsFaceOf(config, path, before);
+}
+
+// Takes out the program's own faces added from the `count`-th on.
+void dropApplicationFacesFrom(FcConfig* config, int count)
+{
+    FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+    if (!set)
+        return;
+    for (int i = count; i < set->nfont; ++i)
+        FcPatternDestroy(set->fonts[i]);
+    if (set->nfont > count)
+        set->nfont = count;
+}
+
 } // namespace
 
 std::vector<std::string> folderCandidates()
@@ -120,7 +161,18 @@ std::vector<std::string> folderCandidates()
 #endif
 }
 
+bool addFaceFileToConfiguration(const std::string& path)
+{
+    FcConfig* config = FcConfigGetCurrent();
+    return config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+}
+
 bool addFromFolder(const std::string& folder)
+{
+    return addFromFolderWith(folder, addFaceFileToConfiguration);
+}
+
+bool addFromFolderWith(const std::string& folder, const FaceFileAdder& add)
 {
     const std::string regular = files::join(folder, kRegularFile);
     const std::string bold = files::join(folder, kBoldFile);
@@ -131,13 +183,26 @@ bool addFromFolder(const std::string& folder)
     FcConfig* config = FcConfigGetCurrent();
     if (!config)
         return false;
-    const std::string rules = "<?xml version=\"1.0\"?><fontconfig>" + renamingRule(regular) + renamingRule(bold) +
-                              kPreferringRule + "</fontconfig>";
-    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcFalse))
+    // The renaming rules first: they act when the files are scanned, and on those files alone.
+    const std::string renaming =
+        "<?xml version=\"1.0\"?><fontconfig>" + renamingRule(regular) + renamingRule(bold) + "</fontconfig>";
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(renaming.c_str()), FcFalse))
         return false;
-    // Both files were read as faces above, so the second is added whenever the first is.
-    return FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(regular.c_str())) &&
-           FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(bold.c_str()));
+    // Both faces or neither: a file fontconfig does not add (it fails to scan, or fontconfig
+    // answers the add as done and holds no face of it) takes out whatever the other added.
+    const int before = applicationFaceCount(config);
+    if (!addFaceFile(config, regular, add) || !addFaceFile(config, bold, add)) {
+        dropApplicationFacesFrom(config, before);
+        return false;
+    }
+    // The preference only once both faces are there.
+    const std::string preferring = std::string("<?xml version=\"1.0\"?><fontconfig>") + kPreferringRule +
+                                   "</fontconfig>";
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(preferring.c_str()), FcFalse)) {
+        dropApplicationFacesFrom(config, before);
+        return false;
+    }
+    return true;
 }
 
 bool ensureRegistered()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,19 @@ std::vector<std::string> folderCandidates();
 // as they are now: the installed family has its regular and bold faces alone (a face of another
 // weight, such as the extra weights' package gives, would draw text the compact faces would
 // otherwise draw in the nearest of their two weights), each of the version the compact face of its
-// weight was cut from. True when both were added. Call before any Pango font map is made (a font
-// map made earlier need not see them).
+// weight was cut from. True when both were added. A face that fontconfig does not add (a file it
+// cannot scan, or one its configuration refuses) takes out the other one, and the rule that names
+// kFamily before kSourceFamily is loaded only once both are in: a failed add leaves fontconfig's
+// faces and preferences as they were. Call before any Pango font map is made (a font map made
+// earlier need not see them).
 bool addFromFolder(const std::string& folder);
+
+// Adds the face file `path` to fontconfig's current configuration as one of the program's own
+// faces; fontconfig's answer (which may be true for a file it did not add).
+using FaceFileAdder = std::function<bool(const std::string& path)>;
+bool addFaceFileToConfiguration(const std::string& path);
+// addFromFolder with each face file added through `add` (tests make one of them fail).
+bool addFromFolderWith(const std::string& folder, const FaceFileAdder& add);
 
 // Reads fontconfig's configuration and adds the faces of the first candidate folder that holds
 // both, once per process (a call while another thread does it waits for it; later calls answer at

@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -275,4 +276,85 @@ TEST(CompactFaces, AFolderWithoutBothFacesAddsNone)
         EXPECT_FALSE(compact_faces::addFromFolder(folder)) << c.name;
     }
     EXPECT_TRUE(compact_faces::ensureRegistered());
+}
+
+namespace {
+
+// How many faces of the program's own come from files in `folder`.
+int applicationFacesIn(const std::string& folder)
+{
+    const FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    int count = 0;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            std::string(reinterpret_cast<char*>(file)).starts_with(folder + "/"))
+            ++count;
+    }
+    return count;
+}
+
+// How many times the compact family stands in a pattern naming the installed collection once the
+// configuration's pattern rules have run: once per preferring rule loaded.
+int compactFamilyPreferences()
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kCollection));
+    FcConfigSubstitute(FcConfigGetCurrent(), pattern, FcMatchPattern);
+    int count = 0;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        count += std::string(reinterpret_cast<char*>(family)) == compact_faces::kFamily;
+    FcPatternDestroy(pattern);
+    return count;
+}
+
+} // namespace
+
+// A face that fontconfig does not add although it reads as a face (the add fails, or answers as
+// done with no face of the file among the program's own) takes the face added before it out
+// again, and the compact family is not preferred: fontconfig's faces and rules are as before.
+TEST(CompactFaces, AFaceFontconfigDoesNotAddTakesTheOtherOutAndLeavesNoPreference)
+{
+    if (!facesMade())
+        GTEST_SKIP() << "this build has no HarfBuzz subsetter to make the compact faces";
+    const std::string source = facesFolder();
+    ASSERT_FALSE(source.empty());
+    ASSERT_TRUE(compact_faces::ensureRegistered());
+    const auto regular = files::read(files::join(source, compact_faces::kRegularFile));
+    const auto bold = files::read(files::join(source, compact_faces::kBoldFile));
+    ASSERT_TRUE(regular && bold);
+    struct Case {
+        const char* name;
+        const char* failing; // the file whose add fails
+        bool answersDone;    // fontconfig answers the add as done, adding nothing
+    };
+    const Case cases[] = {
+        {"bold refused", compact_faces::kBoldFile, false},
+        {"bold answered as added, not added", compact_faces::kBoldFile, true},
+        {"regular refused", compact_faces::kRegularFile, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = files::join(files::temporaryFolder(), std::string("faces-failing-") + c.failing +
+                                                                             (c.answersDone ? "-done" : ""));
+        ASSERT_TRUE(files::makeFolders(folder));
+        ASSERT_TRUE(files::writeAtomically(files::join(folder, compact_faces::kRegularFile), *regular));
+        ASSERT_TRUE(files::writeAtomically(files::join(folder, compact_faces::kBoldFile), *bold));
+        const std::string failing = files::join(folder, c.failing);
+        std::vector<std::string> asked;
+        auto add = [&](const std::string& path) {
+            asked.push_back(path);
+            if (path == failing)
+                return c.answersDone;
+            return compact_faces::addFaceFileToConfiguration(path);
+        };
+        const int preferences = compactFamilyPreferences();
+        EXPECT_FALSE(compact_faces::addFromFolderWith(folder, add));
+        EXPECT_NE(std::find(asked.begin(), asked.end(), failing), asked.end()) << "the failing file was asked for";
+        EXPECT_EQ(applicationFacesIn(folder), 0);
+        EXPECT_EQ(compactFamilyPreferences(), preferences);
+    }
+    // The faces registered before are still the ones drawn.
+    EXPECT_EQ(Font::systemFont(17).resolvedFamilies("动态"), std::vector<std::string>{compact_faces::kFamily});
 }
