@@ -6,6 +6,7 @@
 
 #include "kit/base/Clock.h"
 #include "kit/base/Crypto.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/Text.h"
@@ -18,6 +19,15 @@ std::unordered_map<std::string, std::shared_ptr<RZAutoCodingWarp>> gMemory;
 // Names whose last save the disk tier refused: their records live in the memory tier alone.
 std::unordered_set<std::string> gRefusedSaves;
 uint64_t gHomeGeneration = 0;
+// Saves asked for, by name: the number of the latest (a background save writes only while it is
+// the latest) and how many background saves of the name are not written yet.
+struct SaveState {
+    uint64_t latest = 0;
+    int unwritten = 0;
+};
+std::unordered_map<std::string, SaveState> gSaves;
+// Counts clearings of the whole cache: a background save asked for before one writes nothing.
+uint64_t gClearings = 0;
 
 // The memory tier belongs to one home; a new home (tests, --home) starts it afresh. Caller holds
 // gCodingMutex.
@@ -29,6 +39,24 @@ void checkHome()
     gHomeGeneration = generation;
     gMemory.clear();
     gRefusedSaves.clear();
+    gSaves.clear();
+}
+
+// Notes a save of `name` asked for now; its number. Caller holds gCodingMutex.
+uint64_t noteSave(const std::string& name)
+{
+    return ++gSaves[name].latest;
+}
+
+// The disk tier's answer to a save of `name`. Caller holds gCodingMutex.
+void noteWritten(const std::string& name, bool written)
+{
+    if (written) {
+        gRefusedSaves.erase(name);
+        return;
+    }
+    gRefusedSaves.insert(name);
+    kit::log::warning("named cache: could not write a record");
 }
 
 kit::store::ObjectCache& objectCache()
@@ -164,17 +192,49 @@ void RZAutoCodingWarp::saveAsFileName(const std::string& name)
     std::lock_guard lock(gCodingMutex);
     checkHome();
     gMemory[name] = shared_from_this();
-    if (objectCache().setData(name, bytes)) {
-        gRefusedSaves.erase(name);
-        return;
-    }
-    gRefusedSaves.insert(name);
-    kit::log::warning("named cache: could not write a record");
+    noteSave(name);
+    noteWritten(name, objectCache().setData(name, bytes));
 }
 
 void RZAutoCodingWarp::save()
 {
     saveAsFileName(specialFileName_);
+}
+
+kit::dispatch::LimitedQueue& RZAutoCodingWarp::backgroundSaves()
+{
+    static kit::dispatch::LimitedQueue queue(1);
+    return queue;
+}
+
+void RZAutoCodingWarp::saveInBackground()
+{
+    const std::string name = specialFileName_;
+    auto copy = std::shared_ptr<RZAutoCodingWarp>(new RZAutoCodingWarp(*this));
+    uint64_t number = 0;
+    uint64_t home = 0;
+    uint64_t clearings = 0;
+    {
+        std::lock_guard lock(gCodingMutex);
+        checkHome();
+        gMemory[name] = shared_from_this();
+        number = noteSave(name);
+        ++gSaves[name].unwritten;
+        home = gHomeGeneration;
+        clearings = gClearings;
+    }
+    backgroundSaves().async([copy = std::move(copy), name, number, home, clearings]() mutable {
+        std::string bytes = kit::json::compact(copy->archive());
+        copy.reset(); // let go here, not where the closure ends
+        std::lock_guard lock(gCodingMutex);
+        if (home != gHomeGeneration || clearings != gClearings)
+            return; // the books of saves started afresh since (another home, a clearing)
+        SaveState& state = gSaves[name];
+        --state.unwritten;
+        if (number != state.latest || home != kit::files::homeGeneration())
+            return; // a later save of the name writes it, or the home is gone
+        noteWritten(name, objectCache().setData(name, bytes));
+    });
 }
 
 void RZAutoCodingWarp::resetModelArray(std::vector<kit::Object> list)
@@ -203,6 +263,8 @@ void RZAutoCodingWarp::clearAllCache()
     std::lock_guard lock(gCodingMutex);
     gMemory.clear();
     gRefusedSaves.clear();
+    gSaves.clear();
+    ++gClearings;
     objectCache().removeAllObjects();
     kit::files::remove(cacheDirectory()); // a missing or stubborn folder is no error
 }
@@ -220,6 +282,8 @@ void RZAutoCodingWarp::forgetUnheld(const std::string& name)
     auto it = gMemory.find(name);
     if (it == gMemory.end() || it->second.use_count() > 1 || gRefusedSaves.contains(name))
         return;
+    if (auto save = gSaves.find(name); save != gSaves.end() && save->second.unwritten > 0)
+        return; // the disk tier has not had its last save yet
     gone = std::move(it->second);
     gMemory.erase(it);
 }

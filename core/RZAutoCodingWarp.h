@@ -8,6 +8,10 @@
 #include "kit/base/ClassRegistry.h"
 #include "kit/base/Json.h"
 
+namespace kit::dispatch {
+class LimitedQueue;
+}
+
 // The second store of the family; it stores nothing.
 class XQCache final {
 public:
@@ -50,6 +54,15 @@ public:
     // Stores the record under `name`; its own name stays.
     void saveAsFileName(const std::string& name);
     void save();
+    // As save(), the record written off the main thread: readers of its name get this record
+    // from the memory tier at once, and a copy of it as it is now is encoded and written to the
+    // disk tier on a background queue (saves in the order they were asked for; one overtaken by a
+    // later save of the name writes nothing; one asked for in another home, or before the cache was
+    // cleared, writes nothing). Until it is written the record stays in the memory tier
+    // (forgetUnheld keeps it).
+    void saveInBackground();
+    // The queue the background saves are written on, one at a time in order (tests hold it).
+    static kit::dispatch::LimitedQueue& backgroundSaves();
     void saveAsSpecialId() { save(); }
 
     static std::string cacheDirectory();

@@ -7,6 +7,7 @@
 #include "Model/Browser/VQBPhoto.h"
 #include "View/Browser/VQBCaptionView.h"
 #include "View/Editor/XQTagLabel.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/CircularProgressView.h"
 #include "core/KQUtilHud.h"
@@ -14,6 +15,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/graphics/PhotoAlbum.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
@@ -90,6 +92,7 @@ void VQBZoomingScrollView::setup()
 
 void VQBZoomingScrollView::setPhoto(std::shared_ptr<VQBPhoto> photo)
 {
+    stopDecodingGif();
     photoImageView_->setAnimatedImage(nullptr);
     photo_ = std::move(photo);
     displayImage();
@@ -98,6 +101,7 @@ void VQBZoomingScrollView::setPhoto(std::shared_ptr<VQBPhoto> photo)
 void VQBZoomingScrollView::prepareForReuse()
 {
     photo_.reset();
+    stopDecodingGif();
     if (captionView_)
         captionView_->removeFromSuperview();
     captionView_.reset();
@@ -112,19 +116,52 @@ void VQBZoomingScrollView::displayImage()
 {
     if (!photo_ || photoImageView_->image())
         return;
+    auto browser = browser_.lock();
+    VQBPhotoContent content = browser ? browser->imageForPhoto(photo_) : photo_->underlyingImage();
+    if (!content.image && content.gifData) {
+        if (decodingGif_ != content.gifData)
+            decodeGif(content.gifData);
+        return;
+    }
+    showPicture(content.image, false);
+}
+
+void VQBZoomingScrollView::decodeGif(std::shared_ptr<const std::string> data)
+{
+    showPicture(nullptr, false); // the ring, as for a picture not loaded yet
+    decodingGif_ = data;
+    photoImageView_->awaitPicture();
+    std::weak_ptr<VQBZoomingScrollView> weak = kit::sharedFrom(this);
+    kit::net::pictureWork().async([weak, data = std::move(data)] {
+        kit::ImagePtr picture = kit::Image::decode(*data);
+        kit::dispatch::main([weak, data, picture = std::move(picture)] {
+            auto self = weak.lock();
+            // Only for the data the page still waits for: a page given another photo, reused or
+            // shown a picture meanwhile leaves the late one.
+            if (!self || self->decodingGif_ != data || self->photoImageView_->image())
+                return;
+            self->decodingGif_.reset();
+            if (!picture)
+                self->photoImageView_->endPictureComingBack();
+            self->showPicture(picture, true);
+        });
+    });
+}
+
+void VQBZoomingScrollView::stopDecodingGif()
+{
+    if (!decodingGif_)
+        return;
+    decodingGif_.reset();
+    photoImageView_->endPictureComingBack();
+}
+
+void VQBZoomingScrollView::showPicture(const kit::ImagePtr& picture, bool animated)
+{
     setMaximumZoomScale(1);
     setMinimumZoomScale(1);
     setZoomScale(1);
     setContentSize({0, 0});
-
-    auto browser = browser_.lock();
-    VQBPhotoContent content = browser ? browser->imageForPhoto(photo_) : photo_->underlyingImage();
-    kit::ImagePtr picture = content.image;
-    bool animated = false;
-    if (!picture && content.gifData) {
-        picture = kit::Image::decode(*content.gifData);
-        animated = picture != nullptr;
-    }
     if (!picture || picture->size().width <= 0 || picture->size().height <= 0) {
         photoImageView_->setHidden(true);
         progressView_->setAlpha(1);

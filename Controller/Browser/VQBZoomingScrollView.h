@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "View/Browser/VQBTapDetectingImageView.h"
@@ -12,6 +13,7 @@
 
 namespace kit {
 class CircularProgressView;
+class Image;
 class ImageView;
 } // namespace kit
 class VQBCaptionView;
@@ -52,7 +54,10 @@ public:
     void setPhoto(std::shared_ptr<VQBPhoto> photo);
     void prepareForReuse();
     // Shows the photo's picture (a still picture or an animated one made from GIF data), zoom 1;
-    // only while the picture view is still empty. Not loaded yet: the progress ring shows.
+    // only while the picture view is still empty. Not loaded yet: the progress ring shows. GIF data
+    // is decoded off the main thread (kit::net::pictureWork) while the picture view waits for it
+    // (kit::ImageView::awaitPicture) and the ring shows; the picture comes to the page only while
+    // it still waits for that data (not given another photo or reused meanwhile).
     void displayImage();
     void displayImageFailure();
     void setProgress(float progress, const VQBPhoto& forPhoto);
@@ -107,10 +112,17 @@ protected:
 private:
     void clearTags();
     void postCloseSelf();
+    void decodeGif(std::shared_ptr<const std::string> data);
+    // The page waits no more for the GIF being decoded (its result is left when it comes).
+    void stopDecodingGif();
+    // A picture made (laid out at zoom 1, flown in from the origin frame), or none: the ring.
+    void showPicture(const std::shared_ptr<kit::Image>& picture, bool animated);
 
     std::weak_ptr<VQBPhotoBrowser> browser_;
     int sizeFixed_ = 0;
     std::shared_ptr<VQBPhoto> photo_;
+    // The GIF data being decoded for the page, while it waits for its picture.
+    std::shared_ptr<const std::string> decodingGif_;
     std::shared_ptr<VQBTapDetectingView> tapView_;
     std::shared_ptr<VQBTapDetectingImageView> photoImageView_;
     std::shared_ptr<kit::CircularProgressView> progressView_;

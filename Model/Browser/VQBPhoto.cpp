@@ -1,5 +1,7 @@
 #include "Model/Browser/VQBPhoto.h"
 
+#include <utility>
+
 #include "core/KQUtilText.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Create.h"
@@ -61,6 +63,16 @@ VQBPhotoContent RZImageSerializer::responseObjectForResponse(const kit::net::Res
     if (size.width * image->scale() * size.height * image->scale() > kMaxInflatedPixels)
         return {image, nullptr};
     return {VQBPhoto::decodedImageWithImage(image), nullptr};
+}
+
+VQBPhotoContent RZImageSerializer::responseObjectForResponse(const kit::net::Response& response, std::string&& data,
+                                                             std::optional<kit::Error>& error) const
+{
+    if (data.empty() || response.mimeType() != "image/gif")
+        return responseObjectForResponse(response, std::as_const(data), error);
+    if (!validateResponse(response, error))
+        return {};
+    return {nullptr, std::make_shared<const std::string>(std::move(data))};
 }
 
 kit::Json RZImageSerializer::archive() const
@@ -295,9 +307,6 @@ void VQBPhoto::loadUnderlyingImageAndNotify()
 void VQBPhoto::download()
 {
     auto session = photoSessionOverride() ? photoSessionOverride() : kit::net::HttpSession::create();
-    kit::net::Request request;
-    request.method = "GET";
-    request.url = *photoURL_;
     std::weak_ptr<VQBPhoto> weak = weak_from_this();
     auto progress = [weak](const kit::net::Progress& p) {
         auto self = weak.lock();
@@ -307,9 +316,11 @@ void VQBPhoto::download()
     };
     std::string url = *photoURL_;
     const uint64_t generation = loadGeneration_;
-    session->dataTask(
-        std::move(request),
-        [weak, session, url, generation](const kit::net::Response& response,
+    // The answer's body to memory, the response handed over to this completion (a status outside
+    // 200-299 comes as an error: no picture, as the serializer's check would give).
+    session->download(
+        url, std::string(), progress,
+        [weak, session, url, generation](kit::net::Response& response,
                                          const std::optional<kit::Error>& transportError) {
             auto self = weak.lock();
             if (!self || (transportError && self->loadGeneration_ != generation))
@@ -318,12 +329,14 @@ void VQBPhoto::download()
                 self->imageLoadingComplete();
                 return;
             }
-            // Checked, decoded and written to the disk tier off the main thread.
-            auto answer = std::make_shared<const kit::net::Response>(response);
+            // Checked, decoded and written to the disk tier off the main thread; the answer, its
+            // body with it, is handed over to that work, not copied.
+            auto answer = std::make_shared<kit::net::Response>(std::move(response));
             auto cache = kit::net::ImageLoader::shared().imageCachePointer();
-            kit::net::pictureWork().async([weak, url, answer, cache, generation, serializer = RZImageSerializer()] {
+            kit::net::pictureWork().async([weak, url, answer, cache, generation, serializer = RZImageSerializer()]() mutable {
                 std::optional<kit::Error> error;
-                VQBPhotoContent content = serializer.responseObjectForResponse(*answer, answer->body, error);
+                VQBPhotoContent content =
+                    serializer.responseObjectForResponse(*answer, std::move(answer->body), error);
                 if (error)
                     content = {};
                 std::string gifText;
@@ -331,25 +344,33 @@ void VQBPhoto::download()
                     gifText = kit::base64Encode(*content.gifData);
                 else if (content.image)
                     cache->store(content.image, answer->body, url, true);
-                kit::dispatch::main([weak, url, generation, content = std::move(content), gifText = std::move(gifText)] {
+                answer.reset();
+                // The GIF store of the address, read here when the photo has none yet (the one in
+                // the records' memory tier, else from the disk tier).
+                std::shared_ptr<RZAutoCodingWarp> store;
+                if (content.gifData)
+                    store = RZAutoCodingWarp::readFromFileName(gifCacheName(url));
+                kit::dispatch::main([weak, url, generation, content = std::move(content), gifText = std::move(gifText),
+                                     store = std::move(store)]() mutable {
                     auto self = weak.lock();
                     if (!self)
                         return;
                     if (content.gifData) {
-                        auto store = self->gifCache();
-                        store->modelDict()[url] = kit::Object(gifText);
-                        store->save();
+                        if (!self->gifCache_)
+                            self->gifCache_ = std::move(store);
+                        auto gifStore = self->gifCache();
+                        gifStore->modelDict()[url] = kit::Object(std::move(gifText));
+                        gifStore->saveInBackground();
                     }
                     // (kept on disk above either way; shown only by the load that asked for it)
                     if (self->loadGeneration_ != generation)
                         return;
                     if (!content.empty())
-                        self->underlying_ = content;
+                        self->underlying_ = std::move(content);
                     self->imageLoadingComplete();
                 });
             });
-        },
-        {}, progress);
+        });
 }
 
 void VQBPhoto::imageLoadingComplete()

@@ -42,6 +42,10 @@ public:
     // the checks or its body is no picture.
     VQBPhotoContent responseObjectForResponse(const kit::net::Response& response, const std::string& data,
                                               std::optional<kit::Error>& error) const;
+    // The same, GIF data taken over from `data` (left empty then) instead of copied; the data of
+    // any other answer is left as it is.
+    VQBPhotoContent responseObjectForResponse(const kit::net::Response& response, std::string&& data,
+                                              std::optional<kit::Error>& error) const;
 
     kit::Json archive() const;
     static RZImageSerializer unarchive(const kit::Json& archived);

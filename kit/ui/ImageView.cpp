@@ -206,11 +206,20 @@ void ImageView::setComingBack(bool comingBack)
 
 void ImageView::endPictureComingBack()
 {
+    awaiting_ = false;
     setComingBack(false);
+}
+
+void ImageView::awaitPicture()
+{
+    awaiting_ = true;
+    if (window())
+        setComingBack(true);
 }
 
 void ImageView::setImage(std::shared_ptr<Image> image)
 {
+    awaiting_ = false;
     setComingBack(false);
     reload_ = nullptr;
     Size oldSize = image_ ? image_->size() : Size();
@@ -241,6 +250,8 @@ void ImageView::didMoveToWindow()
 {
     View::didMoveToWindow();
     if (window()) {
+        if (awaiting_)
+            setComingBack(true);
         takePictureBack();
         return;
     }

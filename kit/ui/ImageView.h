@@ -42,6 +42,12 @@ public:
     // Ends the wait without a picture: the loader has none to give at once (it loads the picture
     // anew, with a placeholder first).
     void endPictureComingBack();
+    // A loader makes the view's picture off the main thread (reads, decodes) and shows it when it
+    // is made (setImage), or gives up (endPictureComingBack): until then the view waits for it as
+    // for a picture coming back, whenever it is in a window (one put in a window meanwhile waits
+    // from then on), so that what draws the screen keeps its last frame until it came.
+    void awaitPicture();
+    bool isAwaitingPicture() const { return awaiting_; }
     // How many views in a window wait for their picture to come back. Main thread.
     static size_t picturesComingBack();
     // Shown instead of the image while highlighted (when set).
@@ -116,6 +122,7 @@ private:
     Size letGoSize_;
     bool pictureLetGo_ = false;
     bool comingBack_ = false;
+    bool awaiting_ = false;
 };
 
 } // namespace kit

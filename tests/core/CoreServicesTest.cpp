@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <future>
 #include <utility>
 
 #include "api/client/ATInitModel.h"
@@ -21,6 +22,7 @@
 #include "core/XQTagImageModel.h"
 #include "core/KQUtilImageProcessing.h"
 #include "kit/base/Crypto.h"
+#include "kit/base/Dispatch.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Files.h"
 #include "kit/graphics/Image.h"
@@ -137,6 +139,102 @@ TEST_F(NamedCaches, RecordsLiveInTheObjectCacheAndOldFilesStayReadable)
     RZAutoCodingWarp::clearAllCache();
     EXPECT_FALSE(kit::store::ObjectCache::shared().containsObjectForKey("stored"));
     EXPECT_FALSE(kit::store::ObjectCache::shared().containsObjectForKey("older"));
+}
+
+namespace {
+
+// Holds the records' background saves until released: the queue runs one save at a time, in order,
+// so whatever is asked for after the hold waits behind it.
+class HeldSaves {
+public:
+    HeldSaves()
+    {
+        RZAutoCodingWarp::backgroundSaves().async([held = release_.get_future().share()] { held.wait(); });
+    }
+    ~HeldSaves() { release(); }
+    void release()
+    {
+        if (released_)
+            return;
+        released_ = true;
+        release_.set_value();
+        kit::dispatch::drainBackground();
+    }
+
+private:
+    std::promise<void> release_;
+    bool released_ = false;
+};
+
+// The archive of `name` in the disk tier, as text; empty when none.
+std::string storedText(const std::string& name)
+{
+    return kit::store::ObjectCache::shared().dataForKey(name).value_or("");
+}
+
+std::string firstText(const std::string& name)
+{
+    auto record = RZAutoCodingWarp::readFromFileName(name);
+    if (record->modelArray().empty() || !record->modelArray()[0].json())
+        return {};
+    return record->modelArray()[0].json()->get<std::string>();
+}
+
+} // namespace
+
+// A record saved in the background is the memory tier's at once and reaches the disk tier only
+// from the background queue: while the queue is held nothing is written (so nothing on the caller's
+// thread), a memory warning's forgetting keeps the record in memory, and once written it reads back
+// from the disk alone. Saves land in the order asked for: a later save, in the background or in
+// place, is never overwritten by an earlier one; a save asked for before the cache was cleared
+// writes nothing.
+TEST_F(NamedCaches, BackgroundSavesWriteOffTheCallersThreadInTheOrderAsked)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> saves; // the text saved, and whether in the background
+        bool clearBeforeWritten;
+        const char* onDisk; // after the queue ran; "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"one in the background", {{"one", true}}, false, "one"},
+        {"two in the background", {{"first", true}, {"second", true}}, false, "second"},
+        {"in the background, then in place", {{"queued", true}, {"in place", false}}, false, "in place"},
+        {"in place, then in the background", {{"in place", false}, {"queued", true}}, false, "queued"},
+        {"cleared before written", {{"lost", true}}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("background-") + c.name;
+        auto record = RZAutoCodingWarp::readFromFileName(name);
+        {
+            HeldSaves held;
+            bool anyInPlace = false;
+            for (const auto& [text, inBackground] : c.saves) {
+                record->setModelArray({kit::Object(text)});
+                if (inBackground) {
+                    record->saveInBackground();
+                } else {
+                    record->save();
+                    anyInPlace = true;
+                }
+            }
+            if (!anyInPlace)
+                EXPECT_EQ(storedText(name), "") << "written while the queue is held";
+            EXPECT_EQ(RZAutoCodingWarp::readFromFileName(name), record) << "the memory tier's at once";
+            std::weak_ptr<RZAutoCodingWarp> weak = record;
+            RZAutoCodingWarp::forgetUnheld(name);
+            record.reset();
+            RZAutoCodingWarp::forgetUnheld(name);
+            EXPECT_FALSE(weak.expired()) << "kept in memory until written";
+            record = weak.lock();
+            if (c.clearBeforeWritten)
+                RZAutoCodingWarp::clearAllCache();
+        }
+        RZAutoCodingWarp::dropMemoryTier();
+        EXPECT_EQ(firstText(name), c.onDisk);
+        record.reset();
+    }
 }
 
 TEST_F(Session, SaveRestartAndLogout)

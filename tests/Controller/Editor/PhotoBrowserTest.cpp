@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/PhotoAlbum.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/store/ObjectCache.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Event.h"
@@ -204,6 +206,7 @@ TEST_F(PhotoBrowserTest, LoadingCachesAndFailures)
     EXPECT_EQ(*gif->underlyingImage().gifData, twoFrameGif());
     EXPECT_EQ(sandbox().requestLog("/storage/moving.gif").size(), 1u);
 
+    kit::dispatch::drainBackground(); // the store written to disk
     RZAutoCodingWarp::dropMemoryTier();
     auto again = VQBPhoto::photoWithURL(gifUrl);
     EXPECT_TRUE(again->isUrlCached());
@@ -242,6 +245,33 @@ TEST_F(PhotoBrowserTest, LoadingCachesAndFailures)
     EXPECT_TRUE(given->underlyingImage().image);
 }
 
+// A downloaded GIF's store is written off the main thread: the load ends with the store holding the
+// GIF in the records' memory tier while its write waits on the records' background queue (held
+// here), and once written a new photo finds it on disk, without a second download.
+TEST_F(PhotoBrowserTest, ADownloadedGifsStoreIsWrittenOffTheMainThread)
+{
+    const std::string gifUrl = serve("written.gif", twoFrameGif());
+    const std::string name = VQBPhoto::gifCacheName(gifUrl);
+    std::promise<void> release;
+    RZAutoCodingWarp::backgroundSaves().async([held = release.get_future().share()] { held.wait(); });
+    auto photo = VQBPhoto::photoWithURL(gifUrl);
+    EXPECT_EQ(load(photo), 1);
+    ASSERT_TRUE(photo->underlyingImage().gifData);
+    EXPECT_FALSE(kit::store::ObjectCache::shared().dataForKey(name)) << "nothing written on the main thread";
+    EXPECT_EQ(RZAutoCodingWarp::readFromFileName(name), photo->gifCache());
+    EXPECT_TRUE(photo->gifCache()->modelDict().contains(gifUrl));
+    release.set_value();
+    kit::dispatch::drainBackground();
+    EXPECT_TRUE(kit::store::ObjectCache::shared().dataForKey(name));
+
+    RZAutoCodingWarp::dropMemoryTier();
+    auto again = VQBPhoto::photoWithURL(gifUrl);
+    EXPECT_EQ(load(again), 1);
+    ASSERT_TRUE(again->underlyingImage().gifData);
+    EXPECT_EQ(*again->underlyingImage().gifData, twoFrameGif());
+    EXPECT_EQ(sandbox().requestLog("/storage/written.gif").size(), 1u) << "found without a second download";
+}
+
 // A memory warning lets the GIF store go from the photo and the records' memory tier; the photo
 // reads it again from disk and shows the same data without a second download.
 TEST_F(PhotoBrowserTest, AMemoryWarningLetsTheGifStoreGoAndItReadsAgain)
@@ -249,6 +279,7 @@ TEST_F(PhotoBrowserTest, AMemoryWarningLetsTheGifStoreGoAndItReadsAgain)
     std::string gifUrl = serve("warned.gif", twoFrameGif());
     auto photo = VQBPhoto::photoWithURL(gifUrl);
     EXPECT_EQ(load(photo), 1);
+    kit::dispatch::drainBackground(); // the store written to disk
     std::weak_ptr<RZAutoCodingWarp> store = photo->gifCache();
     ASSERT_FALSE(store.expired());
 
@@ -744,6 +775,7 @@ TEST_F(BrowserPageTest, PictureFramesAndZoomByModeAndKind)
         auto photo = VQBPhoto::photoWithImage(nullptr);
         photo->setUnderlyingImage(c.content);
         page->setPhoto(photo);
+        kit::dispatch::drainBackground(); // a GIF is decoded off the main thread
         settle();
         auto picture = page->photoImageView();
         ASSERT_TRUE(picture->image());
@@ -763,6 +795,86 @@ TEST_F(BrowserPageTest, PictureFramesAndZoomByModeAndKind)
     EXPECT_TRUE(page->photoImageView()->isHidden());
     EXPECT_TRUE(page->isShowingProgress());
     page->removeFromSuperview();
+}
+
+// A GIF's data is decoded off the main thread: the page returns from setPhoto without its picture,
+// the ring showing and the picture view waiting (the screen keeps its frame meanwhile), and the
+// decoded picture comes on a later turn, the same as one decoded in place; it comes only to a page
+// that still waits for that data, not to one reused, given another photo or gone meanwhile.
+TEST_F(BrowserPageTest, AGifIsDecodedOffTheMainThreadAndALateOneIsLeft)
+{
+    const auto gif = std::make_shared<const std::string>(twoFrameGif());
+    auto gifPhoto = [&gif] {
+        auto photo = VQBPhoto::photoWithImage(nullptr);
+        photo->setUnderlyingImage({nullptr, gif});
+        return photo;
+    };
+    const auto still = kit::Image::withColor(kit::Color::fromRGB255(30, 120, 200), {640, 480}, 1);
+    enum class Then { nothing, reuse, stillPhoto, goAway, notAGif };
+    struct Case {
+        const char* name;
+        Then then;
+        bool shown; // the GIF's picture on the page at the end
+    };
+    const std::vector<Case> cases = {
+        {"decoded and shown", Then::nothing, true},
+        {"page reused before it came", Then::reuse, false},
+        {"page given a still photo meanwhile", Then::stillPhoto, false},
+        {"page gone before it came", Then::goAway, false},
+        {"data that is no picture", Then::notAGif, false},
+    };
+    const auto inPlace = kit::Image::decode(*gif);
+    ASSERT_TRUE(inPlace && inPlace->isAnimated());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t waitingBefore = kit::ImageView::picturesComingBack();
+        auto page = pageFor(1);
+        std::shared_ptr<VQBPhoto> photo = gifPhoto();
+        if (c.then == Then::notAGif)
+            photo->setUnderlyingImage({nullptr, std::make_shared<const std::string>("GIF89a cut short")});
+        page->setPhoto(photo);
+        auto picture = page->photoImageView();
+        EXPECT_FALSE(picture->image()) << "nothing decoded inside the call";
+        EXPECT_TRUE(picture->isAwaitingPicture());
+        EXPECT_EQ(kit::ImageView::picturesComingBack(), waitingBefore + 1);
+        EXPECT_TRUE(page->isShowingProgress());
+        std::weak_ptr<VQBZoomingScrollView> weakPage = page;
+        switch (c.then) {
+        case Then::reuse: page->prepareForReuse(); break;
+        case Then::stillPhoto: page->setPhoto(VQBPhoto::photoWithImage(still)); break;
+        case Then::goAway:
+            page->removeFromSuperview();
+            page.reset();
+            picture.reset();
+            break;
+        default: break;
+        }
+        kit::dispatch::drainBackground();
+        settle();
+        EXPECT_EQ(kit::ImageView::picturesComingBack(), waitingBefore) << "no view left waiting";
+        if (c.then == Then::goAway) {
+            EXPECT_TRUE(weakPage.expired());
+            continue;
+        }
+        const auto shown = picture->image();
+        EXPECT_FALSE(picture->isAwaitingPicture());
+        if (c.shown) {
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(shown->isAnimated());
+            EXPECT_EQ(shown->frames().size(), inPlace->frames().size());
+            for (size_t i = 0; i < shown->frames().size() && i < inPlace->frames().size(); ++i)
+                EXPECT_EQ(shown->frames()[i]->pixelVector(), inPlace->frames()[i]->pixelVector()) << "frame " << i;
+            EXPECT_EQ(picture->bounds().size, (kit::Size{1, 1}));
+            EXPECT_FALSE(page->isShowingProgress());
+        } else if (c.then == Then::stillPhoto) {
+            EXPECT_EQ(shown, still);
+            EXPECT_EQ(picture->bounds().size, (kit::Size{320, 240}));
+        } else {
+            EXPECT_FALSE(shown);
+            EXPECT_TRUE(page->isShowingProgress());
+        }
+        page->removeFromSuperview();
+    }
 }
 
 // Tags lie on the picture at its zoom-1 size: the screen's width, high by the model's aspect.
