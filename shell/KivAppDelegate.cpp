@@ -138,6 +138,15 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     app.setStatusBarStyle(kit::StatusBarStyle::lightContent);
     thisVersionFirstLoad_ = clearCacheWhenNewVersion();
 
+    // The boot picture is read and decoded on a background thread while the root is built; the
+    // launch screen waits for it as it loads, so that its first frame shows it.
+    auto bootKey = XQDefaultModel::sharedInstance().bootAnimation();
+    auto& imageCache = kit::net::ImageLoader::shared().imageCache();
+    bootFromImage_ = !bootKey.empty() && imageCache.diskImageExists(bootKey);
+    XQLaunchViewController::PictureAhead bootPicture;
+    if (bootFromImage_)
+        bootPicture = XQLaunchViewController::readBootPictureAhead(bootKey);
+
     window_ = kit::Window::create(kit::Screen::mainScreen().bounds());
     if (thisVersionFirstLoad_)
         window_->setRootViewController(kit::create<kit::ViewController>());
@@ -147,13 +156,11 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     if (!thisVersionFirstLoad_ && !isLogin())
         showGuestView(true, false);
 
-    auto bootKey = XQDefaultModel::sharedInstance().bootAnimation();
-    auto& imageCache = kit::net::ImageLoader::shared().imageCache();
-    bootFromImage_ = !bootKey.empty() && imageCache.diskImageExists(bootKey);
     bootAnimationTime_ = 3.0;
     launchViewShown_ = true;
     if (bootFromImage_) {
         launchController_ = kit::create<XQLaunchViewController>();
+        launchController_->setBootPictureAhead(std::move(bootPicture));
         auto launchView = launchController_->view();
         launchView->setFrame(window_->bounds());
         window_->addSubview(launchView);

@@ -1,5 +1,9 @@
 #include "shell/XQLaunchViewController.h"
 
+#include <chrono>
+#include <utility>
+
+#include "kit/base/Dispatch.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
 #include "kit/graphics/Color.h"
@@ -23,6 +27,8 @@ constexpr double kImageAspect = 596.0 / 414.0;
 constexpr double kButtonTop = 40;
 constexpr double kButtonRight = 20;
 constexpr double kTouchEnlargement = 20;
+// The longest the launch screen waits, as it loads, for the boot picture read ahead.
+constexpr double kMostBootPictureWaitSeconds = 0.25;
 
 } // namespace
 
@@ -128,9 +134,63 @@ void XQLaunchViewController::viewDidLoad()
     skip->addSubview(label);
 
     auto key = XQDefaultModel::sharedInstance().bootAnimation();
-    if (!key.empty())
-        picture->setImage(kit::net::ImageLoader::shared().imageCache().imageFromDisk(key));
+    if (!key.empty() || pictureAhead_.valid())
+        showBootPicture(key);
     viewDidLayoutSubviews();
+}
+
+XQLaunchViewController::PictureAhead XQLaunchViewController::readBootPictureAhead(const std::string& key)
+{
+    auto reading = std::make_shared<std::promise<std::shared_ptr<kit::Image>>>();
+    PictureAhead picture = reading->get_future().share();
+    auto cache = kit::net::ImageLoader::shared().imageCachePointer();
+    kit::dispatch::async([reading, cache, key] {
+        std::shared_ptr<kit::Image> read;
+        if (!key.empty())
+            read = cache->imageFromDisk(key);
+        reading->set_value(std::move(read));
+    });
+    return picture;
+}
+
+void XQLaunchViewController::showBootPicture(const std::string& key)
+{
+    if (!pictureAhead_.valid()) {
+        showWhenRead({}, key);
+        return;
+    }
+    PictureAhead picture = std::exchange(pictureAhead_, {});
+    // Read ahead while start-up built the root: as a rule done by now. A read held up behind other
+    // background work does not hold the launch: the picture then comes on a later turn.
+    const auto wait = std::chrono::duration<double>(kMostBootPictureWaitSeconds);
+    if (picture.wait_for(wait) != std::future_status::ready) {
+        showWhenRead(std::move(picture), key);
+        return;
+    }
+    imageView()->setImage(picture.get());
+}
+
+void XQLaunchViewController::showWhenRead(PictureAhead picture, const std::string& key)
+{
+    auto view = imageView();
+    view->awaitPicture();
+    std::weak_ptr<kit::ImageView> weakView = view;
+    auto cache = kit::net::ImageLoader::shared().imageCachePointer();
+    kit::dispatch::async([weakView, picture = std::move(picture), cache, key] {
+        std::shared_ptr<kit::Image> read = picture.valid() ? picture.get() : cache->imageFromDisk(key);
+        kit::dispatch::main([weakView, read = std::move(read)] {
+            auto view = weakView.lock();
+            // Only to the screen's picture view still waiting for it: one gone with its screen, or
+            // given a picture meanwhile, is left as it is.
+            if (!view || !view->isAwaitingPicture())
+                return;
+            if (!read) {
+                view->endPictureComingBack();
+                return;
+            }
+            view->setImage(read);
+        });
+    });
 }
 
 // Places the views as the constraints of the design do: the picture on the band's top, the band at

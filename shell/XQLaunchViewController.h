@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "kit/graphics/Geometry.h"
 #include "kit/ui/ViewController.h"
 
 namespace kit {
+class Image;
 class ImageView;
 class Label;
 class Timer;
@@ -18,9 +21,19 @@ class XQEnlargeEdgeButton;
 // of it high) over a white band with the logo and the slogan, and a skip button "跳过" counting
 // 3, 2, 1, 0 in one-second steps. From the tick that finds the count at 0, and on every tap on skip, it asks the
 // application delegate to hide the launch view; the delegate decides and removes the view.
+// The boot picture is read and decoded off the main thread: start-up reads it ahead
+// (readBootPictureAhead) and the screen waits for that read as it loads, so its first frame shows
+// the picture; a screen given no read ahead reads it itself and shows it when it comes.
 class XQLaunchViewController : public kit::ViewController {
 public:
+    using PictureAhead = std::shared_future<std::shared_ptr<kit::Image>>;
     ~XQLaunchViewController() override;
+
+    // The disk tier's picture for `key`, read and decoded on a background thread from now on (none
+    // for a key it has no picture of).
+    static PictureAhead readBootPictureAhead(const std::string& key);
+    // The boot picture read ahead, for the screen to show when it loads (before it loads).
+    void setBootPictureAhead(PictureAhead picture) { pictureAhead_ = std::move(picture); }
 
     int64_t countdown() const { return countdown_; }
     void setCountdown(int64_t value) { countdown_ = value; }
@@ -59,6 +72,12 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // Shows the boot picture of `key`: the one read ahead (waited for, briefly), else read off the
+    // main thread now and shown on a later turn of the main loop, the picture view waiting.
+    void showBootPicture(const std::string& key);
+    // The picture read ahead when it is valid, else the disk tier's for `key`, shown when read.
+    void showWhenRead(PictureAhead picture, const std::string& key);
+
     int64_t countdown_ = 3;
     Metrics metrics_;
     std::shared_ptr<kit::ImageView> imageView_;
@@ -68,4 +87,5 @@ private:
     std::shared_ptr<kit::ImageView> logoView_;
     std::shared_ptr<kit::ImageView> sloganView_;
     std::shared_ptr<kit::Timer> timer_;
+    PictureAhead pictureAhead_;
 };

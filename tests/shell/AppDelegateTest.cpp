@@ -309,12 +309,18 @@ TEST_F(AppDelegateTest, LaunchViewWaitsForTheConfigurationRequest)
 TEST_F(AppDelegateTest, BootPictureCountsDownAndItsTimerStopsWhenItGoes)
 {
     putBootPictureOnDisk();
+    const auto onDisk = kit::net::ImageLoader::shared().imageCache().imageFromDisk(
+        XQDefaultModel::sharedInstance().bootAnimation(), kit::net::ImageCache::KeepInMemory::no);
+    ASSERT_TRUE(onDisk);
     login(10001);
     launch(false);
     ASSERT_TRUE(delegate_->bootFromImage());
     auto launchScreen = delegate_->launchController();
     ASSERT_TRUE(launchScreen);
     EXPECT_TRUE(launchScreen->isCounting());
+    // The picture on disk, read ahead while the root was built (as a rule there as the screen loads).
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return launchScreen->imageView()->image() != nullptr; }, 180));
+    EXPECT_EQ(launchScreen->imageView()->image()->pixelVector(), onDisk->pixelVector());
     waitForInit();
     std::vector<std::string> counts{launchScreen->clockLabel()->text()};
     for (int i = 0; i < 3; ++i) {

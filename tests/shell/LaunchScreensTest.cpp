@@ -7,10 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "kit/base/Dispatch.h"
 #include "kit/graphics/Image.h"
 #include "kit/graphics/NamedImageCache.h"
 #include "kit/media/AudioSession.h"
 #include "kit/media/Player.h"
+#include "kit/net/ImageCache.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Animation.h"
@@ -20,6 +23,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
+#include "api/client/ATInitModel.h"
+#include "core/XQDefaultModel.h"
 #include "core/XQTheme.h"
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
@@ -230,6 +235,90 @@ TEST_F(LaunchScreensTest, PicturesDrawnAheadOnOtherThreadsAreTheOnesTheEffectSho
     show(kPhones[1], another);
     EXPECT_TRUE(kit::isNamedImageCached("slogan"));
     another->view()->removeFromSuperview();
+}
+
+// The boot picture is read and decoded off the main thread. Read ahead (start-up starts the read
+// before it builds the root), the screen shows it as it loads, the disk tier's very picture, so its
+// first frame has it; read by the screen itself, the screen loads without it (nothing decoded
+// inside the call) while its picture view waits, and the picture comes on a later turn, unless the
+// screen went or its view was given a picture meanwhile.
+TEST_F(LaunchScreensTest, TheBootPictureIsReadOffTheMainThread)
+{
+    const std::string key = "http://127.0.0.1:9/boot-picture.jpg";
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    ASSERT_TRUE(cache.store(kit::Image::withColor(kit::Color::fromRGB255(200, 40, 90), {6, 4}, 1), "", key, true));
+    cache.clearMemory();
+    const auto onDisk = cache.imageFromDisk(key, kit::net::ImageCache::KeepInMemory::no);
+    ASSERT_TRUE(onDisk);
+    const auto before = XQDefaultModel::sharedInstance().iniModel();
+    auto config = std::make_shared<ATInitModel>();
+    config->bootAnimation = key;
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    const auto other = kit::Image::withColor(kit::Color::whiteColor(), {2, 2}, 1);
+
+    enum class Then { nothing, screenGoes, givenAPicture };
+    struct Case {
+        const char* name;
+        bool readAhead;
+        Then then;
+    };
+    const std::vector<Case> cases = {
+        {"read ahead", true, Then::nothing},
+        {"read by the screen", false, Then::nothing},
+        {"screen gone before the read ended", false, Then::screenGoes},
+        {"view given a picture meanwhile", false, Then::givenAPicture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = kit::create<XQLaunchViewController>();
+        if (c.readAhead) {
+            auto ahead = XQLaunchViewController::readBootPictureAhead(key);
+            ahead.wait(); // (start-up builds its root meanwhile)
+            screen->setBootPictureAhead(ahead);
+        }
+        (void)screen->view();
+        auto picture = screen->imageView();
+        if (c.readAhead) {
+            ASSERT_TRUE(picture->image()) << "shown as the screen loads";
+            EXPECT_FALSE(picture->isAwaitingPicture());
+            EXPECT_EQ(picture->image()->pixelVector(), onDisk->pixelVector());
+            continue;
+        }
+        EXPECT_FALSE(picture->image()) << "nothing read or decoded inside the call";
+        EXPECT_TRUE(picture->isAwaitingPicture());
+        std::weak_ptr<kit::ImageView> weakPicture = picture;
+        if (c.then == Then::screenGoes) {
+            screen.reset();
+            picture.reset();
+        }
+        if (c.then == Then::givenAPicture)
+            picture->setImage(other);
+        kit::dispatch::drainBackground();
+        runUntilIdle();
+        if (c.then == Then::screenGoes) {
+            EXPECT_TRUE(weakPicture.expired());
+            continue;
+        }
+        EXPECT_FALSE(picture->isAwaitingPicture());
+        if (c.then == Then::givenAPicture) {
+            EXPECT_EQ(picture->image(), other);
+            continue;
+        }
+        ASSERT_TRUE(picture->image());
+        EXPECT_EQ(picture->image()->pixelVector(), onDisk->pixelVector());
+    }
+
+    // A key without a picture on disk: the read gives none and the view waits no more.
+    config = std::make_shared<ATInitModel>();
+    config->bootAnimation = "http://127.0.0.1:9/no-such-picture.jpg";
+    XQDefaultModel::sharedInstance().setIniModel(config);
+    auto screen = kit::create<XQLaunchViewController>();
+    (void)screen->view();
+    kit::dispatch::drainBackground();
+    runUntilIdle();
+    EXPECT_FALSE(screen->imageView()->image());
+    EXPECT_FALSE(screen->imageView()->isAwaitingPicture());
+    XQDefaultModel::sharedInstance().setIniModel(before);
 }
 
 } // namespace
