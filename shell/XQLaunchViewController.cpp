@@ -30,6 +30,16 @@ constexpr double kTouchEnlargement = 20;
 // The longest the launch screen waits, as it loads, for the boot picture read ahead.
 constexpr double kMostBootPictureWaitSeconds = 0.25;
 
+// The picture of a finished read; none for a read dropped unrun (its promise broken).
+std::shared_ptr<kit::Image> readPicture(const XQLaunchViewController::PictureAhead& picture)
+{
+    try {
+        return picture.get();
+    } catch (const std::future_error&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 XQLaunchViewController::XQLaunchViewController() = default;
@@ -167,7 +177,7 @@ void XQLaunchViewController::showBootPicture(const std::string& key)
         showWhenRead(std::move(picture), key);
         return;
     }
-    imageView()->setImage(picture.get());
+    imageView()->setImage(readPicture(picture));
 }
 
 void XQLaunchViewController::showWhenRead(PictureAhead picture, const std::string& key)
@@ -177,7 +187,7 @@ void XQLaunchViewController::showWhenRead(PictureAhead picture, const std::strin
     std::weak_ptr<kit::ImageView> weakView = view;
     auto cache = kit::net::ImageLoader::shared().imageCachePointer();
     kit::dispatch::async([weakView, picture = std::move(picture), cache, key] {
-        std::shared_ptr<kit::Image> read = picture.valid() ? picture.get() : cache->imageFromDisk(key);
+        std::shared_ptr<kit::Image> read = picture.valid() ? readPicture(picture) : cache->imageFromDisk(key);
         kit::dispatch::main([weakView, read = std::move(read)] {
             auto view = weakView.lock();
             // Only to the screen's picture view still waiting for it: one gone with its screen, or

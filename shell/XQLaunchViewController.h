@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "kit/graphics/Geometry.h"
 #include "kit/ui/ViewController.h"

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,6 +308,20 @@ TEST_F(LaunchScreensTest, TheBootPictureIsReadOffTheMainThread)
         }
         ASSERT_TRUE(picture->image());
         EXPECT_EQ(picture->image()->pixelVector(), onDisk->pixelVector());
+    }
+
+    // A read ahead dropped unrun (its promise broken) gives no picture and holds nothing.
+    {
+        std::optional<std::promise<std::shared_ptr<kit::Image>>> dropped(std::in_place);
+        auto ahead = dropped->get_future().share();
+        dropped.reset();
+        auto screen = kit::create<XQLaunchViewController>();
+        screen->setBootPictureAhead(ahead);
+        (void)screen->view();
+        kit::dispatch::drainBackground();
+        runUntilIdle();
+        EXPECT_FALSE(screen->imageView()->image());
+        EXPECT_FALSE(screen->imageView()->isAwaitingPicture());
     }
 
     // A key without a picture on disk: the read gives none and the view waits no more.

@@ -185,6 +185,17 @@ TEST_F(PhotoBrowserTest, ImageSerializerResults)
         if (c.gifData) {
             EXPECT_EQ(*content.gifData, gif);
         }
+        // The body handed over gives the same; GIF data is taken over from it, any other body is
+        // left as it was (the disk tier stores it).
+        std::string body = c.body;
+        std::optional<kit::Error> handedError;
+        VQBPhotoContent handed = serializer.responseObjectForResponse(response, std::move(body), handedError);
+        EXPECT_EQ(handed.image != nullptr, c.image);
+        EXPECT_EQ(handed.gifData != nullptr, c.gifData);
+        EXPECT_EQ(handedError.has_value(), c.error);
+        if (c.gifData)
+            EXPECT_EQ(*handed.gifData, gif);
+        EXPECT_EQ(body, c.gifData ? std::string() : c.body);
     }
     RZImageSerializer changed;
     changed.imageScale = 3.0;
@@ -252,15 +263,25 @@ TEST_F(PhotoBrowserTest, ADownloadedGifsStoreIsWrittenOffTheMainThread)
 {
     const std::string gifUrl = serve("written.gif", twoFrameGif());
     const std::string name = VQBPhoto::gifCacheName(gifUrl);
-    std::promise<void> release;
-    RZAutoCodingWarp::backgroundSaves().async([held = release.get_future().share()] { held.wait(); });
+    // Let go at the latest when the test ends, however it ends.
+    struct Hold {
+        std::promise<void> promise;
+        bool released = false;
+        void release()
+        {
+            if (!std::exchange(released, true))
+                promise.set_value();
+        }
+        ~Hold() { release(); }
+    } hold;
+    RZAutoCodingWarp::backgroundSaves().async([held = hold.promise.get_future().share()] { held.wait(); });
     auto photo = VQBPhoto::photoWithURL(gifUrl);
     EXPECT_EQ(load(photo), 1);
     ASSERT_TRUE(photo->underlyingImage().gifData);
     EXPECT_FALSE(kit::store::ObjectCache::shared().dataForKey(name)) << "nothing written on the main thread";
     EXPECT_EQ(RZAutoCodingWarp::readFromFileName(name), photo->gifCache());
     EXPECT_TRUE(photo->gifCache()->modelDict().contains(gifUrl));
-    release.set_value();
+    hold.release();
     kit::dispatch::drainBackground();
     EXPECT_TRUE(kit::store::ObjectCache::shared().dataForKey(name));
 
@@ -323,8 +344,10 @@ TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSi
         SCOPED_TRACE(c.name);
         if (c.from == From::disk)
             cache.clearMemory();
-        if (c.from == From::gifStore)
+        if (c.from == From::gifStore) {
+            kit::dispatch::drainBackground(); // the store written to disk
             RZAutoCodingWarp::dropMemoryTier();
+        }
         auto photo = VQBPhoto::photoWithURL(c.url);
         EXPECT_EQ(load(photo,
                        [&] {
