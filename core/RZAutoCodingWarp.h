@@ -56,10 +56,13 @@ public:
     void save();
     // As save(), the record written off the main thread: readers of its name get this record
     // from the memory tier at once, and a copy of it as it is now is encoded and written to the
-    // disk tier on a background queue (saves in the order they were asked for; one overtaken by a
+    // disk tier on a background queue. The copy is shallow: models the record holds are shared with
+    // it, so a record saved this way holds plain values only (or models nobody changes until written).
+    // Saves are written in the order they were asked for; one overtaken by a
     // later save of the name writes nothing; one asked for in another home, or before the cache was
-    // cleared, writes nothing). Until it is written the record stays in the memory tier
-    // (forgetUnheld keeps it).
+    // cleared, writes nothing. Until it is written the record stays in the memory tier
+    // (forgetUnheld keeps it). The write holds the records' lock, so a main-thread read or save of
+    // any record meanwhile waits for it.
     void saveInBackground();
     // The queue the background saves are written on, one at a time in order (tests hold it).
     static kit::dispatch::LimitedQueue& backgroundSaves();

@@ -139,7 +139,8 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(kit::Application& app, const 
     thisVersionFirstLoad_ = clearCacheWhenNewVersion();
 
     // The boot picture is read and decoded on a background thread while the root is built; the
-    // launch screen waits for it as it loads, so that its first frame shows it.
+    // launch screen takes that read as it loads (doing it itself if it has not begun), so that its
+    // first frame shows it.
     auto bootKey = XQDefaultModel::sharedInstance().bootAnimation();
     auto& imageCache = kit::net::ImageLoader::shared().imageCache();
     bootFromImage_ = !bootKey.empty() && imageCache.diskImageExists(bootKey);

@@ -1,6 +1,5 @@
 #include "shell/XQLaunchViewController.h"
 
-#include <chrono>
 #include <utility>
 
 #include "kit/base/Dispatch.h"
@@ -27,19 +26,6 @@ constexpr double kImageAspect = 596.0 / 414.0;
 constexpr double kButtonTop = 40;
 constexpr double kButtonRight = 20;
 constexpr double kTouchEnlargement = 20;
-// The longest the launch screen waits, as it loads, for the boot picture read ahead.
-constexpr double kMostBootPictureWaitSeconds = 0.25;
-
-// The picture of a finished read; none for a read dropped unrun (its promise broken).
-std::shared_ptr<kit::Image> readPicture(const XQLaunchViewController::PictureAhead& picture)
-{
-    try {
-        return picture.get();
-    } catch (const std::future_error&) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 XQLaunchViewController::XQLaunchViewController() = default;
@@ -144,50 +130,46 @@ void XQLaunchViewController::viewDidLoad()
     skip->addSubview(label);
 
     auto key = XQDefaultModel::sharedInstance().bootAnimation();
-    if (!key.empty() || pictureAhead_.valid())
+    if (!key.empty() || pictureAhead_)
         showBootPicture(key);
     viewDidLayoutSubviews();
 }
 
+XQLaunchViewController::BootPictureRead::BootPictureRead(std::string key, std::shared_ptr<kit::net::ImageCache> cache)
+    : key_(std::move(key)), cache_(std::move(cache))
+{
+}
+
+std::shared_ptr<kit::Image> XQLaunchViewController::BootPictureRead::picture()
+{
+    std::call_once(once_, [this] {
+        if (!key_.empty() && cache_)
+            picture_ = cache_->imageFromDisk(key_);
+    });
+    return picture_;
+}
+
 XQLaunchViewController::PictureAhead XQLaunchViewController::readBootPictureAhead(const std::string& key)
 {
-    auto reading = std::make_shared<std::promise<std::shared_ptr<kit::Image>>>();
-    PictureAhead picture = reading->get_future().share();
-    auto cache = kit::net::ImageLoader::shared().imageCachePointer();
-    kit::dispatch::async([reading, cache, key] {
-        std::shared_ptr<kit::Image> read;
-        if (!key.empty())
-            read = cache->imageFromDisk(key);
-        reading->set_value(std::move(read));
-    });
-    return picture;
+    auto read = std::make_shared<BootPictureRead>(key, kit::net::ImageLoader::shared().imageCachePointer());
+    kit::dispatch::async([read] { (void)read->picture(); });
+    return read;
 }
 
 void XQLaunchViewController::showBootPicture(const std::string& key)
 {
-    if (!pictureAhead_.valid()) {
-        showWhenRead({}, key);
+    if (auto ahead = std::exchange(pictureAhead_, nullptr)) {
+        // As a rule read by now; a read not yet begun is done here, as the screen loads, rather than
+        // waited for behind other background work.
+        imageView()->setImage(ahead->picture());
         return;
     }
-    PictureAhead picture = std::exchange(pictureAhead_, {});
-    // Read ahead while start-up built the root: as a rule done by now. A read held up behind other
-    // background work does not hold the launch: the picture then comes on a later turn.
-    const auto wait = std::chrono::duration<double>(kMostBootPictureWaitSeconds);
-    if (picture.wait_for(wait) != std::future_status::ready) {
-        showWhenRead(std::move(picture), key);
-        return;
-    }
-    imageView()->setImage(readPicture(picture));
-}
-
-void XQLaunchViewController::showWhenRead(PictureAhead picture, const std::string& key)
-{
     auto view = imageView();
     view->awaitPicture();
     std::weak_ptr<kit::ImageView> weakView = view;
     auto cache = kit::net::ImageLoader::shared().imageCachePointer();
-    kit::dispatch::async([weakView, picture = std::move(picture), cache, key] {
-        std::shared_ptr<kit::Image> read = picture.valid() ? readPicture(picture) : cache->imageFromDisk(key);
+    kit::dispatch::async([weakView, cache, key] {
+        std::shared_ptr<kit::Image> read = cache->imageFromDisk(key);
         kit::dispatch::main([weakView, read = std::move(read)] {
             auto view = weakView.lock();
             // Only to the screen's picture view still waiting for it: one gone with its screen, or

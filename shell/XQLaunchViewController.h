@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -12,6 +12,9 @@
 namespace kit {
 class Image;
 class ImageView;
+namespace net {
+class ImageCache;
+}
 class Label;
 class Timer;
 class View;
@@ -23,15 +26,30 @@ class XQEnlargeEdgeButton;
 // 3, 2, 1, 0 in one-second steps. From the tick that finds the count at 0, and on every tap on skip, it asks the
 // application delegate to hide the launch view; the delegate decides and removes the view.
 // The boot picture is read and decoded off the main thread: start-up reads it ahead
-// (readBootPictureAhead) and the screen waits for that read as it loads, so its first frame shows
-// the picture; a screen given no read ahead reads it itself and shows it when it comes.
+// (readBootPictureAhead) while it builds the root, and the screen takes that read as it loads, so
+// its first frame shows the picture; a screen given no read ahead reads it itself and shows it when
+// it comes.
 class XQLaunchViewController : public kit::ViewController {
 public:
-    using PictureAhead = std::shared_future<std::shared_ptr<kit::Image>>;
+    // One read of the disk tier's picture for a key, done by whichever thread asks first: the
+    // background read started ahead, or the screen as it loads when that read has not begun (still
+    // queued behind other background work). A read under way is waited for, being the same work.
+    class BootPictureRead {
+    public:
+        BootPictureRead(std::string key, std::shared_ptr<kit::net::ImageCache> cache);
+        // The picture read (none for a key the disk tier has no picture of), read now if no thread has.
+        std::shared_ptr<kit::Image> picture();
+
+    private:
+        std::once_flag once_;
+        std::string key_;
+        std::shared_ptr<kit::net::ImageCache> cache_;
+        std::shared_ptr<kit::Image> picture_;
+    };
+    using PictureAhead = std::shared_ptr<BootPictureRead>;
     ~XQLaunchViewController() override;
 
-    // The disk tier's picture for `key`, read and decoded on a background thread from now on (none
-    // for a key it has no picture of).
+    // The disk tier's picture for `key`, read and decoded on a background thread from now on.
     static PictureAhead readBootPictureAhead(const std::string& key);
     // The boot picture read ahead, for the screen to show when it loads (before it loads).
     void setBootPictureAhead(PictureAhead picture) { pictureAhead_ = std::move(picture); }
@@ -73,11 +91,9 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    // Shows the boot picture of `key`: the one read ahead (waited for, briefly), else read off the
-    // main thread now and shown on a later turn of the main loop, the picture view waiting.
+    // Shows the boot picture of `key`: the one read ahead (taken over if it has not begun), else
+    // read off the main thread now and shown on a later turn of the main loop, the picture view waiting.
     void showBootPicture(const std::string& key);
-    // The picture read ahead when it is valid, else the disk tier's for `key`, shown when read.
-    void showWhenRead(PictureAhead picture, const std::string& key);
 
     int64_t countdown_ = 3;
     Metrics metrics_;

@@ -37,7 +37,8 @@ public:
     // a picture is shown (setImage, setReloadableImage), the loader gives up (endPictureComingBack)
     // or the view leaves the window again. A loader may read and decode off the main thread
     // meanwhile: what draws the screen keeps showing its last frame while any view waits
-    // (picturesComingBack), so no frame shows the view without its picture.
+    // (picturesComingBack), for a short while at most, so that as a rule no frame shows the view
+    // without its picture.
     bool isPictureComingBack() const { return comingBack_; }
     // Ends the wait without a picture: the loader has none to give at once (it loads the picture
     // anew, with a placeholder first).

@@ -274,9 +274,7 @@ TEST_F(LaunchScreensTest, TheBootPictureIsReadOffTheMainThread)
         SCOPED_TRACE(c.name);
         auto screen = kit::create<XQLaunchViewController>();
         if (c.readAhead) {
-            auto ahead = XQLaunchViewController::readBootPictureAhead(key);
-            ahead.wait(); // (start-up builds its root meanwhile)
-            screen->setBootPictureAhead(ahead);
+            screen->setBootPictureAhead(XQLaunchViewController::readBootPictureAhead(key));
         }
         (void)screen->view();
         auto picture = screen->imageView();
@@ -310,18 +308,20 @@ TEST_F(LaunchScreensTest, TheBootPictureIsReadOffTheMainThread)
         EXPECT_EQ(picture->image()->pixelVector(), onDisk->pixelVector());
     }
 
-    // A read ahead dropped unrun (its promise broken) gives no picture and holds nothing.
+    // A read ahead that has not begun (still queued behind other background work) is done by the
+    // screen as it loads rather than waited for: the same picture in the first frame, and the
+    // background read, when it comes to it, finds it done and reads nothing again.
     {
-        std::optional<std::promise<std::shared_ptr<kit::Image>>> dropped(std::in_place);
-        auto ahead = dropped->get_future().share();
-        dropped.reset();
+        auto notBegun = std::make_shared<XQLaunchViewController::BootPictureRead>(
+            key, kit::net::ImageLoader::shared().imageCachePointer());
         auto screen = kit::create<XQLaunchViewController>();
-        screen->setBootPictureAhead(ahead);
+        screen->setBootPictureAhead(notBegun);
         (void)screen->view();
-        kit::dispatch::drainBackground();
-        runUntilIdle();
-        EXPECT_FALSE(screen->imageView()->image());
+        auto shown = screen->imageView()->image();
+        ASSERT_TRUE(shown);
         EXPECT_FALSE(screen->imageView()->isAwaitingPicture());
+        EXPECT_EQ(shown->pixelVector(), onDisk->pixelVector());
+        EXPECT_EQ(notBegun->picture(), shown);
     }
 
     // A key without a picture on disk: the read gives none and the view waits no more.
