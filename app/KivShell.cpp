@@ -81,6 +81,11 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     serverOptions.samplePicturesAhead = true;
     // Nothing in the program reads the server's request log (tests read their own server's).
     serverOptions.limits.logRequests = 0;
+    // One client on loopback, whose picture requests the storage answers two at a time: a few
+    // threads serve it as fast, and each thread keeps its stack and the allocator's cache of the
+    // small blocks it freed in the program's memory. More connections wait for a free thread.
+    serverOptions.limits.workers = 2;
+    serverOptions.limits.maxWorkers = 6;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     // The configuration names a boot picture: the first start fetches it, later starts show it.
