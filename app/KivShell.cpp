@@ -75,9 +75,17 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     // Loopback connections are cheap to reopen; without an idle wait the program quits at once
     // instead of waiting for its last kept-alive connection to time out.
     serverOptions.keepAliveSeconds = 0;
-    // The sample pictures are made when first asked for, on the server's threads, not before the
-    // first screen.
+    // The sample pictures are made one after the other once the server serves, after the first
+    // frame, not before the first screen, nor all together when the first screen asks for them.
     serverOptions.samplePictures = false;
+    serverOptions.samplePicturesAhead = true;
+    // Nothing in the program reads the server's request log (tests read their own server's).
+    serverOptions.limits.logRequests = 0;
+    // One client on loopback, whose picture requests the storage answers two at a time: a few
+    // threads serve it as fast, and each thread keeps its stack and the allocator's cache of the
+    // small blocks it freed in the program's memory. More connections wait for a free thread.
+    serverOptions.limits.workers = 2;
+    serverOptions.limits.maxWorkers = 6;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     // The configuration names a boot picture: the first start fetches it, later starts show it.

@@ -80,6 +80,10 @@ bool writePicture(const SampleSpec& spec, const std::string& path)
         VImage blue = shade * 60.0 + (spec.blue * 0.8) + disc;
         VImage picture = red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR);
         picture = picture.copy(kit::vipsOption()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        // Drawn by one worker: each worker of libvips' pool holds a strip of every step above, and
+        // a server process that started libvips itself has a worker for every core (some 90 MB for
+        // the twenty pictures on 15 cores). The bytes are the same.
+        vips_image_set_int(picture.get_image(), VIPS_META_CONCURRENCY, 1);
         VipsBlob* blob = picture.jpegsave_buffer(kit::vipsOption()->set("Q", 85));
         size_t size = 0;
         const void* bytes = vips_blob_get(blob, &size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,21 +71,42 @@ kit::ImagePtr sampleVideoFirstFrame(const std::string& path)
     return asset ? asset->copyImageAtTime(0) : nullptr;
 }
 
-std::string sampleVideoFrame(const kit::Image& firstFrame, int width, int height)
+namespace {
+
+// Aspect fill: scale to cover, then take the middle. `release` lets the caller's frame go once
+// the scaled copy is made, and the scaled copy goes once its middle is cut.
+std::string frameAnswer(const kit::Image& firstFrame, int width, int height, const std::function<void()>& release)
 {
     constexpr int kLargestSide = 2048;
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
         return {};
-    // Aspect fill: scale to cover, then take the middle.
     kit::Size size = firstFrame.size();
     double scale = std::max(width / size.width, height / size.height);
     auto scaled = firstFrame.resized({std::ceil(size.width * scale), std::ceil(size.height * scale)}, 1);
+    release();
     if (!scaled)
         return {};
     double x = std::floor((scaled->size().width - width) / 2);
     double y = std::floor((scaled->size().height - height) / 2);
     auto cropped = scaled->cropped({x, y, static_cast<double>(width), static_cast<double>(height)});
+    if (cropped)
+        scaled.reset();
     return (cropped ? cropped : scaled)->jpegData(0.8);
+}
+
+} // namespace
+
+std::string sampleVideoFrame(const kit::Image& firstFrame, int width, int height)
+{
+    return frameAnswer(firstFrame, width, height, [] {});
+}
+
+std::string sampleVideoFrame(kit::ImagePtr firstFrame, int width, int height)
+{
+    if (!firstFrame)
+        return {};
+    const kit::Image& frame = *firstFrame;
+    return frameAnswer(frame, width, height, [&firstFrame] { firstFrame.reset(); });
 }
 
 std::string sampleVideoFrame(const std::string& path, int width, int height)
@@ -93,7 +115,7 @@ std::string sampleVideoFrame(const std::string& path, int width, int height)
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
         return {};
     auto frame = sampleVideoFirstFrame(path);
-    return frame ? sampleVideoFrame(*frame, width, height) : std::string();
+    return frame ? sampleVideoFrame(std::move(frame), width, height) : std::string();
 }
 
 std::string sampleVideoCoverPath(const std::string& dataFolder, const std::string& name)

@@ -30,6 +30,8 @@ std::string sampleVideoFrame(const std::string& path, int width, int height);
 // The same answer made from a movie's first frame already decoded (its cover); empty for a size
 // outside 1 ... 2048.
 std::string sampleVideoFrame(const kit::Image& firstFrame, int width, int height);
+// The same, letting the frame go as soon as its scaled copy is made (when nothing else holds it).
+std::string sampleVideoFrame(kit::ImagePtr firstFrame, int width, int height);
 
 // The first frame of the movie at `path`, at the movie's size; nullptr when it cannot be read.
 kit::ImagePtr sampleVideoFirstFrame(const std::string& path);

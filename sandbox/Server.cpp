@@ -92,8 +92,9 @@ void addFormPair(kit::Json& params, const std::string& key, const std::string& v
 }
 
 struct Server::Impl {
-    std::thread thread;       // serves (started in the background: first opens the HTTP module)
-    std::thread sampleVideos; // makes the sample movies after the start, so it is not held up
+    std::thread thread;         // serves (started in the background: first opens the HTTP module)
+    std::thread sampleVideos;   // makes the sample movies after the start, so it is not held up
+    std::thread samplePictures; // makes the sample pictures after the start (samplePicturesAhead)
     mutable std::mutex mutex;
     std::map<std::string, Fault> faults;
     std::optional<Fault> globalFault;
@@ -301,8 +302,25 @@ std::unique_ptr<http::Transport> Server::makeTransport(std::string& error)
 
 void Server::makeSamples()
 {
-    if (!options_.samplePictures || options_.storageFolder.empty())
+    if (options_.storageFolder.empty())
         return;
+    if (!options_.samplePictures) {
+        if (!options_.samplePicturesAhead)
+            return;
+        std::lock_guard lock(impl_->serveMutex);
+        if (impl_->isStopping())
+            return;
+        // A stop ends it after the picture in hand.
+        impl_->samplePictures = std::thread(
+            [impl = impl_.get(), folder = kit::files::join(options_.storageFolder, "samples")] {
+                for (const auto& name : samplePictureNames()) {
+                    if (impl->isStopping())
+                        return;
+                    generateSamplePicture(folder, name);
+                }
+            });
+        return;
+    }
     generateSamplePictures(kit::files::join(options_.storageFolder, "samples"));
     // A movie asked for before this thread made it is made by the request (one writer at a time).
     // A stop ends it after the movie in hand.
@@ -418,7 +436,7 @@ void Server::stop()
         impl_->stopping = true;
     }
     impl_->waitCondition.notify_all();
-    std::thread thread, sampleVideos;
+    std::thread thread, sampleVideos, samplePictures;
     {
         std::lock_guard lock(impl_->serveMutex);
         if (impl_->transport)
@@ -426,9 +444,12 @@ void Server::stop()
         impl_->closeListener();
         thread.swap(impl_->thread);
         sampleVideos.swap(impl_->sampleVideos);
+        samplePictures.swap(impl_->samplePictures);
     }
     if (sampleVideos.joinable())
         sampleVideos.join();
+    if (samplePictures.joinable())
+        samplePictures.join();
     if (thread.joinable())
         thread.join();
 }
@@ -610,7 +631,7 @@ Reply Server::dispatch(Context& context)
     Reply reply = route->handler(context);
     // A signed-in member's answers carry the unread counts, as the real server's do.
     if (context.userId != 0 && !reply.raw && reply.envelope.is_object() && !reply.envelope.contains("notice"))
-        reply.withNotice(kit::json::dictionary(store_->get("notice"), "counts"));
+        reply.withNotice(kit::json::dictionary(*store_->view("notice"), "counts"));
     return reply;
 }
 
@@ -687,6 +708,9 @@ size_t recordSize(RequestRecord& record, const ServerLimits& limits)
 
 void Server::record(const Context& context, const Reply& reply)
 {
+    const ServerLimits& limits = options_.limits;
+    if (limits.logRequests == 0)
+        return;
     RequestRecord record;
     record.method = context.method;
     record.path = context.path;
@@ -697,7 +721,6 @@ void Server::record(const Context& context, const Reply& reply)
     record.httpStatus = reply.httpStatus;
     if (!reply.raw && reply.envelope.is_object())
         record.status = reply.envelope.value("status", 0);
-    const ServerLimits& limits = options_.limits;
     size_t size = recordSize(record, limits);
     std::lock_guard lock(impl_->mutex);
     impl_->log.push_back(std::move(record));

@@ -112,6 +112,11 @@ struct ServerOptions {
     std::string appToken;       // the application token requests must carry
     std::string signingSalt;    // the salt of the request signature
     bool samplePictures = true; // generate the sample pictures at start when missing
+    // Without `samplePictures`: the missing sample pictures are made one after the other on a
+    // thread of their own once the server serves, instead of each when first asked for (a first
+    // screen asks for many together, and each takes its drawing's buffers for a moment); a request
+    // for one not made yet makes it itself, as without this.
+    bool samplePicturesAhead = false;
     // A sample picture ("sample03.jpg") named as the configuration's boot picture, so the launch
     // screen over it shows from the next start; empty: the sample configuration's own value.
     std::string bootPicture;

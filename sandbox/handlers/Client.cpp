@@ -21,7 +21,8 @@ void registerClientHandlers(Router& router)
     // stored files.
     // The switch "upload_switches" {"tokenRefused": message} refuses tokens with status 729.
     router.get("/client/qiNiuToken", Access::signed_, [](Context& context) {
-        kit::Json switches = context.store.get("upload_switches");
+        const auto switchesView = context.store.view("upload_switches");
+        const kit::Json& switches = *switchesView;
         if (switches.is_object() && switches.contains("tokenRefused") && switches["tokenRefused"].is_string())
             return Reply::fail(729, switches["tokenRefused"].get<std::string>());
         kit::Json data = {

@@ -33,8 +33,9 @@ kit::Json myStanding(Store& store, int64_t clockInId, int64_t viewer)
 kit::Json records(Store& store, int64_t clockInId, int64_t viewer)
 {
     kit::Json rows = kit::Json::array();
-    for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
-        if (kit::json::integer(kit::json::dictionary(trend, "clockIn"), "clockInId") != clockInId)
+    const auto trendDocument = store.view("trend");
+    for (const auto& trend : communityPartOf(*trendDocument, "trends", true)) {
+        if (kit::json::integer(communityPartOf(trend, "clockIn", false), "clockInId") != clockInId)
             continue;
         rows.push_back({{"coterieId", kit::json::integer(trend, "trendId")},
                         {"type", 0},
@@ -53,7 +54,8 @@ kit::Json records(Store& store, int64_t clockInId, int64_t viewer)
 Reply clockInDetail(Context& context, bool faster)
 {
     int64_t clockInId = context.intParam("clockInId");
-    kit::Json doc = context.store.get("clockIn");
+    const auto docView = context.store.view("clockIn");
+    const kit::Json& doc = *docView;
     kit::Json clockIn = findById(kit::json::list(doc, "clockIns"), "clockInId", clockInId);
     if (clockIn.is_null())
         return notFound();
@@ -90,7 +92,8 @@ void registerClockInHandlers(Router& router)
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
     router.get("/clockIn/my", Access::signed_, [](Context& c) {
-        kit::Json doc = c.store.get("clockIn");
+        const auto docView = c.store.view("clockIn");
+        const kit::Json& doc = *docView;
         int64_t userId = c.intParam("userId", c.userId);
         kit::Json mine = kit::Json::array();
         kit::Json attend = kit::json::list(kit::json::dictionary(doc, "attend"), std::to_string(userId));

@@ -59,10 +59,6 @@ Reply badRequest(std::string msg)
     return Reply::fail(kStatusBadRequest, std::move(msg));
 }
 
-namespace {
-
-// The member of `key` in a viewed document, or an empty one of the kind (no copy of the rest): a
-// feed page asks for members, follows and blacklists of every row.
 const kit::Json& communityPartOf(const kit::Json& document, std::string_view key, bool array)
 {
     static const kit::Json emptyArray = kit::Json::array();
@@ -72,8 +68,6 @@ const kit::Json& communityPartOf(const kit::Json& document, std::string_view key
         return *value;
     return array ? emptyArray : emptyObject;
 }
-
-} // namespace
 
 kit::Json ownRecord(Store& store, int64_t userId)
 {
@@ -139,7 +133,7 @@ kit::Json clean(const kit::Json& value)
 
 int64_t authorOf(const kit::Json& item)
 {
-    return kit::json::integer(kit::json::dictionary(item, "userInfo"), "userId");
+    return kit::json::integer(communityPartOf(item, "userInfo", false), "userId");
 }
 
 kit::Json findById(const kit::Json& list, const char* key, int64_t id)
@@ -297,27 +291,27 @@ size_t toggleMember(kit::Json& object, const char* key, int64_t userId, bool add
 
 kit::Json replyView(const kit::Json& reply, int64_t viewer, const char* lightKey)
 {
-    kit::Json lights = kit::json::list(reply, "lightUsers");
+    const kit::Json& lights = communityPartOf(reply, "lightUsers", true);
     kit::Json view = clean(reply);
     view[lightKey] = kit::json::integer(reply, lightKey) + static_cast<int64_t>(lights.size());
     if (view.contains("isLight"))
         view["isLight"] = containsId(lights, viewer) ? 1 : 0;
-    int64_t author = kit::json::integer(kit::json::dictionary(reply, "userInfo"), "userId");
+    int64_t author = authorOf(reply);
     view["isDel"] = viewer != 0 && author == viewer ? 1 : 0;
     return view;
 }
 
 kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer)
 {
-    kit::Json favUsers = kit::json::list(trend, "favUsers");
-    kit::Json replies = kit::json::list(trend, "replies");
+    const kit::Json& favUsers = communityPartOf(trend, "favUsers", true);
+    const kit::Json& replies = communityPartOf(trend, "replies", true);
     kit::Json view = clean(trend);
-    int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
+    int64_t author = authorOf(trend);
     view["fav"] = favUsers.size();
     view["reply"] = replies.size();
     view["isFav"] = containsId(favUsers, viewer) ? 1 : 0;
     view["isFollow"] = followState(store, viewer, author) != 0 ? 1 : 0;
-    kit::Json voters = kit::json::dictionary(kit::json::dictionary(trend, "vote"), "voters");
+    const kit::Json& voters = communityPartOf(communityPartOf(trend, "vote", false), "voters", false);
     if (view.contains("vote") && view["vote"].is_object()) {
         view["vote"].erase("voters");
         if (voters.contains(std::to_string(viewer)))
@@ -347,8 +341,8 @@ kit::Json newPost(const Context& context, int64_t postsId, kit::Json pictures, k
 
 kit::Json postView(Store& store, const kit::Json& post, int64_t viewer)
 {
-    kit::Json favUsers = kit::json::list(post, "favUsers");
-    kit::Json replies = kit::json::list(post, "replies");
+    const kit::Json& favUsers = communityPartOf(post, "favUsers", true);
+    const kit::Json& replies = communityPartOf(post, "replies", true);
     kit::Json view = clean(post);
     (void)store;
     // "favOthers": likes of members outside the sample data (large counts without listing them).

@@ -72,6 +72,9 @@ kit::Json filterText(const kit::Json& items, const char* key, const std::string&
 // Adds or removes `userId` in the id list `list[key]`; returns the list's new size.
 size_t toggleMember(kit::Json& object, const char* key, int64_t userId, bool add);
 bool containsId(const kit::Json& list, int64_t id);
+// The array (`array`) or object under `key` of a document or record, or an empty one of the kind:
+// kit::json::list and dictionary without the copy, for reading a viewed document in place.
+const kit::Json& communityPartOf(const kit::Json& document, std::string_view key, bool array);
 
 // A trend as its viewer sees it: counts from its likes and replies, the viewer's flags.
 kit::Json trendView(Store& store, const kit::Json& trend, int64_t viewer);

@@ -101,7 +101,8 @@ kit::Json generatedForum(const Context& context, int i, const kit::Json& author)
 // of them.
 void ensureGeneratedForums(Context& context)
 {
-    if (!findById(kit::json::list(context.store.get("forum"), "forums"), "forumId", kFirstGeneratedForum).is_null())
+    if (!findById(communityPartOf(*context.store.view("forum"), "forums", true), "forumId", kFirstGeneratedForum)
+             .is_null())
         return;
     static const int64_t kAuthors[] = {10002, 10003, 10005, 10006};
     kit::Json made = kit::Json::array();
@@ -135,10 +136,10 @@ void ensureGeneratedForums(Context& context)
     for (int i = 0; i < 30; ++i)
         follows.push_back(kFirstGeneratedForum + i);
     context.store.update("forum", [&](kit::Json& d) {
-        if (!findById(kit::json::list(d, "forums"), "forumId", kFirstGeneratedForum).is_null())
+        if (!findById(communityPartOf(d, "forums", true), "forumId", kFirstGeneratedForum).is_null())
             return;
-        for (const auto& forum : made)
-            d["forums"].push_back(forum);
+        for (auto& forum : made)
+            d["forums"].push_back(std::move(forum));
         d["recommend"] = recommend;
         if (!d["attention"].is_object())
             d["attention"] = kit::Json::object();
@@ -171,7 +172,8 @@ int64_t applicationsLeft(const kit::Json& doc, int64_t userId)
 // The conditions of creating a topic for a member: a bound mobile, and applications left.
 kit::Json restraintFor(Store& store, int64_t userId)
 {
-    kit::Json doc = store.get("forum");
+    const auto docView = store.view("forum");
+    const kit::Json& doc = *docView;
     bool bound = !kit::json::text(ownRecord(store, userId), "mobile").empty();
     int64_t left = applicationsLeft(doc, userId);
     kit::Json list = kit::Json::array();
@@ -218,7 +220,8 @@ kit::Json myForumView(const kit::Json& forum, const kit::Json& doc, int64_t view
 Reply myForums(Context& context)
 {
     ensureGeneratedForums(context);
-    kit::Json doc = context.store.get("forum");
+    const auto docView = context.store.view("forum");
+    const kit::Json& doc = *docView;
     int64_t userId = context.intParam("userId", context.userId);
     bool own = userId == context.userId;
     kit::Json created = kit::Json::array(), joined = kit::Json::array(), followed = kit::Json::array();
@@ -271,11 +274,13 @@ Reply addForum(Context& context)
         return badRequest("话题名称不能为空");
     if (auto refusal = createRefusal(context))
         return *refusal;
-    kit::Json doc = context.store.get("forum");
-    if (!findByTitle(kit::json::list(doc, "forums"), title).is_null())
+    // Read where it lies; let go before the update below, which would otherwise copy it.
+    auto docView = context.store.view("forum");
+    const kit::Json& doc = *docView;
+    if (!findByTitle(communityPartOf(doc, "forums", true), title).is_null())
         return Reply::fail(kStatusTitleTaken, "该话题已存在");
     kit::Json author = member(context.store, context.userId);
-    int64_t forumId = nextId(kit::json::list(doc, "forums"), "forumId");
+    int64_t forumId = nextId(communityPartOf(doc, "forums", true), "forumId");
     kit::Json forum = {{"forumId", forumId},
                        {"title", title},
                        {"cover", ""},
@@ -293,9 +298,10 @@ Reply addForum(Context& context)
     kit::Json pictures = picturesFromText(context.param("images"), forumId * 100, 0);
     if (!pictures.empty())
         forum["cover"] = pictures[0]["url"];
-    int64_t postsId = nextId(kit::json::list(doc, "posts"), "postsId");
+    int64_t postsId = nextId(communityPartOf(doc, "posts", true), "postsId");
     kit::Json post = newPost(context, postsId, pictures, author, forum);
     int64_t left = applicationsLeft(doc, context.userId) - 1;
+    docView.reset();
     context.store.update("forum", [&](kit::Json& d) {
         d["forums"].push_back(forum);
         d["posts"].push_back(post);
@@ -309,7 +315,7 @@ Reply addForum(Context& context)
 Reply attention(Context& context, bool add)
 {
     int64_t forumId = context.intParam("forumId");
-    if (findById(kit::json::list(context.store.get("forum"), "forums"), "forumId", forumId).is_null())
+    if (findById(communityPartOf(*context.store.view("forum"), "forums", true), "forumId", forumId).is_null())
         return notFound();
     context.store.update("forum", [&](kit::Json& d) {
         if (!d["attention"].is_object())
@@ -325,7 +331,8 @@ void registerForumHandlers(Router& router)
 {
     router.get("/forum/list", Access::signed_, [](Context& c) {
         ensureGeneratedForums(c);
-        kit::Json doc = c.store.get("forum");
+        const auto docView = c.store.view("forum");
+        const kit::Json& doc = *docView;
         kit::Json hotAll = hotForums(kit::json::list(doc, "forums"));
         kit::Json passed = kit::Json::array();
         for (const auto& forum : kit::json::list(doc, "forums")) {
@@ -346,7 +353,8 @@ void registerForumHandlers(Router& router)
     router.get("/forum/my", Access::signed_, myForums);
     router.post("/forum/search", Access::signed_, [](Context& c) {
         ensureGeneratedForums(c);
-        kit::Json doc = c.store.get("forum");
+        const auto docView = c.store.view("forum");
+        const kit::Json& doc = *docView;
         kit::Json shown = kit::Json::array();
         for (const auto& forum : filterText(kit::json::list(doc, "forums"), "title", c.param("keyword"))) {
             if (forumVisibleTo(forum, c.userId))
@@ -361,7 +369,8 @@ void registerForumHandlers(Router& router)
             return badRequest("话题名称不能为空");
         if (auto refusal = createRefusal(c))
             return *refusal;
-        kit::Json doc = c.store.get("forum");
+        const auto docView = c.store.view("forum");
+        const kit::Json& doc = *docView;
         kit::Json existing = findByTitle(kit::json::list(doc, "forums"), title);
         // The title is taken whoever holds it; the topic itself comes only to those who may see it.
         if (!existing.is_null())

@@ -60,13 +60,13 @@ Reply detailInfo(Context& context)
     int64_t viewer = context.userId;
     kit::Json trends = kit::Json::array(), posts = kit::Json::array(), news = kit::Json::array();
     kit::Json identify = kit::Json::array(), scores = kit::Json::array();
-    for (const auto& t : linking(kit::json::list(context.store.get("trend"), "trends"), goodsId))
+    for (const auto& t : linking(communityPartOf(*context.store.view("trend"), "trends", true), goodsId))
         trends.push_back(trendView(context.store, t, viewer));
-    for (const auto& p : linking(kit::json::list(context.store.get("forum"), "posts"), goodsId))
+    for (const auto& p : linking(communityPartOf(*context.store.view("forum"), "posts", true), goodsId))
         posts.push_back(postView(context.store, p, viewer));
-    for (const auto& n : linking(kit::json::list(context.store.get("news"), "news"), goodsId))
+    for (const auto& n : linking(communityPartOf(*context.store.view("news"), "news", true), goodsId))
         news.push_back(clean(n));
-    for (const auto& i : linking(kit::json::list(context.store.get("identify"), "requests"), goodsId))
+    for (const auto& i : linking(communityPartOf(*context.store.view("identify"), "requests", true), goodsId))
         identify.push_back(clean(i));
     for (const auto& s : scoresOf(context.store, goodsId))
         scores.push_back(scoreView(s, viewer));

@@ -75,7 +75,8 @@ Reply center(Context& context)
 
 Reply identifyDetail(Context& context)
 {
-    kit::Json doc = context.store.get("identify");
+    const auto docView = context.store.view("identify");
+    const kit::Json& doc = *docView;
     kit::Json request = findById(kit::json::list(doc, "requests"), "identifyId", context.intParam("identifyId"));
     if (request.is_null())
         return notFound();
@@ -164,7 +165,8 @@ Reply reply(Context& context)
         return Reply::fail(kStatusNotOwner, "只有鉴定师可以给出鉴定结果");
     if (verdict == 0 && context.param("content").empty())
         return badRequest("回复内容不能为空");
-    kit::Json doc = context.store.get("identify");
+    const auto docView = context.store.view("identify");
+    const kit::Json& doc = *docView;
     kit::Json report = kit::Json::array();
     for (const auto& id : context.params.value("report", kit::Json::array())) {
         kit::Json item = findById(kit::json::list(doc, "report"), "reportId",
@@ -259,7 +261,8 @@ void registerIdentifyHandlers(Router& router)
         kit::Json request = findById(requests(c.store), "identifyId", identifyId);
         if (request.is_null())
             return notFound();
-        kit::Json doc = c.store.get("identify");
+        const auto docView = c.store.view("identify");
+        const kit::Json& doc = *docView;
         return Reply::ok({{"report", kit::json::list(doc, "report")},
                           {"invalid", kit::json::list(doc, "invalid")},
                           {"images", kit::json::list(request, "images")},

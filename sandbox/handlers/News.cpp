@@ -57,8 +57,10 @@ kit::Json newsRows(Store& store, int64_t category, int64_t viewer, bool withRele
 Reply newsList(Context& context, int64_t category, bool withReleases = true)
 {
     Page p = pageInOrder(newsRows(context.store, category, context.userId, withReleases), context, 20);
-    kit::Json sell = context.store.get("sell");
-    kit::Json doc = context.store.get("news");
+    const auto sellView = context.store.view("sell");
+    const kit::Json& sell = *sellView;
+    const auto docView = context.store.view("news");
+    const kit::Json& doc = *docView;
     return Reply::ok({{"lastId", p.lastId},
                       {"newsList", p.items},
                       {"sellCalendar", kit::json::dictionary(sell, "calendar")},

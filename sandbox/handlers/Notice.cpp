@@ -16,7 +16,7 @@ kit::Json firstOf(const kit::Json& list)
 kit::Json noticeView(Store& store, const kit::Json& notice, int64_t viewer)
 {
     kit::Json view = notice;
-    kit::Json trend = findById(kit::json::list(store.get("trend"), "trends"), "trendId",
+    kit::Json trend = findById(communityPartOf(*store.view("trend"), "trends", true), "trendId",
                                kit::json::integer(notice, "trendsId"));
     view["trendsDetail"] = trend.is_null() ? kit::Json::object() : trendView(store, trend, viewer);
     view["newsDetail"] = kit::Json::object();

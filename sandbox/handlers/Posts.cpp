@@ -138,7 +138,8 @@ void registerPostsHandlers(Router& router)
 {
     router.get("/posts/list", Access::signed_, [](Context& c) {
         int64_t forumId = c.intParam("forumId");
-        kit::Json doc = c.store.get("forum");
+        const auto docView = c.store.view("forum");
+        const kit::Json& doc = *docView;
         kit::Json forum = findById(kit::json::list(doc, "forums"), "forumId", forumId);
         if (forum.is_null())
             return notFound();
@@ -163,8 +164,10 @@ void registerPostsHandlers(Router& router)
     router.get("/posts/detail", Access::signed_, postDetail);
     router.get("/posts/moreRecommend", Access::signed_, [](Context& c) {
         kit::Json all = kPostReplies.items(c.store);
-        kit::Json trends = kit::json::list(c.store.get("trend"), "trends");
-        kit::Json forums = kit::json::list(c.store.get("forum"), "forums");
+        const auto trendDocument = c.store.view("trend");
+        const kit::Json& trends = communityPartOf(*trendDocument, "trends", true);
+        const auto forumDocument = c.store.view("forum");
+        const kit::Json& forums = communityPartOf(*forumDocument, "forums", true);
         int64_t number = std::max<int64_t>(1, c.intParam("page", 1));
         kit::Json list = kit::Json::array();
         for (size_t k = 0; k < 2; ++k) {

@@ -16,8 +16,9 @@ using namespace community;
 kit::Json trendsOf(Store& store, int64_t userId, int64_t viewer)
 {
     kit::Json out = kit::Json::array();
-    for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
-        if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != userId)
+    const auto trendDocument = store.view("trend");
+    for (const auto& trend : communityPartOf(*trendDocument, "trends", true)) {
+        if (kit::json::integer(communityPartOf(trend, "userInfo", false), "userId") != userId)
             continue;
         out.push_back(trendView(store, trend, viewer));
     }
@@ -164,15 +165,16 @@ void registerClientExtras(Router& router)
 
     router.get("/client/guestRecommend", Access::signed_, [](Context& c) {
         kit::Json trends = kit::Json::array();
-        for (const auto& trend : kit::json::list(c.store.get("trend"), "trends")) {
+        const auto trendDocument = c.store.view("trend");
+        for (const auto& trend : communityPartOf(*trendDocument, "trends", true)) {
             trends.push_back(trendView(c.store, trend, 0));
             if (trends.size() == 6)
                 break;
         }
-        kit::Json data = {{"newsList", kit::json::list(c.store.get("news"), "news")},
+        kit::Json data = {{"newsList", kit::json::list(*c.store.view("news"), "news")},
                           {"trendList", trends},
-                          {"topicHot", kit::json::list(c.store.get("trend"), "topicHot")},
-                          {"sellCalendar", kit::json::list(c.store.get("sell"), "sells")}};
+                          {"topicHot", kit::json::list(*trendDocument, "topicHot")},
+                          {"sellCalendar", kit::json::list(*c.store.view("sell"), "sells")}};
         return Reply::ok(std::move(data));
     });
 

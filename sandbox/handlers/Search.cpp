@@ -10,7 +10,8 @@ namespace {
 // and goods that only the goods-naming search lists).
 kit::Json searchableList(const Store& store, const char* key, const char* catalogueKey)
 {
-    kit::Json goodsDoc = store.get("goods");
+    const auto goodsDocView = store.view("goods");
+    const kit::Json& goodsDoc = *goodsDocView;
     kit::Json all = kit::json::list(goodsDoc, key);
     if (!all.is_array())
         all = kit::Json::array();

@@ -191,7 +191,8 @@ void registerStorageHandlers(Router& router)
         if (file == context.files.end())
             return Reply::json({{"error", "file is empty"}}, 400);
         // The switch "upload_switches" {"refuseKeysContaining": [...]} refuses keys with a fragment.
-        kit::Json switches = context.store.get("upload_switches");
+        const auto switchesView = context.store.view("upload_switches");
+        const kit::Json& switches = *switchesView;
         if (switches.is_object() && switches.contains("refuseKeysContaining"))
             for (const auto& fragment : switches["refuseKeysContaining"])
                 if (fragment.is_string() && key.find(fragment.get<std::string>()) != std::string::npos)
@@ -250,11 +251,26 @@ void registerStorageHandlers(Router& router)
                     // A sample movie's cover comes with the sample data: a feed of covers neither
                     // makes (encodes) the movies nor decodes them; a movie is made when it is fetched.
                     std::string frame;
-                    auto coverData = kit::files::read(sampleVideoCoverPath(context.server.options().dataFolder, name));
-                    if (auto cover = coverData ? kit::Image::decode(*coverData) : nullptr)
-                        frame = sampleVideoFrame(*cover, w, h);
-                    else if (std::string movie = makeSampleVideo(folder, name); !movie.empty())
-                        frame = sampleVideoFrame(movie, w, h);
+                    bool fromCover = false;
+                    if (auto coverData = kit::files::read(
+                            sampleVideoCoverPath(context.server.options().dataFolder, name))) {
+                        // One cover at a time: each decodes its movie's whole first frame (3.7 MB of
+                        // pixels for a tall movie) before it is scaled, and a feed asks for its
+                        // covers together. A request that waited finds what the one before made.
+                        static std::mutex coverTurn;
+                        std::lock_guard turn(coverTurn);
+                        if (auto kept = ResizedPictureCache::shared().find(frameKey))
+                            return Reply::bytes(std::move(*kept), "image/jpeg");
+                        auto cover = kit::Image::decode(*coverData);
+                        coverData.reset();
+                        fromCover = cover != nullptr;
+                        if (cover)
+                            frame = sampleVideoFrame(std::move(cover), w, h);
+                    }
+                    if (!fromCover) {
+                        if (std::string movie = makeSampleVideo(folder, name); !movie.empty())
+                            frame = sampleVideoFrame(movie, w, h);
+                    }
                     if (frame.empty())
                         return Reply::json({{"error", "no frame"}}, 404);
                     ResizedPictureCache::shared().insert(frameKey, frame);

@@ -14,10 +14,11 @@ namespace {
 kit::Json taggedPicturesOf(Store& store, int64_t userId)
 {
     kit::Json pictures = kit::Json::array();
-    for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
-        if (userId != 0 && kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != userId)
+    const auto trendDocument = store.view("trend");
+    for (const auto& trend : communityPartOf(*trendDocument, "trends", true)) {
+        if (userId != 0 && kit::json::integer(communityPartOf(trend, "userInfo", false), "userId") != userId)
             continue;
-        for (const auto& image : kit::json::list(trend, "images"))
+        for (const auto& image : communityPartOf(trend, "images", true))
             pictures.push_back(image);
     }
     return pictures;
@@ -93,7 +94,8 @@ void registerTagHandlers(Router& router)
         std::string typed = kit::lowercased(c.param("tagName"));
         int64_t limit = c.intParam("limit", 40);
         kit::Json names = kit::Json::array();
-        for (const auto& name : kit::json::list(c.store.get("trend"), "tagSuggestions")) {
+        const auto trendDocument = c.store.view("trend");
+        for (const auto& name : communityPartOf(*trendDocument, "tagSuggestions", true)) {
             std::string text = name.is_string() ? name.get<std::string>() : "";
             if (!typed.empty() && kit::lowercased(text).find(typed) != std::string::npos &&
                 static_cast<int64_t>(names.size()) < limit)

@@ -69,7 +69,8 @@ std::string maxCoterieId(const kit::Json& rows)
 
 kit::Json feedPage(Store& store, const Context& context)
 {
-    kit::Json doc = store.get("trend");
+    const auto docView = store.view("trend");
+    const kit::Json& doc = *docView;
     kit::Json rows = kit::json::list(doc, "coteries");
     Page p = page(rows, "coterieId", context, 10);
     return {{"list", coterieRows(store, p.items, context.userId)},
@@ -106,8 +107,8 @@ Reply addTrend(Context& context)
     std::string videoUrl = context.param("videoUrl");
     if (content.empty() && images.empty() && videoUrl.empty())
         return badRequest("内容不能为空");
-    kit::Json doc = context.store.get("trend");
-    int64_t trendId = nextId(kit::json::list(doc, "trends"), "trendId");
+    // Read where it lies and let go before the update below, which would otherwise copy it.
+    const int64_t trendId = nextId(communityPartOf(*context.store.view("trend"), "trends", true), "trendId");
     int64_t clockInId = context.intParam("clockInId");
     kit::Json clockIn = findById(kit::json::list(context.store.get("clockIn"), "clockIns"), "clockInId", clockInId);
     if (clockInId != 0 && clockIn.is_null())

@@ -150,8 +150,8 @@ kit::Json generatedTrend(const Context& context, int i, const kit::Json& author)
 std::vector<int64_t> followedBy(Store& store, int64_t viewer)
 {
     std::vector<int64_t> out;
-    for (const auto& id :
-         kit::json::list(kit::json::dictionary(store.get("members"), "follows"), std::to_string(viewer)))
+    const auto members = store.view("members");
+    for (const auto& id : communityPartOf(communityPartOf(*members, "follows", false), std::to_string(viewer), true))
         out.push_back(id.get<int64_t>());
     return out;
 }
@@ -172,7 +172,7 @@ kit::Json trendRow(Store& store, const kit::Json& trend, int64_t viewer, int64_t
     row["userInfo"] = kit::json::dictionary(trend, "userInfo");
     row["formatTime"] = kit::json::text(trend, "formatTime");
     kit::Json replies = kit::Json::array();
-    for (const auto& reply : kit::json::list(trend, "replies")) {
+    for (const auto& reply : communityPartOf(trend, "replies", true)) {
         if (replies.size() < 3)
             replies.push_back(replyView(reply, viewer));
     }
@@ -206,7 +206,7 @@ FollowFeed followFeed(Store& store, const Context& context)
     feed.trends = store.view("trend");
     std::vector<const kit::Json*> mine;
     for (const auto& trend : feedListOf(*feed.trends, "trends")) {
-        int64_t author = kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId");
+        int64_t author = kit::json::integer(communityPartOf(trend, "userInfo", false), "userId");
         if (author == viewer || std::find(followed.begin(), followed.end(), author) != followed.end())
             mine.push_back(&trend);
     }
@@ -278,7 +278,7 @@ FollowFeed followFeed(Store& store, const Context& context)
     // latest replies, newest first, at most five.
     int64_t postRowId = kRowIdBase + 10000;
     for (const auto& post : posts) {
-        int64_t forumId = kit::json::integer(kit::json::dictionary(post, "forum"), "forumId");
+        int64_t forumId = kit::json::integer(communityPartOf(post, "forum", false), "forumId");
         if (forumId < 4900 || forumId > 4999)
             continue;
         const kit::Json* keptPost = &post;
@@ -471,7 +471,7 @@ kit::Json hotPage(Store& store, const Context& context)
     kit::Json hotGoods = kit::Json::array();
     for (size_t i = 0; i < goods.size() && i < 5; ++i)
         hotGoods.push_back(goods[i]);
-    kit::Json clockIn = kit::json::list(store.get("clockIn"), "clockIns");
+    kit::Json clockIn = kit::json::list(*store.view("clockIn"), "clockIns");
     int64_t sentMax = kit::integerValue(context.param("maxId"));
     int count = 0;
     for (const auto& row : rows) {

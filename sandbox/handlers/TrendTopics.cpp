@@ -146,10 +146,14 @@ kit::Json topicTrend(const Context& context, const kit::Json& topic, int i)
 void ensureTopicTrends(const Context& context)
 {
     Store& store = context.store;
-    kit::Json doc = store.get("trend");
-    if (!findById(kit::json::list(doc, "trends"), "trendId", kFirstTopicTrend).is_null())
-        return;
-    kit::Json topics = kit::json::list(doc, "topics");
+    kit::Json topics;
+    {
+        // Let go before the update below: a change to a document someone holds is made on a copy.
+        const auto doc = store.view("trend");
+        if (!findById(communityPartOf(*doc, "trends", true), "trendId", kFirstTopicTrend).is_null())
+            return;
+        topics = kit::json::list(*doc, "topics");
+    }
     // Made outside the store's update, which must not read the store again.
     kit::Json made = kit::Json::array();
     for (int i = 0; i < kTopicTrends; ++i) {
@@ -158,21 +162,21 @@ void ensureTopicTrends(const Context& context)
             made.push_back(topicTrend(context, topic, i));
     }
     store.update("trend", [&](kit::Json& d) {
-        if (!findById(kit::json::list(d, "trends"), "trendId", kFirstTopicTrend).is_null())
+        if (!findById(communityPartOf(d, "trends", true), "trendId", kFirstTopicTrend).is_null())
             return;
-        for (const auto& trend : made)
-            d["trends"].push_back(trend);
+        for (auto& trend : made)
+            d["trends"].push_back(std::move(trend));
     });
 }
 
 Reply topicPage(Context& c)
 {
     ensureTopicTrends(c);
-    kit::Json doc = c.store.get("trend");
-    kit::Json topic = findById(kit::json::list(doc, "topics"), "topicId", c.intParam("topicId"));
+    const auto doc = c.store.view("trend");
+    kit::Json topic = findById(communityPartOf(*doc, "topics", true), "topicId", c.intParam("topicId"));
     if (topic.is_null())
         return notFound();
-    kit::Json all = kit::json::list(doc, "trends");
+    const kit::Json& all = communityPartOf(*doc, "trends", true);
     kit::Json rows = kit::Json::array();
     for (const auto& trend : topicTrendsOf(all, kit::json::integer(topic, "topicId"))) {
         kit::Json replies = kit::Json::array();
@@ -191,10 +195,10 @@ Reply topicPage(Context& c)
 Reply topicList(Context& c)
 {
     ensureTopicTrends(c);
-    kit::Json doc = c.store.get("trend");
-    kit::Json all = kit::json::list(doc, "trends");
+    const auto doc = c.store.view("trend");
+    const kit::Json& all = communityPartOf(*doc, "trends", true);
     kit::Json topics = kit::Json::array();
-    for (const auto& topic : kit::json::list(doc, "topics"))
+    for (const auto& topic : communityPartOf(*doc, "topics", true))
         topics.push_back(topicRow(c.store, topic, all, c.userId));
     Page p = page(topics, "topicId", c, 20);
     return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});

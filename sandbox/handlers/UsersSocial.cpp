@@ -93,10 +93,11 @@ Reply relationChange(Context& context, const char* table, bool add, const char* 
 kit::Json firstPicturesOf(Store& store, int64_t userId)
 {
     kit::Json pictures = kit::Json::array();
-    for (const auto& trend : kit::json::list(store.get("trend"), "trends")) {
-        if (kit::json::integer(kit::json::dictionary(trend, "userInfo"), "userId") != userId)
+    const auto trendDocument = store.view("trend");
+    for (const auto& trend : communityPartOf(*trendDocument, "trends", true)) {
+        if (kit::json::integer(communityPartOf(trend, "userInfo", false), "userId") != userId)
             continue;
-        for (const auto& image : kit::json::list(trend, "images")) {
+        for (const auto& image : communityPartOf(trend, "images", true)) {
             if (pictures.size() < 3)
                 pictures.push_back(image);
         }
@@ -116,10 +117,12 @@ kit::Json recommendRow(Store& store, int64_t userId, const std::string& mark, in
 kit::Json favCounts(Store& store, int64_t userId)
 {
     int64_t trends = 0, posts = 0;
-    for (const auto& t : kit::json::list(store.get("trend"), "trends"))
-        trends += containsId(kit::json::list(t, "favUsers"), userId) ? 1 : 0;
-    for (const auto& p : kit::json::list(store.get("forum"), "posts"))
-        posts += containsId(kit::json::list(p, "favUsers"), userId) ? 1 : 0;
+    const auto trendDocument = store.view("trend");
+    for (const auto& t : communityPartOf(*trendDocument, "trends", true))
+        trends += containsId(communityPartOf(t, "favUsers", true), userId) ? 1 : 0;
+    const auto forumDocument = store.view("forum");
+    for (const auto& p : communityPartOf(*forumDocument, "posts", true))
+        posts += containsId(communityPartOf(p, "favUsers", true), userId) ? 1 : 0;
     return {{"trendsFavNum", trends},
             {"postsFavNum", posts},
             {"newsFavNum", memberIdList(store, "collects", userId).size()}};
@@ -171,8 +174,9 @@ Reply myFav(Context& context)
     int64_t userId = context.intParam("userId", context.userId);
     kit::Json rows = kit::Json::array();
     if (context.intParam("type") != 1) {
-        for (const auto& t : kit::json::list(context.store.get("trend"), "trends")) {
-            if (!containsId(kit::json::list(t, "favUsers"), userId))
+        const auto trendDocument = context.store.view("trend");
+        for (const auto& t : communityPartOf(*trendDocument, "trends", true)) {
+            if (!containsId(communityPartOf(t, "favUsers", true), userId))
                 continue;
             rows.push_back({{"trendFavId", kit::json::integer(t, "trendId")},
                             {"formatTime", kit::json::text(t, "formatTime")},
@@ -282,7 +286,8 @@ void registerSocialHandlers(Router& router)
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
     router.post("/users/report", Access::login, [](Context& c) {
-        kit::Json trend = findById(kit::json::list(c.store.get("trend"), "trends"), "trendId", c.intParam("trendId"));
+        kit::Json trend = findById(communityPartOf(*c.store.view("trend"), "trends", true), "trendId",
+                                   c.intParam("trendId"));
         if (trend.is_null())
             return notFound();
         int64_t replyId = c.intParam("trendReplyId");

@@ -1,15 +1,17 @@
 // The sandbox as a server people point a client at: bodies within a limit per route, deadlines for
 // slow clients, one method per route, single-key upload grants, SMS codes that give out, a bounded
-// request log and collector, and the fault switches as a person writes them.
+// request log and collector, sample pictures and covers, and the fault switches as a person writes them.
 
 #include <gtest/gtest.h>
 #include "kiv/SourceDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -23,7 +25,10 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
+#include "kit/graphics/Image.h"
 #include "kit/net/HttpSession.h"
+#include "sandbox/SamplePictures.h"
+#include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
 #include "sandbox/Settings.h"
 #include "sandbox/Store.h"
@@ -426,6 +431,134 @@ TEST_F(SandboxBoundsTest, LogAndCollectorStayWithinTheirBounds)
     std::string bomb = kit::gzipCompress(std::string(size_t{20} << 20, '['));
     EXPECT_EQ(post(kit::base64Encode(bomb)), 400);
     EXPECT_EQ(server_->monitorPackets().back()["n"], 7);
+}
+
+// A server told to keep no request records (the program's embedded one, which nothing reads)
+// answers as any other and keeps none; the collector is not the log and still keeps its packets.
+TEST_F(SandboxBoundsTest, AServerWithoutALogAnswersAndKeepsNoRecords)
+{
+    sandbox::ServerLimits limits;
+    limits.logRequests = 0;
+    start(limits);
+    for (int i = 0; i < 3; ++i) {
+        RawConnection connection(server_->port());
+        ASSERT_TRUE(connection.send("GET /no/such/path HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        const std::string answer = connection.readAnswer();
+        EXPECT_EQ(statusOf(answer), 200) << answer;
+        EXPECT_EQ(bodyOf(answer).value("status", 0), sandbox::kStatusUnknownPath);
+    }
+    const std::string packet = kit::base64Encode(kit::gzipCompress(kit::json::compact(Json{{"n", 1}})));
+    RawConnection connection(server_->port());
+    connection.send(
+        "POST /_kelp.app?et=app_log HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/text\r\nContent-Length: " +
+        std::to_string(packet.size()) + "\r\n\r\n" + packet);
+    EXPECT_EQ(statusOf(connection.readAnswer()), 200);
+    EXPECT_TRUE(server_->requests().empty());
+    EXPECT_FALSE(server_->lastRequest("/no/such/path"));
+    ASSERT_EQ(server_->monitorPackets().size(), 1u);
+    EXPECT_EQ(server_->monitorPackets().back()["n"], 1);
+}
+
+namespace {
+
+// The body of a raw answer (after its headers); empty when it has none.
+std::string rawBodyOf(const std::string& answer)
+{
+    auto at = answer.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : answer.substr(at + 4);
+}
+
+std::string rawGet(int port, const std::string& target)
+{
+    RawConnection connection(port);
+    connection.send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    return connection.readAnswer();
+}
+
+} // namespace
+
+// Sample pictures made ahead (the program's embedded server): once serving begins every sample
+// picture is made on the server's own thread, byte for byte the picture made when first asked for;
+// one asked for meanwhile is answered with the same bytes, made or not yet.
+TEST_F(SandboxBoundsTest, SamplePicturesMadeAheadAreThoseMadeWhenAskedFor)
+{
+    char folder[] = "/tmp/kiv-bounds-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    storage_ = folder;
+    const std::string reference = storage_ + "/reference";
+    const auto names = sandbox::samplePictureNames();
+    ASSERT_GE(names.size(), 2u);
+    for (const auto& name : {names.back(), names.front()})
+        ASSERT_TRUE(sandbox::generateSamplePicture(reference, name)) << name;
+    auto options = boundsTestOptions(storage_ + "/served");
+    options.samplePicturesAhead = true;
+    server_ = std::make_unique<sandbox::Server>(options);
+    ASSERT_TRUE(server_->start());
+    // The last one is likely not made yet when asked for; the request makes it, or waits for it.
+    const std::string asked = rawGet(server_->port(), "/storage/samples/" + names.back());
+    EXPECT_EQ(statusOf(asked), 200);
+    EXPECT_EQ(rawBodyOf(asked), kit::files::read(kit::files::join(reference, names.back())).value_or("-"));
+    const std::string samples = storage_ + "/served/samples";
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] {
+            return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+                return kit::files::exists(kit::files::join(samples, name));
+            });
+        },
+        180));
+    EXPECT_EQ(kit::files::read(kit::files::join(samples, names.front())),
+              kit::files::read(kit::files::join(reference, names.front())));
+    const std::string first = rawGet(server_->port(), "/storage/samples/" + names.front());
+    EXPECT_EQ(rawBodyOf(first), kit::files::read(kit::files::join(reference, names.front())).value_or("-"));
+    // Without the option nothing is made before it is asked for.
+    server_->stop();
+    server_ = std::make_unique<sandbox::Server>(boundsTestOptions(storage_ + "/lazy"));
+    ASSERT_TRUE(server_->start());
+    EXPECT_EQ(statusOf(rawGet(server_->port(), "/no/such/path")), 200);
+    EXPECT_FALSE(kit::files::exists(storage_ + "/lazy/samples/" + names.front()));
+}
+
+// Covers asked for together are made one after the other; each answer is its own movie's cover at
+// its own size, the answer a cover made alone gives, and so is an answer kept from before.
+TEST_F(SandboxBoundsTest, CoversAskedForTogetherAreEachTheirOwn)
+{
+    start();
+    struct Ask {
+        std::string movie;
+        int width, height;
+    };
+    const std::vector<Ask> asks = {{"trend_tall_a.mp4", 345, 613},   {"trend_tall_b.mp4", 345, 613},
+                                   {"trend_tall_a.mp4", 120, 80},    {"vod9001.mp4", 200, 200},
+                                   {"trend_square_a.mp4", 300, 300}, {"trend_tall_a.mp4", 345, 613}};
+    const std::string data = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
+    std::vector<std::string> expected;
+    for (const auto& ask : asks) {
+        auto cover = kit::Image::decode(kit::files::read(sandbox::sampleVideoCoverPath(data, ask.movie)).value_or(""));
+        ASSERT_TRUE(cover) << ask.movie;
+        expected.push_back(sandbox::sampleVideoFrame(*cover, ask.width, ask.height));
+        ASSERT_FALSE(expected.back().empty());
+        // The form that lets the frame go gives the same bytes.
+        EXPECT_EQ(sandbox::sampleVideoFrame(std::move(cover), ask.width, ask.height), expected.back());
+    }
+    EXPECT_EQ(sandbox::sampleVideoFrame(kit::ImagePtr(), 100, 100), "");
+    std::vector<std::string> answers(asks.size());
+    std::vector<std::thread> askers;
+    for (size_t i = 0; i < asks.size(); ++i)
+        askers.emplace_back([&, i] {
+            answers[i] = rawGet(server_->port(),
+                                "/storage/samples/" + asks[i].movie + "?vframe/jpg/offset/0%7CimageView/1/w/" +
+                                    std::to_string(asks[i].width) + "/h/" + std::to_string(asks[i].height));
+        });
+    for (auto& asker : askers)
+        asker.join();
+    for (size_t i = 0; i < asks.size(); ++i) {
+        SCOPED_TRACE(asks[i].movie + " " + std::to_string(asks[i].width));
+        EXPECT_EQ(statusOf(answers[i]), 200);
+        EXPECT_TRUE(rawBodyOf(answers[i]) == expected[i]);
+    }
+    // The covers came from the sample data: no movie was made for them.
+    for (const auto& ask : asks)
+        EXPECT_FALSE(kit::files::exists(storage_ + "/samples/" + ask.movie)) << ask.movie;
 }
 
 // The fault switches as a person writes them (kiv-sandbox --fault, the tour's fault step).
