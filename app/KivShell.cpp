@@ -82,8 +82,9 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     // Nothing in the program reads the server's request log (tests read their own server's).
     serverOptions.limits.logRequests = 0;
     // One client on loopback, whose picture requests the storage answers two at a time: a few
-    // threads serve it as fast, and each thread keeps its stack and the allocator's cache of the
-    // small blocks it freed in the program's memory. More connections wait for a free thread.
+    // threads serve it about as fast, and each thread started stays, with its stack and the
+    // allocator's cache of the small blocks it freed in the program's memory. More connections
+    // wait for a free thread.
     serverOptions.limits.workers = 2;
     serverOptions.limits.maxWorkers = 6;
     serverOptions.dataFolder = sandboxDataFolder(options);

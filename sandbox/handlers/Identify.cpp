@@ -165,14 +165,17 @@ Reply reply(Context& context)
         return Reply::fail(kStatusNotOwner, "只有鉴定师可以给出鉴定结果");
     if (verdict == 0 && context.param("content").empty())
         return badRequest("回复内容不能为空");
-    const auto docView = context.store.view("identify");
-    const kit::Json& doc = *docView;
     kit::Json report = kit::Json::array();
-    for (const auto& id : context.params.value("report", kit::Json::array())) {
-        kit::Json item = findById(kit::json::list(doc, "report"), "reportId",
-                                  kit::longLongValue(id.is_string() ? id.get<std::string>() : ""));
-        if (!item.is_null())
-            report.push_back(item);
+    {
+        // The view goes before the reply is appended, so that the change needs no copy of the document.
+        const auto docView = context.store.view("identify");
+        const kit::Json& doc = *docView;
+        for (const auto& id : context.params.value("report", kit::Json::array())) {
+            kit::Json item = findById(kit::json::list(doc, "report"), "reportId",
+                                      kit::longLongValue(id.is_string() ? id.get<std::string>() : ""));
+            if (!item.is_null())
+                report.push_back(item);
+        }
     }
     int64_t replyId = kIdentifyReplies.newReplyId(request, identifyId, 10);
     kit::Json entry = {

@@ -256,7 +256,8 @@ void registerStorageHandlers(Router& router)
                             sampleVideoCoverPath(context.server.options().dataFolder, name))) {
                         // One cover at a time: each decodes its movie's whole first frame (3.7 MB of
                         // pixels for a tall movie) before it is scaled, and a feed asks for its
-                        // covers together. A request that waited finds what the one before made.
+                        // covers together. A request that waited finds what the one before made (kept
+                        // before the turn ends).
                         static std::mutex coverTurn;
                         std::lock_guard turn(coverTurn);
                         if (auto kept = ResizedPictureCache::shared().find(frameKey))
@@ -266,6 +267,8 @@ void registerStorageHandlers(Router& router)
                         fromCover = cover != nullptr;
                         if (cover)
                             frame = sampleVideoFrame(std::move(cover), w, h);
+                        if (!frame.empty())
+                            ResizedPictureCache::shared().insert(frameKey, frame);
                     }
                     if (!fromCover) {
                         if (std::string movie = makeSampleVideo(folder, name); !movie.empty())
@@ -273,7 +276,8 @@ void registerStorageHandlers(Router& router)
                     }
                     if (frame.empty())
                         return Reply::json({{"error", "no frame"}}, 404);
-                    ResizedPictureCache::shared().insert(frameKey, frame);
+                    if (!fromCover)
+                        ResizedPictureCache::shared().insert(frameKey, frame);
                     return Reply::bytes(std::move(frame), "image/jpeg");
                 }
                 makeSampleVideo(folder, name);
