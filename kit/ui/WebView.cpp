@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "kit/base/Text.h"
 #include "kit/graphics/AttributedString.h"
@@ -295,13 +296,19 @@ void WebView::applyPageMetrics(const std::string& metrics, uint64_t issuedAt)
     Point pageScroll{(*values)[0], (*values)[1]};
     applyingMetrics_ = true;
     scroll->setContentSize({(*values)[2], (*values)[3]});
-    // A scroll the app asked for after these metrics were taken wins over the page's position.
-    if (issuedAt == scrollRequests_ && !scroll->isDragging() && !scroll->isDecelerating()) {
+    // A scroll the app asked for after these metrics were taken wins over the page's position. A
+    // page still where it was last put (the engine keeps whole points, so within a point of it) has
+    // not scrolled itself: the offset stays the app's, and a page that grew (the offset was held
+    // inside the size known before) goes on to it below.
+    bool pageMovedItself = std::abs(pageScroll.x - pageScroll_.x) >= 1 || std::abs(pageScroll.y - pageScroll_.y) >= 1;
+    if (pageMovedItself && issuedAt == scrollRequests_ && !scroll->isDragging() && !scroll->isDecelerating()) {
         pageScroll_ = pageScroll;
         if (pageScrollForOffset() != pageScroll)
             scroll->setContentOffset(pageScroll);
     }
     applyingMetrics_ = false;
+    if (!pageMovedItself)
+        scrollPageToOffset();
     setNeedsDisplay();
 }
 

@@ -87,7 +87,9 @@ public:
     // document (after loads, scripts and pictures); setting its offset (animated on the kit clock
     // too) or dragging it scrolls the page, and its delegate hears every change. The offset is the
     // page's own scroll position; its content inset pads the page (at offset -top the page's top
-    // shows `top` points down). Views added to it sit at content positions over the page (a list
+    // shows `top` points down). An offset past the end the page last told holds: the page goes
+    // there as far as it reaches, and on once its document grows; only a page that scrolled itself
+    // moves the offset. Views added to it sit at content positions over the page (a list
     // footer under the document's end).
     std::shared_ptr<ScrollView> scrollView();
 

@@ -7,6 +7,7 @@
 #include "kit/testing/Touch.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/net/HttpSession.h"
 #include "sandbox/Server.h"
 
 #include "Util/XQRestrictManager.h"
@@ -65,7 +66,7 @@ TEST_F(RestrictManagerTest, AsksAndSendsTheLatestUserId)
     // A second tap while the window fades out reaches nothing: one request, one answer.
     kit::testing::tap(alert->rightButton());
     ASSERT_TRUE(waitFor([&] { return finished.calls > 0; }));
-    kit::RunLoop::main().runFor(0.1);
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/users/addRestriction") == 0; }));
     EXPECT_EQ(finished.calls, 1);
     ASSERT_TRUE(finished.result);
     EXPECT_EQ(finished.result->status, 200);
@@ -88,7 +89,7 @@ TEST_F(RestrictManagerTest, CancelOrVeilSendsNothing)
     kit::testing::tapAt(shownAlert()->window(), {5, 5});
     advance(0.3);
     EXPECT_FALSE(manager.alertWindow()->isShowing());
-    kit::RunLoop::main().runFor(0.05);
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/users/addRestriction") == 0; }));
     EXPECT_EQ(finished.calls, 0);
     EXPECT_TRUE(sandbox().requestLog("/users/addRestriction").empty());
 }

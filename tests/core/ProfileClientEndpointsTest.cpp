@@ -1,5 +1,6 @@
 #include "tests/core/CoreFixture.h"
 
+#include "kit/net/HttpSession.h"
 #include "api/client/ATClientAccuseFacade.h"
 #include "api/client/ATClientGuestRecommendFacade.h"
 #include "api/client/ATClientGuestTotalFacade.h"
@@ -113,7 +114,8 @@ TEST_F(ProfileClientEndpoints, BaseFacadeSendsNothing)
     bool called = false;
     ATMethodFacade().requsetWithParams(
         {{"a", 1}}, [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
-    kit::RunLoop::main().runFor(0.1);
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+    kit::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
     EXPECT_TRUE(server.requests().empty());
 }

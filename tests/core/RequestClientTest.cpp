@@ -162,7 +162,8 @@ TEST_F(RequestClient, Status700LogsOutWithoutCallingBack)
         [&](kit::Object, std::optional<kit::Error>, std::shared_ptr<const kit::Json>) { called = true; });
     ASSERT_TRUE(waitFor(
         [&] { return !server.requests("/test/expired").empty() && server.requests("/test/expired").size() >= 3; }));
-    kit::RunLoop::main().runFor(0.2);
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/test/expired") == 0; }));
+    kit::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
     EXPECT_TRUE(KQUtil::recentToasts().empty());
     EXPECT_TRUE(delegate->guestViewCalls.empty());

@@ -1172,7 +1172,13 @@ TEST_F(PhotoEditorTest, TrendsPickerHandsTicksInOrderToANewEditor)
     settle();
     auto hudOnKeyWindow = [] { return kit::ProgressHUD::HUDForView(kit::Window::keyWindow()); };
     EXPECT_FALSE(hudOnKeyWindow());
-    ASSERT_TRUE(kit::testing::tap(editor->topContainerController()->nextButton()));
+    // A finger on the button reaches it; its action runs here with the main loop standing still, so
+    // the bake on its background thread cannot hand its result back before the checks below.
+    auto next = editor->topContainerController()->nextButton();
+    ASSERT_TRUE(next->window());
+    auto touched = next->window()->hitTest(next->convertPoint(next->bounds().center(), nullptr));
+    ASSERT_TRUE(touched && (touched == next || touched->isDescendantOfView(next.get())));
+    next->sendActionsForControlEvents(kit::ControlEvents::touchUpInside);
     EXPECT_FALSE(editor->pendingAlert()) << "nothing reaches beyond the pictures";
     EXPECT_TRUE(editor->isBaking());
     ASSERT_TRUE(hudOnKeyWindow());

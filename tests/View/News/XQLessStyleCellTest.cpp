@@ -13,6 +13,7 @@
 #include "kit/base/Files.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/net/HttpSession.h"
 #include "sandbox/InProcess.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/Window.h"
@@ -119,10 +120,16 @@ protected:
         KQUserManager::sharedInstance().saveUser(profile, token);
     }
 
-    void waitForAnswer(const std::string& path)
+    // Waits until the sandbox has had `count` requests for `path` and the client has handled the
+    // answer of each (their completions have run).
+    void waitForAnswer(const std::string& path, size_t count = 1)
     {
-        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !sandbox_->requestLog(path).empty(); }, 180));
-        kit::RunLoop::main().runFor(0.2);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil(
+            [&] {
+                return sandbox_->requestLog(path).size() >= count &&
+                       kit::net::HttpSession::unfinishedTaskCount(path) == 0;
+            },
+            180));
     }
 
     std::filesystem::path home_;
@@ -258,8 +265,7 @@ TEST_F(LessStyleTest, ARefusedLikeIsTakenBack)
 
     // An accepted like stays.
     cell_->rightView()->favButtonTaped();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return sandbox_->requestLog("/trend/addFav").size() == 2; }, 180));
-    kit::RunLoop::main().runFor(0.2);
+    waitForAnswer("/trend/addFav", 2);
     EXPECT_EQ(kept->fav, 4);
     EXPECT_EQ(kept->isFav, 1);
     EXPECT_TRUE(cell_->rightView()->favButton()->isSelected());

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -232,6 +234,53 @@ TEST_F(WebViewTest, ScrollViewMirrorsThePageAndScrollsIt)
     EXPECT_GT(recorder->offsets.size(), reported);
     EXPECT_EQ(scroll->contentOffset().y, 400);
     ASSERT_TRUE(waitFor([&] { return webView->stringByEvaluatingJavaScriptFromString("window.scrollY") == "400"; }));
+}
+
+// The offset the app sets is kept while the page only follows it: the engine holds its scroll
+// position in whole points (an offset between them reads back rounded), and an offset past the
+// end the scroll view knew (the document grew since the last metrics) is reached once the new
+// size is told, whichever of the growth and the scroll came first.
+TEST_F(WebViewTest, TheAppsOffsetHoldsWhileThePageRoundsItOrHasNotToldItsGrowthYet)
+{
+    auto scroll = webView->scrollView();
+    scroll->setContentInset({64, 0, 49, 0});
+    webView->loadHTMLString("<html><body style='margin:0'><div id='box' style='height:100px;width:100px'></div>"
+                            "</body></html>");
+    ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height == 240; }));
+    int height = 240;
+    // The page's document becomes `h` high; the scroll view hears of it with the next metrics.
+    auto resize = [&](int h) {
+        height = h;
+        webView->evaluateJavaScript("document.getElementById('box').style.height = '" + std::to_string(h) + "px'; 0",
+                                    nullptr);
+    };
+    auto pageY = [&] { return std::atof(webView->stringByEvaluatingJavaScriptFromString("window.scrollY").c_str()); };
+    enum class Growth { before, after, none };
+    struct Case {
+        const char* name;
+        double offset; // set by the app
+        Growth growth; // the page grows (untold) before the app sets the offset, after it, or not
+        int height;    // the page's height then
+    };
+    const Case cases[] = {
+        {"the page grows, then the app scrolls past the known end", 1200.4, Growth::before, 2000},
+        {"the app scrolls past the known end, then the page grows", 1900.6, Growth::after, 4000},
+        {"the app scrolls within the page between whole points", 2500.5, Growth::none, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.growth == Growth::before)
+            resize(c.height);
+        scroll->setContentOffset({0, c.offset});
+        if (c.growth == Growth::after)
+            resize(c.height);
+        ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height == height; }));
+        ASSERT_TRUE(waitFor([&] { return std::abs(pageY() - c.offset) < 1; })) << "the page stayed at " << pageY();
+        // The page tells where it is once more (with a point of growth to wait for).
+        resize(height + 1);
+        ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height == height; }));
+        EXPECT_EQ(scroll->contentOffset().y, c.offset);
+    }
 }
 
 // The engine's libraries are half of what the program would map at start: kit opens them with the
