@@ -24,7 +24,8 @@ public:
     ~InProcess();
 
     std::string baseUrl() const;
-    // Every request the server received so far, oldest first.
+    // Every request the server answered so far, in the order it answered them (two requests in
+    // flight together may stand in either order).
     std::vector<RequestRecord> requestLog() const;
     std::vector<RequestRecord> requestLog(const std::string& path) const;
 

@@ -173,6 +173,8 @@ public:
     void applyFault(const FaultSpec& spec);
     void clearFaults();
 
+    // The requests recorded, each when it was answered: two in flight together may stand in
+    // either order.
     std::vector<RequestRecord> requests() const;
     std::vector<RequestRecord> requests(const std::string& path) const;
     std::optional<RequestRecord> lastRequest(const std::string& path) const;

@@ -224,15 +224,21 @@ TEST_F(SharedDetailTest, RecommendationsFollowTheLastReplyPageOfTheShownItem)
     page->requestNextPage();                      // in flight ...
     page->setTrendModel(feedRow(2, kQuietTrend)); // ... when the page moves on
     waitLoaded(*page);
-    // (the new item asks for its recommendations once its last reply page is in, a turn or more later)
-    EXPECT_TRUE(waitFor([&] {
-        auto sent = sentParams("/trend/moreRecommend");
-        return !sent.empty() && sent.back().value("trendId", "") == std::to_string(kQuietTrend);
-    }));
+    // The new item asks for its recommendations once its last reply page is in, a turn or more
+    // later. The server records a request when it has answered it, so the earlier item's request,
+    // answered late, may stand after the new item's in the record.
+    auto askedForTheNewItem = [&] {
+        std::vector<kit::Json> out;
+        for (auto& sent : sentParams("/trend/moreRecommend"))
+            if (sent.value("trendId", "") == std::to_string(kQuietTrend))
+                out.push_back(std::move(sent));
+        return out;
+    };
+    EXPECT_TRUE(waitFor([&] { return !askedForTheNewItem().empty(); }));
     waitRecommendations(*page);
-    auto asked = sentParams("/trend/moreRecommend");
-    EXPECT_EQ(asked.back().value("trendId", ""), std::to_string(kQuietTrend));
-    EXPECT_EQ(asked.back().value("page", ""), "1");
+    auto asked = askedForTheNewItem();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].value("page", ""), "1");
     // Only the new item's first page counts, whenever the earlier answer came.
     EXPECT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
     settle();
