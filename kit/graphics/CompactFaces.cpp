@@ -105,9 +105,12 @@ bool cutFromInstalled(const FaceVersion& regular, const FaceVersion& bold)
 // families kit gives name both already, and this gives the compact faces to the patterns Pango and
 // fontconfig make on their own, such as a Latin face's fallback for Chinese through the system's
 // rule for zh-cn (Pango measures every face with its language's sample text, in Chinese here).
-constexpr const char* kPreferringRule = "<match target=\"pattern\"><test name=\"family\"><string>Noto Sans CJK "
-                                        "SC</string></test><edit name=\"family\" mode=\"prepend\" binding=\"same\">"
-                                        "<string>Kiv Compact CJK SC</string></edit></match>";
+std::string preferringRule()
+{
+    return std::string("<match target=\"pattern\"><test name=\"family\"><string>") + kSourceFamily +
+           "</string></test><edit name=\"family\" mode=\"prepend\" binding=\"same\"><string>" + kFamily +
+           "</string></edit></match>";
+}
 
 // The faces added by the program itself so far.
 int applicationFaceCount(FcConfig* config)
@@ -196,8 +199,7 @@ bool addFromFolderWith(const std::string& folder, const FaceFileAdder& add)
         return false;
     }
     // The preference only once both faces are there.
-    const std::string preferring = std::string("<?xml version=\"1.0\"?><fontconfig>") + kPreferringRule +
-                                   "</fontconfig>";
+    const std::string preferring = "<?xml version=\"1.0\"?><fontconfig>" + preferringRule() + "</fontconfig>";
     if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(preferring.c_str()), FcFalse)) {
         dropApplicationFacesFrom(config, before);
         return false;

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <string>
 #include <thread>
