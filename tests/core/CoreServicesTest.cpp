@@ -40,14 +40,19 @@
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
 
-#if defined(__has_feature)
+// Under AddressSanitizer the allocator is the sanitizer's, which counts what it hands out itself.
+#if defined(__SANITIZE_ADDRESS__)
+#define KIV_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define KIV_TEST_ADDRESS_SANITIZER 1
-#include <sanitizer/allocator_interface.h>
 #endif
 #endif
 #ifndef KIV_TEST_ADDRESS_SANITIZER
 #define KIV_TEST_ADDRESS_SANITIZER 0
+#endif
+#if KIV_TEST_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
 #endif
 
 namespace {
