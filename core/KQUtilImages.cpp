@@ -189,62 +189,69 @@ void showLoaded(kit::ImageView& view, std::shared_ptr<kit::Image> picture, const
                             [url, options](kit::ImageView& shown) { reloadPicture(shown, url, options); });
 }
 
-// Once the view knows the pixels it draws `picture` into, a copy reduced to them is made off the
-// main thread and put in the picture's place (the same pixels on screen); when `keep`, it is kept in
-// the memory tier under that box's key too. A view not laid out yet is asked again on the next turn
-// of the main loop, after the layout pass.
+// Once the view knows the pixels it draws `picture` (the processed picture, whole) into, a copy
+// reduced to them is made off the main thread, kept in the memory tier under that box's key and put
+// in the picture's place (the same pixels on screen), as a load for a view with a box does. A view
+// without a box yet is asked again after each layout pass that lays it out while it still shows
+// the picture (kit::ImageView::whenLaidOut): one not laid out yet gets its copy then. One that
+// never has a box (turned or scaled above it, a content mode that does not scale) keeps showing the
+// whole picture it holds; the memory tier keeps nothing of it (the disk tier has its bytes).
+// `line` is the account's line the picture was noted under when shown whole (kit::noteShownWhole),
+// empty before.
 void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const std::string& key,
                      const std::shared_ptr<kit::Image>& picture, const KQUtil::ImageLoadOptions& options,
-                     const std::shared_ptr<kit::net::ImageCache>& cache, bool keep, bool askAgain)
+                     const std::shared_ptr<kit::net::ImageCache>& cache, std::string line)
 {
     if (kit::isReducedForDisplay(*picture))
         return;
     auto box = kit::displayBoxOf(*view);
-    std::weak_ptr<kit::ImageView> weakView = view;
     if (!box) {
-        if (askAgain) {
-            kit::dispatch::main([weakView, url, key, picture, options, cache, keep] {
-                auto view = weakView.lock();
-                if (view && imageViewUrl(*view) == key && view->image() == picture)
-                    reduceWhenSized(view, url, key, picture, options, cache, keep, false);
-            });
-        }
+        if (line.empty())
+            line = kit::noteShownWhole(*view);
+        // The picture is the view's to hold: the hook neither keeps it nor stands for another.
+        std::weak_ptr<kit::Image> weakPicture = picture;
+        view->whenLaidOut([url, key, weakPicture, options, cache, line](kit::ImageView& laidOut) {
+            auto picture = weakPicture.lock();
+            if (!picture || imageViewUrl(laidOut) != key || laidOut.image() != picture)
+                return;
+            reduceWhenSized(std::static_pointer_cast<kit::ImageView>(laidOut.shared_from_this()), url, key, picture,
+                            options, cache, line);
+        });
         return;
     }
-    kit::net::pictureWork().async([weakView, url, key, picture, options, box = *box, cache, keep] {
+    std::weak_ptr<kit::ImageView> weakView = view;
+    kit::net::pictureWork().async([weakView, url, key, picture, options, box = *box, cache, line] {
         auto reduced = kit::reducedForDisplay(*picture, box);
-        if (keep)
-            cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
-        kit::dispatch::main([weakView, url, key, picture, reduced, options] {
+        cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
+        kit::dispatch::main([weakView, url, key, picture, reduced, options, line] {
             auto view = weakView.lock();
             // Only over the picture it stands for: the view may show another one by now.
-            if (view && imageViewUrl(*view) == key && view->image() == picture)
-                showLoaded(*view, reduced, url, options);
+            if (!view || imageViewUrl(*view) != key || view->image() != picture)
+                return;
+            showLoaded(*view, reduced, url, options);
+            if (!line.empty())
+                kit::noteReducedOnceSized(line);
         });
     });
 }
 
-// Shows a processed picture from the cache in the view that still waits for `key`, at once. When
-// the view knows the pixels it draws it into (kit::displayBoxOf), now or after the next layout
-// pass, a copy reduced to them is made off the main thread, kept in the memory tier under that
-// box's key and put in its place (the same pixels on screen); a picture read from disk for a view
-// without a size is kept whole in the memory tier, as before.
+// Shows a processed picture from the cache in the view that still waits for `key`, at once, and
+// reduces it for the view when the view knows the pixels it draws it into (kit::displayBoxOf), now
+// or once it is laid out (reduceWhenSized). Nothing here puts the whole picture in the memory tier.
 void showCachedPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const std::string& key,
-                       const std::shared_ptr<kit::Image>& picture, bool fromDisk, kit::ContentMode mode,
+                       const std::shared_ptr<kit::Image>& picture, kit::ContentMode mode,
                        const KQUtil::ImageLoadOptions& options, const std::shared_ptr<kit::net::ImageCache>& cache)
 {
     view->setContentMode(mode);
     showLoaded(*view, picture, url, options);
-    auto box = kit::displayBoxOf(*view);
-    if ((!box || kit::isReducedForDisplay(*picture)) && fromDisk)
-        cache->storeInMemory(picture, key);
-    reduceWhenSized(view, url, key, picture, options, cache, true, true);
+    reduceWhenSized(view, url, key, picture, options, cache, {});
 }
 
 // Downloads the original, makes the processed copy (rounded, JPEG 0.5) off the main thread and
 // shows it with a fade. The processed bytes go to the disk tier; the memory tier keeps the copy
-// reduced for the view when the view knows its pixels, else the processed picture. The original
-// is kept in neither tier by this load (one another load kept in memory is used).
+// reduced for the view when the view knows its pixels, at the download or once laid out
+// (reduceWhenSized), and never the whole processed picture. The original is kept in neither tier by
+// this load (one another load kept in memory is used).
 void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std::string& url, const std::string& key,
                         kit::ContentMode original, const KQUtil::ImageLoadOptions& options,
                         const std::shared_ptr<kit::net::ImageCache>& cache)
@@ -271,14 +278,13 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                 if (picture && box)
                     picture = kit::reducedForDisplay(*picture, *box);
                 if (!data.empty()) {
-                    // The processed copy as a later load reads it back from its bytes.
-                    auto stored = kit::Image::decode(data, scale);
-                    if (!box) {
-                        cache->store(stored, data, key, true);
-                    } else {
-                        kit::files::makeFolders(cache->diskCachePath());
-                        kit::files::writeAtomically(cache->cachePathForKey(key), data);
-                        if (stored)
+                    kit::files::makeFolders(cache->diskCachePath());
+                    kit::files::writeAtomically(cache->cachePathForKey(key), data);
+                    // The copy for the view's box from the processed copy as a later load reads it
+                    // back from its bytes. A view without a box is shown the processed picture
+                    // whole, and nothing is kept in memory for it until it has one.
+                    if (box) {
+                        if (auto stored = kit::Image::decode(data, scale))
                             cache->storeInMemory(kit::reducedForDisplay(*stored, *box),
                                                  kit::net::keyForDisplay(key, *box));
                     }
@@ -291,9 +297,9 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                     view->setAlpha(0);
                     showLoaded(*view, picture, url, options);
                     // Shown whole where the view's pixels were not known at the download: reduced
-                    // for the view once it knows them (the memory tier keeps what it kept).
+                    // for the view, and kept in the memory tier, once it knows them.
                     if (!sized)
-                        reduceWhenSized(view, url, key, picture, options, cache, false, true);
+                        reduceWhenSized(view, url, key, picture, options, cache, {});
                     kit::ViewAnimation::animateWithDuration(0.5, 0, kit::ViewAnimationOptions::allowUserInteraction,
                                                             [weakView] {
                                                                 if (auto v = weakView.lock())
@@ -381,11 +387,11 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
         }
     }
     if (auto processed = cache->imageFromMemory(key)) {
-        showCachedPicture(imageView, url, key, processed, false, original, options, cache);
+        showCachedPicture(imageView, url, key, processed, original, options, cache);
         return;
     }
-    // The processed picture's bytes on disk, read and decoded off the main thread (kept in memory
-    // only as showCachedPicture says), else the download.
+    // The processed picture's bytes on disk, read and decoded off the main thread (only the copy
+    // reduced for the view is kept in memory, as showCachedPicture says), else the download.
     std::weak_ptr<kit::ImageView> weakView = imageView;
     kit::net::pictureWork().async([weakView, url, key, original, options, cache] {
         auto data = kit::files::read(cache->cachePathForKey(key));
@@ -399,7 +405,7 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
                 return;
             }
             if (imageViewUrl(*view) == key)
-                showCachedPicture(view, url, key, processed, true, original, options, cache);
+                showCachedPicture(view, url, key, processed, original, options, cache);
         });
     });
 }

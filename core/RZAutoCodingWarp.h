@@ -56,8 +56,11 @@ public:
     void save();
     // As save(), the record written off the main thread: readers of its name get this record
     // from the memory tier at once, and a copy of it as it is now is encoded and written to the
-    // disk tier on a background queue. The copy is shallow: models the record holds are shared with
-    // it, so a record saved this way holds plain values only (or models nobody changes until written).
+    // disk tier on a background queue. The copy holds the record's values without copying them
+    // (kit::Object shares its value between copies; a list changed through mutableList afterwards
+    // is copied then), so a large text costs the caller nothing; what the record is given after the
+    // call is not in what this save writes. Models are shared with it too, so a record saved this
+    // way holds plain values only (or models nobody changes until written).
     // Saves are written in the order they were asked for; one overtaken by a
     // later save of the name writes nothing; one asked for in another home, or before the cache was
     // cleared, writes nothing. Until it is written the record stays in the memory tier

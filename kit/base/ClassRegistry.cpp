@@ -1,6 +1,7 @@
 #include "kit/base/ClassRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -78,9 +79,25 @@ const ClassInfo* ClassRegistry::find(std::type_index type) const
 
 // --- Object ---------------------------------------------------------------------------------------
 
-Object::Object(Json value) : kind_(Kind::json), json_(std::move(value)) {}
+Object::Object(Json value) : kind_(Kind::json), json_(std::make_shared<const Json>(std::move(value))) {}
 
-Object::Object(std::vector<Object> list) : kind_(Kind::list), list_(std::move(list)) {}
+Object::Object(std::vector<Object> list)
+    : kind_(Kind::list), list_(std::make_shared<std::vector<Object>>(std::move(list)))
+{}
+
+std::vector<Object>* Object::mutableList()
+{
+    if (kind_ != Kind::list)
+        return nullptr;
+    if (list_.use_count() > 1) {
+        list_ = std::make_shared<std::vector<Object>>(*list_);
+        return list_.get();
+    }
+    // The count seen as one may be another thread's copy just let go: its reads of the list
+    // happen before the changes that follow.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return list_.get();
+}
 
 Object Object::fromInstance(const ClassInfo* info, std::shared_ptr<void> instance)
 {
@@ -97,12 +114,12 @@ Json Object::archive() const
 {
     switch (kind_) {
     case Kind::nil: return Json();
-    case Kind::json: return Json{{"$json", json_}};
+    case Kind::json: return Json{{"$json", *json_}};
     // Built by moving the parts in: a list of pairs would copy each part, the whole archive of
     // every model and list under it once per level.
     case Kind::list: {
         Json items = Json::array();
-        for (const auto& element : list_)
+        for (const auto& element : *list_)
             items.push_back(element.archive());
         Json out = Json::object();
         out["$list"] = std::move(items);

@@ -103,7 +103,10 @@ template <NamedModel T> const char* classNameOf()
 }
 
 // An archivable value of any kind a named cache holds: nothing, a plain JSON value (texts, numbers,
-// raw JSON), an instance of a registered model class, or a list of such values.
+// raw JSON), an instance of a registered model class, or a list of such values. Copies share the
+// value (a JSON value and a list are never changed in place; mutableList gives its Object a list of
+// its own first when a copy shares it), so a copy costs no text or list however large, and a copy
+// handed to another thread reads what the original held when it was copied.
 class Object final {
 public:
     Object() = default;               // nothing
@@ -154,15 +157,16 @@ public:
         if (kind_ != Kind::list)
             return std::nullopt;
         std::vector<T> out;
-        for (const auto& element : list_)
+        for (const auto& element : *list_)
             if (auto m = element.as<T>())
                 out.push_back(*m);
         return out;
     }
 
-    const Json* json() const { return kind_ == Kind::json ? &json_ : nullptr; }
-    const std::vector<Object>* list() const { return kind_ == Kind::list ? &list_ : nullptr; }
-    std::vector<Object>* mutableList() { return kind_ == Kind::list ? &list_ : nullptr; }
+    const Json* json() const { return kind_ == Kind::json ? json_.get() : nullptr; }
+    const std::vector<Object>* list() const { return kind_ == Kind::list ? list_.get() : nullptr; }
+    // The list to change in place: this Object's own (copied first when another Object shares it).
+    std::vector<Object>* mutableList();
     const ClassInfo* classInfo() const { return info_; }
     const std::shared_ptr<void>& instance() const { return model_; }
 
@@ -177,8 +181,8 @@ public:
 private:
     enum class Kind { nil, json, list, model };
     Kind kind_ = Kind::nil;
-    Json json_;
-    std::vector<Object> list_;
+    std::shared_ptr<const Json> json_;
+    std::shared_ptr<std::vector<Object>> list_;
     const ClassInfo* info_ = nullptr;
     std::shared_ptr<void> model_;
 };

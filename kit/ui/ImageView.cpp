@@ -230,6 +230,7 @@ void ImageView::setImage(std::shared_ptr<Image> image)
     } else if (image_ == image) {
         return;
     }
+    laidOut_ = nullptr;
     image_ = std::move(image);
     if (animating_ && animationImages_.empty())
         stopAnimating();
@@ -244,6 +245,22 @@ void ImageView::setReloadableImage(std::shared_ptr<Image> image, std::function<v
 {
     setImage(std::move(image));
     reload_ = std::move(reload);
+}
+
+void ImageView::whenLaidOut(std::function<void(ImageView&)> laidOut)
+{
+    laidOut_ = std::move(laidOut);
+}
+
+void ImageView::layoutSubviews()
+{
+    View::layoutSubviews();
+    if (!laidOut_)
+        return;
+    // Taken out first: the call may show another picture or ask again.
+    auto laidOut = std::move(laidOut_);
+    laidOut_ = nullptr;
+    laidOut(*this);
 }
 
 void ImageView::didMoveToWindow()

@@ -51,6 +51,11 @@ public:
     bool isAwaitingPicture() const { return awaiting_; }
     // How many views in a window wait for their picture to come back. Main thread.
     static size_t picturesComingBack();
+    // Calls `laidOut` once, from the next layout pass that lays the view out (its layoutSubviews,
+    // as after its bounds change), while the view still shows the picture it shows now: another
+    // picture shown first (setImage, setReloadableImage) drops it, and a later call replaces it. A
+    // loader that gave a view without a size yet its full picture reduces it for the view there.
+    void whenLaidOut(std::function<void(ImageView&)> laidOut);
     // Shown instead of the image while highlighted (when set).
     const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(std::shared_ptr<Image> image);
@@ -80,6 +85,7 @@ protected:
 
     void tintColorDidChange() override;
     void didMoveToWindow() override;
+    void layoutSubviews() override;
 
 private:
     struct Playback {
@@ -124,6 +130,7 @@ private:
     bool pictureLetGo_ = false;
     bool comingBack_ = false;
     bool awaiting_ = false;
+    std::function<void(ImageView&)> laidOut_;
 };
 
 } // namespace kit

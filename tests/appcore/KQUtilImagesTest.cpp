@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <cstdio>
 #include <optional>
+#include <sstream>
 
 #include "kit/base/Clock.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/DisplayImageLoading.h"
@@ -240,6 +244,114 @@ TEST_F(ImageLoadingTest, ListRowsKeepTheirPicturesAtTheSizeTheyShowThem)
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return unsized->image() != placeholder; }, 180));
     EXPECT_FALSE(kit::isReducedForDisplay(*unsized->image()));
     EXPECT_EQ(unsized->image()->pixelWidth(), 1080);
+    kit::Screen::configureMain(kit::Screen::Preset::standard);
+}
+
+namespace {
+
+// The counts of the memory report's account of pictures shown whole for want of a display box,
+// on the line of `reason` for views under a plain kit::View: shown whole, reduced once sized.
+std::pair<uint64_t, uint64_t> wholePictureCounts(const std::string& reason)
+{
+    const std::string path = kit::files::join(kit::files::temporaryFolder(), "whole-pictures-report.txt");
+    kit::files::remove(path); // the report is appended to its file
+    EXPECT_TRUE(kit::memory::writeReport(path));
+    std::istringstream report(kit::files::read(path).value_or(""));
+    const std::string wanted = reason + " | root kit::View";
+    std::string line;
+    while (std::getline(report, line)) {
+        const auto at = line.find(wanted);
+        if (at == std::string::npos || line.size() != at + wanted.size())
+            continue;
+        unsigned long long shown = 0, reduced = 0;
+        if (std::sscanf(line.c_str(), "%llu shown whole %llu reduced once sized", &shown, &reduced) == 2)
+            return {shown, reduced};
+    }
+    return {0, 0};
+}
+
+} // namespace
+
+// A view without a display box when its picture comes (not laid out yet, or turned above) is shown
+// the processed picture whole, downloaded or read from the disk tier, and the memory tier keeps
+// nothing of it. Once the view is laid out it gets the copy reduced for its box, which the memory
+// tier keeps under the box's key as for a view sized from the start; a view turned above has no box
+// and keeps the whole picture. The memory report counts both.
+TEST_F(ImageLoadingTest, AViewWithoutABoxGetsItsCopyOnceLaidOut)
+{
+    kit::Screen::configureMain(kit::Size{375, 667}, 2);
+    const std::string url = sandbox_->baseUrl() + "/storage/samples/sample16.jpg"; // 1080 x 1440
+    auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
+    KQUtil::ImageLoadOptions options;
+    options.defaultImage = placeholder;
+    options.scaleSize = {80, 80};
+    const std::string key = KQUtil::processedImageKey(url, options);
+    const kit::DisplayBox box{160, 160, kit::DisplayBox::Fit::aspectFill};
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    struct Case {
+        const char* name;
+        bool onDisk;  // the processed bytes already in the disk tier, else downloaded
+        bool turned;  // the row is turned: the view never has a box
+    };
+    const Case cases[] = {
+        {"downloaded, laid out later", false, false},
+        {"read from disk, laid out later", true, false},
+        {"downloaded, turned above", false, true},
+        {"read from disk, turned above", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache.clearMemory();
+        if (!c.onDisk)
+            cache.clearDisk();
+        ASSERT_EQ(cache.diskImageExists(key), c.onDisk);
+        const std::string reason = c.turned ? "turned or scaled above" : "not laid out";
+        const auto before = wholePictureCounts(reason);
+        const auto downloads = kit::net::ImageLoader::shared().downloadCount();
+
+        auto row = kit::create<kit::View>(kit::Rect{0, 0, 375, 100});
+        if (c.turned)
+            row->setTransform(kit::AffineTransform::makeRotation(0.1));
+        auto view = kit::create<kit::ImageView>();
+        view->setContentMode(kit::ContentMode::scaleAspectFill);
+        view->setClipsToBounds(true);
+        row->addSubview(view);
+        KQUtil::loadImage(view, url, options);
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 180));
+        EXPECT_FALSE(kit::isReducedForDisplay(*view->image()));
+        EXPECT_EQ(view->image()->pixelWidth(), 1080);
+        EXPECT_EQ(cache.totalCost(), 0u) << "the whole picture is kept in memory";
+        EXPECT_TRUE(cache.diskImageExists(key));
+        EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads + (c.onDisk ? 0 : 1));
+
+        view->setFrame({10, 10, 80, 80});
+        row->layoutIfNeeded();
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        const auto after = wholePictureCounts(reason);
+        EXPECT_EQ(after.first, before.first + 1);
+        if (c.turned) {
+            EXPECT_FALSE(kit::isReducedForDisplay(*view->image()));
+            EXPECT_EQ(view->image()->pixelWidth(), 1080);
+            EXPECT_EQ(cache.totalCost(), 0u);
+            EXPECT_EQ(after.second, before.second);
+            continue;
+        }
+        EXPECT_TRUE(kit::isReducedForDisplay(*view->image()));
+        EXPECT_EQ(view->image()->pixelWidth(), 160);
+        EXPECT_EQ(view->image()->pixelHeight(), 213);
+        EXPECT_EQ(cache.imageFromMemory(kit::net::keyForDisplay(key, box)), view->image());
+        EXPECT_FALSE(cache.imageFromMemory(key));
+        EXPECT_EQ(cache.totalCost(), 160u * 213u);
+        EXPECT_EQ(after.second, before.second + 1);
+
+        // Laid out again at another size: the view keeps its copy until it is given a picture again.
+        view->setFrame({10, 10, 40, 40});
+        row->layoutIfNeeded();
+        kit::dispatch::drainBackground();
+        kit::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(view->image()->pixelWidth(), 160);
+    }
     kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/MonitorQueues.h"
 #include "tests/core/CoreFixture.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -38,6 +39,21 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Community.h"
+
+// Under AddressSanitizer the allocator is the sanitizer's, which counts what it hands out itself.
+#if defined(__SANITIZE_ADDRESS__)
+#define KIV_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIV_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KIV_TEST_ADDRESS_SANITIZER
+#define KIV_TEST_ADDRESS_SANITIZER 0
+#endif
+#if KIV_TEST_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -235,6 +251,64 @@ TEST_F(NamedCaches, BackgroundSavesWriteOffTheCallersThreadInTheOrderAsked)
         EXPECT_EQ(firstText(name), c.onDisk);
         record.reset();
     }
+}
+
+namespace {
+
+// The bytes the allocator hands out now, all threads together.
+size_t allocatedBytes()
+{
+#if KIV_TEST_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+} // namespace
+
+// A background save writes the record as it was when the save was asked for, byte for byte what a
+// save in place writes then, whatever the record is given before the write: a value replaced, a
+// list changed in place, an element added. The caller's thread copies none of the values for it
+// (a 16 MB text among them): the save shares them, and a list changed afterwards is copied then.
+TEST_F(NamedCaches, ABackgroundSaveWritesTheRecordAsItWasWhenAsked)
+{
+    const std::string name = "asked";
+    auto record = RZAutoCodingWarp::readFromFileName(name);
+    const std::string large(16 << 20, 'g');
+    record->modelDict()["large"] = kit::Object(large);
+    record->modelDict()["list"] = kit::Object(std::vector<kit::Object>{kit::Object("a"), kit::Object(kit::Json(1))});
+    record->modelArray() = {kit::Object(sampleConfiguration()), kit::Object("first")};
+    const std::string asked = kit::json::compact(record->archive());
+    const std::vector<kit::Object>* list = record->modelDict()["list"].list();
+    {
+        HeldSaves held;
+        const size_t before = allocatedBytes();
+        record->saveInBackground();
+        EXPECT_LT(allocatedBytes(), before + large.size() / 2) << "the large text was copied for the save";
+        EXPECT_EQ(storedText(name), "");
+
+        record->modelDict()["large"] = kit::Object("replaced");
+        auto* changed = record->modelDict()["list"].mutableList();
+        ASSERT_TRUE(changed);
+        EXPECT_NE(changed, list) << "the save shares the list: changing it copies it now";
+        changed->push_back(kit::Object("added to the list"));
+        record->modelArray().push_back(kit::Object("added"));
+    }
+    EXPECT_EQ(storedText(name), asked);
+
+    // Unshared again once written: a change in place needs no copy and the next save writes it.
+    list = record->modelDict()["list"].list();
+    EXPECT_EQ(record->modelDict()["list"].mutableList(), list);
+    record->saveInBackground();
+    kit::dispatch::drainBackground();
+    record->save();
+    const std::string inPlace = storedText(name);
+    EXPECT_NE(inPlace, asked);
+    record->saveInBackground();
+    kit::dispatch::drainBackground();
+    EXPECT_EQ(storedText(name), inPlace) << "the same bytes as a save in place";
 }
 
 TEST_F(Session, SaveRestartAndLogout)

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cairo-ft.h>
+#include <hb.h>
+#include <pango/pangocairo.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "kit/graphics/Font.h"
+#include "kit/graphics/GraphicsPrivate.h"
 
 using namespace kit;
 
@@ -100,4 +106,65 @@ TEST_F(FontTest, MetricsArePlausibleAndScaleWithSize)
     Font doubled = font.withSize(32);
     EXPECT_NEAR(doubled.lineHeight(), 2 * font.lineHeight(), 1e-6);
     EXPECT_EQ(doubled.fontName(), font.fontName());
+}
+
+namespace {
+
+// What a thread's text layout uses of a font: its thread's font map, the FreeType face cairo draws
+// its glyphs from and the HarfBuzz face Pango shapes with. The font stays loaded while `held` does.
+struct FaceInUse {
+    graphics_detail::GObjectPtr<PangoFont> held;
+    PangoFontMap* map = nullptr;
+    FT_Face face = nullptr;
+    hb_face_t* shaping = nullptr;
+};
+
+FaceInUse faceInUse(const Font& font)
+{
+    FaceInUse use;
+    PangoContext* context = graphics_detail::measuringContext();
+    use.map = pango_context_get_font_map(context);
+    auto description = graphics_detail::fontDescription(font);
+    use.held.reset(pango_context_load_font(context, description.get()));
+    if (!use.held)
+        return use;
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(use.held.get()));
+    if (scaled && cairo_font_face_get_type(cairo_scaled_font_get_font_face(scaled)) == CAIRO_FONT_TYPE_FT) {
+        use.face = cairo_ft_scaled_font_lock_face(scaled);
+        cairo_ft_scaled_font_unlock_face(scaled);
+    }
+    if (hb_font_t* shaper = pango_font_get_hb_font(use.held.get()))
+        use.shaping = hb_font_get_face(shaper);
+    return use;
+}
+
+} // namespace
+
+// Every thread that lays out text has a Pango font map of its own (Pango's rule), yet a face's file
+// is opened once for the process: cairo keeps one FreeType face per font file and face for all
+// the maps, so a font on two threads draws from the same FT_Face, regular and bold, at any size.
+// (HarfBuzz's face, the shaper's tables, is each map's own: see docs/performance.md.)
+TEST_F(FontTest, TwoThreadsFontMapsDrawFromOneFreeTypeFace)
+{
+    const Font fonts[] = {Font::systemFont(15), Font::boldSystemFont(15), Font::systemFont(40),
+                          Font::named("PingFangSC-Medium", 12)};
+    for (const Font& font : fonts) {
+        SCOPED_TRACE(font.fontName() + " " + std::to_string(font.pointSize()));
+        FaceInUse here = faceInUse(font);
+        ASSERT_TRUE(here.face);
+        ASSERT_TRUE(here.shaping);
+        PangoFontMap* otherMap = nullptr;
+        FT_Face otherFace = nullptr;
+        hb_face_t* otherShaping = nullptr;
+        std::thread other([&] {
+            FaceInUse there = faceInUse(font);
+            otherMap = there.map;
+            otherFace = there.face;
+            otherShaping = there.shaping;
+        });
+        other.join();
+        EXPECT_NE(otherMap, here.map) << "the threads share a font map";
+        EXPECT_EQ(otherFace, here.face);
+        EXPECT_TRUE(otherShaping);
+    }
 }

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +303,43 @@ TEST(ImageView, HighlightTemplateTintAndSizing)
 
     view->setImage(nullptr);
     EXPECT_EQ(view->intrinsicContentSize(), Size(View::kNoIntrinsicMetric, View::kNoIntrinsicMetric));
+}
+
+// A hook set with whenLaidOut runs once, from the layout pass that lays the view out, while the
+// view shows the picture it showed when the hook was set; another picture shown first drops it.
+TEST(ImageView, TheLaidOutHookRunsOnceForThePictureItWasSetFor)
+{
+    auto picture = solid(Color::redColor(), {10, 6});
+    struct Case {
+        const char* name;
+        std::function<void(ImageView&)> meanwhile;
+        int calls;
+    };
+    const Case cases[] = {
+        {"nothing", [](ImageView&) {}, 1},
+        {"the same picture again", [&](ImageView& view) { view.setImage(picture); }, 1},
+        {"another picture", [](ImageView& view) { view.setImage(solid(Color::greenColor(), {4, 4})); }, 0},
+        {"no picture", [](ImageView& view) { view.setImage(nullptr); }, 0},
+        {"a reloadable picture", [](ImageView& view) { view.setReloadableImage(solid(Color::blueColor()), nullptr); },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = ImageView::create();
+        view->setImage(picture);
+        int calls = 0;
+        view->whenLaidOut([&](ImageView& laidOut) {
+            EXPECT_EQ(&laidOut, view.get());
+            ++calls;
+        });
+        c.meanwhile(*view);
+        EXPECT_EQ(calls, 0);
+        view->setFrame({0, 0, 40, 30});
+        view->layoutIfNeeded();
+        view->setFrame({0, 0, 20, 30});
+        view->layoutIfNeeded();
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 // A reloadable picture is let go while its view is in no window (a cell in the reuse pool, a page not
