@@ -233,7 +233,7 @@ TEST_F(RequestClient, RawRequestGetsTheUrlAsGivenAndAFailureOnlyShowsTheDomain)
         EXPECT_EQ(request->params, (kit::Json{{"a", "1"}}));
     }
     EXPECT_TRUE(KQUtil::recentToasts().empty());
-    server.setFault("/test/raw", sandbox::Fault{sandbox::Fault::Kind::http500, 0});
+    server.setFault("/test/raw", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
     Outcome failed;
     TQRpcClient::requestWithMethod("GET", url, nullptr, capture(failed));
     ASSERT_TRUE(waitFor([&] { return !KQUtil::recentToasts().empty(); }));
@@ -300,10 +300,10 @@ TEST_F(RequestClient, LogsCarryNoSecrets)
     TQRpcClient::requestWithGet("/users/my", kit::Json{{"password", password}, {"mobile", "13800138000"}},
                                 "ATUsersMyResult", capture(ok));
     ASSERT_TRUE(waitFor([&] { return ok.called; }));
-    server.setFault("/client/init", sandbox::Fault{sandbox::Fault::Kind::http500, 0});
+    server.setFault("/client/init", sandbox::Fault{.kind = sandbox::Fault::Kind::http500});
     TQRpcClient::requestWithGet("/client/init", kit::Json{{"pwd", password}}, "ATClientInitResult", capture(failed));
     ASSERT_TRUE(waitFor([&] { return failed.called; }));
-    server.setFault("/client/init", sandbox::Fault{sandbox::Fault::Kind::drop, 0});
+    server.setFault("/client/init", sandbox::Fault{.kind = sandbox::Fault::Kind::drop});
     TQRpcClient::requestWithGet("/client/init", nullptr, "ATClientInitResult", capture(dropped));
     ASSERT_TRUE(waitFor([&] { return dropped.called; }));
     kit::RunLoop::main().runUntilIdle();
