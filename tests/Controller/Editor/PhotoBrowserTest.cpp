@@ -612,6 +612,41 @@ TEST_F(PhotoBrowserTest, TilingAndCounter)
     }
 }
 
+// The opening asks whether the first page's picture is cached without reading anything itself: the
+// look started when the browser was given its photos answers once done (cached: the browser shows
+// at once, without the opening picture's flight); not begun yet, the browser opens as for a picture
+// not cached (the opening picture flies in the window until its animation ends).
+TEST_F(PhotoBrowserTest, TheOpeningTakesTheCachedLookStartedAhead)
+{
+    const std::string url = serve("opened.jpg", jpegOf(300, 400));
+    EXPECT_EQ(load(VQBPhoto::photoWithURL(url)), 1); // now in the disk tier
+    auto openingPictures = [this] {
+        return std::count_if(window_->subviews().begin(), window_->subviews().end(), [](const auto& view) {
+            return dynamic_cast<kit::ImageView*>(view.get()) != nullptr;
+        });
+    };
+    for (const bool workHeld : {false, true}) {
+        SCOPED_TRACE(workHeld ? "the look not begun" : "the look done");
+        kit::net::ImageLoader::shared().imageCache().clearMemory();
+        std::optional<QueueHold> hold;
+        if (workHeld)
+            hold.emplace(kit::net::pictureWork());
+        auto browser = VQBPhotoBrowser::initWithPhotoURLs({url}, 0);
+        if (!workHeld)
+            kit::dispatch::drainBackground();
+        browser_ = browser;
+        nav_->presentViewController(browser, true);
+        EXPECT_EQ(openingPictures(), workHeld ? 1 : 0);
+        hold.reset();
+        kit::dispatch::drainBackground();
+        settle();
+        EXPECT_EQ(openingPictures(), 0);
+        EXPECT_EQ(browser->view()->alpha(), 1.0);
+        browser->dismissPhotoBrowserAnimated(false);
+        settle();
+    }
+}
+
 // The tag button hides and shows the tags, carries over to later pages and stays hidden for a
 // picture without tags.
 TEST_F(PhotoBrowserTest, TagButtonSwitchesTheTags)
