@@ -490,7 +490,7 @@ TEST_F(PhotoBrowserTest, AReadEndingAfterAnUnloadLeavesThePhotoUnloaded)
     for (const std::string& url : {serve("late.jpg", jpegOf(80, 60)), serve("late.gif", twoFrameGif())}) {
         SCOPED_TRACE(url);
         auto photo = VQBPhoto::photoWithURL(url);
-        EXPECT_EQ(load(photo), 1); // now in the disk tier or the GIF store
+        EXPECT_EQ(load(photo), 1);        // now in the disk tier or the GIF store
         kit::dispatch::drainBackground(); // the store written
         for (const bool loadAgain : {false, true}) {
             SCOPED_TRACE(loadAgain ? "loaded again" : "unloaded");
@@ -498,11 +498,11 @@ TEST_F(PhotoBrowserTest, AReadEndingAfterAnUnloadLeavesThePhotoUnloaded)
             kit::net::ImageLoader::shared().imageCache().clearMemory();
             RZAutoCodingWarp::dropMemoryTier();
             int ends = 0;
-            auto token = kit::NotificationCenter::defaultCenter().addObserver(
-                kVQBPhotoLoadingDidEndNotification, [&](const kit::Notification& n) {
-                    if (n.object.get() == photo.get())
-                        ++ends;
-                });
+            auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
+                                                                              [&](const kit::Notification& n) {
+                                                                                  if (n.object.get() == photo.get())
+                                                                                      ++ends;
+                                                                              });
             photo->loadUnderlyingImageAndNotify(); // read off the main thread
             photo->unloadUnderlyingImage();
             if (loadAgain)
@@ -621,9 +621,8 @@ TEST_F(PhotoBrowserTest, TheOpeningTakesTheCachedLookStartedAhead)
     const std::string url = serve("opened.jpg", jpegOf(300, 400));
     EXPECT_EQ(load(VQBPhoto::photoWithURL(url)), 1); // now in the disk tier
     auto openingPictures = [this] {
-        return std::count_if(window_->subviews().begin(), window_->subviews().end(), [](const auto& view) {
-            return dynamic_cast<kit::ImageView*>(view.get()) != nullptr;
-        });
+        return std::count_if(window_->subviews().begin(), window_->subviews().end(),
+                             [](const auto& view) { return dynamic_cast<kit::ImageView*>(view.get()) != nullptr; });
     };
     for (const bool workHeld : {false, true}) {
         SCOPED_TRACE(workHeld ? "the look not begun" : "the look done");
