@@ -57,6 +57,10 @@ std::shared_ptr<VQBPhotoBrowser> VQBPhotoBrowser::initWithPhotos(std::vector<std
 {
     auto browser = makeCommon();
     browser->photos_ = std::move(photos);
+    // Whether the first page's picture is cached decides the opening animation: looked for off the
+    // main thread from now on.
+    if (auto first = browser->photoAtIndex(0))
+        first->lookForCachedPicture();
     return browser;
 }
 
@@ -204,6 +208,8 @@ void VQBPhotoBrowser::setInitialPageIndex(size_t index)
         index = 0;
     initalPageIndex_ = index;
     currentPageIndex_ = index;
+    if (auto photo = photoAtIndex(index))
+        photo->lookForCachedPicture();
     if (isViewLoaded()) {
         jumpToPageAtIndex(index);
         if (!viewIsActive_)

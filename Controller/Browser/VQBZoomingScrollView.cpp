@@ -8,6 +8,7 @@
 #include "View/Browser/VQBCaptionView.h"
 #include "View/Editor/XQTagLabel.h"
 #include "kit/base/Dispatch.h"
+#include "kit/base/MemoryPressure.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/CircularProgressView.h"
 #include "core/KQUtilHud.h"
@@ -35,6 +36,89 @@ double vqbScreenWidth()
 }
 
 } // namespace
+
+// --- Decoded GIFs ------------------------------------------------------------------------------------
+
+VQBDecodedGifs::VQBDecodedGifs(size_t budgetBytes) : budget_(budgetBytes) {}
+
+VQBDecodedGifs& VQBDecodedGifs::shared()
+{
+    // Never destroyed: its memory warning observer stays for the process.
+    static VQBDecodedGifs* gifs = [] {
+        auto* made = new VQBDecodedGifs(kBudgetBytes);
+        (void)new kit::ObserverToken(kit::NotificationCenter::defaultCenter().addObserver(
+            kit::kApplicationDidReceiveMemoryWarningNotification, [made](const kit::Notification&) { made->clear(); }));
+        return made;
+    }();
+    return *gifs;
+}
+
+size_t VQBDecodedGifs::decodedBytes(const kit::Image& animation)
+{
+    auto pixels = [](const kit::Image& picture) {
+        return size_t(std::max(picture.pixelWidth(), 0)) * size_t(std::max(picture.pixelHeight(), 0)) * 4;
+    };
+    if (animation.frames().empty())
+        return pixels(animation);
+    size_t total = 0;
+    for (const auto& frame : animation.frames())
+        if (frame)
+            total += pixels(*frame);
+    return total;
+}
+
+void VQBDecodedGifs::dropGone()
+{
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->data.expired()) {
+            bytes_ -= it->bytes;
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::shared_ptr<kit::Image> VQBDecodedGifs::find(const std::shared_ptr<const std::string>& data)
+{
+    dropGone();
+    if (!data)
+        return nullptr;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        // The same data, not only the same bytes: by its owner (a weak pointer's owner outlives the
+        // data, so no later data can share it).
+        if (it->data.owner_before(data) || data.owner_before(it->data))
+            continue;
+        entries_.splice(entries_.end(), entries_, it);
+        return entries_.back().animation;
+    }
+    return nullptr;
+}
+
+void VQBDecodedGifs::keep(const std::shared_ptr<const std::string>& data, std::shared_ptr<kit::Image> animation)
+{
+    if (!data || !animation)
+        return;
+    if (find(data))
+        return;
+    const size_t bytes = decodedBytes(*animation);
+    if (bytes > budget_)
+        return;
+    while (!entries_.empty() && bytes_ + bytes > budget_) {
+        bytes_ -= entries_.front().bytes;
+        entries_.pop_front();
+    }
+    entries_.push_back({data, std::move(animation), bytes});
+    bytes_ += bytes;
+}
+
+void VQBDecodedGifs::clear()
+{
+    entries_.clear();
+    bytes_ = 0;
+}
+
+// --- The page ----------------------------------------------------------------------------------------
 
 std::shared_ptr<VQBZoomingScrollView> VQBZoomingScrollView::initWithPhotoBrowser(
     const std::shared_ptr<VQBPhotoBrowser>& browser, int sizeFixed)
@@ -119,6 +203,11 @@ void VQBZoomingScrollView::displayImage()
     auto browser = browser_.lock();
     VQBPhotoContent content = browser ? browser->imageForPhoto(photo_) : photo_->underlyingImage();
     if (!content.image && content.gifData) {
+        if (auto decoded = VQBDecodedGifs::shared().find(content.gifData)) {
+            stopDecodingGif();
+            showPicture(decoded, true);
+            return;
+        }
         if (decodingGif_ != content.gifData)
             decodeGif(content.gifData);
         return;
@@ -135,6 +224,8 @@ void VQBZoomingScrollView::decodeGif(std::shared_ptr<const std::string> data)
     kit::net::pictureWork().async([weak, data = std::move(data)] {
         kit::ImagePtr picture = kit::Image::decode(*data);
         kit::dispatch::main([weak, data, picture = std::move(picture)] {
+            if (picture)
+                VQBDecodedGifs::shared().keep(data, picture);
             auto self = weak.lock();
             // Only for the data the page still waits for: a page given another photo, reused or
             // shown a picture meanwhile leaves the late one.

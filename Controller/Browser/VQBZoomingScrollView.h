@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,42 @@ class VQBCaptionView;
 class VQBPhoto;
 class VQBPhotoBrowser;
 class XQTagLabel;
+
+// The GIF animations the browser's pages decoded, kept so that a page shown again shows its GIF
+// without decoding it again: keyed by the identity of the GIF data they were decoded from (an entry
+// whose data nobody holds any more is dropped), the least recently shown let go first beyond a
+// budget of decoded bytes (an animation larger than the budget is not kept), all let go on a
+// memory warning (the shared one). Main thread.
+class VQBDecodedGifs final {
+public:
+    // A 480 x 270 animation of 30 frames.
+    static constexpr size_t kBudgetBytes = size_t(16) << 20;
+
+    explicit VQBDecodedGifs(size_t budgetBytes);
+    // The pages' cache, of kBudgetBytes.
+    static VQBDecodedGifs& shared();
+
+    // The animation decoded from `data`, now the most recently shown; none when not kept.
+    std::shared_ptr<kit::Image> find(const std::shared_ptr<const std::string>& data);
+    void keep(const std::shared_ptr<const std::string>& data, std::shared_ptr<kit::Image> animation);
+    void clear();
+    size_t bytes() const { return bytes_; }
+    size_t count() const { return entries_.size(); }
+    // The pixels an animation holds: its frames' (or its own, for a single picture).
+    static size_t decodedBytes(const kit::Image& animation);
+
+private:
+    struct Entry {
+        std::weak_ptr<const std::string> data;
+        std::shared_ptr<kit::Image> animation;
+        size_t bytes = 0;
+    };
+    void dropGone();
+
+    size_t budget_;
+    size_t bytes_ = 0;
+    std::list<Entry> entries_; // the most recently shown last
+};
 
 // The browser's notices from its pages (each posted with the page as object).
 inline constexpr const char* kNotifyCloseSelf = "kNotifyCloseSelf";
@@ -57,7 +94,8 @@ public:
     // only while the picture view is still empty. Not loaded yet: the progress ring shows. GIF data
     // is decoded off the main thread (kit::net::pictureWork) while the picture view waits for it
     // (kit::ImageView::awaitPicture) and the ring shows; the picture comes to the page only while
-    // it still waits for that data (not given another photo or reused meanwhile).
+    // it still waits for that data (not given another photo or reused meanwhile). The animation
+    // decoded is kept (VQBDecodedGifs::shared()): a page shown that data again shows it at once.
     void displayImage();
     void displayImageFailure();
     void setProgress(float progress, const VQBPhoto& forPhoto);

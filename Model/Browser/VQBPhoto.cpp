@@ -1,5 +1,7 @@
 #include "Model/Browser/VQBPhoto.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "core/KQUtilText.h"
@@ -26,6 +28,26 @@ std::shared_ptr<kit::net::HttpSession>& photoSessionOverride()
 {
     static std::shared_ptr<kit::net::HttpSession> session;
     return session;
+}
+
+// The GIF the store of `url` holds for it, its Base64 text decoded; none when it holds none. Any
+// thread: the stores' records are never changed in place (a download saves a new record), and the
+// record read is let go of the records' memory tier again when nobody else holds it and it is
+// written.
+std::shared_ptr<const std::string> storedGif(const std::string& url)
+{
+    const std::string name = VQBPhoto::gifCacheName(url);
+    std::shared_ptr<const std::string> gif;
+    {
+        auto store = RZAutoCodingWarp::readFromFileName(name);
+        auto& dict = store->modelDict();
+        auto found = dict.find(url);
+        if (found != dict.end() && found->second.json() && found->second.json()->is_string())
+            if (auto data = kit::base64Decode(found->second.json()->get_ref<const std::string&>()))
+                gif = std::make_shared<const std::string>(std::move(*data));
+    }
+    RZAutoCodingWarp::forgetUnheld(name);
+    return gif;
 }
 
 } // namespace
@@ -165,22 +187,17 @@ std::string VQBPhoto::gifCacheName(const std::optional<std::string>& url)
 
 std::shared_ptr<RZAutoCodingWarp> VQBPhoto::gifCache()
 {
-    if (!gifCache_)
-        gifCache_ = RZAutoCodingWarp::readFromFileName(gifCacheName(photoURL_));
-    // (also for a store read off the main thread and handed over)
-    if (memoryWarning_)
-        return gifCache_;
-    std::weak_ptr<VQBPhoto> weak = weak_from_this();
+    return RZAutoCodingWarp::readFromFileName(gifCacheName(photoURL_));
+}
+
+void VQBPhoto::observeMemoryWarnings()
+{
+    if (memoryWarning_ || !photoURL_)
+        return;
+    const std::string name = gifCacheName(photoURL_);
     memoryWarning_ = kit::NotificationCenter::defaultCenter().addObserver(
-        kit::kApplicationDidReceiveMemoryWarningNotification, [weak](const kit::Notification&) {
-            // The store is saved whenever it changes: it reads again the same.
-            auto self = weak.lock();
-            if (!self || !self->gifCache_)
-                return;
-            self->gifCache_.reset();
-            RZAutoCodingWarp::forgetUnheld(gifCacheName(self->photoURL_));
-        });
-    return gifCache_;
+        kit::kApplicationDidReceiveMemoryWarningNotification,
+        [name](const kit::Notification&) { RZAutoCodingWarp::forgetUnheld(name); });
 }
 
 bool VQBPhoto::isLoadableURL(const std::string& url)
@@ -189,15 +206,61 @@ bool VQBPhoto::isLoadableURL(const std::string& url)
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
+// One look for an address's picture in the disk tier and the GIF store, begun by a picture work
+// thread; the main thread takes its answer without reading anything itself.
+struct VQBPhoto::CachedLook {
+    enum class State { queued, running, done };
+    std::mutex mutex;
+    std::condition_variable finished;
+    State state = State::queued;
+    bool cached = false;
+
+    void run(const std::string& url, kit::net::ImageCache& cache)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (state != State::queued)
+                return;
+            state = State::running;
+        }
+        bool found = cache.diskImageExists(url) || storedGif(url) != nullptr;
+        {
+            std::lock_guard lock(mutex);
+            cached = found;
+            state = State::done;
+        }
+        finished.notify_all();
+    }
+    // Not begun: not cached (left to run); under way: waited for, being the same work.
+    bool answer()
+    {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return state != State::running; });
+        return state == State::done && cached;
+    }
+};
+
+void VQBPhoto::lookForCachedPicture()
+{
+    if (cachedLook_ || !photoURL_ || !isLoadableURL(*photoURL_))
+        return;
+    auto look = std::make_shared<CachedLook>();
+    cachedLook_ = look;
+    auto cache = kit::net::ImageLoader::shared().imageCachePointer();
+    kit::net::pictureWork().async([look, cache, url = *photoURL_] { look->run(url, *cache); });
+}
+
 bool VQBPhoto::isUrlCached()
 {
     if (!photoURL_)
         return false;
-    auto& cache = kit::net::ImageLoader::shared().imageCache();
-    if (cache.imageFromMemory(*photoURL_) || cache.diskImageExists(*photoURL_))
+    if (kit::net::ImageLoader::shared().imageCache().imageFromMemory(*photoURL_))
         return true;
-    auto& dict = gifCache()->modelDict();
-    return dict.find(*photoURL_) != dict.end();
+    if (!cachedLook_) {
+        lookForCachedPicture();
+        return false;
+    }
+    return cachedLook_->answer();
 }
 
 bool VQBPhoto::lookInMemory()
@@ -212,50 +275,30 @@ bool VQBPhoto::lookInMemory()
 void VQBPhoto::lookOnDiskOrDownload()
 {
     // The disk tier's file, read and decoded off the main thread at full size (the page zooms into
-    // it), kept in memory as before; else the GIF store's record, read there too.
+    // it) and held by the photo alone; else the GIF store's record, read and its text decoded there.
     std::weak_ptr<VQBPhoto> weak = weak_from_this();
     auto cache = kit::net::ImageLoader::shared().imageCachePointer();
     const std::string url = *photoURL_;
-    const bool storeRead = gifCache_ != nullptr;
     const uint64_t generation = loadGeneration_;
-    kit::net::pictureWork().async([weak, cache, url, storeRead, generation] {
+    kit::net::pictureWork().async([weak, cache, url, generation] {
         kit::ImagePtr image;
         if (cache->diskImageExists(url))
-            image = cache->imageFromDisk(url);
-        std::shared_ptr<RZAutoCodingWarp> store;
-        if (!image && !storeRead)
-            store = RZAutoCodingWarp::readFromFileName(gifCacheName(url));
-        kit::dispatch::main([weak, image, store, generation] {
+            image = cache->imageFromDisk(url, kit::net::ImageCache::KeepInMemory::no);
+        std::shared_ptr<const std::string> gif;
+        if (!image)
+            gif = storedGif(url);
+        kit::dispatch::main([weak, image = std::move(image), gif = std::move(gif), generation]() mutable {
             auto self = weak.lock();
             if (!self || self->loadGeneration_ != generation)
                 return;
-            if (image) {
-                self->underlying_ = {image, nullptr};
-                self->imageLoadingComplete();
-                return;
-            }
-            if (store && !self->gifCache_)
-                self->gifCache_ = store;
-            if (self->lookInGifStore()) {
+            if (image || gif) {
+                self->underlying_ = {std::move(image), std::move(gif)};
                 self->imageLoadingComplete();
                 return;
             }
             self->download();
         });
     });
-}
-
-bool VQBPhoto::lookInGifStore()
-{
-    auto& dict = gifCache()->modelDict();
-    auto found = dict.find(*photoURL_);
-    if (found != dict.end() && found->second.json() && found->second.json()->is_string()) {
-        if (auto data = kit::base64Decode(found->second.json()->get<std::string>())) {
-            underlying_ = {nullptr, std::make_shared<const std::string>(std::move(*data))};
-            return true;
-        }
-    }
-    return false;
 }
 
 // --- Loading -----------------------------------------------------------------------------------------
@@ -293,6 +336,7 @@ void VQBPhoto::loadUnderlyingImageAndNotify()
         return;
     }
     if (photoURL_ && isLoadableURL(*photoURL_)) {
+        observeMemoryWarnings();
         if (lookInMemory()) {
             endOnMain();
             return;
@@ -343,24 +387,34 @@ void VQBPhoto::download()
                 if (content.gifData)
                     gifText = kit::base64Encode(*content.gifData);
                 else if (content.image)
-                    cache->store(content.image, answer->body, url, true);
+                    cache->storeOnDisk(*content.image, answer->body, url); // the photo holds the picture
                 answer.reset();
-                // The GIF store of the address, read here when the photo has none yet (the one in
-                // the records' memory tier, else from the disk tier).
-                std::shared_ptr<RZAutoCodingWarp> store;
+                // The GIF store of the address as stored (the one in the records' memory tier, else
+                // from the disk tier), for any other entries it has.
+                std::shared_ptr<RZAutoCodingWarp> stored;
                 if (content.gifData)
-                    store = RZAutoCodingWarp::readFromFileName(gifCacheName(url));
+                    stored = RZAutoCodingWarp::readFromFileName(gifCacheName(url));
                 kit::dispatch::main([weak, url, generation, content = std::move(content), gifText = std::move(gifText),
-                                     store = std::move(store)]() mutable {
+                                     stored = std::move(stored)]() mutable {
                     auto self = weak.lock();
                     if (!self)
                         return;
                     if (content.gifData) {
-                        if (!self->gifCache_)
-                            self->gifCache_ = std::move(store);
-                        auto gifStore = self->gifCache();
-                        gifStore->modelDict()[url] = kit::Object(std::move(gifText));
-                        gifStore->saveInBackground();
+                        // A new record, not the stored one changed: the stored one may be read on
+                        // a picture work thread meanwhile. The photo keeps none once its save is
+                        // asked; the records' memory tier keeps it until written, then lets it go
+                        // (the photo holds the GIF's data; the text reads again the same).
+                        const std::string name = gifCacheName(url);
+                        auto record = RZAutoCodingWarp::initWithSpecialName(name);
+                        if (stored)
+                            for (const auto& [key, value] : stored->modelDict())
+                                if (key != url)
+                                    record->modelDict().emplace(key, value);
+                        stored.reset();
+                        record->modelDict()[url] = kit::Object(std::move(gifText));
+                        record->saveInBackground();
+                        record.reset();
+                        RZAutoCodingWarp::backgroundSaves().async([name] { RZAutoCodingWarp::forgetUnheld(name); });
                     }
                     // (kept on disk above either way; shown only by the load that asked for it)
                     if (self->loadGeneration_ != generation)

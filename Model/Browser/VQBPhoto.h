@@ -55,8 +55,9 @@ public:
 // address (any other scheme loads nothing). A download looks in the image downloader's memory and
 // disk caches first (key: the address), then in the photo's GIF store: the named cache record
 // "VQBPhotogifcache_<md5 of the address>" whose dictionary maps the address to the GIF's data.
-// Every load ends with kVQBPhotoLoadingDidEndNotification on the main thread, with or without a
-// picture.
+// A picture read from the disk tier or downloaded is held by the photo alone, at full size (its page
+// zooms into it), not put in the downloader's memory tier. Every load ends with
+// kVQBPhotoLoadingDidEndNotification on the main thread, with or without a picture.
 class VQBPhoto final : public std::enable_shared_from_this<VQBPhoto> {
 public:
     static std::shared_ptr<VQBPhoto> photoWithImage(kit::ImagePtr image);
@@ -82,11 +83,19 @@ public:
 
     // The record name of the GIF store of an address (none: "urlNull").
     static std::string gifCacheName(const std::optional<std::string>& url);
-    // The store, read when first asked for and kept until a memory warning (it is saved whenever it
-    // changes, so it is read again the same).
+    // The store as stored now, read on the calling thread. The photo keeps none: its loads read the
+    // store off the main thread and keep the GIF's data only, and a download's record is let go once
+    // its save is asked (the records' memory tier keeps it until written, then lets it go).
     std::shared_ptr<RZAutoCodingWarp> gifCache();
 
-    // A picture for the address is in the downloader's memory or disk cache, or in the GIF store.
+    // Starts the look for a picture of the address in the downloader's disk tier and in the GIF
+    // store, off the main thread (kit::net::pictureWork), for isUrlCached; once (a look started
+    // stays). The browser starts it when it is given its photos and its first page.
+    void lookForCachedPicture();
+    // A picture for the address is in the downloader's memory tier (asked at once), or the look
+    // found one in its disk tier or the GIF store. Nothing is read here: a look not begun yet (queued
+    // behind other picture work) answers not cached, one under way is waited for, none started yet
+    // is started and answers not cached.
     bool isUrlCached();
     void loadUnderlyingImageAndNotify();
     // Drops a picture that came from a path or an address (it can be loaded again); a picture given
@@ -103,14 +112,19 @@ public:
     static void setSessionForTesting(std::shared_ptr<kit::net::HttpSession> session);
 
 private:
+    struct CachedLook;
+
     VQBPhoto() = default;
     void imageLoadingComplete();
     // The downloader's memory tier, at once; then, off the main thread, its disk tier and the GIF
-    // store, else the download (checked and decoded off the main thread too).
+    // store (the record read and its Base64 text decoded there), else the download (checked and
+    // decoded off the main thread too).
     bool lookInMemory();
     void lookOnDiskOrDownload();
-    bool lookInGifStore();
     void download();
+    // A memory warning lets the records' memory tier go of the photo's GIF store (when written and
+    // held by nobody); observed from the photo's first load of an address.
+    void observeMemoryWarnings();
 
     std::optional<std::string> photoPath_;
     std::optional<std::string> photoURL_;
@@ -121,6 +135,6 @@ private:
     // Counts loads and unloads: a read that ends after the photo was unloaded or loaded again
     // leaves it as it is.
     uint64_t loadGeneration_ = 0;
-    std::shared_ptr<RZAutoCodingWarp> gifCache_;
+    std::shared_ptr<CachedLook> cachedLook_;
     kit::ObserverToken memoryWarning_;
 };

@@ -83,6 +83,30 @@ ATImageModel taggedPicture(const std::string& url, int tags)
     return model;
 }
 
+// Holds every slot of a limited queue until released (at the latest when it goes): work put on the
+// queue meanwhile waits there, not begun.
+class QueueHold {
+public:
+    explicit QueueHold(kit::dispatch::LimitedQueue& queue)
+    {
+        auto held = promise_.get_future().share();
+        for (size_t i = 0; i < queue.limit(); ++i)
+            queue.async([held] { held.wait(); });
+    }
+    ~QueueHold() { release(); }
+    QueueHold(const QueueHold&) = delete;
+    QueueHold& operator=(const QueueHold&) = delete;
+    void release()
+    {
+        if (!std::exchange(released_, true))
+            promise_.set_value();
+    }
+
+private:
+    std::promise<void> promise_;
+    bool released_ = false;
+};
+
 class PhotoBrowserTest : public account_test::AccountTest {
 protected:
     const char* homeTag() const override { return "browser"; }
@@ -220,6 +244,8 @@ TEST_F(PhotoBrowserTest, LoadingCachesAndFailures)
     kit::dispatch::drainBackground(); // the store written to disk
     RZAutoCodingWarp::dropMemoryTier();
     auto again = VQBPhoto::photoWithURL(gifUrl);
+    again->lookForCachedPicture();
+    kit::dispatch::drainBackground(); // the look off the main thread
     EXPECT_TRUE(again->isUrlCached());
     EXPECT_EQ(again->gifCache()->specialFileName(), "VQBPhotogifcache_" + KQUtil::getMd5_32Bit_String(gifUrl));
     EXPECT_EQ(load(again), 1);
@@ -233,7 +259,7 @@ TEST_F(PhotoBrowserTest, LoadingCachesAndFailures)
     load(still);
     ASSERT_TRUE(still->underlyingImage().image);
     auto& cache = kit::net::ImageLoader::shared().imageCache();
-    EXPECT_TRUE(cache.imageFromMemory(jpegUrl));
+    EXPECT_FALSE(cache.imageFromMemory(jpegUrl)) << "the photo holds its full picture, the memory tier none";
     EXPECT_TRUE(cache.diskImageExists(jpegUrl));
     ASSERT_FALSE(progress.empty());
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
@@ -293,42 +319,119 @@ TEST_F(PhotoBrowserTest, ADownloadedGifsStoreIsWrittenOffTheMainThread)
     EXPECT_EQ(sandbox().requestLog("/storage/written.gif").size(), 1u) << "found without a second download";
 }
 
-// A memory warning lets the GIF store go from the photo and the records' memory tier; the photo
-// reads it again from disk and shows the same data without a second download.
-TEST_F(PhotoBrowserTest, AMemoryWarningLetsTheGifStoreGoAndItReadsAgain)
+// A downloaded GIF's store is let go once written: the photo holds the GIF's data, not the store's
+// text, and the records' memory tier keeps the record only until its save is written. Loaded again,
+// the photo reads it from disk and shows the same data without a second download. A store someone
+// else holds stays through a memory warning; held by nobody, a memory warning lets it go.
+TEST_F(PhotoBrowserTest, AGifsStoreIsLetGoOnceWrittenAndReadsAgain)
 {
-    std::string gifUrl = serve("warned.gif", twoFrameGif());
+    const std::string gifUrl = serve("warned.gif", twoFrameGif());
+    const std::string name = VQBPhoto::gifCacheName(gifUrl);
     auto photo = VQBPhoto::photoWithURL(gifUrl);
-    EXPECT_EQ(load(photo), 1);
-    kit::dispatch::drainBackground(); // the store written to disk
-    std::weak_ptr<RZAutoCodingWarp> store = photo->gifCache();
-    ASSERT_FALSE(store.expired());
-
-    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
-    EXPECT_TRUE(store.expired()) << "the photo and the memory tier let the store go";
+    std::weak_ptr<RZAutoCodingWarp> store;
+    {
+        QueueHold saves(RZAutoCodingWarp::backgroundSaves());
+        EXPECT_EQ(load(photo), 1);
+        store = RZAutoCodingWarp::readFromFileName(name);
+        ASSERT_FALSE(store.expired());
+        EXPECT_TRUE(store.lock()->modelDict().contains(gifUrl)) << "kept in memory until written";
+    }
+    kit::dispatch::drainBackground();
+    EXPECT_TRUE(kit::store::ObjectCache::shared().dataForKey(name));
+    EXPECT_TRUE(store.expired()) << "written: its text is let go";
+    ASSERT_TRUE(photo->underlyingImage().gifData);
 
     photo->unloadUnderlyingImage();
+    photo->lookForCachedPicture();
+    kit::dispatch::drainBackground();
     EXPECT_TRUE(photo->isUrlCached());
     EXPECT_EQ(load(photo), 1);
     ASSERT_TRUE(photo->underlyingImage().gifData);
     EXPECT_EQ(*photo->underlyingImage().gifData, twoFrameGif());
     EXPECT_EQ(sandbox().requestLog("/storage/warned.gif").size(), 1u) << "read again without a second download";
+    EXPECT_TRUE(RZAutoCodingWarp::readFromFileName(name).use_count() <= 2) << "the load kept no store";
 
-    // A store someone else holds stays, and so does the photo's next read of it.
     auto held = photo->gifCache();
     kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
-    EXPECT_EQ(RZAutoCodingWarp::readFromFileName(VQBPhoto::gifCacheName(gifUrl)), held);
+    EXPECT_EQ(RZAutoCodingWarp::readFromFileName(name), held) << "held: it stays";
+    store = held;
+    held.reset();
+    ASSERT_FALSE(store.expired()) << "in the records' memory tier";
+    kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_TRUE(store.expired()) << "held by nobody: let go";
 }
 
-// Where a photo's picture comes from decides when it is there: the memory tier gives it inside the
-// call; the disk tier, the GIF store and a download are read, checked and decoded off the main
-// thread, so the call returns without it and the end notice brings it, at full size (the page zooms
-// into it).
+// Whether a photo's picture is cached and the picture itself are read on the picture work threads
+// only: while those are held, the look answers not cached (the memory tier's copy excepted, asked
+// at once) and the load does not end, however often the main run loop turns; let go, the look
+// finds what the disk tier or the GIF store has and the load brings it.
+TEST_F(PhotoBrowserTest, TheCachedLookAndTheReadsWaitForThePictureWork)
+{
+    auto& cache = kit::net::ImageLoader::shared().imageCache();
+    const std::string jpegUrl = serve("looked.jpg", jpegOf(60, 40));
+    const std::string gifUrl = serve("looked.gif", twoFrameGif());
+    for (const auto& url : {jpegUrl, gifUrl})
+        EXPECT_EQ(load(VQBPhoto::photoWithURL(url)), 1);
+    kit::dispatch::drainBackground(); // the GIF's store written
+    const auto listCopy = kit::Image::withColor(kit::Color::fromRGB255(30, 120, 200), {12, 8}, 1);
+    struct Case {
+        const char* name;
+        std::string url;
+        bool inMemory;
+        bool cached;
+    };
+    const std::vector<Case> cases = {
+        {"the disk tier", jpegUrl, false, true},
+        {"the GIF store", gifUrl, false, true},
+        {"the list's copy in the memory tier", jpegUrl, true, true},
+        {"nothing stored", sandbox().server().baseUrl() + "/storage/never-loaded.jpg", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache.clearMemory();
+        RZAutoCodingWarp::dropMemoryTier();
+        if (c.inMemory)
+            cache.storeInMemory(listCopy, c.url);
+        auto photo = VQBPhoto::photoWithURL(c.url);
+        int ends = 0;
+        auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
+                                                                          [&](const kit::Notification& n) {
+                                                                              if (n.object.get() == photo.get())
+                                                                                  ++ends;
+                                                                          });
+        {
+            QueueHold work(kit::net::pictureWork());
+            photo->lookForCachedPicture();
+            if (c.cached && !c.inMemory)
+                photo->loadUnderlyingImageAndNotify();
+            settle();
+            EXPECT_EQ(photo->isUrlCached(), c.inMemory) << "the look not begun";
+            EXPECT_EQ(ends, 0);
+            EXPECT_TRUE(photo->underlyingImage().empty()) << "nothing read or decoded on the main thread";
+        }
+        kit::dispatch::drainBackground();
+        settle();
+        EXPECT_EQ(photo->isUrlCached(), c.cached);
+        if (c.cached && !c.inMemory) {
+            EXPECT_EQ(ends, 1);
+            EXPECT_FALSE(photo->underlyingImage().empty());
+        }
+    }
+    EXPECT_EQ(sandbox().requestLog("/storage/looked.jpg").size(), 1u);
+    EXPECT_EQ(sandbox().requestLog("/storage/looked.gif").size(), 1u);
+}
+
+// Where a photo's picture comes from decides when it is there: the memory tier (the list's reduced
+// copy under the address) gives it inside the call, the same copy, so what the browser shows first
+// is what the list showed; the disk tier, the GIF store and a download are read, checked and decoded
+// off the main thread, so the call returns without it and the end notice brings it, at full size
+// (the page zooms into it), held by the photo and not put in the memory tier.
 TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSize)
 {
     auto& cache = kit::net::ImageLoader::shared().imageCache();
     const std::string jpegUrl = serve("large.jpg", jpegOf(1200, 900));
     const std::string gifUrl = serve("moving-too.gif", twoFrameGif());
+    const auto listCopy = kit::Image::withColor(kit::Color::fromRGB255(30, 120, 200), {120, 90}, 1);
     enum class From { download, memory, disk, gifStore };
     struct Case {
         const char* name;
@@ -342,6 +445,8 @@ TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.from == From::memory)
+            cache.storeInMemory(listCopy, jpegUrl);
         if (c.from == From::disk)
             cache.clearMemory();
         if (c.from == From::gifStore) {
@@ -363,44 +468,55 @@ TEST_F(PhotoBrowserTest, PicturesOffTheMemoryTierAreReadOffTheMainThreadAtFullSi
             continue;
         }
         ASSERT_TRUE(content.image);
+        EXPECT_TRUE(cache.diskImageExists(jpegUrl));
+        if (c.from == From::memory) {
+            EXPECT_EQ(content.image, listCopy) << "the list's copy, as before";
+            cache.clearMemory();
+            continue;
+        }
         EXPECT_EQ(content.image->pixelWidth(), 1200);
         EXPECT_EQ(content.image->pixelHeight(), 900);
-        EXPECT_TRUE(cache.diskImageExists(jpegUrl));
+        EXPECT_FALSE(cache.imageFromMemory(jpegUrl)) << "the full picture is the photo's alone";
     }
     EXPECT_EQ(sandbox().requestLog("/storage/large.jpg").size(), 1u);
     EXPECT_EQ(sandbox().requestLog("/storage/moving-too.gif").size(), 1u);
 }
 
 // A photo unloaded (the browser's memory warning, a reload of its pages) or loaded again while its
-// picture is read off the main thread stays as the last call left it: the late read neither fills it
-// nor says its load ended.
+// picture is read off the main thread (the disk tier's picture, the GIF store's text decoded) stays
+// as the last call left it: the late read neither fills it nor says its load ended.
 TEST_F(PhotoBrowserTest, AReadEndingAfterAnUnloadLeavesThePhotoUnloaded)
 {
-    const std::string url = serve("late.jpg", jpegOf(80, 60));
-    auto photo = VQBPhoto::photoWithURL(url);
-    EXPECT_EQ(load(photo), 1); // now in the disk tier
-    for (const bool loadAgain : {false, true}) {
-        SCOPED_TRACE(loadAgain ? "loaded again" : "unloaded");
-        photo->unloadUnderlyingImage();
-        kit::net::ImageLoader::shared().imageCache().clearMemory();
-        int ends = 0;
-        auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
-                                                                          [&](const kit::Notification& n) {
-                                                                              if (n.object.get() == photo.get())
-                                                                                  ++ends;
-                                                                          });
-        photo->loadUnderlyingImageAndNotify(); // read from the disk tier off the main thread
-        photo->unloadUnderlyingImage();
-        if (loadAgain)
-            photo->loadUnderlyingImageAndNotify();
-        kit::dispatch::drainBackground();
-        settle();
-        if (loadAgain) {
-            ASSERT_TRUE(waitFor([&] { return ends > 0; }));
+    for (const std::string& url : {serve("late.jpg", jpegOf(80, 60)), serve("late.gif", twoFrameGif())}) {
+        SCOPED_TRACE(url);
+        auto photo = VQBPhoto::photoWithURL(url);
+        EXPECT_EQ(load(photo), 1);        // now in the disk tier or the GIF store
+        kit::dispatch::drainBackground(); // the store written
+        for (const bool loadAgain : {false, true}) {
+            SCOPED_TRACE(loadAgain ? "loaded again" : "unloaded");
+            photo->unloadUnderlyingImage();
+            kit::net::ImageLoader::shared().imageCache().clearMemory();
+            RZAutoCodingWarp::dropMemoryTier();
+            int ends = 0;
+            auto token = kit::NotificationCenter::defaultCenter().addObserver(kVQBPhotoLoadingDidEndNotification,
+                                                                              [&](const kit::Notification& n) {
+                                                                                  if (n.object.get() == photo.get())
+                                                                                      ++ends;
+                                                                              });
+            photo->loadUnderlyingImageAndNotify(); // read off the main thread
+            photo->unloadUnderlyingImage();
+            if (loadAgain)
+                photo->loadUnderlyingImageAndNotify();
+            kit::dispatch::drainBackground();
             settle();
+            if (loadAgain) {
+                ASSERT_TRUE(waitFor([&] { return ends > 0; }));
+                settle();
+            }
+            EXPECT_EQ(ends, loadAgain ? 1 : 0);
+            EXPECT_EQ(photo->underlyingImage().empty(), !loadAgain);
         }
-        EXPECT_EQ(ends, loadAgain ? 1 : 0);
-        EXPECT_EQ(photo->underlyingImage().empty(), !loadAgain);
+        EXPECT_EQ(sandbox().requestLog(url.substr(url.find("/storage/"))).size(), 1u) << "never downloaded again";
     }
 }
 
@@ -491,6 +607,40 @@ TEST_F(PhotoBrowserTest, TilingAndCounter)
         if (c.count > 1) {
             EXPECT_EQ(browser->counterLabel()->text(), "1 / " + std::to_string(c.count));
         }
+        browser->dismissPhotoBrowserAnimated(false);
+        settle();
+    }
+}
+
+// The opening asks whether the first page's picture is cached without reading anything itself: the
+// look started when the browser was given its photos answers once done (cached: the browser shows
+// at once, without the opening picture's flight); not begun yet, the browser opens as for a picture
+// not cached (the opening picture flies in the window until its animation ends).
+TEST_F(PhotoBrowserTest, TheOpeningTakesTheCachedLookStartedAhead)
+{
+    const std::string url = serve("opened.jpg", jpegOf(300, 400));
+    EXPECT_EQ(load(VQBPhoto::photoWithURL(url)), 1); // now in the disk tier
+    auto openingPictures = [this] {
+        return std::count_if(window_->subviews().begin(), window_->subviews().end(),
+                             [](const auto& view) { return dynamic_cast<kit::ImageView*>(view.get()) != nullptr; });
+    };
+    for (const bool workHeld : {false, true}) {
+        SCOPED_TRACE(workHeld ? "the look not begun" : "the look done");
+        kit::net::ImageLoader::shared().imageCache().clearMemory();
+        std::optional<QueueHold> hold;
+        if (workHeld)
+            hold.emplace(kit::net::pictureWork());
+        auto browser = VQBPhotoBrowser::initWithPhotoURLs({url}, 0);
+        if (!workHeld)
+            kit::dispatch::drainBackground();
+        browser_ = browser;
+        nav_->presentViewController(browser, true);
+        EXPECT_EQ(openingPictures(), workHeld ? 1 : 0);
+        hold.reset();
+        kit::dispatch::drainBackground();
+        settle();
+        EXPECT_EQ(openingPictures(), 0);
+        EXPECT_EQ(browser->view()->alpha(), 1.0);
         browser->dismissPhotoBrowserAnimated(false);
         settle();
     }
@@ -826,10 +976,10 @@ TEST_F(BrowserPageTest, PictureFramesAndZoomByModeAndKind)
 // that still waits for that data, not to one reused, given another photo or gone meanwhile.
 TEST_F(BrowserPageTest, AGifIsDecodedOffTheMainThreadAndALateOneIsLeft)
 {
-    const auto gif = std::make_shared<const std::string>(twoFrameGif());
-    auto gifPhoto = [&gif] {
+    // Data of its own for every case: an animation decoded once is kept for its data.
+    auto gifPhoto = [] {
         auto photo = VQBPhoto::photoWithImage(nullptr);
-        photo->setUnderlyingImage({nullptr, gif});
+        photo->setUnderlyingImage({nullptr, std::make_shared<const std::string>(twoFrameGif())});
         return photo;
     };
     const auto still = kit::Image::withColor(kit::Color::fromRGB255(30, 120, 200), {640, 480}, 1);
@@ -846,7 +996,7 @@ TEST_F(BrowserPageTest, AGifIsDecodedOffTheMainThreadAndALateOneIsLeft)
         {"page gone before it came", Then::goAway, false},
         {"data that is no picture", Then::notAGif, false},
     };
-    const auto inPlace = kit::Image::decode(*gif);
+    const auto inPlace = kit::Image::decode(twoFrameGif());
     ASSERT_TRUE(inPlace && inPlace->isAnimated());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -898,6 +1048,94 @@ TEST_F(BrowserPageTest, AGifIsDecodedOffTheMainThreadAndALateOneIsLeft)
         }
         page->removeFromSuperview();
     }
+}
+
+// A GIF page shown again (reused for the same photo, as the browser's tiling does) shows the
+// animation decoded the first time, inside the call, without decoding it again; data of the same
+// bytes but another load, or the same data after a memory warning, is decoded again.
+TEST_F(BrowserPageTest, AGifShownAgainIsNotDecodedAgain)
+{
+    enum class Then { sameData, otherData, memoryWarning };
+    struct Case {
+        const char* name;
+        Then then;
+        bool atOnce;
+    };
+    const std::vector<Case> cases = {
+        {"the same photo again", Then::sameData, true},
+        {"the same bytes loaded again", Then::otherData, false},
+        {"after a memory warning", Then::memoryWarning, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto photo = VQBPhoto::photoWithImage(nullptr);
+        photo->setUnderlyingImage({nullptr, std::make_shared<const std::string>(twoFrameGif())});
+        auto page = pageFor(1);
+        page->setPhoto(photo);
+        kit::dispatch::drainBackground();
+        settle();
+        const auto first = page->photoImageView()->image();
+        ASSERT_TRUE(first && first->isAnimated());
+
+        page->prepareForReuse();
+        if (c.then == Then::otherData)
+            photo->setUnderlyingImage({nullptr, std::make_shared<const std::string>(twoFrameGif())});
+        if (c.then == Then::memoryWarning)
+            kit::NotificationCenter::defaultCenter().post(kit::kApplicationDidReceiveMemoryWarningNotification);
+        page->setPhoto(photo);
+        auto picture = page->photoImageView();
+        if (c.atOnce) {
+            EXPECT_EQ(picture->image(), first) << "shown inside the call, not decoded again";
+            EXPECT_FALSE(picture->isAwaitingPicture());
+            EXPECT_FALSE(page->isShowingProgress());
+            EXPECT_EQ(picture->bounds().size, (kit::Size{1, 1}));
+        } else {
+            EXPECT_FALSE(picture->image());
+            EXPECT_TRUE(picture->isAwaitingPicture()) << "decoded again";
+            kit::dispatch::drainBackground();
+            settle();
+            ASSERT_TRUE(picture->image());
+            EXPECT_NE(picture->image(), first);
+        }
+        page->removeFromSuperview();
+    }
+}
+
+// The decoded animations are kept within their budget of decoded bytes, the least recently shown
+// let go first; one larger than the budget is not kept, nor one whose data nobody holds any more.
+TEST(DecodedGifsTest, KeptWithinTheBudgetLeastRecentlyShownFirstOut)
+{
+    const auto animation = kit::Image::decode(twoFrameGif());
+    ASSERT_TRUE(animation && animation->isAnimated());
+    const size_t each = VQBDecodedGifs::decodedBytes(*animation);
+    EXPECT_EQ(each, 2u * 4u) << "two frames of one pixel";
+    auto data = [] { return std::make_shared<const std::string>(twoFrameGif()); };
+    auto a = data(), b = data(), c = data();
+
+    VQBDecodedGifs gifs(2 * each);
+    gifs.keep(a, animation);
+    gifs.keep(b, animation);
+    EXPECT_EQ(gifs.find(a), animation); // a now the most recently shown
+    gifs.keep(c, animation);
+    EXPECT_FALSE(gifs.find(b)) << "the least recently shown let go";
+    EXPECT_TRUE(gifs.find(a));
+    EXPECT_TRUE(gifs.find(c));
+    EXPECT_EQ(gifs.bytes(), 2 * each);
+
+    std::weak_ptr<const std::string> gone = c;
+    c.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_FALSE(gifs.find(data())) << "other data of the same bytes";
+    EXPECT_EQ(gifs.count(), 1u) << "the entry of data let go is dropped";
+    EXPECT_EQ(gifs.bytes(), each);
+
+    VQBDecodedGifs small(each - 1);
+    small.keep(a, animation);
+    EXPECT_FALSE(small.find(a)) << "larger than the budget";
+    EXPECT_EQ(small.bytes(), 0u);
+    gifs.clear();
+    EXPECT_EQ(gifs.bytes(), 0u);
+    EXPECT_FALSE(gifs.find(a));
 }
 
 // Tags lie on the picture at its zoom-1 size: the screen's width, high by the model's aspect.
