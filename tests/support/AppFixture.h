@@ -39,6 +39,7 @@
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/FirstFrame.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "sandbox/InProcess.h"
 #include "sandbox/Server.h"
@@ -58,12 +59,28 @@ inline std::ostream& operator<<(std::ostream& out, const Event& event)
     return out << event.name << event.attributes;
 }
 
-// Every shared instance back to the state of a new process. The order: the screens and windows
-// that hold services first (share sheet, login box, chat, shaken fields: those of the layers the
-// program links, tests/support/ScreenResets.cpp), then what tests read back (toasts), the core's
-// services, and last the platform's (images, application, hosted services, analytics). The app home's defaults and caches are reset by freshAppHome.
+// The main screen back to the one the program's first fixture found: the default, or the one a
+// program-wide environment chose before any test. A test that shows its screens at other sizes
+// (the screenshots at three widths) leaves its last size to no later test.
+inline void restoreProgramScreen()
+{
+    struct Mode {
+        kit::Size size;
+        double scale;
+    };
+    static const Mode program{kit::Screen::mainScreen().bounds().size, kit::Screen::mainScreen().scale()};
+    kit::Screen::configureMain(program.size, program.scale);
+}
+
+// Every shared instance back to the state of a new process. The order: the main screen first (the
+// screens' metrics derive from its width), then the screens and windows that hold services (share
+// sheet, login box, chat, shaken fields, metrics: those of the layers the program links,
+// tests/support/ScreenResets.cpp), then what tests read back (toasts), the core's services, and
+// last the platform's (images, application, hosted services, analytics). The app home's defaults
+// and caches are reset by freshAppHome.
 inline void resetSharedInstances()
 {
+    restoreProgramScreen();
     for (auto reset : screenLayerResets())
         reset();
     AppDelegate::setShared(nullptr);
