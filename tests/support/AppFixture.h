@@ -40,6 +40,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/FirstFrame.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "sandbox/InProcess.h"
 #include "sandbox/Server.h"
@@ -92,6 +93,7 @@ inline void resetSharedInstances()
     TQMonitorPointManager::resetForTesting();
     kit::net::ImageLoader::resetShared();
     kit::Application::resetForTesting();
+    kit::resetPresentationsForTesting();
     kit::resetFirstFrameForTesting();
     kit::services::resetAllForTesting();
     kit::AnalyticsService::resetSharedForTesting();
@@ -121,6 +123,7 @@ protected:
         kit::net::ImageLoader::resetShared();
         kit::dispatch::drainBackground();
         kit::RunLoop::main().runUntilIdle();
+        expectNoPresentationRunning();
         sandbox_.reset();
         ::unsetenv("KIV_APP_TOKEN");
         ::unsetenv("KIV_SIGN_SALT");
@@ -129,6 +132,16 @@ protected:
         VirtualClockTest::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(home_, ec);
+    }
+
+    // At the end of a test: no presentation or dismissal of its own still runs. One does after a
+    // test that stopped halfway, or let an animated one run without settling it: its animation goes
+    // with the run loop's timers, so it would never end and would refuse every later presentation.
+    // The fixture then starts the next test with none (resetSharedInstances).
+    static void expectNoPresentationRunning()
+    {
+        EXPECT_FALSE(kit::isPresentationInProgress())
+            << "a presentation or dismissal still runs at the end of the test: let it end (settle())";
     }
 
     // Starts the sandbox (once) and points the client at it.

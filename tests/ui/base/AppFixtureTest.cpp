@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "UiBaseFixture.h"
 
 #include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"
 
 namespace {
 
@@ -29,7 +31,74 @@ protected:
             messages.emplace_back(failures.GetTestPartResult(i).message());
         return messages;
     }
+
+    // A screen in a window that presents another one, animated, and takes it away again.
+    void expectPresentationsWork()
+    {
+        auto presenter = kit::create<kit::ViewController>();
+        show(presenter);
+        auto presented = kit::create<kit::ViewController>();
+        presenter->presentViewController(presented, true);
+        settle();
+        EXPECT_EQ(presenter->presentedViewController(), presented);
+        presented->dismissViewController(true);
+        settle();
+        EXPECT_FALSE(presenter->presentedViewController());
+        EXPECT_FALSE(kit::isPresentationInProgress());
+    }
 };
+
+// A presentation or dismissal still running when a test ends fails that test, whether the test
+// stopped halfway or never let it end; the next test presents and dismisses as usual. One that
+// ended leaves nothing.
+TEST_F(AppFixtureTest, APresentationLeftRunningFailsItsOwnTestOnly)
+{
+    using Step = std::function<void(const std::shared_ptr<kit::ViewController>&)>;
+    struct Case {
+        const char* what;
+        Step leave;
+        bool leftRunning;
+    };
+    const std::vector<Case> cases = {
+        {"an animated presentation never settled",
+         [](const auto& presenter) {
+             presenter->presentViewController(kit::create<kit::ViewController>(), true);
+         },
+         true},
+        {"an animated presentation stopped halfway",
+         [&](const auto& presenter) {
+             presenter->presentViewController(kit::create<kit::ViewController>(), true);
+             advance(0.1);
+         },
+         true},
+        {"an animated dismissal never settled",
+         [&](const auto& presenter) {
+             presenter->presentViewController(kit::create<kit::ViewController>(), false);
+             settle();
+             presenter->dismissViewController(true);
+         },
+         true},
+        {"an animated presentation let end",
+         [&](const auto& presenter) {
+             presenter->presentViewController(kit::create<kit::ViewController>(), true);
+             settle();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto presenter = kit::create<kit::ViewController>();
+        show(presenter);
+        c.leave(presenter);
+        ASSERT_EQ(kit::isPresentationInProgress(), c.leftRunning);
+        auto failures = nextTest();
+        ASSERT_EQ(failures.size(), c.leftRunning ? 1u : 0u);
+        if (c.leftRunning)
+            EXPECT_NE(failures[0].find("still runs at the end of the test"), std::string::npos) << failures[0];
+        EXPECT_FALSE(kit::isPresentationInProgress());
+        expectPresentationsWork();
+    }
+}
 
 // A screen size a test chose goes with it: the next test has the program's screen again.
 TEST_F(AppFixtureTest, TheNextTestHasTheProgramsScreen)
