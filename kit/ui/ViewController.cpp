@@ -35,14 +35,6 @@ namespace {
 int gPresentationsRunning = 0;
 constexpr double kPresentDuration = 0.4;
 constexpr double kDissolveDuration = 0.3;
-
-// The end of a presentation or dismissal; after a reset for tests, one dropped with it may still end.
-void endPresentation()
-{
-    if (gPresentationsRunning > 0)
-        --gPresentationsRunning;
-}
-
 } // namespace
 
 bool isPresentationInProgress()
@@ -369,7 +361,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
             if (auto self = weakSelf.lock())
                 self->finishPresentation(controller, animated, std::move(completion));
             else
-                endPresentation();
+                --gPresentationsRunning;
         });
 }
 
@@ -387,7 +379,7 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& c
     auto coordinator = controller->coordinator_;
     presenter->coordinator_.reset();
     controller->coordinator_.reset();
-    endPresentation();
+    --gPresentationsRunning;
     if (coordinator)
         coordinator->runCompletions();
     if (completion)
@@ -428,7 +420,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         target->coordinator_.reset();
         presenter->presented_.reset();
         target->presenting_.reset();
-        endPresentation();
+        --gPresentationsRunning;
         if (coordinator)
             coordinator->runCompletions();
         if (completion)

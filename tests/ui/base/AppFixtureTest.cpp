@@ -39,6 +39,7 @@ protected:
         show(presenter);
         auto presented = kit::create<kit::ViewController>();
         presenter->presentViewController(presented, true);
+        EXPECT_TRUE(kit::isPresentationInProgress()) << "one runs: a second would be refused";
         settle();
         EXPECT_EQ(presenter->presentedViewController(), presented);
         presented->dismissViewController(true);
