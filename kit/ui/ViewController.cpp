@@ -42,6 +42,11 @@ bool isPresentationInProgress()
     return gPresentationsRunning > 0;
 }
 
+void resetPresentationsForTesting()
+{
+    gPresentationsRunning = 0;
+}
+
 ViewController::ViewController()
 {
     Creation::requireCreating(this, "kit::ViewController");

@@ -189,5 +189,8 @@ private:
 
 // True while a presentation or dismissal runs anywhere (the platform refuses a second one).
 bool isPresentationInProgress();
+// Tests: no presentation or dismissal runs any more. One whose animation was dropped with the run
+// loop's timers (a test that stopped halfway) never ends by itself and would refuse every later one.
+void resetPresentationsForTesting();
 
 } // namespace kit

@@ -39,6 +39,8 @@
 #include "kit/testing/VirtualClock.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/FirstFrame.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "sandbox/InProcess.h"
 #include "sandbox/Server.h"
@@ -58,12 +60,28 @@ inline std::ostream& operator<<(std::ostream& out, const Event& event)
     return out << event.name << event.attributes;
 }
 
-// Every shared instance back to the state of a new process. The order: the screens and windows
-// that hold services first (share sheet, login box, chat, shaken fields: those of the layers the
-// program links, tests/support/ScreenResets.cpp), then what tests read back (toasts), the core's
-// services, and last the platform's (images, application, hosted services, analytics). The app home's defaults and caches are reset by freshAppHome.
+// The main screen back to the one the program's first fixture found: the default, or the one a
+// program-wide environment chose before any test. A test that shows its screens at other sizes
+// (the screenshots at three widths) leaves its last size to no later test.
+inline void restoreProgramScreen()
+{
+    struct Mode {
+        kit::Size size;
+        double scale;
+    };
+    static const Mode program{kit::Screen::mainScreen().bounds().size, kit::Screen::mainScreen().scale()};
+    kit::Screen::configureMain(program.size, program.scale);
+}
+
+// Every shared instance back to the state of a new process. The order: the main screen first (the
+// screens' metrics derive from its width), then the screens and windows that hold services (share
+// sheet, login box, chat, shaken fields, metrics: those of the layers the program links,
+// tests/support/ScreenResets.cpp), then what tests read back (toasts), the core's services, and
+// last the platform's (images, application, hosted services, analytics). The app home's defaults
+// and caches are reset by freshAppHome.
 inline void resetSharedInstances()
 {
+    restoreProgramScreen();
     for (auto reset : screenLayerResets())
         reset();
     AppDelegate::setShared(nullptr);
@@ -75,6 +93,7 @@ inline void resetSharedInstances()
     TQMonitorPointManager::resetForTesting();
     kit::net::ImageLoader::resetShared();
     kit::Application::resetForTesting();
+    kit::resetPresentationsForTesting();
     kit::resetFirstFrameForTesting();
     kit::services::resetAllForTesting();
     kit::AnalyticsService::resetSharedForTesting();
@@ -104,6 +123,7 @@ protected:
         kit::net::ImageLoader::resetShared();
         kit::dispatch::drainBackground();
         kit::RunLoop::main().runUntilIdle();
+        expectNoPresentationRunning();
         sandbox_.reset();
         ::unsetenv("KIV_APP_TOKEN");
         ::unsetenv("KIV_SIGN_SALT");
@@ -112,6 +132,16 @@ protected:
         VirtualClockTest::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(home_, ec);
+    }
+
+    // At the end of a test: no presentation or dismissal of its own still runs. One does after a
+    // test that stopped halfway, or let an animated one run without settling it: its animation goes
+    // with the run loop's timers, so it would never end and would refuse every later presentation.
+    // The fixture then starts the next test with none (resetSharedInstances).
+    static void expectNoPresentationRunning()
+    {
+        EXPECT_FALSE(kit::isPresentationInProgress())
+            << "a presentation or dismissal still runs at the end of the test: let it end (settle())";
     }
 
     // Starts the sandbox (once) and points the client at it.

@@ -9,6 +9,8 @@
 #include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Picker/ZPKAsset.h"
 #include "Controller/Share/XQShareViewController.h"
+#include "Util/XQMarginManager.h"
+#include "kit/ui/Screen.h"
 #include "shell/XQStandInScreens.h"
 
 namespace {
@@ -21,6 +23,9 @@ const bool kScreenResetsRegistered = [] {
     resets.push_back([] { XQDotService::resetForTesting(); });
     resets.push_back([] { XQLoginSupport::setShakeObserver(nullptr); });
     resets.push_back([] { ZPKConsole::resetForTesting(); });
+    // The layout metrics of the main screen as the fixture has just put it back.
+    resets.push_back(
+        [] { XQMarginManager::sharedInstance() = XQMarginManager(kit::Screen::mainScreen().bounds().size.width); });
     return true;
 }();
 

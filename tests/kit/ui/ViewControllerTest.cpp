@@ -64,6 +64,10 @@ public:
     void TearDown() override
     {
         window->setHidden(true);
+        // A presentation still running here would never end (its animation goes with the run
+        // loop's timers) and would refuse the next test's.
+        EXPECT_FALSE(isPresentationInProgress()) << "a presentation or dismissal still runs at the end of the test";
+        resetPresentationsForTesting();
         VirtualClockTest::TearDown();
     }
     std::shared_ptr<Screen1> make(const std::string& name) { return kit::create<Screen1>(name, log); }
