@@ -1,6 +1,5 @@
 #include "core/TQMonitorPointManager.h"
 
-#include <cxxabi.h>
 #include <sys/utsname.h>
 
 #include <cstdlib>
@@ -17,12 +16,12 @@
 #include "kit/base/Files.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
-#include "kit/ui/AppearanceHook.h"
-#include "kit/ui/ViewController.h"
 #include "kit/base/Text.h"
 #include "kit/net/HttpSession.h"
 #include "kit/services/DeviceIdentifier.h"
+#include "kit/ui/AppearanceHook.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/ViewController.h"
 
 namespace {
 
@@ -427,11 +426,7 @@ namespace {
 // The screen's class name as the platform gives it ("XQLoginViewController", "NavigationController").
 std::string pageName(const kit::ViewController& screen)
 {
-    int status = 0;
-    const char* mangled = typeid(screen).name();
-    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string result = status == 0 && name ? name : mangled;
-    std::free(name);
+    std::string result = kit::typeName(typeid(screen));
     // The class's own name, without the namespaces around it.
     if (auto colons = result.rfind("::"); colons != std::string::npos)
         result = result.substr(colons + 2);

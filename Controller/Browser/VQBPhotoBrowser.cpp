@@ -8,6 +8,7 @@
 #include "core/DTJsonDecoder.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/ClassRegistry.h"
+#include "kit/base/Dispatch.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Button.h"
@@ -44,6 +45,8 @@ VQBPhotoBrowser::VQBPhotoBrowser()
 VQBPhotoBrowser::~VQBPhotoBrowser()
 {
     restorePresenterStyle();
+    // The pages' decoded GIFs of photos nobody holds once the browser's are gone (after this turn).
+    kit::dispatch::main([] { VQBDecodedGifs::shared().dropUnheld(); });
 }
 
 std::shared_ptr<VQBPhotoBrowser> VQBPhotoBrowser::makeCommon()

@@ -67,7 +67,7 @@ size_t VQBDecodedGifs::decodedBytes(const kit::Image& animation)
     return total;
 }
 
-void VQBDecodedGifs::dropGone()
+void VQBDecodedGifs::dropUnheld()
 {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->data.expired()) {
@@ -81,7 +81,7 @@ void VQBDecodedGifs::dropGone()
 
 std::shared_ptr<kit::Image> VQBDecodedGifs::find(const std::shared_ptr<const std::string>& data)
 {
-    dropGone();
+    dropUnheld();
     if (!data)
         return nullptr;
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {

@@ -40,6 +40,8 @@ public:
     std::shared_ptr<kit::Image> find(const std::shared_ptr<const std::string>& data);
     void keep(const std::shared_ptr<const std::string>& data, std::shared_ptr<kit::Image> animation);
     void clear();
+    // Lets go of the animations whose data nobody holds any more (also done by every find and keep).
+    void dropUnheld();
     size_t bytes() const { return bytes_; }
     size_t count() const { return entries_.size(); }
     // The pixels an animation holds: its frames' (or its own, for a single picture).
@@ -51,7 +53,6 @@ private:
         std::shared_ptr<kit::Image> animation;
         size_t bytes = 0;
     };
-    void dropGone();
 
     size_t budget_;
     size_t bytes_ = 0;

@@ -50,6 +50,20 @@ std::shared_ptr<const std::string> storedGif(const std::string& url)
     return gif;
 }
 
+// Whether the GIF store of `url` holds an entry for it (its text not decoded). Any thread, as
+// storedGif.
+bool storeHoldsAddress(const std::string& url)
+{
+    const std::string name = VQBPhoto::gifCacheName(url);
+    bool holds = false;
+    {
+        auto store = RZAutoCodingWarp::readFromFileName(name);
+        holds = store->modelDict().count(url) > 0;
+    }
+    RZAutoCodingWarp::forgetUnheld(name);
+    return holds;
+}
+
 } // namespace
 
 // --- Serializer --------------------------------------------------------------------------------------
@@ -206,8 +220,10 @@ bool VQBPhoto::isLoadableURL(const std::string& url)
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-// One look for an address's picture in the disk tier and the GIF store, begun by a picture work
-// thread; the main thread takes its answer without reading anything itself.
+// One look for an address's picture in the disk tier and the GIF store (whether it holds the
+// address: its text is not decoded for that), done once by whichever thread comes first: the picture
+// work it was queued on, or the main thread asking for the answer before that work has begun it (the
+// cost of the look as it was before it went off the main thread). A look under way is waited for.
 struct VQBPhoto::CachedLook {
     enum class State { queued, running, done };
     std::mutex mutex;
@@ -215,28 +231,48 @@ struct VQBPhoto::CachedLook {
     State state = State::queued;
     bool cached = false;
 
-    void run(const std::string& url, kit::net::ImageCache& cache)
+    static std::shared_ptr<CachedLook> found()
+    {
+        auto look = std::make_shared<CachedLook>();
+        look->state = State::done;
+        look->cached = true;
+        return look;
+    }
+
+    static bool lookFor(const std::string& url, kit::net::ImageCache& cache)
+    {
+        try {
+            return cache.diskImageExists(url) || storeHoldsAddress(url);
+        } catch (const std::exception&) {
+            return false; // an unreadable store holds nothing to show
+        }
+    }
+
+    // Runs the look on this thread unless another has begun it; true when this thread ran it.
+    bool runIfQueued(const std::string& url, kit::net::ImageCache& cache)
     {
         {
             std::lock_guard lock(mutex);
             if (state != State::queued)
-                return;
+                return false;
             state = State::running;
         }
-        bool found = cache.diskImageExists(url) || storedGif(url) != nullptr;
+        const bool found = lookFor(url, cache);
         {
             std::lock_guard lock(mutex);
             cached = found;
             state = State::done;
         }
         finished.notify_all();
+        return true;
     }
-    // Not begun: not cached (left to run); under way: waited for, being the same work.
-    bool answer()
+
+    bool answer(const std::string& url, kit::net::ImageCache& cache)
     {
+        runIfQueued(url, cache);
         std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return state != State::running; });
-        return state == State::done && cached;
+        finished.wait(lock, [this] { return state == State::done; });
+        return cached;
     }
 };
 
@@ -247,7 +283,7 @@ void VQBPhoto::lookForCachedPicture()
     auto look = std::make_shared<CachedLook>();
     cachedLook_ = look;
     auto cache = kit::net::ImageLoader::shared().imageCachePointer();
-    kit::net::pictureWork().async([look, cache, url = *photoURL_] { look->run(url, *cache); });
+    kit::net::pictureWork().async([look, cache, url = *photoURL_] { look->runIfQueued(url, *cache); });
 }
 
 bool VQBPhoto::isUrlCached()
@@ -256,11 +292,9 @@ bool VQBPhoto::isUrlCached()
         return false;
     if (kit::net::ImageLoader::shared().imageCache().imageFromMemory(*photoURL_))
         return true;
-    if (!cachedLook_) {
-        lookForCachedPicture();
-        return false;
-    }
-    return cachedLook_->answer();
+    if (!cachedLook_)
+        cachedLook_ = std::make_shared<CachedLook>(); // looked for here and now
+    return cachedLook_->answer(*photoURL_, kit::net::ImageLoader::shared().imageCache());
 }
 
 bool VQBPhoto::lookInMemory()
@@ -377,10 +411,10 @@ void VQBPhoto::download()
             // body with it, is handed over to that work, not copied.
             auto answer = std::make_shared<kit::net::Response>(std::move(response));
             auto cache = kit::net::ImageLoader::shared().imageCachePointer();
-            kit::net::pictureWork().async([weak, url, answer, cache, generation, serializer = RZImageSerializer()]() mutable {
+            kit::net::pictureWork().async([weak, url, answer, cache, generation,
+                                           serializer = RZImageSerializer()]() mutable {
                 std::optional<kit::Error> error;
-                VQBPhotoContent content =
-                    serializer.responseObjectForResponse(*answer, std::move(answer->body), error);
+                VQBPhotoContent content = serializer.responseObjectForResponse(*answer, std::move(answer->body), error);
                 if (error)
                     content = {};
                 std::string gifText;
@@ -430,6 +464,9 @@ void VQBPhoto::download()
 void VQBPhoto::imageLoadingComplete()
 {
     loadingInProgress_ = false;
+    // A picture loaded for the address is in the disk tier or the GIF store (or was in memory).
+    if (photoURL_ && !underlying_.empty())
+        cachedLook_ = CachedLook::found();
     kit::NotificationCenter::defaultCenter().post(kVQBPhotoLoadingDidEndNotification, kit::sharedFrom(this));
 }
 

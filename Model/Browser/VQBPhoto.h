@@ -93,9 +93,10 @@ public:
     // stays). The browser starts it when it is given its photos and its first page.
     void lookForCachedPicture();
     // A picture for the address is in the downloader's memory tier (asked at once), or the look
-    // found one in its disk tier or the GIF store. Nothing is read here: a look not begun yet (queued
-    // behind other picture work) answers not cached, one under way is waited for, none started yet
-    // is started and answers not cached.
+    // found one in its disk tier or the GIF store. The look is done once, by whichever thread comes
+    // first: one still queued behind other picture work (or none started) is done here, as before
+    // it went off the main thread; one under way is waited for. A load that ended with a picture
+    // answers cached from then on.
     bool isUrlCached();
     void loadUnderlyingImageAndNotify();
     // Drops a picture that came from a path or an address (it can be loaded again); a picture given

@@ -1,13 +1,12 @@
 #include "kit/base/Create.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kit/base/Fatal.h"
+#include "kit/base/Text.h"
 
 namespace kit {
 
@@ -28,11 +27,7 @@ std::vector<Range>& ranges()
 
 std::string className(const std::type_info& type)
 {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string result = status == 0 && name ? name : type.name();
-    std::free(name);
-    return result;
+    return typeName(type);
 }
 
 } // namespace

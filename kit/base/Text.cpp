@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <locale.h>
 
 #include <sys/random.h>
@@ -762,6 +763,15 @@ std::string uuidString()
         out += hex[bytes[i] & 0x0F];
     }
     return out;
+}
+
+std::string typeName(const std::type_info& type)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name ? name : type.name();
+    std::free(name);
+    return result;
 }
 
 } // namespace kit

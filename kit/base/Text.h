@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 // Text helpers. Strings are UTF-8 in std::string; lengths, indexes and ranges that the application
@@ -189,5 +190,9 @@ std::string hanToLatin(std::string_view text);
 // A new random (version 4) UUID in its 36-character text form, upper-case hex as the platform
 // prints it: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
 std::string uuidString();
+
+// A type's name as the source writes it, namespaces included ("kit::ImageView"); the compiler's
+// mangled name when it cannot be demangled.
+std::string typeName(const std::type_info& type);
 
 } // namespace kit

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include <cxxabi.h>
-
+#include "kit/base/Text.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressHUD.h"
@@ -59,11 +58,7 @@ std::shared_ptr<View> first(const std::function<bool(const View&)>& match)
 
 std::string className(const View& v)
 {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(v).name(), nullptr, nullptr, &status);
-    std::string s = status == 0 && name ? name : typeid(v).name();
-    std::free(name);
-    return s;
+    return typeName(typeid(v));
 }
 
 void describe(const View& v, int depth, std::string& out)

@@ -1,16 +1,17 @@
 #include "kit/ui/ImageDisplay.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "kit/base/MemoryPressure.h"
+#include "kit/base/Text.h"
 #include "kit/ui/Screen.h"
 
 namespace kit {
@@ -32,22 +33,25 @@ bool isTurnedOrScaled(const View& view)
     return false;
 }
 
-std::string className(const View& view)
+// Demangled once per class: the account notes every picture shown whole, on the main thread.
+const std::string& className(const View& view)
 {
-    const char* mangled = typeid(view).name();
-    int status = 0;
-    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : mangled;
-    std::free(name);
-    return text;
+    static std::mutex mutex;
+    static auto* names = new std::unordered_map<std::type_index, std::string>(); // never destroyed
+    std::lock_guard lock(mutex);
+    const std::type_index type(typeid(view));
+    auto found = names->find(type);
+    if (found == names->end())
+        found = names->emplace(type, typeName(typeid(view))).first;
+    return found->second;
 }
 
 // The account's line of a view: why it has no box, its root and its nearest cell.
 std::string wholePictureKey(const ImageView& view)
 {
     const char* reason = !isScaling(view.contentMode()) ? "content mode not scaling"
-                         : isTurnedOrScaled(view)        ? "turned or scaled above"
-                                                         : "not laid out";
+                         : isTurnedOrScaled(view)       ? "turned or scaled above"
+                                                        : "not laid out";
     std::string cell;
     const View* root = &view;
     for (const View* v = &view; v; v = v->superview().get()) {

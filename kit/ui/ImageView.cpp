@@ -1,7 +1,5 @@
 #include "kit/ui/ImageView.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "kit/base/Dispatch.h"
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/Window.h"
 
@@ -39,12 +38,7 @@ ImageViewRegistry& imageViewRegistry()
 
 std::string imageViewClassName(const View& view)
 {
-    const char* mangled = typeid(view).name();
-    int status = 0;
-    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : mangled;
-    std::free(name);
-    return text;
+    return typeName(typeid(view));
 }
 
 // Where a view is as a user sees it: on screen, in a window but hidden (itself or a superview

@@ -361,11 +361,12 @@ TEST_F(PhotoBrowserTest, AGifsStoreIsLetGoOnceWrittenAndReadsAgain)
     EXPECT_TRUE(store.expired()) << "held by nobody: let go";
 }
 
-// Whether a photo's picture is cached and the picture itself are read on the picture work threads
-// only: while those are held, the look answers not cached (the memory tier's copy excepted, asked
-// at once) and the load does not end, however often the main run loop turns; let go, the look
-// finds what the disk tier or the GIF store has and the load brings it.
-TEST_F(PhotoBrowserTest, TheCachedLookAndTheReadsWaitForThePictureWork)
+// Whether a photo's picture is cached is looked for once, by whichever thread comes first: asked
+// while the picture work threads are held (the look not begun), the asker looks itself and gives the
+// right answer, and the held look finds it done; the picture itself is read on the picture work
+// threads only: while those are held the load does not end, however often the main run loop turns.
+// A photo whose look found nothing answers cached once a load brought its picture.
+TEST_F(PhotoBrowserTest, TheCachedLookIsDoneOnceAndTheReadsWaitForThePictureWork)
 {
     auto& cache = kit::net::ImageLoader::shared().imageCache();
     const std::string jpegUrl = serve("looked.jpg", jpegOf(60, 40));
@@ -405,7 +406,7 @@ TEST_F(PhotoBrowserTest, TheCachedLookAndTheReadsWaitForThePictureWork)
             if (c.cached && !c.inMemory)
                 photo->loadUnderlyingImageAndNotify();
             settle();
-            EXPECT_EQ(photo->isUrlCached(), c.inMemory) << "the look not begun";
+            EXPECT_EQ(photo->isUrlCached(), c.cached) << "the look not begun: done by the asker";
             EXPECT_EQ(ends, 0);
             EXPECT_TRUE(photo->underlyingImage().empty()) << "nothing read or decoded on the main thread";
         }
@@ -419,6 +420,14 @@ TEST_F(PhotoBrowserTest, TheCachedLookAndTheReadsWaitForThePictureWork)
     }
     EXPECT_EQ(sandbox().requestLog("/storage/looked.jpg").size(), 1u);
     EXPECT_EQ(sandbox().requestLog("/storage/looked.gif").size(), 1u);
+
+    const std::string laterUrl = serve("looked-later.jpg", jpegOf(60, 40));
+    auto later = VQBPhoto::photoWithURL(laterUrl);
+    later->lookForCachedPicture();
+    kit::dispatch::drainBackground();
+    EXPECT_FALSE(later->isUrlCached());
+    EXPECT_EQ(load(later), 1);
+    EXPECT_TRUE(later->isUrlCached()) << "downloaded after its look";
 }
 
 // Where a photo's picture comes from decides when it is there: the memory tier (the list's reduced
@@ -612,10 +621,10 @@ TEST_F(PhotoBrowserTest, TilingAndCounter)
     }
 }
 
-// The opening asks whether the first page's picture is cached without reading anything itself: the
-// look started when the browser was given its photos answers once done (cached: the browser shows
-// at once, without the opening picture's flight); not begun yet, the browser opens as for a picture
-// not cached (the opening picture flies in the window until its animation ends).
+// The opening asks whether the first page's picture is cached: the look started when the browser
+// was given its photos answers once done, and one not begun yet (the picture work held) is done by
+// the opening itself; either way the picture in the disk tier is found, so the browser shows at
+// once, without the opening picture's flight.
 TEST_F(PhotoBrowserTest, TheOpeningTakesTheCachedLookStartedAhead)
 {
     const std::string url = serve("opened.jpg", jpegOf(300, 400));
@@ -635,7 +644,8 @@ TEST_F(PhotoBrowserTest, TheOpeningTakesTheCachedLookStartedAhead)
             kit::dispatch::drainBackground();
         browser_ = browser;
         nav_->presentViewController(browser, true);
-        EXPECT_EQ(openingPictures(), workHeld ? 1 : 0);
+        EXPECT_EQ(openingPictures(), 0);
+        EXPECT_EQ(browser->view()->alpha(), 1.0);
         hold.reset();
         kit::dispatch::drainBackground();
         settle();
@@ -644,6 +654,28 @@ TEST_F(PhotoBrowserTest, TheOpeningTakesTheCachedLookStartedAhead)
         browser->dismissPhotoBrowserAnimated(false);
         settle();
     }
+}
+
+// A GIF page's decoded animation is kept while the browser holds its photo, and let go once the
+// browser and its photos are gone (not left until the next GIF is shown).
+TEST_F(PhotoBrowserTest, AClosedBrowsersDecodedGifsAreLetGo)
+{
+    VQBDecodedGifs::shared().clear();
+    const std::string url = serve("closed.gif", twoFrameGif());
+    auto browser = VQBPhotoBrowser::initWithPhotoURLs({url}, 0);
+    present(browser);
+    auto page = browser->pageDisplayedAtIndex(0);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->photoImageView()->image() != nullptr; }));
+    EXPECT_EQ(VQBDecodedGifs::shared().count(), 1u);
+    browser->dismissPhotoBrowserAnimated(false);
+    settle();
+    page.reset();
+    browser.reset();
+    browser_.reset();
+    settle();
+    EXPECT_EQ(VQBDecodedGifs::shared().count(), 0u);
+    EXPECT_EQ(VQBDecodedGifs::shared().bytes(), 0u);
 }
 
 // The tag button hides and shows the tags, carries over to later pages and stays hidden for a
