@@ -141,7 +141,8 @@ FaceInUse faceInUse(const Font& font)
 } // namespace
 
 // Every thread that lays out text has a Pango font map of its own (Pango's rule), yet the maps
-// share a face's file: cairo keeps one FreeType face per font file and face for all the maps, so a font on two threads draws from the same FT_Face, regular and bold, at any size.
+// share a face's file: cairo keeps one FreeType face per font file and face for all the maps, so
+// a font on two threads draws from the same FT_Face, regular and bold, at any size.
 // (HarfBuzz's face, the shaper's tables, is each map's own: see docs/performance.md.)
 TEST_F(FontTest, TwoThreadsFontMapsDrawFromOneFreeTypeFace)
 {
