@@ -95,7 +95,7 @@ unsigned premultiply(unsigned c, unsigned a)
 }
 unsigned unpremultiply(unsigned c, unsigned a)
 {
-    return a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a);
+    return graphics_detail::unpremultiplied(c, a);
 }
 
 std::vector<unsigned char> toRGBA(const Image& image)
@@ -774,26 +774,13 @@ std::string Image::jpegData(double quality) const
     std::string direct;
     if (graphics_detail::encodeOpaqueJpeg(*this, q, direct))
         return direct;
-    if (!graphics_detail::ensureVips())
-        return {};
-    try {
-        // Transparent pixels are flattened on black.
-        std::vector<unsigned char> rgba = toRGBA(*this);
-        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), width_, height_, 4,
-                                                           VIPS_FORMAT_UCHAR);
-        image = image.copy(kit::vipsOption()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        image = image.flatten(kit::vipsOption()->set("background", std::vector<double>{0, 0, 0}));
-        VipsBlob* blob = image.jpegsave_buffer(kit::vipsOption()->set("Q", q)->set("strip", true));
-        size_t length = 0;
-        const void* data = vips_blob_get(blob, &length);
-        std::string out(static_cast<const char*>(data), length);
-        vips_area_unref(VIPS_AREA(blob));
-        return out;
-    } catch (const vips::VError& error) {
-        logLine(std::string("could not encode JPEG: ") + error.what());
-        vips_error_clear();
-        return {};
-    }
+    // Translucent pixels flattened on black, then the same encoder (libvips' flatten and saver gave
+    // the same bytes, behind a pipeline of threads that could stall under load).
+    std::string flattened;
+    if (graphics_detail::encodeFlattenedJpeg(*this, q, flattened))
+        return flattened;
+    logLine("could not encode JPEG");
+    return {};
 }
 
 std::string Image::pngData() const

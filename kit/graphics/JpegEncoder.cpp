@@ -1,6 +1,8 @@
-// JPEG files of opaque pictures, written by libjpeg straight from the pixel words. libvips' saver
-// runs the same encoder behind its tile pipeline, which costs a camera photo about three times the
-// encoding itself; the bytes of the compressed picture are the same.
+// JPEG files written by libjpeg straight from the pixel words: opaque pictures as they are,
+// translucent ones flattened on black first. libvips' saver runs the same encoder behind its tile
+// pipeline, which costs a camera photo about three times the encoding itself, and its write-behind
+// threads were seen to stall for good under load; the bytes of the compressed picture are the same
+// (a translucent picture's file is byte for byte what libvips wrote: no JFIF marker, as it strips).
 
 #include <jpeglib.h>
 
@@ -8,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "kit/graphics/GraphicsPrivate.h"
 
@@ -34,7 +37,9 @@ void jpegIgnoreMessage(j_common_ptr) {}
 
 // libjpeg reports errors by calling error_exit, which must not return: it jumps back here. Only
 // plain C state lives between setjmp and the jump (the destination buffer is freed after it).
-bool compress(const uint32_t* pixels, int width, int height, int quality, unsigned char** data, unsigned long* size)
+// `jfif`: with the JFIF marker libjpeg writes by default (libvips' saver, stripping, writes none).
+bool compress(const uint32_t* pixels, int width, int height, int quality, bool jfif, unsigned char** data,
+              unsigned long* size)
 {
     jpeg_compress_struct info;
     JpegErrorJump error;
@@ -53,6 +58,7 @@ bool compress(const uint32_t* pixels, int width, int height, int quality, unsign
     info.in_color_space = kWordColorSpace;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    info.write_JFIF_header = jfif ? TRUE : FALSE;
     // Chroma at half resolution below quality 90, full above, as libvips chooses.
     if (quality >= 90)
         for (int i = 0; i < info.num_components; ++i)
@@ -83,7 +89,32 @@ bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out)
             return false;
     unsigned char* data = nullptr;
     unsigned long size = 0;
-    bool ok = compress(pixels, width, height, quality, &data, &size);
+    bool ok = compress(pixels, width, height, quality, true, &data, &size);
+    if (ok)
+        out.assign(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    return ok;
+}
+
+bool encodeFlattenedJpeg(const Image& image, int quality, std::string& out)
+{
+    const uint32_t* pixels = image.pixels();
+    int width = image.pixelWidth();
+    int height = image.pixelHeight();
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint32_t> flat(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        const unsigned a = p >> 24;
+        // Unpremultiplied as the picture's RGBA bytes are, then over black.
+        auto over = [a](unsigned c) { return a == 0 ? 0u : unpremultiplied(c, a) * a / 255; };
+        flat[i] = 0xff000000u | (over((p >> 16) & 0xff) << 16) | (over((p >> 8) & 0xff) << 8) | over(p & 0xff);
+    }
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    bool ok = compress(flat.data(), width, height, quality, false, &data, &size);
     if (ok)
         out.assign(reinterpret_cast<const char*>(data), size);
     std::free(data);

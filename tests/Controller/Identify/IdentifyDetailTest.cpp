@@ -356,10 +356,18 @@ TEST_F(IdentifyDetailTest, OperateButtonTapsOpenTheFormOfStateAndRole)
         auto screen = identifyDetailShown(fetched, c.isExpert, 0);
         push(screen);
         const size_t reminders = sentParams("/identify/resetTime").size();
+        const size_t eventsBefore = events().size();
         screen->operateButtonTaped();
         settle();
-        EXPECT_EQ(events().back().name, "identifyDetail");
-        EXPECT_NE(events().back().attributes.find(c.event), std::string::npos) << events().back().attributes;
+        // Every answer handled (the verdict form records an event of its own once its report has
+        // come): the tap's event is the first since the tap.
+        ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+        settle();
+        const auto recorded = events();
+        ASSERT_GT(recorded.size(), eventsBefore);
+        const auto& tapped = recorded[eventsBefore];
+        EXPECT_EQ(tapped.name, "identifyDetail");
+        EXPECT_NE(tapped.attributes.find(c.event), std::string::npos) << tapped.attributes;
         auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(nav_->presentedViewController());
         ASSERT_TRUE(navigation) << "the form comes in its own navigation controller";
         auto top = navigation->topViewController();

@@ -137,6 +137,59 @@ TEST(Image, JpegKeepsColoursInPlaceOpaqueOrNot)
     }
 }
 
+// A picture with translucent pixels is written as libvips writes it flattened on black: the same
+// bytes, for every alpha step and colour, at qualities on both sides of the chroma switch (90).
+TEST(Image, TranslucentJpegIsWhatLibvipsWritesFlattenedOnBlack)
+{
+    auto viaVips = [](const Image& picture, int q) {
+        const size_t count = size_t(picture.pixelWidth()) * size_t(picture.pixelHeight());
+        std::vector<unsigned char> rgba(count * 4);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t p = picture.pixels()[i];
+            const unsigned a = p >> 24;
+            auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            rgba[i * 4 + 0] = static_cast<unsigned char>(un((p >> 16) & 0xff));
+            rgba[i * 4 + 1] = static_cast<unsigned char>(un((p >> 8) & 0xff));
+            rgba[i * 4 + 2] = static_cast<unsigned char>(un(p & 0xff));
+            rgba[i * 4 + 3] = static_cast<unsigned char>(a);
+        }
+        vips::VImage image = vips::VImage::new_from_memory(rgba.data(), rgba.size(), picture.pixelWidth(),
+                                                           picture.pixelHeight(), 4, VIPS_FORMAT_UCHAR);
+        image = image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{0, 0, 0}));
+        VipsBlob* blob = image.jpegsave_buffer(vips::VImage::option()->set("Q", q)->set("strip", true));
+        size_t length = 0;
+        const void* data = vips_blob_get(blob, &length);
+        std::string out(static_cast<const char*>(data), length);
+        vips_area_unref(VIPS_AREA(blob));
+        return out;
+    };
+    // Every alpha and a spread of colours, premultiplied as the canvas stores them.
+    const int w = 256, h = 41;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned a = unsigned(x);
+            auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+            const unsigned r = (y * 37 + x) & 0xff, g = (y * 91 + 3 * x) & 0xff, b = (255 - y * 5) & 0xff;
+            pixels[size_t(y) * w + x] = (a << 24) | (pre(r) << 16) | (pre(g) << 8) | pre(b);
+        }
+    ImagePtr ramp = Image::fromPixels(w, h, std::move(pixels));
+    ImagePtr rounded = Image::withColor(Color::fromRGB255(200, 120, 40), {61, 47}, 1)->withRoundedCorners(12);
+    struct Case {
+        const char* name;
+        ImagePtr picture;
+    };
+    for (const Case& c : {Case{"every alpha", ramp}, Case{"rounded corners", rounded}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.picture);
+        for (double quality : {0.5, 0.89, 0.9, 1.0}) {
+            SCOPED_TRACE(quality);
+            EXPECT_TRUE(c.picture->jpegData(quality) == viaVips(*c.picture, int(std::lround(quality * 100))));
+        }
+    }
+}
+
 TEST(Image, DecodesGreyAlphaAndDeepPictures)
 {
     ASSERT_TRUE(Image::withColor(Color::redColor()));
