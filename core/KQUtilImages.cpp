@@ -1,9 +1,6 @@
 // KQUtil: object-storage picture addresses, the image loading of list cells and small picture helpers.
 #include <cmath>
 #include <cstdio>
-#include <mutex>
-#include <optional>
-#include <unordered_map>
 
 #include "api/trend/ATImageModel.h"
 #include "api/users/ATUsersModel.h"
@@ -180,44 +177,6 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
 
 namespace {
 
-// The box of the last copy of each picture kept in the memory tier (any thread): a view not laid
-// out yet, which has no box, is shown that copy at once when the tier still has it, rather than a
-// placeholder while the picture is read from disk. Bounded: emptied when it reaches kMostKeptBoxes
-// keys (a picture then not found in it is read from disk, as with no copy).
-constexpr size_t kMostKeptBoxes = 4096;
-
-struct KeptBoxes {
-    std::mutex mutex;
-    std::unordered_map<std::string, kit::DisplayBox> boxes;
-};
-
-KeptBoxes& keptBoxes()
-{
-    static auto* kept = new KeptBoxes(); // never destroyed: picture work may end after statics
-    return *kept;
-}
-
-void storeCopyForBox(kit::net::ImageCache& cache, std::shared_ptr<kit::Image> copy, const std::string& key,
-                     const kit::DisplayBox& box)
-{
-    cache.storeInMemory(std::move(copy), kit::net::keyForDisplay(key, box));
-    auto& kept = keptBoxes();
-    std::lock_guard lock(kept.mutex);
-    if (kept.boxes.size() >= kMostKeptBoxes && !kept.boxes.contains(key))
-        kept.boxes.clear();
-    kept.boxes[key] = box;
-}
-
-std::optional<kit::DisplayBox> lastKeptBox(const std::string& key)
-{
-    auto& kept = keptBoxes();
-    std::lock_guard lock(kept.mutex);
-    auto found = kept.boxes.find(key);
-    if (found == kept.boxes.end())
-        return std::nullopt;
-    return found->second;
-}
-
 void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::ImageLoadOptions& options);
 
 // Shows a loaded picture in the view as one the view may let go when it leaves the window (a cell
@@ -263,7 +222,7 @@ void reduceWhenSized(const std::shared_ptr<kit::ImageView>& view, const std::str
     std::weak_ptr<kit::ImageView> weakView = view;
     kit::net::pictureWork().async([weakView, url, key, picture, options, box = *box, cache, line] {
         auto reduced = kit::reducedForDisplay(*picture, box);
-        storeCopyForBox(*cache, reduced, key, box);
+        cache->storeInMemory(reduced, kit::net::keyForDisplay(key, box));
         kit::dispatch::main([weakView, url, key, picture, reduced, options, line] {
             auto view = weakView.lock();
             // Only over the picture it stands for: the view may show another one by now.
@@ -326,7 +285,8 @@ void downloadAndProcess(const std::weak_ptr<kit::ImageView>& weakView, const std
                     // whole, and nothing is kept in memory for it until it has one.
                     if (box) {
                         if (auto stored = kit::Image::decode(data, scale))
-                            storeCopyForBox(*cache, kit::reducedForDisplay(*stored, *box), key, *box);
+                            cache->storeInMemory(kit::reducedForDisplay(*stored, *box),
+                                                 kit::net::keyForDisplay(key, *box));
                     }
                 }
                 kit::dispatch::main([weakView, url, key, picture, options, cache, sized = box.has_value()] {
@@ -380,7 +340,7 @@ void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::I
             read = kit::Image::decode(*data, kit::net::ImageCache::scaleForKey(key));
         if (read && box) {
             read = kit::reducedForDisplay(*read, *box);
-            storeCopyForBox(*cache, read, key, *box);
+            cache->storeInMemory(read, kit::net::keyForDisplay(key, *box));
         }
         kit::dispatch::main([weakView, url, key, options, read] {
             auto view = weakView.lock();
@@ -398,35 +358,6 @@ void reloadPicture(kit::ImageView& view, const std::string& url, const KQUtil::I
             }
             view->endPictureComingBack();
             KQUtil::loadImage(view, url, options);
-        });
-    });
-}
-
-// A view shown the copy kept for another box (`shown`) gets the copy for its own `box`: from the
-// memory tier at once, else the processed bytes read, decoded and reduced off the main thread, put in
-// place if it still shows `shown` (which it keeps when the bytes are gone).
-void replaceCopyForBox(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const std::string& key,
-                       const KQUtil::ImageLoadOptions& options, const std::shared_ptr<kit::net::ImageCache>& cache,
-                       const std::shared_ptr<kit::Image>& shown, const kit::DisplayBox& box)
-{
-    if (auto right = cache->imageFromMemory(kit::net::keyForDisplay(key, box))) {
-        showLoaded(*view, right, url, options);
-        return;
-    }
-    std::weak_ptr<kit::ImageView> weakView = view;
-    std::weak_ptr<kit::Image> weakShown = shown;
-    kit::net::pictureWork().async([weakView, weakShown, url, key, options, cache, box] {
-        std::shared_ptr<kit::Image> reduced;
-        if (auto data = kit::files::read(cache->cachePathForKey(key)))
-            if (auto read = kit::Image::decode(*data, kit::net::ImageCache::scaleForKey(key))) {
-                reduced = kit::reducedForDisplay(*read, box);
-                storeCopyForBox(*cache, reduced, key, box);
-            }
-        kit::dispatch::main([weakView, weakShown, url, key, options, reduced] {
-            auto view = weakView.lock();
-            auto shown = weakShown.lock();
-            if (view && shown && reduced && imageViewUrl(*view) == key && view->image() == shown)
-                showLoaded(*view, reduced, url, options);
         });
     });
 }
@@ -452,24 +383,6 @@ void KQUtil::loadImage(const std::shared_ptr<kit::ImageView>& imageView, const s
         if (auto reduced = cache->imageFromMemory(kit::net::keyForDisplay(key, *box))) {
             imageView->setContentMode(original);
             showLoaded(*imageView, reduced, url, options);
-            return;
-        }
-    } else if (const auto kept = lastKeptBox(key)) {
-        // Not laid out yet: the copy last kept for the picture, at once; once laid out for another
-        // box, loaded again for that one (a copy the tier keeps, else from disk).
-        if (auto copy = cache->imageFromMemory(kit::net::keyForDisplay(key, *kept))) {
-            imageView->setContentMode(original);
-            showLoaded(*imageView, copy, url, options);
-            std::weak_ptr<kit::Image> weakCopy = copy;
-            imageView->whenLaidOut([url, key, options, cache, kept = *kept, weakCopy](kit::ImageView& laidOut) {
-                auto copy = weakCopy.lock();
-                if (!copy || imageViewUrl(laidOut) != key || laidOut.image() != copy)
-                    return;
-                const auto box = kit::displayBoxOf(laidOut);
-                if (box && *box != kept)
-                    replaceCopyForBox(std::static_pointer_cast<kit::ImageView>(laidOut.shared_from_this()), url, key,
-                                      options, cache, copy, *box);
-            });
             return;
         }
     }

@@ -237,12 +237,13 @@ TEST_F(ImageLoadingTest, ListRowsKeepTheirPicturesAtTheSizeTheyShowThem)
     EXPECT_EQ(thumbnails[0]->image()->pixelWidth(), 213);
     EXPECT_EQ(kit::net::ImageLoader::shared().downloadCount(), downloads);
 
-    // A view that has no size yet is shown the copy kept for the picture, at once.
+    // A view that has no size yet is shown the processed picture whole, as before.
     auto unsized = kit::create<kit::ImageView>();
     unsized->setContentMode(kit::ContentMode::scaleAspectFill);
     KQUtil::loadImage(unsized, portrait, options);
-    EXPECT_EQ(unsized->image(),
-              cache.imageFromMemory(kit::net::keyForDisplay(KQUtil::processedImageKey(portrait, options), box)));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return unsized->image() != placeholder; }, 180));
+    EXPECT_FALSE(kit::isReducedForDisplay(*unsized->image()));
+    EXPECT_EQ(unsized->image()->pixelWidth(), 1080);
     kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
 
@@ -350,64 +351,6 @@ TEST_F(ImageLoadingTest, AViewWithoutABoxGetsItsCopyOnceLaidOut)
         kit::dispatch::drainBackground();
         kit::RunLoop::main().runUntilIdle();
         EXPECT_EQ(view->image()->pixelWidth(), 160);
-    }
-    kit::Screen::configureMain(kit::Screen::Preset::standard);
-}
-
-// A row made anew, not laid out yet when it loads its picture (a screen entered again), is shown the
-// copy the memory tier keeps for the picture at once, inside the call, not the placeholder while the
-// disk tier is read; laid out at the copy's box it keeps it, laid out at another it gets the copy for
-// that box, showing the one it had until then.
-TEST_F(ImageLoadingTest, ANewRowNotLaidOutYetIsShownTheCopyKeptForThePicture)
-{
-    kit::Screen::configureMain(kit::Size{375, 667}, 2);
-    const std::string url = sandbox_->baseUrl() + "/storage/samples/sample16.jpg"; // 1080 x 1440
-    auto placeholder = KQUtil::createImageWithColor(kit::Color::whiteColor());
-    KQUtil::ImageLoadOptions options;
-    options.defaultImage = placeholder;
-    options.scaleSize = {80, 80};
-    auto& cache = kit::net::ImageLoader::shared().imageCache();
-    cache.clearMemory();
-    auto makeRow = [] {
-        auto row = kit::create<kit::View>(kit::Rect{0, 0, 375, 100});
-        auto view = kit::create<kit::ImageView>();
-        view->setContentMode(kit::ContentMode::scaleAspectFill);
-        view->setClipsToBounds(true);
-        row->addSubview(view);
-        return std::make_pair(row, view);
-    };
-    auto made = makeRow();
-    auto firstRow = made.first;
-    auto first = made.second;
-    first->setFrame({10, 10, 80, 80});
-    firstRow->layoutIfNeeded();
-    KQUtil::loadImage(first, url, options);
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return kit::isReducedForDisplay(*first->image()); }, 180));
-    const kit::DisplayBox box{160, 160, kit::DisplayBox::Fit::aspectFill};
-    const auto kept = cache.imageFromMemory(kit::net::keyForDisplay(KQUtil::processedImageKey(url, options), box));
-    ASSERT_TRUE(kept);
-    ASSERT_EQ(kept->pixelWidth(), 160);
-
-    struct Case {
-        const char* name;
-        double side;   // the size the new row's view is laid out at, in points
-        int pixelWidth; // of the copy it shows then
-    };
-    const Case cases[] = {{"laid out at the kept copy's box", 80, 160}, {"laid out at another box", 40, 80}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto [row, view] = makeRow();
-        (void)row;
-        KQUtil::loadImage(view, url, options);
-        EXPECT_EQ(view->image(), kept) << "the kept copy inside the call";
-        view->setFrame({10, 10, c.side, c.side});
-        row->layoutIfNeeded();
-        EXPECT_EQ(view->image(), kept) << "until the copy for its box is made";
-        kit::dispatch::drainBackground();
-        kit::RunLoop::main().runUntilIdle();
-        ASSERT_TRUE(view->image());
-        EXPECT_TRUE(kit::isReducedForDisplay(*view->image()));
-        EXPECT_EQ(view->image()->pixelWidth(), c.pixelWidth);
     }
     kit::Screen::configureMain(kit::Screen::Preset::standard);
 }
