@@ -74,6 +74,18 @@ bool compress(const uint32_t* pixels, int width, int height, int quality, bool j
     return true;
 }
 
+// The file of `pixels` in `out` (left untouched when the encoder fails).
+bool encodeWords(const uint32_t* pixels, int width, int height, int quality, bool jfif, std::string& out)
+{
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    bool ok = compress(pixels, width, height, quality, jfif, &data, &size);
+    if (ok)
+        out.assign(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    return ok;
+}
+
 } // namespace
 
 bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out)
@@ -87,13 +99,7 @@ bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out)
     for (size_t i = 0; i < count; ++i)
         if ((pixels[i] >> 24) != 0xff)
             return false;
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    bool ok = compress(pixels, width, height, quality, true, &data, &size);
-    if (ok)
-        out.assign(reinterpret_cast<const char*>(data), size);
-    std::free(data);
-    return ok;
+    return encodeWords(pixels, width, height, quality, true, out);
 }
 
 bool encodeFlattenedJpeg(const Image& image, int quality, std::string& out)
@@ -112,13 +118,7 @@ bool encodeFlattenedJpeg(const Image& image, int quality, std::string& out)
         auto over = [a](unsigned c) { return a == 0 ? 0u : unpremultiplied(c, a) * a / 255; };
         flat[i] = 0xff000000u | (over((p >> 16) & 0xff) << 16) | (over((p >> 8) & 0xff) << 8) | over(p & 0xff);
     }
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    bool ok = compress(flat.data(), width, height, quality, false, &data, &size);
-    if (ok)
-        out.assign(reinterpret_cast<const char*>(data), size);
-    std::free(data);
-    return ok;
+    return encodeWords(flat.data(), width, height, quality, false, out);
 }
 
 } // namespace kit::graphics_detail
