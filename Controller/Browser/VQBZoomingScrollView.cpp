@@ -224,9 +224,10 @@ void VQBZoomingScrollView::decodeGif(std::shared_ptr<const std::string> data)
     kit::net::pictureWork().async([weak, data = std::move(data)] {
         kit::ImagePtr picture = kit::Image::decode(*data);
         kit::dispatch::main([weak, data, picture = std::move(picture)] {
-            if (picture)
-                VQBDecodedGifs::shared().keep(data, picture);
             auto self = weak.lock();
+            // Kept while its page is alive: the browser gone, nothing holds its photos' data.
+            if (picture && self)
+                VQBDecodedGifs::shared().keep(data, picture);
             // Only for the data the page still waits for: a page given another photo, reused or
             // shown a picture meanwhile leaves the late one.
             if (!self || self->decodingGif_ != data || self->photoImageView_->image())

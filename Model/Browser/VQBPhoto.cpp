@@ -50,7 +50,7 @@ std::shared_ptr<const std::string> storedGif(const std::string& url)
     return gif;
 }
 
-// Whether the GIF store of `url` holds an entry for it (its text not decoded). Any thread, as
+// Whether the GIF store of `url` holds a text for it (the text itself not decoded). Any thread, as
 // storedGif.
 bool storeHoldsAddress(const std::string& url)
 {
@@ -58,7 +58,9 @@ bool storeHoldsAddress(const std::string& url)
     bool holds = false;
     {
         auto store = RZAutoCodingWarp::readFromFileName(name);
-        holds = store->modelDict().count(url) > 0;
+        auto& dict = store->modelDict();
+        auto found = dict.find(url);
+        holds = found != dict.end() && found->second.json() && found->second.json()->is_string();
     }
     RZAutoCodingWarp::forgetUnheld(name);
     return holds;
@@ -231,19 +233,23 @@ struct VQBPhoto::CachedLook {
     State state = State::queued;
     bool cached = false;
 
-    static std::shared_ptr<CachedLook> found()
+    // Cached from now on: a look still queued then reads nothing, one under way answers cached.
+    void setFound()
     {
-        auto look = std::make_shared<CachedLook>();
-        look->state = State::done;
-        look->cached = true;
-        return look;
+        {
+            std::lock_guard lock(mutex);
+            cached = true;
+            if (state == State::queued)
+                state = State::done;
+        }
+        finished.notify_all();
     }
 
     static bool lookFor(const std::string& url, kit::net::ImageCache& cache)
     {
         try {
             return cache.diskImageExists(url) || storeHoldsAddress(url);
-        } catch (const std::exception&) {
+        } catch (...) {
             return false; // an unreadable store holds nothing to show
         }
     }
@@ -260,7 +266,7 @@ struct VQBPhoto::CachedLook {
         const bool found = lookFor(url, cache);
         {
             std::lock_guard lock(mutex);
-            cached = found;
+            cached = cached || found;
             state = State::done;
         }
         finished.notify_all();
@@ -292,6 +298,8 @@ bool VQBPhoto::isUrlCached()
         return false;
     if (kit::net::ImageLoader::shared().imageCache().imageFromMemory(*photoURL_))
         return true;
+    if (!isLoadableURL(*photoURL_))
+        return false; // nothing is loaded from it
     if (!cachedLook_)
         cachedLook_ = std::make_shared<CachedLook>(); // looked for here and now
     return cachedLook_->answer(*photoURL_, kit::net::ImageLoader::shared().imageCache());
@@ -465,8 +473,11 @@ void VQBPhoto::imageLoadingComplete()
 {
     loadingInProgress_ = false;
     // A picture loaded for the address is in the disk tier or the GIF store (or was in memory).
-    if (photoURL_ && !underlying_.empty())
-        cachedLook_ = CachedLook::found();
+    if (photoURL_ && !underlying_.empty()) {
+        if (!cachedLook_)
+            cachedLook_ = std::make_shared<CachedLook>();
+        cachedLook_->setFound();
+    }
     kit::NotificationCenter::defaultCenter().post(kVQBPhotoLoadingDidEndNotification, kit::sharedFrom(this));
 }
 

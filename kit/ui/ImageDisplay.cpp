@@ -56,7 +56,7 @@ std::string wholePictureKey(const ImageView& view)
     const View* root = &view;
     for (const View* v = &view; v; v = v->superview().get()) {
         root = v;
-        const std::string name = className(*v);
+        const std::string& name = className(*v);
         if (cell.empty() && name.size() > 4 && name.compare(name.size() - 4, 4, "Cell") == 0)
             cell = name;
     }

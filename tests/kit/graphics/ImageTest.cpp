@@ -141,6 +141,7 @@ TEST(Image, JpegKeepsColoursInPlaceOpaqueOrNot)
 // bytes, for every alpha step and colour, at qualities on both sides of the chroma switch (90).
 TEST(Image, TranslucentJpegIsWhatLibvipsWritesFlattenedOnBlack)
 {
+    ASSERT_EQ(VIPS_INIT("kit"), 0); // the encoder no longer starts libvips
     auto viaVips = [](const Image& picture, int q) {
         const size_t count = size_t(picture.pixelWidth()) * size_t(picture.pixelHeight());
         std::vector<unsigned char> rgba(count * 4);
@@ -185,7 +186,10 @@ TEST(Image, TranslucentJpegIsWhatLibvipsWritesFlattenedOnBlack)
         ASSERT_TRUE(c.picture);
         for (double quality : {0.5, 0.89, 0.9, 1.0}) {
             SCOPED_TRACE(quality);
-            EXPECT_TRUE(c.picture->jpegData(quality) == viaVips(*c.picture, int(std::lround(quality * 100))));
+            const std::string written = c.picture->jpegData(quality);
+            const std::string expected = viaVips(*c.picture, int(std::lround(quality * 100)));
+            ASSERT_FALSE(written.empty());
+            EXPECT_TRUE(written == expected) << written.size() << " bytes against " << expected.size();
         }
     }
 }
