@@ -656,28 +656,6 @@ TEST_F(PhotoBrowserTest, TheOpeningTakesTheCachedLookStartedAhead)
     }
 }
 
-// A GIF page's decoded animation is kept while the browser holds its photo, and let go once the
-// browser and its photos are gone (not left until the next GIF is shown).
-TEST_F(PhotoBrowserTest, AClosedBrowsersDecodedGifsAreLetGo)
-{
-    VQBDecodedGifs::shared().clear();
-    const std::string url = serve("closed.gif", twoFrameGif());
-    auto browser = VQBPhotoBrowser::initWithPhotoURLs({url}, 0);
-    present(browser);
-    auto page = browser->pageDisplayedAtIndex(0);
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->photoImageView()->image() != nullptr; }));
-    EXPECT_EQ(VQBDecodedGifs::shared().count(), 1u);
-    browser->dismissPhotoBrowserAnimated(false);
-    settle();
-    page.reset();
-    browser.reset();
-    browser_.reset();
-    settle();
-    EXPECT_EQ(VQBDecodedGifs::shared().count(), 0u);
-    EXPECT_EQ(VQBDecodedGifs::shared().bytes(), 0u);
-}
-
 // The tag button hides and shows the tags, carries over to later pages and stays hidden for a
 // picture without tags.
 TEST_F(PhotoBrowserTest, TagButtonSwitchesTheTags)
@@ -1157,6 +1135,9 @@ TEST(DecodedGifsTest, KeptWithinTheBudgetLeastRecentlyShownFirstOut)
     std::weak_ptr<const std::string> gone = c;
     c.reset();
     EXPECT_TRUE(gone.expired());
+    gifs.dropUnheld();
+    EXPECT_EQ(gifs.count(), 1u) << "let go without waiting for the next use";
+    EXPECT_EQ(gifs.bytes(), each);
     EXPECT_FALSE(gifs.find(data())) << "other data of the same bytes";
     EXPECT_EQ(gifs.count(), 1u) << "the entry of data let go is dropped";
     EXPECT_EQ(gifs.bytes(), each);
