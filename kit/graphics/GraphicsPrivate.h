@@ -43,13 +43,11 @@ inline unsigned unpremultiplied(unsigned c, unsigned a)
     return a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a);
 }
 
-// A JPEG file of an opaque picture at quality 1-100 (upright pixels as stored). False, and `out`
-// untouched, when the picture has a pixel that is not opaque or the encoder fails.
-bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out);
-// The same for any picture, its translucent pixels flattened on black first as libvips' flatten
-// does (each colour times its alpha over 255, cut to a whole step), so the bytes are those libvips'
-// saver writes for the flattened picture. False, and `out` untouched, when the encoder fails.
-bool encodeFlattenedJpeg(const Image& image, int quality, std::string& out);
+// A JPEG file of a picture at quality 1-100 (upright pixels as stored): an opaque one straight from
+// its pixel words, one with translucent pixels flattened on black first as libvips' flatten does
+// (each colour times its alpha over 255, cut to a whole step), so the bytes are those libvips' saver
+// writes for the flattened picture. False, and `out` untouched, when the encoder fails.
+bool encodeJpeg(const Image& image, int quality, std::string& out);
 
 // A Cairo surface over an image's pixels (read only); the caller destroys it.
 cairo_surface_t* createSurface(const Image& image);

@@ -770,15 +770,11 @@ std::string Image::jpegData(double quality) const
         return up ? up->jpegData(quality) : std::string();
     }
     int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
-    // An opaque picture (a photo, nearly always) goes straight to the encoder.
-    std::string direct;
-    if (graphics_detail::encodeOpaqueJpeg(*this, q, direct))
-        return direct;
-    // Translucent pixels flattened on black, then the same encoder (libvips' flatten and saver gave
-    // the same bytes, behind a pipeline of threads that could stall under load).
-    std::string flattened;
-    if (graphics_detail::encodeFlattenedJpeg(*this, q, flattened))
-        return flattened;
+    // Translucent pixels flattened on black (libvips' flatten and saver gave the same bytes, behind
+    // a pipeline of threads that could stall under load).
+    std::string file;
+    if (graphics_detail::encodeJpeg(*this, q, file))
+        return file;
     logLine("could not encode JPEG");
     return {};
 }

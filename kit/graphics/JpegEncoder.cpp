@@ -88,7 +88,7 @@ bool encodeWords(const uint32_t* pixels, int width, int height, int quality, boo
 
 } // namespace
 
-bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out)
+bool encodeJpeg(const Image& image, int quality, std::string& out)
 {
     const uint32_t* pixels = image.pixels();
     int width = image.pixelWidth();
@@ -96,22 +96,14 @@ bool encodeOpaqueJpeg(const Image& image, int quality, std::string& out)
     if (!pixels || width <= 0 || height <= 0)
         return false;
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < count; ++i)
-        if ((pixels[i] >> 24) != 0xff)
-            return false;
-    return encodeWords(pixels, width, height, quality, true, out);
-}
-
-bool encodeFlattenedJpeg(const Image& image, int quality, std::string& out)
-{
-    const uint32_t* pixels = image.pixels();
-    int width = image.pixelWidth();
-    int height = image.pixelHeight();
-    if (!pixels || width <= 0 || height <= 0)
-        return false;
-    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<uint32_t> flat(count);
-    for (size_t i = 0; i < count; ++i) {
+    size_t firstTranslucent = 0;
+    while (firstTranslucent < count && (pixels[firstTranslucent] >> 24) == 0xff)
+        ++firstTranslucent;
+    // An opaque picture (a photo, nearly always) goes straight to the encoder.
+    if (firstTranslucent == count)
+        return encodeWords(pixels, width, height, quality, true, out);
+    std::vector<uint32_t> flat(pixels, pixels + count);
+    for (size_t i = firstTranslucent; i < count; ++i) {
         const uint32_t p = pixels[i];
         const unsigned a = p >> 24;
         // Unpremultiplied as the picture's RGBA bytes are, then over black.
