@@ -1,7 +1,15 @@
 #include "kit/graphics/CompactFaces.h"
 
+#include <fcntl.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <mutex>
 #include <optional>
 
 #include "kit/base/Files.h"
@@ -153,6 +161,102 @@ void dropApplicationFacesFrom(FcConfig* config, int count)
         set->nfont = count;
 }
 
+// FreeType reads a face file through a stream of its own when it is handed none: it maps the
+// whole file, and every outline it reads then maps the pages the system keeps around it (as much
+// as the folio the page cache holds the file in, up to 2 MB), so the faces' glyph tables end up
+// resident however few glyphs are drawn. A face read through this stream takes each outline with a
+// read of its own into FreeType's buffer, let go once the glyph is loaded.
+unsigned long readFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1; // a seek: 0 when the place is within the file
+    const int descriptor = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(descriptor, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+void closeFaceFile(FT_Stream stream)
+{
+    ::close(static_cast<int>(stream->descriptor.value));
+}
+
+// The faces opened through readFaceFile, for the whole process: cairo takes a face a pattern
+// carries as the caller's and never closes it, and patterns copied from the program's faces may
+// outlive any of their owners.
+struct ReadFaces {
+    std::mutex mutex;
+    FT_Library library = nullptr;
+};
+
+ReadFaces& readFaces()
+{
+    static ReadFaces* faces = new ReadFaces;
+    return *faces;
+}
+
+// The face in `path` (its first), read through readFaceFile; null when it cannot be opened.
+FT_Face openReadFace(const std::string& path)
+{
+    ReadFaces& faces = readFaces();
+    std::lock_guard lock(faces.mutex);
+    if (!faces.library && FT_Init_FreeType(&faces.library) != 0) {
+        faces.library = nullptr;
+        return nullptr;
+    }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || status.st_size <= 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(status.st_size);
+    stream->descriptor.value = descriptor;
+    stream->read = readFaceFile;
+    stream->close = closeFaceFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    FT_Face face = nullptr;
+    if (FT_Open_Face(faces.library, &args, 0, &face) != 0) {
+        // FreeType closes a stream it was handed even when the face fails to open.
+        delete stream;
+        return nullptr;
+    }
+    return face;
+}
+
+// Gives the program's faces of `path` from `from` on a face read through readFaceFile, which cairo
+// then draws from in place of the file it would map.
+void giveReadFace(FcConfig* config, const std::string& path, int from)
+{
+    FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+    FT_Face face = nullptr;
+    for (int i = from; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || path != reinterpret_cast<char*>(file))
+            continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (index != 0)
+            continue;
+        if (!face && !(face = openReadFace(path)))
+            return;
+        FcPatternDel(set->fonts[i], FC_FT_FACE);
+        FcPatternAddFTFace(set->fonts[i], FC_FT_FACE, face);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> folderCandidates()
@@ -167,7 +271,13 @@ std::vector<std::string> folderCandidates()
 bool addFaceFileToConfiguration(const std::string& path)
 {
     FcConfig* config = FcConfigGetCurrent();
-    return config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+    if (!config)
+        return false;
+    const int before = applicationFaceCount(config);
+    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())))
+        return false;
+    giveReadFace(config, path, before);
+    return true;
 }
 
 bool addFromFolder(const std::string& folder)

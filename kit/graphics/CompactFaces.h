@@ -9,7 +9,9 @@
 // pages of the faces the process maps and touches are those of a 3.5 MB file instead of a 20 MB
 // collection. They are registered with fontconfig under a family of their own, which the font
 // families kit gives Pango name before Noto Sans CJK SC: the installed collection stays the face of
-// every character they lack. Without them (a build without the subsetter, a machine without the
+// every character they lack. FreeType reads them through a stream of kit's (each outline read on
+// its own, no mapping of the file whose pages would stay resident), handed to cairo as the face of
+// their fontconfig patterns (FC_FT_FACE). Without them (a build without the subsetter, a machine without the
 // installed faces) the program draws with the installed faces alone, as it would with them.
 namespace kit::compact_faces {
 
@@ -38,7 +40,9 @@ std::vector<std::string> folderCandidates();
 bool addFromFolder(const std::string& folder);
 
 // Adds the face file `path` to fontconfig's current configuration as one of the program's own
-// faces; fontconfig's answer (which may be true for a file it did not add).
+// faces, its patterns carrying a FreeType face that reads the file (when FreeType opens it; else
+// cairo maps the file as for any face); fontconfig's answer (which may be true for a file it did
+// not add).
 using FaceFileAdder = std::function<bool(const std::string& path)>;
 bool addFaceFileToConfiguration(const std::string& path);
 // addFromFolder with each face file added through `add` (tests make one of them fail).

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -149,6 +153,49 @@ TEST(CompactFaces, AreRegisteredAheadOfTheInstalledCollection)
     EXPECT_EQ(Font::named("PingFangSC-Semibold", 14).installedFamilies(), expected);
     const std::string latin = Font::named("HelveticaNeue", 14).installedFamilies();
     EXPECT_EQ(latin.substr(latin.size() - expected.size()), expected) << latin;
+}
+
+// cairo draws the compact faces from FreeType faces that read the files (each outline read on its
+// own), not from faces over a mapping of the whole file, whose pages would stay resident: the face
+// every pattern of the family carries is the one the drawing locks, and it is read, not mapped.
+TEST(CompactFaces, AreDrawnFromFacesThatReadTheFiles)
+{
+    if (!facesMade())
+        GTEST_SKIP() << "this build has no HarfBuzz subsetter to make the compact faces";
+    ASSERT_TRUE(compact_faces::ensureRegistered());
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
+    graphics_detail::configureContext(context);
+    for (const PangoWeight weight : {PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD}) {
+        SCOPED_TRACE(weight);
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, compact_faces::kFamily);
+        pango_font_description_set_weight(description, weight);
+        pango_font_description_set_absolute_size(description, 17 * PANGO_SCALE);
+        PangoFont* font = pango_font_map_load_font(map, context, description);
+        pango_font_description_free(description);
+        ASSERT_NE(font, nullptr);
+        FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+        FcChar8* family = nullptr;
+        ASSERT_EQ(FcPatternGetString(pattern, FC_FAMILY, 0, &family), FcResultMatch);
+        EXPECT_STREQ(reinterpret_cast<const char*>(family), compact_faces::kFamily);
+        FT_Face carried = nullptr;
+        ASSERT_EQ(FcPatternGetFTFace(pattern, FC_FT_FACE, 0, &carried), FcResultMatch);
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        FT_Face drawn = cairo_ft_scaled_font_lock_face(scaled);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn, carried);
+        // A stream FreeType reads from memory (a mapped file) has no read function.
+        EXPECT_NE(drawn->stream->read, nullptr);
+        // Its outlines load through the reads: a glyph of the common set has ink.
+        const FT_UInt glyph = FT_Get_Char_Index(drawn, 0x4E2D); // 中
+        ASSERT_NE(glyph, 0u);
+        ASSERT_EQ(FT_Load_Glyph(drawn, glyph, FT_LOAD_NO_SCALE), 0);
+        EXPECT_GT(drawn->glyph->outline.n_points, 0);
+        cairo_ft_scaled_font_unlock_face(scaled);
+        g_object_unref(font);
+    }
+    g_object_unref(context);
 }
 
 // What the compact faces hold is drawn from them; what they lack (characters outside the common
