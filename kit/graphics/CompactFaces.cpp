@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "kit/base/Files.h"
 
@@ -164,31 +167,65 @@ void dropApplicationFacesFrom(FcConfig* config, int count)
 // FreeType reads a face file through a stream of its own when it is handed none: it maps the
 // whole file, and every outline it reads then maps the pages the system keeps around it (as much
 // as the folio the page cache holds the file in, up to 2 MB), so the faces' glyph tables end up
-// resident however few glyphs are drawn. A face read through this stream takes each outline with a
-// read of its own into FreeType's buffer, let go once the glyph is loaded.
+// resident however few glyphs are drawn. A face read through a FaceReader takes each outline with a
+// read of its own into FreeType's buffer, let go once the glyph is loaded. FreeType reads the
+// tables it parses a few bytes at a time, so small reads are served from a window of the file
+// read ahead.
+struct FaceReader {
+    static constexpr size_t kWindowBytes = 16 * 1024;
+
+    FT_StreamRec stream{};
+    int descriptor = -1;
+    std::mutex mutex; // cairo uses a face on one thread at a time; this keeps the window whole anyway
+    std::vector<unsigned char> window = std::vector<unsigned char>(kWindowBytes);
+    unsigned long windowStart = 0, windowSize = 0;
+
+    // Up to `count` bytes at `offset` straight from the file; fewer only at its end or on an error.
+    unsigned long readFile(unsigned long offset, unsigned char* buffer, unsigned long count) const
+    {
+        unsigned long done = 0;
+        while (done < count) {
+            const ssize_t got = ::pread(descriptor, buffer + done, count - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<unsigned long>(got);
+        }
+        return done;
+    }
+
+    unsigned long read(unsigned long offset, unsigned char* buffer, unsigned long count)
+    {
+        std::lock_guard lock(mutex);
+        if (count >= kWindowBytes)
+            return readFile(offset, buffer, count);
+        if (offset < windowStart || offset + count > windowStart + windowSize) {
+            windowStart = offset;
+            windowSize = readFile(offset, window.data(), kWindowBytes);
+        }
+        const unsigned long available = windowSize > offset - windowStart ? windowSize - (offset - windowStart) : 0;
+        const unsigned long taken = std::min(count, available);
+        std::memcpy(buffer, window.data() + (offset - windowStart), taken);
+        return taken;
+    }
+};
+
 unsigned long readFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
 {
     if (count == 0)
         return offset <= stream->size ? 0 : 1; // a seek: 0 when the place is within the file
-    const int descriptor = static_cast<int>(stream->descriptor.value);
-    unsigned long done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(descriptor, buffer + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<unsigned long>(got);
-    }
-    return done;
+    return static_cast<FaceReader*>(stream->descriptor.pointer)->read(offset, buffer, count);
 }
 
 void closeFaceFile(FT_Stream stream)
 {
-    ::close(static_cast<int>(stream->descriptor.value));
+    auto* file = static_cast<FaceReader*>(stream->descriptor.pointer);
+    ::close(file->descriptor);
+    file->descriptor = -1;
 }
 
-// The faces opened through readFaceFile, for the whole process: cairo takes a face a pattern
+// The faces opened through FaceReader, for the whole process: cairo takes a face a pattern
 // carries as the caller's and never closes it, and patterns copied from the program's faces may
 // outlive any of their owners.
 struct ReadFaces {
@@ -202,7 +239,7 @@ ReadFaces& readFaces()
     return *faces;
 }
 
-// The face in `path` (its first), read through readFaceFile; null when it cannot be opened.
+// The face in `path` (its first), read through a FaceReader; null when it cannot be opened.
 FT_Face openReadFace(const std::string& path)
 {
     ReadFaces& faces = readFaces();
@@ -219,24 +256,26 @@ FT_Face openReadFace(const std::string& path)
         ::close(descriptor);
         return nullptr;
     }
-    auto* stream = new FT_StreamRec{};
-    stream->size = static_cast<unsigned long>(status.st_size);
-    stream->descriptor.value = descriptor;
-    stream->read = readFaceFile;
-    stream->close = closeFaceFile;
+    auto* file = new FaceReader;
+    file->descriptor = descriptor;
+    file->stream.size = static_cast<unsigned long>(status.st_size);
+    file->stream.descriptor.pointer = file;
+    file->stream.read = readFaceFile;
+    file->stream.close = closeFaceFile;
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
-    args.stream = stream;
+    args.stream = &file->stream;
     FT_Face face = nullptr;
     if (FT_Open_Face(faces.library, &args, 0, &face) != 0) {
-        // FreeType closes a stream it was handed even when the face fails to open.
-        delete stream;
+        // FreeType closes a stream it was handed even when the face fails to open, and leaves
+        // the record to its owner.
+        delete file;
         return nullptr;
     }
     return face;
 }
 
-// Gives the program's faces of `path` from `from` on a face read through readFaceFile, which cairo
+// Gives the program's faces of `path` from `from` on a face read through a FaceReader, which cairo
 // then draws from in place of the file it would map.
 void giveReadFace(FcConfig* config, const std::string& path, int from)
 {
