@@ -48,6 +48,10 @@ inline unsigned unpremultiplied(unsigned c, unsigned a)
 // (each colour times its alpha over 255, cut to a whole step), so the bytes are those libvips' saver
 // writes for the flattened picture. False, and `out` untouched, when the encoder fails.
 bool encodeJpeg(const Image& image, int quality, std::string& out);
+// encodeJpeg with the encoder's buffer held to `limit` bytes: false, and `out` untouched, for a
+// picture whose file does not fit with a byte to spare (libjpeg asks for room as soon as the buffer
+// is full).
+bool encodeJpegWithin(const Image& image, int quality, size_t limit, std::string& out);
 
 // A Cairo surface over an image's pixels (read only); the caller destroys it.
 cairo_surface_t* createSurface(const Image& image);

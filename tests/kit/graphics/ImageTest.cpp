@@ -10,6 +10,7 @@
 #include "GraphicsTestSupport.h"
 #include "kit/base/Crypto.h"
 #include "kit/graphics/Canvas.h"
+#include "kit/graphics/GraphicsPrivate.h"
 #include "kit/graphics/Image.h"
 
 using namespace kit;
@@ -191,6 +192,39 @@ TEST(Image, TranslucentJpegIsWhatLibvipsWritesFlattenedOnBlack)
             ASSERT_FALSE(written.empty());
             EXPECT_TRUE(written == expected) << written.size() << " bytes against " << expected.size();
         }
+    }
+}
+
+// The encoder's buffer grows as the file does; a file that cannot have the room it needs fails
+// cleanly wherever that happens (at the start, at the first buffer's end, after it grew), leaves
+// the output as it was, and frees what it wrote (under the sanitizers, a buffer freed twice or
+// lost fails here). With the room the file is the same bytes.
+TEST(Image, AJpegFileWithoutRoomFailsCleanlyWhereverItStops)
+{
+    // Noise compresses badly: the file is several times the encoder's first buffer.
+    const int w = 400, h = 300;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    uint32_t state = 12345;
+    for (uint32_t& p : pixels) {
+        state = state * 1664525u + 1013904223u;
+        p = 0xff000000u | (state >> 8);
+    }
+    ImagePtr noise = Image::fromPixels(w, h, std::move(pixels));
+    ASSERT_TRUE(noise);
+    std::string whole;
+    ASSERT_TRUE(graphics_detail::encodeJpegWithin(*noise, 90, SIZE_MAX, whole));
+    ASSERT_GT(whole.size(), 3u * 64 * 1024);
+    EXPECT_TRUE(whole == noise->jpegData(0.9));
+    struct Case {
+        size_t limit;
+        bool fits;
+    };
+    for (const Case& c : {Case{0, false}, Case{1000, false}, Case{64 * 1024, false}, Case{96 * 1024, false},
+                          Case{whole.size() - 1, false}, Case{whole.size() + 1, true}, Case{2 * whole.size(), true}}) {
+        SCOPED_TRACE(c.limit);
+        std::string out = "kept";
+        EXPECT_EQ(graphics_detail::encodeJpegWithin(*noise, 90, c.limit, out), c.fits);
+        EXPECT_TRUE(out == (c.fits ? whole : std::string("kept")));
     }
 }
 
