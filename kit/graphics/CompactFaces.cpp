@@ -310,13 +310,7 @@ std::vector<std::string> folderCandidates()
 bool addFaceFileToConfiguration(const std::string& path)
 {
     FcConfig* config = FcConfigGetCurrent();
-    if (!config)
-        return false;
-    const int before = applicationFaceCount(config);
-    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())))
-        return false;
-    giveReadFace(config, path, before);
-    return true;
+    return config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
 }
 
 bool addFromFolder(const std::string& folder)
@@ -353,6 +347,9 @@ bool addFromFolderWith(const std::string& folder, const FaceFileAdder& add)
         dropApplicationFacesFrom(config, before);
         return false;
     }
+    // The faces FreeType reads only now: a folder taken out again leaves none of them open.
+    giveReadFace(config, regular, before);
+    giveReadFace(config, bold, before);
     return true;
 }
 

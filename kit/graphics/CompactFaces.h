@@ -35,14 +35,14 @@ std::vector<std::string> folderCandidates();
 // weight was cut from. True when both were added. A face that fontconfig does not add (a file it
 // cannot scan, or one its configuration refuses) takes out the other one, and the rule that names
 // kFamily before kSourceFamily is loaded only once both are in: a failed add leaves fontconfig's
-// faces and preferences as they were. Call before any Pango font map is made (a font map made
+// faces and preferences as they were. Once both are in, their patterns carry the FreeType faces
+// that read the files (when FreeType opens them; else cairo maps the files as for any face). Call
+// before any Pango font map is made (a font map made
 // earlier need not see them).
 bool addFromFolder(const std::string& folder);
 
 // Adds the face file `path` to fontconfig's current configuration as one of the program's own
-// faces, its patterns carrying a FreeType face that reads the file (when FreeType opens it; else
-// cairo maps the file as for any face); fontconfig's answer (which may be true for a file it did
-// not add).
+// faces; fontconfig's answer (which may be true for a file it did not add).
 using FaceFileAdder = std::function<bool(const std::string& path)>;
 bool addFaceFileToConfiguration(const std::string& path);
 // addFromFolder with each face file added through `add` (tests make one of them fail).

@@ -9,7 +9,11 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -356,11 +360,29 @@ int compactFamilyPreferences()
     return count;
 }
 
+// How many of the process's descriptors are open on files in `folder`.
+int descriptorsOpenIn(const std::string& folder)
+{
+    int count = 0;
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (!descriptors)
+        return -1;
+    while (const dirent* entry = readdir(descriptors)) {
+        char target[PATH_MAX] = {};
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::string(target).starts_with(folder + "/"))
+            ++count;
+    }
+    closedir(descriptors);
+    return count;
+}
+
 } // namespace
 
 // A face that fontconfig does not add although it reads as a face (the add fails, or answers as
 // done with no face of the file among the program's own) takes the face added before it out
-// again, and the compact family is not preferred: fontconfig's faces and rules are as before.
+// again, and the compact family is not preferred: fontconfig's faces and rules are as before, and
+// no file of the folder stays open.
 TEST(CompactFaces, AFaceFontconfigDoesNotAddTakesTheOtherOutAndLeavesNoPreference)
 {
     if (!facesMade())
@@ -401,6 +423,7 @@ TEST(CompactFaces, AFaceFontconfigDoesNotAddTakesTheOtherOutAndLeavesNoPreferenc
         EXPECT_NE(std::find(asked.begin(), asked.end(), failing), asked.end()) << "the failing file was asked for";
         EXPECT_EQ(applicationFacesIn(folder), 0);
         EXPECT_EQ(compactFamilyPreferences(), preferences);
+        EXPECT_EQ(descriptorsOpenIn(folder), 0) << "a face of the folder is still open";
     }
     // The faces registered before are still the ones drawn.
     EXPECT_EQ(Font::systemFont(17).resolvedFamilies("动态"), std::vector<std::string>{compact_faces::kFamily});
