@@ -1,7 +1,8 @@
 // Frames of a window surface that keeps its pixels: an unchanged frame, and a list of real cells
 // (a picture and wrapped CJK text each) scrolled 16 points a frame at 750x1334 pixels (@2x). The
 // list's figures are per frame: the median, the 99th percentile and the ratio of the 99th
-// percentile to drawing the same frame whole, once, through Canvas (a fresh surface).
+// percentile to drawing the same frame whole, once, through Canvas with nothing kept from earlier
+// frames (RenderSurface::renderAfresh on a fresh surface).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -151,12 +152,14 @@ void BM_ScrollListFrame(benchmark::State& state)
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         benchmark::DoNotOptimize(surface.data());
     }
-    // The same frame drawn whole through Canvas, once per try, the best of five.
+    // The same frame drawn whole through Canvas as the renderer drew before it kept anything
+    // between frames (every delegate's drawing recorded again, every picture drawn itself, no
+    // layer's kept pixels read), once per try, the best of five.
     double whole = 1e9;
     for (int i = 0; i < 5; ++i) {
         RenderSurface fresh({375, 667}, 2);
         const auto start = Clock::now();
-        fresh.render(*screen.root);
+        fresh.renderAfresh(*screen.root);
         whole = std::min(whole, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const double p99 = percentile(frames, 0.99);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "kit/graphics/GraphicsPrivate.h"
@@ -145,9 +146,9 @@ bool encodeWords(const uint32_t* pixels, int width, int height, int quality, boo
     GrowingDestination destination;
     destination.limit = limit;
     const bool ok = compress(pixels, width, height, quality, jfif, destination);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> written(destination.buffer, &std::free);
     if (ok)
-        out.assign(reinterpret_cast<const char*>(destination.buffer), destination.size);
-    std::free(destination.buffer);
+        out.assign(reinterpret_cast<const char*>(written.get()), destination.size);
     return ok;
 }
 

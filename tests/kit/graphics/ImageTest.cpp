@@ -197,8 +197,9 @@ TEST(Image, TranslucentJpegIsWhatLibvipsWritesFlattenedOnBlack)
 
 // The encoder's buffer grows as the file does; a file that cannot have the room it needs fails
 // cleanly wherever that happens (at the start, at the first buffer's end, after it grew), leaves
-// the output as it was, and frees what it wrote (under the sanitizers, a buffer freed twice or
-// lost fails here). With the room the file is the same bytes.
+// the output as it was, and frees what it wrote once (under the address sanitizer a buffer freed
+// twice fails here; one lost shows only with its leak check on). With the room the file is the
+// same bytes.
 TEST(Image, AJpegFileWithoutRoomFailsCleanlyWhereverItStops)
 {
     // Noise compresses badly: the file is several times the encoder's first buffer.
