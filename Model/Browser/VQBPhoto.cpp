@@ -30,40 +30,40 @@ std::shared_ptr<kit::net::HttpSession>& photoSessionOverride()
     return session;
 }
 
-// The GIF the store of `url` holds for it, its Base64 text decoded; none when it holds none. Any
-// thread: the stores' records are never changed in place (a download saves a new record), and the
-// record read is let go of the records' memory tier again when nobody else holds it and it is
-// written.
-std::shared_ptr<const std::string> storedGif(const std::string& url)
+// Reads the GIF store of `url` and gives `use` the text it holds for the address (null when it
+// holds none); the record read is let go of the records' memory tier again when nobody else holds
+// it and it is written. Any thread: the stores' records are never changed in place (a download
+// saves a new record).
+template <class Use> auto withStoredText(const std::string& url, Use use)
 {
     const std::string name = VQBPhoto::gifCacheName(url);
-    std::shared_ptr<const std::string> gif;
-    {
+    auto result = [&] {
         auto store = RZAutoCodingWarp::readFromFileName(name);
         auto& dict = store->modelDict();
         auto found = dict.find(url);
-        if (found != dict.end() && found->second.json() && found->second.json()->is_string())
-            if (auto data = kit::base64Decode(found->second.json()->get_ref<const std::string&>()))
-                gif = std::make_shared<const std::string>(std::move(*data));
-    }
+        const bool holds = found != dict.end() && found->second.json() && found->second.json()->is_string();
+        return use(holds ? &found->second.json()->get_ref<const std::string&>() : nullptr);
+    }();
     RZAutoCodingWarp::forgetUnheld(name);
-    return gif;
+    return result;
 }
 
-// Whether the GIF store of `url` holds a text for it (the text itself not decoded). Any thread, as
-// storedGif.
+// The GIF the store of `url` holds for it, its Base64 text decoded; none when it holds none. Any
+// thread.
+std::shared_ptr<const std::string> storedGif(const std::string& url)
+{
+    return withStoredText(url, [](const std::string* text) -> std::shared_ptr<const std::string> {
+        if (text)
+            if (auto data = kit::base64Decode(*text))
+                return std::make_shared<const std::string>(std::move(*data));
+        return nullptr;
+    });
+}
+
+// Whether the GIF store of `url` holds a text for it (the text itself not decoded). Any thread.
 bool storeHoldsAddress(const std::string& url)
 {
-    const std::string name = VQBPhoto::gifCacheName(url);
-    bool holds = false;
-    {
-        auto store = RZAutoCodingWarp::readFromFileName(name);
-        auto& dict = store->modelDict();
-        auto found = dict.find(url);
-        holds = found != dict.end() && found->second.json() && found->second.json()->is_string();
-    }
-    RZAutoCodingWarp::forgetUnheld(name);
-    return holds;
+    return withStoredText(url, [](const std::string* text) { return text != nullptr; });
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <locale.h>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include <sys/random.h>
 #include <unicode/brkiter.h>
@@ -767,11 +770,18 @@ std::string uuidString()
 
 std::string typeName(const std::type_info& type)
 {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string result = status == 0 && name ? name : type.name();
-    std::free(name);
-    return result;
+    // Demangled once per type: memory reports and page events name a class for every view and screen.
+    static std::mutex mutex;
+    static auto* names = new std::unordered_map<std::type_index, std::string>(); // never destroyed
+    std::lock_guard lock(mutex);
+    auto found = names->find(type);
+    if (found == names->end()) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        found = names->emplace(type, status == 0 && name ? name : type.name()).first;
+        std::free(name);
+    }
+    return found->second;
 }
 
 } // namespace kit

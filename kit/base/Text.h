@@ -192,7 +192,7 @@ std::string hanToLatin(std::string_view text);
 std::string uuidString();
 
 // A type's name as the source writes it, namespaces included ("kit::ImageView"); the compiler's
-// mangled name when it cannot be demangled.
+// mangled name when it cannot be demangled. Each type is demangled once. Any thread.
 std::string typeName(const std::type_info& type);
 
 } // namespace kit

@@ -130,16 +130,23 @@ int applicationFaceCount(FcConfig* config)
     return set ? set->nfont : 0;
 }
 
-// Whether a face of `path` is among the program's own faces from `from` on.
-bool holdsFaceOf(FcConfig* config, const std::string& path, int from)
+// The program's own faces of the file `path`, from the `from`-th on.
+std::vector<FcPattern*> facesOf(FcConfig* config, const std::string& path, int from)
 {
+    std::vector<FcPattern*> faces;
     const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
     for (int i = from; set && i < set->nfont; ++i) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && path == reinterpret_cast<char*>(file))
-            return true;
+            faces.push_back(set->fonts[i]);
     }
-    return false;
+    return faces;
+}
+
+// Whether a face of `path` is among the program's own faces from `from` on.
+bool holdsFaceOf(FcConfig* config, const std::string& path, int from)
+{
+    return !facesOf(config, path, from).empty();
 }
 
 // Adds the face in `path` to the program's own faces through `add`; true only when it is among
@@ -279,20 +286,16 @@ FT_Face openReadFace(const std::string& path)
 // then draws from in place of the file it would map.
 void giveReadFace(FcConfig* config, const std::string& path, int from)
 {
-    FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
     FT_Face face = nullptr;
-    for (int i = from; set && i < set->nfont; ++i) {
-        FcChar8* file = nullptr;
+    for (FcPattern* pattern : facesOf(config, path, from)) {
         int index = 0;
-        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || path != reinterpret_cast<char*>(file))
-            continue;
-        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
         if (index != 0)
             continue;
         if (!face && !(face = openReadFace(path)))
             return;
-        FcPatternDel(set->fonts[i], FC_FT_FACE);
-        FcPatternAddFTFace(set->fonts[i], FC_FT_FACE, face);
+        FcPatternDel(pattern, FC_FT_FACE);
+        FcPatternAddFTFace(pattern, FC_FT_FACE, face);
     }
 }
 

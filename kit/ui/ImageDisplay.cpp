@@ -6,9 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "kit/base/MemoryPressure.h"
 #include "kit/base/Text.h"
@@ -33,19 +31,6 @@ bool isTurnedOrScaled(const View& view)
     return false;
 }
 
-// Demangled once per class: the account notes every picture shown whole, on the main thread.
-const std::string& className(const View& view)
-{
-    static std::mutex mutex;
-    static auto* names = new std::unordered_map<std::type_index, std::string>(); // never destroyed
-    std::lock_guard lock(mutex);
-    const std::type_index type(typeid(view));
-    auto found = names->find(type);
-    if (found == names->end())
-        found = names->emplace(type, typeName(typeid(view))).first;
-    return found->second;
-}
-
 // The account's line of a view: why it has no box, its root and its nearest cell.
 std::string wholePictureKey(const ImageView& view)
 {
@@ -56,11 +41,11 @@ std::string wholePictureKey(const ImageView& view)
     const View* root = &view;
     for (const View* v = &view; v; v = v->superview().get()) {
         root = v;
-        const std::string& name = className(*v);
+        const std::string name = typeName(typeid(*v));
         if (cell.empty() && name.size() > 4 && name.compare(name.size() - 4, 4, "Cell") == 0)
             cell = name;
     }
-    return std::string(reason) + " | root " + className(*root) + (cell.empty() ? "" : " | cell " + cell);
+    return std::string(reason) + " | root " + typeName(typeid(*root)) + (cell.empty() ? "" : " | cell " + cell);
 }
 
 struct WholePictures {
@@ -130,12 +115,8 @@ std::optional<DisplayBox> displayBoxOf(const ImageView& view, ContentMode mode)
     box.height = bounds.height() * scale;
     if (!std::isfinite(box.width) || !std::isfinite(box.height) || box.width < 1 || box.height < 1)
         return std::nullopt;
-    if (!view.layer().transform().isIdentity())
+    if (isTurnedOrScaled(view))
         return std::nullopt;
-    for (auto super = view.superview(); super; super = super->superview()) {
-        if (!super->layer().transform().isIdentity())
-            return std::nullopt;
-    }
     return box;
 }
 

@@ -8,6 +8,11 @@
 
 namespace {
 
+namespace names {
+struct Shoe {};
+template <class T> struct Box {};
+} // namespace names
+
 TEST(Text, Utf16LengthsOfCjkAndEmoji)
 {
     EXPECT_EQ(kit::utf16Length(""), 0u);
@@ -231,3 +236,18 @@ TEST(Text, UuidsAreRandomVersionFourInUpperCase)
 }
 
 } // namespace
+
+// Type names as the source writes them, each its own however often and in whatever order asked
+// (they are kept once demangled).
+TEST(Text, TypeNamesAreTheSourcesAndEachTypesOwn)
+{
+    const std::pair<const std::type_info*, std::string> cases[] = {
+        {&typeid(int), "int"},
+        {&typeid(names::Shoe), "(anonymous namespace)::names::Shoe"},
+        {&typeid(names::Box<names::Shoe>), "(anonymous namespace)::names::Box<(anonymous namespace)::names::Shoe>"},
+        {&typeid(std::string), "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [type, name] : cases)
+            EXPECT_EQ(kit::typeName(*type), name);
+}
