@@ -1,6 +1,8 @@
 #include "core/ScreenRouter.h"
 
+#include "core/AppDelegate.h"
 #include "core/XQStandInScreen.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 
 ScreenRouter& ScreenRouter::shared()
@@ -37,6 +39,22 @@ std::shared_ptr<kit::ViewController> ScreenRouter::makeOrStandIn(const std::stri
     if (auto screen = make(className, parameters))
         return screen;
     return kit::create<XQStandInScreen>(className, parameters);
+}
+
+bool ScreenRouter::push(const std::shared_ptr<kit::ViewController>& screen, const kit::ViewController* from,
+                        bool animated) const
+{
+    if (!screen)
+        return false;
+    std::shared_ptr<kit::NavigationController> navigation = from ? from->navigationController() : nullptr;
+    if (!navigation) {
+        if (auto delegate = AppDelegate::shared())
+            navigation = delegate->rootNavController();
+    }
+    if (!navigation)
+        return false;
+    navigation->pushViewController(screen, animated);
+    return true;
 }
 
 void ScreenRouter::resetForTesting()

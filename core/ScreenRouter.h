@@ -6,10 +6,30 @@
 #include <string>
 
 #include "kit/base/Json.h"
+#include "kit/base/Reflection.h"
 
 namespace kit {
 class ViewController;
 }
+
+// A typed route: the screen's class name and the fields its opener hands in, declared once as a
+// model (Model/Routes/<Feature>Routes.h):
+//
+//     struct XQGoodsListRoute {
+//         static constexpr const char* className = "XQGoodsListViewController";
+//         int64_t userId = 0;
+//         template <class V> void fields(V& v) { v("userId", userId); }
+//     };
+//
+// A misspelt field fails to compile; the web bridge and push payloads still open the same screen by
+// its class name with the same keys.
+template <class R>
+concept ScreenRoute = kit::reflect::Model<R> && requires
+{
+    {
+        R::className
+        } -> std::convertible_to<const char*>;
+};
 
 // Screens by class name. A feature registers a factory for each screen that code below its own
 // layer opens (a shared widget, a web page's event, a cell of another feature); the opener asks
@@ -32,6 +52,27 @@ public:
     // The registered screen, or else a titled stand-in named after the class (a feature not built yet).
     std::shared_ptr<kit::ViewController> makeOrStandIn(const std::string& className,
                                                        const kit::Json& parameters = kit::Json::object()) const;
+
+    // Registers `factory(const R&)` under R's class name; a by-name open decodes its parameters into R
+    // by the models' tolerant rules.
+    template <ScreenRoute R, class F> void registerRoute(F factory)
+    {
+        registerScreen(R::className, [factory = std::move(factory)](const kit::Json& parameters) {
+            return std::shared_ptr<kit::ViewController>(factory(kit::reflect::decode<R>(parameters)));
+        });
+    }
+    template <ScreenRoute R> std::shared_ptr<kit::ViewController> make(const R& route) const
+    {
+        return make(R::className, kit::reflect::archive(route));
+    }
+    // Pushes the route's screen on the navigation controller of `from` (the application's root one
+    // when `from` is null or has none). False when no feature registered the route or nothing can
+    // show it.
+    template <ScreenRoute R> bool open(const R& route, const kit::ViewController* from = nullptr, bool animated = true) const
+    {
+        return push(make(route), from, animated);
+    }
+    bool push(const std::shared_ptr<kit::ViewController>& screen, const kit::ViewController* from, bool animated) const;
 
     // Tests: forgets every registration.
     void resetForTesting();

@@ -70,3 +70,47 @@ TEST_F(ScreenRouterTest, ALaterRegistrationReplacesAndAnEmptyOneRemoves)
 }
 
 } // namespace
+
+namespace {
+
+struct ClockInRoute {
+    static constexpr const char* className = "XQClockInMainViewController";
+    int64_t clockInId = 0;
+    std::string title;
+    template <class V> void fields(V& v)
+    {
+        v("clockInId", clockInId);
+        v("title", title);
+    }
+};
+
+class RouteScreen : public kit::ViewController {
+public:
+    ClockInRoute route;
+
+protected:
+    friend class kit::Creation;
+    explicit RouteScreen(ClockInRoute r) : route(std::move(r)) {}
+};
+
+} // namespace
+
+TEST_F(ScreenRouterTest, TypedRoutesOpenTheSameScreenAsTheirClassName)
+{
+    router().registerRoute<ClockInRoute>([](const ClockInRoute& r) { return kit::create<RouteScreen>(r); });
+    // Typed: the fields travel as they are.
+    auto typed = std::dynamic_pointer_cast<RouteScreen>(router().make(ClockInRoute{12, "早起"}));
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->route.clockInId, 12);
+    EXPECT_EQ(typed->route.title, "早起");
+    // By name (a web page's event, a push payload): the same keys, read by the models' rules.
+    auto named = std::dynamic_pointer_cast<RouteScreen>(
+        router().make("XQClockInMainViewController", kit::Json{{"clockInId", "34"}, {"title", "夜跑"}}));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->route.clockInId, 34);
+    EXPECT_EQ(named->route.title, "夜跑");
+    // Nothing to push on without a navigation controller or a registration.
+    EXPECT_FALSE(router().open(ClockInRoute{1, ""}));
+    router().resetForTesting();
+    EXPECT_EQ(router().make(ClockInRoute{1, ""}), nullptr);
+}
