@@ -39,7 +39,17 @@ void deleteClockInNotify(const std::string& clockInId)
 
 std::optional<kit::Date> defaultRemindDate(int32_t remind)
 {
-    return kit::date::parse(std::to_string(remind) + ":0", "HH:mm");
+    if (auto read = kit::date::parse(std::to_string(remind) + ":0", "HH:mm"))
+        return read;
+    // The platform's formatter reads "21:0" leniently as 21:00 on its reference day.
+    if (remind < 0 || remind > 23)
+        return std::nullopt;
+    kit::date::Components fields;
+    fields.year = 2000;
+    fields.month = 1;
+    fields.day = 1;
+    fields.hour = remind;
+    return kit::date::fromComponents(fields);
 }
 
 void resetForTesting()

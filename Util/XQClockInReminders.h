@@ -23,7 +23,7 @@ void addClockInNoti(const ATClockInModel& clockIn, kit::Date date);
 void deleteClockInNotify(const std::string& clockInId);
 
 // The clock-in's default reminder time: "<remind>:0" read with the format "HH:mm" (a time of day on
-// the formatter's reference day); nullopt when the text does not read as a time of day.
+// the formatter's reference day, 1 January 2000); nullopt when it is no hour of the day.
 std::optional<kit::Date> defaultRemindDate(int32_t remind);
 
 // Tests: forgets the installed manager.
