@@ -147,7 +147,7 @@ void XQClockInMainPageExtendView::setupReminderRow()
 void XQClockInMainPageExtendView::layoutSheet()
 {
     const kit::Rect screen = bgWindow_->bounds();
-    const double width = kScreenSize().width;
+    const double width = kit::Screen::mainScreen().bounds().size.width;
     bgView_->setFrame(screen);
     operateView_->setFrame({0, screen.maxY(), width, kSheetHeight});
     kit::Size caption = shareLabel_->intrinsicContentSize();

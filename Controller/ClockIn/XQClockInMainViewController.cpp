@@ -22,6 +22,7 @@
 #include "core/XQAnalytics.h"
 #include "core/XQCommonService.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/base/Log.h"
 #include "kit/base/Reflection.h"
 #include "kit/base/Timer.h"
@@ -201,7 +202,13 @@ void XQClockInMainViewController::setupNavBar()
         },
         kit::ControlEvents::touchUpInside);
     applyNavTitle();
+    layoutNavBar();
+}
+
+void XQClockInMainViewController::layoutNavBar()
+{
     // Centred on the bar and on the back button's line.
+    auto bar = customBar();
     bar->layoutIfNeeded();
     kit::Rect back = bar->backButton()->frame();
     kit::Size title = navTitleLabel_->intrinsicContentSize();
@@ -239,7 +246,7 @@ std::vector<kit::Object> XQClockInMainViewController::parseResultList(const kit:
     if (currentPage() == 1) {
         dataSource()->modelDict()[kClockInDetailModelKey] = kit::Object(data);
         applyNavTitle();
-        setupNavBar();
+        layoutNavBar();
         applyTint(data->isClockIn < 1 ? mainPageHeaderView_->bgNormalColor() : mainPageHeaderView_->bgSelectedColor());
         mainPageHeaderView_->fillClockIn(*data);
         dataSource()->save();
@@ -425,7 +432,7 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionOneHeaderView()
 {
     if (sectionOneHeaderView_)
         return sectionOneHeaderView_;
-    const double width = kScreenSize().width;
+    const double width = kit::Screen::mainScreen().bounds().size.width;
     auto header = kit::View::create({0, 0, width, kRankTitleHeight});
     header->setBackgroundColor(kit::Color::whiteColor());
     auto label = sectionLabel("排行榜", 13);
@@ -479,7 +486,7 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionHotHeaderView()
 {
     if (sectionHotHeaderView_)
         return sectionHotHeaderView_;
-    auto header = kit::View::create({0, 0, kScreenSize().width, kHotHeaderHeight});
+    auto header = kit::View::create({0, 0, kit::Screen::mainScreen().bounds().size.width, kHotHeaderHeight});
     header->setBackgroundColor(kit::Color::whiteColor());
     auto label = sectionLabel("最热", 12);
     kit::Size size = label->intrinsicContentSize();
@@ -493,7 +500,7 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionNewestHeaderView(
 {
     if (sectionNewestHeaderView_)
         return sectionNewestHeaderView_;
-    auto header = kit::View::create({0, 0, kScreenSize().width, kNewestHeaderHeight});
+    auto header = kit::View::create({0, 0, kit::Screen::mainScreen().bounds().size.width, kNewestHeaderHeight});
     header->setBackgroundColor(kit::Color::whiteColor());
     auto label = sectionLabel("最新", 12);
     kit::Size size = label->intrinsicContentSize();

@@ -108,6 +108,7 @@ protected:
 
 private:
     void setupNavBar();
+    void layoutNavBar();
     void setupTableView();
     void applyNavTitle();
     void applyTint(kit::Color color);

@@ -5,6 +5,7 @@
 #include "core/KQUtilLayout.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 
@@ -30,7 +31,7 @@ std::shared_ptr<VCTitleScrollView> XQClockInRankMergedViewController::titleScrol
     if (titleScrollView_)
         return titleScrollView_;
     titleScrollView_ = VCTitleScrollView::makeWithTArray({"全部", "关注"}, 0x01C2C3, 70);
-    const double width = kScreenSize().width;
+    const double width = kit::Screen::mainScreen().bounds().size.width;
     titleScrollView_->setFrame({(width - kSelectAreaWidth) / 2, XQTheme::navigationBarHeight, kSelectAreaWidth,
                                 kSelectAreaHeight});
     titleScrollView_->setBackgroundColor(XQTheme::background);
@@ -54,13 +55,13 @@ void XQClockInRankMergedViewController::viewDidLoad()
     for (const auto& list : {allController_, followController_})
         KQUtil::change(std::static_pointer_cast<kit::ScrollView>(list->tableView()), kit::EdgeInsets{-35, 0, below, 0});
     KQUtil::changeOriginY(multiController_->view(), below);
-    multiController_->scrollView()->setContentOffset({kScreenSize().width, 0}, true);
+    multiController_->scrollView()->setContentOffset({kit::Screen::mainScreen().bounds().size.width, 0}, true);
 }
 
 void XQClockInRankMergedViewController::titleDidSelected(int64_t index)
 {
     XQAnalytics::recordEventValue("clockIn", index == 1 ? "rankViewFollow" : "rankAll");
-    multiController_->scrollView()->setContentOffset({static_cast<double>(index) * kScreenSize().width, 0}, true);
+    multiController_->scrollView()->setContentOffset({static_cast<double>(index) * kit::Screen::mainScreen().bounds().size.width, 0}, true);
 }
 
 void XQClockInRankMergedViewController::scrollViewDidScroll(kit::ScrollView& scrollView)

@@ -3,6 +3,7 @@
 #include "Util/VexorConstants.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Switch.h"
@@ -14,7 +15,7 @@ std::shared_ptr<XQClockInAlertPickerView> XQClockInAlertPickerView::initInPublis
 }
 
 XQClockInAlertPickerView::XQClockInAlertPickerView(bool inPublish)
-    : kit::View({0, 0, kScreenSize().width, kHeight}), inPublish_(inPublish)
+    : kit::View({0, 0, kit::Screen::mainScreen().bounds().size.width, kHeight}), inPublish_(inPublish)
 {}
 
 void XQClockInAlertPickerView::setup()
@@ -55,7 +56,7 @@ void XQClockInAlertPickerView::setup()
 
 void XQClockInAlertPickerView::layoutSubviews()
 {
-    const double width = kScreenSize().width;
+    const double width = kit::Screen::mainScreen().bounds().size.width;
     const double inset = inPublish_ ? 15 : 0;
     row_->setFrame({0, 0, width, kRowHeight});
     lineTop_->setFrame({inset, 0, width - inset, 0.5});

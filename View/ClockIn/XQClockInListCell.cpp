@@ -6,6 +6,7 @@
 #include "View/Base/XQIconLabel.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 
@@ -61,7 +62,7 @@ void XQClockInListCell::layoutSubviews()
     titleLabel_->setFrame({x, 13, std::min(width, title.width), title.height});
     kit::Size sub = subTitleLabel_->intrinsicContentSize();
     subTitleLabel_->setFrame({x, cover.maxY() - 2 - sub.height, std::min(width, sub.width), sub.height});
-    line_->setFrame({10, b.height() - 0.5, kScreenSize().width, 0.5});
+    line_->setFrame({10, b.height() - 0.5, kit::Screen::mainScreen().bounds().size.width, 0.5});
 }
 
 void XQClockInListCell::fillModel(const kit::Object& model)

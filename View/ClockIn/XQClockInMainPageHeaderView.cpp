@@ -8,6 +8,7 @@
 #include "core/KQUtilLayout.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/base/Dispatch.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/graphics/Image.h"
@@ -54,13 +55,13 @@ std::shared_ptr<XQClockInMainPageHeaderView> XQClockInMainPageHeaderView::initWi
 }
 
 XQClockInMainPageHeaderView::XQClockInMainPageHeaderView(std::optional<ATClockInModel> clockInModel, bool isClockIn)
-    : kit::View({0, 0, kScreenSize().width, kHeight}), clockInModel_(std::move(clockInModel)), isClockIn_(isClockIn)
+    : kit::View({0, 0, kit::Screen::mainScreen().bounds().size.width, kHeight}), clockInModel_(std::move(clockInModel)), isClockIn_(isClockIn)
 {}
 
 void XQClockInMainPageHeaderView::setup()
 {
     kit::View::setup();
-    const double screenHeight = kScreenSize().height;
+    const double screenHeight = kit::Screen::mainScreen().bounds().size.height;
     animateDotView_ = kit::View::create({0, 0, screenHeight, screenHeight});
     animateDotView_->setClipsToBounds(true);
     animateDotView_->layer().setCornerRadius(screenHeight / 2);
@@ -196,7 +197,7 @@ void XQClockInMainPageHeaderView::setupViews()
 void XQClockInMainPageHeaderView::setupConstraints()
 {
     auto self = std::static_pointer_cast<kit::View>(shared_from_this());
-    const kit::Size screen = kScreenSize();
+    const kit::Size screen = kit::Screen::mainScreen().bounds().size;
     const double side = (screen.width - kButtonWidth) / 4;
     std::shared_ptr<kit::View> button = confirmButton_;
     kit::makeConstraints(button, [&](kit::ConstraintMaker& make) {

@@ -6,6 +6,7 @@
 #include "Util/VexorConstants.h"
 #include "View/Base/XQUserAvatorView.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Label.h"
 
 namespace {
@@ -132,5 +133,5 @@ void XQClockInUserRankCell::layoutSubviews()
     kit::Size unit = dayAppendLabel_->intrinsicContentSize();
     dayAppendLabel_->setFrame({b.width() - 20 - unit.width, countFrame.maxY() - 3 - unit.height, unit.width, unit.height});
     if (line_)
-        line_->setFrame({20, b.height() - 0.5, kScreenSize().width - 20, 0.5});
+        line_->setFrame({20, b.height() - 0.5, kit::Screen::mainScreen().bounds().size.width - 20, 0.5});
 }

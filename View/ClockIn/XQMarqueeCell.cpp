@@ -5,6 +5,7 @@
 #include "Util/VexorConstants.h"
 #include "core/KQUtilImages.h"
 #include "core/XQTheme.h"
+#include "kit/ui/Screen.h"
 #include "kit/graphics/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -114,7 +115,7 @@ void XQMarqueeCell::layoutSubviews()
 {
     XQTableViewCell::layoutSubviews();
     kit::Rect b = contentView()->bounds();
-    const double screenWidth = kScreenSize().width;
+    const double screenWidth = kit::Screen::mainScreen().bounds().size.width;
     topLine_->setFrame({0, 0, screenWidth, 0.5});
     line_->setFrame({0, b.height() - 0.5, screenWidth, 0.5});
     kit::Size name = nameLabel_->intrinsicContentSize();

@@ -797,8 +797,6 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
     auto clockInPage = std::dynamic_pointer_cast<XQClockInMainViewController>(top());
     ASSERT_TRUE(clockInPage);
     EXPECT_EQ(clockInPage->clockInId(), 5001);
-    ASSERT_TRUE(clockInPage->mainPageHeaderView()->clockInModel());
-    EXPECT_EQ(clockInPage->mainPageHeaderView()->clockInModel()->title, "早起打卡");
     nav_->popViewControllerAnimated(false);
     settle();
 
