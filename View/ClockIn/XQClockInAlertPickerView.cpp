@@ -52,6 +52,7 @@ void XQClockInAlertPickerView::setup()
                 self->datePickerChanged();
         },
         kit::ControlEvents::valueChanged);
+    setNeedsLayout();
 }
 
 void XQClockInAlertPickerView::layoutSubviews()

@@ -45,6 +45,7 @@ void XQMarqueeView::setup()
     addSubview(headerImageView_);
     addSubview(titleLabel_);
     addSubview(subTitleLabel_);
+    setNeedsLayout();
 }
 
 void XQMarqueeView::layoutSubviews()

@@ -16,6 +16,7 @@
 #include "kit/testing/Touch.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "shell/KivAppDelegate.h"
@@ -59,7 +60,16 @@ protected:
     }
 
     std::shared_ptr<kit::NavigationController> nav() { return delegate_->rootNavController(); }
-    std::shared_ptr<kit::ViewController> top() { return nav()->topViewController(); }
+    // The screen in view: the root stack's top, or, under the tab bar, the top of the selected tab's
+    // own stack.
+    std::shared_ptr<kit::ViewController> top()
+    {
+        auto shown = nav()->topViewController();
+        if (auto tabs = std::dynamic_pointer_cast<kit::TabBarController>(shown))
+            if (auto tab = std::dynamic_pointer_cast<kit::NavigationController>(tabs->selectedViewController()))
+                return tab->topViewController();
+        return shown;
+    }
 
     // The answers to `path` have all arrived and been handled.
     bool answered(const std::string& path)
