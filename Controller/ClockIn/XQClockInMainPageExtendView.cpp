@@ -11,6 +11,7 @@
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewAnimation.h"
@@ -32,6 +33,31 @@ constexpr ShareButtonRow kShareButtons[] = {
     {2, "share_memont", "朋友圈"},
     {3, "share_weibo", "新浪微博"},
     {4, "share_qq", "QQ"},
+};
+
+// A share button: its picture above its title, both centred, as the title and image insets of the
+// sheet place them (top 60 for the title, top -15 for the image).
+class XQClockInShareButton final : public kit::Button {
+public:
+    static std::shared_ptr<XQClockInShareButton> make() { return kit::create<XQClockInShareButton>(); }
+
+protected:
+    friend class kit::Creation;
+    XQClockInShareButton() : kit::Button({}, Type::custom) {}
+    void layoutSubviews() override
+    {
+        kit::Button::layoutSubviews();
+        const kit::Rect b = bounds();
+        if (auto image = imageView()) {
+            kit::Size size = image->image() ? image->image()->size() : kit::Size{0, 0};
+            image->setFrame({(b.width() - size.width) / 2, (b.height() - 15 - size.height) / 2, size.width, size.height});
+        }
+        if (auto title = titleLabel()) {
+            kit::Size size = title->intrinsicContentSize();
+            title->setFrame({(b.width() - size.width) / 2, 60 + (b.height() - 60 - size.height) / 2, size.width,
+                             size.height});
+        }
+    }
 };
 
 } // namespace
@@ -98,7 +124,7 @@ void XQClockInMainPageExtendView::setupViews()
     std::shared_ptr<kit::Button>* fields[] = {&weiChatButton_, &momentButton_, &sinaButton_, &qqButton_};
     for (size_t i = 0; i < 4; ++i) {
         const auto& row = kShareButtons[i];
-        auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
+        std::shared_ptr<kit::Button> button = XQClockInShareButton::make();
         button->setTag(row.tag);
         button->setImage(kit::Image::named(row.image), kit::ControlState::normal);
         button->setTitle(std::string(row.title), kit::ControlState::normal);

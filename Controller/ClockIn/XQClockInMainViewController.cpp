@@ -30,6 +30,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/BlurView.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "ui/RZNavigationBaseViewController.h"
@@ -64,6 +65,30 @@ std::shared_ptr<kit::Label> sectionLabel(const std::string& text, double size)
     label->setTextColor(XQTheme::grayText);
     return label;
 }
+
+// "小伙伴排名" with its arrow after it, as the title and image insets of the ranking header place them.
+class XQTitleArrowButton final : public kit::Button {
+public:
+    static std::shared_ptr<XQTitleArrowButton> make() { return kit::create<XQTitleArrowButton>(); }
+
+protected:
+    friend class kit::Creation;
+    XQTitleArrowButton() : kit::Button({}, Type::custom) {}
+    void layoutSubviews() override
+    {
+        kit::Button::layoutSubviews();
+        const kit::Rect b = bounds();
+        auto image = imageView();
+        kit::Size arrow = image && image->image() ? image->image()->size() : kit::Size{0, 0};
+        if (image)
+            image->setFrame({b.width() - arrow.width, (b.height() - arrow.height) / 2, arrow.width, arrow.height});
+        if (auto title = titleLabel()) {
+            kit::Size size = title->intrinsicContentSize();
+            title->setFrame({b.width() - arrow.width - 4 - size.width, (b.height() - size.height) / 2, size.width,
+                             size.height});
+        }
+    }
+};
 
 std::string memberKey()
 {
@@ -247,8 +272,10 @@ std::vector<kit::Object> XQClockInMainViewController::parseResultList(const kit:
         dataSource()->modelDict()[kClockInDetailModelKey] = kit::Object(data);
         applyNavTitle();
         layoutNavBar();
-        applyTint(data->isClockIn < 1 ? mainPageHeaderView_->bgNormalColor() : mainPageHeaderView_->bgSelectedColor());
+        // The header takes the fresh record first, so that the colours are those of this clock-in
+        // (a page opened by id knew no kind before).
         mainPageHeaderView_->fillClockIn(*data);
+        applyTint(data->isClockIn < 1 ? mainPageHeaderView_->bgNormalColor() : mainPageHeaderView_->bgSelectedColor());
         dataSource()->save();
     }
     setLastId(data->lastId);
@@ -438,7 +465,7 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionOneHeaderView()
     auto label = sectionLabel("排行榜", 13);
     kit::Size size = label->intrinsicContentSize();
     label->setFrame({20, (kRankTitleHeight - size.height) / 2, size.width, size.height});
-    auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
+    auto button = XQTitleArrowButton::make();
     button->setTitle(std::string("小伙伴排名"), kit::ControlState::normal);
     button->titleLabel()->setFont(XQTheme::fontRegular(13));
     button->setTitleColor(XQTheme::grayText, kit::ControlState::normal);

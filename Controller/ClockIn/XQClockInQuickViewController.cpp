@@ -53,12 +53,14 @@ std::optional<double> XQClockInQuickViewController::heightForRowAtIndexPath(kit:
     if (!row)
         return 0;
     if (row->trends.height == 0) {
+        // One off-screen row measures each record once; the row lays itself out by frames and
+        // tells its height.
         auto& measuring = offscreenCells()[kHeightCellIdent];
         if (!measuring)
             measuring = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, kHeightCellIdent, 0);
         auto cell = std::static_pointer_cast<XQThrendsCell>(measuring);
         cell->fillModelForHeightInList(row);
-        row->trends.height = heightForPrototype(*cell, kit::Object(row), kit::Screen::mainScreen().bounds().size.width);
+        row->trends.height = cell->cellHeight();
     }
     return row->trends.height;
 }

@@ -12,6 +12,7 @@
 
 namespace {
 constexpr double kOwnRowGap = 20;
+constexpr double kGroupedDefaultHeader = 35;
 } // namespace
 
 std::shared_ptr<XQClockInRankViewController> XQClockInRankViewController::initWithClockInId(int64_t clockInId,
@@ -79,7 +80,11 @@ int64_t XQClockInRankViewController::numberOfSectionsInTableView(kit::TableView&
 
 std::optional<double> XQClockInRankViewController::heightForHeaderInSection(kit::TableView&, int64_t section)
 {
-    return section == 1 && myRank_ ? kOwnRowGap : 0;
+    // A grouped list gives its first section the platform's default header for no height of its
+    // own; the lists' top inset of -35 takes it away again.
+    if (section == 0)
+        return kGroupedDefaultHeader;
+    return myRank_ ? kOwnRowGap : 0;
 }
 
 std::shared_ptr<kit::View> XQClockInRankViewController::viewForHeaderInSection(kit::TableView&, int64_t section)

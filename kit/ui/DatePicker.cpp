@@ -189,9 +189,8 @@ void DatePicker::drawWheel(Canvas& canvas, int wheel) const
     }
 }
 
-void DatePicker::draw(Canvas& canvas, const Rect& rect)
+void DatePicker::draw(Canvas& canvas, const Rect&)
 {
-    Control::draw(canvas, rect);
     Rect b = bounds();
     Color line = Color::fromWhite(0.8);
     double bandTop = b.midY() - kRowHeight / 2;

@@ -134,13 +134,13 @@ void registerClockInHandlers(Router& router)
         int64_t clockInId = c.intParam("clockInId");
         if (findById(kit::json::list(c.store.get("clockIn"), "clockIns"), "clockInId", clockInId).is_null())
             return notFound();
-        // Type 1: the members the viewer follows (and the viewer).
+        // Type 1: the members the viewer follows.
         const bool followed = c.intParam("type") == 1;
         const auto members = c.store.view("members");
         kit::Json rows = kit::Json::array();
         for (const auto& row : standings(c.store, clockInId)) {
             const int64_t userId = kit::json::integer(row, "userId");
-            if (followed && userId != c.userId && !follows(*members, c.userId, userId))
+            if (followed && !follows(*members, c.userId, userId))
                 continue;
             rows.push_back(standingView(c.store, row));
         }

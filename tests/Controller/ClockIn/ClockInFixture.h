@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +13,14 @@
 #include "core/ScreenRouter.h"
 #include "kit/base/Dispatch.h"
 #include "kit/net/HttpSession.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/graphics/Image.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
@@ -127,6 +132,28 @@ protected:
             kit::dispatch::drainBackground();
             settle();
         }
+    }
+
+    // A shot of the screen with a window of its own (a sheet, an alert) over the main window.
+    bool screenshotOver(const std::shared_ptr<kit::Window>& over, const std::string& path)
+    {
+        const std::string below = path + ".below.png";
+        const std::string above = path + ".above.png";
+        if (!kit::testing::screenshot(window_, below) || !kit::testing::screenshot(over, above))
+            return false;
+        auto base = kit::Image::fromFile(below);
+        auto top = kit::Image::fromFile(above);
+        std::filesystem::remove(below);
+        std::filesystem::remove(above);
+        if (!base || !top)
+            return false;
+        const kit::Size size = window_->bounds().size;
+        kit::ImageContext context(size, true, kit::Screen::mainScreen().scale());
+        context.canvas().drawImage(*base, {0, 0, size.width, size.height});
+        context.canvas().drawImage(*top, {0, 0, size.width, size.height});
+        std::ofstream out(path, std::ios::binary);
+        out << context.image()->pngData();
+        return out.good();
     }
 
     std::string shot(const std::string& name) { return std::string(CLOCKIN_SHOTS_DIR) + "/" + name + ".png"; }

@@ -14,6 +14,7 @@
 #include "View/ClockIn/XQClockInAlertPickerView.h"
 #include "View/ClockIn/XQClockInUserRankCell.h"
 #include "View/ClockIn/XQMarqueeCell.h"
+#include "Util/VexorConstants.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
 #include "kit/base/Clock.h"
@@ -108,6 +109,8 @@ TEST_F(ClockInMainPageTest, QuickCheckInCountsAtTheTapRecordsAnEmptyTrendAndSche
     const int64_t days = page->mainPageHeaderView()->consNumLabel()->number();
 
     tapCheckIn(page);
+    advance(0.12);
+    EXPECT_TRUE(kit::testing::screenshot(window_, shot("clockin-checkin")));
     EXPECT_EQ(eventsSince(events0), (std::vector<Event>{{"clockIn", R"({"version_2":"clockIn"})"},
                                                         {"clockInCategroy", R"({"version_2":")" + title + R"(_0"})"}}));
     EXPECT_EQ(page->detail()->my.num, before.my.num + 1);
@@ -119,7 +122,7 @@ TEST_F(ClockInMainPageTest, QuickCheckInCountsAtTheTapRecordsAnEmptyTrendAndSche
     EXPECT_EQ(own->nameLabel()->text(), "我");
     EXPECT_FALSE(page->customBar()->backButton()->isUserInteractionEnabled());
 
-    advance(1.2);
+    advance(1.08);
     EXPECT_FALSE(publishScreen()) << "the publish screen waits for the dot and one second";
     advance(0.1);
     settle();
@@ -188,9 +191,14 @@ TEST_F(ClockInMainPageTest, ShowsItsCacheBeforeTheNetworkAndFadesTheBarWithTheOf
 {
     auto first = openMain(5005);
     ASSERT_TRUE(first && first->detail());
+    letPicturesArrive();
+    EXPECT_TRUE(kit::testing::screenshot(window_, shot("clockin-main")));
     const std::string title = first->detail()->detail.title;
+    std::weak_ptr<XQClockInMainViewController> gone = first;
+    first.reset();
     nav()->popToRootViewControllerAnimated(false);
     settle();
+    EXPECT_TRUE(gone.expired()) << "a page left goes with its timer, header and cells";
 
     auto again = openMain(5005, false);
     ASSERT_TRUE(again);
@@ -301,6 +309,10 @@ TEST_F(ClockInMainPageTest, PictureCheckInCountsOnceAfterItsPublish)
     ASSERT_EQ(page->dataSource()->modelArray().size(), newest + 1);
     EXPECT_EQ(page->dataSource()->modelArray().front().as<ATTrendCoterieModel>()->trends.trendId, 123456);
     EXPECT_TRUE(page->clockedInToday());
+    EXPECT_EQ(page->mainPageHeaderView()->backgroundColor(), colorFromHex(0x8E0D30)) << "the picture colours";
+    page->tableView()->setContentOffset({0, 260});
+    letPicturesArrive();
+    EXPECT_TRUE(kit::testing::screenshot(window_, shot("clockin-main-done")));
 }
 
 // The six sections from a cached detail (a clock-in the server no longer knows keeps its cache):

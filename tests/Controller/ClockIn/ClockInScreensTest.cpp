@@ -256,7 +256,8 @@ TEST_F(ClockInScreensTest, ThePanelRisesByWhatItShows)
     ASSERT_TRUE(tapView(joinedWithout->alertView()->switcher()));
     settle();
     EXPECT_DOUBLE_EQ(joinedWithout->raisedHeight(), 400);
-    EXPECT_TRUE(kit::testing::screenshot(joinedWithout->bgWindow(), shot("clockin-panel")));
+    letPicturesArrive();
+    EXPECT_TRUE(screenshotOver(joinedWithout->bgWindow(), shot("clockin-panel")));
     joinedWithout->hide();
     settle();
     EXPECT_TRUE(joinedWithout->bgWindow()->isHidden());
