@@ -98,7 +98,7 @@ TEST(LiveStreams, RollsSegmentsOnlyWhileRead)
     sandbox::Store store(dataFolder());
     store.setBaseUrl("http://127.0.0.1:1");
     // Twenty seconds made at once: more segments than the playlist keeps.
-    sandbox::LiveStreams live(store, storage.path(), {.idleSeconds = 1, .firstSegmentWait = 120, .prerollSeconds = 20});
+    sandbox::LiveStreams live(store, storage.path(), {.idleSeconds = 3, .firstSegmentWait = 120, .prerollSeconds = 20});
     EXPECT_EQ(live.runningStreams(), 0u);
     EXPECT_FALSE(kit::files::exists(kit::files::join(storage.path(), "live"))) << "nothing made before a read";
 
