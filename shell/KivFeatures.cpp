@@ -57,12 +57,12 @@ void registerFeatures()
     XQFansListViewController::registerScreens();
     XQMyPageViewController::registerScreens();
     XQGoodsDetailFrameViewController::registerScreens();
-    ClockInFeature::registerFeature({.shareClock = [](int64_t target, int64_t clockId, const std::string& title,
-                                                      const std::string& subContent, const std::string& iconUrl,
-                                                      int64_t userId) {
-        XQShareViewController::sharedInstance()->shareClockWithTarget(static_cast<XQShareTarget>(target), clockId, title,
-                                                                     subContent, iconUrl, userId);
-    }});
+    ClockInFeature::registerFeature(
+        {.shareClock = [](int64_t target, int64_t clockId, const std::string& title, const std::string& subContent,
+                          const std::string& iconUrl, int64_t userId) {
+            XQShareViewController::sharedInstance()->shareClockWithTarget(static_cast<XQShareTarget>(target), clockId,
+                                                                          title, subContent, iconUrl, userId);
+        }});
     XQPublishClockInViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.

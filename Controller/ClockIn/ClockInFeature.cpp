@@ -15,13 +15,15 @@ void registerFeature(XQClockInServices services)
 {
     XQClockInServices::shared() = std::move(services);
     auto& router = ScreenRouter::shared();
-    router.registerRoute<XQClockInMainRoute>([](const XQClockInMainRoute& route) -> std::shared_ptr<kit::ViewController> {
-        if (route.clockInModel.clockInId != 0)
-            return XQClockInMainViewController::initWithClockInModel(route.clockInModel);
-        return XQClockInMainViewController::initWithClockInId(route.clockInId);
+    router.registerRoute<XQClockInMainRoute>(
+        [](const XQClockInMainRoute& route) -> std::shared_ptr<kit::ViewController> {
+            if (route.clockInModel.clockInId != 0)
+                return XQClockInMainViewController::initWithClockInModel(route.clockInModel);
+            return XQClockInMainViewController::initWithClockInId(route.clockInId);
+        });
+    router.registerRoute<XQClockInListRoute>([](const XQClockInListRoute&) -> std::shared_ptr<kit::ViewController> {
+        return XQClockInListViewController::init();
     });
-    router.registerRoute<XQClockInListRoute>(
-        [](const XQClockInListRoute&) -> std::shared_ptr<kit::ViewController> { return XQClockInListViewController::init(); });
     XQClockInReminders::install(
         [](const ATClockInModel& clockIn, kit::Date date) {
             XQLocalNotiManager::shareInstance().addClockInNoti(clockIn, date);

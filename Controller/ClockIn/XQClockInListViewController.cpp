@@ -23,9 +23,10 @@ void XQClockInListViewController::viewDidLoad()
 }
 
 std::shared_ptr<kit::TableViewCell> XQClockInListViewController::cellForRowAtIndexPath(kit::TableView& table,
-                                                                                      const kit::IndexPath& path)
+                                                                                       const kit::IndexPath& path)
 {
-    auto cell = std::static_pointer_cast<XQClockInListCell>(table.dequeueReusableCellWithIdentifier(kReuseIdentifier, path));
+    auto cell = std::static_pointer_cast<XQClockInListCell>(
+        table.dequeueReusableCellWithIdentifier(kReuseIdentifier, path));
     const auto& rows = dataSource()->modelArray();
     if (path.row >= 0 && path.row < static_cast<int64_t>(rows.size()))
         cell->fillModel(rows[static_cast<size_t>(path.row)]);

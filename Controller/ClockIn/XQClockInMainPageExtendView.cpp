@@ -50,12 +50,13 @@ protected:
         const kit::Rect b = bounds();
         if (auto image = imageView()) {
             kit::Size size = image->image() ? image->image()->size() : kit::Size{0, 0};
-            image->setFrame({(b.width() - size.width) / 2, (b.height() - 15 - size.height) / 2, size.width, size.height});
+            image->setFrame(
+                {(b.width() - size.width) / 2, (b.height() - 15 - size.height) / 2, size.width, size.height});
         }
         if (auto title = titleLabel()) {
             kit::Size size = title->intrinsicContentSize();
-            title->setFrame({(b.width() - size.width) / 2, 60 + (b.height() - 60 - size.height) / 2, size.width,
-                             size.height});
+            title->setFrame(
+                {(b.width() - size.width) / 2, 60 + (b.height() - 60 - size.height) / 2, size.width, size.height});
         }
     }
 };
@@ -203,7 +204,8 @@ void XQClockInMainPageExtendView::raise(double height)
 
 void XQClockInMainPageExtendView::show()
 {
-    kit::log::debug("all noti: " + std::to_string(kit::LocalNotificationCenter::shared()->scheduledLocalNotifications().size()));
+    kit::log::debug("all noti: " +
+                    std::to_string(kit::LocalNotificationCenter::shared()->scheduledLocalNotifications().size()));
     bgView_->setAlpha(0);
     bgWindow_->makeKeyAndVisible();
     if (!isAttend_)

@@ -84,8 +84,8 @@ protected:
             image->setFrame({b.width() - arrow.width, (b.height() - arrow.height) / 2, arrow.width, arrow.height});
         if (auto title = titleLabel()) {
             kit::Size size = title->intrinsicContentSize();
-            title->setFrame({b.width() - arrow.width - 4 - size.width, (b.height() - size.height) / 2, size.width,
-                             size.height});
+            title->setFrame(
+                {b.width() - arrow.width - 4 - size.width, (b.height() - size.height) / 2, size.width, size.height});
         }
     }
 };
@@ -183,8 +183,7 @@ void XQClockInMainViewController::viewDidLoad()
     setupNavBar();
     setupTableView();
     applyTint(clockedInToday() ? mainPageHeaderView_->bgSelectedColor() : mainPageHeaderView_->bgNormalColor());
-    registerPageationMethodClass<ATClockInDetailFacade, ATClockInDetailResult>(
-        {{"clockInId", clockInId_}});
+    registerPageationMethodClass<ATClockInDetailFacade, ATClockInDetailResult>({{"clockInId", clockInId_}});
     requestFirstPage();
 }
 
@@ -207,8 +206,8 @@ void XQClockInMainViewController::applyNavTitle()
 void XQClockInMainViewController::setupNavBar()
 {
     auto bar = customBar();
-    std::weak_ptr<XQClockInMainViewController> weak =
-        std::static_pointer_cast<XQClockInMainViewController>(shared_from_this());
+    std::weak_ptr<XQClockInMainViewController> weak = std::static_pointer_cast<XQClockInMainViewController>(
+        shared_from_this());
     bar->backButton()->removeAllTargets();
     bar->backButton()->addTarget(
         [weak] {
@@ -333,8 +332,8 @@ bool XQClockInMainViewController::isMarqueeRunning() const
 void XQClockInMainViewController::resetTimer()
 {
     stopTimer();
-    std::weak_ptr<XQClockInMainViewController> weak =
-        std::static_pointer_cast<XQClockInMainViewController>(shared_from_this());
+    std::weak_ptr<XQClockInMainViewController> weak = std::static_pointer_cast<XQClockInMainViewController>(
+        shared_from_this());
     timer_ = kit::Timer::scheduled(kMarqueeInterval, true, [weak](kit::Timer&) {
         if (auto self = weak.lock())
             self->quickMarqueeTimerExec();
@@ -473,8 +472,8 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionOneHeaderView()
     button->setImageEdgeInsets({0, 70, 0, 0});
     button->setTitleEdgeInsets({0, -25, 0, 0});
     button->setFrame({width - 20 - 75, 0, 75, kRankTitleHeight});
-    std::weak_ptr<XQClockInMainViewController> weak =
-        std::static_pointer_cast<XQClockInMainViewController>(shared_from_this());
+    std::weak_ptr<XQClockInMainViewController> weak = std::static_pointer_cast<XQClockInMainViewController>(
+        shared_from_this());
     button->addTarget(
         [weak] {
             if (auto self = weak.lock())
@@ -497,8 +496,8 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionTwoHeaderView()
     auto band = kit::Button::buttonWithType(kit::Button::Type::custom);
     band->setImage(kit::Image::named("share_more_gray"), kit::ControlState::normal);
     band->setBackgroundColor(XQTheme::background);
-    std::weak_ptr<XQClockInMainViewController> weak =
-        std::static_pointer_cast<XQClockInMainViewController>(shared_from_this());
+    std::weak_ptr<XQClockInMainViewController> weak = std::static_pointer_cast<XQClockInMainViewController>(
+        shared_from_this());
     band->addTarget(
         [weak] {
             if (auto self = weak.lock())
@@ -538,7 +537,7 @@ std::shared_ptr<kit::View> XQClockInMainViewController::sectionNewestHeaderView(
 }
 
 std::shared_ptr<kit::TableViewCell> XQClockInMainViewController::cellForRowAtIndexPath(kit::TableView& table,
-                                                                                      const kit::IndexPath& path)
+                                                                                       const kit::IndexPath& path)
 {
     auto self = std::static_pointer_cast<XQClockInMainViewController>(shared_from_this());
     switch (path.section) {
@@ -551,13 +550,15 @@ std::shared_ptr<kit::TableViewCell> XQClockInMainViewController::cellForRowAtInd
         return quickCell_;
     }
     case hottest: {
-        auto cell = std::dynamic_pointer_cast<XQSimpleStyleCell>(table.dequeueReusableCellWithIdentifier(kHotCellIdent, path));
+        auto cell = std::dynamic_pointer_cast<XQSimpleStyleCell>(
+            table.dequeueReusableCellWithIdentifier(kHotCellIdent, path));
         cell->fill(std::make_shared<const std::vector<ATTrendCoterieModel>>(hotList()), path.row * 3);
         cell->setDelegate(std::static_pointer_cast<XQSimpleStyleCellDelegate>(self));
         return cell;
     }
     case newest: {
-        auto cell = std::dynamic_pointer_cast<XQLessStyleCell>(table.dequeueReusableCellWithIdentifier(kNewestCellIdent, path));
+        auto cell = std::dynamic_pointer_cast<XQLessStyleCell>(
+            table.dequeueReusableCellWithIdentifier(kNewestCellIdent, path));
         cell->setDelegate(std::static_pointer_cast<XQLessStyleCellDelegate>(self));
         const auto& rows = dataSource()->modelArray();
         const size_t left = static_cast<size_t>(path.row * 2);
@@ -607,8 +608,9 @@ void XQClockInMainViewController::didSelectRowAtIndexPath(kit::TableView& table,
     auto cached = detail();
     auto& router = ScreenRouter::shared();
     if (path.section == topPlaces && cached && path.row < static_cast<int64_t>(cached->top.size())) {
-        pushScreen(router.make("XQMyPageViewController",
-                               {{"userInfo", kit::reflect::archive(cached->top[static_cast<size_t>(path.row)].userInfo)}}));
+        pushScreen(
+            router.make("XQMyPageViewController",
+                        {{"userInfo", kit::reflect::archive(cached->top[static_cast<size_t>(path.row)].userInfo)}}));
     } else if (path.section == ownPlace && hasOwnPlace()) {
         pushScreen(router.make("XQMyPageViewController", {{"userInfo", kit::reflect::archive(cached->my.userInfo)}}));
     } else if (path.section == marquee) {
@@ -696,8 +698,8 @@ void XQClockInMainViewController::publishClockInViewControllerDidCancel(bool rem
     if (!cached || cached->detail.isImg > 0)
         return;
     ATClockInModel record = cached->detail;
-    std::weak_ptr<XQClockInMainViewController> weak =
-        std::static_pointer_cast<XQClockInMainViewController>(shared_from_this());
+    std::weak_ptr<XQClockInMainViewController> weak = std::static_pointer_cast<XQClockInMainViewController>(
+        shared_from_this());
     auto facade = std::make_shared<ATTrendAddFacade>();
     facade->addclockInId(record.clockInId, 0, 0, "", "", "", "", "", std::nullopt,
                          [weak, facade, record, remind, date](std::shared_ptr<ATTrendAddResult> result,
@@ -802,8 +804,9 @@ void XQClockInMainViewController::simpleViewTaped(int64_t index)
     if (index < 0 || index >= static_cast<int64_t>(records.size()))
         return;
     XQAnalytics::recordEventVersion2Value("clockIn", "enterHotDetail");
-    pushScreen(ScreenRouter::shared().make(
-        "XQTrendsDetailViewController", {{"trend", kit::reflect::archive(records[static_cast<size_t>(index)].trends)}}));
+    pushScreen(
+        ScreenRouter::shared().make("XQTrendsDetailViewController",
+                                    {{"trend", kit::reflect::archive(records[static_cast<size_t>(index)].trends)}}));
 }
 
 void XQClockInMainViewController::didSelected(const std::shared_ptr<ATTrendModel>& model)
@@ -812,7 +815,8 @@ void XQClockInMainViewController::didSelected(const std::shared_ptr<ATTrendModel
         return;
     pushScreen(ScreenRouter::shared().make("XQTrendsDetailViewController", {{"trend", kit::reflect::archive(*model)}}));
     auto cached = detail();
-    XQAnalytics::recordEventVersion2Value("clockIn", cached && cached->detail.isImg == 1 ? "enterPicDetail" : "enterDetail");
+    XQAnalytics::recordEventVersion2Value("clockIn",
+                                          cached && cached->detail.isImg == 1 ? "enterPicDetail" : "enterDetail");
 }
 
 void XQClockInMainViewController::favTaped(const std::shared_ptr<ATTrendModel>& model)

@@ -66,7 +66,7 @@ std::optional<double> XQClockInQuickViewController::heightForRowAtIndexPath(kit:
 }
 
 std::shared_ptr<kit::TableViewCell> XQClockInQuickViewController::cellForRowAtIndexPath(kit::TableView& table,
-                                                                                       const kit::IndexPath& path)
+                                                                                        const kit::IndexPath& path)
 {
     auto cell = std::static_pointer_cast<XQThrendsCell>(table.dequeueReusableCellWithIdentifier(kCellIdent, path));
     cell->setDelegate(std::static_pointer_cast<XQThrendsCellDelegate>(

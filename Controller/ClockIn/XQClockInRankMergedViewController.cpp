@@ -32,8 +32,8 @@ std::shared_ptr<VCTitleScrollView> XQClockInRankMergedViewController::titleScrol
         return titleScrollView_;
     titleScrollView_ = VCTitleScrollView::makeWithTArray({"全部", "关注"}, 0x01C2C3, 70);
     const double width = kit::Screen::mainScreen().bounds().size.width;
-    titleScrollView_->setFrame({(width - kSelectAreaWidth) / 2, XQTheme::navigationBarHeight, kSelectAreaWidth,
-                                kSelectAreaHeight});
+    titleScrollView_->setFrame(
+        {(width - kSelectAreaWidth) / 2, XQTheme::navigationBarHeight, kSelectAreaWidth, kSelectAreaHeight});
     titleScrollView_->setBackgroundColor(XQTheme::background);
     titleScrollView_->setTitleDelegate(std::static_pointer_cast<VCTitleScrollViewDelegate>(
         std::static_pointer_cast<XQClockInRankMergedViewController>(shared_from_this())));
@@ -61,7 +61,8 @@ void XQClockInRankMergedViewController::viewDidLoad()
 void XQClockInRankMergedViewController::titleDidSelected(int64_t index)
 {
     XQAnalytics::recordEventValue("clockIn", index == 1 ? "rankViewFollow" : "rankAll");
-    multiController_->scrollView()->setContentOffset({static_cast<double>(index) * kit::Screen::mainScreen().bounds().size.width, 0}, true);
+    multiController_->scrollView()->setContentOffset(
+        {static_cast<double>(index) * kit::Screen::mainScreen().bounds().size.width, 0}, true);
 }
 
 void XQClockInRankMergedViewController::scrollViewDidScroll(kit::ScrollView& scrollView)

@@ -114,7 +114,7 @@ std::optional<double> XQClockInRankViewController::heightForRowAtIndexPath(kit::
 }
 
 std::shared_ptr<kit::TableViewCell> XQClockInRankViewController::cellForRowAtIndexPath(kit::TableView& table,
-                                                                                      const kit::IndexPath& path)
+                                                                                       const kit::IndexPath& path)
 {
     return table.dequeueReusableCellWithIdentifier(kRankCellIdent, path);
 }
@@ -148,6 +148,7 @@ void XQClockInRankViewController::didSelectRowAtIndexPath(kit::TableView& table,
     auto navigation = owner ? owner->navigationController() : nullptr;
     if (!member || member->userId == 0 || !navigation)
         return;
-    if (auto page = ScreenRouter::shared().make("XQMyPageViewController", {{"userInfo", kit::reflect::archive(*member)}}))
+    if (auto page = ScreenRouter::shared().make("XQMyPageViewController",
+                                                {{"userInfo", kit::reflect::archive(*member)}}))
         navigation->pushViewController(page, true);
 }

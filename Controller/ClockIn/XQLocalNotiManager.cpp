@@ -50,7 +50,7 @@ void XQLocalNotiManager::addClockInNoti(const ATClockInModel& clockIn, kit::Date
 }
 
 std::optional<kit::LocalNotification> XQLocalNotiManager::doesExistLocalNoti(const std::string& name,
-                                                                            const std::string& id)
+                                                                             const std::string& id)
 {
     for (auto& scheduled : kit::LocalNotificationCenter::shared()->scheduledLocalNotifications())
         if (matches(scheduled, name, id))

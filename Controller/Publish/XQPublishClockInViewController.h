@@ -11,7 +11,6 @@
 #include "api/trend/ATTrendModel.h"
 #include "kit/base/Date.h"
 
-
 // One day's record of a clock-in, published as a trend carrying the clock-in's id. A member who has
 // not joined yet gets the daily reminder panel under the goods, switched on at the clock-in's hour.
 // "发布" needs a picture and at most 500 characters; while a publish runs another is ignored. Every

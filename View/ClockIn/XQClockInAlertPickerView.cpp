@@ -28,7 +28,8 @@ void XQClockInAlertPickerView::setup()
     lineBottom_ = kit::View::create();
     row_ = kit::View::create();
     setSwitchOn(false);
-    std::weak_ptr<XQClockInAlertPickerView> weak = std::static_pointer_cast<XQClockInAlertPickerView>(shared_from_this());
+    std::weak_ptr<XQClockInAlertPickerView> weak = std::static_pointer_cast<XQClockInAlertPickerView>(
+        shared_from_this());
     switcher_->addTarget(
         [weak] {
             if (auto self = weak.lock())

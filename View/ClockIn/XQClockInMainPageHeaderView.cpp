@@ -55,7 +55,8 @@ std::shared_ptr<XQClockInMainPageHeaderView> XQClockInMainPageHeaderView::initWi
 }
 
 XQClockInMainPageHeaderView::XQClockInMainPageHeaderView(std::optional<ATClockInModel> clockInModel, bool isClockIn)
-    : kit::View({0, 0, kit::Screen::mainScreen().bounds().size.width, kHeight}), clockInModel_(std::move(clockInModel)), isClockIn_(isClockIn)
+    : kit::View({0, 0, kit::Screen::mainScreen().bounds().size.width, kHeight}), clockInModel_(std::move(clockInModel)),
+      isClockIn_(isClockIn)
 {}
 
 void XQClockInMainPageHeaderView::setup()
@@ -158,8 +159,8 @@ void XQClockInMainPageHeaderView::setupViews()
         counter->setTextColor(kit::Color::whiteColor());
         counter->setFont(XQTheme::fontLight(25));
     }
-    std::weak_ptr<XQClockInMainPageHeaderView> weak =
-        std::static_pointer_cast<XQClockInMainPageHeaderView>(shared_from_this());
+    std::weak_ptr<XQClockInMainPageHeaderView> weak = std::static_pointer_cast<XQClockInMainPageHeaderView>(
+        shared_from_this());
     confirmButton_->addTarget(
         [weak] {
             if (auto self = weak.lock())
@@ -262,8 +263,8 @@ void XQClockInMainPageHeaderView::confirmTaped()
     XQAnalytics::recordEventValue("clockInCategroy", clockInModel_->title + "_0");
     if (auto delegate = delegate_.lock())
         delegate->clockInMainPageHeaderViewWillConfirm();
-    std::weak_ptr<XQClockInMainPageHeaderView> weak =
-        std::static_pointer_cast<XQClockInMainPageHeaderView>(shared_from_this());
+    std::weak_ptr<XQClockInMainPageHeaderView> weak = std::static_pointer_cast<XQClockInMainPageHeaderView>(
+        shared_from_this());
     clockInWithAnimation(true, [weak] {
         auto self = weak.lock();
         if (!self)

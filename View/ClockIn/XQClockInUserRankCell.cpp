@@ -131,7 +131,8 @@ void XQClockInUserRankCell::layoutSubviews()
     kit::Rect countFrame{b.width() - 35 - count.width, midY - count.height / 2, count.width, count.height};
     constantLabel_->setFrame(countFrame);
     kit::Size unit = dayAppendLabel_->intrinsicContentSize();
-    dayAppendLabel_->setFrame({b.width() - 20 - unit.width, countFrame.maxY() - 3 - unit.height, unit.width, unit.height});
+    dayAppendLabel_->setFrame(
+        {b.width() - 20 - unit.width, countFrame.maxY() - 3 - unit.height, unit.width, unit.height});
     if (line_)
         line_->setFrame({20, b.height() - 0.5, kit::Screen::mainScreen().bounds().size.width - 20, 0.5});
 }

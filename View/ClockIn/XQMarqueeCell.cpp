@@ -125,7 +125,8 @@ void XQMarqueeCell::layoutSubviews()
     marqueeView_->setFrame({kMarqueeRecordLeft, marqueeTop_, width, kRowHeight});
     marqueeBottomView_->setFrame({kMarqueeRecordLeft, bottomTop_, width, kRowHeight});
     kit::Size arrow = arrowImageView_->image() ? arrowImageView_->image()->size() : kit::Size{0, 0};
-    arrowImageView_->setFrame({b.width() - 20 - arrow.width, (b.height() - arrow.height) / 2, arrow.width, arrow.height});
+    arrowImageView_->setFrame(
+        {b.width() - 20 - arrow.width, (b.height() - arrow.height) / 2, arrow.width, arrow.height});
 }
 
 std::string XQMarqueeCell::detailText(const ATTrendModel& record)

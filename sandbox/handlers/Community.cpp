@@ -96,7 +96,8 @@ std::string todayText()
 
 bool checkedInToday(const kit::Json& clockInDocument, int64_t clockInId, int64_t userId)
 {
-    const kit::Json& days = communityPartOf(communityPartOf(clockInDocument, "checkins", false), std::to_string(clockInId), false);
+    const kit::Json& days = communityPartOf(communityPartOf(clockInDocument, "checkins", false),
+                                            std::to_string(clockInId), false);
     return kit::json::text(days, std::to_string(userId)) == todayText();
 }
 

@@ -57,8 +57,8 @@ protected:
     {
         auto record = RZAutoCodingWarp::readFromFileName("XQClockInMainViewController_" + std::to_string(clockInId) +
                                                          "_10001");
-        record->modelDict()[XQClockInMainViewController::kClockInDetailModelKey] =
-            kit::Object(std::make_shared<ATClockInDetailModel>(detail));
+        record->modelDict()[XQClockInMainViewController::kClockInDetailModelKey] = kit::Object(
+            std::make_shared<ATClockInDetailModel>(detail));
         if (checkedInAt)
             record->modelDict()[XQClockInMainViewController::kClockInDateKey] = kit::Object(kit::Json(*checkedInAt));
         std::vector<kit::Object> rows;
@@ -139,8 +139,14 @@ TEST_F(ClockInMainPageTest, QuickCheckInCountsAtTheTapRecordsAnEmptyTrendAndSche
     ASSERT_TRUE(answered("/trend/add"));
     auto sent = requestParams("/trend/add");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], (kit::Json{{"clockInId", "5005"}, {"content", ""}, {"entryId", "0"}, {"goods", ""},
-                                  {"images", ""}, {"type", "0"}, {"videoUrl", ""}, {"voteTitles", ""}}));
+    EXPECT_EQ(sent[0], (kit::Json{{"clockInId", "5005"},
+                                  {"content", ""},
+                                  {"entryId", "0"},
+                                  {"goods", ""},
+                                  {"images", ""},
+                                  {"type", "0"},
+                                  {"videoUrl", ""},
+                                  {"voteTitles", ""}}));
     auto scheduled = kit::LocalNotificationCenter::shared()->scheduledLocalNotifications();
     ASSERT_EQ(scheduled.size(), 1u);
     const auto& reminder = scheduled[0];
@@ -410,8 +416,8 @@ TEST_F(ClockInMainPageTest, ACheckInCountsAsTodayOnlyOnTheSameCalendarDay)
         ASSERT_TRUE(page);
         EXPECT_EQ(page->clockedInToday(), c.today);
         EXPECT_EQ(page->mainPageHeaderView()->isClockIn(), c.today);
-        EXPECT_EQ(page->mainPageHeaderView()->backgroundColor(),
-                  c.today ? page->mainPageHeaderView()->bgSelectedColor() : page->mainPageHeaderView()->bgNormalColor());
+        EXPECT_EQ(page->mainPageHeaderView()->backgroundColor(), c.today ? page->mainPageHeaderView()->bgSelectedColor()
+                                                                         : page->mainPageHeaderView()->bgNormalColor());
         nav()->popToRootViewControllerAnimated(false);
         settle();
     }

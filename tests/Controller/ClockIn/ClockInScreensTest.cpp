@@ -134,7 +134,8 @@ TEST_F(ClockInScreensTest, TheHotPageOpensEveryClockInPageByPage)
         int64_t row;
         std::string kind, joined;
     };
-    for (const auto& c : {Row{0, "快捷打卡", "12000人参加"}, Row{1, "图片打卡", "11000人参加"}, Row{2, "图片打卡", "9999人参加"}}) {
+    for (const auto& c :
+         {Row{0, "快捷打卡", "12000人参加"}, Row{1, "图片打卡", "11000人参加"}, Row{2, "图片打卡", "9999人参加"}}) {
         SCOPED_TRACE(c.row);
         auto cell = cellAt<XQClockInListCell>(table, 0, c.row);
         ASSERT_TRUE(cell);
@@ -216,7 +217,8 @@ TEST_F(ClockInScreensTest, TheRankingOpensTheLeaderboardOnFollowed)
     EXPECT_EQ(all->myRank()->rank, 7);
     EXPECT_EQ(all->numberOfRowsInSection(*all->tableView(), 0), 1);
     EXPECT_DOUBLE_EQ(*all->heightForHeaderInSection(*all->tableView(), 1), 20);
-    EXPECT_GT(all->numberOfRowsInSection(*all->tableView(), 1), followed->numberOfRowsInSection(*followed->tableView(), 1));
+    EXPECT_GT(all->numberOfRowsInSection(*all->tableView(), 1),
+              followed->numberOfRowsInSection(*followed->tableView(), 1));
     EXPECT_EQ(all->cacheFileName(), "XQClockInRankViewController_5005_0_10001");
     EXPECT_EQ(followed->cacheFileName(), "XQClockInRankViewController_5005_1_10001");
     auto own = cellAt<XQClockInUserRankCell>(*followed->tableView(), 0, 0);
@@ -228,7 +230,8 @@ TEST_F(ClockInScreensTest, TheRankingOpensTheLeaderboardOnFollowed)
 
     // A first page naming no member (a guest's answer) has no own row and no gap.
     sandbox_->server().router().replace("GET", "/clockIn/top", sandbox::Access::signed_, [](sandbox::Context&) {
-        return sandbox::Reply::ok({{"list", kit::Json::array()}, {"my", {{"userInfo", {{"userId", 0}}}}}, {"lastId", ""}});
+        return sandbox::Reply::ok(
+            {{"list", kit::Json::array()}, {"my", {{"userInfo", {{"userId", 0}}}}}, {"lastId", ""}});
     });
     all->requestFirstPage();
     ASSERT_TRUE(answered("/clockIn/top"));
@@ -370,7 +373,8 @@ TEST_F(ClockInScreensTest, ThePanelSharesTheClockInToEachTarget)
         EXPECT_NE(request.dump().find("/clockIn/share?clockInId=5006&userId=0"), std::string::npos) << request.dump();
         EXPECT_NE(request.dump().find("我在坚持["), std::string::npos);
         auto recorded = eventsSince(events0);
-        EXPECT_NE(std::find(recorded.begin(), recorded.end(), Event{"clockIn", std::string(R"({"version_2":")") + c.event + "\"}"}),
+        EXPECT_NE(std::find(recorded.begin(), recorded.end(),
+                            Event{"clockIn", std::string(R"({"version_2":")") + c.event + "\"}"}),
                   recorded.end());
         EXPECT_FALSE(panel->bgWindow()->isHidden()) << "the panel stays open";
     }
@@ -379,10 +383,16 @@ TEST_F(ClockInScreensTest, ThePanelSharesTheClockInToEachTarget)
     nav()->popToRootViewControllerAnimated(false);
     settle();
 
-    // The cover's download fails: nothing goes out.
-    sandbox_->server().router().replace("GET", "/storage/samples/sample02.jpg", sandbox::Access::open,
-                                        [](sandbox::Context&) { return sandbox::Reply::fail(404, "no"); });
-    auto again = openPanel(5006);
+    // A clock-in whose cover cannot be downloaded: nothing goes out.
+    const std::string missing = sandbox_->baseUrl() + "/storage/samples/no-such-cover.jpg";
+    sandbox_->server().store().update("clockIn", [&](kit::Json& d) {
+        for (auto& clockIn : d["clockIns"])
+            if (clockIn.value("clockInId", 0) == 5007)
+                clockIn["cover"] = missing;
+    });
+    auto again = openPanel(5007);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->clockIn().cover, missing);
     const size_t sent = outbox().size();
     ASSERT_TRUE(tapView(again->weiChatButton()));
     ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
@@ -425,6 +435,51 @@ TEST_F(ClockInScreensTest, TheManagerKeepsOneReminderPerClockIn)
     manager.deleteClockInNotify("99");
     EXPECT_EQ(scheduled().size(), 2u);
     EXPECT_FALSE(manager.doesExistLocalNoti("XQClockInLocalNoti", "12"));
+}
+
+} // namespace
+} // namespace clockin_test
+
+namespace clockin_test {
+namespace {
+
+// The panel at the three screen widths: the share buttons evenly spaced with s before the first
+// and after the last, the reminder row and time picker as wide as the screen.
+TEST_F(ClockInScreensTest, ThePanelFitsEachScreenWidth)
+{
+    struct Width {
+        kit::Screen::Preset preset;
+        double width, spacing;
+        const char* name;
+    };
+    ATClockInModel clockIn;
+    clockIn.clockInId = 5006;
+    clockIn.title = "每日穿搭";
+    clockIn.remind = 21;
+    for (const auto& c : {Width{kit::Screen::Preset::compact, 320, 16, "clockin-panel-320"},
+                          Width{kit::Screen::Preset::standard, 375, 27, "clockin-panel-375"},
+                          Width{kit::Screen::Preset::large, 414, 34.8, "clockin-panel-414"}}) {
+        SCOPED_TRACE(c.width);
+        kit::Screen::configureMain(c.preset);
+        openRoot();
+        kit::LocalNotificationCenter::shared()->cancelAllLocalNotifications();
+        auto panel = XQClockInMainPageExtendView::initWithClockIn(clockIn, true);
+        panel->show();
+        settle();
+        tapView(panel->alertView()->switcher());
+        settle();
+        EXPECT_DOUBLE_EQ(panel->raisedHeight(), 400);
+        EXPECT_NEAR(panel->weiChatButton()->frame().origin.x, c.spacing, 1e-9);
+        EXPECT_NEAR(panel->momentButton()->frame().origin.x, 2 * c.spacing + 60, 1e-9);
+        EXPECT_NEAR(panel->sinaButton()->frame().origin.x, 3 * c.spacing + 120, 1e-9);
+        EXPECT_NEAR(panel->qqButton()->frame().maxX(), c.width - c.spacing, 1e-9);
+        EXPECT_DOUBLE_EQ(panel->alertView()->frame().size.width, c.width);
+        EXPECT_DOUBLE_EQ(panel->alertView()->datePicker()->frame().size.width, c.width);
+        EXPECT_DOUBLE_EQ(panel->alertView()->switcher()->frame().maxX(), c.width - 12);
+        EXPECT_TRUE(screenshotOver(panel->bgWindow(), shot(c.name)));
+        panel->hide();
+        settle();
+    }
 }
 
 } // namespace

@@ -54,8 +54,7 @@ public:
 
 TEST_F(ClockInViewsTest, RankRowShowsTheStandingWithTheRanksTypeByItsDigits)
 {
-    auto cell = host(XQClockInUserRankCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "r"),
-                     {0, 0, 375, 50});
+    auto cell = host(XQClockInUserRankCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "r"), {0, 0, 375, 50});
     EXPECT_EQ(cell->nameLabel()->text(), "用户名");
     EXPECT_EQ(cell->totalLabel()->text(), "累计 天");
     EXPECT_EQ(cell->dayAppendLabel()->text(), "天");
@@ -65,8 +64,9 @@ TEST_F(ClockInViewsTest, RankRowShowsTheStandingWithTheRanksTypeByItsDigits)
         std::string text;
         double size;
     };
-    for (const auto& c : {Case{0, "-", 20}, Case{-3, "-", 20}, Case{9, "9", 20}, Case{10, "10", 17}, Case{98, "98", 17},
-                          Case{99, "99", 14}, Case{999, "999", 10}, Case{9999, "9999", 8}, Case{123456, "123456", 10}}) {
+    for (const auto& c :
+         {Case{0, "-", 20}, Case{-3, "-", 20}, Case{9, "9", 20}, Case{10, "10", 17}, Case{98, "98", 17},
+          Case{99, "99", 14}, Case{999, "999", 10}, Case{9999, "9999", 8}, Case{123456, "123456", 10}}) {
         SCOPED_TRACE(c.rank);
         ATClockInUsersModel standing;
         standing.rank = c.rank;
