@@ -43,7 +43,7 @@ public:
 
 protected:
     friend class kit::Creation;
-    XQClockInShareButton() : kit::Button({}, Type::custom) {}
+    XQClockInShareButton() : kit::Button(kit::Rect{}, Type::custom) {}
     void layoutSubviews() override
     {
         kit::Button::layoutSubviews();

@@ -73,7 +73,7 @@ public:
 
 protected:
     friend class kit::Creation;
-    XQTitleArrowButton() : kit::Button({}, Type::custom) {}
+    XQTitleArrowButton() : kit::Button(kit::Rect{}, Type::custom) {}
     void layoutSubviews() override
     {
         kit::Button::layoutSubviews();
@@ -821,8 +821,16 @@ void XQClockInMainViewController::didSelected(const std::shared_ptr<ATTrendModel
 
 void XQClockInMainViewController::favTaped(const std::shared_ptr<ATTrendModel>& model)
 {
-    if (model)
-        XQCommonService::sharedInstance().fav(*model, view());
+    if (!model)
+        return;
+    // The row that showed the tap sends it, so that a refused like is taken back on the card too.
+    for (const auto& visible : tableView()->visibleCells())
+        if (auto cell = std::dynamic_pointer_cast<XQLessStyleCell>(visible))
+            if (cell->leftModel() == model || cell->rightModel() == model) {
+                cell->sendFav(model);
+                return;
+            }
+    XQCommonService::sharedInstance().fav(*model, view());
 }
 
 void XQClockInMainViewController::enterMyPage(const ATUsersModel& user)

@@ -303,8 +303,14 @@ void XQClockInMainPageHeaderView::clockInWithAnimation(bool animated, std::funct
         tick->removedOnCompletion = false;
         tick->fillMode = kit::FillMode::forwards;
         kit::addAnimation(hookImageView_->layer(), tick, "contentani");
-        // What the layer keeps once the frames have run.
+        // What the layer keeps once the frames have run; the finished animation then goes, so that a
+        // checked-in header is no running animation the screen draws again every frame.
         hookImageView_->setImage(imageArray().back());
+        std::weak_ptr<kit::ImageView> hook = hookImageView_;
+        kit::dispatch::after(kTickDuration, [hook] {
+            if (auto view = hook.lock())
+                kit::removeAnimation(view->layer(), "contentani");
+        });
     } else {
         hookImageView_->setImage(kit::Image::named(frameName(kLastFrame)));
         animateDotView_->setTransform(kit::AffineTransform::identity());

@@ -26,7 +26,7 @@ std::shared_ptr<XQClockInTextView> XQClockInTextView::initWithSmall(bool small)
     return kit::create<XQClockInTextView>(small);
 }
 
-XQClockInTextView::XQClockInTextView(bool small) : kit::View({}), isSmall_(small)
+XQClockInTextView::XQClockInTextView(bool small) : kit::View(kit::Rect{}), isSmall_(small)
 {
     if (small)
         contentFontsize_ = 8;

@@ -130,6 +130,7 @@ TEST_F(ClockInMainPageTest, QuickCheckInCountsAtTheTapRecordsAnEmptyTrendAndSche
     ASSERT_TRUE(publish);
     EXPECT_TRUE(page->customBar()->backButton()->isUserInteractionEnabled());
     EXPECT_EQ(page->mainPageHeaderView()->consNumLabel()->number(), days + 1);
+    EXPECT_EQ(publish->placeHolderLabel()->text(), before.detail.hint);
     ASSERT_TRUE(publish->alertPicker()->switchOn());
     EXPECT_EQ(kit::date::components(publish->alertPicker()->alertDate()).hour, 21);
     const int64_t badge = kit::Application::sharedApplication().applicationIconBadgeNumber();
@@ -421,6 +422,35 @@ TEST_F(ClockInMainPageTest, ACheckInCountsAsTodayOnlyOnTheSameCalendarDay)
         nav()->popToRootViewControllerAnimated(false);
         settle();
     }
+}
+
+} // namespace
+} // namespace clockin_test
+
+namespace clockin_test {
+namespace {
+
+// A quick check-in counted at the tap and then published with pictures counts once: the publish
+// only brings its record.
+TEST_F(ClockInMainPageTest, AQuickCheckInPublishedWithPicturesCountsOnce)
+{
+    auto page = openMain(5005);
+    ASSERT_TRUE(page && page->detail());
+    const auto before = *page->detail();
+    const int64_t days = page->mainPageHeaderView()->consNumLabel()->number();
+    const size_t newest = page->dataSource()->modelArray().size();
+    ASSERT_TRUE(tapView(page->mainPageHeaderView()->confirmButton()));
+    advance(1.3);
+    settle();
+    ATTrendModel published;
+    published.trendId = 654321;
+    page->publishClockInViewControllerDidSucceed(published);
+    nav()->dismissViewController(false);
+    settle();
+    EXPECT_EQ(page->detail()->my.num, before.my.num + 1);
+    EXPECT_EQ(page->mainPageHeaderView()->consNumLabel()->number(), days + 1);
+    ASSERT_EQ(page->dataSource()->modelArray().size(), newest + 1);
+    EXPECT_EQ(page->dataSource()->modelArray().front().as<ATTrendCoterieModel>()->trends.trendId, 654321);
 }
 
 } // namespace
