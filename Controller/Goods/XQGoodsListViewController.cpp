@@ -61,6 +61,7 @@ void XQGoodsListViewController::viewDidLoad()
     table->setSeparatorStyle(kit::TableViewCellSeparatorStyle::none);
     KQUtil::change(std::static_pointer_cast<kit::ScrollView>(table),
                    kit::EdgeInsets{0, 0, XQTheme::navigationBarHeight + 44, 0});
+    table->setContentOffset({0, 0}); // the first row at the top of the new inset
     registerPageationMethodClass<ATGoodsMyFacade, ATGoodsMyResult>(
         {{"type", static_cast<int32_t>(listType_)}, {"userId", userInfo_ ? userInfo_->userId : 0}, {"limit", kPageLimit}});
     requestFirstPage();

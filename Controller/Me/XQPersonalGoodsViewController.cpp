@@ -79,6 +79,7 @@ void XQPersonalGoodsViewController::viewDidLoad()
             continue;
         KQUtil::change(std::static_pointer_cast<kit::ScrollView>(list->tableView()),
                        kit::EdgeInsets{0, 0, XQTheme::navigationBarHeight + kSelectAreaHeight, 0});
+        list->tableView()->setContentOffset({0, 0}); // the first row at the top of the new inset
     }
     KQUtil::changeOriginY(multiController_->view(), XQTheme::navigationBarHeight + kSelectAreaHeight);
 }

@@ -102,10 +102,12 @@ protected:
     // A tap on the shown cell of a row (scrolled into view first).
     bool tapRow(kit::TableView& table, const kit::IndexPath& path)
     {
-        table.scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::middle, false);
         table.layoutIfNeeded();
-        auto cell = table.cellForRowAtIndexPath(path);
-        return tapView(cell);
+        if (!table.cellForRowAtIndexPath(path)) {
+            table.scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::none, false);
+            table.layoutIfNeeded();
+        }
+        return tapView(table.cellForRowAtIndexPath(path));
     }
 
     // Waits until the list has no request in flight and has had an answer.
