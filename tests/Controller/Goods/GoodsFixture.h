@@ -13,7 +13,7 @@
 #include "kit/testing/Finder.h"
 #include "kit/testing/Screenshot.h"
 #include "kit/testing/Touch.h"
-#include "kit/ui/AlertView.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
@@ -123,16 +123,13 @@ protected:
         return done;
     }
 
-    // The shown alert view, if any.
-    static std::shared_ptr<kit::AlertView> shownAlert()
+    // The alert shown in a window of its own, if any.
+    static std::shared_ptr<kit::AlertController> shownAlert()
     {
-        for (const auto& window : kit::Window::allWindows()) {
-            if (window->isHidden())
-                continue;
-            for (const auto& alert : kit::testing::findViewsOfClass<kit::AlertView>(window))
-                if (!alert->isHidden())
-                    return alert;
-        }
+        for (const auto& window : kit::Window::allWindows())
+            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
+                alert && !window->isHidden() && alert->isShownInOwnWindow())
+                return alert;
         return nullptr;
     }
 
