@@ -23,6 +23,7 @@ std::shared_ptr<XQCommSearchController> XQCommSearchController::initWithContaine
     search->searchBar_->setSearchBarStyle(kit::SearchBarStyle::minimal);
     search->searchBar_->setBackgroundColor(kit::Color::whiteColor());
     search->searchBar_->setDelegate(std::static_pointer_cast<kit::SearchBarDelegate>(search));
+    search->searchBar_->setNeedsLayout(); // its field takes its place before the header is shown
     if (contentTableView)
         contentTableView->setTableHeaderView(search->searchBar_);
     return search;
