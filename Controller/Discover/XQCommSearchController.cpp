@@ -20,8 +20,6 @@ std::shared_ptr<XQCommSearchController> XQCommSearchController::initWithContaine
     search->host_ = host;
     search->searchBar_ = kit::SearchBar::create({0, 0, kit::Screen::mainScreen().bounds().size.width, kSearchBarHeight});
     search->searchBar_->setPlaceholder(placeholder);
-    search->searchBar_->setSearchBarStyle(kit::SearchBarStyle::minimal);
-    search->searchBar_->setBackgroundColor(kit::Color::whiteColor());
     search->searchBar_->setDelegate(std::static_pointer_cast<kit::SearchBarDelegate>(search));
     search->searchBar_->setNeedsLayout(); // its field takes its place before the header is shown
     if (contentTableView)
