@@ -144,7 +144,7 @@ TEST_F(ClockInScreensTest, TheHotPageOpensEveryClockInPageByPage)
     }
     auto tapped = cellAt<XQClockInListCell>(table, 0, 1);
     const std::string title = tapped->titleLabel()->text();
-    table.userSelectRowAtIndexPath(kit::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(tapView(tapped));
     settle();
     auto main = std::dynamic_pointer_cast<XQClockInMainViewController>(top());
     ASSERT_TRUE(main);
@@ -163,8 +163,7 @@ TEST_F(ClockInScreensTest, TheMarqueeRowOpensTheRecordsOfItsClockIn)
     auto row = cellAt<XQMarqueeCell>(*page->tableView(), XQClockInMainViewController::marquee);
     ASSERT_TRUE(row);
     const size_t events0 = events().size();
-    // A row's tap as the touch handling delivers it to the list.
-    page->tableView()->userSelectRowAtIndexPath(kit::IndexPath::forRow(0, XQClockInMainViewController::marquee));
+    ASSERT_TRUE(tapView(row));
     settle();
     auto records = std::dynamic_pointer_cast<XQClockInQuickViewController>(top());
     ASSERT_TRUE(records);
