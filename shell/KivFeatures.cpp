@@ -15,6 +15,7 @@
 #include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
@@ -49,6 +50,7 @@ void registerFeatures()
     XQIdentifyDetailViewController::registerScreens();
     XQNewsContentViewController::registerScreens();
     registerForumScreens();
+    registerLoginScreens();
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();
