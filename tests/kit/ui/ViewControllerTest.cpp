@@ -160,20 +160,22 @@ TEST_F(ContainersTest, ShowPushesInANavigationControllerAndPresentsOutsideOne)
 }
 
 // A narrow title view is centred on the bar; one as wide as the bar or wider (a strip of pages that
-// scrolls) keeps its width and starts at the bar's left edge.
-TEST_F(ContainersTest, TitleViewsAreCentredUnlessAsWideAsTheBar)
+// scrolls) is narrowed to the bar's room inside its margins.
+TEST_F(ContainersTest, TitleViewsAreCentredAndNarrowedToTheBarsRoom)
 {
     const double w = navA->navigationBar()->bounds().width();
+    const double inset = NavigationBar::edgeMargin() + NavigationBar::interItemSpacing;
     struct Case {
         double width;
         double x;
+        double shownWidth;
     };
-    for (const Case& c : {Case{100, (w - 100) / 2}, Case{w, 0}, Case{3 * w, 0}}) {
+    for (const Case& c : {Case{100, (w - 100) / 2, 100}, Case{w, inset, w - 2 * inset}, Case{3 * w, inset, w - 2 * inset}}) {
         auto title = View::create({7, 2, c.width, 44});
         a->navigationItem().setTitleView(title);
         navA->navigationBar()->layoutIfNeeded();
         EXPECT_DOUBLE_EQ(title->frame().x(), c.x) << c.width;
-        EXPECT_DOUBLE_EQ(title->frame().width(), c.width) << c.width;
+        EXPECT_DOUBLE_EQ(title->frame().width(), c.shownWidth) << c.width;
     }
 }
 
@@ -266,11 +268,11 @@ TEST(NavigationBarTitleLayout, ANarrowedTitleViewWidensAgain)
         item.setLeftBarButtonItem(BarButtonItem::makeWithCustomView(View::create({0, 0, 30, 30})));
         auto narrowRight = [&] { item.setRightBarButtonItems({BarButtonItem::makeWithCustomView(View::create({0, 0, 44, 30}))}); };
         narrowRight();
-        auto title = View::create({0, 0, 200, 44});
+        auto title = View::create({0, 0, 180, 44});
         item.setTitleView(title);
         bar->showItems(&item, nullptr);
         bar->layoutIfNeeded();
-        EXPECT_DOUBLE_EQ(title->frame().width(), 200);
+        EXPECT_DOUBLE_EQ(title->frame().width(), 180);
 
         // A right item wider than the room leaves: narrowed into it.
         const double wide = w - 2 * NavigationBar::edgeMargin() - 30 - 2 * NavigationBar::interItemSpacing - 150;
@@ -279,7 +281,7 @@ TEST(NavigationBarTitleLayout, ANarrowedTitleViewWidensAgain)
         EXPECT_DOUBLE_EQ(title->frame().width(), 150);
         narrowRight();
         bar->layoutIfNeeded();
-        EXPECT_DOUBLE_EQ(title->frame().width(), 200) << "the room came back";
+        EXPECT_DOUBLE_EQ(title->frame().width(), 180) << "the room came back";
 
         // The owner's own new width counts from then on, narrowed as any other.
         title->setFrame({0, 0, 120, 44});
