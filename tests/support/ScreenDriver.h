@@ -74,18 +74,25 @@ inline bool tapView(const std::shared_ptr<kit::View>& view)
     return tapped && reached;
 }
 
-// The first view of a navigation item's bar button (its custom view, or the bar's button for it)
-// that the bar of `nav` shows: the left items first, then the back button.
+// The back item the bar of `nav` shows: the view of its first left item that is not a space (its
+// custom view, or the bar's button for it), else the bar's own back button.
 inline std::shared_ptr<kit::View> backItemView(const std::shared_ptr<kit::NavigationController>& nav)
 {
     if (!nav)
         return nullptr;
     auto bar = nav->navigationBar();
     bar->layoutIfNeeded();
-    auto left = bar->leftItemViews();
-    if (!left.empty())
-        return left.front();
+    for (const auto& view : bar->leftItemViews()) {
+        if (view->superview() == bar)
+            return view;
+    }
     return bar->backButton();
+}
+
+// A tap at the place of the back item of the navigation that shows `screen`.
+inline bool tapBackItem(const std::shared_ptr<kit::ViewController>& screen)
+{
+    return screen && tapView(backItemView(screen->navigationController()));
 }
 
 // Runs `body` at each of the three portrait widths (320 x 568, 375 x 667 and 414 x 736), the main

@@ -989,10 +989,17 @@ TEST_F(PostsListTest, ThePublishedRowsSharePopSendsThePostToTheTappedTarget)
 // Going back from a list records "back" before the screen leaves.
 TEST_F(PostsListTest, GoingBackRecordsItsEvent)
 {
-    auto list = showList(kBigTopic, XQPostsListType::hotPosts);
+    // Pushed on its own (no hosting page), the list has the bar's back arrow.
+    sandbox(10001);
+    ATForumModel forum;
+    forum.forumId = kBigTopic;
+    auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::hotPosts);
+    lists_.push_back(list);
+    push(list);
+    ASSERT_TRUE(waitForPage(*list));
     const size_t depth = nav_->viewControllers().size();
     const size_t before = events().size();
-    list->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(list));
     settle();
     auto recorded = events();
     ASSERT_EQ(recorded.size(), before + 1);

@@ -878,7 +878,7 @@ TEST_F(LinkGoodsTest, TheScreenChecksBrandThenNameAndHandsTheItemBackOnce)
     push(screen);
     screen->linkModule()->goodsModel().brandName = "Nike";
     screen->linkModule()->goodsModel().title = "Air Max";
-    screen->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(screen));
     settle();
     EXPECT_TRUE(receiver->received.empty());
 }
@@ -1113,7 +1113,7 @@ TEST_F(TrendsPreviewTest, LeavingAsksFirstAndOnlyConfirmationClosesTheFlow)
         auto preview = presentPreview(1);
         preview->linkModule()->goodsModel().brandName = "Vans";
         const auto eventsBefore = events().size();
-        preview->tapBackButton();
+        ASSERT_TRUE(kiv_test::tapBackItem(preview));
         settle();
         ASSERT_GT(events().size(), eventsBefore);
         EXPECT_EQ(events()[eventsBefore], (kiv_test::Event{"record", R"({"version_2":"remake"})"}));

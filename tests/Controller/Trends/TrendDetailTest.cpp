@@ -464,7 +464,7 @@ TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
     EXPECT_EQ(composer->replyToId(), target->trendReplyId);
 
     composer->inputTextView()->setText("同款同码，穿着很舒服");
-    composer->replyMessageTaped();
+    ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
     ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 201; }));
     auto sent = sentParams("/trend/addReply");
     ASSERT_EQ(sent.size(), 1u);
