@@ -301,7 +301,7 @@ TEST_F(ClockInPublishTest, LeavingAQuickClockInReportsTheReminderChoice)
         if (!c.joined)
             screen->alertPicker()->setSwitchOn(c.switchOn);
         const kit::Date before = kit::date::now();
-        screen->cancelTaped(); // nothing written: it closes at once
+        ASSERT_TRUE(kiv_test::tapBackItem(screen)); // nothing written: it closes at once
         settle();
         EXPECT_FALSE(nav_->presentedViewController());
         ASSERT_EQ(reports_->cancels.size(), c.reported ? 1u : 0u);

@@ -234,7 +234,7 @@ TEST_F(VoteEditorTest, SaveRefusesABlankOptionAndHandsBackTheTextsUntrimmed)
     // Cancelling after edits hands nothing back.
     auto editor = present({"Nike", "Adidas"});
     typeInto(1, "Vans");
-    editor->cancelTaped();
+    ASSERT_TRUE(kiv_test::tapBackItem(editor));
     settle();
     EXPECT_TRUE(saved_->saved.empty());
     EXPECT_FALSE(nav_->presentedViewController());
