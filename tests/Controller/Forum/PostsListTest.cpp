@@ -149,18 +149,7 @@ protected:
         return done;
     }
 
-    std::string takeAlertTitle()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow()) {
-                std::string title = alert->alertTitle().value_or("");
-                alert->dismissWithoutAction();
-                settle();
-                return title;
-            }
-        return "";
-    }
+    static std::string takeAlertTitle() { return kiv_test::takeAlert().title; }
 
     std::shared_ptr<XQPublishPostsViewController> presentPublish(const ATForumModel& forum,
                                                                  const std::shared_ptr<kit::ViewController>& list)

@@ -91,25 +91,9 @@ protected:
         settle();
     }
 
-    std::shared_ptr<kit::AlertController> visibleAlert()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow())
-                return alert;
-        return nullptr;
-    }
+    static std::shared_ptr<kit::AlertController> visibleAlert() { return kiv_test::visibleAlert(); }
 
-    std::string takeAlertMessage()
-    {
-        auto alert = visibleAlert();
-        if (!alert)
-            return "";
-        std::string message = alert->message().value_or("");
-        alert->dismissWithoutAction();
-        settle();
-        return message;
-    }
+    static std::string takeAlertMessage() { return kiv_test::takeAlert().message; }
 
     static ATGoodsBrandsModel brand(int32_t id, const std::string& name)
     {

@@ -1207,14 +1207,8 @@ TEST_F(TrendDetailTest, Screenshots)
     }
     // Guest mode, logged out, opened with a model.
     KQUserManager::sharedInstance().logout();
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
+    forEachScreenWidth([&](double w) {
+        openHostWindow();
         auto model = std::make_shared<ATTrendModel>();
         model->trendId = 2002;
         auto page = XQTrendsDetailViewController::initWithTrendsModel(model, true);
@@ -1225,7 +1219,7 @@ TEST_F(TrendDetailTest, Screenshots)
         shoot("trend-detail-guest-" + std::to_string(static_cast<int>(w)));
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
+    });
     XQMarginManager::sharedInstance() = saved;
 }
 
