@@ -81,6 +81,9 @@ inline std::shared_ptr<kit::View> backItemView(const std::shared_ptr<kit::Naviga
     if (!nav)
         return nullptr;
     auto bar = nav->navigationBar();
+    // As a drawn frame would: a screen that sets its items while it is laid out has set them.
+    if (auto window = bar->window())
+        window->layoutIfNeeded();
     bar->layoutIfNeeded();
     for (const auto& view : bar->leftItemViews()) {
         if (view->superview() == bar)
