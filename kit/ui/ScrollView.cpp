@@ -45,7 +45,7 @@ double easeInOut(double t)
 // sideways drag, the navigation's edge swipe a drag from the left edge).
 class ScrollPanGestureRecognizer final : public PanGestureRecognizer {
 public:
-    ScrollPanGestureRecognizer(Action action, std::function<bool(Point delta)> scrollsAlong)
+    ScrollPanGestureRecognizer(Action action, std::function<bool(Point start, Point delta)> scrollsAlong)
         : PanGestureRecognizer(std::move(action)), scrollsAlong_(std::move(scrollsAlong))
     {}
 
@@ -54,14 +54,14 @@ protected:
     {
         if (!PanGestureRecognizer::shouldBeginWithMovement(startLocation, delta))
             return false;
-        if (scrollsAlong_(delta))
+        if (scrollsAlong_(startLocation, delta))
             return true;
         setState(State::failed);
         return false;
     }
 
 private:
-    std::function<bool(Point delta)> scrollsAlong_;
+    std::function<bool(Point start, Point delta)> scrollsAlong_;
 };
 
 } // namespace
@@ -467,30 +467,37 @@ void ScrollView::didMoveToWindow()
     if (pan_ || !window())
         return;
     std::weak_ptr<View> weak = weak_from_this();
-    auto scrollsAlong = [weak](Point delta) {
+    auto scrollsAlong = [weak](Point start, Point delta) {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self)
-            return false;
-        return std::fabs(delta.x) > std::fabs(delta.y) ? self->canScrollHorizontally() : self->canScrollVertically();
+        return self && self->panMayBegin(self->convertPointFromView(start, nullptr), delta);
     };
     pan_ = std::make_shared<ScrollPanGestureRecognizer>([weak](GestureRecognizer& g) {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self)
             return;
-        auto& pan = static_cast<PanGestureRecognizer&>(g);
-        switch (g.state()) {
-        case GestureRecognizer::State::began:
-            self->beginDragging();
-            self->dragWithTranslation(pan.translationInView(self.get()));
-            break;
-        case GestureRecognizer::State::changed: self->dragWithTranslation(pan.translationInView(self.get())); break;
-        case GestureRecognizer::State::ended: self->endDragging(pan.velocityInView(self.get())); break;
-        case GestureRecognizer::State::cancelled: self->endDragging({0, 0}); break;
-        default: break;
-        }
+        self->handlePan(static_cast<PanGestureRecognizer&>(g));
     }, scrollsAlong);
     pan_->setEnabled(scrollEnabled_);
     addGestureRecognizer(pan_);
+}
+
+bool ScrollView::panMayBegin(Point, Point delta)
+{
+    return std::fabs(delta.x) > std::fabs(delta.y) ? canScrollHorizontally() : canScrollVertically();
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan)
+{
+    switch (pan.state()) {
+    case GestureRecognizer::State::began:
+        beginDragging();
+        dragWithTranslation(pan.translationInView(this));
+        break;
+    case GestureRecognizer::State::changed: dragWithTranslation(pan.translationInView(this)); break;
+    case GestureRecognizer::State::ended: endDragging(pan.velocityInView(this)); break;
+    case GestureRecognizer::State::cancelled: endDragging({0, 0}); break;
+    default: break;
+    }
 }
 
 // --- Zoom ------------------------------------------------------------------------------------------------
