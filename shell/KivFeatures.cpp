@@ -16,6 +16,7 @@
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
@@ -51,6 +52,7 @@ void registerFeatures()
     XQIdentifyDetailViewController::registerScreens();
     XQNewsContentViewController::registerScreens();
     registerForumScreens();
+    registerLoginScreens();
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();
