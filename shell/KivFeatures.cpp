@@ -9,7 +9,7 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
-#include "Controller/News/XQNewsContentViewController.h"
+#include "Controller/News/NewsFeature.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Goods/XQLinkGoodsViewController.h"
@@ -47,7 +47,7 @@ void registerFeatures()
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
     XQIdentifyDetailViewController::registerScreens();
-    XQNewsContentViewController::registerScreens();
+    NewsFeature::registerFeature();
     registerForumScreens();
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<kit::Label> badgeLabel(double size)
+std::shared_ptr<kit::Label> badgeBadgeLabel(double size)
 {
     auto label = kit::create<kit::Label>();
     label->setTextColor(XQTheme::grayText);
@@ -22,7 +22,7 @@ std::shared_ptr<kit::Label> badgeLabel(double size)
 }
 
 // An optional sign followed by decimal digits and nothing else.
-std::optional<long long> wholeNumber(const std::string& text)
+std::optional<long long> badgeWholeNumber(const std::string& text)
 {
     std::string_view digits = text;
     bool negative = false;
@@ -51,9 +51,9 @@ void XQCalendarView::setup()
     kit::View::setup();
     bgImageView_ = kit::create<kit::ImageView>();
     bgImageView_->setImage(kit::Image::named("20_sell_calendar"));
-    monthLabel_ = badgeLabel(13);
-    dayLabel_ = badgeLabel(25);
-    weekLabel_ = badgeLabel(13);
+    monthLabel_ = badgeBadgeLabel(13);
+    dayLabel_ = badgeBadgeLabel(25);
+    weekLabel_ = badgeBadgeLabel(13);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{bgImageView_, monthLabel_, dayLabel_, weekLabel_})
         addSubview(view);
 }
@@ -77,7 +77,7 @@ void XQCalendarView::layoutSubviews()
 
 void XQCalendarView::update(const std::string& month, const std::string& day, const std::string& week)
 {
-    auto number = wholeNumber(month);
+    auto number = badgeWholeNumber(month);
     monthLabel_->setText(number ? std::to_string(*number) + "月" : std::string());
     dayLabel_->setText(day);
     weekLabel_->setText(week);

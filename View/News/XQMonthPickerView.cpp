@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr kit::Color kSelected = kit::Color::fromRGB255(1, 194, 195);
-constexpr kit::Color kOddBackground = kit::Color::fromRGB255(72, 72, 86);
-constexpr kit::Color kOddText = kit::Color::fromRGB255(114, 114, 134);
-constexpr kit::Color kEvenBackground = kit::Color::fromRGB255(56, 56, 69);
-constexpr kit::Color kEvenText = kit::Color::fromRGB255(127, 127, 142);
-constexpr const char* kMonthNames[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May.", "Jun.",
+constexpr kit::Color kPickerSelected = kit::Color::fromRGB255(1, 194, 195);
+constexpr kit::Color kPickerOddBackground = kit::Color::fromRGB255(72, 72, 86);
+constexpr kit::Color kPickerOddText = kit::Color::fromRGB255(114, 114, 134);
+constexpr kit::Color kPickerEvenBackground = kit::Color::fromRGB255(56, 56, 69);
+constexpr kit::Color kPickerEvenText = kit::Color::fromRGB255(127, 127, 142);
+constexpr const char* kPickerMonthNames[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May.", "Jun.",
                                        "Jul.", "Aug.", "Sep.", "Oct.", "Nov.", "Dec."};
 
-std::shared_ptr<kit::Label> centredLabel(const kit::Font& font)
+std::shared_ptr<kit::Label> pickerCentredLabel(const kit::Font& font)
 {
     auto label = kit::create<kit::Label>();
     label->setFont(font);
@@ -39,9 +39,9 @@ std::shared_ptr<XQMonthView> XQMonthView::initWithFrame(kit::Rect frame, int mon
     piece->largeFrame_ = {frame.origin.x, frame.origin.y, frame.size.width, frame.size.height + 5};
     piece->setFrame(frame);
     piece->monthLabel_->setText(std::to_string(month));
-    piece->enLabel_->setText(kMonthNames[std::clamp(month, 1, 12) - 1]);
+    piece->enLabel_->setText(kPickerMonthNames[std::clamp(month, 1, 12) - 1]);
     bool odd = month % 2 == 1;
-    piece->setOriginColors(odd ? kOddBackground : kEvenBackground, odd ? kOddText : kEvenText);
+    piece->setOriginColors(odd ? kPickerOddBackground : kPickerEvenBackground, odd ? kPickerOddText : kPickerEvenText);
     return piece;
 }
 
@@ -62,9 +62,9 @@ std::shared_ptr<XQMonthView> XQMonthView::initWithFrame(kit::Rect frame, int nex
 void XQMonthView::setup()
 {
     kit::View::setup();
-    monthLabel_ = centredLabel(kit::Font::fontWithName("HelveticaNeue-Thin", 45).value_or(kit::Font::systemFont(45)));
-    enLabel_ = centredLabel(kit::Font::systemFont(12));
-    chLabel_ = centredLabel(kit::Font::systemFont(15));
+    monthLabel_ = pickerCentredLabel(kit::Font::fontWithName("HelveticaNeue-Thin", 45).value_or(kit::Font::systemFont(45)));
+    enLabel_ = pickerCentredLabel(kit::Font::systemFont(12));
+    chLabel_ = pickerCentredLabel(kit::Font::systemFont(15));
     chLabel_->setText("月");
     chLabel_->setAlpha(0);
     addSubview(monthLabel_);
@@ -119,7 +119,7 @@ void XQMonthView::setStyle(unsigned style)
     case 1: enLabel_->setText("暂无信息"); break;
     case 2:
         setFrame(largeFrame_);
-        setBackgroundColor(kSelected);
+        setBackgroundColor(kPickerSelected);
         setTextColor(kit::Color::whiteColor());
         chLabel_->setAlpha(1);
         break;
@@ -135,7 +135,7 @@ void XQMonthView::updatePresent(double p)
         return kit::Color(origin.red * p + selected.red * (1 - p), origin.green * p + selected.green * (1 - p),
                           origin.blue * p + selected.blue * (1 - p), 1);
     };
-    setBackgroundColor(blend(originColor_, kSelected));
+    setBackgroundColor(blend(originColor_, kPickerSelected));
     setTextColor(blend(originTextColor_, kit::Color::whiteColor()));
     chLabel_->setAlpha(1 - std::fabs(p));
     setNeedsLayout();
@@ -216,11 +216,11 @@ void XQMonthPickerView::updateWithBeginMonth(int beginMonth, int endMonth, int y
         scrollView_->addSubview(piece);
     }
     auto next = XQMonthView::initWithFrame({(13 - beginMonth) * kPieceWidth, 0, kPieceWidth, h}, year + 1, true);
-    next->setOriginColors(kOddBackground, kEvenText);
+    next->setOriginColors(kPickerOddBackground, kPickerEvenText);
     next->setDelegate(self);
     scrollView_->addSubview(next);
     auto previous = XQMonthView::initWithFrame({-beginMonth * kPieceWidth, 0, kPieceWidth, h}, year - 1, false);
-    previous->setOriginColors(kEvenBackground, kOddText);
+    previous->setOriginColors(kPickerEvenBackground, kPickerOddText);
     previous->setDelegate(self);
     auto rule = kit::View::create();
     rule->setFrame({0, 0, 1, h});

@@ -9,7 +9,7 @@
 
 namespace {
 
-double iconHeight(const std::shared_ptr<kit::ImageView>& icon)
+double news1IconHeight(const std::shared_ptr<kit::ImageView>& icon)
 {
     return icon->image() ? icon->image()->size().height : 12;
 }
@@ -44,7 +44,7 @@ void XQNews1TableViewCell::layoutSubviews()
 double XQNews1TableViewCell::measuredHeight() const
 {
     double title = std::ceil(titleLabel_->sizeThatFits({screenWidth() - 20, 100}).height);
-    return 10 + height + 10 + title + kLineInset + iconHeight(replyNumImageView_) + kLineInset + 0.5;
+    return 10 + height + 10 + title + kLineInset + news1IconHeight(replyNumImageView_) + kLineInset + 0.5;
 }
 
 void XQNews1TableViewCell::fillNewsForHeight(const ATNewsModel& news)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr kit::Color kInk = kit::Color::fromRGB255(21, 21, 26);
+constexpr kit::Color kBannerInk = kit::Color::fromRGB255(21, 21, 26);
 
 } // namespace
 
@@ -33,13 +33,13 @@ void XQSellBanner::setup()
     titleLabel_->setFont(titleSize == 24 ? kit::Font::boldSystemFont(24) : kit::Font::systemFont(titleSize));
     frameView_ = kit::View::create();
     frameView_->layer().setBorderWidth(1);
-    frameView_->layer().setBorderColor(kInk);
+    frameView_->layer().setBorderColor(kBannerInk);
     frameView_->layer().setCornerRadius(1.5);
     frameView_->setClipsToBounds(true);
     hintImageView_ = kit::create<kit::ImageView>();
     if (auto icon = kit::Image::named("sell_remind_list"))
         hintImageView_->setImage(icon->withRenderingMode(kit::ImageRenderingMode::alwaysTemplate));
-    hintImageView_->setTintColor(kInk);
+    hintImageView_->setTintColor(kBannerInk);
     hintLabel_ = kit::create<kit::Label>();
     hintLabel_->setText("人开启提醒");
     hintLabel_->setFont(kit::Font::systemFont(XQNewsLook::sizeForMode(12, 14.4, 15.6)));

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr kit::Size kBadgeSize{65, 80};
+constexpr kit::Size kSellRowBadgeSize{65, 80};
 
 } // namespace
 
@@ -65,7 +65,7 @@ void XQSellCalendarCell::layoutSubviews()
     headerImageView_->setFrame({10, 10, width_, height_});
     // The badge keeps its 65 x 80 layout frame; a 320-point screen draws it at 90 %.
     calendarView_->setTransform(kit::AffineTransform::identity());
-    calendarView_->setFrame({content.width - 10 - kBadgeSize.width, 10, kBadgeSize.width, kBadgeSize.height});
+    calendarView_->setFrame({content.width - 10 - kSellRowBadgeSize.width, 10, kSellRowBadgeSize.width, kSellRowBadgeSize.height});
     if (kIsIPhone5() || kIsIPhone4())
         calendarView_->setTransform(kit::AffineTransform::makeScale(0.9, 0.9));
     double textX = headerImageView_->frame().maxX() + 5;

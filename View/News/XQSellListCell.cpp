@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr kit::Size kPicture{80, 50};
+constexpr kit::Size kSellCellPicture{80, 50};
 
-std::shared_ptr<kit::ImageView> colourLine(kit::Color colour)
+std::shared_ptr<kit::ImageView> sellCellColourLine(kit::Color colour)
 {
     auto view = kit::create<kit::ImageView>();
     view->setImage(KQUtil::createImageWithColor(colour));
@@ -23,7 +23,7 @@ std::shared_ptr<kit::ImageView> colourLine(kit::Color colour)
     return view;
 }
 
-std::shared_ptr<kit::Label> plainLabel(const kit::Font& font, kit::Color colour)
+std::shared_ptr<kit::Label> sellCellPlainLabel(const kit::Font& font, kit::Color colour)
 {
     auto label = kit::create<kit::Label>();
     label->setFont(font);
@@ -31,13 +31,13 @@ std::shared_ptr<kit::Label> plainLabel(const kit::Font& font, kit::Color colour)
     return label;
 }
 
-kit::Size fitted(const std::shared_ptr<kit::Label>& label, double width)
+kit::Size sellCellFitted(const std::shared_ptr<kit::Label>& label, double width)
 {
     kit::Size fit = label->sizeThatFits({width, 1000});
     return {std::ceil(fit.width), std::ceil(fit.height)};
 }
 
-kit::Size imageSize(const std::shared_ptr<kit::ImageView>& view)
+kit::Size sellCellImageSize(const std::shared_ptr<kit::ImageView>& view)
 {
     return view->image() ? view->image()->size() : kit::Size{10, 10};
 }
@@ -59,19 +59,19 @@ void XQSellListCell::setup()
 
 void XQSellListCell::setupConstraints()
 {
-    dateLabel_ = plainLabel(kit::Font::systemFont(14), kit::Color::fromRGB255(21, 21, 26));
-    verticalLine_ = colourLine(kit::Color::fromRGB255(199, 199, 215));
+    dateLabel_ = sellCellPlainLabel(kit::Font::systemFont(14), kit::Color::fromRGB255(21, 21, 26));
+    verticalLine_ = sellCellColourLine(kit::Color::fromRGB255(199, 199, 215));
     timeLineImageView_ = kit::create<kit::ImageView>();
     timeLineImageView_->setImage(kit::Image::named("sell_timeline"));
-    titleLabel_ = plainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Medium", 16), kit::Color::fromRGB255(21, 21, 26));
+    titleLabel_ = sellCellPlainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Medium", 16), kit::Color::fromRGB255(21, 21, 26));
     headerImageView_ = genImageView();
     arrowImageView_ = kit::create<kit::ImageView>();
     arrowImageView_->setImage(kit::Image::named("superStarCountArrow"));
-    moneyLabel_ = plainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Thin", 20), kit::Color::fromRGB255(255, 68, 85));
+    moneyLabel_ = sellCellPlainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Thin", 20), kit::Color::fromRGB255(255, 68, 85));
     hintImageView_ = kit::create<kit::ImageView>();
     hintImageView_->setImage(kit::Image::named("sell_remind_list"));
-    hintLabel_ = plainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Thin", 16), kit::Color::fromRGB255(170, 170, 187));
-    line_ = colourLine(kit::Color::fromRGB255(235, 235, 240));
+    hintLabel_ = sellCellPlainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Thin", 16), kit::Color::fromRGB255(170, 170, 187));
+    line_ = sellCellColourLine(kit::Color::fromRGB255(235, 235, 240));
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
              verticalLine_, timeLineImageView_, dateLabel_, titleLabel_, headerImageView_, arrowImageView_, moneyLabel_,
              hintImageView_, hintLabel_, line_})
@@ -83,25 +83,25 @@ void XQSellListCell::layoutSubviews()
     XQTableViewCell::layoutSubviews();
     kit::Size content = contentView()->bounds().size;
     double textX = kTimelineX + 1 + 18;
-    kit::Size title = fitted(titleLabel_, content.width - 15 - textX);
+    kit::Size title = sellCellFitted(titleLabel_, content.width - 15 - textX);
     titleLabel_->setFrame({textX, 11, std::max(0.0, content.width - 15 - textX), title.height});
-    kit::Size date = fitted(dateLabel_, kTimelineX - 15);
+    kit::Size date = sellCellFitted(dateLabel_, kTimelineX - 15);
     dateLabel_->setFrame({15, titleLabel_->frame().midY() - date.height / 2, date.width, date.height});
-    kit::Size dot = imageSize(timeLineImageView_);
+    kit::Size dot = sellCellImageSize(timeLineImageView_);
     timeLineImageView_->setFrame({kTimelineX + 0.5 + 0.5 - dot.width / 2, dateLabel_->frame().midY() - dot.height / 2,
                                   dot.width, dot.height});
     double lineBottom = lastLine_ ? timeLineImageView_->frame().minY() : content.height;
     verticalLine_->setFrame({kTimelineX, 0, 1, std::max(0.0, lineBottom)});
-    headerImageView_->setFrame({textX, titleLabel_->frame().maxY() + 8, kPicture.width, kPicture.height});
-    kit::Size arrow = imageSize(arrowImageView_);
+    headerImageView_->setFrame({textX, titleLabel_->frame().maxY() + 8, kSellCellPicture.width, kSellCellPicture.height});
+    kit::Size arrow = sellCellImageSize(arrowImageView_);
     arrowImageView_->setFrame({content.width - 15 - arrow.width, headerImageView_->frame().midY() - arrow.height / 2,
                                arrow.width, arrow.height});
     double right = headerImageView_->frame().maxX() + 15;
-    kit::Size price = fitted(moneyLabel_, content.width - right - 30);
+    kit::Size price = sellCellFitted(moneyLabel_, content.width - right - 30);
     moneyLabel_->setFrame({right, headerImageView_->frame().minY(), price.width, price.height});
-    kit::Size hint = imageSize(hintImageView_);
+    kit::Size hint = sellCellImageSize(hintImageView_);
     hintImageView_->setFrame({right, moneyLabel_->frame().maxY() + 8, hint.width, hint.height});
-    kit::Size count = fitted(hintLabel_, 200);
+    kit::Size count = sellCellFitted(hintLabel_, 200);
     hintLabel_->setFrame({hintImageView_->frame().maxX() + 4, hintImageView_->frame().midY() - count.height / 2,
                           count.width, count.height});
     double lineWidth = kit::Screen::mainScreen().bounds().size.width * 0.5;
@@ -121,8 +121,8 @@ void XQSellListCell::fillModel(const ATSellModel& sell, bool lastLine)
     dateLabel_->setText(sell.formatTime);
     std::optional<std::string> url;
     if (!sell.image.empty() && !sell.image.front().empty())
-        url = KQUtil::matchUrl(sell.image.front(), kPicture);
-    XQNewsBaseCell::loadPicture(headerImageView_, url, kPicture);
+        url = KQUtil::matchUrl(sell.image.front(), kSellCellPicture);
+    XQNewsBaseCell::loadPicture(headerImageView_, url, kSellCellPicture);
     hintLabel_->setText(std::to_string(sell.remind));
     moneyLabel_->setText(sell.price);
     lastLine_ = lastLine;
@@ -170,20 +170,20 @@ void XQSellViewCell::layoutSubviews()
     kit::Size content = contentView()->bounds().size;
     double screen = kit::Screen::mainScreen().bounds().size.width;
     titleLabel_->setFrame({15, 15, screen - 30, 15});
-    leftImageView_->setFrame({15, titleLabel_->frame().maxY() + 10, kPicture.width, kPicture.height});
+    leftImageView_->setFrame({15, titleLabel_->frame().maxY() + 10, kSellCellPicture.width, kSellCellPicture.height});
     double right = leftImageView_->frame().maxX() + 10;
-    kit::Size price = fitted(priceLabel_, content.width - right - 30);
+    kit::Size price = sellCellFitted(priceLabel_, content.width - right - 30);
     priceLabel_->setFrame({right, leftImageView_->frame().minY(), price.width, price.height});
-    kit::Size time = fitted(timeLabel_, content.width - right);
+    kit::Size time = sellCellFitted(timeLabel_, content.width - right);
     timeLabel_->setFrame({right, leftImageView_->frame().maxY() - 2.5 - time.height, time.width, time.height});
-    kit::Size arrow = imageSize(arrowImageView_);
+    kit::Size arrow = sellCellImageSize(arrowImageView_);
     arrowImageView_->setFrame({content.width - 15 - arrow.width, priceLabel_->frame().midY() - arrow.height / 2,
                                arrow.width, arrow.height});
 }
 
 std::string XQSellViewCell::getImages(const std::vector<std::string>& images, size_t index)
 {
-    return KQUtil::matchUrl(images[index], kPicture);
+    return KQUtil::matchUrl(images[index], kSellCellPicture);
 }
 
 void XQSellViewCell::fillModel(const kit::Object& model)
@@ -197,7 +197,7 @@ void XQSellViewCell::fillSell(const ATSellModel& sell)
     std::optional<std::string> url;
     if (!sell.image.empty() && !sell.image.front().empty())
         url = getImages(sell.image, 0);
-    XQNewsBaseCell::loadPicture(leftImageView_, url, kPicture);
+    XQNewsBaseCell::loadPicture(leftImageView_, url, kSellCellPicture);
     priceLabel_->setText(sell.price);
     titleLabel_->setText(sell.title);
     timeLabel_->setText(sell.month + "月" + sell.day + "日");
