@@ -23,6 +23,8 @@ void XQNews2TableViewCell::layoutSubviews()
     kit::Size logo = logoLabel_->sizeThatFits({content.width - 60, 40});
     logoLabel_->setFrame({logoImageView_->frame().maxX() + 5, 10 + (kLogoSize - std::ceil(logo.height)) / 2,
                           std::min(std::ceil(logo.width), content.width - 60), std::ceil(logo.height)});
+    logoButton_->setFrame({logoImageView_->frame().minX(), logoImageView_->frame().minY(),
+                           logoLabel_->frame().maxX() - logoImageView_->frame().minX(), kLogoSize});
     focusImageView_->setFrame({10, pictureTop(), width, height});
     double titleHeight = std::ceil(titleLabel_->sizeThatFits({content.width - 20, 100}).height);
     titleLabel_->setFrame({10, focusImageView_->frame().maxY() + 10, std::max(0.0, content.width - 20), titleHeight});
@@ -55,6 +57,7 @@ void XQNews2TableViewCell::fillNews(const ATNewsModel& news)
     }
     logoImageView_->setHidden(!pictureBelowLogo_);
     logoLabel_->setHidden(!pictureBelowLogo_);
+    logoButton_->setHidden(!pictureBelowLogo_);
     loadPicture(focusImageView_, getImages(news.images, 0, {width, height}), {width, height});
     setNeedsLayout();
 }

@@ -7,7 +7,7 @@
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilImages.h"
 #include "kit/graphics/Image.h"
-#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Layer.h"
@@ -23,20 +23,18 @@ void XQNewsBaseCell::setup()
     height = XQMarginManager::sharedInstance().newsNormalHeight;
 
     std::weak_ptr<XQNewsBaseCell> weak = kit::sharedFrom(this);
-    auto tapGoods = [weak](kit::GestureRecognizer&) {
+    logoButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
+    logoButton_->addTarget([weak] {
         if (auto self = weak.lock())
             self->goodsDetail();
-    };
+    }, kit::ControlEvents::touchUpInside);
+    logoButton_->setHidden(true);
     logoImageView_ = genImageView();
-    logoImageView_->setUserInteractionEnabled(true);
-    logoImageView_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>(tapGoods));
     logoImageView_->setHidden(true);
     logoLabel_ = genTitleLabel();
     logoLabel_->setNumberOfLines(1);
     logoLabel_->setFont(XQNewsLook::titleFont());
     logoLabel_->setTextColor(kit::Color::fromRGB255(21, 20, 26));
-    logoLabel_->setUserInteractionEnabled(true);
-    logoLabel_->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>(tapGoods));
     logoLabel_->setHidden(true);
     isAd_ = genTitleLabel();
     isAd_->setText(" 推广 ");
@@ -69,7 +67,7 @@ void XQNewsBaseCell::setupConstraints()
 {
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
              logoImageView_, logoLabel_, isAd_, focusImageView_, titleLabel_, readNumImageView_, readNumLabel_,
-             replyNumImageView_, replyNumLabel_, fromTime_, line_})
+             replyNumImageView_, replyNumLabel_, fromTime_, line_, logoButton_})
         contentView()->addSubview(view);
 }
 

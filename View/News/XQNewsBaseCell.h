@@ -10,6 +10,7 @@
 #include "ui/XQTableViewCell.h"
 
 namespace kit {
+class Button;
 class ImageView;
 class Label;
 class View;
@@ -47,6 +48,8 @@ public:
     const std::shared_ptr<kit::Label>& fromTime() const { return fromTime_; }
     const std::shared_ptr<kit::View>& line() const { return line_; }
     const std::shared_ptr<kit::Label>& isAd() const { return isAd_; }
+    // The touch area over the logo and its label (a control, so the row under it is not selected).
+    const std::shared_ptr<kit::Button>& logoButton() const { return logoButton_; }
 
     // Adds every view to the content view; places none.
     void setupConstraints() override;
@@ -80,6 +83,7 @@ protected:
     std::weak_ptr<XQNewsBaseCellDelegate> delegate_;
     std::shared_ptr<kit::ImageView> logoImageView_;
     std::shared_ptr<kit::Label> logoLabel_;
+    std::shared_ptr<kit::Button> logoButton_;
     std::shared_ptr<kit::Label> isAd_;
     std::shared_ptr<kit::ImageView> focusImageView_;
     std::shared_ptr<kit::Label> titleLabel_;
