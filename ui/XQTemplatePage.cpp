@@ -80,7 +80,9 @@ bool decideNavigation(Vantle& bridge, kit::WebView& webView, const kit::URLReque
     const std::string& url = request.url;
     if (kit::lowercased(url).rfind("vantle:", 0) == 0) {
         if (!request.sourceFrame.isTopFrame || !isBridgeOrigin(templateUrl, request.sourceFrame.origin)) {
-            kit::log::warning("template page: a bridge call from another frame or origin was refused");
+            kit::log::warning("template page: a bridge call from " +
+                              std::string(request.sourceFrame.isTopFrame ? "the top frame" : "a subframe") + " of \"" +
+                              request.sourceFrame.origin + "\" was refused");
             return false;
         }
         bridge.webViewFromPageHost(&webView, url, hostOfOrigin(request.sourceFrame.origin));

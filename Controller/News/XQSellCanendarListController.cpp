@@ -179,7 +179,10 @@ void XQSellCanendarListController::scrollToSellModel(const ATSellModel& sell)
     for (size_t i = 0; i < list.size(); ++i) {
         auto row = list[i].as<ATSellModel>();
         if (row && row->sellId == sell.sellId) {
+            // The page's size (the calendar sized the view after it loaded).
+            tableView()->setFrame(view()->bounds());
             tableView()->reloadData();
+            tableView()->layoutIfNeeded();
             tableView()->scrollToRowAtIndexPath({0, static_cast<int64_t>(i)}, kit::TableViewScrollPosition::top, false);
             return;
         }

@@ -360,6 +360,7 @@ void XQSellDetailViewController::saveEventDate()
                 self->showMessage("不允许访问⽇历");
             } else if (self->sellModel_) {
                 if (auto event = reminderEvent(*self->sellModel_)) {
+                    event->calendarIdentifier = store->defaultCalendarForNewEvents().calendarIdentifier;
                     // The same release at the same time is kept once, however often "好" is tapped.
                     bool stored = false;
                     for (const auto& existing : store->eventsMatching(*event->startDate, *event->endDate))
@@ -367,6 +368,10 @@ void XQSellDetailViewController::saveEventDate()
                     kit::Error saveError;
                     if (stored || store->saveEvent(*event, &saveError))
                         self->showMessage("加入日历成功");
+                    else
+                        kit::log::warning("calendar: the event was not saved: " + saveError.localizedDescription());
+                } else {
+                    kit::log::warning("calendar: the release time does not read; no event");
                 }
             }
             self->hide();

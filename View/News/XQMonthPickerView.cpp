@@ -357,7 +357,11 @@ std::shared_ptr<kit::View> XQMonthPickerView::hitTest(kit::Point point, const ki
     if (taping_)
         return nullptr;
     auto found = kit::View::hitTest(point, event);
-    if (found.get() == this)
-        return scrollView_;
-    return found;
+    if (found.get() != this)
+        return found;
+    // A touch on the picker itself goes to the strip: to a piece shown outside the strip's frame
+    // when it lands on one, else to the strip, so a drag anywhere moves it.
+    if (auto piece = scrollView_->hitTest(convertPoint(point, scrollView_.get()), event))
+        return piece;
+    return scrollView_;
 }

@@ -80,7 +80,7 @@ const char* const kNewsPageBody = R"PAGE(<body>
 <div id="hot" class="card"><b>热门评论</b><div id="replies"></div>
 <button class="chip" id="more">查看全部评论</button> <button class="chip" id="write">写评论</button></div>
 <div class="card"><a class="out" id="source" href="https://www.example.com/news/source">阅读原文</a>
-<iframe id="partner" src="/web/newsFrame.html"></iframe></div>
+<button class="chip" id="partner">合作推荐</button></div>
 <script>
 )PAGE";
 
@@ -135,6 +135,12 @@ Vantle.on('addNewsReply', function(r){
   list.insertBefore(replyNode(r, 'newsReplyId', 'newsId', newsId, 'zan', 'replyUser', 'zan'), list.firstChild);
   return document.getElementById('hot').offsetTop;
 });
+// The partner's widget comes in a frame of this origin (which calls the app as it loads) only on
+// demand: while a page holds a frame, the app cannot tell its own calls from the frame's.
+function partnerFrame(){
+  var f = document.createElement('iframe'); f.src = '/web/newsFrame.html'; document.body.appendChild(f);
+}
+document.getElementById('partner').onclick = partnerFrame;
 document.getElementById('more').onclick = function(){ post('showMoreReply', {showKeyboard: 0}); };
 document.getElementById('write').onclick = function(){ post('showMoreReply', {showKeyboard: 1}); };
 </script>
@@ -158,7 +164,7 @@ const char* const kSellPageBody = R"PAGE(<body>
 <div class="card"><button class="remind" id="remind">开启发售提醒</button><div class="muted" id="hint"></div></div>
 <div id="hot" class="card"><b>评论</b><div id="replies"></div></div>
 <div class="card"><a class="out" id="shop" href="https://www.example.com/sell/shop">官方购买渠道</a>
-<iframe id="partner" src="/web/newsFrame.html"></iframe></div>
+<button class="chip" id="partner">合作推荐</button></div>
 <script>
 )PAGE";
 
@@ -194,6 +200,9 @@ Vantle.on('addSellOneReply', function(r){
   list.insertBefore(replyNode(r, 'sellReplyId', 'sellId', sellId, 'light', 'replySellUser', 'light'), list.firstChild);
   return document.getElementById('hot').offsetTop;
 });
+document.getElementById('partner').onclick = function(){
+  var f = document.createElement('iframe'); f.src = '/web/newsFrame.html'; document.body.appendChild(f);
+};
 document.getElementById('remind').onclick = function(){
   post('sellRemind', {sellId: sellId}, function(answer){
     document.body.setAttribute('data-remind', answer ? String(answer.status) : '');

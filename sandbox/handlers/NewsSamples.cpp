@@ -17,7 +17,7 @@ namespace {
 
 constexpr int64_t kFirstGeneratedArticle = 8101;
 constexpr int kGeneratedArticles = 30;
-constexpr int64_t kLongThreadArticle = 8101;
+constexpr int64_t kLongThreadArticle = 8130; // the newest: first in the recommendation list
 constexpr int kLongThreadReplies = 230;
 constexpr int64_t kFirstGeneratedRelease = 9601;
 constexpr int64_t kReminderMember = 10001;
@@ -103,7 +103,8 @@ kit::Json generatedArticle(const std::string& base, int i)
 kit::Json longThread(Store& store, const std::string& base)
 {
     kit::Json replies = kit::Json::array();
-    static const int64_t kAuthors[] = {10002, 10003, 10005, 10006};
+    // The newest reply is member 10001's own (the delete of the reply page can be tried on it).
+    static const int64_t kAuthors[] = {10002, 10001, 10005, 10006};
     for (int r = 0; r < kLongThreadReplies; ++r) {
         int64_t replyId = kLongThreadArticle * 1000 + r + 1;
         kit::Json pictures = kit::Json::array();
@@ -186,8 +187,9 @@ void ensureNewsSamples(Store& store)
     kit::Json made = kit::Json::array();
     for (int i = 0; i < kGeneratedArticles; ++i)
         made.push_back(generatedArticle(base, i));
-    made[0]["replies"] = longThread(store, base);
-    made[0]["images"].push_back(picture(base, 4, kLongThreadArticle * 10 + 5, 1242, 2208, kit::Json::array()));
+    auto& longest = made[static_cast<size_t>(kLongThreadArticle - kFirstGeneratedArticle)];
+    longest["replies"] = longThread(store, base);
+    longest["images"].push_back(picture(base, 4, kLongThreadArticle * 10 + 5, 1242, 2208, kit::Json::array()));
     store.update("news", [&](kit::Json& d) {
         if (!findById(kit::json::list(d, "news"), "newsId", kFirstGeneratedArticle).is_null())
             return;
