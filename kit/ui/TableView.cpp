@@ -809,12 +809,21 @@ void TableView::touchesMoved(const TouchSet& touches, const Event*)
         touchRow_.reset();
 }
 
-void TableView::touchesEnded(const TouchSet&, const Event*)
+void TableView::touchesEnded(const TouchSet& touches, const Event*)
 {
     auto row = touchRow_;
     touchRow_.reset();
     if (!row || isDragging())
         return;
+    // A recognizer of a view inside the row that has not failed takes the tap for itself (a picture's
+    // tap, a label's link): the row is not selected as well.
+    for (const auto& touch : touches)
+        for (const auto& recognizer : touch->gestureRecognizers()) {
+            auto owner = recognizer->view();
+            if (owner && owner.get() != this && owner->isDescendantOfView(this) &&
+                recognizer->state() != GestureRecognizer::State::failed)
+                return;
+        }
     if (deleteConfirmation_) {
         hideDeleteConfirmation(); // the first tap only puts the delete button away
         return;
