@@ -85,6 +85,27 @@ void XQNewsRootViewController::viewDidLoad()
                                                                       });
 }
 
+void XQNewsRootViewController::viewWillAppear(bool animated)
+{
+    XQViewController::viewWillAppear(animated);
+    if (commSearchController_)
+        commSearchController_->willAppear();
+}
+
+void XQNewsRootViewController::viewDidAppear(bool animated)
+{
+    XQViewController::viewDidAppear(animated);
+    if (commSearchController_)
+        commSearchController_->didAppear();
+}
+
+void XQNewsRootViewController::viewWillDisappear(bool animated)
+{
+    XQViewController::viewWillDisappear(animated);
+    if (commSearchController_)
+        commSearchController_->willDisAppear();
+}
+
 void XQNewsRootViewController::showFirstList()
 {
     if (controllerArray_.empty())
@@ -105,14 +126,11 @@ void XQNewsRootViewController::attachSearch()
 {
     if (controllerArray_.empty())
         return;
-    if (!commSearchController_)
-        commSearchController_ = ScreenRouter::shared().make(
-            "XQCommSearchController", {{"placeholder", "搜索资讯"}, {"defaultTab", 3}, {"enterType", 1}});
+    commSearchController_ = XQCommonSearch::make(kit::sharedFrom(this), controllerArray_.front()->tableView(), "搜索资讯");
     if (!commSearchController_)
         return;
-    addChildViewController(commSearchController_);
-    controllerArray_.front()->tableView()->setTableHeaderView(commSearchController_->view());
-    commSearchController_->didMoveToParentViewController(this);
+    commSearchController_->setDefaultTab(3);
+    commSearchController_->setEnterType(1);
 }
 
 void XQNewsRootViewController::initSubControllers()
@@ -236,11 +254,7 @@ void XQNewsRootViewController::initFinished()
         currentController_->removeFromParentViewController();
         currentController_ = nullptr;
     }
-    if (commSearchController_) {
-        commSearchController_->willMoveToParentViewController(nullptr);
-        commSearchController_->view()->removeFromSuperview();
-        commSearchController_->removeFromParentViewController();
-    }
+    commSearchController_.reset();
     // The rebuilt lists start over: the first page, at offset 0, its neighbour's snapshot new
     // and the search at the head of the new first table.
     currentPage_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/Base/XQCommonSearch.h"
 #include "View/News/VCTitleScrollView.h"
 #include "api/client/ATInitModel.h"
 #include "kit/base/NotificationCenter.h"
@@ -38,10 +39,9 @@ public:
     const std::shared_ptr<VCTitleScrollView>& titleScrollView() const { return titleScrollView_; }
     const std::shared_ptr<kit::ImageView>& leftScreenShotImageView() const { return leftScreenShotImageView_; }
     const std::shared_ptr<kit::ImageView>& rightScreenShotImageView() const { return rightScreenShotImageView_; }
-    // The embedded common search (made by the router's "XQCommSearchController" with the
-    // placeholder, default tab 3 and entry type 1), or none while no feature provides it. Its view
-    // heads the first list's table; as a child of this screen it hears this screen's appearance.
-    std::shared_ptr<kit::ViewController> commSearchController() const { return commSearchController_; }
+    // The embedded common search ("搜索资讯", default tab 3, entry type 1) at the head of the first
+    // list's table, or none while no feature provides it.
+    std::shared_ptr<XQEmbeddedSearch> commSearchController() const { return commSearchController_; }
 
     void initFinished();
     bool isEqualNewsTitle(const std::vector<ATNewsTitleModel>& titles) const;
@@ -61,6 +61,9 @@ protected:
     friend class kit::Creation;
     XQNewsRootViewController() = default;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void showFirstList();
@@ -75,6 +78,6 @@ private:
     std::shared_ptr<kit::ImageView> rightScreenShotImageView_;
     std::vector<std::shared_ptr<XQNewsListController>> controllerArray_;
     std::shared_ptr<kit::ScrollView> mainScrollView_;
-    std::shared_ptr<kit::ViewController> commSearchController_;
+    std::shared_ptr<XQEmbeddedSearch> commSearchController_;
     kit::ObserverToken initToken_;
 };

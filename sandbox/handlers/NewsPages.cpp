@@ -17,7 +17,7 @@ body{margin:0;background:#f4f4f6;color:#15151a;font:15px/1.5 sans-serif;-webkit-
 .card{background:#fff;margin:0 0 8px;padding:12px 15px}
 h1{font-size:19px;margin:0 0 6px}
 .muted{color:#aaaabb;font-size:12px}
-.pics img{display:block;width:100%;margin:8px 0;background:#ebebf0}
+.pics img{display:block;width:100%;max-height:240px;object-fit:cover;margin:8px 0;background:#ebebf0}
 .row{display:flex;flex-wrap:wrap;gap:8px;margin-top:8px}
 .chip{border:1px solid #01c2c3;color:#01c2c3;border-radius:3px;padding:2px 8px;font-size:13px;background:#fff}
 .reply{display:flex;gap:10px;padding:10px 0;border-top:1px solid #f0f0f3}

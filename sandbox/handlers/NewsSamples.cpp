@@ -141,7 +141,7 @@ kit::Json release(const std::string& base, int64_t id, Day d, int hour, int n)
             {"price", "¥" + std::to_string(999 + 100 * (n % 7))},
             {"address", "线上抽签"},
             {"sellTime", date + " " + two(hour) + ":00"},
-            {"formatTime", date},
+            {"formatTime", two(d.month) + "." + two(d.day)},
             {"month", std::to_string(d.month)},
             {"day", std::to_string(d.day)},
             {"week", kWeek[weekday(d.year, d.month, d.day)]},
