@@ -67,7 +67,7 @@ void XQSellCanendarListController::buildEmptyView()
     emptyView_->addSubview(image);
     auto label = kit::create<kit::Label>();
     label->setText("本月暂无信息,敬请期待~");
-    label->setFont(XQNewsLook::namedOrSystem("PingFangSC-Light", 18));
+    label->setFont(XQNewsLook::face("PingFangSC-Light", 18));
     label->setTextColor(kit::Color::fromRGB255(170, 170, 187));
     kit::Size fit = label->sizeThatFits({bounds.size.width, 100});
     label->setFrame({(bounds.size.width - std::ceil(fit.width)) / 2, image->frame().maxY() + 35, std::ceil(fit.width),

@@ -130,7 +130,7 @@ void XQSellDetailViewController::setupSubViews()
         auto label = kit::create<kit::Label>();
         label->setText(text);
         label->setTextColor(kit::Color::blackColor());
-        label->setFont(XQNewsLook::namedOrSystem("Heiti SC", 18));
+        label->setFont(XQNewsLook::face("Heiti SC", 18));
         label->setTextAlignment(kit::TextAlignment::center);
         return label;
     };
@@ -145,7 +145,7 @@ void XQSellDetailViewController::setupSubViews()
         auto b = kit::Button::buttonWithType(kit::Button::Type::custom);
         b->setTitle(std::string(title), kit::ControlState::normal);
         b->setTitleColor(colour, kit::ControlState::normal);
-        b->titleLabel()->setFont(XQNewsLook::namedOrSystem("Heiti SC", 17));
+        b->titleLabel()->setFont(XQNewsLook::face("Heiti SC", 17));
         b->addTarget([weak, action] {
             if (auto self = weak.lock())
                 ((*self).*action)();

@@ -30,7 +30,7 @@ inline kit::Font fontRegular(double size)
     return kit::Font::fontWithName("PingFangSC-Regular", size).value_or(kit::Font::systemFont(size));
 }
 
-inline kit::Font namedOrSystem(const char* name, double size)
+inline kit::Font face(const char* name, double size)
 {
     return kit::Font::fontWithName(name, size).value_or(kit::Font::systemFont(size));
 }

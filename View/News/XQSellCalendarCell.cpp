@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Util/VexorConstants.h"
 #include "Util/XQMarginManager.h"
 #include "View/News/XQCalendarView.h"
 #include "View/News/XQNewsBaseCell.h"
@@ -66,7 +65,8 @@ void XQSellCalendarCell::layoutSubviews()
     // The badge keeps its 65 x 80 layout frame; a 320-point screen draws it at 90 %.
     calendarView_->setTransform(kit::AffineTransform::identity());
     calendarView_->setFrame({content.width - 10 - kSellRowBadgeSize.width, 10, kSellRowBadgeSize.width, kSellRowBadgeSize.height});
-    if (kIsIPhone5() || kIsIPhone4())
+    kit::Size screen = kit::Screen::mainScreen().bounds().size;
+    if (screen.width == 320 && (screen.height == 568 || screen.height == 480))
         calendarView_->setTransform(kit::AffineTransform::makeScale(0.9, 0.9));
     double textX = headerImageView_->frame().maxX() + 5;
     double titleWidth = std::max(0.0, calendarView_->frame().minX() - 15 - textX);

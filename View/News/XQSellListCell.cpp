@@ -63,14 +63,14 @@ void XQSellListCell::setupConstraints()
     verticalLine_ = sellCellColourLine(kit::Color::fromRGB255(199, 199, 215));
     timeLineImageView_ = kit::create<kit::ImageView>();
     timeLineImageView_->setImage(kit::Image::named("sell_timeline"));
-    titleLabel_ = sellCellPlainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Medium", 16), kit::Color::fromRGB255(21, 21, 26));
+    titleLabel_ = sellCellPlainLabel(XQNewsLook::face("HelveticaNeue-Medium", 16), kit::Color::fromRGB255(21, 21, 26));
     headerImageView_ = genImageView();
     arrowImageView_ = kit::create<kit::ImageView>();
     arrowImageView_->setImage(kit::Image::named("superStarCountArrow"));
-    moneyLabel_ = sellCellPlainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Thin", 20), kit::Color::fromRGB255(255, 68, 85));
+    moneyLabel_ = sellCellPlainLabel(XQNewsLook::face("HelveticaNeue-Thin", 20), kit::Color::fromRGB255(255, 68, 85));
     hintImageView_ = kit::create<kit::ImageView>();
     hintImageView_->setImage(kit::Image::named("sell_remind_list"));
-    hintLabel_ = sellCellPlainLabel(XQNewsLook::namedOrSystem("HelveticaNeue-Thin", 16), kit::Color::fromRGB255(170, 170, 187));
+    hintLabel_ = sellCellPlainLabel(XQNewsLook::face("HelveticaNeue-Thin", 16), kit::Color::fromRGB255(170, 170, 187));
     line_ = sellCellColourLine(kit::Color::fromRGB255(235, 235, 240));
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
              verticalLine_, timeLineImageView_, dateLabel_, titleLabel_, headerImageView_, arrowImageView_, moneyLabel_,
@@ -146,12 +146,12 @@ void XQSellViewCell::setup()
 void XQSellViewCell::setupConstraints()
 {
     titleLabel_ = genLabel();
-    titleLabel_->setFont(XQNewsLook::namedOrSystem("HelveticaNeue-Medium", 15));
+    titleLabel_->setFont(XQNewsLook::face("HelveticaNeue-Medium", 15));
     titleLabel_->setTextColor(kit::Color::blackColor());
     titleLabel_->setNumberOfLines(0);
     leftImageView_ = genImageView();
     priceLabel_ = genLabel();
-    priceLabel_->setFont(XQNewsLook::namedOrSystem("PingFang-Thin", 20));
+    priceLabel_->setFont(XQNewsLook::face("PingFang-Thin", 20));
     priceLabel_->setTextColor(kit::Color::fromRGB255(255, 68, 85));
     priceLabel_->setNumberOfLines(0);
     timeLabel_ = genLabel();

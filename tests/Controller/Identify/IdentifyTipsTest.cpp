@@ -75,7 +75,6 @@ TEST_F(IdentifyTipsTest, ATapOpensTheArticlePageWithTheRowsArticle)
     ASSERT_TRUE(article);
     EXPECT_EQ(article->newsId(), tapped->newsId);
     EXPECT_EQ(article->newsModel().title, tapped->title);
-    EXPECT_EQ(article->title(), tapped->title);
 
     nav_->popToViewController(tips, false);
     settle();

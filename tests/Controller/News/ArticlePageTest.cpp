@@ -183,9 +183,10 @@ TEST_F(ArticlePageTest, EachMessageOfThePageDoesItsPartForAMember)
 
     // An outside link opens the in-app browser; the template stays.
     click("#source");
-    ASSERT_TRUE(waitFor([&] { return page_->presentedViewController() != nullptr; }));
+    auto root = delegate_->rootNavController();
+    ASSERT_TRUE(waitFor([&] { return root->presentedViewController() != nullptr; }));
     settle();
-    auto browser = std::dynamic_pointer_cast<kit::NavigationController>(page_->presentedViewController());
+    auto browser = std::dynamic_pointer_cast<kit::NavigationController>(root->presentedViewController());
     ASSERT_TRUE(browser);
     auto shown2 = std::dynamic_pointer_cast<kit::WebBrowserViewController>(browser->topViewController());
     ASSERT_TRUE(shown2);
