@@ -11,7 +11,7 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
-#include "Controller/News/XQNewsContentViewController.h"
+#include "Controller/News/NewsFeature.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
@@ -50,7 +50,7 @@ void registerFeatures()
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
     XQIdentifyDetailViewController::registerScreens();
-    XQNewsContentViewController::registerScreens();
+    NewsFeature::registerFeature();
     registerForumScreens();
     registerLoginScreens();
     XQPostsDetailViewController::registerScreens();
