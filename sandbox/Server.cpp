@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +16,7 @@
 
 #include "kit/base/Files.h"
 #include "sandbox/HttpModule.h"
+#include "sandbox/ImService.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
 #include "sandbox/Store.h"
@@ -208,11 +210,31 @@ Server::Server(Options options)
 {
     impl_->sign = [salt = options_.signingSalt](const kit::Json& params) { return requestSign(params, salt); };
     registerAllHandlers(router_);
+    if (options_.im) {
+        ImOptions im;
+        im.folder = kit::files::join(options_.storageFolder, "im");
+        im.serviceSecret = options_.imServiceSecret;
+        im.port = options_.imPort;
+        im_ = std::make_unique<ImService>(*store_, std::move(im), options_.imAudience);
+    }
 }
 
 Server::~Server()
 {
     stop();
+}
+
+void Server::startIm()
+{
+    if (im_ && !im_->start())
+        std::fprintf(stderr, "sandbox: the IM service is off: %s\n", im_->error().c_str());
+}
+
+std::string Server::imError() const
+{
+    if (!im_)
+        return "the IM service was not asked for";
+    return im_->server().isRunning() ? std::string() : (im_->error().empty() ? "the IM server is not running" : im_->error());
 }
 
 void Server::handle(http::Request& request, http::Response& response)
@@ -379,6 +401,7 @@ bool Server::start()
         return false;
     }
     makeSamples();
+    startIm();
     return serveWith(std::move(transport), false);
 }
 
@@ -404,6 +427,7 @@ bool Server::startInBackground(std::function<void()> before, std::function<void(
             return;
         }
         makeSamples();
+        startIm();
         serveWith(std::move(transport), true);
     });
     return true;
@@ -452,6 +476,8 @@ void Server::stop()
         samplePictures.join();
     if (thread.joinable())
         thread.join();
+    if (im_)
+        im_->stop();
 }
 
 // --- Gate ----------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 namespace sandbox {
 
 class Store;
+class ImService;
 
 // Envelope statuses of the sandbox's own refusals.
 inline constexpr int kStatusMissingParameters = 400;
@@ -125,6 +126,12 @@ struct ServerOptions {
     // scrolling and memory: up to kMaxGeneratedTrends, those past the 40th with pictures only).
     int generatedTrends = 40;
     ServerLimits limits;
+    // The IM service (sandbox/ImService.h): a Prosody server started with the sandbox, its folder
+    // `storageFolder`/im. Off unless asked for.
+    bool im = false;
+    bool imAudience = false;     // the seeded audience's lines and gifts every 2-8 s
+    std::string imServiceSecret; // the service account's password; empty: random for the run
+    int imPort = 0;              // the IM client port; 0 picks a free one
 };
 
 // The local API server: HTTP on loopback (cpp-httplib, from a module: sandbox/HttpTransport.h),
@@ -162,6 +169,11 @@ public:
     const Options& options() const { return options_; }
 
     Router& router() { return router_; }
+    // The IM service when the options ask for one (its server runs once start() succeeded and
+    // imError() is empty).
+    ImService* im() { return im_.get(); }
+    // Why the IM service is not running (it was asked for); empty while it runs.
+    std::string imError() const;
     Store& store() { return *store_; }
 
     // Replaces the signing rule the check uses (the default is requestSign with the salt).
@@ -198,11 +210,13 @@ private:
     void makeSamples();
     bool serveWith(std::unique_ptr<http::Transport> transport, bool onThisThread);
     void fail(const std::string& error);
+    void startIm();
 
     Options options_;
     Router router_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<ImService> im_;
     int port_ = 0;
 };
 

@@ -14,6 +14,7 @@ void registerAllHandlers(Router& router)
     registerLoginHandlers(router);
     registerAccountChangeHandlers(router);
     registerIdentifyPageHandlers(router);
+    registerImHandlers(router);
 }
 
 } // namespace sandbox

@@ -26,6 +26,9 @@ void registerAccountChangeHandlers(Router& router);
 // The identify feature's web pages under /web/ (IdentifyPages.cpp).
 void registerIdentifyPageHandlers(Router& router);
 
+// The IM service's test hooks (Im.cpp), on loopback only.
+void registerImHandlers(Router& router);
+
 void registerAllHandlers(Router& router);
 
 } // namespace sandbox

@@ -126,9 +126,11 @@ TEST_F(IMClientTest, DroppedConnectionPausesAndResumes)
     runUntilIdle();
 
     IMService::shared().setReachable(false);
+    runUntilIdle();
+    EXPECT_EQ(client->status(), IMClientStatus::paused);
+    advance(4.0); // tries while the service is away fail quietly
     EXPECT_EQ(client->status(), IMClientStatus::paused);
     IMService::shared().setReachable(true);
-    EXPECT_EQ(client->status(), IMClientStatus::resuming);
     runUntilIdle();
     EXPECT_EQ(client->status(), IMClientStatus::opened);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"paused", "resuming", "resumed"}));
