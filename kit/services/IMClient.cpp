@@ -42,6 +42,15 @@ std::string newMessageId()
     return id;
 }
 
+im::StoredMessage toStored(const IMTextMessage& message, bool room, std::string archiveId)
+{
+    im::StoredMessage stored{message.messageId(), message.conversationId(), message.clientId(), message.sendTimestamp(),
+                             message.text(), message.attributes(), static_cast<int>(message.status()), message.isOwn()};
+    stored.room = room;
+    stored.archiveId = std::move(archiveId);
+    return stored;
+}
+
 // A completion that runs once: the first of the answer and the time-out wins.
 template <class F> struct Once {
     F callback;
@@ -541,7 +550,7 @@ void IMClient::resumed()
     }
     const int64_t since = local ? local->newestReceived(false) : 0;
     if (since > 0) {
-        transport_->query({}, {}, since, 0, kCatchUpLimit, [weak, generation](std::optional<Error> error, std::vector<im::WireMessage> missed) {
+        transport_->query({}, {}, im::Transport::Range{since, 0, {}}, kCatchUpLimit, [weak, generation](std::optional<Error> error, std::vector<im::WireMessage> missed) {
             auto self = weak.lock();
             if (!self || self->generation_ != generation || error)
                 return;
@@ -614,9 +623,12 @@ void IMClient::received(const im::WireMessage& wire, bool fromHistory)
 {
     im::Store* local = store();
     if (local && local->hasMessage(wire.messageId)) {
-        // The room's echo of this client's own line: the server's time is the one to keep.
+        // The room's echo of this client's own line: the server's time and archive id are the
+        // ones to keep.
         if (wire.room && wire.sender == clientId_ && wire.timestamp)
             local->updateMessage(wire.messageId, static_cast<int>(IMMessageStatus::sent), wire.timestamp);
+        if (!wire.archiveId.empty())
+            local->addMessage(toStored(*IMTextMessage::fromWire(wire, clientId_), wire.room, wire.archiveId));
         if (!fromHistory)
             return;
     }
@@ -632,8 +644,7 @@ void IMClient::received(const im::WireMessage& wire, bool fromHistory)
     }
     auto message = IMTextMessage::fromWire(wire, clientId_);
     if (local) {
-        im::StoredMessage stored{message->messageId(), message->conversationId(), message->clientId(), message->sendTimestamp(),
-                                 message->text(), message->attributes(), static_cast<int>(message->status()), message->isOwn()};
+        im::StoredMessage stored = toStored(*message, wire.room, wire.archiveId);
         const bool added = local->addMessage(stored);
         if (!added && !fromHistory)
             return;
@@ -807,8 +818,7 @@ void IMClient::send(const std::shared_ptr<IMConversation>& conversation, const s
     wire.conversationAttributes = conversation->attributes();
     if (local) {
         // Stored before it goes out, so the room's echo is known as this client's own.
-        local->addMessage(im::StoredMessage{wire.messageId, wire.conversationId, clientId_, message->sendTimestamp(), wire.text,
-                                            wire.attributes, static_cast<int>(IMMessageStatus::sending), true});
+        local->addMessage(toStored(*message, wire.room, {}));
     }
 
     std::weak_ptr<IMClient> weak = weak_from_this();
@@ -937,9 +947,19 @@ void IMClient::query(const std::shared_ptr<IMConversation>& conversation, const 
         if (finish->callback)
             finish->callback(std::nullopt, imError(errorTimedOut, "The history query timed out"));
     });
-    // The archive's end is inclusive: one more than asked covers the message named itself.
-    transport_->query(conversation->transient() ? conversation->conversationId() : std::string(), peer, 0, beforeMs,
-                      static_cast<int>(limit + (beforeId.empty() ? 0 : 1)),
+    // Before the message's archive id when the store knows it; else by time, which archives keep in
+    // whole seconds: the rest of that second and some more are asked for, and sorted out here.
+    im::Transport::Range range;
+    size_t asked = limit;
+    if (!beforeId.empty()) {
+        if (auto* local = store())
+            range.beforeArchiveId = local->archiveId(beforeId);
+    }
+    if (range.beforeArchiveId.empty() && beforeMs > 0) {
+        range.endMs = beforeMs + 999;
+        asked = limit + 20;
+    }
+    transport_->query(conversation->transient() ? conversation->conversationId() : std::string(), peer, range, static_cast<int>(asked),
                       [weak, conversation, finish, beforeId, beforeMs, limit](std::optional<Error> error, std::vector<im::WireMessage> found) {
                           if (finish->done)
                               return;
@@ -956,11 +976,11 @@ void IMClient::query(const std::shared_ptr<IMConversation>& conversation, const 
                                   continue;
                               if (beforeMs > 0 && wire.timestamp > beforeMs)
                                   continue;
+                              if (wire.room != conversation->transient())
+                                  continue;
                               auto message = IMTextMessage::fromWire(wire, self->clientId_);
                               if (auto* local = self->store()) {
-                                  local->addMessage(im::StoredMessage{message->messageId(), message->conversationId(), message->clientId(),
-                                                                      message->sendTimestamp(), message->text(), message->attributes(),
-                                                                      static_cast<int>(message->status()), message->isOwn()});
+                                  local->addMessage(toStored(*message, wire.room, wire.archiveId));
                               }
                               messages.push_back(std::move(message));
                           }

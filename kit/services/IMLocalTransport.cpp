@@ -115,6 +115,7 @@ public:
         WireMessage message = original;
         message.sender = clientId_;
         message.timestamp = hub().stamp();
+        message.archiveId = "a" + std::to_string(message.timestamp);
         if (message.room) {
             auto it = hub().rooms.find(message.conversationId);
             if (it == hub().rooms.end() || !it->second.occupants.count(this))
@@ -165,8 +166,10 @@ public:
             it->second.occupants.erase(this);
     }
 
-    void query(const std::string& roomId, const std::string& peer, int64_t startMs, int64_t endMs, int limit, Messages done) override
+    void query(const std::string& roomId, const std::string& peer, const Range& range, int limit, Messages done) override
     {
+        const int64_t startMs = range.startMs;
+        const int64_t endMs = range.beforeArchiveId.empty() ? range.endMs : 0;
         if (!hub().open.count(this))
             return answerMessages(std::move(done), imError(IMClient::errorNotConnected, "Not connected to the IM service"), {});
         const std::vector<WireMessage>* source = nullptr;
@@ -180,6 +183,8 @@ public:
         }
         std::vector<WireMessage> found;
         for (const auto& message : *source) {
+            if (!range.beforeArchiveId.empty() && message.archiveId == range.beforeArchiveId)
+                break;
             if (!peer.empty() && message.sender != peer &&
                 std::find(message.members.begin(), message.members.end(), peer) == message.members.end())
                 continue;

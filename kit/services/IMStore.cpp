@@ -65,7 +65,7 @@ Store::Store(const std::string& path)
                          "CREATE TABLE IF NOT EXISTS conversations(id TEXT PRIMARY KEY, keyed TEXT NOT NULL);"
                          "CREATE TABLE IF NOT EXISTS messages(id TEXT PRIMARY KEY, conversation TEXT NOT NULL, sender TEXT NOT NULL,"
                          " ts INTEGER NOT NULL, text TEXT NOT NULL, attributes TEXT, status INTEGER NOT NULL, own INTEGER NOT NULL,"
-                         " room INTEGER NOT NULL DEFAULT 0);"
+                         " room INTEGER NOT NULL DEFAULT 0, archive TEXT NOT NULL DEFAULT '');"
                          "CREATE INDEX IF NOT EXISTS messages_by_time ON messages(conversation, ts);";
     if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         log::error("IM: cannot set up the local store");
@@ -104,6 +104,15 @@ std::optional<Json> Store::conversation(const std::string& id) const
     return keyed;
 }
 
+std::string Store::archiveId(const std::string& messageId) const
+{
+    Statement s(db_, "SELECT archive FROM messages WHERE id = ?");
+    if (!s)
+        return {};
+    s.bind(1, messageId);
+    return s.step() ? s.text(0) : std::string();
+}
+
 bool Store::hasMessage(const std::string& messageId) const
 {
     Statement s(db_, "SELECT 1 FROM messages WHERE id = ?");
@@ -115,8 +124,9 @@ bool Store::hasMessage(const std::string& messageId) const
 
 bool Store::addMessage(const StoredMessage& m)
 {
-    Statement s(db_, "INSERT OR IGNORE INTO messages(id, conversation, sender, ts, text, attributes, status, own, room)"
-                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement s(db_, "INSERT INTO messages(id, conversation, sender, ts, text, attributes, status, own, room, archive)"
+                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET"
+                     " archive = CASE WHEN archive = '' THEN excluded.archive ELSE archive END WHERE excluded.archive != ''");
     if (!s)
         return false;
     s.bind(1, m.messageId);
@@ -127,8 +137,10 @@ bool Store::addMessage(const StoredMessage& m)
     s.bind(6, m.attributes.is_object() ? m.attributes.dump() : std::string());
     s.bind(7, static_cast<int64_t>(m.status));
     s.bind(8, static_cast<int64_t>(m.own ? 1 : 0));
-    s.bind(9, static_cast<int64_t>(m.conversationId.rfind("p_", 0) == 0 ? 0 : 1));
-    return s.run() && sqlite3_changes(db_) > 0;
+    s.bind(9, static_cast<int64_t>(m.room ? 1 : 0));
+    s.bind(10, m.archiveId);
+    const bool existed = hasMessage(m.messageId);
+    return s.run() && !existed;
 }
 
 void Store::updateMessage(const std::string& messageId, int status, int64_t timestamp)

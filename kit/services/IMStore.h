@@ -22,6 +22,8 @@ struct StoredMessage {
     Json attributes; // object or null
     int status = 0;
     bool own = false;
+    std::string archiveId; // the server archive's id, when known
+    bool room = false;
 };
 
 class Store final {
@@ -37,6 +39,8 @@ public:
     std::optional<Json> conversation(const std::string& id) const;
 
     bool hasMessage(const std::string& messageId) const;
+    // The archive id of a stored message; empty when unknown.
+    std::string archiveId(const std::string& messageId) const;
     // False when a message of that id is stored already (it is left as it is).
     bool addMessage(const StoredMessage& message);
     void updateMessage(const std::string& messageId, int status, int64_t timestamp);

@@ -43,11 +43,15 @@ public:
     // not 0; the history comes with done.
     virtual void join(const std::string& roomId, int historyCount, int64_t sinceMs, Messages done) = 0;
     virtual void leave(const std::string& roomId) = 0;
-    // Up to `limit` archived messages, oldest first: of a room (`roomId`) or of this member's own
-    // archive (empty `roomId`; with `peer` only those exchanged with that member); before `endMs`
-    // when it is not 0, after `startMs` when it is not 0.
-    virtual void query(const std::string& roomId, const std::string& peer, int64_t startMs, int64_t endMs, int limit,
-                       Messages done) = 0;
+    struct Range {
+        int64_t startMs = 0;        // not before (0: no bound)
+        int64_t endMs = 0;          // not after (0: no bound; archives count whole seconds)
+        std::string beforeArchiveId; // strictly before this archived message (then no endMs)
+    };
+    // Up to `limit` archived messages, oldest first, the latest of the range unless it has a start:
+    // of a room (`roomId`) or of this member's own archive (empty `roomId`; with `peer` only those
+    // exchanged with that member).
+    virtual void query(const std::string& roomId, const std::string& peer, const Range& range, int limit, Messages done) = 0;
     // Whether the room exists.
     virtual void roomExists(const std::string& roomId, Done done) = 0;
 };

@@ -145,6 +145,18 @@ bool readPayload(const XmlNode& stanza, WireMessage& message, std::string* why)
 
 std::optional<Decoded> decodeInner(const XmlNode& stanza, const Addresses& addresses, std::string* why, int depth);
 
+// The id the archive of `by` gave the message (XEP-0359); only that archive's own stamp counts.
+std::string archiveIdBy(const XmlNode& stanza, const std::string& by)
+{
+    for (const auto& child : stanza.children) {
+        if (child.name == "stanza-id" && child.ns == "urn:xmpp:sid:0" && lowerEquals(child.attributeOr("by"), by)) {
+            std::string id = child.attributeOr("id");
+            return id.size() <= 128 ? id : std::string();
+        }
+    }
+    return {};
+}
+
 std::optional<Decoded> decodeArchived(const XmlNode& stanza, const XmlNode& result, const Addresses& addresses, std::string* why, int depth)
 {
     // Archive results come from the client's own account, or from the room that was asked.
@@ -242,6 +254,7 @@ std::optional<Decoded> decodeInner(const XmlNode& stanza, const Addresses& addre
         decoded.message.creator.clear();
         decoded.message.members.clear();
         decoded.message.conversationAttributes = nullptr;
+        decoded.message.archiveId = archiveIdBy(stanza, addresses.roomAddress(from.local));
         decoded.delayed = stanza.child("delay", "urn:xmpp:delay") != nullptr;
         return decoded;
     }
@@ -287,6 +300,7 @@ std::optional<Decoded> decodeInner(const XmlNode& stanza, const Addresses& addre
     }
     if (message.creator.empty() || !isAddressPart(message.creator))
         message.creator = message.sender;
+    message.archiveId = archiveIdBy(stanza, addresses.bare());
     decoded.delayed = stanza.child("delay", "urn:xmpp:delay") != nullptr;
     return decoded;
 }

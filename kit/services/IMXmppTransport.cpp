@@ -107,7 +107,7 @@ private:
     EventThread()
     {
         xmpp_initialize();
-        ctx_ = xmpp_ctx_new(nullptr, nullptr);
+        ctx_ = xmpp_ctx_new(nullptr, std::getenv("KIV_IM_TRACE_TMP") ? xmpp_get_default_logger(XMPP_LEVEL_DEBUG) : nullptr);
         xmpp_ctx_set_timeout(ctx_, 2);
     }
 
@@ -263,7 +263,7 @@ public:
                        "'/>");
     }
 
-    void query(const std::string& roomId, const std::string& peer, int64_t startMs, int64_t endMs, int limit, uint64_t token)
+    void query(const std::string& roomId, const std::string& peer, const Transport::Range& range, int limit, uint64_t token)
     {
         if (!ready()) {
             postMessages(token, imError(IMClient::errorNotConnected, "Not connected to the IM service"), {});
@@ -274,11 +274,15 @@ public:
         std::string fields = "<field var='FORM_TYPE' type='hidden'><value>" + std::string(kMamNs) + "</value></field>";
         if (!peer.empty())
             fields += "<field var='with'><value>" + xmlEscape(addresses_.memberAddress(peer)) + "</value></field>";
-        if (startMs > 0)
-            fields += "<field var='start'><value>" + formatStamp(startMs) + "</value></field>";
-        if (endMs > 0)
-            fields += "<field var='end'><value>" + formatStamp(endMs) + "</value></field>";
-        const std::string page = "<max>" + std::to_string(limit) + "</max>" + (startMs > 0 ? "" : "<before/>");
+        if (range.startMs > 0)
+            fields += "<field var='start'><value>" + formatStamp(range.startMs) + "</value></field>";
+        if (range.endMs > 0 && range.beforeArchiveId.empty())
+            fields += "<field var='end'><value>" + formatStamp(range.endMs) + "</value></field>";
+        std::string page = "<max>" + std::to_string(limit) + "</max>";
+        if (!range.beforeArchiveId.empty())
+            page += "<before>" + xmlEscape(range.beforeArchiveId) + "</before>";
+        else if (range.startMs == 0)
+            page += "<before/>";
         const std::string to = roomId.empty() ? std::string() : " to='" + xmlEscape(addresses_.roomAddress(roomId)) + "'";
         sendStanza("<iq type='set' id='" + id + "'" + to + "><query xmlns='" + kMamNs + "' queryid='" + id +
                    "'><x xmlns='jabber:x:data' type='submit'>" + fields + "</x><set xmlns='http://jabber.org/protocol/rsm'>" + page +
@@ -716,11 +720,10 @@ public:
         EventThread::shared().post([c = connection_, roomId] { c->leave(roomId); });
     }
 
-    void query(const std::string& roomId, const std::string& peer, int64_t startMs, int64_t endMs, int limit, Messages done) override
+    void query(const std::string& roomId, const std::string& peer, const Range& range, int limit, Messages done) override
     {
         const uint64_t token = add(std::move(done));
-        EventThread::shared().post(
-            [c = connection_, roomId, peer, startMs, endMs, limit, token] { c->query(roomId, peer, startMs, endMs, limit, token); });
+        EventThread::shared().post([c = connection_, roomId, peer, range, limit, token] { c->query(roomId, peer, range, limit, token); });
     }
 
     void roomExists(const std::string& roomId, Done done) override

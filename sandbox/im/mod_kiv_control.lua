@@ -93,7 +93,7 @@ function ops.chat(request)
 	msg:tag("origin-id", { xmlns = "urn:xmpp:sid:0", id = request.mid }):up();
 	stamp(msg, request.ms);
 	local archive = storagemanager.open(user_host, "archive", "archive");
-	local when = request.ms and (request.ms / 1000) or nil;
+	local when = request.ms and math.floor(request.ms / 1000) or nil;
 	archive:append(request.from, nil, msg, when, to);
 	if request.archive then
 		archive:append(request.to, nil, msg, when, from);

@@ -55,3 +55,14 @@ module:hook("muc-occupant-groupchat", function(event)
 		end
 	end
 end, 40);
+
+-- A member's nick in a room is its member id, so a line's sender is known from its nick.
+local function own_nick(event, nick)
+	local node, host = jid.split(jid.bare(event.stanza.attr.from));
+	if host ~= user_host or jid.resource(nick) ~= node then
+		event.origin.send(st.error_reply(event.stanza, "modify", "not-acceptable", "The nick is the member id", event.room.jid));
+		return true;
+	end
+end
+module:hook("muc-occupant-pre-join", function(event) return own_nick(event, event.occupant.nick); end, 5);
+module:hook("muc-occupant-pre-change", function(event) return own_nick(event, event.dest_occupant.nick); end, 5);

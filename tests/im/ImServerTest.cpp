@@ -92,3 +92,187 @@ TEST_F(ImServerTest, RoomLinesReachTheOthersOnceAndNotWhoQuit)
 
 } // namespace
 } // namespace kit::testing
+
+namespace kit::testing {
+namespace {
+
+std::vector<std::string> textsOf(const std::optional<IMConversation::Messages>& messages)
+{
+    std::vector<std::string> list;
+    if (messages) {
+        for (const auto& m : *messages)
+            list.push_back(m->text());
+    }
+    return list;
+}
+
+struct Query {
+    bool called = false;
+    std::optional<IMConversation::Messages> messages;
+    std::optional<Error> error;
+};
+
+IMConversation::MessagesCallback into(Query& query)
+{
+    return [&query](std::optional<IMConversation::Messages> messages, std::optional<Error> error) {
+        query = {true, std::move(messages), std::move(error)};
+    };
+}
+
+TEST_F(ImServerTest, HistoryFromTheServerBeforeAMessage)
+{
+    auto a = client("10103");
+    auto recordB = std::make_shared<ImRecorder>();
+    auto b = client("10104", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto chat = privateWith(a, "10104");
+    for (const char* text : {"h1", "h2", "h3", "h4", "h5"})
+        ASSERT_TRUE(send(chat, text).succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() == 5; }));
+
+    auto atB = recordB->conversations[0];
+    Query latest;
+    atB->queryMessagesFromServerWithLimit(2, into(latest));
+    ASSERT_TRUE(waitFor([&] { return latest.called; }));
+    EXPECT_EQ(textsOf(latest.messages), (std::vector<std::string>{"h4", "h5"}));
+
+    const auto& fourth = recordB->messages[3];
+    Query before;
+    atB->queryMessagesBeforeId(fourth->messageId(), fourth->sendTimestamp(), 2, into(before));
+    ASSERT_TRUE(waitFor([&] { return before.called; }));
+    EXPECT_EQ(textsOf(before.messages), (std::vector<std::string>{"h2", "h3"}));
+
+    // The sender's own archive holds them too, under the same conversation.
+    Query own;
+    chat->queryMessagesBeforeId(fourth->messageId(), fourth->sendTimestamp(), 10, into(own));
+    ASSERT_TRUE(waitFor([&] { return own.called; }));
+    EXPECT_EQ(textsOf(own.messages), (std::vector<std::string>{"h1", "h2", "h3"}));
+}
+
+TEST_F(ImServerTest, TheLocalStoreKeepsMessagesAcrossRestarts)
+{
+    auto recordB = std::make_shared<ImRecorder>();
+    auto a = client("10001");
+    auto b = client("10005", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto chat = privateWith(a, "10005", Json{{"username_to", "小白鞋清洁师"}});
+    ASSERT_TRUE(send(chat, "kept 1").succeeded);
+    ASSERT_TRUE(send(chat, "kept 2").succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() == 2; }));
+    const std::string id = chat->conversationId();
+    clients_.clear();
+    a.reset();
+    b.reset();
+
+    for (const char* member : {"10001", "10005"}) {
+        auto again = client(member);
+        std::shared_ptr<IMConversation> found;
+        bool called = false;
+        again->conversationForId(id, [&](std::shared_ptr<IMConversation> c, std::optional<Error>) {
+            found = std::move(c);
+            called = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return called; }));
+        ASSERT_TRUE(found) << member << " lost the conversation";
+        EXPECT_EQ(found->attributes()["username_to"], "小白鞋清洁师");
+        EXPECT_EQ(textsOf(found->queryMessagesFromCacheWithLimit(20)), (std::vector<std::string>{"kept 1", "kept 2"})) << member;
+    }
+}
+
+TEST_F(ImServerTest, WhatWasSentWhileClosedArrivesInOrderOnce)
+{
+    auto a = client("10001");
+    auto recordB = std::make_shared<ImRecorder>();
+    auto b = client("10008", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto chat = privateWith(a, "10008");
+    ASSERT_TRUE(send(chat, "before").succeeded); // so that B's store has a line to catch up from
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() == 1; }));
+    Outcome closed;
+    b->closeWithCallback(into(closed));
+    ASSERT_TRUE(waitFor([&] { return closed.called; }));
+
+    for (const char* text : {"one", "two", "three"})
+        ASSERT_TRUE(send(chat, text).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() >= 4; }));
+    // A last line: once it is in, nothing else is on its way.
+    ASSERT_TRUE(send(chat, "end").succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() >= 5 && recordB->messages.back()->text() == "end"; }));
+    EXPECT_EQ(recordB->texts(), (std::vector<std::string>{"before", "one", "two", "three", "end"}));
+}
+
+TEST_F(ImServerTest, JoiningGivesTheLatestFortyLines)
+{
+    ASSERT_TRUE(im().ensureRoom("imtest2", {"10006"}));
+    const int64_t start = static_cast<int64_t>(Clock::now() * 1000) - 100000;
+    for (int i = 0; i < 45; ++i)
+        ASSERT_TRUE(im().say("imtest2", "10002", "line " + std::to_string(i), Json{{"category", 1}}, start + i * 1000));
+    auto record = std::make_shared<ImRecorder>();
+    auto viewer = client("10003", record);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto lobby = room(viewer, "imtest2");
+    ASSERT_TRUE(lobby);
+    ASSERT_TRUE(join(lobby).succeeded);
+    ASSERT_EQ(record->messages.size(), 40u) << "the history comes before the join's callback";
+    EXPECT_EQ(record->messages.front()->text(), "line 5");
+    EXPECT_EQ(record->messages.back()->text(), "line 44");
+    EXPECT_EQ(record->messages.back()->sendTimestamp(), start + 44 * 1000) << "the server's time";
+    EXPECT_EQ(record->messages.back()->clientId(), "10002");
+
+    std::shared_ptr<IMConversation> none;
+    bool called = false;
+    std::optional<Error> error;
+    viewer->conversationForId("nosuchroom", [&](std::shared_ptr<IMConversation> c, std::optional<Error> e) {
+        none = std::move(c);
+        error = std::move(e);
+        called = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return called; }));
+    EXPECT_FALSE(none);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, IMClient::errorNotFound);
+}
+
+TEST_F(ImServerTest, TheServerRefusesAViewersHostLinesAndABannedMembersLines)
+{
+    ASSERT_TRUE(im().ensureRoom("imtest3", {"10006"}));
+    auto hostRecord = std::make_shared<ImRecorder>();
+    auto viewerRecord = std::make_shared<ImRecorder>();
+    auto host = client("10006", hostRecord);
+    auto viewer = client("10007", viewerRecord);
+    ASSERT_TRUE(open(host).succeeded);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto hostRoom = room(host, "imtest3");
+    auto viewerRoom = room(viewer, "imtest3");
+    ASSERT_TRUE(join(hostRoom).succeeded);
+    ASSERT_TRUE(join(viewerRoom).succeeded);
+
+    for (int category : {4, 7, 8, 9}) {
+        Outcome refused = send(viewerRoom, "{\"userInfo\":{\"userId\":10006}}", Json{{"category", category}});
+        EXPECT_FALSE(refused.succeeded) << "category " << category;
+        if (refused.error)
+            EXPECT_EQ(refused.error->code, IMClient::errorNotMember) << refused.error->description;
+    }
+    EXPECT_TRUE(send(viewerRoom, "{\"content\":\"fine\"}", Json{{"category", 1}}).succeeded);
+
+    // The host bans the viewer: the viewer still reads the ban, then the server refuses its lines.
+    EXPECT_TRUE(send(hostRoom, "{\"userInfo\":{\"userId\":10007}}", Json{{"category", 8}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return !viewerRecord->messages.empty() && viewerRecord->messages.back()->attributes()["category"] == 8; }));
+    Outcome banned;
+    ASSERT_TRUE(waitFor([&] {
+        banned = send(viewerRoom, "{\"content\":\"still here?\"}", Json{{"category", 1}});
+        return !banned.succeeded;
+    }));
+    ASSERT_TRUE(banned.error);
+    EXPECT_EQ(banned.error->code, IMClient::errorNotMember);
+    Outcome back = join(viewerRoom);
+    EXPECT_FALSE(back.succeeded) << "a banned member cannot come back";
+    EXPECT_EQ(hostRecord->texts(), std::vector<std::string>{"{\"content\":\"fine\"}"});
+}
+
+} // namespace
+} // namespace kit::testing
