@@ -483,6 +483,7 @@ void IMClient::dropped()
     if (status_ != IMClientStatus::opened)
         return;
     status_ = IMClientStatus::paused;
+    droppedAtMs_ = nowMs();
     for (auto& [id, conversation] : conversations_)
         conversation->joined_ = false;
     resumingReported_ = false;
@@ -534,7 +535,7 @@ void IMClient::resumed()
         if (it == conversations_.end())
             continue;
         auto conversation = it->second;
-        const int64_t since = local ? local->newestReceived(true) : 0;
+        const int64_t since = local ? local->newestIn(roomId) : 0;
         transport_->join(roomId, kRoomHistory, since, [weak, generation, conversation](std::optional<Error> error, std::vector<im::WireMessage> history) {
             auto self = weak.lock();
             if (!self || self->generation_ != generation)
@@ -548,7 +549,11 @@ void IMClient::resumed()
                 self->received(line, false);
         });
     }
-    const int64_t since = local ? local->newestReceived(false) : 0;
+    // Since the newest private message this client has, or since a while before the drop.
+    int64_t since = local ? local->newestReceived(false) : 0;
+    if (droppedAtMs_ > 0 && since == 0)
+        since = droppedAtMs_ - 60'000;
+    droppedAtMs_ = 0;
     if (since > 0) {
         transport_->query({}, {}, im::Transport::Range{since, 0, {}}, kCatchUpLimit, [weak, generation](std::optional<Error> error, std::vector<im::WireMessage> missed) {
             auto self = weak.lock();

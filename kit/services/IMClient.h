@@ -301,6 +301,7 @@ private:
     std::vector<double> sendTimes_; // monotonic seconds of the latest sends, for the rate limit
     uint64_t generation_ = 0;       // a close makes what is in flight stale
     int resumeTries_ = 0;
+    int64_t droppedAtMs_ = 0; // ms of the latest drop, until the client is open again
     bool resumeScheduled_ = false;
     bool resumingReported_ = false;
     uint64_t resumeAttempt_ = 0; // a try made now voids the one scheduled

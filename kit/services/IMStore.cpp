@@ -172,6 +172,15 @@ std::vector<StoredMessage> Store::latest(const std::string& conversationId, size
     return {list.rbegin(), list.rend()};
 }
 
+int64_t Store::newestIn(const std::string& conversationId) const
+{
+    Statement s(db_, "SELECT MAX(ts) FROM messages WHERE conversation = ?");
+    if (!s)
+        return 0;
+    s.bind(1, conversationId);
+    return s.step() ? s.integer(0) : 0;
+}
+
 int64_t Store::newestReceived(bool rooms) const
 {
     Statement s(db_, "SELECT MAX(ts) FROM messages WHERE own = 0 AND room = ?");

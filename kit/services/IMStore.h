@@ -50,6 +50,8 @@ public:
                                       const std::string& beforeId = {}) const;
     // The newest time of a received message, rooms or private ones.
     int64_t newestReceived(bool rooms) const;
+    // The newest time of a message of one conversation.
+    int64_t newestIn(const std::string& conversationId) const;
 
 private:
     sqlite3* db_ = nullptr;

@@ -190,7 +190,9 @@ public:
         const bool loopback = server_.host == "127.0.0.1" || server_.host == "localhost" || server_.host == "::1";
         xmpp_conn_set_flags(conn_, XMPP_CONN_FLAG_DISABLE_SM |
                                        (loopback ? XMPP_CONN_FLAG_DISABLE_TLS : XMPP_CONN_FLAG_MANDATORY_TLS));
-        resource_ = "kiv-" + kit::uuidString().substr(0, 8);
+        // One resource for the connection's life: a reconnect replaces the dropped session.
+        if (resource_.empty())
+            resource_ = "kiv-" + kit::uuidString().substr(0, 8);
         const std::string jid = addresses_.bare() + "/" + resource_;
         xmpp_conn_set_jid(conn_, jid.c_str());
         xmpp_conn_set_pass(conn_, password.c_str());
