@@ -44,8 +44,15 @@ std::string newMessageId()
 
 im::StoredMessage toStored(const IMTextMessage& message, bool room, std::string archiveId)
 {
-    im::StoredMessage stored{message.messageId(), message.conversationId(), message.clientId(), message.sendTimestamp(),
-                             message.text(), message.attributes(), static_cast<int>(message.status()), message.isOwn()};
+    im::StoredMessage stored;
+    stored.messageId = message.messageId();
+    stored.conversationId = message.conversationId();
+    stored.sender = message.clientId();
+    stored.timestamp = message.sendTimestamp();
+    stored.text = message.text();
+    stored.attributes = message.attributes();
+    stored.status = static_cast<int>(message.status());
+    stored.own = message.isOwn();
     stored.room = room;
     stored.archiveId = std::move(archiveId);
     return stored;
@@ -198,6 +205,30 @@ void IMConversation::queryMessagesBeforeId(const std::string& messageId, int64_t
         if (callback)
             callback(std::nullopt, imError(IMClient::errorNotConnected, "The client is gone"));
     });
+}
+
+std::optional<IMServerSettings> parseIMServer(std::string_view hostAndPort, std::string_view domain)
+{
+    if (hostAndPort.empty() || domain.empty())
+        return std::nullopt;
+    IMServerSettings settings;
+    settings.domain = std::string(domain);
+    const auto colon = hostAndPort.rfind(':');
+    if (colon == std::string_view::npos || hostAndPort.find(']') != std::string_view::npos) {
+        settings.host = std::string(hostAndPort);
+    } else {
+        settings.host = std::string(hostAndPort.substr(0, colon));
+        const std::string port(hostAndPort.substr(colon + 1));
+        char* end = nullptr;
+        const long value = std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || *end || value < 1 || value > 65535)
+            return std::nullopt;
+        settings.port = static_cast<int>(value);
+    }
+    if (settings.host.empty())
+        return std::nullopt;
+    settings.roomDomain = "rooms." + settings.domain;
+    return settings;
 }
 
 // --- IMService ---

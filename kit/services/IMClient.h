@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/base/Json.h"
@@ -171,6 +172,10 @@ struct IMServerSettings {
     std::string domain;     // members are <member id>@domain
     std::string roomDomain; // empty: "rooms." + domain
 };
+
+// The server of the settings: `hostAndPort` "host" or "host:port" (5222 by default) and the domain;
+// none when either is empty or the port is not a number from 1 to 65535.
+std::optional<IMServerSettings> parseIMServer(std::string_view hostAndPort, std::string_view domain);
 
 // The hosted IM service as the clients of this process see it. Main thread only.
 class IMService final {

@@ -196,7 +196,7 @@ public:
         const std::string jid = addresses_.bare() + "/" + resource_;
         xmpp_conn_set_jid(conn_, jid.c_str());
         xmpp_conn_set_pass(conn_, password.c_str());
-        xmpp_conn_set_keepalive(conn_, 30, 10);
+        xmpp_conn_set_sockopt_callback(conn_, xmpp_sockopt_cb_keepalive);
         if (xmpp_connect_client(conn_, server_.host.c_str(), static_cast<unsigned short>(server_.port), &Connection::onConnection,
                                 this) != 0) {
             finishOpen(imError(IMClient::errorNotConnected, "The IM service cannot be reached"));

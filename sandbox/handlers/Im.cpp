@@ -5,8 +5,8 @@
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Handlers.h"
 
-// Hooks of the IM service for tests and tours: send as a member, end a live, drop a member's
-// connections. Served only while the sandbox listens on loopback; answers are JSON
+// Hooks of the IM service for tests and tours: a member's login token, send as a member, end a
+// live, drop a member's connections. Served only while the sandbox listens on loopback; answers are JSON
 // {"ok":true} or {"error": reason} with 400 (bad request) or 503 (no IM service).
 namespace sandbox {
 namespace {
@@ -123,8 +123,23 @@ Reply imDropHook(Context& context)
     return Reply::json(kit::Json{{"ok", true}, {"dropped", im->server().drop(member)}});
 }
 
+// A live login token for a member (command-line clients and tours log in through it).
+Reply imSessionHook(Context& context)
+{
+    Reply refusal;
+    if (!service(context, refusal))
+        return refusal;
+    const std::string member = context.param("member");
+    char* end = nullptr;
+    const long long id = std::strtoll(member.c_str(), &end, 10);
+    if (member.empty() || *end || id <= 0)
+        return refuse(400, "member names a member id");
+    return Reply::json(kit::Json{{"ok", true}, {"token", context.store.createSession(id)}});
+}
+
 void registerImHandlers(Router& router)
 {
+    router.post("/_im/session", Access::open, imSessionHook);
     router.post("/_im/send", Access::open, imSendHook);
     router.post("/_im/endLive", Access::open, imEndLiveHook);
     router.post("/_im/drop", Access::open, imDropHook);
