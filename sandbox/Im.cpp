@@ -418,7 +418,7 @@ kit::Json ImServer::control(kit::Json request)
                 break;
         }
         if (ok) {
-            kit::Json parsed = kit::Json::parse(answer, nullptr, false);
+            kit::Json parsed = kit::json::parse(answer).value_or(kit::Json(nullptr));
             return parsed.is_object() ? parsed : kit::Json{{"error", "no answer"}};
         }
         ::close(controlSocket_);

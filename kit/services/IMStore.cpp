@@ -38,7 +38,7 @@ StoredMessage readMessage(const Statement& s)
     m.timestamp = s.integer(3);
     m.text = s.text(4);
     const std::string attributes = s.text(5);
-    m.attributes = attributes.empty() ? Json(nullptr) : Json::parse(attributes, nullptr, false);
+    m.attributes = attributes.empty() ? Json(nullptr) : json::parse(attributes).value_or(Json(nullptr));
     if (!m.attributes.is_object())
         m.attributes = nullptr;
     m.status = static_cast<int>(s.integer(6));
@@ -98,7 +98,7 @@ std::optional<Json> Store::conversation(const std::string& id) const
     s.bind(1, id);
     if (!s.step())
         return std::nullopt;
-    Json keyed = Json::parse(s.text(0), nullptr, false);
+    Json keyed = json::parse(s.text(0)).value_or(Json(nullptr));
     if (!keyed.is_object())
         return std::nullopt;
     return keyed;

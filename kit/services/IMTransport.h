@@ -78,6 +78,10 @@ void resetLocal();
 // categories only owners send.
 void makeLocalRoom(const std::string& roomId, const std::vector<std::string>& owners);
 
+// One stanza's XML text read by the XMPP library's parser into an XmlNode; none when it is not
+// well-formed XML. Any thread.
+std::optional<XmlNode> parseStanza(const std::string& xml);
+
 // Stops the XMPP event thread (at exit; tests). Connections still open are dropped.
 void stopXmppThread();
 

@@ -42,7 +42,7 @@ std::optional<Json> parseObject(const std::string& text)
 {
     if (text.empty())
         return std::nullopt;
-    Json value = Json::parse(text, nullptr, false);
+    Json value = json::parse(text).value_or(Json(nullptr));
     if (!value.is_object())
         return std::nullopt;
     return value;

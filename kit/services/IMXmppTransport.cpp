@@ -760,6 +760,25 @@ std::unique_ptr<Transport> makeXmppTransport(const ServerAddress& server, const 
     return std::make_unique<XmppTransport>(server, clientId, std::move(events));
 }
 
+std::optional<XmlNode> parseStanza(const std::string& xml)
+{
+    static std::once_flag once;
+    static xmpp_ctx_t* ctx = nullptr;
+    static std::mutex mutex;
+    std::call_once(once, [] {
+        xmpp_initialize();
+        ctx = xmpp_ctx_new(nullptr, nullptr);
+    });
+    std::lock_guard lock(mutex);
+    xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(ctx, xml.c_str());
+    if (!stanza)
+        return std::nullopt;
+    XmlNode node;
+    copyNode(stanza, node, 0);
+    xmpp_stanza_release(stanza);
+    return node;
+}
+
 void stopXmppThread()
 {
     EventThread::shared().stop();

@@ -4,6 +4,7 @@
 #include "sandbox/Server.h"
 #include "sandbox/Store.h"
 #include "sandbox/handlers/Handlers.h"
+#include "sandbox/handlers/ImHooks.h"
 
 // Hooks of the IM service for tests and tours: a member's login token, send as a member, end a
 // live, drop a member's connections. Served only while the sandbox listens on loopback; answers are JSON
@@ -49,100 +50,119 @@ ImService* service(Context& context, Reply& refusal)
 
 } // namespace
 
-Reply imSendHook(Context& context)
+std::optional<ImHook> readImHook(const std::string& path, const kit::Json& params, std::string& why)
+{
+    auto param = [&](const char* key) {
+        return params.is_object() && params.contains(key) && params[key].is_string() ? params[key].get<std::string>() : std::string();
+    };
+    ImHook hook;
+    if (path == "/_im/session" || path == "/_im/drop") {
+        hook.kind = path == "/_im/session" ? ImHook::Kind::session : ImHook::Kind::drop;
+        hook.member = param("member");
+        const bool number = !hook.member.empty() && hook.member.size() <= 18 &&
+                            hook.member.find_first_not_of("0123456789") == std::string::npos && hook.member[0] != '0';
+        if (!number) {
+            why = "member names a member id";
+            return std::nullopt;
+        }
+        return hook;
+    }
+    if (path == "/_im/endLive") {
+        hook.kind = ImHook::Kind::endLive;
+        hook.room = param("room");
+        if (!isId(hook.room)) {
+            why = "room names a room's IM id";
+            return std::nullopt;
+        }
+        return hook;
+    }
+    if (path != "/_im/send") {
+        why = "no such hook";
+        return std::nullopt;
+    }
+    hook.member = param("from");
+    hook.to = param("to");
+    hook.room = param("room");
+    hook.text = param("text");
+    if (!isId(hook.member) || hook.to.empty() == hook.room.empty() || (!hook.to.empty() && !isId(hook.to)) ||
+        (!hook.room.empty() && !isId(hook.room))) {
+        why = "from and one of to or room name members or a room";
+        return std::nullopt;
+    }
+    if (hook.text.size() > 8192) {
+        why = "the text is longer than 8 KB";
+        return std::nullopt;
+    }
+    if (params.is_object() && params.contains("attributes")) {
+        hook.attributes = kit::json::parse(param("attributes")).value_or(kit::Json(nullptr));
+        if (!hook.attributes.is_object() || hook.attributes.dump().size() > 1024) {
+            why = "attributes are a JSON object of at most 1 KB";
+            return std::nullopt;
+        }
+    }
+    return hook;
+}
+
+namespace {
+
+Reply imHook(Context& context)
 {
     Reply refusal;
     ImService* im = service(context, refusal);
     if (!im)
         return refusal;
-    const std::string from = context.param("from");
-    const std::string to = context.param("to");
-    const std::string room = context.param("room");
-    const std::string text = context.param("text");
-    if (!isId(from) || (to.empty() == room.empty()) || (!to.empty() && !isId(to)) || (!room.empty() && !isId(room)))
-        return refuse(400, "from and one of to or room name members or a room");
-    if (text.size() > 8192)
-        return refuse(400, "the text is longer than 8 KB");
-    kit::Json attributes = nullptr;
-    if (context.has("attributes")) {
-        attributes = kit::Json::parse(context.param("attributes"), nullptr, false);
-        if (!attributes.is_object() || attributes.dump().size() > 1024)
-            return refuse(400, "attributes are a JSON object of at most 1 KB");
+    std::string why;
+    auto hook = readImHook(context.path, context.params, why);
+    if (!hook)
+        return refuse(400, why);
+    switch (hook->kind) {
+    case ImHook::Kind::session:
+        return Reply::json(kit::Json{{"ok", true}, {"token", context.store.createSession(std::atoll(hook->member.c_str()))}});
+    case ImHook::Kind::drop:
+        return Reply::json(kit::Json{{"ok", true}, {"dropped", im->server().drop(hook->member)}});
+    case ImHook::Kind::endLive: {
+        bool found = false;
+        context.store.update("room", [&](kit::Json& document) {
+            if (!document.is_object() || !document.contains("rooms"))
+                return;
+            for (auto& record : document["rooms"]) {
+                if (record.value("leancloudRoomId", std::string()) == hook->room) {
+                    record["status"] = 0;
+                    found = true;
+                }
+            }
+        });
+        if (!found)
+            return refuse(400, "no live room has that IM id");
+        return im->endLive(hook->room) ? Reply::json(kit::Json{{"ok", true}}) : refuse(400, "the IM server refused it");
+    }
+    case ImHook::Kind::send:
+        break;
     }
     bool ok = false;
-    if (!room.empty()) {
-        ok = im->server().say(room, from, text, attributes.is_object() ? attributes : kit::Json{{"category", 1}});
+    if (!hook->room.empty()) {
+        ok = im->server().say(hook->room, hook->member, hook->text, hook->attributes.is_object() ? hook->attributes : kit::Json{{"category", 1}});
     } else {
+        kit::Json attributes = hook->attributes;
         if (!attributes.is_object()) {
-            const kit::Json sender = im->memberRecord(std::atoll(from.c_str()));
-            const kit::Json receiver = im->memberRecord(std::atoll(to.c_str()));
+            const kit::Json sender = im->memberRecord(std::atoll(hook->member.c_str()));
+            const kit::Json receiver = im->memberRecord(std::atoll(hook->to.c_str()));
             attributes = kit::Json{{"userid_from", sender["userId"]}, {"username_from", sender.value("userName", std::string())},
                                    {"avatar_from", sender.value("icon", std::string())}, {"userid_to", receiver["userId"]},
                                    {"username_to", receiver.value("userName", std::string())},
                                    {"avatar_to", receiver.value("icon", std::string())}, {"type", 0}};
         }
-        ok = im->server().chat(from, to, text, attributes);
+        ok = im->server().chat(hook->member, hook->to, hook->text, attributes);
     }
     return ok ? Reply::json(kit::Json{{"ok", true}}) : refuse(400, "the IM server refused it");
 }
 
-Reply imEndLiveHook(Context& context)
-{
-    Reply refusal;
-    ImService* im = service(context, refusal);
-    if (!im)
-        return refusal;
-    const std::string room = context.param("room");
-    if (!isId(room))
-        return refuse(400, "room names a room's IM id");
-    bool found = false;
-    context.store.update("room", [&](kit::Json& document) {
-        if (!document.is_object() || !document.contains("rooms"))
-            return;
-        for (auto& record : document["rooms"]) {
-            if (record.value("leancloudRoomId", std::string()) == room) {
-                record["status"] = 0;
-                found = true;
-            }
-        }
-    });
-    if (!found)
-        return refuse(400, "no live room has that IM id");
-    return im->endLive(room) ? Reply::json(kit::Json{{"ok", true}}) : refuse(400, "the IM server refused it");
-}
-
-Reply imDropHook(Context& context)
-{
-    Reply refusal;
-    ImService* im = service(context, refusal);
-    if (!im)
-        return refusal;
-    const std::string member = context.param("member");
-    if (!isId(member))
-        return refuse(400, "member names a member id");
-    return Reply::json(kit::Json{{"ok", true}, {"dropped", im->server().drop(member)}});
-}
-
-// A live login token for a member (command-line clients and tours log in through it).
-Reply imSessionHook(Context& context)
-{
-    Reply refusal;
-    if (!service(context, refusal))
-        return refusal;
-    const std::string member = context.param("member");
-    char* end = nullptr;
-    const long long id = std::strtoll(member.c_str(), &end, 10);
-    if (member.empty() || *end || id <= 0)
-        return refuse(400, "member names a member id");
-    return Reply::json(kit::Json{{"ok", true}, {"token", context.store.createSession(id)}});
-}
+} // namespace
 
 void registerImHandlers(Router& router)
 {
-    router.post("/_im/session", Access::open, imSessionHook);
-    router.post("/_im/send", Access::open, imSendHook);
-    router.post("/_im/endLive", Access::open, imEndLiveHook);
-    router.post("/_im/drop", Access::open, imDropHook);
+    for (const char* path : {"/_im/session", "/_im/send", "/_im/endLive", "/_im/drop"})
+        router.post(path, Access::open, imHook);
 }
 
 } // namespace sandbox

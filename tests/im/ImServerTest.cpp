@@ -46,7 +46,7 @@ TEST_F(ImServerTest, PrivateTextsWithAttributesBothWays)
     EXPECT_EQ(received->attributes()["type"], 0);
     EXPECT_EQ(received->conversationId(), first->conversationId());
     EXPECT_GT(received->sendTimestamp(), 0);
-    EXPECT_EQ(Json::parse(received->content())["_lctext"], "你好 👟");
+    EXPECT_EQ(json::parse(received->content()).value_or(Json())["_lctext"], "你好 👟");
     auto atB = recordB->conversations[0];
     EXPECT_EQ(atB->attributes()["username_to"], "潮流小鹿") << "the receiver builds the row from the message";
     EXPECT_EQ(atB->creator(), "10001");

@@ -220,7 +220,7 @@ int main(int argc, char** argv)
     }
     if (token.empty()) {
         auto answer = post(sandboxUrl, "/_im/session", "member=" + member);
-        kit::Json parsed = answer ? kit::Json::parse(*answer, nullptr, false) : kit::Json();
+        kit::Json parsed = answer ? kit::json::parse(*answer).value_or(kit::Json()) : kit::Json();
         if (!parsed.is_object() || !parsed.contains("token")) {
             std::fprintf(stderr, "kiv-im: the sandbox at %s gave no login for %s\n", sandboxUrl.c_str(), member.c_str());
             return 1;
