@@ -174,6 +174,14 @@ bool ImServer::writeFiles()
     const std::string data = kit::files::join(folder, "data");
     if (!kit::files::makeFolders(modules) || !kit::files::makeFolders(data) || !kit::files::makeFolders(kit::files::join(folder, "certs")))
         return false;
+    // The server's storage in write-ahead mode (it stays so in the file): one sync per archived
+    // message instead of the rollback journal's several.
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(kit::files::join(data, "prosody.sqlite").c_str(), &db) == SQLITE_OK)
+            exec(db, "PRAGMA journal_mode=WAL;");
+        sqlite3_close(db);
+    }
     for (const auto& module : imModules()) {
         if (!kit::files::writeAtomically(kit::files::join(modules, module.name), module.source))
             return false;
@@ -208,6 +216,8 @@ bool ImServer::writeFiles()
     config += "c2s_require_encryption = false\nallow_unencrypted_plain_auth = true\n";
     config += "default_archive_policy = true\narchive_expires_after = \"never\"\nmax_archive_query_results = 200\n";
     config += "smacks_hibernation_time = 30\n";
+    // Small stanzas out at once: a chat line is one segment.
+    config += "network_settings = { nagle = false }\n";
     config += "admins = { " + lua(std::string(kServiceAccount) + "@" + domain) + " }\n";
     config += "VirtualHost " + lua(domain) + "\n";
     config += "Component " + lua(roomDomain()) + " \"muc\"\n";

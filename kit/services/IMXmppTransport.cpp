@@ -1,5 +1,9 @@
 #include <strophe.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <deque>
 #include <map>
@@ -196,7 +200,7 @@ public:
         const std::string jid = addresses_.bare() + "/" + resource_;
         xmpp_conn_set_jid(conn_, jid.c_str());
         xmpp_conn_set_pass(conn_, password.c_str());
-        xmpp_conn_set_sockopt_callback(conn_, xmpp_sockopt_cb_keepalive);
+        xmpp_conn_set_sockopt_callback(conn_, &Connection::socketOptions);
         if (xmpp_connect_client(conn_, server_.host.c_str(), static_cast<unsigned short>(server_.port), &Connection::onConnection,
                                 this) != 0) {
             finishOpen(imError(IMClient::errorNotConnected, "The IM service cannot be reached"));
@@ -421,6 +425,15 @@ private:
             conn_ = nullptr;
         }
         opened_ = false;
+    }
+
+    // Keep-alive probes, and small stanzas out at once (no waiting to fill a segment).
+    static int socketOptions(xmpp_conn_t* conn, void* socket)
+    {
+        const int fd = *static_cast<int*>(socket);
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return xmpp_sockopt_cb_keepalive(conn, socket);
     }
 
     static void onConnection(xmpp_conn_t* conn, xmpp_conn_event_t status, int error, xmpp_stream_error_t* streamError,
