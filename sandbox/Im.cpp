@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -140,8 +142,10 @@ bool ImServer::openLogins()
     }
     sqlite3_busy_timeout(logins_, 2000);
     // Tokens of an earlier run are dead: the table starts with the service account alone.
-    if (!exec(logins_, "PRAGMA journal_mode=WAL;"
-                       "CREATE TABLE IF NOT EXISTS authreg(username TEXT NOT NULL, realm TEXT NOT NULL, password TEXT NOT NULL);"
+    // ejabberd's login program reads it as another user: no write-ahead files it could not share.
+    if (!exec(logins_, isEjabberd() ? "PRAGMA journal_mode=DELETE;" : "PRAGMA journal_mode=WAL;"))
+        return false;
+    if (!exec(logins_, "CREATE TABLE IF NOT EXISTS authreg(username TEXT NOT NULL, realm TEXT NOT NULL, password TEXT NOT NULL);"
                        "CREATE INDEX IF NOT EXISTS authreg_login ON authreg(username, realm, password);"
                        "DELETE FROM authreg;"))
         return false;
@@ -252,24 +256,45 @@ std::string ImServer::logTail() const
     return tail;
 }
 
-bool ImServer::spawn()
+bool ImServer::spawn(const std::vector<std::string>& args)
 {
-    const std::string program = options_.prosody;
-    const std::string config = kit::files::join(options_.folder, "prosody.cfg.lua");
-    const std::string out = kit::files::join(options_.folder, "prosody.out");
-    std::vector<std::string> args{program, "--config", config, "-F"};
+    const std::string out = kit::files::join(options_.folder, isEjabberd() ? "ejabberd.out" : "prosody.out");
     std::mutex startedMutex;
     std::condition_variable startedSignal;
     bool started = false;
     exited_ = false;
-    keeper_ = std::thread([&, args] {
+    // ejabberd runs as its own user: the child takes that user itself (ejabberdctl would do it with
+    // su, in a session of its own that outlives this process), before it asks to die with it.
+    uid_t runAsUser = 0;
+    gid_t runAsGroup = 0;
+    std::vector<std::string> environment;
+    if (isEjabberd() && ::geteuid() == 0) {
+        if (const passwd* user = ::getpwnam("ejabberd")) {
+            runAsUser = user->pw_uid;
+            runAsGroup = user->pw_gid;
+            for (char** e = environ; *e; ++e) {
+                if (std::strncmp(*e, "HOME=", 5) != 0)
+                    environment.emplace_back(*e);
+            }
+            environment.push_back(std::string("HOME=") + user->pw_dir);
+        }
+    }
+    keeper_ = std::thread([&, args, environment, runAsUser, runAsGroup] {
         std::vector<char*> argv;
         for (const auto& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& e : environment)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
         const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child == 0) {
+            if (runAsUser != 0) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(runAsGroup) != 0 || ::setuid(runAsUser) != 0)
+                    ::_exit(126);
+            }
             // The server dies with this thread, so with the sandbox on any exit, kill -9 included.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent)
@@ -285,7 +310,10 @@ bool ImServer::spawn()
                 ::dup2(none, 0);
             for (int i = 3; i < 1024; ++i)
                 ::close(i);
-            ::execvp(argv[0], argv.data());
+            if (runAsUser != 0)
+                ::execvpe(argv[0], argv.data(), envp.data());
+            else
+                ::execvp(argv[0], argv.data());
             ::_exit(127);
         }
         {
@@ -321,8 +349,9 @@ bool ImServer::start()
         error_ = std::move(why);
         return false;
     };
-    if (!onPath(options_.prosody))
-        return fail("the IM server (" + options_.prosody + ") is not installed; scripts/setup installs it");
+    const std::string program = isEjabberd() ? "ejabberdctl" : options_.prosody;
+    if (!onPath(program))
+        return fail("the IM server (" + program + ") is not installed; scripts/setup installs it");
     if (!port_ || !controlPort_)
         return fail("no free loopback port for the IM server");
     kit::files::makeFolders(options_.folder);
@@ -334,9 +363,16 @@ bool ImServer::start()
     if (!logins)
         return fail("the IM login table cannot be written in " + options_.folder);
     setLogin(kServiceAccount, secret_, true);
-    if (!writeFiles())
+    if (!(isEjabberd() ? writeEjabberdFiles() : writeFiles()))
         return fail("the IM server's configuration cannot be written in " + options_.folder);
-    if (!spawn())
+    std::vector<std::string> args{program, "--config", kit::files::join(options_.folder, "prosody.cfg.lua"), "-F"};
+    if (isEjabberd()) {
+        args = ejabberdBase();
+        args.insert(args.begin(), program);
+        args.insert(args.end(), {"--spool", kit::files::join(options_.folder, "spool"), "--logs", kit::files::join(options_.folder, "log"),
+                                 "foreground"});
+    }
+    if (!spawn(args))
         return fail("the IM server could not be started");
     // Waits until the server accepts on both ports (it takes about a second to load).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -353,7 +389,7 @@ bool ImServer::start()
         int client = connectTo(options_.host, port_, 1);
         if (client >= 0) {
             ::close(client);
-            kit::Json answer = control(kit::Json{{"op", "ping"}});
+            kit::Json answer = isEjabberd() ? kit::Json{{"ok", ejabberdctl({"status"}) == 0}} : control(kit::Json{{"op", "ping"}});
             if (answer.is_object() && answer.value("ok", false)) {
                 std::lock_guard lock(mutex_);
                 error_.clear();
@@ -369,6 +405,8 @@ bool ImServer::start()
 void ImServer::stop()
 {
     const int pid = pid_.load();
+    if (pid > 0 && !exited_ && isEjabberd())
+        ejabberdctl({"stop"});
     if (pid > 0 && !exited_) {
         ::kill(-pid, SIGTERM);
         ::kill(pid, SIGTERM);
@@ -406,6 +444,8 @@ void ImServer::killForTesting()
 
 kit::Json ImServer::control(kit::Json request)
 {
+    if (isEjabberd())
+        return ejabberdControl(request);
     request["secret"] = secret_;
     const std::string line = request.dump() + "\n";
     std::lock_guard lock(controlMutex_);
@@ -481,6 +521,135 @@ int ImServer::drop(const std::string& member)
 {
     kit::Json answer = control(kit::Json{{"op", "drop"}, {"user", member}});
     return answer.value("dropped", 0);
+}
+
+// --- ejabberd -------------------------------------------------------------------------------
+
+std::vector<std::string> ImServer::ejabberdBase() const
+{
+    return {"--config-dir", options_.folder, "--config", kit::files::join(options_.folder, "ejabberd.yml"), "--node",
+            "kiv" + std::to_string(port_) + "@localhost"};
+}
+
+bool ImServer::writeEjabberdFiles()
+{
+    const std::string& folder = options_.folder;
+    if (!kit::files::makeFolders(kit::files::join(folder, "spool")) || !kit::files::makeFolders(kit::files::join(folder, "log")))
+        return false;
+    const std::string auth = options_.authProgram + " --im-auth " + kit::files::join(folder, "auth.sqlite");
+    std::string config;
+    config += "# Written by the sandbox at each start; changes are lost.\n";
+    config += "hosts:\n  - \"" + options_.domain + "\"\nloglevel: warning\nlog_rotate_count: 0\n";
+    config += "listen:\n  -\n    port: " + std::to_string(port_) + "\n    ip: \"" + options_.host +
+              "\"\n    module: ejabberd_c2s\n    max_stanza_size: 262144\n    starttls_required: false\n";
+    config += "auth_method: external\nextauth_program: \"" + auth + "\"\nauth_use_cache: false\n";
+    config += "acl:\n  admin:\n    user: \"" + std::string(kServiceAccount) + "@" + options_.domain + "\"\n";
+    config += "access_rules:\n  local:\n    allow: all\n  muc_create:\n    allow: admin\n";
+    config += "shaper_rules:\n  c2s_shaper: none\n";
+    config += "modules:\n  mod_disco: {}\n  mod_ping: {}\n  mod_roster: {}\n  mod_offline: {}\n  mod_stream_mgmt: {}\n";
+    config += "  mod_mam:\n    default: always\n  mod_admin_extra: {}\n  mod_muc_admin: {}\n";
+    config += "  mod_muc:\n    host: \"rooms." + options_.domain + "\"\n    access_create: muc_create\n    history_size: 40\n";
+    config += "    default_room_options:\n      persistent: true\n      anonymous: false\n      public: true\n      mam: true\n";
+    if (!kit::files::writeAtomically(kit::files::join(folder, "ejabberd.yml"), config) ||
+        !kit::files::writeAtomically(kit::files::join(folder, "inetrc"), ""))
+        return false;
+    // ejabberdctl runs the server as its own user: the folder is that user's.
+    if (::geteuid() == 0) {
+        const std::string command = "chown -R ejabberd '" + folder + "'";
+        if (std::system(command.c_str()) != 0)
+            return false;
+        // ...and may pass through the folders above it (to pass, not to list them).
+        for (std::string above = folder; above.rfind('/') != std::string::npos && above.rfind('/') > 0;) {
+            above.resize(above.rfind('/'));
+            struct stat info {};
+            if (::stat(above.c_str(), &info) == 0 && !(info.st_mode & S_IXOTH))
+                ::chmod(above.c_str(), (info.st_mode & 07777) | S_IXOTH);
+        }
+    }
+    return true;
+}
+
+int ImServer::ejabberdctl(const std::vector<std::string>& args, std::string* output)
+{
+    std::vector<std::string> all = ejabberdBase();
+    all.insert(all.begin(), "ejabberdctl");
+    all.insert(all.end(), args.begin(), args.end());
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    std::vector<char*> argv;
+    for (auto& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (output)
+        *output = std::move(text);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+kit::Json ImServer::ejabberdControl(const kit::Json& request)
+{
+    const std::string op = request.value("op", std::string());
+    const std::string rooms = roomDomain();
+    auto result = [](int status) { return status == 0 ? kit::Json{{"ok", true}} : kit::Json{{"error", "ejabberdctl failed"}}; };
+    if (op == "ping")
+        return result(ejabberdctl({"status"}));
+    if (op == "room") {
+        const std::string room = request.value("room", std::string());
+        ejabberdctl({"create_room", room, rooms, options_.domain});
+        for (const auto& owner : request.value("owners", kit::Json::array()))
+            ejabberdctl({"set_room_affiliation", room, rooms, owner.get<std::string>() + "@" + options_.domain, "owner"});
+        return result(0);
+    }
+    if (op == "ban" || op == "unban")
+        return result(ejabberdctl({"set_room_affiliation", request.value("room", std::string()), rooms,
+                                   request.value("user", std::string()) + "@" + options_.domain, op == "ban" ? "outcast" : "none"}));
+    if (op == "drop")
+        return kit::Json{{"ok", true}, {"dropped", ejabberdctl({"kick_user", request.value("user", std::string()), options_.domain}) == 0 ? 1 : 0}};
+    if (op == "chat" && !request.value("archive", false)) {
+        // As the member sent it: delivered (or kept offline) and archived by the receiver.
+        auto escape = [](const std::string& text) {
+            std::string out;
+            for (char c : text) {
+                switch (c) {
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '&': out += "&amp;"; break;
+                case '\'': out += "&apos;"; break;
+                case '"': out += "&quot;"; break;
+                default: out += c;
+                }
+            }
+            return out;
+        };
+        const std::string from = request.value("from", std::string()) + "@" + options_.domain;
+        const std::string to = request.value("to", std::string()) + "@" + options_.domain;
+        const std::string mid = request.value("mid", std::string());
+        std::string stanza = "<message xmlns='jabber:client' type='chat' id='" + escape(mid) + "' from='" + escape(from) + "/sandbox' to='" +
+                             escape(to) + "'><body>" + escape(request.value("body", std::string())) +
+                             "</body><payload xmlns='urn:kiv:im:1' mid='" + escape(mid) + "' conv='" +
+                             escape(request.value("conv", std::string())) + "'>";
+        if (request.contains("attrs"))
+            stanza += "<attrs>" + escape(request["attrs"].dump()) + "</attrs>";
+        stanza += "</payload></message>";
+        return result(ejabberdctl({"send_stanza", from + "/sandbox", to, stanza}));
+    }
+    return kit::Json{{"error", "not served by ejabberd"}};
 }
 
 } // namespace sandbox

@@ -23,6 +23,12 @@ struct ImOptions {
     // this run (nothing in the sandbox needs it to stay the same).
     std::string serviceSecret;
     std::string prosody = "prosody"; // the server program, looked up on PATH
+    // "prosody" (the default), or "ejabberd" (Debian's, through ejabberdctl, for checking the
+    // client against it: scripts/im-check). ejabberd checks logins with `authProgram --im-auth`
+    // (kiv-sandbox) and has no rules of the sandbox's own: no server time, no category rules, no
+    // lines said for members in rooms.
+    std::string server = "prosody";
+    std::string authProgram;
     double banSeconds = 1800;        // how long a host's ban from speaking holds
 };
 
@@ -75,7 +81,12 @@ public:
     void killForTesting();
 
 private:
-    bool spawn();
+    bool spawn(const std::vector<std::string>& args);
+    bool writeEjabberdFiles();
+    kit::Json ejabberdControl(const kit::Json& request);
+    int ejabberdctl(const std::vector<std::string>& args, std::string* output = nullptr);
+    std::vector<std::string> ejabberdBase() const;
+    bool isEjabberd() const { return options_.server == "ejabberd"; }
     bool writeFiles();
     bool openLogins();
     std::string logTail() const;

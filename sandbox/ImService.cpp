@@ -42,7 +42,8 @@ bool ImService::start()
     if (!server_.start())
         return false;
     makeRooms();
-    seed();
+    if (server_.options().server == "prosody")
+        seed(); // into the archives: a module of the sandbox's own server
     if (audience_) {
         std::lock_guard lock(mutex_);
         stopping_ = false;

@@ -215,6 +215,8 @@ Server::Server(Options options)
         im.folder = kit::files::join(options_.storageFolder, "im");
         im.serviceSecret = options_.imServiceSecret;
         im.port = options_.imPort;
+        im.server = options_.imServer;
+        im.authProgram = options_.imAuthProgram;
         im_ = std::make_unique<ImService>(*store_, std::move(im), options_.imAudience);
     }
 }

@@ -132,6 +132,8 @@ struct ServerOptions {
     bool imAudience = false;     // the seeded audience's lines and gifts every 2-8 s
     std::string imServiceSecret; // the service account's password; empty: random for the run
     int imPort = 0;              // the IM client port; 0 picks a free one
+    std::string imServer = "prosody"; // or "ejabberd" (ImOptions::server)
+    std::string imAuthProgram;        // ejabberd: kiv-sandbox, run with --im-auth
 };
 
 // The local API server: HTTP on loopback (cpp-httplib, from a module: sandbox/HttpTransport.h),

@@ -1,18 +1,21 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
 //               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--im-port N] [--no-im]
-//               [--no-audience]
+//               [--no-audience] [--im-server prosody|ejabberd]
+//   kiv-sandbox --im-auth DATABASE   (ejabberd's external login check over the sandbox's table)
 //   kiv-sandbox --write-covers DIR   (the sample movies' covers, for sandbox/data/covers)
 
 #include <pthread.h>
 #include "kiv/SourceDir.h"
 #include <csignal>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "sandbox/ImAuth.h"
 #include "sandbox/ImService.h"
 #include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
@@ -25,7 +28,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n"
                  "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N]\n"
-                 "                   [--im-port N] [--no-im] [--no-audience]\n"
+                 "                   [--im-port N] [--im-server prosody|ejabberd] [--no-im] [--no-audience]\n"
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
                  "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
@@ -35,6 +38,14 @@ int usage()
                  "  --no-audience  no seeded audience lines in the live rooms\n",
                  sandbox::faultKindNames(), sandbox::kMaxGeneratedTrends);
     return 2;
+}
+
+// This program's own path (ejabberd runs it for logins).
+std::string selfPath()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("kiv-sandbox");
 }
 
 std::string defaultStorage()
@@ -67,6 +78,9 @@ int main(int argc, char** argv)
             options.imAudience = false;
             continue;
         }
+        // ejabberd's external authentication program over the sandbox's login table.
+        if (arg == "--im-auth" && i + 1 < argc)
+            return sandbox::runExtauth(argv[i + 1]);
         if (i + 1 >= argc)
             return usage();
         std::string value = argv[++i];
@@ -80,7 +94,12 @@ int main(int argc, char** argv)
             options.storageFolder = value;
         else if (arg == "--settings")
             settingsPath = value;
-        else if (arg == "--im-port") {
+        else if (arg == "--im-server") {
+            if (value != "prosody" && value != "ejabberd")
+                return usage();
+            options.imServer = value;
+            options.imAuthProgram = selfPath();
+        } else if (arg == "--im-port") {
             char* end = nullptr;
             const long port = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end || port < 0 || port > 65535)

@@ -1006,11 +1006,17 @@ void IMClient::query(const std::shared_ptr<IMConversation>& conversation, const 
                                   finish->callback(std::nullopt, error ? error : imError(errorNotConnected, "The client is gone"));
                               return;
                           }
+                          // Before the message in the archive's order, when the archive holds it (its
+                          // time may be another clock's than the archive's).
+                          auto named = std::find_if(found.begin(), found.end(),
+                                                    [&](const im::WireMessage& w) { return !beforeId.empty() && w.messageId == beforeId; });
+                          const bool inOrder = named != found.end();
+                          found.erase(named, found.end());
                           IMConversation::Messages messages;
                           for (const auto& wire : found) {
                               if (wire.conversationId != conversation->conversationId() || wire.messageId == beforeId)
                                   continue;
-                              if (beforeMs > 0 && wire.timestamp > beforeMs)
+                              if (!inOrder && beforeMs > 0 && wire.timestamp > beforeMs)
                                   continue;
                               if (wire.room != conversation->transient())
                                   continue;

@@ -48,14 +48,19 @@ TEST_F(ImFaultTest, AKilledServerPausesClientsThatResumeWithWhatTheyMissedOnce)
     ASSERT_TRUE(im().start()) << im().error();
     // Sent while the clients may still be away.
     ASSERT_TRUE(im().chat("10003", "10002", "while away", Json{{"userid_from", 10003}}));
-    ASSERT_TRUE(im().say("imfault1", "10003", "room while away", Json{{"category", 1}}));
+    // (a line said for a member in a room is the sandbox's own server's, and so are rooms that
+    // outlive a kill -9: scripts/im-check runs this against others)
+    const bool say = im().options().server == "prosody";
+    if (say)
+        ASSERT_TRUE(im().say("imfault1", "10003", "room while away", Json{{"category", 1}}));
 
     ASSERT_TRUE(waitFor([&] { return has(recordA, "resumed") && has(recordB, "resumed"); }, 40));
     EXPECT_EQ(a->status(), IMClientStatus::opened);
     ASSERT_TRUE(send(chat, "after").succeeded);
-    ASSERT_TRUE(send(roomA, "room after", Json{{"category", 1}}).succeeded);
-    ASSERT_TRUE(waitFor([&] { return count(recordB, "after") == 1 && count(recordB, "room after") == 1; }));
-    ASSERT_TRUE(waitFor([&] { return count(recordB, "while away") == 1 && count(recordB, "room while away") == 1; }));
+    if (say)
+        ASSERT_TRUE(send(roomA, "room after", Json{{"category", 1}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return count(recordB, "after") == 1 && (!say || count(recordB, "room after") == 1); }));
+    ASSERT_TRUE(waitFor([&] { return count(recordB, "while away") == 1 && (!say || count(recordB, "room while away") == 1); }));
     EXPECT_EQ(count(recordB, "before"), 1u) << "nothing twice";
     EXPECT_EQ(recordB->events, (std::vector<std::string>{"paused", "resuming", "resumed"}));
 }

@@ -90,8 +90,10 @@ TEST(ImProcessTest, TwoMembersChatThroughOneSandboxThatLeavesNoServerWhenKilled)
     char pattern[] = "/tmp/kiv-im-process-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
-    Child sandbox({KIV_SANDBOX_BINARY, "--port", "0", "--im-port", "0", "--no-audience", "--storage", folder + "/storage"},
-                  folder + "/sandbox.txt");
+    std::vector<std::string> args{KIV_SANDBOX_BINARY, "--port", "0", "--im-port", "0", "--no-audience", "--storage", folder + "/storage"};
+    if (const char* server = std::getenv("KIV_IM_SERVER"); server && *server)
+        args.insert(args.end(), {"--im-server", server}); // scripts/im-check
+    Child sandbox(args, folder + "/sandbox.txt");
     std::smatch found;
     const std::regex ready("listening on (http://[0-9.:]+)[\\s\\S]*IM server on ([0-9.]+:[0-9]+), domain ([a-z.]+) \\(pid ([0-9]+)\\)");
     std::string out;
