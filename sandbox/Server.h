@@ -19,6 +19,7 @@ namespace sandbox {
 
 class Store;
 class ImService;
+class LiveStreams;
 
 // Envelope statuses of the sandbox's own refusals.
 inline constexpr int kStatusMissingParameters = 400;
@@ -177,6 +178,8 @@ public:
     // Why the IM service is not running (it was asked for); empty while it runs.
     std::string imError() const;
     Store& store() { return *store_; }
+    // The live rooms' streams and replays, and the switch that ends a live (sandbox/LiveStreams.h).
+    LiveStreams& liveStreams() { return *live_; }
 
     // Replaces the signing rule the check uses (the default is requestSign with the salt).
     void setSigningFunction(SigningFunction function);
@@ -205,6 +208,7 @@ private:
     void handle(http::Request& request, http::Response& response);
     void serve(Context& context, http::Response& response);
     Reply dispatch(Context& context);
+    static void applyByteRange(const Context& context, Reply& reply);
     std::optional<Reply> checkCommon(const Context& context) const;
     void record(const Context& context, const Reply& reply);
     void answer(const Fault& fault, const Reply& reply, http::Response& response);
@@ -218,7 +222,8 @@ private:
     Router router_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Impl> impl_;
-    std::unique_ptr<ImService> im_;
+    std::unique_ptr<LiveStreams> live_; // after the store, which it uses
+    std::unique_ptr<ImService> im_;     // after the store, whose sessions it follows
     int port_ = 0;
 };
 
