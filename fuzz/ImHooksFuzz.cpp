@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         start = end + 1;
     }
-    for (const char* path : {"/_im/session", "/_im/send", "/_im/endLive", "/_im/drop", "/_im/other"}) {
+    for (const char* path : {"/_im/session", "/_im/send", "/_im/drop", "/_im/other"}) {
         std::string why;
         auto hook = sandbox::readImHook(path, params, why);
         if (!hook) {
@@ -46,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         using Kind = sandbox::ImHook::Kind;
         if (hook->kind == Kind::session || hook->kind == Kind::drop)
             fuzz::require(isId(hook->member) && std::atoll(hook->member.c_str()) > 0, "a member is a member id");
-        if (hook->kind == Kind::endLive)
-            fuzz::require(isId(hook->room), "a room is an id");
         if (hook->kind == Kind::send) {
             fuzz::require(isId(hook->member), "the sender is an id");
             fuzz::require(hook->to.empty() != hook->room.empty(), "a line goes to a member or a room");

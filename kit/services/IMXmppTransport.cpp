@@ -79,8 +79,9 @@ public:
     void post(std::function<void()> task)
     {
         std::lock_guard lock(mutex_);
-        if (!running_) {
-            running_ = true;
+        // (While stopping, the loop's own last tasks are queued and run before it ends.)
+        if (state_ == State::idle) {
+            state_ = State::running;
             stop_ = false;
             thread_ = std::thread([this] { loop(); });
             static std::once_flag atExit;
@@ -94,14 +95,17 @@ public:
         std::thread thread;
         {
             std::lock_guard lock(mutex_);
-            if (!running_)
+            if (state_ != State::running)
                 return;
             stop_ = true;
-            running_ = false;
+            state_ = State::stopping;
             thread = std::move(thread_);
         }
         if (thread.joinable())
             thread.join();
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        state_ = State::idle;
     }
 
     // Event thread: what to run before the context is torn down.
@@ -132,16 +136,25 @@ private:
         auto stops = std::move(onStop_);
         for (auto& task : stops)
             task();
-        // Lets the closes go out.
-        for (int i = 0; i < 5; ++i)
+        // Lets the closes go out, with what they queued.
+        for (int i = 0; i < 5; ++i) {
+            std::deque<std::function<void()>> tasks;
+            {
+                std::lock_guard lock(mutex_);
+                tasks.swap(queue_);
+            }
+            for (auto& task : tasks)
+                task();
             xmpp_run_once(ctx_, 1);
+        }
     }
 
     xmpp_ctx_t* ctx_ = nullptr;
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
     std::thread thread_;
-    bool running_ = false;
+    enum class State { idle, running, stopping };
+    State state_ = State::idle;
     bool stop_ = false;
     std::vector<std::function<void()>> onStop_;
 };

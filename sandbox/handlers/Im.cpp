@@ -6,8 +6,9 @@
 #include "sandbox/handlers/Handlers.h"
 #include "sandbox/handlers/ImHooks.h"
 
-// Hooks of the IM service for tests and tours: a member's login token, send as a member, end a
-// live, drop a member's connections. Served only while the sandbox listens on loopback; answers are JSON
+// Hooks of the IM service for tests and tours: a member's login token, send as a member, drop a
+// member's connections. (A live ends through the live streams' switch, /sandbox/live/end, which the
+// IM service follows with category 9 in the room.) Served only while the sandbox listens on loopback; answers are JSON
 // {"ok":true} or {"error": reason} with 400 (bad request) or 503 (no IM service).
 namespace sandbox {
 namespace {
@@ -67,15 +68,6 @@ std::optional<ImHook> readImHook(const std::string& path, const kit::Json& param
         }
         return hook;
     }
-    if (path == "/_im/endLive") {
-        hook.kind = ImHook::Kind::endLive;
-        hook.room = param("room");
-        if (!isId(hook.room)) {
-            why = "room names a room's IM id";
-            return std::nullopt;
-        }
-        return hook;
-    }
     if (path != "/_im/send") {
         why = "no such hook";
         return std::nullopt;
@@ -120,22 +112,6 @@ Reply imHook(Context& context)
         return Reply::json(kit::Json{{"ok", true}, {"token", context.store.createSession(std::atoll(hook->member.c_str()))}});
     case ImHook::Kind::drop:
         return Reply::json(kit::Json{{"ok", true}, {"dropped", im->server().drop(hook->member)}});
-    case ImHook::Kind::endLive: {
-        bool found = false;
-        context.store.update("room", [&](kit::Json& document) {
-            if (!document.is_object() || !document.contains("rooms"))
-                return;
-            for (auto& record : document["rooms"]) {
-                if (record.value("leancloudRoomId", std::string()) == hook->room) {
-                    record["status"] = 0;
-                    found = true;
-                }
-            }
-        });
-        if (!found)
-            return refuse(400, "no live room has that IM id");
-        return im->endLive(hook->room) ? Reply::json(kit::Json{{"ok", true}}) : refuse(400, "the IM server refused it");
-    }
     case ImHook::Kind::send:
         break;
     }
@@ -161,7 +137,7 @@ Reply imHook(Context& context)
 
 void registerImHandlers(Router& router)
 {
-    for (const char* path : {"/_im/session", "/_im/send", "/_im/endLive", "/_im/drop"})
+    for (const char* path : {"/_im/session", "/_im/send", "/_im/drop"})
         router.post(path, Access::open, imHook);
 }
 

@@ -9,11 +9,11 @@ namespace sandbox {
 
 // One request of the IM service's test hooks (/_im/...), read and checked.
 struct ImHook {
-    enum class Kind { session, send, endLive, drop };
+    enum class Kind { session, send, drop };
     Kind kind = Kind::send;
     std::string member; // session, drop: the member; send: the sender
     std::string to;     // send: the member it goes to (or empty)
-    std::string room;   // send: the room it goes to (or empty); endLive: the room
+    std::string room;   // send: the room it goes to (or empty)
     std::string text;
     kit::Json attributes; // send: an object of at most 1 KB, or null
 };

@@ -13,6 +13,7 @@
 #include "kit/services/IMClient.h"
 #include "sandbox/ImService.h"
 #include "sandbox/InProcess.h"
+#include "sandbox/LiveStreams.h"
 #include "sandbox/Store.h"
 
 namespace kit::testing {

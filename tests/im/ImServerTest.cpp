@@ -276,3 +276,27 @@ TEST_F(ImServerTest, TheServerRefusesAViewersHostLinesAndABannedMembersLines)
 
 } // namespace
 } // namespace kit::testing
+
+namespace kit::testing {
+namespace {
+
+TEST_F(ImServerTest, ALiveThatEndsSaysSoInItsRoomFromTheServiceAccount)
+{
+    auto record = std::make_shared<ImRecorder>();
+    auto viewer = client("10004", record);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto live = room(viewer, "conv9001");
+    ASSERT_TRUE(live) << "every live room record has its room";
+    ASSERT_TRUE(join(live).succeeded);
+    EXPECT_EQ(record->messages.size(), 40u) << "the seeded lines";
+    const size_t seeded = record->messages.size();
+    ASSERT_TRUE(sandbox_->server().liveStreams().endLive(9001));
+    ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded; }));
+    const auto& end = record->messages.back();
+    EXPECT_EQ(end->attributes()["category"], 9);
+    EXPECT_EQ(end->clientId(), "0");
+    EXPECT_EQ(json::parse(end->text()).value_or(Json())["userInfo"]["userId"], 10006) << "the host";
+}
+
+} // namespace
+} // namespace kit::testing
