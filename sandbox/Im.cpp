@@ -182,9 +182,11 @@ bool ImServer::writeFiles()
     // message instead of the rollback journal's several.
     {
         sqlite3* db = nullptr;
-        if (sqlite3_open(kit::files::join(data, "prosody.sqlite").c_str(), &db) == SQLITE_OK)
+        const std::string path = kit::files::join(data, "prosody.sqlite");
+        if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
             exec(db, "PRAGMA journal_mode=WAL;");
         sqlite3_close(db);
+        ::chmod(path.c_str(), 0600);
     }
     for (const auto& module : imModules()) {
         if (!kit::files::writeAtomically(kit::files::join(modules, module.name), module.source))
@@ -300,6 +302,8 @@ bool ImServer::spawn(const std::vector<std::string>& args)
             if (::getppid() != parent)
                 ::_exit(1);
             ::setpgid(0, 0);
+            // What the server writes (its storage, its log) is the sandbox's own.
+            ::umask(077);
             int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) {
                 ::dup2(fd, 1);

@@ -100,6 +100,7 @@ struct Server::Impl {
     std::thread thread;         // serves (started in the background: first opens the HTTP module)
     std::thread sampleVideos;   // makes the sample movies after the start, so it is not held up
     std::thread samplePictures; // makes the sample pictures after the start (samplePicturesAhead)
+    std::thread imStarter;      // starts the IM server beside the serving (startInBackground)
     mutable std::mutex mutex;
     std::map<std::string, Fault> faults;
     std::optional<Fault> globalFault;
@@ -438,7 +439,8 @@ bool Server::startInBackground(std::function<void()> before, std::function<void(
             return;
         }
         makeSamples();
-        startIm();
+        // The IM server takes a second or more to load: HTTP does not wait for it.
+        impl_->imStarter = std::thread([this] { startIm(); });
         serveWith(std::move(transport), true);
     });
     return true;
@@ -488,6 +490,13 @@ void Server::stop()
         samplePictures.join();
     if (thread.joinable())
         thread.join();
+    std::thread imStarter;
+    {
+        std::lock_guard lock(impl_->serveMutex);
+        imStarter.swap(impl_->imStarter);
+    }
+    if (imStarter.joinable())
+        imStarter.join();
     if (im_)
         im_->stop();
 }

@@ -386,10 +386,7 @@ std::string encodeMessage(const WireMessage& message, const std::string& to, boo
         xml += "<attrs>" + xmlEscape(message.attributes.dump()) + "</attrs>";
     if (!groupchat && message.conversationAttributes.is_object())
         xml += "<convattrs>" + xmlEscape(message.conversationAttributes.dump()) + "</convattrs>";
-    xml += "</payload><origin-id xmlns='urn:xmpp:sid:0' id='" + xmlEscape(message.messageId) + "'/>";
-    if (!groupchat)
-        xml += "<store xmlns='urn:xmpp:hints'/>";
-    xml += "</message>";
+    xml += "</payload><origin-id xmlns='urn:xmpp:sid:0' id='" + xmlEscape(message.messageId) + "'/></message>";
     return xml;
 }
 

@@ -115,7 +115,7 @@ private:
     EventThread()
     {
         xmpp_initialize();
-        ctx_ = xmpp_ctx_new(nullptr, std::getenv("KIV_IM_TRACE_TMP") ? xmpp_get_default_logger(XMPP_LEVEL_DEBUG) : nullptr);
+        ctx_ = xmpp_ctx_new(nullptr, nullptr); // no library log: it would hold members' messages
         xmpp_ctx_set_timeout(ctx_, 2);
     }
 

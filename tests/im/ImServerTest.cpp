@@ -262,16 +262,25 @@ TEST_F(ImServerTest, TheServerRefusesAViewersHostLinesAndABannedMembersLines)
     // The host bans the viewer: the viewer still reads the ban, then the server refuses its lines.
     EXPECT_TRUE(send(hostRoom, "{\"userInfo\":{\"userId\":10007}}", Json{{"category", 8}}).succeeded);
     ASSERT_TRUE(waitFor([&] { return !viewerRecord->messages.empty() && viewerRecord->messages.back()->attributes()["category"] == 8; }));
+    // The ban lands just after the line went out: a line sent before that still counts.
     Outcome banned;
+    size_t accepted = 0;
     ASSERT_TRUE(waitFor([&] {
         banned = send(viewerRoom, "{\"content\":\"still here?\"}", Json{{"category", 1}});
+        accepted += banned.succeeded ? 1 : 0;
         return !banned.succeeded;
     }));
     ASSERT_TRUE(banned.error);
     EXPECT_EQ(banned.error->code, IMClient::errorNotMember);
+    EXPECT_FALSE(send(viewerRoom, "{\"content\":\"again\"}", Json{{"category", 1}}).succeeded);
     Outcome back = join(viewerRoom);
     EXPECT_FALSE(back.succeeded) << "a banned member cannot come back";
-    EXPECT_EQ(hostRecord->texts(), std::vector<std::string>{"{\"content\":\"fine\"}"});
+    // The host's own last line: what the viewer got through has arrived before it, nothing after.
+    EXPECT_TRUE(send(hostRoom, "{\"content\":\"host\"}", Json{{"category", 1}}).succeeded);
+    std::vector<std::string> expected{"{\"content\":\"fine\"}"};
+    expected.insert(expected.end(), accepted, "{\"content\":\"still here?\"}");
+    ASSERT_TRUE(waitFor([&] { return hostRecord->texts().size() >= expected.size(); }));
+    EXPECT_EQ(hostRecord->texts(), expected);
 }
 
 } // namespace
