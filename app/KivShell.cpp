@@ -390,6 +390,22 @@ int runDesktop(const KivOptions& options, const std::vector<TourStep>& steps, sa
 
 } // namespace
 
+bool endBackgroundWork(double seconds)
+{
+    // What the background work posted back runs first: a reply may still queue work of its own,
+    // which the pool takes until it ends.
+    kit::RunLoop::main().runUntilIdle();
+    // Services with a connection or threads of their own (an IM send under way) end here, before
+    // the pool: they stop taking work, finish or fail what they hold within the same bound, and let
+    // their threads go, so that nothing of theirs is queued when the pool ends.
+    const bool ended = kit::dispatch::end(seconds);
+    kit::net::endNetwork();
+    // The spent tasks' closures, released on the main loop, go now, while every instance they may
+    // hold the last reference to is still there.
+    kit::RunLoop::main().runUntilIdle();
+    return ended;
+}
+
 int runKiv(const KivOptions& options)
 {
     kit::memory::configureAllocator();
@@ -496,10 +512,18 @@ int runKiv(const KivOptions& options)
     }
     // A normal quit, also after the window was closed (its terminate is not repeated).
     quit(app);
+    const bool ended = endBackgroundWork(kEndSeconds);
     if (sandbox) {
         sandbox->stop();
         if (!sandbox->error().empty() && status == 0)
             status = 1; // (said when it happened)
+    }
+    if (!ended) {
+        // A task still runs and may reach any shared instance: the process ends without them going.
+        std::fprintf(stderr, "kiv: background work still ran at the end; ending without the clean-up\n");
+        std::fflush(nullptr);
+        kit::files::finishStartupWrites();
+        std::_Exit(status);
     }
     return status;
 }
