@@ -106,14 +106,35 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
         return nullptr;
     }
     kit::files::makeFolders(serverOptions.storageFolder);
-    auto server = std::make_unique<sandbox::Server>(serverOptions);
-    const bool bound = server->startInBackground(
-        [] { kit::net::waitForNetworkSetUp(); },
-        [](const std::string& why) { std::fprintf(stderr, "kiv: the sandbox cannot serve: %s\n", why.c_str()); });
-    if (!bound) {
-        error = "the sandbox could not listen on the loopback address: " + server->error();
-        return nullptr;
+    // The home keeps its port: the sample pictures' addresses carry it, and the image cache keys
+    // what it fetched by address, so a start on the port of the last finds its pictures again. A
+    // port taken meanwhile by another program gives way to a free one, kept from then on.
+    const std::string portFile = kit::files::join(serverOptions.storageFolder, "port");
+    int remembered = 0;
+    if (auto text = kit::files::read(portFile)) {
+        char* end = nullptr;
+        const long value = std::strtol(text->c_str(), &end, 10);
+        if (end != text->c_str() && value >= 1024 && value <= 65535)
+            remembered = static_cast<int>(value);
     }
+    auto start = [&](int port) {
+        serverOptions.port = port;
+        auto server = std::make_unique<sandbox::Server>(serverOptions);
+        const bool bound = server->startInBackground(
+            [] { kit::net::waitForNetworkSetUp(); },
+            [](const std::string& why) { std::fprintf(stderr, "kiv: the sandbox cannot serve: %s\n", why.c_str()); });
+        if (!bound)
+            error = "the sandbox could not listen on the loopback address: " + server->error();
+        return bound ? std::move(server) : nullptr;
+    };
+    auto server = remembered ? start(remembered) : nullptr;
+    if (!server)
+        server = start(0);
+    if (!server)
+        return nullptr;
+    error.clear();
+    if (server->port() != remembered)
+        kit::files::writeAtomically(portFile, std::to_string(server->port()));
     return server;
 }
 

@@ -2,11 +2,16 @@
 // - its resident memory after 20 requests of 50 MB (forms and uploads) and 20 gzip packets of
 //   80 KB that inflate to 80 MB each, against its memory before them (the bound: 100 MB);
 // - how long an ordinary request takes while 16 connections hold unfinished headers, against the
-//   same request with none (the bound: one second more).
+//   same request with none (the bound: one second more);
+// - the answer time of 30 ordinary requests while 1,000 connections send their headers one byte a
+//   second, each reopened when the server closes it (the bound: p99 within 100 ms).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -160,5 +165,72 @@ BENCHMARK(BM_RequestWithSlowHeaderConnections)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Ordinary requests while `slow` connections send their headers one byte a second and reopen when
+// the server closes them.
+void BM_RequestUnderSlowClients(benchmark::State& state)
+{
+    SandboxProcess sandbox(KIV_SANDBOX_BINARY);
+    if (sandbox.port() <= 0) {
+        state.SkipWithError("kiv-sandbox did not start");
+        return;
+    }
+    const int port = sandbox.port();
+    const std::string head = "GET /client/init HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    std::vector<int> slow(static_cast<size_t>(state.range(0)), -1);
+    std::atomic<bool> done{false};
+    std::atomic<long> reopened{0};
+    std::thread drip([&] {
+        auto open = [&](int& fd) {
+            fd = connectTo(port);
+            if (fd >= 0)
+                ::send(fd, head.data(), 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        };
+        for (auto& fd : slow)
+            open(fd);
+        while (!done) {
+            const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            for (auto& fd : slow) {
+                if (done)
+                    break;
+                char probe;
+                const bool closed = fd < 0 || ::recv(fd, &probe, 1, MSG_DONTWAIT) == 0 ||
+                                    ::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0;
+                if (closed) {
+                    if (fd >= 0)
+                        ::close(fd);
+                    open(fd);
+                    ++reopened;
+                }
+            }
+            std::this_thread::sleep_until(next);
+        }
+    });
+    // Every slow connection is open before the first probe.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::string ordinary = "GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int status = exchange(port, ordinary, 0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        times.push_back(seconds);
+        state.SetIterationTime(seconds);
+        if (status != 404)
+            state.SkipWithError("the ordinary request failed");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    done = true;
+    drip.join();
+    for (int fd : slow)
+        if (fd >= 0)
+            ::close(fd);
+    std::sort(times.begin(), times.end());
+    const size_t p99 = std::min(times.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(times.size())));
+    state.counters["p99_ms"] = times[p99] * 1000;
+    state.counters["median_ms"] = times[times.size() / 2] * 1000;
+    state.counters["reopened"] = static_cast<double>(reopened.load());
+}
+BENCHMARK(BM_RequestUnderSlowClients)->Arg(1000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
