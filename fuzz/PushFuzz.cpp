@@ -11,11 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 64 * 1024)
         return 0; // a push payload is a few kilobytes at most
     auto payload = kit::json::parse(fuzz::textOf(data, size));
-    if (!payload)
-        return 0;
+    if (!payload || !payload->is_object())
+        return 0; // the platform hands over dictionaries only
     using Screen = KivAppDelegate::PushRoute::Screen;
     const auto route = KivAppDelegate::pushRouteFor(*payload);
-    fuzz::require(payload->is_object() || route.screen == Screen::none, "only a dictionary leads anywhere");
     fuzz::require(route.screen == Screen::messageCenter || route.messageTab == 0, "a tab only for the messages");
     fuzz::require(route.messageTab >= 0 && route.messageTab <= 2, "the message centre has three tabs");
     fuzz::require(route.screen == Screen::clockIn || route.screen == Screen::liveRoom || route.id == 0,

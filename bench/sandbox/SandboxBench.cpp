@@ -3,6 +3,8 @@
 //   80 KB that inflate to 80 MB each, against its memory before them (the bound: 100 MB);
 // - how long an ordinary request takes while 16 connections hold unfinished headers, against the
 //   same request with none (the bound: one second more);
+// - its resident memory after 1,000 unsigned forms of 900 KB each, within the route's 1 MB and
+//   refused for their missing signature (the bound: 20 MB more than before);
 // - the answer time of 30 ordinary requests while 1,000 connections send their headers one byte a
 //   second, each reopened when the server closes it (the bound: p99 within 100 ms).
 
@@ -165,6 +167,42 @@ BENCHMARK(BM_RequestWithSlowHeaderConnections)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_MemoryAfterRefusedForms(benchmark::State& state)
+{
+    SandboxProcess sandbox(KIV_SANDBOX_BINARY);
+    if (sandbox.port() <= 0) {
+        state.SkipWithError("kiv-sandbox did not start");
+        return;
+    }
+    const std::string ordinary = "GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 5; ++i)
+        exchange(sandbox.port(), ordinary, 0);
+    const double before = sandbox.statusMegabytes();
+    const std::string form = "content=" + std::string(900 * 1024, 'x');
+    const std::string head =
+        "POST /posts/add HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(form.size()) + "\r\n\r\n";
+    int answered = 0;
+    double afterFirst = 0, peak = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) {
+            answered += exchange(sandbox.port(), head, 0, form) == 200;
+            if (i == 99)
+                afterFirst = sandbox.statusMegabytes();
+            if (i % 50 == 49)
+                peak = std::max(peak, sandbox.statusMegabytes());
+        }
+    const double after = sandbox.statusMegabytes();
+    state.counters["rss_after_100_MB"] = afterFirst;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["answered"] = answered;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_after_MB"] = after;
+    state.counters["growth_MB"] = after - before;
+}
+BENCHMARK(BM_MemoryAfterRefusedForms)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ordinary requests while `slow` connections send their headers one byte a second and reopen when
 // the server closes them.

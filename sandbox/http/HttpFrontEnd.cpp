@@ -286,7 +286,10 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, 
 {
     const size_t workers = limits_.workers;
     const size_t maxWorkers = std::max(limits_.maxWorkers, limits_.workers);
-    maxConnections_ = limits_.maxConnections > 0 ? limits_.maxConnections : maxWorkers;
+    // A quarter of the threads stays free for the connections that come while slow ones are shed
+    // (their threads end their waits at once, but a newcomer need not wait for that).
+    maxConnections_ = limits_.maxConnections > 0 ? std::min(limits_.maxConnections, maxWorkers)
+                                                 : std::max<size_t>(1, maxWorkers - maxWorkers / 4);
     new_task_queue = [this, workers, maxWorkers] { return new GrowingPool(workers, maxWorkers, [this] { admit(); }); };
     // A backstop: no route takes more than the larger of the two limits.
     set_payload_max_length(std::max(limits_.formBytes, limits_.uploadBytes));
