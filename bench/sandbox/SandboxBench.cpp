@@ -175,9 +175,17 @@ void BM_MemoryAfterRefusedForms(benchmark::State& state)
         state.SkipWithError("kiv-sandbox did not start");
         return;
     }
-    const std::string ordinary = "GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    // The route once with a small form first: what its first request loads is not what refused
+    // requests leave.
+    const std::string small = "content=x";
     for (int i = 0; i < 5; ++i)
-        exchange(sandbox.port(), ordinary, 0);
+        exchange(sandbox.port(),
+                 "POST /posts/add HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+                 "application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(small.size()) + "\r\n\r\n",
+                 0, small);
+    // (and the server's own start, the sample covers it writes, is over)
+    std::this_thread::sleep_for(std::chrono::seconds(10));
     const double before = sandbox.statusMegabytes();
     const std::string form = "content=" + std::string(900 * 1024, 'x');
     const std::string head =
@@ -195,6 +203,7 @@ void BM_MemoryAfterRefusedForms(benchmark::State& state)
                 peak = std::max(peak, sandbox.statusMegabytes());
         }
     const double after = sandbox.statusMegabytes();
+    state.counters["threads"] = sandbox.statusMegabytes("Threads:") * 1024.0;
     state.counters["rss_after_100_MB"] = afterFirst;
     state.counters["rss_peak_MB"] = peak;
     state.counters["answered"] = answered;
