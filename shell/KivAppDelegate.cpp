@@ -27,7 +27,8 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
-#include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Model/Routes/ClockInRoutes.h"
+#include "core/ScreenRouter.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
@@ -753,7 +754,10 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
         root->pushViewController(forum, true);
         break;
     }
-    case Screen::clockIn: root->pushViewController(XQClockInMainViewController::initWithClockInId(route.id), true); break;
+    case Screen::clockIn:
+        if (auto page = ScreenRouter::shared().make(XQClockInMainRoute{.clockInId = route.id}))
+            root->pushViewController(page, true);
+        break;
     case Screen::liveRoom:
         root->pushViewController(kit::create<XQLiveRoomTempViewController>(route.id), true);
         break;
