@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
 #include "sandbox/ImAuth.h"
 #include "sandbox/ImService.h"
 #include "sandbox/SampleVideos.h"
@@ -59,6 +60,10 @@ std::string defaultStorage()
 
 int main(int argc, char** argv)
 {
+    // Request bodies and answers of many kilobytes come and go on every connection's thread: as
+    // mappings of their own they go back to the system when freed, and two arenas, not one per
+    // thread, hold the small blocks, so that what refused requests allocated does not stay.
+    kit::memory::configureAllocator();
     sandbox::ServerOptions options;
     options.port = 8080;
     options.dataFolder = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
