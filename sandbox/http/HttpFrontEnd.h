@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -51,6 +52,7 @@ private:
     BodyLimitFor bodyLimit_;
     std::mutex stopMutex_;
     bool stopped_ = false;
+    std::atomic<httplib::TaskQueue*> pool_{nullptr}; // the connections' threads (made by new_task_queue)
 };
 
 } // namespace sandbox

@@ -48,6 +48,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
+#include "shell/KivAppDelegate.h"
 
 namespace {
 
@@ -805,7 +806,7 @@ TEST_F(PhotoEditorTest, CropWindowsAndStorageKey)
 TEST_F(PhotoEditorTest, CropUploadsThenChangesAvatarNotifiesOrSubmitsCover)
 {
     sandbox();
-    kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+    registerFeatures(); // as the program does at launch: the uploader takes the settings' host
     std::vector<std::string> addresses;
     auto token = kit::NotificationCenter::defaultCenter().addObserver(
         kNotificationUploadHeaderSuccess, [&](const kit::Notification& note) {
@@ -885,7 +886,7 @@ TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheTokenIsRefused)
 TEST_F(PhotoEditorTest, CropKeepsTheScreenWhenTheAvatarOrCoverRequestFails)
 {
     sandbox();
-    kit::net::UploadManager::shared().setUploadHost(sandbox_->baseUrl() + "/storage/upload");
+    registerFeatures(); // as the program does at launch: the uploader takes the settings' host
     sandbox_->server().router().replace("POST", "/users/set", sandbox::Access::login,
                                         [](sandbox::Context&) { return sandbox::Reply::fail(500, "头像修改失败"); });
     struct Case {

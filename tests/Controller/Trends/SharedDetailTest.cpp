@@ -148,13 +148,43 @@ TEST_F(SharedDetailTest, RetargetResetsAndAStaleAnswerIsDropped)
     }
     EXPECT_TRUE(page->trendsHotReplyArray().empty());
 
-    // A row without the object of its kind shows nothing and asks for nothing.
+    // A row without the object of its kind shows nothing and asks for nothing, and its composer is
+    // aimed at nothing: no text or picture typed for the earlier item stays to be sent.
+    page->replyController()->inputTextView()->setText("给上一条的回复");
     size_t sent = detailRequests();
     page->setTrendModel(feedRow(3, 0));
     settle();
     for (int64_t section = 0; section < 5; ++section)
         EXPECT_EQ(rows(*page, section), 0) << section;
     EXPECT_EQ(detailRequests(), sent);
+    EXPECT_EQ(page->replyController()->inputTextView()->text(), "");
+    EXPECT_TRUE(page->replyController()->view()->isHidden());
+    // The next item with its object has its composer back.
+    page->setTrendModel(feedRow(0, kQuietTrend));
+    waitLoaded(*page);
+    EXPECT_FALSE(page->replyController()->view()->isHidden());
+    EXPECT_EQ(page->replyController()->trendsId(), kQuietTrend);
+}
+
+// Moving on while the earlier item's recommendations load: their loading footer goes with them,
+// and the new item's replies show without it.
+TEST_F(SharedDetailTest, ARetargetDropsTheEarlierItemsLoadingFooter)
+{
+    auto page = openPage(4, kQuietPost);
+    waitRecommendations(*page);
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox_->server().setFault("/posts/moreRecommend", sandbox::Fault{.gate = gate});
+    page->requestNextPage();
+    ASSERT_TRUE(page->recomDoingRequest());
+    ASSERT_TRUE(page->tableView()->tableFooterView());
+    page->setTrendModel(feedRow(5, kRepliedPost));
+    waitLoaded(*page);
+    EXPECT_GT(page->dataSource()->modelArray().size(), 0u);
+    EXPECT_EQ(page->tableView()->tableFooterView(), nullptr);
+    gate->open();
+    sandbox_->server().clearFaults();
+    settle();
+    EXPECT_EQ(page->tableView()->tableFooterView(), nullptr);
 }
 
 // With no reply the recommendations are asked for at once; each answer moves `recomPage` on (an
@@ -437,7 +467,9 @@ TEST_F(SharedDetailTest, OwnershipFollowsTheShownItemsAuthor)
     for (const Case& c :
          {Case{0, 10001, "10001", true, true}, Case{0, 10002, "10001", true, false},
           Case{4, 10001, "10001", true, true}, Case{3, 10002, "10001", true, false}, Case{0, 10001, "", true, false},
-          Case{0, 10001, "1000x", true, false}, Case{4, 0, "0", true, false}, Case{0, 10001, "10001", false, false}}) {
+          Case{0, 10001, "1000x", true, false}, Case{4, 0, "0", true, false}, Case{0, 10001, "10001", false, false},
+          // Read exactly: no long number wraps into the author's id.
+          Case{0, 10001, "4294977297", true, false}, Case{0, 10001, "18446744073709561617", true, false}}) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.author) + "/" + c.viewer);
         KQUserManager::sharedInstance().logout();
         if (!c.viewer.empty()) {
