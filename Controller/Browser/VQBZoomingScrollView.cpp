@@ -16,6 +16,7 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/graphics/PhotoAlbum.h"
+#include "kit/media/AssetsLibrary.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -46,8 +47,9 @@ VQBDecodedGifs& VQBDecodedGifs::shared()
     // Never destroyed: its memory warning observer stays for the process.
     static VQBDecodedGifs* gifs = [] {
         auto* made = new VQBDecodedGifs(kBudgetBytes);
-        (void)new kit::ObserverToken(kit::NotificationCenter::defaultCenter().addObserver(
+        static const auto* observer = new kit::ObserverToken(kit::NotificationCenter::defaultCenter().addObserver(
             kit::kApplicationDidReceiveMemoryWarningNotification, [made](const kit::Notification&) { made->clear(); }));
+        (void)observer;
         return made;
     }();
     return *gifs;
@@ -518,6 +520,12 @@ void VQBZoomingScrollView::handleLongTap()
     if (!shown)
         return;
     std::shared_ptr<kit::View> page = kit::sharedFrom(this);
+    // Without access to the photos (refused or restricted) nothing can be saved.
+    const auto access = kit::AssetsLibrary::authorizationStatus();
+    if (access == kit::AuthorizationStatus::denied || access == kit::AuthorizationStatus::restricted) {
+        KQUtil::showText("保存失败", page);
+        return;
+    }
     KQUtil::showHud(page);
     std::weak_ptr<kit::View> weak = page;
     kit::PhotoAlbum::saveImage(KQUtil::printWatermarkOnImage(shown), kBrowserSaveAlbum,

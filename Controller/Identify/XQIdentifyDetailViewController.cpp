@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/graphics/Font.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
@@ -248,10 +249,16 @@ void XQIdentifyDetailViewController::viewDidLoad()
     setupNavigationBar();
     view()->addSubview(webView());
     std::string url = templateUrl();
-    if (detailIsHttpUrl(url))
-        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
-    else
+    if (!detailIsHttpUrl(url)) {
         kit::log::warning("identify detail: the template address is not http or https");
+        showLoadFailure();
+    } else if (!XQIdentifyDetailViewController::isBridgeOrigin(url, XQIdentifyDetailViewController::originOfUrl(url))) {
+        // A page that could never talk to the app would stay empty.
+        kit::log::warning("identify detail: the template's origin cannot call the app");
+        showLoadFailure();
+    } else {
+        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
+    }
     registerPageHandlers();
     std::weak_ptr<XQIdentifyDetailViewController> weak = kit::sharedFrom(this);
     questionedToken_ = kit::NotificationCenter::defaultCenter().addObserver(
@@ -667,8 +674,32 @@ bool XQIdentifyDetailViewController::shouldStartLoadWithRequest(kit::WebView& we
     return detailIsHttpUrl(url) && originOfUrl(url) == originOfUrl(templateUrl());
 }
 
+void XQIdentifyDetailViewController::didFailLoadWithError(kit::WebView&, const kit::Error& error)
+{
+    kit::log::warning("identify detail: the template did not load: " + error.localizedDescription());
+    showLoadFailure();
+}
+
+void XQIdentifyDetailViewController::showLoadFailure()
+{
+    if (!loadFailureLabel_) {
+        loadFailureLabel_ = kit::Label::create();
+        loadFailureLabel_->setText("页面加载失败，请稍后再试");
+        loadFailureLabel_->setFont(kit::Font::systemFont(15));
+        loadFailureLabel_->setTextColor(XQTheme::lightGrayText);
+        loadFailureLabel_->setTextAlignment(kit::TextAlignment::center);
+        view()->addSubview(loadFailureLabel_);
+    }
+    kit::Rect bounds = view()->bounds();
+    loadFailureLabel_->setFrame({0, bounds.size.height / 2 - 20, bounds.size.width, 40});
+    loadFailureLabel_->setHidden(false);
+    view()->bringSubviewToFront(loadFailureLabel_);
+}
+
 void XQIdentifyDetailViewController::webViewDidFinishLoad(kit::WebView& webView)
 {
+    if (loadFailureLabel_)
+        loadFailureLabel_->setHidden(true);
     kit::EdgeInsets insets{kDetailTopInset, 0, kBottomInset, 0};
     webView.scrollView()->setContentInset(insets);
     webView.scrollView()->setScrollIndicatorInsets(insets);

@@ -43,15 +43,14 @@ double bridgeScreenWidth()
     return kit::Screen::mainScreen().bounds().size.width;
 }
 
-
 // A short-video trend is shown by the variant-3 cell, any other trend by variant 1.
 uint64_t bridgeTrendVariant(const ATTrendModel* trend)
 {
     return trend && trend->type == 1 ? 3 : 1;
 }
 
-// The answer to a reply's light, which its cell showed at once: a refusal or a failure shows the
-// server's message and takes the light back.
+// The answer to a reply's light, which its cell showed at once: a refusal or a failure takes the
+// light back, a refusal with the server's message.
 template <class Result, class Reply>
 auto bridgeLightAnswer(std::weak_ptr<kit::ViewController> screen, const std::shared_ptr<Reply>& lit)
 {
@@ -60,7 +59,9 @@ auto bridgeLightAnswer(std::weak_ptr<kit::ViewController> screen, const std::sha
         auto self = std::dynamic_pointer_cast<XQTrendsBridgePostsViewController>(screen.lock());
         if (!self || (result && result->status == 200))
             return;
-        KQUtil::showText(result ? result->msg : std::string(), self->view());
+        // A request without an answer was told by the request client already.
+        if (result)
+            KQUtil::showText(result->msg, self->view());
         if (XQReplyCellFields::of(reply.lock().get()).takeBackLight())
             self->tableView()->reloadData();
     };

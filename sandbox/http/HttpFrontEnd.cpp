@@ -31,7 +31,10 @@ constexpr double kMinimumKeepAlive = 0.01;
 // waits for its thread.
 constexpr auto kYieldCheck = std::chrono::milliseconds(5);
 
-thread_local RequestBodyState* currentBody = nullptr;
+// Initial-exec: the module is loaded with dlopen, and a dynamic TLS block of its own would be one
+// more thing for the threads' teardown and for LeakSanitizer's scan of every thread to walk; one
+// pointer fits the static TLS that glibc keeps for loaded modules.
+thread_local RequestBodyState* currentBody __attribute__((tls_model("initial-exec"))) = nullptr;
 
 SteadyClock::time_point after(double seconds)
 {

@@ -12,6 +12,7 @@
 
 #include "kit/base/Dispatch.h"
 
+#include "kit/media/AssetsLibrary.h"
 #include "tests/Controller/Account/AccountFixture.h"
 
 #include "Controller/Browser/VQBPhotoBrowser.h"
@@ -807,9 +808,19 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
         const char* toast;
         size_t saved;
     };
-    const std::vector<Case> cases = {{std::nullopt, "保存成功", 1}, {kit::PhotoAlbumError{"disk full"}, "保存失败", 1}};
+    struct AccessCase : Case {
+        kit::AuthorizationStatus access = kit::AuthorizationStatus::authorized;
+    };
+    // Photo access refused or restricted saves nothing and says so.
+    const auto access = kit::AssetsLibrary::authorizationStatus();
+    const std::vector<AccessCase> cases = {{{std::nullopt, "保存成功", 1}},
+                                           {{kit::PhotoAlbumError{"disk full"}, "保存失败", 1}},
+                                           {{std::nullopt, "保存失败", 1}, kit::AuthorizationStatus::denied},
+                                           {{std::nullopt, "保存失败", 1}, kit::AuthorizationStatus::restricted},
+                                           {{std::nullopt, "保存成功", 2}, kit::AuthorizationStatus::authorized}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toast);
+        kit::AssetsLibrary::setAuthorizationStatus(c.access);
         kit::PhotoAlbum::setForcedFailure(c.failure);
         KQUtil::clearRecentToasts();
         page->longPressBegan();
@@ -824,6 +835,7 @@ TEST_F(PhotoBrowserTest, DoubleTapZoomsAndLongPressSavesIntoTheAlbum)
         settle();
     }
     kit::PhotoAlbum::setForcedFailure(std::nullopt);
+    kit::AssetsLibrary::setAuthorizationStatus(access);
 }
 
 // "保存图片" in the long press's sheet saves the picture shown, marked with the share logo at its

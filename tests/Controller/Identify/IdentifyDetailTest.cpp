@@ -144,6 +144,28 @@ TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEn
 
 // --- Page events -----------------------------------------------------------------------------------
 
+// A template that cannot load, or whose page could never call the app (not http(s), plain http
+// from another host), shows a message instead of a blank page, and asks for nothing.
+TEST_F(IdentifyDetailTest, ATemplateThatCannotLoadSaysSo)
+{
+    sandbox(kAsker);
+    for (const char* url : {"", "ftp://127.0.0.1/identify.html", "javascript:alert(1)",
+                            "http://example.com/identify.html"}) {
+        SCOPED_TRACE(url);
+        auto init = std::make_shared<ATInitModel>();
+        init->identifyTemplateUrl = url;
+        XQDefaultModel::sharedInstance().setIniModel(init);
+        auto page = XQIdentifyDetailViewController::initWithIdentifyModel(model(8101, 0, kAsker));
+        push(page);
+        ASSERT_TRUE(page->loadFailureLabel());
+        EXPECT_FALSE(page->loadFailureLabel()->isHidden());
+        EXPECT_EQ(page->loadFailureLabel()->text(), "页面加载失败，请稍后再试");
+        EXPECT_TRUE(sentParams("/identify/detail").empty());
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
 {
     if (!kit::WebEngine::isAvailable())

@@ -867,8 +867,51 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
     ScreenRouter::shared().resetForTesting();
 }
 
-// Lighting a reply sends the reply's own ids and shows nothing, whatever the answer. Deleting a
-// trend reply records "deleteReply" unless the trend's author deletes it; a post reply records none.
+// A light the server refuses is taken back with the server's message; one that gets no answer is
+// taken back with only the request client's own message.
+TEST_F(SharedDetailTest, ARefusedLightIsTakenBackWithTheServersMessage)
+{
+    auto page = openPage(0, kLongTrend, 10002);
+    ASSERT_GE(page->dataSource()->modelArray().size(), 2u);
+    struct Case {
+        const char* name;
+        bool refused; // else the answer is lost
+    };
+    size_t row = 0;
+    for (const Case& c : {Case{"refused", true}, Case{"lost", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.refused)
+            sandbox_->server().router().replace("POST", "/trend/light", sandbox::Access::login,
+                                                [](sandbox::Context&) { return sandbox::Reply::fail(1500, "点亮太频繁"); });
+        else
+            sandbox_->server().setFault("/trend/light", sandbox::Fault{sandbox::Fault::Kind::drop});
+        auto reply = page->dataSource()->modelArray()[row++].as<ATTrendReplyModel>();
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->isLight, 0);
+        const int32_t light = reply->light;
+        KQUtil::clearRecentToasts();
+        // The row lights at once and hands the light to the page, as a tap on its button does.
+        auto cell = XQTrendsReplyCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "lit");
+        cell->setDelegate(std::weak_ptr<XQTrendsReplyCellDelegate>(page));
+        cell->fillModel(reply);
+        cell->replyClickLighten();
+        EXPECT_EQ(reply->isLight, 1);
+        ASSERT_TRUE(waitFor([&] { return sentParams("/trend/light").size() == row; }));
+        ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount() == 0; }));
+        settle();
+        EXPECT_EQ(reply->isLight, 0);
+        EXPECT_EQ(reply->light, light);
+        auto toasts = KQUtil::recentToasts();
+        ASSERT_EQ(toasts.size(), 1u);
+        if (c.refused)
+            EXPECT_EQ(toasts[0], "点亮太频繁");
+        sandbox_->server().clearFaults();
+    }
+}
+
+// Lighting a reply sends the reply's own ids and, accepted, shows nothing (a refused light is taken
+// back with the server's message: ARefusedLightIsTakenBackWithTheServersMessage). Deleting a trend
+// reply records "deleteReply" unless the trend's author deletes it; a post reply records none.
 TEST_F(SharedDetailTest, LightsAndReplyDeletionsReachTheirEndpointsAndEvents)
 {
     struct Case {
