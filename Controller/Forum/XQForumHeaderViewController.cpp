@@ -166,8 +166,12 @@ void XQForumHeaderViewController::setupWebView()
     web->setDelegate(std::dynamic_pointer_cast<kit::WebViewDelegate>(shared_from_this()));
     // A missing or non-web address loads nothing; the band stays white.
     std::string url = webHeaderTemplateUrl();
-    if (webHeaderIsHttp(url))
+    if (webHeaderIsHttp(url)) {
+        // The page may call the app from the origin it was loaded from, whatever the configuration
+        // says later.
+        loadedOrigin_ = webHeaderOrigin(url);
         web->loadRequest(kit::URLRequest::requestWithURL(url));
+    }
     view()->addSubview(web);
 }
 
@@ -342,8 +346,7 @@ void XQForumHeaderViewController::closeArrowAnimation()
 
 bool XQForumHeaderViewController::acceptsBridgeCallFrom(const std::string& pageUrl, bool topFrame) const
 {
-    std::string origin = webHeaderOrigin(webHeaderTemplateUrl());
-    return topFrame && !origin.empty() && webHeaderIsHttp(pageUrl) && webHeaderOrigin(pageUrl) == origin;
+    return topFrame && !loadedOrigin_.empty() && webHeaderIsHttp(pageUrl) && webHeaderOrigin(pageUrl) == loadedOrigin_;
 }
 
 bool XQForumHeaderViewController::decideNavigation(kit::WebView& webView, const std::string& url,

@@ -742,11 +742,21 @@ void XQIdentifyDetailViewController::registerPageHandlers()
         auto images = KQUtil::getElementForKey("images", payload);
         if (!images || !images->is_array())
             return;
+        // Only web addresses are shown; the page's index names its own list, so it is moved to the
+        // same picture among those kept (the next kept one when it named a dropped entry).
+        const int32_t asked = detailIntOf(payload, "index");
         std::vector<std::string> urls;
-        for (const auto& image : *images)
+        int32_t shown = 0;
+        for (size_t i = 0; i < images->size(); ++i) {
+            if (static_cast<int64_t>(i) == asked)
+                shown = static_cast<int32_t>(urls.size());
+            const auto& image = (*images)[i];
             if (image.is_string() && detailIsHttpUrl(image.get<std::string>()))
                 urls.push_back(image.get<std::string>());
-        self->showImages(urls, detailIntOf(payload, "index"), {});
+        }
+        if (!urls.empty())
+            shown = std::min(shown, static_cast<int32_t>(urls.size()) - 1);
+        self->showImages(urls, shown, {});
     });
     bridge_->onAsync("showImagesHaveTags", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         auto self = weak.lock();

@@ -215,6 +215,14 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
         {"content pictures open the browser at the index", "showContentImages",
          "{images: ['http://127.0.0.1:9/a.jpg', 'http://127.0.0.1:9/b.jpg', 'javascript:alert(1)'], index: '1'}",
          [&] { return browserPhotos() == 2; }, ""},
+        // The index names the page's own list: a dropped entry before it does not shift it.
+        {"content pictures open at the picture the index named", "showContentImages",
+         "{images: ['javascript:alert(1)', 'http://127.0.0.1:9/a.jpg', 'http://127.0.0.1:9/b.jpg'], index: 2}",
+         [&] {
+             auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(presented());
+             return browser && browser->numberOfPhotos() == 2 && browser->currentPageIndex() == 1;
+         },
+         ""},
         {"pictures with tags come as JSON text", "showImagesHaveTags",
          "{images: JSON.stringify([{url: 'http://127.0.0.1:9/t.jpg', tagList: [{tagName: '鞋标', x: 0.5, y: 0.5}]},"
          " {url: 'file:///etc/passwd'}]), index: 0}",
