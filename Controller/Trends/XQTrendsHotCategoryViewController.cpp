@@ -8,6 +8,7 @@
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendHotCategoryListFacade.h"
 #include "core/RZAutoCodingWarp.h"
+#include "Model/Routes/GoodsRoutes.h"
 #include "core/KQMemberId.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
@@ -673,7 +674,7 @@ void XQTrendsHotCategoryViewController::moreHotTrendsTaped()
 void XQTrendsHotCategoryViewController::moreHotGoodsTaped()
 {
     XQAnalytics::recordEventVersion2Value("hotPage", "moreGoods");
-    push(ScreenRouter::shared().makeOrStandIn("XQHotGoodsListViewController"));
+    push(ScreenRouter::shared().make(XQHotGoodsListRoute{}));
 }
 
 void XQTrendsHotCategoryViewController::requestNextPageFormTrendDetailRootView()
