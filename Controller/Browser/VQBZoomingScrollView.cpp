@@ -367,12 +367,14 @@ void VQBZoomingScrollView::imageModel(const std::optional<ATImageModel>& model, 
         label->setText(tag.tagName);
         label->setTagModel(tag);
         label->setClipsToBounds(false);
-        label->tagLabelRotate(static_cast<uint32_t>(tag.direction == 1 ? 1 : 0));
+        // Direction 1 points the label left of its dot; any other value, right (the turn and the
+        // place agree, whatever the server sends).
+        const bool turned = tag.direction == 1;
+        label->tagLabelRotate(turned ? 1u : 0u);
         label->setHidden(!isDisplayTag);
         kit::Rect f = label->frame();
         // The inverse of the positions the editor stores: the point is the dot's, the label beside it.
-        double x = tag.direction != 0 ? width * tag.x - f.size.width - XQTagLabel::kDotGap
-                                      : width * tag.x + XQTagLabel::kDotGap;
+        double x = turned ? width * tag.x - f.size.width - XQTagLabel::kDotGap : width * tag.x + XQTagLabel::kDotGap;
         double y = height * tag.y - XQTagLabel::kDotGap;
         label->setFrame({x, y, f.size.width, f.size.height});
         // On the picture, so the tags zoom and scroll with it.

@@ -1179,20 +1179,22 @@ TEST_F(BrowserPageTest, TagsSitBesideTheirPoints)
         ATImageModel model;
         model.width = c.width;
         model.height = c.height;
-        for (int direction : {0, 1}) {
+        // A direction the app does not know (2) is placed and turned as a right-pointing tag alike.
+        for (int direction : {0, 1, 2}) {
             ATTagModel tag;
-            tag.tagName = direction == 0 ? "AJ1 芝加哥" : "Supreme";
+            tag.tagName = direction == 1 ? "Supreme" : "AJ1 芝加哥";
             tag.x = 0.5;
             tag.y = 0.25;
             tag.direction = direction;
             model.tagList.push_back(tag);
         }
         page->imageModel(model, true);
-        ASSERT_EQ(page->tagLabels().size(), 2u);
+        ASSERT_EQ(page->tagLabels().size(), 3u);
         for (const auto& label : page->tagLabels())
             EXPECT_EQ(label->superview(), page->photoImageView()) << "tags zoom with the picture";
         EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.x, 170);
         EXPECT_DOUBLE_EQ(page->tagLabels()[1]->frame().maxX(), 150);
+        EXPECT_DOUBLE_EQ(page->tagLabels()[2]->frame().origin.x, 170);
         EXPECT_DOUBLE_EQ(page->tagLabels()[0]->frame().origin.y, c.pictureHeight * 0.25 - 10);
         page->removeFromSuperview();
     }
