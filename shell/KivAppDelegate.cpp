@@ -27,7 +27,8 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
-#include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Model/Routes/ClockInRoutes.h"
+#include "core/ScreenRouter.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
@@ -730,9 +731,9 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
         break;
     }
     case 9:
-        root->pushViewController(XQClockInMainViewController::initWithClockInId(
-                                     static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
-                                 true);
+        if (auto page = ScreenRouter::shared().make(
+                XQClockInMainRoute{.clockInId = static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))}))
+            root->pushViewController(page, true);
         break;
     case 10:
         root->pushViewController(

@@ -2,7 +2,7 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
-#include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/XQMyPageViewController.h"
@@ -20,6 +20,7 @@
 #include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
+#include "Controller/Publish/XQPublishClockInViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
@@ -64,7 +65,13 @@ void registerFeatures()
     registerGoodsFeature();
     XQPersonalGoodsViewController::registerScreens();
     XQCommSearchController::installAsCommonSearch();
-    XQClockInMainViewController::registerScreens();
+    ClockInFeature::registerFeature(
+        {.shareClock = [](int64_t target, int64_t clockId, const std::string& title, const std::string& subContent,
+                          const std::string& iconUrl, int64_t userId) {
+            XQShareViewController::sharedInstance()->shareClockWithTarget(static_cast<XQShareTarget>(target), clockId,
+                                                                          title, subContent, iconUrl, userId);
+        }});
+    XQPublishClockInViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {

@@ -97,6 +97,12 @@ kit::Json goodsFromText(Store& store, const std::string& text);
 kit::Json membersFromIds(Store& store, const kit::Json& ids);
 
 std::string nowText();
+// Today's date, "YYYY-MM-DD" (UTC, as nowText).
+std::string todayText();
+// Whether `from` follows `to` (the members document).
+bool follows(const kit::Json& members, int64_t from, int64_t to);
+// Whether the member checked in to the clock-in today (the clock-in document's "checkins").
+bool checkedInToday(const kit::Json& clockInDocument, int64_t clockInId, int64_t userId);
 
 // Registration of every community group (called by registerCommunityHandlers).
 void registerAccountHandlers(Router& router);

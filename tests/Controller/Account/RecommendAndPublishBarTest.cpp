@@ -1,6 +1,8 @@
 // The recommendations after registration (the follow request and the way off the screen) and the
 // publish share bar.
 #include "tests/Controller/Account/AccountFixture.h"
+
+#include "Controller/ClockIn/ClockInFeature.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include <algorithm>
@@ -42,6 +44,14 @@ public:
 
 class RecommendTest : public AccountTest {
 protected:
+    // The reminders of the recommended clock-ins go through the manager the clock-in feature
+    // installs at start-up.
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        ClockInFeature::registerFeature({});
+    }
+
     void TearDown() override
     {
         XQLoginRecommendViewController::clockInTmpArray().clear();

@@ -10,6 +10,7 @@
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Base/XQNavItemTool.h"
+#include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/Publish/XQPublishClockInViewController.h"
 #include "api/trend/ATTrendAddFacade.h"
 #include "core/KQUtilToast.h"
@@ -50,6 +51,13 @@ private:
 
 class ClockInPublishTest : public PublishTest {
 protected:
+    // The reminder after a publish goes through the manager the clock-in feature installs at start-up.
+    void SetUp() override
+    {
+        PublishTest::SetUp();
+        ClockInFeature::registerFeature({});
+    }
+
     void releaseScreens() override
     {
         screen_.reset();
