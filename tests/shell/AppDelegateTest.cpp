@@ -56,6 +56,7 @@
 #include "core/KQUtilImageProcessing.h"
 #include "core/KQUtilToast.h"
 #include "core/XQDefaultModel.h"
+#include "core/ScreenRouter.h"
 #include "core/XQServerUrl.h"
 #include "core/XQTheme.h"
 #include "Controller/Login/XQGuestNavController.h"
@@ -590,6 +591,9 @@ protected:
         VirtualClockTest::SetUp();
         KQUserManager::resetForTesting();
         kit::Application::resetForTesting();
+        // The screens the pushes open, registered as at launch (not left over from another test).
+        ScreenRouter::shared().resetForTesting();
+        registerFeatures();
         ATUsersModel profile;
         profile.userId = 7;
         KQUserManager::sharedInstance().saveUser(profile, "token");
