@@ -37,6 +37,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextInput.h"
 #include "kit/ui/Window.h"
+#include "kit/services/IMClient.h"
+#include "sandbox/ImService.h"
 #include "sandbox/Server.h"
 #include "sandbox/Settings.h"
 #include "shell/XQEffectViewController.h"
@@ -86,6 +88,12 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
     // wait for a free thread.
     serverOptions.limits.workers = 2;
     serverOptions.limits.maxWorkers = 6;
+    // The IM service (a Prosody server the sandbox starts as its child); KIV_SANDBOX_IM=0 leaves
+    // it off.
+    const char* im = std::getenv("KIV_SANDBOX_IM");
+    serverOptions.im = !(im && std::string(im) == "0");
+    // The seeded audience posts at random times: not under a tour, whose pictures must repeat.
+    serverOptions.imAudience = !options.tour && !options.headless;
     serverOptions.dataFolder = sandboxDataFolder(options);
     serverOptions.storageFolder = kit::files::join(kit::files::home(), "sandbox");
     // The configuration names a boot picture: the first start fetches it, later starts show it.
@@ -454,7 +462,15 @@ int runKiv(const KivOptions& options)
     } sandboxHoldGuard;
     kit::startup::mark("sandbox");
     setenv(AppSettings::environmentName("serverUrl").c_str(), serverUrl.c_str(), 1);
+    if (sandbox && sandbox->im()) {
+        // The IM clients talk to the sandbox's server.
+        const auto& im = sandbox->im()->server();
+        setenv(AppSettings::environmentName("imServerHost").c_str(), (im.host() + ":" + std::to_string(im.port())).c_str(), 1);
+        setenv(AppSettings::environmentName("imDomain").c_str(), im.domain().c_str(), 1);
+    }
     AppSettings::reload();
+    if (auto server = kit::parseIMServer(AppSettings::shared().value("imServerHost"), AppSettings::shared().value("imDomain")))
+        kit::IMService::shared().useServer(*server);
     kit::startup::mark("settings");
     // Started once the environment is set: a thread reading it while a variable is added could
     // read a freed array.

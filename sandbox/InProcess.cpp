@@ -36,9 +36,17 @@ InProcess::InProcess(Options options)
         throw std::runtime_error("sandbox settings are missing");
     // Connections are kept alive as by any server (a stop ends their idle waits at once); a kept
     // one waiting for its next request gives its thread up to a connection that waits for one.
+    serverOptions.im = options.im;
+    // scripts/im-check runs the IM suites against another server.
+    if (const char* server = std::getenv("KIV_IM_SERVER"); server && *server)
+        serverOptions.imServer = server;
+    if (const char* auth = std::getenv("KIV_IM_AUTH_PROGRAM"); auth && *auth)
+        serverOptions.imAuthProgram = auth;
     server_ = std::make_unique<Server>(std::move(serverOptions));
     if (!server_->start())
         throw std::runtime_error("the sandbox cannot serve on loopback: " + server_->error());
+    if (options.im && !server_->imError().empty())
+        throw std::runtime_error("the sandbox's IM service is not running: " + server_->imError());
 }
 
 InProcess::~InProcess()

@@ -55,6 +55,8 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "shell/XQStandInScreens.h"
+#include "core/ScreenRouter.h"
+#include "ui/XQRefreshableScreen.h"
 #include "ui/XQNavigationController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
@@ -480,7 +482,7 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
             kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
-            kit::create<XQNewsRootViewController>(), kit::create<XQMineViewController>()};
+            ScreenRouter::shared().makeOrStandIn("XQNewsRootViewController"), kit::create<XQMineViewController>()};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
             auto nav = XQNavigationController::makeWithRoot(roots[i]);
@@ -560,8 +562,8 @@ void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::V
         auto top = nav ? nav->topViewController() : nullptr;
         if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top))
             trends->refreshData();
-        if (auto news = std::dynamic_pointer_cast<XQNewsRootViewController>(top))
-            news->refreshData();
+        if (auto screen = std::dynamic_pointer_cast<XQRefreshableScreen>(top))
+            screen->refreshData();
     }
     kit::ViewAnimation::setAnimationsEnabled(true);
     selectedIndex_ = static_cast<uint32_t>(i);

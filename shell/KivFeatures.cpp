@@ -11,11 +11,12 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
-#include "Controller/News/XQNewsContentViewController.h"
+#include "Controller/News/NewsFeature.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
@@ -54,8 +55,9 @@ void registerFeatures()
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
     XQIdentifyDetailViewController::registerScreens();
-    XQNewsContentViewController::registerScreens();
+    NewsFeature::registerFeature();
     registerForumScreens();
+    registerLoginScreens();
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();

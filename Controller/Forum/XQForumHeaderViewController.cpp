@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ui/XQTemplatePage.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilJson.h"
@@ -169,7 +170,7 @@ void XQForumHeaderViewController::setupWebView()
     if (webHeaderIsHttp(url)) {
         // The page may call the app from the origin it was loaded from, whatever the configuration
         // says later.
-        loadedOrigin_ = webHeaderOrigin(url);
+        loadedTemplateUrl_ = url;
         web->loadRequest(kit::URLRequest::requestWithURL(url));
     }
     view()->addSubview(web);
@@ -346,7 +347,10 @@ void XQForumHeaderViewController::closeArrowAnimation()
 
 bool XQForumHeaderViewController::acceptsBridgeCallFrom(const std::string& pageUrl, bool topFrame) const
 {
-    return topFrame && !loadedOrigin_.empty() && webHeaderIsHttp(pageUrl) && webHeaderOrigin(pageUrl) == loadedOrigin_;
+    // The top frame of the template's origin only, by the rule every template page shares, and the
+    // template is the one the web view loaded, whatever the configuration says since.
+    return topFrame && !loadedTemplateUrl_.empty() && XQTemplatePage::isHttpUrl(pageUrl) &&
+           XQTemplatePage::isBridgeOrigin(loadedTemplateUrl_, XQTemplatePage::originOfUrl(pageUrl));
 }
 
 bool XQForumHeaderViewController::decideNavigation(kit::WebView& webView, const std::string& url,

@@ -3,6 +3,7 @@
 #include "core/XQTheme.h"
 #include "kit/graphics/Font.h"
 #include "kit/ui/Label.h"
+#include "ui/XQTemplatePage.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "api/news/ATNewsAddReplyLightFacade.h"
@@ -148,7 +149,7 @@ void XQIdentifyReplyController::requestFinished()
 
 void XQIdentifyReplyController::setupFooterView()
 {
-    XQIdentifyDetailViewController::placeFooterUnderPage(*footerView(), *webView()->scrollView());
+    XQTemplatePage::placeFooterUnderPage(*footerView(), *webView()->scrollView());
 }
 
 void XQIdentifyReplyController::unloadFooterView()
@@ -161,7 +162,7 @@ void XQIdentifyReplyController::reloadData() {}
 void XQIdentifyReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
     if (isRequestNextPage() || isRequestFirstPage() ||
-        !XQIdentifyDetailViewController::isDraggedPastTheEnd(scrollView) || !hasNextPage())
+        !XQTemplatePage::isDraggedPastTheEnd(scrollView) || !hasNextPage())
         return;
     setupFooterView();
     requestNextPage();
@@ -172,26 +173,7 @@ void XQIdentifyReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
 bool XQIdentifyReplyController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                                            kit::WebViewNavigationType type)
 {
-    const std::string& url = request.url;
-    if (kit::lowercased(url).rfind("vantle:", 0) == 0) {
-        const std::string& origin = request.sourceFrame.origin;
-        if (!request.sourceFrame.isTopFrame || !XQIdentifyDetailViewController::isBridgeOrigin(templateUrl(), origin)) {
-            kit::log::warning("identify replies: a bridge call from another frame or origin was refused");
-            return false;
-        }
-        std::string host = origin.substr(origin.find("://") + 3);
-        if (host.rfind('[', 0) != 0)
-            host = host.substr(0, host.find(':'));
-        bridge_->webViewFromPageHost(&webView, url, host);
-        return false;
-    }
-    if (type == kit::WebViewNavigationType::linkClicked) {
-        if (isReplyPageHttpUrl(url))
-            kit::WebBrowserViewController::presentURL(this, url);
-        return false;
-    }
-    return isReplyPageHttpUrl(url) && XQIdentifyDetailViewController::originOfUrl(url) ==
-                                          XQIdentifyDetailViewController::originOfUrl(templateUrl());
+    return XQTemplatePage::decideNavigation(*bridge_, webView, request, type, templateUrl(), this);
 }
 
 void XQIdentifyReplyController::didFailLoadWithError(kit::WebView&, const kit::Error& error)
@@ -246,7 +228,7 @@ void XQIdentifyReplyController::registerPageHandlers()
         auto self = weak.lock();
         if (!self)
             return;
-        kit::log::info("showImages:" + XQIdentifyDetailViewController::cutLogText(
+        kit::log::info("showImages:" + XQTemplatePage::cutLogText(
                                            kit::json::compact(payload), XQIdentifyDetailViewController::kLogLimit));
         auto images = KQUtil::getElementForKey("images", payload);
         if (!images || !images->is_array())

@@ -286,8 +286,10 @@ TEST_F(IdentifyHomeTest, TheAskWindowLaysItsConditionsOutOnEveryOpening)
         EXPECT_EQ(home_->requestIdentifyWindow()->hitTest(
                       {inWindow.origin.x + inWindow.size.width / 2, inWindow.origin.y + inWindow.size.height / 2}),
                   bind);
-        home_->closeWindow();
+        // A tap where no button is closes the window.
+        kit::testing::tapAt(home_->requestIdentifyWindow(), {10, 10});
         settle();
+        ASSERT_TRUE(home_->requestIdentifyWindow()->isHidden());
     }
 }
 
