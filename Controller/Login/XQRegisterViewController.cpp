@@ -203,6 +203,17 @@ void XQRegisterViewController::layoutViews()
         socialLoginController_->containerView()->setFrame({0, h - 130, w, 130});
 }
 
+// The view is sized to the room under the bar only once it is shown: the social panel follows its
+// bottom.
+void XQRegisterViewController::viewDidLayoutSubviews()
+{
+    XQViewController::viewDidLayoutSubviews();
+    if (socialLoginController_ && view()->bounds().size.height > 0) {
+        const kit::Size size = view()->bounds().size;
+        socialLoginController_->containerView()->setFrame({0, size.height - 130, kScreenSize().width, 130});
+    }
+}
+
 void XQRegisterViewController::viewWillAppear(bool animated)
 {
     XQViewController::viewWillAppear(animated);

@@ -465,7 +465,8 @@ double XQThrendsCell::layoutRows(bool apply)
         mediaTop = 0;
     if (apply) {
         midView_->setFrame({0, mediaTop, w, mediaHeight_});
-        favOutsideView()->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight, 64, kFavOutsideHeight});
+        favOutsideView()->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight,
+                                    favAndShareContainerView_->favOutsideFittingWidth(), kFavOutsideHeight});
     }
     double barTop = y; // the avatar's bottom (0 in the detail variants)
     if (hasMedia_)

@@ -20,6 +20,7 @@ namespace kit {
 namespace {
 
 constexpr const char* kCJKFamily = "Noto Sans CJK SC";
+constexpr const char* kEmojiFamily = "Noto Color Emoji";
 constexpr const char* kSystemFontName = ".SystemFont";
 constexpr const char* kBoldSystemFontName = ".SystemFont-Bold";
 
@@ -41,10 +42,16 @@ bool familyInstalled(const char* family)
 }
 
 // The CJK faces: the compact ones when they are registered, then the installed collection, which
-// draws every character the compact faces lack.
+// draws every character the compact faces lack, then the colour emoji face (fonts-noto-color-emoji)
+// for the pictographs no text face has.
 const std::string& cjkFamilies()
 {
-    static const std::string families = compact_faces::familiesFor(kCJKFamily);
+    static const std::string families = [] {
+        std::string list = compact_faces::familiesFor(kCJKFamily);
+        if (familyInstalled(kEmojiFamily))
+            list += std::string(",") + kEmojiFamily;
+        return list;
+    }();
     return families;
 }
 
