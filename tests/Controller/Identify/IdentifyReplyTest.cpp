@@ -66,7 +66,7 @@ protected:
 TEST_F(IdentifyReplyTest, LoadsTheTemplateThenPagesTheRepliesOnADragPastTheEnd)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(kReplyViewer);
     EXPECT_EQ(screen_->title(), "评论");
     auto sent = sentParams("/news/replyList");
@@ -92,7 +92,7 @@ TEST_F(IdentifyReplyTest, LoadsTheTemplateThenPagesTheRepliesOnADragPastTheEnd)
 TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(kReplyViewer);
     auto topName = [&]() -> std::string {
         auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
@@ -151,7 +151,7 @@ TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
 TEST_F(IdentifyReplyTest, ASentReplyGoesOnTopAndThePageScrollsThereAndALinkOpensTheBrowser)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(kReplyViewer);
     auto scroll = screen_->webView()->scrollView();
     ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height > scroll->bounds().size.height + 300; }));
@@ -174,7 +174,7 @@ TEST_F(IdentifyReplyTest, ASentReplyGoesOnTopAndThePageScrollsThereAndALinkOpens
 TEST_F(IdentifyReplyTest, AGuestsPageCanShowPicturesButNotLike)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(0);
     call("zan", "{newsReplyId: 80011, newsId: 8001}");
     call("showImages", "{images: ['http://127.0.0.1:9/a.jpg'], index: 0}");
