@@ -126,17 +126,19 @@ ApprovalFolders defaultApprovalFolders()
 std::string approvedName(const std::string& shotPath)
 {
     std::string name = shotPath;
-    const std::string root = KIV_SHOTS_ROOT;
-    if (!root.empty() && name.size() > root.size() + 1 && name.compare(0, root.size(), root) == 0 &&
-        name[root.size()] == '/') {
-        name.erase(0, root.size() + 1);
-        if (name.starts_with("tests/"))
-            name.erase(0, 6);
-    } else if (const size_t slash = name.find_last_of('/'); slash != std::string::npos) {
-        name.erase(0, slash + 1);
-    }
+    std::string root = KIV_SHOTS_ROOT;
+    if (const char* given = std::getenv("KIV_SHOTS_ROOT"); given && *given)
+        root = given;
+    while (!root.empty() && root.back() == '/')
+        root.pop_back();
     while (name.find("//") != std::string::npos)
         name.erase(name.find("//"), 1);
+    if (root.empty() || name.size() <= root.size() + 1 || name.compare(0, root.size(), root) != 0 ||
+        name[root.size()] != '/')
+        return {};
+    name.erase(0, root.size() + 1);
+    if (name.starts_with("tests/"))
+        name.erase(0, 6);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
         name.resize(name.size() - 4);
     return name;
@@ -204,8 +206,8 @@ ApprovalOutcome compareWithApproved(const Image& picture, const std::string& nam
 bool expectApproved(const Image& picture, const std::string& name)
 {
     const ApprovalFolders folders = defaultApprovalFolders();
-    if (folders.approved.empty() || folders.pending.empty())
-        return true; // a build that keeps no approved pictures
+    if (name.empty() || folders.approved.empty() || folders.pending.empty())
+        return true; // a picture outside the build folder, or a build that keeps no approved pictures
     const ApprovalOutcome outcome = compareWithApproved(picture, name, folders);
     if (!outcome.matches())
         ADD_FAILURE() << "The picture " << name << " is not the approved one: " << outcome.message

@@ -13,8 +13,8 @@ namespace kit::testing {
 
 // Approved pictures: every screenshot a test takes is compared, at one pixel a point, with the
 // picture a person approved, kept in the source tree (tests/approved/NAME.png). NAME is the shot's
-// path inside the build folder without "tests/" and ".png" ("Controller/Login/register"), or its
-// file name alone for a shot written elsewhere.
+// path inside the build folder without "tests/" and ".png" ("Controller/Login/register"). A shot
+// written elsewhere (a test's temporary folder: pictures a test makes to read back) is not compared.
 //
 // A pixel counts as changed when a channel (premultiplied) differs by more than kChangedStep; a
 // picture differs when more than kChangedPixelsAllowed pixels changed, or when its size changed.
@@ -42,7 +42,8 @@ struct ApprovalFolders {
 };
 ApprovalFolders defaultApprovalFolders();
 
-// The stable name of a shot written at `shotPath` (see above).
+// The stable name of a shot written at `shotPath` (see above); empty for a shot outside the build
+// folder ($KIV_SHOTS_ROOT, else the build's).
 std::string approvedName(const std::string& shotPath);
 
 // The picture at one pixel a point: whole scales are averaged over each point's square of pixels,

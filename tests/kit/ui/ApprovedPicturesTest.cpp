@@ -10,10 +10,8 @@
 #include "kit/graphics/Image.h"
 #include "kit/testing/ApprovedPictures.h"
 #include "kit/testing/Screenshot.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
-#include "kit/ui/Window.h"
 
 namespace kit::testing {
 namespace {
@@ -124,12 +122,12 @@ TEST_F(ApprovedPicturesTest, ScreenshotsFailUntilApprovedAndWhenTheScreenChanges
 {
     setenv("KIV_APPROVED_DIR", folders_.approved.c_str(), 1);
     setenv("KIV_APPROVAL_PENDING_DIR", folders_.pending.c_str(), 1);
+    setenv("KIV_SHOTS_ROOT", root_.c_str(), 1);
     Screen::configureMain({320, 480}, 2);
-    auto window = Window::create(Rect{0, 0, 120, 60});
+    auto window = View::create(Rect{0, 0, 120, 60});
     window->setBackgroundColor(Color::whiteColor());
-    auto title = Label::create();
-    title->setText("返回");
-    title->setFrame({8, 10, 60, 30});
+    auto title = View::create({8, 10, 40, 30});
+    title->setBackgroundColor(Color::fromHex(0x15151A));
     window->addSubview(title);
     const std::string shot = (root_ / "screen.png").string();
 
@@ -144,9 +142,13 @@ TEST_F(ApprovedPicturesTest, ScreenshotsFailUntilApprovedAndWhenTheScreenChanges
     EXPECT_TRUE(screenshot(window, shot));
     EXPECT_FALSE(fs::exists(waiting));
 
-    title->setFrame({60, 10, 60, 30});
+    title->setFrame({60, 10, 40, 30}); // an item moved over another's place
     EXPECT_NONFATAL_FAILURE(screenshot(window, shot), "pixels changed");
     EXPECT_TRUE(fs::exists(fs::path(folders_.pending) / "screen-diff.png"));
+    // A picture a test writes outside the build folder is its own, not compared.
+    EXPECT_TRUE(screenshot(window, (fs::path(::testing::TempDir()) / "scratch-shot.png").string()));
+    EXPECT_FALSE(fs::exists(fs::path(folders_.pending) / "scratch-shot.png"));
+    unsetenv("KIV_SHOTS_ROOT");
     unsetenv("KIV_APPROVED_DIR");
     unsetenv("KIV_APPROVAL_PENDING_DIR");
 }
