@@ -20,7 +20,6 @@ namespace kit {
 namespace {
 
 constexpr const char* kCJKFamily = "Noto Sans CJK SC";
-constexpr const char* kEmojiFamily = "Noto Color Emoji";
 constexpr const char* kSystemFontName = ".SystemFont";
 constexpr const char* kBoldSystemFontName = ".SystemFont-Bold";
 
@@ -42,16 +41,12 @@ bool familyInstalled(const char* family)
 }
 
 // The CJK faces: the compact ones when they are registered, then the installed collection, which
-// draws every character the compact faces lack, then the colour emoji face (fonts-noto-color-emoji)
-// for the pictographs no text face has.
+// draws every character the compact faces lack. Pictographs no text face has come from the colour
+// emoji face (fonts-noto-color-emoji) through fontconfig's fallback: named in the list, it would
+// draw digits and spaces too, with its own wide advances.
 const std::string& cjkFamilies()
 {
-    static const std::string families = [] {
-        std::string list = compact_faces::familiesFor(kCJKFamily);
-        if (familyInstalled(kEmojiFamily))
-            list += std::string(",") + kEmojiFamily;
-        return list;
-    }();
+    static const std::string families = compact_faces::familiesFor(kCJKFamily);
     return families;
 }
 

@@ -141,6 +141,7 @@ TEST_F(RegistrationTest, SmsCodeCountdownFinishAndRecommendations)
 // on its bottom, each of its buttons whole inside the window, where a tap reaches it.
 TEST_F(RegistrationTest, SocialPanelSitsOnTheBottomOfTheScreen)
 {
+    configure(false, false); // out of review: the panel shows
     auto reg = openRegistration();
     ASSERT_TRUE(reg);
     settle();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GraphicsTestSupport.h"
+#include "kit/graphics/AttributedString.h"
 #include "kit/graphics/Font.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/Path.h"
@@ -352,4 +353,7 @@ TEST(CanvasTextTest, EmojiDrawInColour)
             }
         EXPECT_GT(coloured, 20) << "the emoji is drawn in its own colours";
     }
+    // Digits and spaces keep the text face's advances: the emoji face draws pictographs only.
+    for (const kit::Font& text : {font, kit::Font::boldSystemFont(17), kit::Font::named("PingFangSC-Medium", 17)})
+        EXPECT_LT(kit::textSize("13800138000 12", text).width, 14 * 17 * 0.62);
 }
