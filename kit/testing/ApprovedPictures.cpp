@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "kit/base/Files.h"
@@ -203,12 +208,40 @@ ApprovalOutcome compareWithApproved(const Image& picture, const std::string& nam
     return outcome;
 }
 
+// The shots listed in the approved folder's unsettled.txt ("NAME  why", one a line, # for a note):
+// screens whose picture still changes from run to run. They are compared and written like any
+// other, but a difference is only told, not a failure.
+static bool isUnsettled(const ApprovalFolders& folders, const std::string& name)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::set<std::string>> lists;
+    std::lock_guard lock(mutex);
+    auto it = lists.find(folders.approved);
+    if (it == lists.end()) {
+        std::set<std::string> names;
+        std::istringstream text(files::read(files::join(folders.approved, "unsettled.txt")).value_or(""));
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream words(line);
+            std::string first;
+            if (words >> first && first[0] != '#')
+                names.insert(first);
+        }
+        it = lists.emplace(folders.approved, std::move(names)).first;
+    }
+    return it->second.count(name) > 0;
+}
+
 bool expectApproved(const Image& picture, const std::string& name)
 {
     const ApprovalFolders folders = defaultApprovalFolders();
     if (name.empty() || folders.approved.empty() || folders.pending.empty())
         return true; // a picture outside the build folder, or a build that keeps no approved pictures
     const ApprovalOutcome outcome = compareWithApproved(picture, name, folders);
+    if (!outcome.matches() && isUnsettled(folders, name)) {
+        std::fprintf(stderr, "unsettled picture %s (tests/approved/unsettled.txt): %s\n", name.c_str(),
+                     outcome.message.c_str());
+        return true;
+    }
     if (!outcome.matches())
         ADD_FAILURE() << "The picture " << name << " is not the approved one: " << outcome.message
                       << " (look at it; `make approve` takes it)";

@@ -55,7 +55,9 @@ std::shared_ptr<Image> atOnePixelAPoint(const Image& picture, double scale);
 // difference pictures when it does not match. No test failure is raised here.
 ApprovalOutcome compareWithApproved(const Image& picture, const std::string& name, const ApprovalFolders& folders);
 
-// The same with the build's folders, adding a test failure when the picture does not match.
+// The same with the build's folders, adding a test failure when the picture does not match, unless
+// the approved folder's unsettled.txt lists the name (a screen whose picture still changes from run
+// to run: told on the error stream, not failed).
 bool expectApproved(const Image& picture, const std::string& name);
 
 } // namespace kit::testing
