@@ -199,18 +199,10 @@ void XQRegisterViewController::layoutViews()
         kit::Size size = privacyButton_->frame().size;
         privacyButton_->setFrame({15, 182 + 30 + 44 + 10, size.width, size.height});
     }
-    if (socialLoginController_)
+    if (socialLoginController_) {
+        // Laid out before the view is sized to the room under the bar: the panel keeps to its bottom.
         socialLoginController_->containerView()->setFrame({0, h - 130, w, 130});
-}
-
-// The view is sized to the room under the bar only once it is shown: the social panel follows its
-// bottom.
-void XQRegisterViewController::viewDidLayoutSubviews()
-{
-    XQViewController::viewDidLayoutSubviews();
-    if (socialLoginController_ && view()->bounds().size.height > 0) {
-        const kit::Size size = view()->bounds().size;
-        socialLoginController_->containerView()->setFrame({0, size.height - 130, kScreenSize().width, 130});
+        socialLoginController_->containerView()->setAutoresizingMask(kit::Autoresizing::flexibleTopMargin);
     }
 }
 

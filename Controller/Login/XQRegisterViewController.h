@@ -58,7 +58,6 @@ protected:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
     void viewWillDisappear(bool animated) override;
 
 private:

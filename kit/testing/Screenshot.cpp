@@ -203,7 +203,7 @@ static void settlePictureLoads()
     // Downloads answer in real time (the virtual clock stands still): a shot waits for the pictures
     // on their way, and for their decoding and reducing, so that it shows them, as a person looking
     // at the screen a moment later would. A load that never ends stops the wait after a while.
-    constexpr double kLongestWait = 30;
+    constexpr double kLongestWait = 10;
     for (int round = 0; round < 50; ++round) {
         if (net::ImageLoader::sharedLoadsInFlight() > 0)
             RunLoop::main().runUntil([] { return net::ImageLoader::sharedLoadsInFlight() == 0; }, kLongestWait);
