@@ -47,6 +47,7 @@ struct Reply {
     kit::Json envelope; // used when `raw` is not set
     std::optional<std::string> raw;
     std::string contentType = "application/json; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers; // extra headers of the answer
 
     static Reply ok(kit::Json data = "", std::string msg = "成功");
     static Reply fail(int status, std::string msg, kit::Json data = "");

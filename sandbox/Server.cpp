@@ -1,11 +1,13 @@
 #include "sandbox/Server.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <netdb.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include "kit/base/Files.h"
+#include "sandbox/LiveStreams.h"
 #include "sandbox/HttpModule.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
@@ -204,7 +207,7 @@ int listenOn(const std::string& host, int port, int& boundPort, std::string& err
 
 Server::Server(Options options)
     : options_(std::move(options)), store_(std::make_unique<Store>(options_.dataFolder)),
-      impl_(std::make_unique<Impl>())
+      impl_(std::make_unique<Impl>()), live_(std::make_unique<LiveStreams>(*store_, options_.storageFolder))
 {
     impl_->sign = [salt = options_.signingSalt](const kit::Json& params) { return requestSign(params, salt); };
     registerAllHandlers(router_);
@@ -446,6 +449,7 @@ void Server::stop()
         sampleVideos.swap(impl_->sampleVideos);
         samplePictures.swap(impl_->samplePictures);
     }
+    live_->stopAll();
     if (sampleVideos.joinable())
         sampleVideos.join();
     if (samplePictures.joinable())
@@ -594,6 +598,83 @@ void Server::addMonitorPacket(const kit::Json& packet)
     }
 }
 
+namespace {
+
+struct ByteRange {
+    size_t first = 0;
+    size_t last = 0; // inclusive
+};
+
+// The one range of a "Range: bytes=..." header within `size` bytes. Nullopt when the header asks
+// for no single range answered with a part (several ranges, another unit or an unreadable text:
+// the whole answer goes); `unsatisfiable` when it starts past the end.
+std::optional<ByteRange> byteRange(const std::string& header, size_t size, bool& unsatisfiable)
+{
+    unsatisfiable = false;
+    const std::string unit = "bytes=";
+    if (!header.starts_with(unit) || header.find(',') != std::string::npos)
+        return std::nullopt;
+    std::string spec = header.substr(unit.size());
+    auto dash = spec.find('-');
+    if (dash == std::string::npos)
+        return std::nullopt;
+    std::string from = spec.substr(0, dash), to = spec.substr(dash + 1);
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() <= 18 &&
+               std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (from.empty()) {
+        // The last N bytes.
+        if (!digits(to))
+            return std::nullopt;
+        size_t suffix = std::stoull(to);
+        if (suffix == 0 || size == 0) {
+            unsatisfiable = true;
+            return std::nullopt;
+        }
+        suffix = std::min(suffix, size);
+        return ByteRange{size - suffix, size - 1};
+    }
+    if (!digits(from) || (!to.empty() && !digits(to)))
+        return std::nullopt;
+    size_t first = std::stoull(from);
+    size_t last = to.empty() ? size - 1 : std::stoull(to);
+    if (!to.empty() && last < first)
+        return std::nullopt;
+    if (first >= size) {
+        unsatisfiable = true;
+        return std::nullopt;
+    }
+    return ByteRange{first, std::min(last, size - 1)};
+}
+
+} // namespace
+
+// A whole file's answer to a request for one byte range becomes the part (206, Content-Range), or
+// 416 for a range past its end, so players seek in what the sandbox serves.
+void Server::applyByteRange(const Context& context, Reply& reply)
+{
+    auto header = context.headers.find("range");
+    if (header == context.headers.end() || !reply.raw || reply.httpStatus != 200 ||
+        (context.method != "GET" && context.method != "HEAD"))
+        return;
+    bool unsatisfiable = false;
+    auto range = byteRange(header->second, reply.raw->size(), unsatisfiable);
+    std::string total = std::to_string(reply.raw->size());
+    if (unsatisfiable) {
+        reply.raw->clear();
+        reply.httpStatus = 416;
+        reply.headers.emplace_back("Content-Range", "bytes */" + total);
+        return;
+    }
+    if (!range)
+        return;
+    *reply.raw = reply.raw->substr(range->first, range->last - range->first + 1);
+    reply.httpStatus = 206;
+    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range->first) + "-" +
+                                                    std::to_string(range->last) + "/" + total);
+}
+
 void Server::serve(Context& context, http::Response& response)
 {
     Fault fault = impl_->faultFor(context.path);
@@ -602,6 +683,7 @@ void Server::serve(Context& context, http::Response& response)
     if (fault.gate && !fault.gate->pass([impl = impl_.get()] { return impl->isStopping(); }))
         return;
     Reply reply = dispatch(context);
+    applyByteRange(context, reply);
     record(context, reply);
     answer(fault, reply, response);
     if (reply.httpStatus == kStatusMethodNotAllowed) {
@@ -745,7 +827,11 @@ void Server::answer(const Fault& fault, const Reply& reply, http::Response& resp
         response.contentType = std::move(contentType);
     };
     switch (fault.kind) {
-    case Fault::Kind::none: response.content = std::move(body); return;
+    case Fault::Kind::none:
+        response.content = std::move(body);
+        for (const auto& header : reply.headers)
+            response.headers.push_back(header);
+        return;
     case Fault::Kind::http500:
         text(500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
         return;

@@ -18,6 +18,7 @@
 namespace sandbox {
 
 class Store;
+class LiveStreams;
 
 // Envelope statuses of the sandbox's own refusals.
 inline constexpr int kStatusMissingParameters = 400;
@@ -163,6 +164,8 @@ public:
 
     Router& router() { return router_; }
     Store& store() { return *store_; }
+    // The live rooms' streams and replays, and the switch that ends a live (sandbox/LiveStreams.h).
+    LiveStreams& liveStreams() { return *live_; }
 
     // Replaces the signing rule the check uses (the default is requestSign with the salt).
     void setSigningFunction(SigningFunction function);
@@ -191,6 +194,7 @@ private:
     void handle(http::Request& request, http::Response& response);
     void serve(Context& context, http::Response& response);
     Reply dispatch(Context& context);
+    static void applyByteRange(const Context& context, Reply& reply);
     std::optional<Reply> checkCommon(const Context& context) const;
     void record(const Context& context, const Reply& reply);
     void answer(const Fault& fault, const Reply& reply, http::Response& response);
@@ -203,6 +207,7 @@ private:
     Router router_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<LiveStreams> live_; // after the store, which it uses
     int port_ = 0;
 };
 

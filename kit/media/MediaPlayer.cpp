@@ -78,6 +78,8 @@ void MediaPlayer::ensurePlayer()
         return;
     auto item = PlayerItem::playerItemWithURL(url_);
     item->setStallTimeout(options_.stallTimeout);
+    // The addresses it plays come from a server: a local file or another protocol is refused.
+    item->setServerAddressesOnly(true);
     player_ = Player::create();
     player_->setPlaysSound(options_.playsSound);
     player_->replaceCurrentItemWithPlayerItem(item);

@@ -8,7 +8,10 @@
 // The player of live streams and recordings: made for an address with a set of options, it gives a
 // view to place on screen, prepares (opens and buffers), plays, pauses, stops and shuts down, and
 // posts a notification when its first video frame has been shown. Built on kit::Player, so it plays
-// files, progressive http(s) files, and live MPEG-TS or HLS streams, and steps with kit::Clock.
+// progressive http(s) files and live MPEG-TS or HLS streams, and steps with kit::Clock. The
+// addresses are a server's: only http(s) ones open, and what they lead to (playlists, segments,
+// redirects) may use only http, https, tcp, tls, hls and crypto; anything else (a local file
+// included) fails the playback.
 //
 // Notifications (object = the media player):
 // - kMediaPlayerFirstVideoFrameRenderedNotification: the first picture is on screen; the duration

@@ -265,7 +265,9 @@ bool MediaReader::openSegment(size_t index, Error* error)
         const std::string& url = urls_[index];
         bool network = isNetworkAddress(url);
         path = startsWith(url, "file://") ? url.substr(7) : url;
-        av_dict_set(&dict, "protocol_whitelist", network ? "http,https,tcp,tls,crypto" : "file", 0);
+        // What a server's address, its playlists and its redirects may lead to: never a local file
+        // or another of FFmpeg's protocols.
+        av_dict_set(&dict, "protocol_whitelist", network ? "http,https,tcp,tls,hls,crypto" : "file", 0);
         av_dict_set(&dict, "format_whitelist", network ? kNetworkFormats : kFileFormats, 0);
         if (network) {
             // Live streams start sooner with a shorter probe; files carry their own index.
@@ -397,6 +399,10 @@ std::unique_ptr<MediaReader> MediaReader::openSegments(const std::vector<std::st
     for (const auto& url : urls) {
         if (!isOpenableMediaAddress(url)) {
             *out = mediaError(kMediaErrorInvalidArgument, "the address is not a file or web address");
+            return nullptr;
+        }
+        if (options.serverAddressesOnly && !isNetworkAddress(url)) {
+            *out = mediaError(kMediaErrorInvalidArgument, "the address is not a web address");
             return nullptr;
         }
     }

@@ -78,7 +78,9 @@ public:
     struct Options {
         bool decodeVideo = true;
         bool decodeAudio = true;
-        int videoThreads = 2;                 // decoder threads for video (0: as many as FFmpeg likes)
+        int videoThreads = 2; // decoder threads for video (0: as many as FFmpeg likes)
+        // Only http(s) addresses are opened (a server's address: never a local file).
+        bool serverAddressesOnly = false;
         std::shared_ptr<ReadControl> control; // made when absent
     };
 

@@ -68,7 +68,17 @@ bool MovieEncoder::open(const std::string& path, const MovieSettings& requested,
         return false;
     }
     std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    tempPath_ = files::join(folder.empty() ? "." : folder, "." + name + "." + uuidString().substr(0, 8) + ".part");
+    segmented_ = settings_.container == "hls";
+    if (segmented_ &&
+        (!(settings_.segmentSeconds > 0) || settings_.segmentListSize < 1 || settings_.firstSegmentNumber < 0 ||
+         settings_.segmentPrefix.empty() || settings_.segmentPrefix.find_first_of("/%") != std::string::npos)) {
+        *error = mediaError(kMediaErrorInvalidArgument, "invalid segment settings");
+        return false;
+    }
+    // A live stream's muxer writes its playlist and segments itself, each through a temporary file.
+    tempPath_ = segmented_ ? path
+                           : files::join(folder.empty() ? "." : folder,
+                                         "." + name + "." + uuidString().substr(0, 8) + ".part");
 
     int made = avformat_alloc_output_context2(&output_, nullptr, settings_.container.c_str(), tempPath_.c_str());
     if (made < 0 || !output_) {
@@ -98,10 +108,14 @@ bool MovieEncoder::open(const std::string& path, const MovieSettings& requested,
             video_->rc_max_rate = settings_.maxVideoBitRate;
             video_->rc_buffer_size = settings_.maxVideoBitRate;
         }
-        if (globalHeader)
+        // A segment must decode on its own: its key frame carries the parameter sets, which a
+        // global header would keep out of the stream.
+        if (globalHeader && !segmented_)
             video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "preset", settings_.preset.c_str(), 0);
+        if (segmented_)
+            av_dict_set(&options, "tune", "zerolatency", 0);
         av_dict_set(&options, "crf", std::to_string(settings_.crf).c_str(), 0);
         av_dict_set(&options, "profile", "main", 0);
         int opened = avcodec_open2(video_, codec, &options);
@@ -139,6 +153,8 @@ bool MovieEncoder::open(const std::string& path, const MovieSettings& requested,
         fifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings_.channels, audio_->frame_size * 4);
     }
     packet_ = av_packet_alloc();
+    if (segmented_)
+        return writeSegmentedHeader(error);
     // The file is private from its creation (0600), as every file of the home; FFmpeg then opens
     // the existing file, which keeps its mode.
     int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -159,6 +175,27 @@ bool MovieEncoder::open(const std::string& path, const MovieSettings& requested,
     av_dict_free(&muxOptions);
     if (header < 0) {
         *error = encodeError("the file header cannot be written", header);
+        return false;
+    }
+    return true;
+}
+
+bool MovieEncoder::writeSegmentedHeader(Error* error)
+{
+    std::string folder = path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
+    std::string pattern = files::join(folder.empty() ? "." : folder, settings_.segmentPrefix + "%d.ts");
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", settings_.segmentSeconds);
+    AVDictionary* muxOptions = nullptr;
+    av_dict_set(&muxOptions, "hls_time", seconds, 0);
+    av_dict_set(&muxOptions, "hls_list_size", std::to_string(settings_.segmentListSize).c_str(), 0);
+    av_dict_set(&muxOptions, "start_number", std::to_string(settings_.firstSegmentNumber).c_str(), 0);
+    av_dict_set(&muxOptions, "hls_flags", "delete_segments+temp_file+omit_endlist", 0);
+    av_dict_set(&muxOptions, "hls_segment_filename", pattern.c_str(), 0);
+    int header = avformat_write_header(output_, &muxOptions);
+    av_dict_free(&muxOptions);
+    if (header < 0) {
+        *error = encodeError("the stream cannot be started", header);
         return false;
     }
     return true;
@@ -187,7 +224,7 @@ void MovieEncoder::cancel()
     finished_ = true;
     if (output_ && output_->pb)
         avio_closep(&output_->pb);
-    if (!tempPath_.empty())
+    if (!tempPath_.empty() && !segmented_)
         ::unlink(tempPath_.c_str());
 }
 
@@ -238,6 +275,11 @@ bool MovieEncoder::addVideoFrame(const AVFrame* frame, double seconds, Error* er
     }
     copy->pts = pts;
     copy->pict_type = AV_PICTURE_TYPE_NONE;
+    // Each segment of a live stream starts on a key frame at its own time.
+    if (segmented_ && seconds + 1e-6 >= nextKeyFrameTime_) {
+        copy->pict_type = AV_PICTURE_TYPE_I;
+        nextKeyFrameTime_ = (std::floor((seconds + 1e-6) / settings_.segmentSeconds) + 1) * settings_.segmentSeconds;
+    }
     bool ok = sendAndWrite(video_, videoStream_, copy, out);
     av_frame_free(&copy);
     if (ok) {
@@ -364,6 +406,8 @@ bool MovieEncoder::finish(Error* error)
     }
     avio_closep(&output_->pb);
     finished_ = true;
+    if (segmented_)
+        return true;
     if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
         ::unlink(tempPath_.c_str());
         *out = mediaError(kMediaErrorCannotWrite, "the file cannot be put in place");

@@ -8,6 +8,7 @@
 
 #include "kit/media/FrameConvert.h"
 #include "kit/media/MediaError.h"
+#include "kit/media/MovieSettings.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -17,27 +18,9 @@ struct AVStream;
 
 namespace kit::media {
 
-struct MovieSettings {
-    // FFmpeg's muxer: "mov" (QuickTime) or "mp4".
-    std::string container = "mov";
-    bool hasVideo = true;
-    int width = 640; // even numbers; odd ones are rounded down
-    int height = 640;
-    double frameRate = 30;   // a hint for rate control; frames keep their own times
-    int crf = 23;            // H.264 constant quality (lower is better)
-    int maxVideoBitRate = 0; // bit/s; 0: no cap
-    std::string preset = "veryfast";
-    int keyFrameInterval = 30;
-    bool hasAudio = true;
-    int sampleRate = 44100;
-    int channels = 2;
-    int audioBitRate = 64000;
-    // Moves the index to the front so the file plays while it downloads.
-    bool fastStart = false;
-};
-
 // Writes to a temporary name beside the target and renames it over the target only when finish()
-// succeeds, so a failed or cancelled write never leaves a partial file under the target's name.
+// succeeds, so a failed or cancelled write never leaves a partial file under the target's name
+// (a live HLS stream is written in place instead: see MovieSettings).
 // Not thread-safe: one thread at a time.
 class MovieEncoder final {
 public:
@@ -74,6 +57,7 @@ private:
     bool open(const std::string& path, const MovieSettings& settings, Error* error);
     bool sendAndWrite(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, Error* error);
     bool drainAudioFifo(bool flushAll, Error* error);
+    bool writeSegmentedHeader(Error* error);
 
     kit::lazy::Hold ffmpeg_ = useFFmpeg(); // first: let go after the contexts below
     MovieSettings settings_;
@@ -91,6 +75,8 @@ private:
     double lastVideoTime_ = -1;
     int videoFrames_ = 0;
     int64_t nextAudioPts_ = INT64_MIN; // in samples
+    bool segmented_ = false;           // a live HLS stream
+    double nextKeyFrameTime_ = -1e300; // segmented: the next frame at or past this starts a segment
     bool finished_ = false;
     bool failed_ = false;
 };

@@ -72,6 +72,7 @@ void PlaybackEngine::run()
 {
     MediaReader::Options readerOptions;
     readerOptions.control = control_;
+    readerOptions.serverAddressesOnly = options_.serverAddressesOnly;
     readerOptions.decodeAudio = audio_ != nullptr;
     Error error;
     auto reader = MediaReader::openSegments(options_.urls, readerOptions, &error);

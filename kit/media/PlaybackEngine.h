@@ -35,6 +35,7 @@ public:
         std::vector<std::string> urls;
         size_t maxQueuedFrames = 4;
         double stallTimeout = 10;
+        bool serverAddressesOnly = false; // MediaReader::Options
         // Pictures larger than this are scaled down while decoding (pixels; 0: full size).
         int64_t maxPicturePixels = 1920LL * 1920;
         bool playSound = true;

@@ -77,6 +77,7 @@ void Player::startEngine()
     media::PlaybackEngine::Options options;
     options.urls = item_->asset()->urls();
     options.stallTimeout = item_->stallTimeout();
+    options.serverAddressesOnly = item_->serverAddressesOnly();
     options.playSound = playsSound_;
     options.volume = volume_;
     options.look = look_;

@@ -65,6 +65,10 @@ public:
     // Takes effect when a player next takes the item.
     double stallTimeout() const { return stallTimeout_; }
     void setStallTimeout(double seconds) { stallTimeout_ = seconds; }
+    // Whether only http(s) addresses are played (the item fails on anything else, a local file
+    // included). Takes effect when a player next takes the item.
+    bool serverAddressesOnly() const { return serverAddressesOnly_; }
+    void setServerAddressesOnly(bool only) { serverAddressesOnly_ = only; }
 
 private:
     friend class Player;
@@ -75,6 +79,7 @@ private:
     bool live_ = false;
     Size presentationSize_;
     double stallTimeout_ = 10;
+    bool serverAddressesOnly_ = false;
 };
 
 class Player final : public std::enable_shared_from_this<Player> {

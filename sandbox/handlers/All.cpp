@@ -9,6 +9,7 @@ void registerAllHandlers(Router& router)
     registerStorageHandlers(router);
     registerMonitorHandlers(router);
     registerVideoHandlers(router);
+    registerLiveHandlers(router);
     registerProfileHandlers(router);
     registerCommunityHandlers(router);
     registerLoginHandlers(router);

@@ -12,6 +12,8 @@ void registerStorageHandlers(Router& router);
 void registerMonitorHandlers(Router& router);
 // Short-video files (Video.cpp).
 void registerVideoHandlers(Router& router);
+// The live rooms' streams, replays and the switch that ends a live (Live.cpp).
+void registerLiveHandlers(Router& router);
 // The member profile and remaining client endpoints (Profile.cpp).
 void registerProfileHandlers(Router& router);
 // The community endpoints (sandbox/handlers/Community.h).

@@ -89,8 +89,12 @@ Request requestFrom(const httplib::Request& from)
     return request;
 }
 
-void answer(Response& from, httplib::Response& response)
+// Byte ranges are the server's to answer (a 206 with the part it cut out): cpp-httplib would cut
+// the part out of that part again, and out of a whole answer under a 200. The request object is
+// cpp-httplib's own, not const where it lives.
+void answer(const httplib::Request& request, Response& from, httplib::Response& response)
 {
+    const_cast<httplib::Request&>(request).ranges.clear();
     response.status = from.status;
     for (auto& [name, value] : from.headers)
         response.set_header(name, value);
@@ -121,7 +125,7 @@ public:
                 request.body = Request::Body::refused;
             Response out;
             options_.handler(request, out);
-            answer(out, response);
+            answer(from, out, response);
         };
         auto withBody = [this](const httplib::Request& from, httplib::Response& response,
                                const httplib::ContentReader& reader) {
@@ -142,7 +146,7 @@ public:
             }
             Response out;
             options_.handler(request, out);
-            answer(out, response);
+            answer(from, out, response);
         };
         http_.Get(".*", withoutBody);
         http_.Options(".*", withoutBody);

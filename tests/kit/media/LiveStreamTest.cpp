@@ -120,6 +120,13 @@ public:
         thread_.join();
     }
     std::string url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + name; }
+    // Answers `path` with a redirect to `location` (call before any request).
+    void redirect(const std::string& path, const std::string& location)
+    {
+        server_.Get(path, [location](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect(location);
+        });
+    }
 
 private:
     httplib::Server server_;
@@ -254,6 +261,73 @@ TEST_F(LiveStreamTest, RecordingsOverHttpPlaySeekAndEnd)
         EXPECT_FALSE(player->isPlaying());
         player->shutdown();
         EXPECT_EQ(media::PlaybackEngine::runningCount(), 0);
+    }
+    files::remove(folder);
+}
+
+// The media player opens a server's addresses only, and what they lead to may only be web
+// protocols: a playlist naming a local file, a redirect to one, or an address that is a local
+// file fail without a picture, while the same segment served over HTTP plays.
+TEST_F(LiveStreamTest, ServerAddressesLeadToWebProtocolsOnly)
+{
+    media_test::MovieSpec spec;
+    spec.seconds = 1;
+    spec.container = "mpegts";
+    std::string segment = media_test::writeMovie("local-segment.ts", spec);
+    std::string folder = files::join(files::temporaryFolder(), "refused-addresses");
+    files::remove(folder);
+    ASSERT_TRUE(files::makeFolders(folder));
+    ASSERT_TRUE(files::writeAtomically(folder + "/seg.ts", files::read(segment).value_or("")));
+    auto playlist = [](const std::string& uri) {
+        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.0,\n" + uri +
+               "\n#EXT-X-ENDLIST\n";
+    };
+    ASSERT_TRUE(files::writeAtomically(folder + "/served.m3u8", playlist("seg.ts")));
+    ASSERT_TRUE(files::writeAtomically(folder + "/local.m3u8", playlist("file://" + segment)));
+    FolderServer server(folder);
+    server.redirect("/moved.ts", "file://" + segment);
+
+    struct Case {
+        std::string url;
+        bool plays;
+    };
+    const Case cases[] = {
+        {server.url("served.m3u8"), true},
+        {server.url("local.m3u8"), false},
+        {server.url("moved.ts"), false},
+        {"file://" + segment, false},
+        {segment, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto player = MediaPlayer::create(c.url, MediaPlayerOptions{5, false});
+        int firstFrames = 0, finished = 0;
+        Json finishInfo;
+        auto firstToken = NotificationCenter::defaultCenter().addObserver(
+            kMediaPlayerFirstVideoFrameRenderedNotification, [&](const Notification&) { ++firstFrames; }, player.get());
+        auto finishToken = NotificationCenter::defaultCenter().addObserver(
+            kMediaPlayerPlaybackDidFinishNotification,
+            [&](const Notification& n) {
+                ++finished;
+                finishInfo = n.userInfo;
+            },
+            player.get());
+        auto view = player->view();
+        player->prepareToPlay();
+        player->play();
+        for (int i = 0; i < 600 && firstFrames == 0 && finished == 0; ++i) {
+            advance(0.05);
+            RunLoop::main().runUntil([&] { return firstFrames > 0 || finished > 0; }, 0.05);
+        }
+        if (c.plays) {
+            EXPECT_EQ(firstFrames, 1);
+            EXPECT_EQ(finished, 0) << finishInfo.dump();
+        } else {
+            EXPECT_EQ(firstFrames, 0);
+            ASSERT_EQ(finished, 1);
+            EXPECT_EQ(json::integer(finishInfo, "reason"), 1) << finishInfo.dump();
+        }
+        player->shutdown();
     }
     files::remove(folder);
 }
