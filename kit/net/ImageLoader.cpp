@@ -187,12 +187,6 @@ ImageLoader& ImageLoader::shared()
     return *loader;
 }
 
-size_t ImageLoader::sharedLoadsInFlight()
-{
-    auto& loader = sharedLoader();
-    return loader ? loader->state_->inFlight.size() : 0;
-}
-
 void ImageLoader::resetShared()
 {
     sharedLoader().reset();

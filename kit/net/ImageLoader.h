@@ -80,10 +80,6 @@ public:
 
     void cancelAll();
 
-    // Loads of the shared loader not ended yet (0 when it was never made). Main thread: a test waits
-    // for them before it photographs a screen.
-    static size_t sharedLoadsInFlight();
-
     // Network downloads started so far (tests and benchmarks).
     uint64_t downloadCount() const;
     // An address whose last download failed for a reason of its own (refused, missing, not a

@@ -22,7 +22,7 @@ namespace kit::testing {
 // difference picture beside it (NAME-diff.png: the approved picture faded, changed pixels red), into
 // the build folder's approved-new/ ; `make approve` copies those over the approved ones. A picture
 // that matches removes what an earlier run left there for it.
-inline constexpr int kChangedStep = 40;
+inline constexpr int kChangedStep = 12;
 inline constexpr int64_t kChangedPixelsAllowed = 20;
 
 struct ApprovalOutcome {

@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/base/Dispatch.h"
 #include "kit/base/Files.h"
-#include "kit/base/RunLoop.h"
-#include "kit/net/ImageLoader.h"
 #include "kit/testing/ApprovedPictures.h"
 #include "kit/graphics/ImageReduction.h"
 #include "kit/ui/BlurView.h"
@@ -198,25 +195,8 @@ void approve(const RenderSurface& surface, const std::string& path)
 
 } // namespace
 
-static void settlePictureLoads()
-{
-    // Downloads answer in real time (the virtual clock stands still): a shot waits for the pictures
-    // on their way, and for their decoding and reducing, so that it shows them, as a person looking
-    // at the screen a moment later would. A load that never ends stops the wait after a while.
-    constexpr double kLongestWait = 10;
-    for (int round = 0; round < 50; ++round) {
-        if (net::ImageLoader::sharedLoadsInFlight() > 0)
-            RunLoop::main().runUntil([] { return net::ImageLoader::sharedLoadsInFlight() == 0; }, kLongestWait);
-        dispatch::drainBackground();
-        RunLoop::main().runUntilIdle();
-        if (net::ImageLoader::sharedLoadsInFlight() == 0)
-            return;
-    }
-}
-
 bool screenshot(View& view, const std::string& path)
 {
-    settlePictureLoads();
     BlurView::updateLiveBlurs(); // as the screen would before drawing a frame
     view.layoutIfNeeded();
     Size size = view.bounds().size;

@@ -26,8 +26,6 @@ namespace kit::testing {
 // A shot of a part of a window is drawn alone, as before, and not compared with a drawing afresh.
 // Every shot, of a window or of a part, is then compared at one pixel a point with its approved
 // picture (kit/testing/ApprovedPictures.h); a shot that differs, or has none, fails the test.
-// Before drawing, the shot waits (in real time, up to a while) for the pictures the shared image
-// loader still has on their way.
 bool screenshot(View& view, const std::string& path);
 bool screenshot(const std::shared_ptr<View>& view, const std::string& path);
 
