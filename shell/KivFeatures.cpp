@@ -3,8 +3,10 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
-#include "Controller/Goods/XQGoodsDetailFrameViewController.h"
+#include "Controller/Discover/XQCommSearchController.h"
+#include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/XQMyPageViewController.h"
+#include "Controller/Me/XQPersonalGoodsViewController.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
@@ -12,7 +14,6 @@
 #include "Controller/News/XQNewsContentViewController.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
-#include "Controller/Goods/XQLinkGoodsViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Forum/XQForumScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
@@ -55,7 +56,9 @@ void registerFeatures()
     // The members who liked a trend or a post ("typeId" 3 or 4, the liked item's id as "userId").
     XQFansListViewController::registerScreens();
     XQMyPageViewController::registerScreens();
-    XQGoodsDetailFrameViewController::registerScreens();
+    registerGoodsFeature();
+    XQPersonalGoodsViewController::registerScreens();
+    XQCommSearchController::installAsCommonSearch();
     XQClockInMainViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
@@ -92,10 +95,6 @@ void registerFeatures()
     // The pictures of trends, replies and avatars open in the photo browser; no picture, no browser.
     ScreenRouter::shared().registerScreen("VQBPhotoBrowser", [](const kit::Json& parameters) {
         return std::static_pointer_cast<kit::ViewController>(VQBPhotoBrowser::makeFromParameters(parameters));
-    });
-    // Naming a goods item (brand, name, price) from the screens of other features.
-    ScreenRouter::shared().registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
-        return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());
     });
     // The first post of a new topic, by the accepted name ("forumTitle").
     ScreenRouter::shared().registerScreen("XQPublishCreateForumViewController", [](const kit::Json& parameters) {

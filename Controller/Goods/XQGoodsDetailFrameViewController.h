@@ -8,7 +8,8 @@
 #include "ui/XQViewController.h"
 
 // The goods page of one goods item, opened for a goods record or for a goods id with the title to
-// show until the item loads. This form shows that title and keeps the item it was opened for.
+// show until the item loads. This form shows that title, keeps the item it was opened for and
+// offers "点评", the review composer.
 class XQGoodsDetailFrameViewController final : public XQViewController {
 public:
     static std::shared_ptr<XQGoodsDetailFrameViewController> initWithModel(const ATGoodsModel& model);
@@ -18,6 +19,8 @@ public:
 
     int32_t goodsId() const { return model_.goodsId; }
     const ATGoodsModel& model() const { return model_; }
+    // "点评": the review composer, presented in a navigation controller of its own.
+    void writeReview();
 
 protected:
     friend class kit::Creation;

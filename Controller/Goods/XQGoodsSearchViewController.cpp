@@ -6,12 +6,14 @@
 #include "api/search/ATSearchBrandsFacade.h"
 #include "core/KQUtilText.h"
 #include "core/XQTheme.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "ui/XQLayout.h"
 
 namespace {
-constexpr double kGoodsSearchHeaderHeight = 45;
+constexpr double kGoodsSearchHeaderHeight = 42;
 }
 
 std::shared_ptr<XQGoodsSearchViewController> XQGoodsSearchViewController::init()
@@ -57,28 +59,28 @@ void XQGoodsSearchViewController::requestData(int32_t type, const std::string& k
         if (auto list = std::dynamic_pointer_cast<XQGoodsSearchViewController>(weak.lock()))
             list->answered(serial, ok, std::move(brands), std::move(goods));
     };
+    // One page only: "page" 1 and an empty cursor, as the paging core sends a first page.
     if (searchState_ == 1) {
-        lastParams_ = {
-            {"limit", kPageLimit}, {"page", 1}, {"type", type}, {"goodsBrandId", goodsBrandId}, {"keyword", keyword}};
-        ATSearchAuthGoodsFacade().authGoodslimit(kPageLimit, 1, type, goodsBrandId, keyword,
-                                                 [deliver](std::shared_ptr<ATSearchAuthGoodsResult> result,
-                                                           std::optional<kit::Error>,
-                                                           std::shared_ptr<const kit::Json>) {
-                                                     if (result && result->status == 200)
-                                                         deliver(true, {}, result->data.list);
-                                                     else
-                                                         deliver(false, {}, {});
-                                                 });
+        lastParams_ = {{"limit", kPageLimit}, {"page", 1},        {"type", type}, {"goodsBrandId", goodsBrandId},
+                       {"keyword", keyword},  {"lastId", ""}};
+        ATSearchAuthGoodsFacade().requsetWithParams(
+            lastParams_, [deliver](kit::Object result, std::optional<kit::Error>, kit::LazyJson) {
+                auto answer = result.as<ATSearchAuthGoodsResult>();
+                if (answer && answer->status == 200)
+                    deliver(true, {}, answer->data.list);
+                else
+                    deliver(false, {}, {});
+            });
     } else {
-        lastParams_ = {{"limit", kPageLimit}, {"page", 1}, {"type", type}, {"keyword", keyword}};
-        ATSearchBrandsFacade().brandslimit(kPageLimit, 1, type, keyword,
-                                           [deliver](std::shared_ptr<ATSearchBrandsResult> result,
-                                                     std::optional<kit::Error>, std::shared_ptr<const kit::Json>) {
-                                               if (result && result->status == 200)
-                                                   deliver(true, result->data.list, {});
-                                               else
-                                                   deliver(false, {}, {});
-                                           });
+        lastParams_ = {{"limit", kPageLimit}, {"page", 1}, {"type", type}, {"keyword", keyword}, {"lastId", ""}};
+        ATSearchBrandsFacade().requsetWithParams(
+            lastParams_, [deliver](kit::Object result, std::optional<kit::Error>, kit::LazyJson) {
+                auto answer = result.as<ATSearchBrandsResult>();
+                if (answer && answer->status == 200)
+                    deliver(true, answer->data.list, {});
+                else
+                    deliver(false, {}, {});
+            });
     }
 }
 
@@ -105,19 +107,55 @@ void XQGoodsSearchViewController::showEmptyHeaderIfNeeded()
         table->setTableHeaderView(nullptr);
         return;
     }
-    auto label = kit::Label::create();
-    label->setTextColor(XQTheme::lightGrayText);
-    label->setFont(kit::Font::systemFont(15));
-    label->setTextAlignment(kit::TextAlignment::center);
+    auto label = topAddDirectlyLabel();
     label->setText("没找到:" + searchContent_ + (searchState_ == 1 ? ",请选择已有物品" : ",请选择已有品牌"));
-    label->setFrame({0, 0, table->bounds().size.width, kGoodsSearchHeaderHeight});
-    table->setTableHeaderView(label);
+    label->sizeToFit();
+    label->setFrame({15, (kGoodsSearchHeaderHeight - label->frame().height()) / 2, label->frame().width(),
+                     label->frame().height()});
+    table->setTableHeaderView(headerView());
+}
+
+std::shared_ptr<kit::View> XQGoodsSearchViewController::headerView()
+{
+    if (!headerView_) {
+        headerView_ = kit::View::create(
+            kit::Rect{0, 0, kit::Screen::mainScreen().bounds().size.width, kGoodsSearchHeaderHeight});
+        headerView_->setBackgroundColor(XQTheme::lightBackground);
+        headerView_->addSubview(topAddDirectlyLabel());
+    }
+    return headerView_;
+}
+
+std::shared_ptr<kit::Label> XQGoodsSearchViewController::topAddDirectlyLabel()
+{
+    if (!topAddDirectlyLabel_) {
+        topAddDirectlyLabel_ = kit::Label::create();
+        topAddDirectlyLabel_->setTextColor(XQTheme::lightGrayText);
+        topAddDirectlyLabel_->setFont(kit::Font::systemFont(15));
+        topAddDirectlyLabel_->setClipsToBounds(true);
+        topAddDirectlyLabel_->setNumberOfLines(1);
+    }
+    return topAddDirectlyLabel_;
+}
+
+std::shared_ptr<kit::TapGestureRecognizer> XQGoodsSearchViewController::cancelGesture()
+{
+    if (!cancelGesture_) {
+        std::weak_ptr<kit::ViewController> weak = weak_from_this();
+        cancelGesture_ = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+            if (auto list = std::dynamic_pointer_cast<XQGoodsSearchViewController>(weak.lock()))
+                list->cancelInput();
+        });
+    }
+    return cancelGesture_;
 }
 
 std::shared_ptr<kit::Label> XQGoodsSearchViewController::emptyHeaderLabel() const
 {
     auto self = const_cast<XQGoodsSearchViewController*>(this);
-    return std::dynamic_pointer_cast<kit::Label>(self->tableView()->tableHeaderView());
+    if (!headerView_ || self->tableView()->tableHeaderView() != headerView_)
+        return nullptr;
+    return topAddDirectlyLabel_;
 }
 
 void XQGoodsSearchViewController::cancelInput()
@@ -132,9 +170,25 @@ void XQGoodsSearchViewController::confirmSearchResult()
         owner->goodsSearchViewControllerDidSelectSearchContent();
 }
 
-int64_t XQGoodsSearchViewController::numberOfRowsInSection(kit::TableView&, int64_t)
+int64_t XQGoodsSearchViewController::numberOfRowsInSection(kit::TableView& table, int64_t)
 {
-    return static_cast<int64_t>(searchState_ == 1 ? goods_.size() : brands_.size());
+    const auto rows = static_cast<int64_t>(searchState_ == 1 ? goods_.size() : brands_.size());
+    // On an empty table (the header included) a tap ends the input; rows take their own taps.
+    if (rows == 0)
+        table.addGestureRecognizer(cancelGesture());
+    else if (cancelGesture_)
+        table.removeGestureRecognizer(cancelGesture_);
+    return rows;
+}
+
+std::optional<double> XQGoodsSearchViewController::heightForHeaderInSection(kit::TableView&, int64_t)
+{
+    return 0.01;
+}
+
+std::optional<double> XQGoodsSearchViewController::heightForFooterInSection(kit::TableView&, int64_t)
+{
+    return 0.01;
 }
 
 std::shared_ptr<kit::TableViewCell> XQGoodsSearchViewController::cellForRowAtIndexPath(kit::TableView& tableView,
@@ -177,8 +231,8 @@ void XQGoodsSearchViewController::didSelectRowAtIndexPath(kit::TableView&, const
     }
 }
 
-void XQGoodsSearchViewController::scrollViewWillBeginDragging(kit::ScrollView& scrollView)
+void XQGoodsSearchViewController::scrollViewDidScroll(kit::ScrollView&)
 {
-    (void)scrollView;
+    // Every scroll ends the input; the list never pages or refreshes.
     cancelInput();
 }

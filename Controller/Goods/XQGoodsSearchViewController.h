@@ -11,10 +11,12 @@
 
 namespace kit {
 class Label;
-}
+class TapGestureRecognizer;
+class View;
+} // namespace kit
 
-// Told by the search list, in this order of operations: the member scrolled the list (or the list's
-// own cancelInput ran); the list's own confirmSearchResult ran; a brand row was tapped; a goods row
+// Told by the search list, in this order of operations: the member scrolled the list or tapped it
+// while it had no rows (the list's own cancelInput ran); the list's own confirmSearchResult ran; a brand row was tapped; a goods row
 // was tapped.
 class XQGoodsSearchViewControllerDelegate {
 public:
@@ -26,7 +28,8 @@ public:
 };
 
 // The brand or goods search list: a clear, separator-less table of 45 pt rows (`XQLinkGoodsSearchCell`)
-// showing the first page (10 rows) of "/search/brands" (state 0) or "/search/authGoods" (state 1).
+// showing one page (10 rows, "page" 1, an empty "lastId") of "/search/brands" (state 0) or
+// "/search/authGoods" (state 1).
 // Only the latest request's answer is shown: an older answer that arrives later is dropped. A
 // refused or failed request keeps the rows on show. When a finished request leaves the list empty
 // and `searchContent` is not empty, the table header says that nothing was found.
@@ -66,7 +69,15 @@ public:
                                                               const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
-    void scrollViewWillBeginDragging(kit::ScrollView& scrollView) override;
+    std::optional<double> heightForHeaderInSection(kit::TableView& tableView, int64_t section) override;
+    std::optional<double> heightForFooterInSection(kit::TableView& tableView, int64_t section) override;
+    void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+
+    // The not-found header (42 pt, its line 15 pt from the left) and its line, made once.
+    std::shared_ptr<kit::View> headerView();
+    std::shared_ptr<kit::Label> topAddDirectlyLabel();
+    // On the table while it has no rows: a tap there runs cancelInput.
+    std::shared_ptr<kit::TapGestureRecognizer> cancelGesture();
 
 protected:
     friend class kit::Creation;
@@ -85,4 +96,7 @@ private:
     kit::Json lastParams_ = kit::Json::object();
     uint64_t serial_ = 0;
     bool loading_ = false;
+    std::shared_ptr<kit::TapGestureRecognizer> cancelGesture_;
+    std::shared_ptr<kit::View> headerView_;
+    std::shared_ptr<kit::Label> topAddDirectlyLabel_;
 };

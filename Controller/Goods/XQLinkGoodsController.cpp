@@ -537,9 +537,10 @@ void XQLinkGoodsController::hide()
 
 void XQLinkGoodsController::cancelInput()
 {
-    if (searchBar_->isFirstResponder())
+    // The search list scrolls (and so asks for this) while it is being set up, before the fields.
+    if (searchBar_ && searchBar_->isFirstResponder())
         searchBar_->resignFirstResponder();
-    if (inputPriceField_->isFirstResponder())
+    if (inputPriceField_ && inputPriceField_->isFirstResponder())
         inputPriceField_->resignFirstResponder();
 }
 

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "api/users/ATMyTotalModel.h"
 #include "api/users/ATUsersModel.h"
 #include "ui/XQViewController.h"
 
 // A member's page, opened for a member record (only `userId` need be set) or a bare member id. This
-// form shows the member's name as its title and keeps the member it was opened for.
+// form shows the member's name as its title, keeps the member it was opened for and offers the
+// header's "物品" (the member's goods).
 class XQMyPageViewController final : public XQViewController {
 public:
     static std::shared_ptr<XQMyPageViewController> initWithUserInfo(const ATUsersModel& userInfo);
@@ -15,7 +17,11 @@ public:
     // Makes the screen reachable by name: "userInfo" (a member record) or "userId".
     static void registerScreens();
 
+    static constexpr int64_t kGoodsHeaderTag = 6;
+
     int32_t userId() const { return userInfo_.userId; }
+    // A tap on a header counter: 6 opens the member's goods.
+    void headerButtonTaped(int64_t tag);
     const ATUsersModel& userInfo() const { return userInfo_; }
 
 protected:
@@ -25,4 +31,5 @@ protected:
 
 private:
     ATUsersModel userInfo_;
+    ATMyTotalModel myTotalModel_;
 };

@@ -14,6 +14,7 @@
 #include "api/users/ATUsersTrendFacade.h"
 #include "core/KQUtilToast.h"
 #include "core/RZAutoCodingWarp.h"
+#include "Model/Routes/GoodsRoutes.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQCommonService.h"
@@ -452,7 +453,7 @@ void XQThredsListViewController::didSelectRowAtIndexPath(kit::TableView& tableVi
                 tableView.cellForRowAtIndexPath(indexPath)))
             cell->dismissRedDot();
         XQAnalytics::recordEventVersion2Value("trendsHome", "followGoods");
-        unifiedPush(ScreenRouter::shared().makeOrStandIn("XQFollowedGoodsUpdateViewController"));
+        unifiedPush(ScreenRouter::shared().make(XQFollowedGoodsUpdateRoute{}));
         return;
     }
     auto it = std::find(mixedArray_->begin(), mixedArray_->end(), row);

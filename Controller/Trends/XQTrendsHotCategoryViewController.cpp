@@ -8,6 +8,7 @@
 #include "Util/VexorConstants.h"
 #include "api/trend/ATTrendHotCategoryListFacade.h"
 #include "core/RZAutoCodingWarp.h"
+#include "Model/Routes/GoodsRoutes.h"
 #include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/Log.h"
@@ -654,7 +655,7 @@ void XQTrendsHotCategoryViewController::moreHotTrendsTaped()
 void XQTrendsHotCategoryViewController::moreHotGoodsTaped()
 {
     XQAnalytics::recordEventVersion2Value("hotPage", "moreGoods");
-    push(ScreenRouter::shared().makeOrStandIn("XQHotGoodsListViewController"));
+    push(ScreenRouter::shared().make(XQHotGoodsListRoute{}));
 }
 
 void XQTrendsHotCategoryViewController::requestNextPageFormTrendDetailRootView()

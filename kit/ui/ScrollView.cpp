@@ -445,20 +445,24 @@ void ScrollView::didMoveToWindow()
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self)
             return;
-        auto& pan = static_cast<PanGestureRecognizer&>(g);
-        switch (g.state()) {
-        case GestureRecognizer::State::began:
-            self->beginDragging();
-            self->dragWithTranslation(pan.translationInView(self.get()));
-            break;
-        case GestureRecognizer::State::changed: self->dragWithTranslation(pan.translationInView(self.get())); break;
-        case GestureRecognizer::State::ended: self->endDragging(pan.velocityInView(self.get())); break;
-        case GestureRecognizer::State::cancelled: self->endDragging({0, 0}); break;
-        default: break;
-        }
+        self->handlePan(static_cast<PanGestureRecognizer&>(g));
     });
     pan_->setEnabled(scrollEnabled_);
     addGestureRecognizer(pan_);
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan)
+{
+    switch (pan.state()) {
+    case GestureRecognizer::State::began:
+        beginDragging();
+        dragWithTranslation(pan.translationInView(this));
+        break;
+    case GestureRecognizer::State::changed: dragWithTranslation(pan.translationInView(this)); break;
+    case GestureRecognizer::State::ended: endDragging(pan.velocityInView(this)); break;
+    case GestureRecognizer::State::cancelled: endDragging({0, 0}); break;
+    default: break;
+    }
 }
 
 // --- Zoom ------------------------------------------------------------------------------------------------

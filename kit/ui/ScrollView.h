@@ -139,6 +139,8 @@ public:
     void beginDragging();
     void dragWithTranslation(Point translation);
     void endDragging(Point fingerVelocity);
+    // What the pan's steps do: drag the content. A subclass may take some pans for itself.
+    virtual void handlePan(PanGestureRecognizer& pan);
     // A pinch around `anchor` (in this view's coordinates); `scale` relative to the pinch's start.
     void beginZooming();
     void zoomWithScale(double scale, Point anchor);

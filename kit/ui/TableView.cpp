@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "kit/base/Fatal.h"
 #include "kit/base/Log.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Event.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
 
@@ -258,7 +262,7 @@ void TableView::reloadData()
     headers_.clear();
     footers_.clear();
     selected_.clear();
-    deleteConfirmation_.reset();
+    hideDeleteConfirmation();
     loaded_ = true;
     rebuildSections();
     relayoutPositions();
@@ -404,6 +408,13 @@ void TableView::layoutVisibleRows()
         cells_.visible[p] = cell;
     }
     layoutSupplementaries();
+    if (deleteConfirmation_) {
+        // The row showing its delete button sits slid left, the button in the room it leaves.
+        Rect row = rectForRowAtIndexPath(*deleteConfirmation_);
+        if (auto found = cells_.visible.find(*deleteConfirmation_); found != cells_.visible.end())
+            found->second->setFrame({row.x() - kDeleteButtonWidth, row.y(), row.width(), row.height()});
+        deleteButton_->setFrame({row.maxX() - kDeleteButtonWidth, row.y(), kDeleteButtonWidth, row.height()});
+    }
     inLayout_ = false;
 }
 
@@ -733,7 +744,7 @@ void TableView::userSelectRowAtIndexPath(const IndexPath& indexPath)
 void TableView::setEditing(bool editing, bool animated)
 {
     editing_ = editing;
-    deleteConfirmation_.reset();
+    hideDeleteConfirmation();
     for (auto& [path, cell] : cells_.visible)
         cell->setEditing(editing, animated);
 }
@@ -747,8 +758,121 @@ bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& indexPath)
         return false;
     if (d && d->editingStyleForRowAtIndexPath(*this, indexPath) != TableViewCellEditingStyle::deleteStyle)
         return false;
+    hideDeleteConfirmation();
     deleteConfirmation_ = indexPath;
+    if (!deleteButton_) {
+        deleteButton_ = Button::buttonWithType(Button::Type::custom);
+        deleteButton_->setTitle("删除", ControlState::normal);
+        deleteButton_->setTitleColor(Color::whiteColor(), ControlState::normal);
+        deleteButton_->setBackgroundColor(Color::fromRGBA(1, 59 / 255.0, 48 / 255.0, 1));
+        std::weak_ptr<View> weak = weak_from_this();
+        deleteButton_->addTarget(
+            [weak] {
+                if (auto table = std::static_pointer_cast<TableView>(weak.lock()))
+                    table->confirmDelete();
+            },
+            ControlEvents::touchUpInside);
+    }
+    addSubview(deleteButton_);
+    setNeedsLayout();
+    layoutVisibleRows();
     return true;
+}
+
+void TableView::hideDeleteConfirmation()
+{
+    if (!deleteConfirmation_)
+        return;
+    IndexPath path = *deleteConfirmation_;
+    deleteConfirmation_.reset();
+    if (deleteButton_)
+        deleteButton_->removeFromSuperview();
+    if (auto found = cells_.visible.find(path); found != cells_.visible.end())
+        found->second->setFrame(rectForRowAtIndexPath(path));
+}
+
+void TableView::touchesBegan(const TouchSet& touches, const Event*)
+{
+    touchRow_.reset();
+    if (touches.size() != 1 || isDecelerating())
+        return;
+    touchStart_ = touches.front()->locationInView(this);
+    touchRow_ = indexPathForRowAtPoint(touchStart_);
+}
+
+void TableView::touchesMoved(const TouchSet& touches, const Event*)
+{
+    if (!touchRow_ || touches.empty())
+        return;
+    Point at = touches.front()->locationInView(this);
+    if (std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) > 10)
+        touchRow_.reset();
+}
+
+void TableView::touchesEnded(const TouchSet& touches, const Event*)
+{
+    auto row = touchRow_;
+    touchRow_.reset();
+    if (!row || isDragging())
+        return;
+    // A recognizer of a view inside the row that has not failed takes the tap for itself (a picture's
+    // tap, a label's link): the row is not selected as well.
+    for (const auto& touch : touches)
+        for (const auto& recognizer : touch->gestureRecognizers()) {
+            auto owner = recognizer->view();
+            if (owner && owner.get() != this && owner->isDescendantOfView(this) &&
+                recognizer->state() != GestureRecognizer::State::failed)
+                return;
+        }
+    if (deleteConfirmation_) {
+        hideDeleteConfirmation(); // the first tap only puts the delete button away
+        return;
+    }
+    if (allowsSelection_ && !editing_ && row->row < numberOfRowsInSection(row->section))
+        userSelectRowAtIndexPath(*row);
+}
+
+void TableView::touchesCancelled(const TouchSet&, const Event*)
+{
+    touchRow_.reset();
+}
+
+void TableView::handlePan(PanGestureRecognizer& pan)
+{
+    const Point translation = pan.translationInView(this);
+    switch (pan.state()) {
+    case GestureRecognizer::State::began: {
+        swipeRow_.reset();
+        Point start{pan.locationInView(this).x - translation.x, pan.locationInView(this).y - translation.y};
+        auto ds = dataSource_.lock();
+        auto row = indexPathForRowAtPoint(start);
+        // A leftward, mostly horizontal pan on an editable row of a table that does not scroll
+        // sideways is a swipe; it moves no content.
+        if (row && ds && contentSize().width <= bounds().width() + 0.5 && translation.x < 0 &&
+            std::fabs(translation.x) > std::fabs(translation.y) && ds->canEditRowAtIndexPath(*this, *row)) {
+            swipeRow_ = row;
+            return;
+        }
+        hideDeleteConfirmation();
+        break;
+    }
+    case GestureRecognizer::State::changed:
+        if (swipeRow_)
+            return;
+        break;
+    case GestureRecognizer::State::ended:
+    case GestureRecognizer::State::cancelled:
+        if (swipeRow_) {
+            auto row = *swipeRow_;
+            swipeRow_.reset();
+            if (pan.state() == GestureRecognizer::State::ended && translation.x <= -kSwipeDistance)
+                swipeToDeleteRowAtIndexPath(row);
+            return;
+        }
+        break;
+    default: break;
+    }
+    ScrollView::handlePan(pan);
 }
 
 void TableView::confirmDelete()
@@ -756,7 +880,7 @@ void TableView::confirmDelete()
     if (!deleteConfirmation_)
         return;
     IndexPath path = *deleteConfirmation_;
-    deleteConfirmation_.reset();
+    hideDeleteConfirmation();
     if (auto ds = dataSource_.lock())
         ds->commitEditingStyle(*this, TableViewCellEditingStyle::deleteStyle, path);
 }

@@ -15,6 +15,8 @@
 
 namespace kit {
 
+class Button;
+
 class TableView;
 
 enum class TableViewStyle { plain, grouped };
@@ -242,11 +244,24 @@ public:
     void userSelectRowAtIndexPath(const IndexPath& indexPath);
     bool isEditing() const { return editing_; }
     void setEditing(bool editing, bool animated = false);
-    // Swipe-to-delete: the swipe shows the delete button on a row that can be edited; confirming
-    // commits the delete through the data source.
+    // Swipe-to-delete: a leftward swipe on a row that can be edited (or this call) shows the delete
+    // button "删除" at the row's right end, the row slid left by its width; a tap on the button
+    // commits the delete through the data source, a tap elsewhere or a scroll hides it.
+    static constexpr double kDeleteButtonWidth = 74;
+    static constexpr double kSwipeDistance = 30;
     bool swipeToDeleteRowAtIndexPath(const IndexPath& indexPath);
     std::optional<IndexPath> rowShowingDeleteConfirmation() const { return deleteConfirmation_; }
     void confirmDelete();
+    void hideDeleteConfirmation();
+    // The delete button while a row shows it, else null.
+    std::shared_ptr<Button> deleteConfirmationButton() const { return deleteConfirmation_ ? deleteButton_ : nullptr; }
+
+    // A tap on a row (a touch that ends where it began, the table not dragged) selects it.
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesMoved(const TouchSet& touches, const Event* event) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    void touchesCancelled(const TouchSet& touches, const Event* event) override;
+    void handlePan(PanGestureRecognizer& pan) override;
 
 protected:
     friend class Creation;
@@ -309,6 +324,11 @@ private:
     bool allowsMultipleSelection_ = false;
     bool editing_ = false;
     std::optional<IndexPath> deleteConfirmation_;
+    std::shared_ptr<Button> deleteButton_;
+    // The row a touch went down on (until it moves away or the table drags), and a swipe's row.
+    std::optional<IndexPath> touchRow_;
+    Point touchStart_;
+    std::optional<IndexPath> swipeRow_;
 
     bool loaded_ = false;
     std::vector<Section> sections_;

@@ -15,9 +15,19 @@ kit::Json goodsDoc(Store& store)
     return store.get("goods");
 }
 
+// Every goods item: the detailed ones, then the catalogue the searches list.
+kit::Json allGoods(Store& store)
+{
+    kit::Json doc = goodsDoc(store);
+    kit::Json all = kit::json::list(doc, "goods");
+    for (const auto& g : kit::json::list(doc, "catalogueGoods"))
+        all.push_back(g);
+    return all;
+}
+
 kit::Json findGoods(Store& store, int64_t goodsId)
 {
-    return findById(kit::json::list(goodsDoc(store), "goods"), "goodsId", goodsId);
+    return findById(allGoods(store), "goodsId", goodsId);
 }
 
 kit::Json scoreView(const kit::Json& score, int64_t viewer)
@@ -128,14 +138,14 @@ Reply myGoods(Context& context)
 {
     int64_t userId = context.intParam("userId", context.userId);
     kit::Json lists = memberLists(context.store, userId);
-    kit::Json all = kit::json::list(goodsDoc(context.store), "goods");
+    kit::Json all = allGoods(context.store);
     kit::Json items = kit::Json::array();
     for (const auto& id : kit::json::list(lists, std::to_string(context.intParam("type")))) {
         kit::Json goods = findById(all, "goodsId", id.get<int64_t>());
         if (!goods.is_null())
             items.push_back(goods);
     }
-    Page p = page(items, "goodsId", context, 20);
+    Page p = pageInOrder(items, context, 20);
     return Reply::ok({{"goods", p.items},
                       {"goodsNum", kit::json::list(lists, "0").size()},
                       {"wantNum", kit::json::list(lists, "1").size()},
@@ -187,7 +197,22 @@ Reply addScore(Context& context)
                  {"replyNum", 0},
                  {"isDel", 0},
                  {"replies", kit::Json::array()}};
-        d["scores"].push_back(score);
+        // The newest review is listed first; the item's review count and average move with it.
+        d["scores"].insert(d["scores"].begin(), score);
+        for (const char* list : {"goods", "catalogueGoods"}) {
+            for (auto& g : d[list]) {
+                if (kit::json::integer(g, "goodsId") != goodsId)
+                    continue;
+                int64_t count = kit::json::integer(g, "scoreNum");
+                int64_t total = kit::json::integer(g, "scoreTotal");
+                if (total == 0)
+                    total = kit::json::integer(g, "score") * count;
+                total += value;
+                g["scoreNum"] = count + 1;
+                g["scoreTotal"] = total;
+                g["score"] = (total + (count + 1) / 2) / (count + 1);
+            }
+        }
     });
     return Reply::ok(scoreView(score, context.userId), "点评成功");
 }
@@ -264,8 +289,13 @@ void registerGoodsHandlers(Router& router)
     router.get("/goods/detailInfo", Access::signed_, detailInfo);
     router.get("/goods/my", Access::signed_, myGoods);
     router.get("/goods/hotList", Access::signed_, [](Context& c) {
-        kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
-        Page p = page(all, "goodsId", c, 20);
+        // The most marked first (ties by id), 20 a page.
+        kit::Json all = allGoods(c.store);
+        std::vector<kit::Json> sorted(all.begin(), all.end());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const kit::Json& a, const kit::Json& b) {
+            return kit::json::integer(a, "labelCount") > kit::json::integer(b, "labelCount");
+        });
+        Page p = pageInOrder(kit::Json(sorted), c, 20);
         kit::Json lists = memberLists(c.store, c.userId);
         return Reply::ok({{"goods", p.items},
                           {"goodsNum", kit::json::list(lists, "0").size()},
@@ -274,7 +304,9 @@ void registerGoodsHandlers(Router& router)
                           {"lastId", p.lastId}});
     });
     router.get("/goods/follow", Access::signed_, [](Context& c) {
-        Page p = page(kit::json::list(goodsDoc(c.store), "follow"), "goodsLableId", c, 20);
+        // The followed goods of the member asked for (the caller by default).
+        kit::Json follow = kit::json::dictionary(goodsDoc(c.store), "follow");
+        Page p = page(kit::json::list(follow, std::to_string(c.intParam("userId", c.userId))), "goodsLableId", c, 20);
         return Reply::ok({{"list", p.items}, {"lastId", p.lastId}});
     });
     router.post("/goods/want", Access::login, [](Context& c) { return changeList(c, "1", true, "已加入想要"); });

@@ -21,6 +21,7 @@
 #include "core/XQHttpManager.h"
 #include "core/XQTheme.h"
 #include "kit/net/HttpSession.h"
+#include "sandbox/Server.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
 #include "kit/ui/BlurView.h"
@@ -273,7 +274,7 @@ TEST_F(LinkGoodsTest, EachActionMovesTheModuleAsItsStateMachineSays)
          true,
          "输入品牌 例如：Nike",
          "/search/brands",
-         {{"limit", "10"}, {"page", "1"}, {"type", "0"}, {"keyword", ""}},
+         {{"limit", "10"}, {"page", "1"}, {"type", "0"}, {"keyword", ""}, {"lastId", ""}},
          {"markGoods", R"({"version_2":"firstBrand"})"},
          {true}},
         {"goods input without a brand in the video preview starts empty",
@@ -302,7 +303,7 @@ TEST_F(LinkGoodsTest, EachActionMovesTheModuleAsItsStateMachineSays)
          true,
          "输入物品名称",
          "/search/authGoods",
-         {{"limit", "10"}, {"page", "1"}, {"type", "0"}, {"goodsBrandId", "3"}, {"keyword", ""}},
+         {{"limit", "10"}, {"page", "1"}, {"type", "0"}, {"goodsBrandId", "3"}, {"keyword", ""}, {"lastId", ""}},
          {"markGoods", R"({"version_2":"secondBrand"})"},
          {true}},
         {"a chosen brand with a goods name closes the panel",
@@ -923,12 +924,23 @@ TEST_F(LinkGoodsTest, ScreenshotsOfTheFilledCellsAndTheBrandPanel)
         settle();
         EXPECT_EQ(module->searchController()->brands().size(), 10u);
         EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, base + "brands-" + std::to_string(w.width) + ".png"), 0);
+        const std::string search = std::string(PUBLISH_SHOTS_DIR) + "/goods-search-";
+        EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, search + "brands-" + std::to_string(w.width) + ".png"), 0);
 
         module->goodsSearchViewControllerDidSelectBrand(brand(1, "Air Jordan"));
         settle();
         EXPECT_TRUE(waitFor([&] { return !module->searchController()->isLoading(); }));
         settle();
         EXPECT_EQ(kiv::test::placeholderPixelsOnScreen(window, base + "goods-" + std::to_string(w.width) + ".png"), 0);
+        // Nothing found for the typed name: the header under the bar.
+        module->searchBar()->becomeFirstResponder();
+        ASSERT_TRUE(kit::testing::typeText("zzz"));
+        settle();
+        EXPECT_TRUE(waitFor([&] { return !module->searchController()->isLoading(); }));
+        settle();
+        ASSERT_TRUE(module->searchController()->emptyHeaderLabel());
+        EXPECT_EQ(
+            kiv::test::placeholderPixelsOnScreen(window, search + "not-found-" + std::to_string(w.width) + ".png"), 0);
         module->hide();
         settle();
         window->setHidden(true);
@@ -1155,6 +1167,90 @@ TEST_F(TrendsPreviewTest, TheGridSitsOverTheModuleAndTheGuideShowsOnTheFirstVisi
         flow_->dismissViewController(false);
         settle();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The search list under the naming panel: a tap on its empty table or its header, and any scroll,
+// end the typing; the not-found header's look; clearData takes the header away.
+TEST_F(LinkGoodsTest, TheSearchListEndsTypingOnItsEmptyTableAndOnAnyScroll)
+{
+    sandbox();
+    auto module = makeModule(1);
+    module->show(0);
+    settleSearch();
+    auto list = module->searchController();
+    auto table = list->tableView();
+    ASSERT_GT(table->numberOfRowsInSection(0), 0);
+    ASSERT_TRUE(module->searchBar()->isFirstResponder());
+
+    // Rows on show: a drag of the list ends the typing.
+    window_->layoutIfNeeded();
+    kit::Point middle = table->convertPoint({table->bounds().width() / 2, 100}, nullptr);
+    kit::testing::drag(window_, middle, {middle.x, middle.y - 40}, 0.2);
+    settle();
+    EXPECT_FALSE(module->searchBar()->isFirstResponder());
+
+    // Nothing found: the header says so in brand mode, on the light background, 15 pt in.
+    module->searchBar()->becomeFirstResponder();
+    ASSERT_TRUE(kit::testing::typeText("abc"));
+    settleSearch();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 0);
+    auto label = list->emptyHeaderLabel();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "没找到:abc,请选择已有品牌");
+    EXPECT_DOUBLE_EQ(label->frame().x(), 15);
+    EXPECT_DOUBLE_EQ(list->headerView()->frame().height(), 42);
+    EXPECT_EQ(list->headerView()->backgroundColor(), XQTheme::lightBackground);
+
+    // A tap on the header, then one on the empty table below it, each end the typing.
+    ASSERT_TRUE(module->searchBar()->isFirstResponder());
+    window_->layoutIfNeeded();
+    kit::testing::tapAt(window_, list->headerView()->convertPoint({200, 21}, nullptr));
+    runUntilIdle();
+    EXPECT_FALSE(module->searchBar()->isFirstResponder());
+    module->searchBar()->becomeFirstResponder();
+    kit::testing::tapAt(window_, table->convertPoint({200, 42 + 30}, nullptr));
+    runUntilIdle();
+    EXPECT_FALSE(module->searchBar()->isFirstResponder());
+
+    list->clearData();
+    EXPECT_FALSE(table->tableHeaderView());
+    EXPECT_FALSE(list->emptyHeaderLabel());
+}
+
+// "a" then "ab" while the answer to "a" is held back: only the rows of "ab" show, also once the late
+// answer comes.
+TEST_F(LinkGoodsTest, OnlyTheLatestSearchsAnswerShows)
+{
+    sandbox();
+    auto module = makeModule(1);
+    module->show(0);
+    settleSearch();
+    auto list = module->searchController();
+    auto gate = std::make_shared<sandbox::Gate>();
+    sandbox().server().setFault("/search/brands", sandbox::Fault{.gate = gate});
+    ASSERT_TRUE(kit::testing::typeText("a"));
+    ASSERT_TRUE(waitFor([&] { return gate->held() == 1; }));
+    sandbox().server().setFault("/search/brands", sandbox::Fault{});
+    ASSERT_TRUE(kit::testing::typeText("b"));
+    settleSearch();
+    const auto latest = list->brands();
+    for (const auto& b : latest)
+        EXPECT_NE(b.brandName.find("ab"), std::string::npos) << b.brandName;
+    const std::string header = list->emptyHeaderLabel() ? list->emptyHeaderLabel()->text() : "";
+    gate->open();
+    ASSERT_TRUE(waitFor([] { return kit::net::HttpSession::unfinishedTaskCount("/search/brands") == 0; }));
+    settle();
+    EXPECT_EQ(list->brands().size(), latest.size());
+    EXPECT_EQ(list->emptyHeaderLabel() ? list->emptyHeaderLabel()->text() : "", header);
+    // Both were asked; the log holds them as the sandbox answered them, the late "a" last.
+    auto asked = requestParams("/search/brands");
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[asked.size() - 2].value("keyword", ""), "ab");
+    EXPECT_EQ(asked.back().value("keyword", ""), "a");
 }
 
 } // namespace

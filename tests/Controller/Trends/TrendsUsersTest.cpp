@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "tests/Controller/Trends/TrendsFixture.h"
+
+#include "Controller/Goods/GoodsFeature.h"
+#include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Publish/XQTrendsEnterWindow.h"
@@ -1061,6 +1064,7 @@ TEST_F(FollowFeedTest, RefreshesByAgeOnlyOnTheHomesTopAndOnATabReTap)
 // container over the list at the row's index in it (notices left out), each with its event.
 TEST_F(FollowFeedTest, RowTapsOpenTheGoodsUpdatesOrTheContainerWithTheirEvents)
 {
+    registerGoodsFeature(); // the goods updates are the goods feature's
     auto home = showHome();
     auto feed = home->followListController();
     ASSERT_TRUE(waitFor([&] { return !feed->isRequestFirstPage(); }));
@@ -1084,9 +1088,7 @@ TEST_F(FollowFeedTest, RowTapsOpenTheGoodsUpdatesOrTheContainerWithTheirEvents)
         settle();
         ASSERT_EQ(nav_->viewControllers().size(), depth + 1);
         if (c.index < 0) {
-            auto shown = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
-            ASSERT_TRUE(shown);
-            EXPECT_EQ(shown->standInName(), "XQFollowedGoodsUpdateViewController");
+            EXPECT_TRUE(std::dynamic_pointer_cast<XQFollowedGoodsUpdateViewController>(nav_->topViewController()));
             EXPECT_EQ(feed->rowAt(0)->goods.unread, 0);
         } else {
             auto container = std::dynamic_pointer_cast<XQTrendsDetailRootViewController>(nav_->topViewController());
@@ -1099,6 +1101,7 @@ TEST_F(FollowFeedTest, RowTapsOpenTheGoodsUpdatesOrTheContainerWithTheirEvents)
         nav_->popViewControllerAnimated(false);
         settle();
     }
+    ScreenRouter::shared().resetForTesting();
 }
 
 // A firm press on a trend row previews the trend's page; pressing on shows it through the home,

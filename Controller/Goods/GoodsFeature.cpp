@@ -1,0 +1,27 @@
+#include "Controller/Goods/GoodsFeature.h"
+
+#include "Controller/Goods/XQAppraiseViewController.h"
+#include "Controller/Goods/XQFollowedGoodsUpdateViewController.h"
+#include "Controller/Goods/XQGoodsDetailFrameViewController.h"
+#include "Controller/Goods/XQGoodsListViewController.h"
+#include "Controller/Goods/XQHotGoodsListViewController.h"
+#include "Controller/Goods/XQLinkGoodsViewController.h"
+#include "Model/Routes/GoodsRoutes.h"
+#include "core/ScreenRouter.h"
+
+void registerGoodsFeature()
+{
+    auto& router = ScreenRouter::shared();
+    XQGoodsDetailFrameViewController::registerScreens();
+    // Naming a goods item (brand, name, price) from the screens of other features.
+    router.registerScreen("XQLinkGoodsViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(XQLinkGoodsViewController::init());
+    });
+    router.registerRoute<XQGoodsListRoute>(
+        [](const XQGoodsListRoute& route) { return XQGoodsListViewController::initWithRoute(route); });
+    router.registerRoute<XQHotGoodsListRoute>([](const XQHotGoodsListRoute&) { return XQHotGoodsListViewController::init(); });
+    router.registerRoute<XQFollowedGoodsUpdateRoute>(
+        [](const XQFollowedGoodsUpdateRoute&) { return XQFollowedGoodsUpdateViewController::init(); });
+    router.registerRoute<XQAppraiseRoute>(
+        [](const XQAppraiseRoute& route) { return XQAppraiseViewController::initWithGoodsId(route.goodsId); });
+}

@@ -1,0 +1,269 @@
+// The star bar, the goods list cell and the followed goods update cell, on their own.
+#include <string>
+#include <vector>
+
+#include "tests/Controller/Goods/GoodsFixture.h"
+
+#include "View/Goods/XQFollowedGoodsUpdateCell.h"
+#include "View/Goods/XQGoodsListCell.h"
+#include "View/Goods/XQStarBarView.h"
+#include "kit/graphics/Image.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "core/XQTheme.h"
+
+namespace goods_test {
+namespace {
+
+class GoodsViewsTest : public GoodsTest {
+protected:
+    // The picture names the five stars show.
+    static std::vector<std::string> shown(const XQStarBarView& bar)
+    {
+        std::vector<std::string> names;
+        for (const auto& star : bar.starArray())
+            names.push_back(pictureName(star->imageForState(kit::ControlState::normal)));
+        return names;
+    }
+
+    // Named pictures are cached by name: the name of the one shown.
+    static std::string pictureName(const std::shared_ptr<kit::Image>& image)
+    {
+        for (const char* name : {"21_star_goods_fill", "21_star_goods_half", "21_star_goods_empty", "21_score_selected",
+                                 "21_score_unselected"})
+            if (image && image == kit::Image::named(name))
+                return name;
+        return "";
+    }
+
+    // A view in the host window's root screen, laid out.
+    // A view placed by its position only (its size is its own), in the host window's root screen.
+    void showInRoot(const std::shared_ptr<kit::View>& view, kit::Point at)
+    {
+        auto parent = root_->view();
+        parent->addSubview(view);
+        kit::makeConstraints(view, [&](kit::ConstraintMaker& make) {
+            make.left().equalTo(parent).offset(at.x);
+            make.top().equalTo(parent).offset(at.y);
+        });
+        window_->layoutIfNeeded();
+    }
+
+    static ATGoodsModel goods(int32_t type, int32_t score, int32_t scoreNum, std::string title = "AJ1 芝加哥")
+    {
+        ATGoodsModel model;
+        model.goodsId = 9001;
+        model.type = type;
+        model.score = score;
+        model.scoreNum = scoreNum;
+        model.brandName = "Air Jordan";
+        model.title = std::move(title);
+        model.labelCount = 0;
+        return model;
+    }
+};
+
+class StarDelegate final : public XQStarBarViewDelegate {
+public:
+    void starBarTaped(int64_t count) override
+    {
+        counts.push_back(count);
+        // The delegate hears before the bar redraws: the stars still show the old value.
+        for (const char* name : {"21_score_selected", "21_score_unselected"})
+            if (bar && bar->starArray()[0]->imageForState(kit::ControlState::normal) == kit::Image::named(name))
+                picturesWhenTold = name;
+    }
+    std::vector<int64_t> counts;
+    std::string picturesWhenTold;
+    XQStarBarView* bar = nullptr;
+};
+
+TEST_F(GoodsViewsTest, StarBarDrawsHalfStarValuesInBothStyles)
+{
+    const std::string F = "21_star_goods_fill", H = "21_star_goods_half", E = "21_star_goods_empty";
+    const std::string S = "21_score_selected", U = "21_score_unselected";
+    struct Case {
+        int64_t value;
+        std::vector<std::string> display, input;
+    };
+    for (const auto& c : std::vector<Case>{
+             {-1, {E, E, E, E, E}, {U, U, U, U, U}},
+             {0, {E, E, E, E, E}, {U, U, U, U, U}},
+             {1, {H, E, E, E, E}, {S, U, U, U, U}},
+             {7, {F, F, F, H, E}, {S, S, S, S, U}},
+             {9, {F, F, F, F, H}, {S, S, S, S, S}},
+             {10, {F, F, F, F, F}, {S, S, S, S, S}},
+             {11, {F, F, F, F, F}, {S, S, S, S, S}},
+         }) {
+        SCOPED_TRACE(c.value);
+        auto display = XQStarBarView::initWithStarStyle(XQStarBarViewStyle::display, 3);
+        auto input = XQStarBarView::initWithStarStyle(XQStarBarViewStyle::input, 15);
+        display->updateStarValue(c.value);
+        input->updateStarValue(c.value);
+        EXPECT_EQ(shown(*display), c.display);
+        EXPECT_EQ(shown(*input), c.input);
+    }
+    EXPECT_EQ(shown(*XQStarBarView::initWithStarStyle(XQStarBarViewStyle::input, 15)),
+              (std::vector<std::string>{U, U, U, U, U}));
+    EXPECT_EQ(shown(*XQStarBarView::initWithStarsNum(7)), (std::vector<std::string>{F, F, F, H, E}));
+}
+
+TEST_F(GoodsViewsTest, StarBarSizesItselfFromItsStarsAndTellsATapBeforeRedrawing)
+{
+    auto bar = XQStarBarView::initWithStarStyle(XQStarBarViewStyle::input, 15);
+    auto star = kit::Image::named("21_score_selected");
+    ASSERT_TRUE(star);
+    showInRoot(bar, {20, 100});
+    EXPECT_DOUBLE_EQ(bar->frame().height(), star->size().height);
+    EXPECT_DOUBLE_EQ(bar->frame().width(), 5 * star->size().width + 4 * 15);
+
+    auto delegate = std::make_shared<StarDelegate>();
+    delegate->bar = bar.get();
+    bar->setDelegate(delegate);
+    ASSERT_TRUE(tapView(bar->starArray()[2]));
+    EXPECT_EQ(delegate->counts, (std::vector<int64_t>{3}));
+    EXPECT_EQ(delegate->picturesWhenTold, "21_score_unselected");
+    EXPECT_EQ(shown(*bar), (std::vector<std::string>{"21_score_selected", "21_score_selected", "21_score_selected",
+                                                     "21_score_unselected", "21_score_unselected"}));
+
+    // Without a delegate a tap still redraws; the last full star again keeps the value.
+    bar->setDelegate({});
+    ASSERT_TRUE(tapView(bar->starArray()[0]));
+    EXPECT_EQ(shown(*bar)[1], "21_score_unselected");
+    ASSERT_TRUE(tapView(bar->starArray()[0]));
+    EXPECT_EQ(shown(*bar)[0], "21_score_selected");
+}
+
+TEST_F(GoodsViewsTest, GoodsListCellShowsFlagStarsAndReviewsByItsItemAtEveryWidth)
+{
+    forEachScreenWidth([&](int width) {
+        auto cell = XQGoodsListCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQGoodsListCell");
+        cell->setFrame({0, 0, double(width), XQGoodsListCell::kCellHeight});
+        EXPECT_DOUBLE_EQ(cell->nameLabel()->preferredMaxLayoutWidth(), width - 113);
+        struct Case {
+            const char* name;
+            ATGoodsModel model;
+            bool flag;
+            std::vector<std::string> stars; // empty: no stars
+            std::string comment;            // empty: hidden
+        };
+        const std::string F = "21_star_goods_fill", H = "21_star_goods_half", E = "21_star_goods_empty";
+        // In this order, so each case fills the cell the one before filled (reuse).
+        for (const auto& c : std::vector<Case>{
+                 {"official, three reviews of 60", goods(0, 60, 3), true, {F, F, F, E, E}, "(3 点评)"},
+                 {"ordinary after official", goods(1, 87, 12), false, {F, F, F, F, E}, "(12 点评)"},
+                 {"no reviews", goods(1, 0, 0), false, {}, ""},
+                 {"official, 95", goods(0, 95, 1), true, {F, F, F, F, H}, "(1 点评)"},
+                 {"100", goods(1, 100, 2), false, {F, F, F, F, F}, "(2 点评)"},
+                 {"5 is no star at all", goods(1, 5, 1), false, {E, E, E, E, E}, "(1 点评)"},
+             }) {
+            SCOPED_TRACE(c.name);
+            cell->fillModel(kit::Object(std::make_shared<ATGoodsModel>(c.model)));
+            cell->layoutIfNeeded();
+            EXPECT_EQ(!cell->activityFlag()->isHidden(), c.flag);
+            const auto& attributed = cell->nameLabel()->attributedText();
+            const std::vector<kit::TextRun> runs = attributed ? attributed->runs() : std::vector<kit::TextRun>{};
+            const double indent = !runs.empty() && runs.front().attributes.paragraphStyle
+                                      ? runs.front().attributes.paragraphStyle->firstLineHeadIndent
+                                      : 0;
+            EXPECT_DOUBLE_EQ(indent, c.flag ? 32 : 0);
+            EXPECT_EQ(cell->nameLabel()->text(), "Air Jordan AJ1 芝加哥");
+            EXPECT_EQ(cell->starBar()->isHidden(), c.stars.empty());
+            if (!c.stars.empty())
+                EXPECT_EQ(shown(*cell->starBar()), c.stars);
+            EXPECT_EQ(cell->commentLabel()->isHidden(), c.comment.empty());
+            if (!c.comment.empty())
+                EXPECT_EQ(cell->commentLabel()->text(), c.comment);
+        }
+        EXPECT_EQ(cell->activityFlag()->frame(), (kit::Rect{100, 17, 25, 13}));
+        EXPECT_EQ(cell->line()->frame(), (kit::Rect{10, 70, double(width) - 10, 0.5}));
+        EXPECT_EQ(cell->goodsImageView()->frame(), (kit::Rect{10, 10, 80, 50}));
+
+        // A name of three lines is cut at two; the row's height stays.
+        cell->fillModel(goods(1, 60, 1, std::string(80, 'W') + " 限量复刻版 三十周年纪念款 附原盒与替换鞋带 全新"));
+        cell->layoutIfNeeded();
+        const double line = cell->nameLabel()->font().lineHeight();
+        EXPECT_LE(cell->nameLabel()->frame().height(), 2 * line + 1);
+        EXPECT_GT(cell->nameLabel()->frame().height(), line + 1);
+        EXPECT_DOUBLE_EQ(
+            kit::AutoLayout::systemLayoutSizeFittingSize(*cell->contentView(), kit::Size{double(width), 0},
+                                                         kit::layoutPriorityRequired)
+                .height,
+            XQGoodsListCell::kCellHeight);
+    });
+}
+
+TEST_F(GoodsViewsTest, HotGoodsCellCountsTheMarksInTwoFonts)
+{
+    auto cell = XQGoodsListCell::initWithReuseIdentifier("XQGoodsHotListIdent");
+    ASSERT_TRUE(cell->isHotGoodsLayout());
+    ATGoodsModel model = goods(0, 60, 3);
+    model.labelCount = 0;
+    cell->fillHotGoods(model);
+    ASSERT_TRUE(cell->subTitle()->attributedText());
+    auto text = *cell->subTitle()->attributedText();
+    EXPECT_EQ(text.string(), "0 人标识");
+    ASSERT_EQ(text.runs().size(), 2u);
+    EXPECT_EQ(text.runs()[0].attributes.font, XQTheme::fontMedium(12));
+    EXPECT_EQ(text.runs()[0].attributes.foregroundColor, XQTheme::grayText);
+    EXPECT_EQ(text.runs()[1].attributes.font, XQTheme::fontLight(12));
+    EXPECT_EQ(text.runs()[1].attributes.foregroundColor, XQTheme::lightGrayText);
+    // The hot layout never shows the official flag, the stars or the reviews.
+    EXPECT_EQ(cell->nameLabel()->text(), "Air Jordan AJ1 芝加哥");
+    EXPECT_FALSE(cell->activityFlag()->superview());
+    EXPECT_FALSE(cell->starBar()->superview());
+}
+
+TEST_F(GoodsViewsTest, FollowedGoodsCellBadgeAndTagFollowTheUpdate)
+{
+    auto cell = XQFollowedGoodsUpdateCell::initWithStyle(kit::TableViewCellStyle::defaultStyle,
+                                                         XQFollowedGoodsUpdateCell::kReuseIdentifier);
+    cell->setFrame({0, 0, 375, XQFollowedGoodsUpdateCell::kRowHeight});
+    struct Case {
+        int32_t unread;
+        const char* text; // nullptr: hidden
+        double width;
+    };
+    for (const auto& c : std::vector<Case>{
+             {12, "12", 20}, {3, "3", 15}, {0, nullptr, 15}, {7, "7", 15}, {10, "10", 20},
+             {99, "99", 20}, {100, "...", 20}, {2500, "...", 20}}) {
+        SCOPED_TRACE(c.unread);
+        ATGoodsFollowModel model;
+        model.unread = c.unread;
+        model.goods = goods(1, 60, 1);
+        model.content = "有新的点评";
+        cell->fillModel(kit::Object(std::make_shared<ATGoodsFollowModel>(model)));
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->dotLabel()->isHidden(), c.text == nullptr);
+        if (c.text) {
+            EXPECT_EQ(cell->dotLabel()->text(), c.text);
+            EXPECT_DOUBLE_EQ(cell->dotLabel()->frame().width(), c.width);
+            // The badge keeps its centre on the cover's right edge, 3 pt below its top.
+            EXPECT_DOUBLE_EQ(cell->dotLabel()->frame().midX(), 15 + 80);
+            EXPECT_DOUBLE_EQ(cell->dotLabel()->frame().midY(), 10 + 3);
+        }
+    }
+    for (const auto& [type, tag] : std::vector<std::pair<int32_t, std::string>>{
+             {1, " 点评 "}, {2, " 动态 "}, {3, " 资讯 "}, {4, " 话题 "}, {5, " 鉴定 "}, {0, " 更新 "}, {6, " 更新 "}}) {
+        ATGoodsFollowModel model;
+        model.type = type;
+        cell->fillModel(model);
+        EXPECT_EQ(cell->typeLabel()->text(), tag) << type;
+    }
+    // A hidden badge comes back with the next fill; another object changes nothing.
+    ATGoodsFollowModel five;
+    five.unread = 5;
+    cell->fillModel(five);
+    cell->hideUnreadDot();
+    EXPECT_TRUE(cell->dotLabel()->isHidden());
+    cell->fillModel(five);
+    EXPECT_FALSE(cell->dotLabel()->isHidden());
+    cell->fillModel(kit::Object(std::make_shared<ATGoodsModel>()));
+    EXPECT_EQ(cell->dotLabel()->text(), "5");
+}
+
+} // namespace
+} // namespace goods_test
