@@ -15,6 +15,8 @@ void registerAllHandlers(Router& router)
     registerLoginHandlers(router);
     registerAccountChangeHandlers(router);
     registerIdentifyPageHandlers(router);
+    registerNewsPageHandlers(router);
+    registerImHandlers(router);
 }
 
 } // namespace sandbox
