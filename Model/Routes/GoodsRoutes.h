@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
+
+#include "api/goods/ATGoodsModel.h"
+#include "api/goods/ATScoreModel.h"
 #include "api/users/ATUsersModel.h"
 
 // One of a member's goods lists: 0 marked, 1 wanted, 2 owned.
@@ -35,6 +39,41 @@ struct XQFollowedGoodsUpdateRoute {
 // The review composer of one goods item ("写点评"), presented in a navigation controller of its own.
 struct XQAppraiseRoute {
     static constexpr const char* className = "XQAppraiseViewController";
+    int32_t goodsId = 0;
+    template <class V> void fields(V& v) { v("goodsId", goodsId); }
+};
+
+// The goods page of one item: a goods record ("model"), or else an id and the title to show until
+// the item loads.
+struct XQGoodsDetailRoute {
+    static constexpr const char* className = "XQGoodsDetailFrameViewController";
+    ATGoodsModel model;
+    int32_t goodsId = 0;
+    std::string title;
+    template <class V> void fields(V& v)
+    {
+        v("model", model);
+        v("goodsId", goodsId);
+        v("title", title);
+    }
+};
+
+// The page of one goods review; only its scoreId and goodsId are needed (the first page brings the
+// rest). With replyMode the composer's keyboard comes up whenever the page shows.
+struct XQGoodsReplyDetailRoute {
+    static constexpr const char* className = "XQGoodsReplyDetailController";
+    ATScoreModel scoreModel;
+    bool replyMode = false;
+    template <class V> void fields(V& v)
+    {
+        v("scoreModel", scoreModel);
+        v("replyMode", replyMode);
+    }
+};
+
+// The goods-detail web template for one goods id; no screen opens it.
+struct XQGoodsDetailWebRoute {
+    static constexpr const char* className = "XQGoodsDetailViewController";
     int32_t goodsId = 0;
     template <class V> void fields(V& v) { v("goodsId", goodsId); }
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string_view>
 
 #include "kit/base/Text.h"
 #include "sandbox/Server.h"
@@ -159,13 +160,26 @@ Reply changeList(Context& context, const char* list, bool add, const char* done)
     int64_t goodsId = context.intParam("goodsId");
     if (findGoods(context.store, goodsId).is_null())
         return notFound();
-    if (!add && !containsId(kit::json::list(memberLists(context.store, context.userId), list), goodsId))
+    const bool listed = containsId(kit::json::list(memberLists(context.store, context.userId), list), goodsId);
+    if (!add && !listed)
         return badRequest("该物品不在列表中");
+    const bool wantList = std::string_view(list) == "1";
     context.store.update("goods", [&](kit::Json& d) {
         kit::Json& lists = d["lists"][std::to_string(context.userId)];
         if (!lists.is_object())
             lists = kit::Json::object();
         toggleMember(lists, list, goodsId, add);
+        if (!wantList || add == listed)
+            return;
+        // The item's want count moves with the wanted lists, never below 0.
+        for (const char* kind : {"goods", "catalogueGoods"}) {
+            if (!d.contains(kind) || !d[kind].is_array())
+                continue;
+            for (auto& g : d[kind]) {
+                if (kit::json::integer(g, "goodsId") == goodsId)
+                    g["wantNum"] = std::max<int64_t>(0, kit::json::integer(g, "wantNum") + (add ? 1 : -1));
+            }
+        }
     });
     return Reply::ok("", done);
 }
