@@ -79,6 +79,15 @@ Reply detailInfo(Context& context)
         news.push_back(clean(n));
     for (const auto& i : linking(communityPartOf(*context.store.view("identify"), "requests", true), goodsId))
         identify.push_back(clean(i));
+    // Items linked only to this goods item (kept in the goods document, out of every feed).
+    const kit::Json linked = kit::json::dictionary(kit::json::dictionary(goodsDoc(context.store), "linked"),
+                                                   std::to_string(goodsId));
+    for (const auto& t : kit::json::list(linked, "trends"))
+        trends.push_back(trendView(context.store, t, viewer));
+    for (const auto& n : kit::json::list(linked, "news"))
+        news.push_back(clean(n));
+    for (const auto& i : kit::json::list(linked, "requests"))
+        identify.push_back(clean(i));
     for (const auto& s : scoresOf(context.store, goodsId))
         scores.push_back(scoreView(s, viewer));
 
