@@ -28,6 +28,15 @@ std::shared_ptr<kit::View> findTarget(const TourStep& step)
     return nullptr;
 }
 
+// A finger meets what the next frame shows: every visible window is laid out first (a list that
+// changed since the last drawn frame places its rows now), so a touch by coordinates hits the same
+// views with or without a shot before it.
+void layOutForTouch()
+{
+    for (const auto& window : kit::Window::visibleWindows())
+        window->layoutIfNeeded();
+}
+
 std::string describe(const TourStep& step)
 {
     return step.target == TourStep::Target::Identifier ? "#" + step.text : "\"" + step.text + "\"";
@@ -86,6 +95,7 @@ bool TourRunner::runStep(const TourStep& step)
     case Kind::Wait: wait(step.seconds); return true;
     case Kind::Tap:
     case Kind::LongPress: {
+        layOutForTouch();
         if (step.target == TourStep::Target::Point) {
             if (!window) {
                 error_ = "no window to touch";
@@ -111,6 +121,7 @@ bool TourRunner::runStep(const TourStep& step)
             error_ = "no window to touch";
             return false;
         }
+        layOutForTouch();
         kit::testing::drag(window, {step.x, step.y}, {step.x2, step.y2}, step.seconds);
         return true;
     case Kind::SwipeBack:
@@ -118,6 +129,7 @@ bool TourRunner::runStep(const TourStep& step)
             error_ = "no window to touch";
             return false;
         }
+        layOutForTouch();
         kit::testing::edgeSwipe(window, window->bounds().height() / 2, window->bounds().width() * 0.6, 0.3);
         wait(0.5);
         return true;

@@ -1,6 +1,6 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
-//               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N]
+//               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]
 //   kiv-sandbox --write-covers DIR   (the sample movies' covers, for sandbox/data/covers)
 
 #include <pthread.h>
@@ -22,10 +22,11 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n"
-                 "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N]\n"
+                 "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]\n"
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
                  "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
+                 "  --today  the day the release calendar lies around (the real date by default)\n"
                  "  --trends trends generated for the follow feed (40 by default, at most %d)\n"
                  "  --write-covers DIR  writes the sample movies' covers (sandbox/data/covers) and quits\n",
                  sandbox::faultKindNames(), sandbox::kMaxGeneratedTrends);
@@ -76,7 +77,12 @@ int main(int argc, char** argv)
             return written == sandbox::sampleVideoNames().size() ? 0 : 1;
         } else if (arg == "--fault")
             faults.push_back(value);
-        else if (arg == "--trends") {
+        else if (arg == "--today") {
+            // The day the release calendar's samples lie around ("yyyy-MM-dd").
+            if (value.size() != 10 || value[4] != '-' || value[7] != '-')
+                return usage();
+            options.today = value;
+        } else if (arg == "--trends") {
             auto count = sandbox::parseGeneratedTrends(value);
             if (!count)
                 return usage();

@@ -27,7 +27,8 @@
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 
-#include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Model/Routes/ClockInRoutes.h"
+#include "core/ScreenRouter.h"
 #include "Controller/Me/XQPersonalForumViewController.h"
 #include "Controller/Trends/XQThredsViewController.h"
 #include "api/ATClasses.h"
@@ -54,6 +55,8 @@
 #include "shell/XQEffectViewController.h"
 #include "shell/XQLaunchViewController.h"
 #include "shell/XQStandInScreens.h"
+#include "core/ScreenRouter.h"
+#include "ui/XQRefreshableScreen.h"
 #include "ui/XQNavigationController.h"
 #include "ui/XQRootNavViewController.h"
 #include "ui/XQTabBarViewController.h"
@@ -479,7 +482,7 @@ std::shared_ptr<XQTabBarViewController> KivAppDelegate::tabbarController()
     if (isLogin()) {
         std::vector<std::shared_ptr<kit::ViewController>> roots{
             kit::create<XQThredsViewController>(), kit::create<XQDiscoverViewController>(),
-            kit::create<XQNewsRootViewController>(), kit::create<XQMineViewController>()};
+            ScreenRouter::shared().makeOrStandIn("XQNewsRootViewController"), kit::create<XQMineViewController>()};
         std::vector<std::shared_ptr<kit::ViewController>> navs;
         for (size_t i = 0; i < roots.size(); ++i) {
             auto nav = XQNavigationController::makeWithRoot(roots[i]);
@@ -559,8 +562,8 @@ void KivAppDelegate::didSelectViewController(kit::TabBarController& tabs, kit::V
         auto top = nav ? nav->topViewController() : nullptr;
         if (auto trends = std::dynamic_pointer_cast<XQThredsViewController>(top))
             trends->refreshData();
-        if (auto news = std::dynamic_pointer_cast<XQNewsRootViewController>(top))
-            news->refreshData();
+        if (auto screen = std::dynamic_pointer_cast<XQRefreshableScreen>(top))
+            screen->refreshData();
     }
     kit::ViewAnimation::setAnimationsEnabled(true);
     selectedIndex_ = static_cast<uint32_t>(i);
@@ -730,9 +733,9 @@ void KivAppDelegate::pushWithInfoDict(const kit::Json& payload)
         break;
     }
     case 9:
-        root->pushViewController(XQClockInMainViewController::initWithClockInId(
-                                     static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))),
-                                 true);
+        if (auto page = ScreenRouter::shared().make(
+                XQClockInMainRoute{.clockInId = static_cast<int64_t>(payloadInteger(payload, "XQLocalNotiId"))}))
+            root->pushViewController(page, true);
         break;
     case 10:
         root->pushViewController(

@@ -2,7 +2,7 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
-#include "Controller/ClockIn/XQClockInMainViewController.h"
+#include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
 #include "Controller/Me/XQMyPageViewController.h"
@@ -11,15 +11,17 @@
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
-#include "Controller/News/XQNewsContentViewController.h"
+#include "Controller/News/NewsFeature.h"
 #include "Controller/Identify/XQIdentifyHomeController.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Publish/XQPublishCreateForumViewController.h"
 #include "Controller/Forum/XQForumScreens.h"
+#include "Controller/Login/XQLoginScreens.h"
 #include "Controller/Forum/XQPostsDetailViewController.h"
 #include "Controller/Forum/XQPostsWarpViewController.h"
 #include "Controller/Me/XQFansListViewController.h"
 #include "Controller/Picker/ZPKImagePickerController.h"
+#include "Controller/Publish/XQPublishClockInViewController.h"
 #include "Controller/Publish/XQPublishViewController.h"
 #include "Controller/Share/XQShareViewController.h"
 #include "Controller/Trends/XQMicroVideoViewController.h"
@@ -48,8 +50,9 @@ void registerFeatures()
     XQIdentifyHomeController::registerScreens();
     XQIdentifyCheatsController::registerScreens();
     XQIdentifyDetailViewController::registerScreens();
-    XQNewsContentViewController::registerScreens();
+    NewsFeature::registerFeature();
     registerForumScreens();
+    registerLoginScreens();
     XQPostsDetailViewController::registerScreens();
     // The page of one topic, by record ("model") or by id ("forumId").
     XQPostsWarpViewController::registerScreens();
@@ -59,7 +62,13 @@ void registerFeatures()
     registerGoodsFeature();
     XQPersonalGoodsViewController::registerScreens();
     XQCommSearchController::installAsCommonSearch();
-    XQClockInMainViewController::registerScreens();
+    ClockInFeature::registerFeature(
+        {.shareClock = [](int64_t target, int64_t clockId, const std::string& title, const std::string& subContent,
+                          const std::string& iconUrl, int64_t userId) {
+            XQShareViewController::sharedInstance()->shareClockWithTarget(static_cast<XQShareTarget>(target), clockId,
+                                                                          title, subContent, iconUrl, userId);
+        }});
+    XQPublishClockInViewController::registerScreens();
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {

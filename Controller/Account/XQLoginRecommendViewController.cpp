@@ -23,9 +23,9 @@
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "core/XQDefaultModel.h"
-#include "Controller/Account/XQClockInReminder.h"
 #include "ui/XQDate.h"
 #include "Util/VexorConstants.h"
+#include "Util/XQClockInReminders.h"
 #include "core/XQTheme.h"
 
 std::shared_ptr<XQLoginRecommendViewController> XQLoginRecommendViewController::makeWithRecommend(
@@ -330,6 +330,6 @@ void XQLoginRecommendViewController::scheduleClockInReminders()
     for (const auto& clockIn : clockInSelected_) {
         clockInTmpArray().push_back(clockIn);
         kit::Date date = XQDate::stringToDate(std::to_string(clockIn.remind) + ":0", "HH:mm");
-        XQClockInReminder::addClockInNoti(clockIn, date);
+        XQClockInReminders::addClockInNoti(clockIn, date);
     }
 }

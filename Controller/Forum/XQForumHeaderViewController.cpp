@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ui/XQTemplatePage.h"
 #include "core/KQUtilHud.h"
 #include "core/KQUtilImages.h"
 #include "core/KQUtilJson.h"
@@ -342,8 +343,9 @@ void XQForumHeaderViewController::closeArrowAnimation()
 
 bool XQForumHeaderViewController::acceptsBridgeCallFrom(const std::string& pageUrl, bool topFrame) const
 {
-    std::string origin = webHeaderOrigin(webHeaderTemplateUrl());
-    return topFrame && !origin.empty() && webHeaderIsHttp(pageUrl) && webHeaderOrigin(pageUrl) == origin;
+    // The template origin's top frame only, by the rule every template page shares.
+    return topFrame && XQTemplatePage::isHttpUrl(pageUrl) &&
+           XQTemplatePage::isBridgeOrigin(webHeaderTemplateUrl(), XQTemplatePage::originOfUrl(pageUrl));
 }
 
 bool XQForumHeaderViewController::decideNavigation(kit::WebView& webView, const std::string& url,

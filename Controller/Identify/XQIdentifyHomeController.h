@@ -74,7 +74,6 @@ public:
     bool needLogin();
     void showIdentifyPage();
     void enterRequestidentify(const std::shared_ptr<kit::Button>& button);
-    void closeWindow();
     void filtrateButtonTaped(const std::shared_ptr<kit::Button>& button);
     void bgViewTaped();
     void detailButtonTaped(const std::shared_ptr<kit::Button>& button);
@@ -111,6 +110,8 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The action of its control (taps reach it through the control).
+    void closeWindow();
     void setFiltrateOpen(bool open);
     void placeFiltrateArrow();
     std::shared_ptr<XQIdentifyHomeController> self();

@@ -1,5 +1,6 @@
 #include "Controller/Identify/XQIdentifyReplyController.h"
 
+#include "ui/XQTemplatePage.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
 #include "api/news/ATNewsAddReplyLightFacade.h"
@@ -139,7 +140,7 @@ void XQIdentifyReplyController::requestFinished()
 
 void XQIdentifyReplyController::setupFooterView()
 {
-    XQIdentifyDetailViewController::placeFooterUnderPage(*footerView(), *webView()->scrollView());
+    XQTemplatePage::placeFooterUnderPage(*footerView(), *webView()->scrollView());
 }
 
 void XQIdentifyReplyController::unloadFooterView()
@@ -152,7 +153,7 @@ void XQIdentifyReplyController::reloadData() {}
 void XQIdentifyReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
     if (isRequestNextPage() || isRequestFirstPage() ||
-        !XQIdentifyDetailViewController::isDraggedPastTheEnd(scrollView) || !hasNextPage())
+        !XQTemplatePage::isDraggedPastTheEnd(scrollView) || !hasNextPage())
         return;
     setupFooterView();
     requestNextPage();
@@ -163,26 +164,7 @@ void XQIdentifyReplyController::scrollViewDidScroll(kit::ScrollView& scrollView)
 bool XQIdentifyReplyController::shouldStartLoadWithRequest(kit::WebView& webView, const kit::URLRequest& request,
                                                            kit::WebViewNavigationType type)
 {
-    const std::string& url = request.url;
-    if (kit::lowercased(url).rfind("vantle:", 0) == 0) {
-        const std::string& origin = request.sourceFrame.origin;
-        if (!request.sourceFrame.isTopFrame || !XQIdentifyDetailViewController::isBridgeOrigin(templateUrl(), origin)) {
-            kit::log::warning("identify replies: a bridge call from another frame or origin was refused");
-            return false;
-        }
-        std::string host = origin.substr(origin.find("://") + 3);
-        if (host.rfind('[', 0) != 0)
-            host = host.substr(0, host.find(':'));
-        bridge_->webViewFromPageHost(&webView, url, host);
-        return false;
-    }
-    if (type == kit::WebViewNavigationType::linkClicked) {
-        if (isReplyPageHttpUrl(url))
-            kit::WebBrowserViewController::presentURL(this, url);
-        return false;
-    }
-    return isReplyPageHttpUrl(url) && XQIdentifyDetailViewController::originOfUrl(url) ==
-                                          XQIdentifyDetailViewController::originOfUrl(templateUrl());
+    return XQTemplatePage::decideNavigation(*bridge_, webView, request, type, templateUrl(), this);
 }
 
 void XQIdentifyReplyController::webViewDidFinishLoad(kit::WebView& webView)
@@ -213,7 +195,7 @@ void XQIdentifyReplyController::registerPageHandlers()
         auto self = weak.lock();
         if (!self)
             return;
-        kit::log::info("showImages:" + XQIdentifyDetailViewController::cutLogText(
+        kit::log::info("showImages:" + XQTemplatePage::cutLogText(
                                            kit::json::compact(payload), XQIdentifyDetailViewController::kLogLimit));
         auto images = KQUtil::getElementForKey("images", payload);
         if (!images || !images->is_array())

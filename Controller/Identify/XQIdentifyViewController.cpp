@@ -13,7 +13,6 @@
 #include "core/KQUtilImages.h"
 #include "core/KQUtilPictures.h"
 #include "core/KQUtilToast.h"
-#include "core/ScreenRouter.h"
 #include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
 #include "kit/base/Dispatch.h"
@@ -432,10 +431,11 @@ void XQIdentifyViewController::photoTaped(size_t index)
     } else {
         picture = editorPhotosArray_[index - imagesArray_.size()];
     }
+    // The program installs the editor at start-up (shell: registerFeatures); without it nothing opens.
     auto& maker = verdictEditorMaker();
-    auto editor = maker ? maker(picture, self)
-                        : ScreenRouter::shared().makeOrStandIn("XQIdentifyPhotoEditViewController");
-    KQUtil::presentControlelr(editor, self);
+    if (!maker)
+        return;
+    KQUtil::presentControlelr(maker(picture, self), self);
 }
 
 void XQIdentifyViewController::addImage(const std::shared_ptr<XQTagImageModel>& image)

@@ -21,6 +21,7 @@
 #include "Controller/Login/XQLoginViewController.h"
 #include "Controller/Login/XQRegisterViewController.h"
 #include "Controller/Login/XQTavuLoginController.h"
+#include "Model/Routes/NewsRoutes.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/KQUtilToast.h"
 #include "core/ScreenRouter.h"
@@ -324,19 +325,32 @@ std::shared_ptr<kit::View> XQGuestViewController::viewForHeaderInSection(kit::Ta
 void XQGuestViewController::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path)
 {
     table.deselectRowAtIndexPath(path, true);
+    // The article opens as a guest reads it (the login panel in place of the composer).
+    auto openArticle = [this](const ATNewsModel& news) {
+        XQNewsContentRoute route;
+        route.newsModel = news;
+        route.newsId = news.newsId;
+        route.guest = true;
+        push(ScreenRouter::shared().make(route));
+    };
     if (path.section == 1 && hotNewsModel_) {
         recordInfo("infomation");
-        push(kit::create<XQStandInScreen>("XQNewsContentViewController"));
+        openArticle(*hotNewsModel_);
         return;
     }
     if (path.section == 4) {
         recordInfo("moreInfo");
-        push(kit::create<XQStandInScreen>("XQNewsContentViewController"));
+        const auto& rows = dataSource()->modelArray();
+        if (path.row >= 0 && static_cast<size_t>(path.row) < rows.size())
+            if (auto news = rows[static_cast<size_t>(path.row)].as<ATNewsModel>())
+                openArticle(*news);
     }
 }
 
 void XQGuestViewController::push(const std::shared_ptr<kit::ViewController>& screen)
 {
+    if (!screen)
+        return;
     if (auto nav = navigationController())
         nav->pushViewController(screen, true);
 }
@@ -388,7 +402,7 @@ void XQGuestViewController::pushRegisterViewController()
 void XQGuestViewController::enterSellCalendar()
 {
     recordInfo("calendar");
-    push(kit::create<XQStandInScreen>("XQSellCalendarController"));
+    push(ScreenRouter::shared().make(XQSellCalendarRoute{}));
 }
 
 void XQGuestViewController::enterIndent()

@@ -1,10 +1,11 @@
 #include "Controller/Publish/XQPublishClockInViewController.h"
 
-#include "Controller/Account/XQLocalNotiManager.h"
 #include "Controller/Base/XQNavItemTool.h"
 #include "Util/VexorConstants.h"
+#include "Util/XQClockInReminders.h"
 #include "api/trend/ATTrendAddFacade.h"
 #include "core/KQUtilHud.h"
+#include "core/ScreenRouter.h"
 #include "core/KQUtilToast.h"
 #include "core/XQAnalytics.h"
 #include "kit/base/Text.h"
@@ -24,6 +25,17 @@ std::shared_ptr<XQPublishClockInViewController> XQPublishClockInViewController::
     return kit::create<XQPublishClockInViewController>(clockIn, haveAttended);
 }
 
+void XQPublishClockInViewController::registerScreens()
+{
+    ScreenRouter::shared().registerRoute<XQPublishClockInRoute>(
+        [](const XQPublishClockInRoute& route) { return initWithClockIn(route.clockIn, route.haveAttended); });
+}
+
+void XQPublishClockInViewController::setPlaceHolderText(const std::string& text)
+{
+    placeHolderLabel()->setText(text);
+}
+
 XQPublishClockInViewController::XQPublishClockInViewController(ATClockInModel clockIn, bool haveAttended)
     : clockInModel_(std::move(clockIn)), haveAttended_(haveAttended)
 {
@@ -41,18 +53,7 @@ void XQPublishClockInViewController::viewDidLoad()
     XQPublishBaseViewController::viewDidLoad();
     setTitle(clockInModel_.title);
     if (!haveAttended_) {
-        const std::string text = std::to_string(clockInModel_.remind) + ":0";
-        std::optional<kit::Date> time = kit::date::parse(text, "HH:mm");
-        if (!time && clockInModel_.remind >= 0 && clockInModel_.remind <= 23) {
-            // "21:0" is 21:00 today when the text form is not taken as it is.
-            auto fields = kit::date::components(kit::date::now());
-            fields.hour = clockInModel_.remind;
-            fields.minute = 0;
-            fields.second = 0;
-            fields.millisecond = 0;
-            time = kit::date::fromComponents(fields);
-        }
-        if (time)
+        if (auto time = XQClockInReminders::defaultRemindDate(clockInModel_.remind))
             alertPicker_->setAlertDate(*time);
         auto self = kit::sharedFrom(this);
         alertPicker_->setDelegate(std::static_pointer_cast<XQClockInAlertPickerViewDelegate>(self));
@@ -121,7 +122,7 @@ void XQPublishClockInViewController::clockInUploadControllerFinish(const std::sh
         KQUtil::showText(result->msg, keyWindow);
     if (result->status == 200) {
         if (alertPicker_->switchOn())
-            XQLocalNotiManager::shareInstance().addClockInNoti(clockInModel_, alertPicker_->alertDate());
+            XQClockInReminders::addClockInNoti(clockInModel_, alertPicker_->alertDate());
         std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate = delegate_;
         std::optional<ATTrendModel> trend;
         if (result->data.trendId != 0)

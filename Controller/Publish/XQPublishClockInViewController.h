@@ -5,19 +5,11 @@
 
 #include "Controller/Publish/XQClockInUploadController.h"
 #include "Controller/Publish/XQPublishBaseViewController.h"
+#include "Model/Routes/PublishRoutes.h"
 #include "View/ClockIn/XQClockInAlertPickerView.h"
 #include "api/clockIn/ATClockInModel.h"
 #include "api/trend/ATTrendModel.h"
 #include "kit/base/Date.h"
-
-class XQPublishClockInViewControllerDelegate {
-public:
-    virtual ~XQPublishClockInViewControllerDelegate() = default;
-    // A quick clock-in's screen was left without publishing: whether a reminder was asked for, and
-    // its time (the current moment when none was).
-    virtual void publishClockInViewControllerDidCancel(bool remind, kit::Date date) = 0;
-    virtual void publishClockInViewControllerDidSucceed(const ATTrendModel& trend) = 0;
-};
 
 // One day's record of a clock-in, published as a trend carrying the clock-in's id. A member who has
 // not joined yet gets the daily reminder panel under the goods, switched on at the clock-in's hour.
@@ -28,7 +20,8 @@ public:
 // leaving it reports the reminder choice.
 class XQPublishClockInViewController final : public XQPublishBaseViewController,
                                              public XQClockInUploadControllerDelegate,
-                                             public XQClockInAlertPickerViewDelegate {
+                                             public XQClockInAlertPickerViewDelegate,
+                                             public XQPublishClockInReceiver {
 public:
     static constexpr size_t kMaxCharacters = 500;
     static constexpr const char* kUploadFailedText = "发布失败，请重试";
@@ -37,10 +30,13 @@ public:
                                                                            bool haveAttended);
 
     std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate)
+    // Opened by route (XQPublishClockInRoute) from the screens of other features.
+    static void registerScreens();
+    void setDelegate(std::weak_ptr<XQPublishClockInViewControllerDelegate> delegate) override
     {
         delegate_ = std::move(delegate);
     }
+    void setPlaceHolderText(const std::string& text) override;
     const ATClockInModel& clockInModel() const { return clockInModel_; }
     bool haveAttended() const { return haveAttended_; }
     bool doingPublish() const { return doingPublish_; }

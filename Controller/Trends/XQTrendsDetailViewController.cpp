@@ -87,7 +87,11 @@ void XQTrendsDetailViewController::registerScreens()
             auto trend = std::make_shared<ATTrendModel>();
             kit::classInfoOf<ATTrendModel>()->unarchive(trend.get(), parameters["trend"]);
             bool guest = parameters.value("guest", false);
-            screen = initWithTrendsModel(trend, guest);
+            auto detail = initWithTrendsModel(trend, guest);
+            // A row's comment control opens the page ready to reply.
+            if (parameters.value("showKeyboard", false))
+                detail->setShowKeyboard(true);
+            screen = detail;
         } else {
             int64_t id = parameters.is_object() ? parameters.value("trendId", int64_t{0}) : 0;
             screen = initWithTrendsId(id);

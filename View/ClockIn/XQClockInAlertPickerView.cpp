@@ -1,25 +1,13 @@
 #include "View/ClockIn/XQClockInAlertPickerView.h"
 
+#include "Util/VexorConstants.h"
+#include "core/XQAnalytics.h"
 #include "core/XQTheme.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/DatePicker.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Switch.h"
-
-namespace {
-
-// A stepper button of the time part.
-std::shared_ptr<kit::Button> clockInStepButton(const char* title, std::function<void()> action)
-{
-    auto button = kit::Button::buttonWithType(kit::Button::Type::custom);
-    button->setTitle(std::string(title), kit::ControlState::normal);
-    button->setTitleColor(XQTheme::theme, kit::ControlState::normal);
-    button->titleLabel()->setFont(XQTheme::fontRegular(22));
-    button->addTarget(std::move(action), kit::ControlEvents::touchUpInside);
-    return button;
-}
-
-} // namespace
+#include "kit/ui/ViewAnimation.h"
 
 std::shared_ptr<XQClockInAlertPickerView> XQClockInAlertPickerView::initInPublish(bool inPublish)
 {
@@ -27,103 +15,96 @@ std::shared_ptr<XQClockInAlertPickerView> XQClockInAlertPickerView::initInPublis
 }
 
 XQClockInAlertPickerView::XQClockInAlertPickerView(bool inPublish)
-    : kit::View(kit::Rect{0, 0, kit::Screen::mainScreen().bounds().size.width, kHeight}), inPublish_(inPublish)
+    : kit::View({0, 0, kit::Screen::mainScreen().bounds().size.width, kHeight}), inPublish_(inPublish)
 {}
 
 void XQClockInAlertPickerView::setup()
 {
     kit::View::setup();
-    const double W = kit::Screen::mainScreen().bounds().size.width;
-    setBackgroundColor(kit::Color::whiteColor());
-    std::weak_ptr<kit::View> weak = weak_from_this();
-    auto me = [weak] { return std::dynamic_pointer_cast<XQClockInAlertPickerView>(weak.lock()); };
-
-    titleLabel_ = kit::Label::create({15, 15, W - 100, 30});
-    titleLabel_->setText("每日提醒");
-    titleLabel_->setFont(XQTheme::fontRegular(15));
-    titleLabel_->setTextColor(XQTheme::rowTitle);
-    addSubview(titleLabel_);
-    switch_ = kit::Switch::create({W - 66, 15, 51, 31});
-    switch_->setOnTintColor(XQTheme::theme);
-    switch_->addTarget(
-        [me] {
-            if (auto panel = me())
-                panel->switchFlipped();
+    label_ = kit::Label::create();
+    switcher_ = kit::Switch::create();
+    datePicker_ = kit::DatePicker::create();
+    lineTop_ = kit::View::create();
+    lineBottom_ = kit::View::create();
+    row_ = kit::View::create();
+    setSwitchOn(false);
+    std::weak_ptr<XQClockInAlertPickerView> weak = std::static_pointer_cast<XQClockInAlertPickerView>(
+        shared_from_this());
+    switcher_->addTarget(
+        [weak] {
+            if (auto self = weak.lock())
+                self->switchChanged();
         },
         kit::ControlEvents::valueChanged);
-    addSubview(switch_);
+    addSubview(row_);
+    for (const std::shared_ptr<kit::View>& view :
+         std::initializer_list<std::shared_ptr<kit::View>>{label_, switcher_, lineTop_, lineBottom_})
+        row_->addSubview(view);
+    lineTop_->setHidden(inPublish_);
+    addSubview(datePicker_);
+    lineTop_->setBackgroundColor(XQTheme::line);
+    lineBottom_->setBackgroundColor(XQTheme::line);
+    label_->setText("每日打卡提醒");
+    label_->setFont(XQTheme::fontRegular(18));
+    datePicker_->setDatePickerMode(kit::DatePickerMode::time);
+    datePicker_->addTarget(
+        [weak] {
+            if (auto self = weak.lock())
+                self->datePickerChanged();
+        },
+        kit::ControlEvents::valueChanged);
+    setNeedsLayout();
+}
 
-    picker_ = kit::View::create({0, 60, W, kHeight - 60});
-    addSubview(picker_);
-    timeLabel_ = kit::Label::create({0, 70, W, 40});
-    timeLabel_->setFont(XQTheme::fontRegular(32));
-    timeLabel_->setTextColor(XQTheme::black);
-    timeLabel_->setTextAlignment(kit::TextAlignment::center);
-    picker_->addSubview(timeLabel_);
-    const double centre = W / 2;
-    struct Stepper {
-        const char* title;
-        kit::Rect frame;
-        std::function<void(XQClockInAlertPickerView&)> step;
-    };
-    const Stepper steppers[] = {
-        {"+", {centre - 80, 20, 44, 44}, [](XQClockInAlertPickerView& p) { p.stepHour(1); }},
-        {"−", {centre - 80, 116, 44, 44}, [](XQClockInAlertPickerView& p) { p.stepHour(-1); }},
-        {"+", {centre + 36, 20, 44, 44}, [](XQClockInAlertPickerView& p) { p.stepMinute(5); }},
-        {"−", {centre + 36, 116, 44, 44}, [](XQClockInAlertPickerView& p) { p.stepMinute(-5); }},
-    };
-    for (const auto& stepper : steppers) {
-        auto step = stepper.step;
-        auto button = clockInStepButton(stepper.title, [me, step] {
-            if (auto panel = me())
-                step(*panel);
-        });
-        button->setFrame(stepper.frame);
-        picker_->addSubview(button);
-    }
-    alertDate_ = kit::date::now();
-    showTimeOfDay();
-    setSwitchOn(false);
+void XQClockInAlertPickerView::layoutSubviews()
+{
+    const double width = kit::Screen::mainScreen().bounds().size.width;
+    const double inset = inPublish_ ? 15 : 0;
+    row_->setFrame({0, 0, width, kRowHeight});
+    lineTop_->setFrame({inset, 0, width - inset, 0.5});
+    lineBottom_->setFrame({inset, kRowHeight - 0.5, width - inset, 0.5});
+    kit::Size label = label_->intrinsicContentSize();
+    label_->setFrame({13, (kRowHeight - label.height) / 2, label.width, label.height});
+    switcher_->setFrame({width - 12 - 55, (kRowHeight - 30) / 2, 55, 30});
+    datePicker_->setFrame({0, kRowHeight, width, kit::DatePicker::kDefaultHeight});
 }
 
 bool XQClockInAlertPickerView::switchOn() const
 {
-    return switch_->isOn();
+    return switcher_->isOn();
 }
 
 void XQClockInAlertPickerView::setSwitchOn(bool on)
 {
-    switch_->setOn(on, true);
-    picker_->setAlpha(on ? 1 : 0);
-    picker_->setUserInteractionEnabled(on);
+    switcher_->setOn(on, true);
+    datePicker_->setAlpha(on ? 1 : 0);
+    datePicker_->setUserInteractionEnabled(on);
 }
 
-void XQClockInAlertPickerView::switchFlipped()
+kit::Date XQClockInAlertPickerView::alertDate() const
 {
-    const bool on = switch_->isOn();
-    picker_->setAlpha(on ? 1 : 0);
-    picker_->setUserInteractionEnabled(on);
-    if (auto owner = delegate_.lock())
-        owner->clockInAlertPickerViewDidSwitch(on);
+    return datePicker_->date();
 }
 
 void XQClockInAlertPickerView::setAlertDate(kit::Date date)
 {
-    alertDate_ = date;
-    showTimeOfDay();
+    datePicker_->setDate(date);
 }
 
-void XQClockInAlertPickerView::stepHour(int delta)
+void XQClockInAlertPickerView::switchChanged()
 {
-    setAlertDate(alertDate_ + 3600.0 * delta);
+    const bool on = switcher_->isOn();
+    if (!on)
+        XQAnalytics::recordEventVersion2Value("clockIn", "closeRemind");
+    datePicker_->setUserInteractionEnabled(on);
+    const double alpha = datePicker_->alpha();
+    if (auto delegate = delegate_.lock())
+        delegate->clockInAlertPickerViewDidSwitch(on);
+    auto picker = datePicker_;
+    kit::ViewAnimation::animateWithDuration(kFadeDuration, [picker, alpha] { picker->setAlpha(1 - alpha); });
 }
 
-void XQClockInAlertPickerView::stepMinute(int delta)
+void XQClockInAlertPickerView::datePickerChanged()
 {
-    setAlertDate(alertDate_ + 60.0 * delta);
-}
-
-void XQClockInAlertPickerView::showTimeOfDay()
-{
-    timeLabel_->setText(kit::date::format(alertDate_, "HH:mm"));
+    XQAnalytics::recordEventVersion2Value("clockIn", "adjustRemind");
 }

@@ -6,7 +6,7 @@
 #include "kit/ui/View.h"
 
 namespace kit {
-class Button;
+class DatePicker;
 class Label;
 class Switch;
 } // namespace kit
@@ -17,46 +17,53 @@ public:
     virtual void clockInAlertPickerViewDidSwitch(bool on) { (void)on; }
 };
 
-// The daily reminder panel of a clock-in: "每日提醒" with a switch, and under it the reminder's time of
-// day with steppers for the hour and the minute. Screen width × 260. While the switch is off the
-// time part is transparent and takes no touches.
+// The daily clock-in reminder control: a 45-point row "每日打卡提醒" with a switch, and under it a
+// 215-point time picker; screen width × 260. It only collects the choice (`switchOn`, `alertDate`)
+// and tells its delegate of the member's switch flips. While the switch is off the time picker is
+// transparent and takes no touches. In publish mode the top separator is hidden and the bottom one
+// starts 15 points in.
 class XQClockInAlertPickerView final : public kit::View {
 public:
     static constexpr double kHeight = 260;
+    static constexpr double kRowHeight = 45;
+    static constexpr double kFadeDuration = 0.25;
 
     static std::shared_ptr<XQClockInAlertPickerView> initInPublish(bool inPublish);
 
     std::weak_ptr<XQClockInAlertPickerViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<XQClockInAlertPickerViewDelegate> delegate) { delegate_ = std::move(delegate); }
     bool inPublish() const { return inPublish_; }
-    bool switchOn() const;
-    // Sets the switch (animated) and shows or hides the time part.
-    void setSwitchOn(bool on);
-    kit::Date alertDate() const { return alertDate_; }
-    void setAlertDate(kit::Date date);
-    // The member flips the switch.
-    void switchFlipped();
-    // The steppers: a signed number of hours or minutes.
-    void stepHour(int delta);
-    void stepMinute(int delta);
 
-    const std::shared_ptr<kit::Switch>& alertSwitch() const { return switch_; }
-    const std::shared_ptr<kit::Label>& timeLabel() const { return timeLabel_; }
-    const std::shared_ptr<kit::View>& pickerView() const { return picker_; }
+    bool switchOn() const;
+    // Turns the switch (animated), shows or hides the time picker at once; tells nobody.
+    void setSwitchOn(bool on);
+    kit::Date alertDate() const;
+    // Puts the date into the time picker without animation.
+    void setAlertDate(kit::Date date);
+
+    // The controls' actions.
+    void switchChanged();
+    void datePickerChanged();
+
+    const std::shared_ptr<kit::Label>& label() const { return label_; }
+    const std::shared_ptr<kit::Switch>& switcher() const { return switcher_; }
+    const std::shared_ptr<kit::DatePicker>& datePicker() const { return datePicker_; }
+    const std::shared_ptr<kit::View>& lineTop() const { return lineTop_; }
+    const std::shared_ptr<kit::View>& lineBottom() const { return lineBottom_; }
 
 protected:
     friend class kit::Creation;
     explicit XQClockInAlertPickerView(bool inPublish);
     void setup() override;
+    void layoutSubviews() override;
 
 private:
-    void showTimeOfDay();
-
     std::weak_ptr<XQClockInAlertPickerViewDelegate> delegate_;
     bool inPublish_ = false;
-    kit::Date alertDate_ = 0;
-    std::shared_ptr<kit::Label> titleLabel_;
-    std::shared_ptr<kit::Switch> switch_;
-    std::shared_ptr<kit::View> picker_;
-    std::shared_ptr<kit::Label> timeLabel_;
+    std::shared_ptr<kit::View> row_;
+    std::shared_ptr<kit::Label> label_;
+    std::shared_ptr<kit::Switch> switcher_;
+    std::shared_ptr<kit::DatePicker> datePicker_;
+    std::shared_ptr<kit::View> lineTop_;
+    std::shared_ptr<kit::View> lineBottom_;
 };

@@ -57,6 +57,29 @@ double LocalNotification::nextDay(double date)
     return static_cast<double>(next) + fraction;
 }
 
+double LocalNotification::nextLocalTimeAfter(double date, double after)
+{
+    if (date > after)
+        return date;
+    const double fraction = date - std::floor(date);
+    const auto seconds = static_cast<time_t>(std::floor(date));
+    const auto now = static_cast<time_t>(std::floor(after));
+    std::tm wanted{};
+    std::tm today{};
+    if (!::localtime_r(&seconds, &wanted) || !::localtime_r(&now, &today))
+        return after + 86400;
+    // The fire date's wall-clock time on the day of `after`, then day by day until it is later.
+    today.tm_hour = wanted.tm_hour;
+    today.tm_min = wanted.tm_min;
+    today.tm_sec = wanted.tm_sec;
+    today.tm_isdst = -1;
+    const time_t start = std::mktime(&today);
+    double next = start == static_cast<time_t>(-1) ? after : static_cast<double>(start) + fraction;
+    for (int i = 0; next <= after && i < 3; ++i)
+        next = nextDay(next);
+    return next > after ? next : after + 86400;
+}
+
 std::string LocalNotification::defaultTimeZoneName()
 {
     if (const char* zone = std::getenv("TZ"); zone && *zone)

@@ -36,6 +36,9 @@ struct LocalNotification {
     // The next time a daily notification fires after `date`: the same local wall-clock time on
     // the following calendar day.
     static double nextDay(double date);
+    // When a daily notification with this fire date next fires after `after`: the fire date itself
+    // when it is later, otherwise its local wall-clock time on the first day that comes after.
+    static double nextLocalTimeAfter(double date, double after);
 
     // The name of the process's default time zone ("UTC" when none is set).
     static std::string defaultTimeZoneName();

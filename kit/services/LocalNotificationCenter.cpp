@@ -75,7 +75,11 @@ std::string LocalNotificationCenter::scheduleLocalNotification(LocalNotification
     std::erase_if(entries_,
                   [&](const Entry& entry) { return entry.notification.identifier == notification.identifier; });
     const std::string identifier = notification.identifier;
-    const double first = notification.fireDate;
+    // A daily notification whose fire date has passed starts at its next local time; a one-shot one
+    // fires at once.
+    const double first = notification.repeatInterval == CalendarUnit::day
+                             ? LocalNotification::nextLocalTimeAfter(notification.fireDate, Clock::now())
+                             : notification.fireDate;
     entries_.push_back({std::move(notification), first});
     save();
     arm();
@@ -191,8 +195,7 @@ void LocalNotificationCenter::fireDue()
             return false;
         if (entry.notification.repeatInterval != CalendarUnit::day)
             return true;
-        while (entry.nextFire <= now)
-            entry.nextFire = LocalNotification::nextDay(entry.nextFire);
+        entry.nextFire = LocalNotification::nextLocalTimeAfter(entry.nextFire, now);
         return false;
     });
     save();

@@ -23,10 +23,11 @@ inline constexpr const char* kLocalNotificationDeliveredNotification = "KitLocal
 
 // The platform's list of scheduled local notifications of the app. Notifications are kept in a
 // file of the services folder, so they outlive the process, and fire on the kit clock: a one-shot
-// notification once at its fire date, a daily one at the same local time every day. A fire date in
-// the past fires at once (a daily one then goes on from the next day). Fired notifications go to
-// the delegate on the main run loop; those that fire while no delegate is set wait for one.
-// Main thread only.
+// notification once at its fire date, a daily one at the same local time every day. A one-shot
+// notification whose fire date has passed fires at once; a daily one scheduled with a past fire
+// date fires first at its next local time (a reminder read from "21:00" alone names a day long
+// past). Fired notifications go to the delegate on the main run loop; those that fire while no
+// delegate is set wait for one. Main thread only.
 class LocalNotificationCenter final : public std::enable_shared_from_this<LocalNotificationCenter> {
 public:
     // The centre of the app's home; created on first use.

@@ -460,8 +460,12 @@ void Layer::layoutSubtree()
         needsLayout_ = false;
         layoutSublayers();
     }
-    for (auto& sub : std::vector<std::shared_ptr<Layer>>(sublayers_))
+    // By index, each child held while it lays out: a layout that changes this list (a view adding or
+    // removing a sibling) is seen as it stands, and an unchanged tree costs no copy of the list.
+    for (size_t i = 0; i < sublayers_.size(); ++i) {
+        std::shared_ptr<Layer> sub = sublayers_[i];
         sub->layoutSubtree();
+    }
 }
 
 void Layer::layoutIfNeeded()

@@ -19,7 +19,7 @@ struct Registry {
     }
 };
 
-Registry& registry()
+Registry& previewRegistry()
 {
     static Registry instance;
     return instance;
@@ -29,12 +29,12 @@ Registry& registry()
 
 bool Previewing::isForceTouchAvailable()
 {
-    return registry().available;
+    return previewRegistry().available;
 }
 
 void Previewing::setForceTouchAvailableForTesting(bool available)
 {
-    registry().available = available;
+    previewRegistry().available = available;
 }
 
 std::shared_ptr<ViewControllerPreviewing> Previewing::registerForPreviewing(
@@ -45,7 +45,7 @@ std::shared_ptr<ViewControllerPreviewing> Previewing::registerForPreviewing(
         return context;
     context->sourceView_ = sourceView;
     context->delegate_ = delegate;
-    auto& r = registry();
+    auto& r = previewRegistry();
     r.prune();
     r.registrations.push_back(context);
     return context;
@@ -53,20 +53,20 @@ std::shared_ptr<ViewControllerPreviewing> Previewing::registerForPreviewing(
 
 size_t Previewing::registrationCount()
 {
-    registry().prune();
-    return registry().registrations.size();
+    previewRegistry().prune();
+    return previewRegistry().registrations.size();
 }
 
 bool Previewing::isRegistered(const View& sourceView)
 {
-    registry().prune();
-    const auto& all = registry().registrations;
+    previewRegistry().prune();
+    const auto& all = previewRegistry().registrations;
     return std::any_of(all.begin(), all.end(), [&](const auto& r) { return r->sourceView().get() == &sourceView; });
 }
 
 std::shared_ptr<ViewController> Previewing::pressForTesting(const std::shared_ptr<View>& view, bool commit)
 {
-    auto& r = registry();
+    auto& r = previewRegistry();
     r.prune();
     for (auto it = r.registrations.rbegin(); it != r.registrations.rend(); ++it) {
         auto context = *it;
@@ -86,7 +86,7 @@ std::shared_ptr<ViewController> Previewing::pressForTesting(const std::shared_pt
 
 void Previewing::resetForTesting()
 {
-    registry() = Registry{};
+    previewRegistry() = Registry{};
 }
 
 } // namespace kit

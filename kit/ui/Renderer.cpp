@@ -1176,7 +1176,10 @@ RenderSurface::~RenderSurface()
 
 void RenderSurface::render(View& root, const Color& background)
 {
-    root.layoutIfNeeded();
+    // A tree that nothing marked since its last frame asks for no layout: every setNeedsLayout marks
+    // the tree, so the walk that would find no layer to lay out is left out.
+    if (root.layer().needsRedraw())
+        root.layoutIfNeeded();
     render(root.layer(), background);
 }
 

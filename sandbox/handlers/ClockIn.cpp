@@ -29,26 +29,49 @@ kit::Json myStanding(Store& store, int64_t clockInId, int64_t viewer)
     return kit::Json::object();
 }
 
-// The check-in records of a clock-in as feed rows, newest first.
+kit::Json recordRow(Store& store, const kit::Json& trend, int64_t viewer)
+{
+    return {{"coterieId", kit::json::integer(trend, "trendId")},
+            {"type", 0},
+            {"trends", trendView(store, trend, viewer)},
+            {"userInfo", kit::json::dictionary(trend, "userInfo")},
+            {"formatTime", kit::json::text(trend, "formatTime")},
+            {"reply", kit::Json::array()},
+            {"posts", kit::Json::object()},
+            {"postsReply", kit::Json::array()},
+            {"goods", kit::Json::object()},
+            {"room", kit::Json::object()}};
+}
+
+// The check-in records of a clock-in as feed rows, newest first: the trends published for it and the
+// sample records of the clock-in document.
 kit::Json records(Store& store, int64_t clockInId, int64_t viewer)
 {
-    kit::Json rows = kit::Json::array();
-    const auto trendDocument = store.view("trend");
-    for (const auto& trend : communityPartOf(*trendDocument, "trends", true)) {
-        if (kit::json::integer(communityPartOf(trend, "clockIn", false), "clockInId") != clockInId)
-            continue;
-        rows.push_back({{"coterieId", kit::json::integer(trend, "trendId")},
-                        {"type", 0},
-                        {"trends", trendView(store, trend, viewer)},
-                        {"userInfo", kit::json::dictionary(trend, "userInfo")},
-                        {"formatTime", kit::json::text(trend, "formatTime")},
-                        {"reply", kit::Json::array()},
-                        {"posts", kit::Json::object()},
-                        {"postsReply", kit::Json::array()},
-                        {"goods", kit::Json::object()},
-                        {"room", kit::Json::object()}});
-    }
-    return rows;
+    std::vector<kit::Json> rows;
+    auto collect = [&](const kit::Json& trends) {
+        for (const auto& trend : trends)
+            if (kit::json::integer(communityPartOf(trend, "clockIn", false), "clockInId") == clockInId)
+                rows.push_back(recordRow(store, trend, viewer));
+    };
+    collect(communityPartOf(*store.view("trend"), "trends", true));
+    collect(communityPartOf(*store.view("clockIn"), "records", true));
+    std::stable_sort(rows.begin(), rows.end(), [](const kit::Json& a, const kit::Json& b) {
+        return kit::json::integer(a, "coterieId") > kit::json::integer(b, "coterieId");
+    });
+    return kit::Json(rows);
+}
+
+// The hottest records: the most liked first, as many as the clock-in shows (4 unless it names more).
+kit::Json hottest(const kit::Json& doc, const kit::Json& rows, int64_t clockInId)
+{
+    std::vector<kit::Json> sorted(rows.begin(), rows.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const kit::Json& a, const kit::Json& b) {
+        return kit::json::integer(a["trends"], "fav") > kit::json::integer(b["trends"], "fav");
+    });
+    const int64_t count = kit::json::integer(communityPartOf(doc, "hotCount", false), std::to_string(clockInId), 4);
+    if (static_cast<int64_t>(sorted.size()) > count)
+        sorted.resize(static_cast<size_t>(count));
+    return kit::Json(sorted);
 }
 
 Reply clockInDetail(Context& context, bool faster)
@@ -70,15 +93,16 @@ Reply clockInDetail(Context& context, bool faster)
             top.push_back(standingView(context.store, row));
     }
     kit::Json my = myStanding(context.store, clockInId, context.userId);
-    kit::Json hot = kit::Json::array();
-    for (size_t i = 0; i < rows.size() && i < 2; ++i)
-        hot.push_back(rows[i]);
+    kit::Json hot = hottest(doc, rows, clockInId);
+    kit::Json newest = kit::Json::array();
+    for (size_t i = 0; i < rows.size() && i < 5; ++i)
+        newest.push_back(rows[i]);
     kit::Json attend = kit::json::list(kit::json::dictionary(doc, "attend"), std::to_string(context.userId));
     data["top"] = std::move(top);
     data["my"] = my;
     data["hotList"] = hot;
-    data["shortList"] = rows.empty() ? kit::Json::array() : kit::Json::array({rows[0]});
-    data["isClockIn"] = my.empty() ? 0 : 1;
+    data["shortList"] = std::move(newest);
+    data["isClockIn"] = checkedInToday(doc, clockInId, context.userId) ? 1 : 0;
     data["isAttend"] = containsId(attend, clockInId) ? 1 : 0;
     return Reply::ok(std::move(data));
 }
@@ -110,9 +134,16 @@ void registerClockInHandlers(Router& router)
         int64_t clockInId = c.intParam("clockInId");
         if (findById(kit::json::list(c.store.get("clockIn"), "clockIns"), "clockInId", clockInId).is_null())
             return notFound();
+        // Type 1: the members the viewer follows.
+        const bool followed = c.intParam("type") == 1;
+        const auto members = c.store.view("members");
         kit::Json rows = kit::Json::array();
-        for (const auto& row : standings(c.store, clockInId))
+        for (const auto& row : standings(c.store, clockInId)) {
+            const int64_t userId = kit::json::integer(row, "userId");
+            if (followed && !follows(*members, c.userId, userId))
+                continue;
             rows.push_back(standingView(c.store, row));
+        }
         Page p = pageInOrder(rows, c, 20);
         return Reply::ok({{"list", p.items}, {"my", myStanding(c.store, clockInId, c.userId)}, {"lastId", p.lastId}});
     });

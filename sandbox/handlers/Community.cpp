@@ -83,15 +83,23 @@ kit::Json member(Store& store, int64_t userId)
     return record;
 }
 
-namespace {
-
 bool follows(const kit::Json& members, int64_t from, int64_t to)
 {
     const kit::Json& table = communityPartOf(members, "follows", false);
     return containsId(communityPartOf(table, std::to_string(from), true), to);
 }
 
-} // namespace
+std::string todayText()
+{
+    return nowText().substr(0, 10);
+}
+
+bool checkedInToday(const kit::Json& clockInDocument, int64_t clockInId, int64_t userId)
+{
+    const kit::Json& days = communityPartOf(communityPartOf(clockInDocument, "checkins", false),
+                                            std::to_string(clockInId), false);
+    return kit::json::text(days, std::to_string(userId)) == todayText();
+}
 
 int followState(Store& store, int64_t viewer, int64_t target)
 {

@@ -105,11 +105,12 @@ Reply addTrend(Context& context)
     std::string content = context.param("content");
     std::string images = context.param("images");
     std::string videoUrl = context.param("videoUrl");
-    if (content.empty() && images.empty() && videoUrl.empty())
+    int64_t clockInId = context.intParam("clockInId");
+    // A quick check-in is an empty record of its clock-in; any other trend says something.
+    if (clockInId == 0 && content.empty() && images.empty() && videoUrl.empty())
         return badRequest("内容不能为空");
     // Read where it lies and let go before the update below, which would otherwise copy it.
     const int64_t trendId = nextId(communityPartOf(*context.store.view("trend"), "trends", true), "trendId");
-    int64_t clockInId = context.intParam("clockInId");
     kit::Json clockIn = findById(kit::json::list(context.store.get("clockIn"), "clockIns"), "clockInId", clockInId);
     if (clockInId != 0 && clockIn.is_null())
         return notFound();
@@ -146,8 +147,10 @@ Reply addTrend(Context& context)
         d["coteries"].push_back(
             {{"coterieId", coterieId}, {"type", 0}, {"trendId", trendId}, {"formatTime", nowText()}});
     });
-    if (!clockIn.is_null())
+    // A clock-in counts one check-in per member and day, however many records the day brings.
+    if (!clockIn.is_null() && !checkedInToday(*context.store.view("clockIn"), clockInId, context.userId))
         context.store.update("clockIn", [&](kit::Json& d) {
+            d["checkins"][std::to_string(clockInId)][std::to_string(context.userId)] = todayText();
             kit::Json& standing = d["standings"][std::to_string(clockInId)];
             if (!standing.is_array())
                 standing = kit::Json::array();

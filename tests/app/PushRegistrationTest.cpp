@@ -122,7 +122,7 @@ TEST_F(PushRegistrationTest, PushAndLocalPayloadsReachTheDelegateWithTheSystemsK
     kit::RunLoop::main().runUntilIdle();
     auto clockIn = std::dynamic_pointer_cast<XQClockInMainViewController>(root->topViewController());
     ASSERT_TRUE(clockIn) << "the reminder opens its clock-in";
-    EXPECT_EQ(clockIn->clockInId, 12);
+    EXPECT_EQ(clockIn->clockInId(), 12);
 
     // A reply push dropped while the app is inactive opens the replies page of the message centre.
     app.resignActive();

@@ -627,7 +627,7 @@ TEST_F(PushRoutingTest, PayloadsOpenedFromANotificationOpenTheirScreen)
         }
         if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(screens.back())) {
             EXPECT_STREQ(c.screen, "XQClockInMainViewController");
-            EXPECT_EQ(k->clockInId, c.value);
+            EXPECT_EQ(k->clockInId(), c.value);
             continue;
         }
         auto shown = std::dynamic_pointer_cast<XQStandInScreen>(screens.back());

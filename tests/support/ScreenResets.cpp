@@ -5,6 +5,8 @@
 #include "tests/support/SharedResets.h"
 
 #include "Controller/Base/XQDotService.h"
+#include "Controller/ClockIn/XQClockInServices.h"
+#include "Util/XQClockInReminders.h"
 #include "Controller/Login/XQLoginBoxViewController.h"
 #include "Controller/Login/XQLoginSupport.h"
 #include "Controller/Picker/ZPKAsset.h"
@@ -21,6 +23,10 @@ const bool kScreenResetsRegistered = [] {
     resets.push_back([] { XQLoginBoxViewController::resetForTesting(); });
     resets.push_back([] { XQChatManager::resetForTesting(); });
     resets.push_back([] { XQDotService::resetForTesting(); });
+    resets.push_back([] {
+        XQClockInServices::shared() = {};
+        XQClockInReminders::resetForTesting();
+    });
     resets.push_back([] { XQLoginSupport::setShakeObserver(nullptr); });
     resets.push_back([] { ZPKConsole::resetForTesting(); });
     // The layout metrics of the main screen as the fixture has just put it back.

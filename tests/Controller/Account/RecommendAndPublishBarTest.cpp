@@ -1,6 +1,9 @@
 // The recommendations after registration (the follow request and the way off the screen) and the
 // publish share bar.
 #include "tests/Controller/Account/AccountFixture.h"
+
+#include "Controller/ClockIn/ClockInFeature.h"
+#include "kit/graphics/Image.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include <algorithm>
@@ -42,6 +45,14 @@ public:
 
 class RecommendTest : public AccountTest {
 protected:
+    // The reminders of the recommended clock-ins go through the manager the clock-in feature
+    // installs at start-up.
+    void SetUp() override
+    {
+        AccountTest::SetUp();
+        ClockInFeature::registerFeature({});
+    }
+
     void TearDown() override
     {
         XQLoginRecommendViewController::clockInTmpArray().clear();
@@ -191,7 +202,12 @@ TEST_F(RecommendTest, ANewMemberOutOfReviewSeesTheGuide)
     EXPECT_FALSE(guide->isHidden());
     EXPECT_DOUBLE_EQ(host->home->guideBackground()->alpha(), 1);
     EXPECT_TRUE(kit::testing::screenshot(guide, std::string(ACCOUNT_SHOTS_DIR) + "/first-regist-guide.png"));
-    host->home->closeGuideTaped();
+    // The close button at the box's top right, tapped where it shows.
+    std::shared_ptr<kit::Button> close;
+    for (const auto& button : kit::testing::findViewsOfClass<kit::Button>(guide))
+        if (button->currentImage() && button->currentImage() == kit::Image::named("icon_close"))
+            close = button;
+    ASSERT_TRUE(tapView(close));
     advance(0.3);
     settle();
     EXPECT_EQ(host->home->guideWindow(), nullptr);

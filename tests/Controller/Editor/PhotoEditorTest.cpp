@@ -385,7 +385,7 @@ TEST_F(PhotoEditorTest, TagsArePlacedFlippedAndDeletedOnTheirPicture)
     auto search = std::dynamic_pointer_cast<XQSearchTagViewController>(presentedOver(*editor));
     ASSERT_TRUE(search);
     bottom->addTag("AJ 1");
-    search->cancelButtonTaped();
+    ASSERT_TRUE(kiv_test::tapView(search->cancelButton()));
     settle();
     auto record = editor->currentTagImageModel();
     ASSERT_EQ(record->tagModelArray.size(), 1u);

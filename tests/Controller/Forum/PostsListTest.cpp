@@ -149,18 +149,7 @@ protected:
         return done;
     }
 
-    std::string takeAlertTitle()
-    {
-        for (const auto& window : kit::Window::allWindows())
-            if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(window->rootViewController());
-                alert && !window->isHidden() && alert->isShownInOwnWindow()) {
-                std::string title = alert->alertTitle().value_or("");
-                alert->dismissWithoutAction();
-                settle();
-                return title;
-            }
-        return "";
-    }
+    static std::string takeAlertTitle() { return kiv_test::takeAlert().title; }
 
     std::shared_ptr<XQPublishPostsViewController> presentPublish(const ATForumModel& forum,
                                                                  const std::shared_ptr<kit::ViewController>& list)
@@ -989,10 +978,17 @@ TEST_F(PostsListTest, ThePublishedRowsSharePopSendsThePostToTheTappedTarget)
 // Going back from a list records "back" before the screen leaves.
 TEST_F(PostsListTest, GoingBackRecordsItsEvent)
 {
-    auto list = showList(kBigTopic, XQPostsListType::hotPosts);
+    // Pushed on its own (no hosting page), the list has the bar's back arrow.
+    sandbox(10001);
+    ATForumModel forum;
+    forum.forumId = kBigTopic;
+    auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::hotPosts);
+    lists_.push_back(list);
+    push(list);
+    ASSERT_TRUE(waitForPage(*list));
     const size_t depth = nav_->viewControllers().size();
     const size_t before = events().size();
-    list->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(list));
     settle();
     auto recorded = events();
     ASSERT_EQ(recorded.size(), before + 1);

@@ -600,8 +600,8 @@ TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
     auto refusals = [] {
         std::string log = kit::files::read(kit::log::filePath()).value_or("");
         size_t n = 0;
-        for (size_t at = log.find("identify detail: a bridge call"); at != std::string::npos;
-             at = log.find("identify detail: a bridge call", at + 1))
+        for (size_t at = log.find("template page: a bridge call"); at != std::string::npos;
+             at = log.find("template page: a bridge call", at + 1))
             ++n;
         return n;
     };

@@ -141,8 +141,11 @@ TEST_F(IdentifyShotsTest, HomeAskWindowSharePromptAndFormAtEachWidth)
             ASSERT_TRUE(waitFor([&] { return !home->requestIdentifyWindow()->isHidden(); }));
             settle();
             expectClean(home->requestIdentifyWindow(), shot(asked ? "identify-ask-refused" : "identify-ask", width));
-            home->closeWindow();
+            // A tap beside the ask window's buttons closes it.
+            kit::testing::tapAt(home->requestIdentifyWindow(), {4, 4});
+            runUntilIdle();
             settle();
+            EXPECT_TRUE(home->requestIdentifyWindow()->isHidden());
         }
 
         auto prompt = home->guideShareController();

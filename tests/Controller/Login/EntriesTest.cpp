@@ -143,7 +143,7 @@ TEST_F(LoginBoxTest, ButtonsOpenTheWaysInOnTheRaisingScreen)
     box->show();
     runUntilIdle();
     advance(0.1);
-    ASSERT_TRUE(tapView(boxButton("注册")));
+    EXPECT_FALSE(tapView(boxButton("注册"))) << "the fading box took the tap";
     settle();
     EXPECT_EQ(top<XQStandInScreen>(), content);
     EXPECT_FALSE(box->window()->isHidden());

@@ -235,6 +235,8 @@ TEST_F(PipelineTest, PostsClockInsAndNewTopicsSendTheirOwnRequests)
     forum.title = "球鞋清洁保养";
     auto list = XQPostsListViewController::initWithModel(forum, XQPostsListType::newPosts);
     push(list);
+    // The topic's first page is in before anything is published, so the count below is its size.
+    ASSERT_TRUE(waitFor([&] { return !list->postsArray().empty(); }));
     struct Case {
         const char* name;
         std::function<std::shared_ptr<XQUploadController>()> start;

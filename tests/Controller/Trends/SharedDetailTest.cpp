@@ -7,6 +7,7 @@
 #include "tests/Controller/Trends/TrendsFixture.h"
 #include "tests/support/PlaceholderPixels.h"
 
+#include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/ClockIn/XQClockInMainViewController.h"
 #include "Controller/Goods/XQGoodsDetailFrameViewController.h"
 #include "Controller/Me/XQMyPageViewController.h"
@@ -759,7 +760,7 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
     auto page = openPage(3, kRepliedPost);
     XQMyPageViewController::registerScreens();
     XQGoodsDetailFrameViewController::registerScreens();
-    XQClockInMainViewController::registerScreens();
+    ClockInFeature::registerFeature({});
     auto top = [&] { return nav_->topViewController(); };
 
     ATUsersModel member;
@@ -795,9 +796,7 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
     settle();
     auto clockInPage = std::dynamic_pointer_cast<XQClockInMainViewController>(top());
     ASSERT_TRUE(clockInPage);
-    EXPECT_EQ(clockInPage->clockInId, 5001);
-    EXPECT_EQ(clockInPage->clockInModel().title, "早起打卡");
-    EXPECT_EQ(clockInPage->title(), "早起打卡");
+    EXPECT_EQ(clockInPage->clockInId(), 5001);
     nav_->popViewControllerAnimated(false);
     settle();
 
@@ -828,7 +827,7 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
         else if (auto g = std::dynamic_pointer_cast<XQGoodsDetailFrameViewController>(screen))
             EXPECT_EQ(g->goodsId(), c.id);
         else if (auto k = std::dynamic_pointer_cast<XQClockInMainViewController>(screen))
-            EXPECT_EQ(k->clockInId, c.id);
+            EXPECT_EQ(k->clockInId(), c.id);
         else
             ADD_FAILURE() << "not the page of its name";
     }

@@ -484,7 +484,7 @@ TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)
     };
     EXPECT_FALSE(retakeShown(*unwritable));
     EXPECT_TRUE(unwritable->rightItemTool()->rightExtendsButton()->isHidden());
-    unwritable->tapBackButton();
+    ASSERT_TRUE(kiv_test::tapBackItem(unwritable));
     settle();
     EXPECT_EQ(nav_->topViewController(), root_);
 
@@ -494,7 +494,7 @@ TEST_F(ShortVideoTest, FailedExportKeepsThePreviewAndBackDependsOnTheEntry)
     EXPECT_FALSE(recorded->rightItemTool()->rightExtendsButton()->isHidden());
     EXPECT_TRUE(retakeShown(*recorded));
     for (size_t index : {1u, 0u}) {
-        recorded->tapBackButton();
+        ASSERT_TRUE(kiv_test::tapBackItem(recorded));
         settle();
         auto alert = visibleAlert();
         ASSERT_TRUE(alert);

@@ -8,6 +8,9 @@
 #include "tests/support/PlaceholderPixels.h"
 #include "tests/support/ShownRows.h"
 
+#include "Controller/Login/XQLoginViewController.h"
+#include "Controller/Login/XQRegisterViewController.h"
+#include "Controller/Login/XQTavuLoginController.h"
 #include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
@@ -19,7 +22,11 @@
 #include "View/Trends/XQThrendsCell.h"
 #include "View/Trends/XQTrendsDetailRootHeaderView.h"
 #include "View/Trends/XQTrendsReplyCell.h"
+#include "api/client/ATInitModel.h"
 #include "core/RZAutoCodingWarp.h"
+#include "core/XQDefaultModel.h"
+#include "core/XQStandInScreen.h"
+#include "shell/KivAppDelegate.h"
 #include "kit/graphics/Image.h"
 #include "kit/services/WeChatSDK.h"
 #include "kit/net/DisplayImageLoading.h"
@@ -464,7 +471,7 @@ TEST_F(TrendDetailTest, ComposerRepliesAndRepliesToARepliesAuthor)
     EXPECT_EQ(composer->replyToId(), target->trendReplyId);
 
     composer->inputTextView()->setText("同款同码，穿着很舒服");
-    composer->replyMessageTaped();
+    ASSERT_TRUE(kiv_test::tapView(composer->sendButton()));
     ASSERT_TRUE(waitFor([&] { return page->replyList().size() == 201; }));
     auto sent = sentParams("/trend/addReply");
     ASSERT_EQ(sent.size(), 1u);
@@ -687,6 +694,47 @@ TEST_F(TrendDetailTest, AGuestPageShowsTheBarAndTheLoginBoxAndOpensOnlyTags)
     EXPECT_EQ(std::vector<kiv_test::Event>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
               (std::vector<kiv_test::Event>{{"trendsDetail", R"({"version_2":"goods"})"},
                                             {"firstPage", R"({"version_1":"topic"})"}}));
+}
+
+// The guest's login box on a trend page opens the real login screens (registered by the login
+// feature at start-up), each pushed on the page's navigation by a tap at its button (the Tavu
+// account button shows in the store review, the social buttons otherwise).
+TEST_F(TrendDetailTest, TheGuestLoginBoxOpensTheLoginScreens)
+{
+    sandbox(0);
+    registerFeatures(); // as the program does at launch
+    struct Registrations {
+        ~Registrations() { ScreenRouter::shared().resetForTesting(); }
+    } forgottenAtTheEnd;
+    struct Case {
+        const char* button;
+        std::function<bool(const std::shared_ptr<kit::ViewController>&)> opened;
+    } cases[] = {
+        {"登录", [](const auto& top) { return std::dynamic_pointer_cast<XQLoginViewController>(top) != nullptr; }},
+        {"注册", [](const auto& top) { return std::dynamic_pointer_cast<XQRegisterViewController>(top) != nullptr; }},
+        {"塔乌登录", [](const auto& top) { return std::dynamic_pointer_cast<XQTavuLoginController>(top) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        openHostWindow(); // a bar no screen shown before has restyled
+        auto init = std::make_shared<ATInitModel>();
+        init->appStoreVerify = 0; // the review (a login screen shown before may have read another)
+        XQDefaultModel::sharedInstance().setIniModel(init);
+        auto model = std::make_shared<ATTrendModel>();
+        model->trendId = 2002;
+        auto page = XQTrendsDetailViewController::initWithTrendsModel(model, true);
+        push(page);
+        ASSERT_TRUE(waitFor([&] { return page->trendsDetailModel() != nullptr; }));
+        settle();
+        auto box = page->loginFragmentController()->loginContainerView();
+        ASSERT_TRUE(tapView(kit::testing::findViewByText(box, c.button)));
+        settle();
+        auto top = nav_->topViewController();
+        EXPECT_TRUE(c.opened(top));
+        EXPECT_FALSE(std::dynamic_pointer_cast<XQStandInScreen>(top)) << "a titled stand-in";
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 // A fill with fewer likers than the one before hides the places past them, without a picture;
@@ -1159,14 +1207,8 @@ TEST_F(TrendDetailTest, Screenshots)
     }
     // Guest mode, logged out, opened with a model.
     KQUserManager::sharedInstance().logout();
-    for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
-        kit::Screen::configureMain(preset);
-        double w = kit::Screen::mainScreen().bounds().size.width;
-        XQMarginManager::sharedInstance() = XQMarginManager(w);
-        window_ = kit::Window::create();
-        nav_ = kit::NavigationController::makeWithRootViewController(root_);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
+    forEachScreenWidth([&](double w) {
+        openHostWindow();
         auto model = std::make_shared<ATTrendModel>();
         model->trendId = 2002;
         auto page = XQTrendsDetailViewController::initWithTrendsModel(model, true);
@@ -1177,7 +1219,7 @@ TEST_F(TrendDetailTest, Screenshots)
         shoot("trend-detail-guest-" + std::to_string(static_cast<int>(w)));
         nav_->popToRootViewControllerAnimated(false);
         settle();
-    }
+    });
     XQMarginManager::sharedInstance() = saved;
 }
 

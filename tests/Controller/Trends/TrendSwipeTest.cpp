@@ -538,6 +538,37 @@ TEST_F(TrendSwipeTest, PagesPushThroughTheContainersNavigation)
     }
 }
 
+// A member leaves the container as on any pushed screen, at the three widths: the back arrow is
+// in sight, clear of the author bars in the navigation bar, and a tap at its place pops; a drag from
+// the left edge pops too instead of paging to the previous trend (the container shows the middle
+// one of five, so the paging could take the drag).
+TEST_F(TrendSwipeTest, AMemberLeavesByTheBackArrowOrADragFromTheLeftEdge)
+{
+    sandbox();
+    forEachScreenWidth([&](double w) {
+        openHostWindow();
+        auto container = open(listOf(5, 2002), 2);
+        ASSERT_TRUE(letPicturesArrive(window_));
+        auto back = kiv_test::backItemView(nav_);
+        ASSERT_TRUE(back);
+        auto title = container->navigationItem().titleView();
+        ASSERT_TRUE(title);
+        EXPECT_GE(title->frame().x(), back->frame().maxX()) << "the author bars start right of the back arrow";
+        EXPECT_TRUE(tapView(back)) << "the back arrow is covered";
+        settle();
+        EXPECT_EQ(nav_->topViewController(), root_);
+
+        container = open(listOf(5, 2002), 2);
+        ASSERT_TRUE(letPicturesArrive(window_));
+        const double paged = container->mainScrollView()->contentOffset().x;
+        kit::testing::drag(window_, {3, 400}, {w * 0.7, 400}, 0.3);
+        settle();
+        EXPECT_EQ(nav_->topViewController(), root_) << "the drag from the edge was taken by the paging";
+        EXPECT_EQ(container->mainScrollView()->contentOffset().x, paged);
+        EXPECT_EQ(shown(*container), (std::vector<int32_t>{2003, 2004, 2005}));
+    });
+}
+
 TEST_F(TrendSwipeTest, Screenshots)
 {
     auto saved = XQMarginManager::sharedInstance();

@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "ServicesTest.h"
+#include "kit/base/Date.h"
 #include "kit/base/Files.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/services/LocalNotificationCenter.h"
@@ -142,15 +143,33 @@ TEST_F(LocalNotificationCenterTest, CancelAndReplace)
     EXPECT_TRUE(makeCenter()->scheduledLocalNotifications().empty());
 }
 
-TEST_F(LocalNotificationCenterTest, PastFireDateFiresAtOnceThenDaily)
+// A daily reminder read from a time of day alone names a day long past: it first fires at that time
+// of day after now, never at the moment it is set. A one-shot notification that is due fires at once.
+TEST_F(LocalNotificationCenterTest, PastDailyFireDateFirstFiresAtItsNextLocalTime)
 {
     const double start = Clock::now();
-    const std::string id = center->scheduleLocalNotification(reminder(start - 3600, "9"));
-    runUntilIdle();
-    ASSERT_EQ(delegate->received.size(), 1u);
-    EXPECT_DOUBLE_EQ(*center->nextFireDate(id), start - 3600 + kDay);
+    for (double past : {start - 3600, start - 3600 - 400 * kDay}) {
+        SCOPED_TRACE(past);
+        const std::string id = center->scheduleLocalNotification(reminder(past, "9"));
+        runUntilIdle();
+        EXPECT_TRUE(delegate->received.empty()) << "nothing pops up when the reminder is set";
+        const double next = *center->nextFireDate(id);
+        EXPECT_GT(next, start);
+        EXPECT_LE(next, start + kDay);
+        EXPECT_EQ(kit::date::components(next).hour, kit::date::components(past).hour);
+        EXPECT_EQ(kit::date::components(next).minute, kit::date::components(past).minute);
+        center->cancelAllLocalNotifications();
+    }
+    center->scheduleLocalNotification(reminder(start - 3600, "9"));
     advance(kDay - 3600);
+    EXPECT_EQ(delegate->received.size(), 1u);
+    advance(kDay);
     EXPECT_EQ(delegate->received.size(), 2u);
+
+    center->scheduleLocalNotification(reminder(Clock::now() - 60, "once", CalendarUnit::none));
+    runUntilIdle();
+    ASSERT_EQ(delegate->received.size(), 3u);
+    EXPECT_EQ(delegate->received.back().userInfo.value("XQLocalNotiId", ""), "once");
 }
 
 TEST_F(LocalNotificationCenterTest, FiredWithoutDelegateWaitsForOneAndPostsABanner)
