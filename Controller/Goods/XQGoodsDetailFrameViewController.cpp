@@ -183,6 +183,7 @@ void XQGoodsDetailFrameViewController::fillHeader(bool want)
 void XQGoodsDetailFrameViewController::viewWillAppear(bool animated)
 {
     XQViewController::viewWillAppear(animated);
+    needHiddenNav_ = false;
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
     kit::Application::sharedApplication().setStatusBarStyle(kit::StatusBarStyle::lightContent, true);
@@ -191,10 +192,12 @@ void XQGoodsDetailFrameViewController::viewWillAppear(bool animated)
 void XQGoodsDetailFrameViewController::viewWillDisappear(bool animated)
 {
     XQViewController::viewWillDisappear(animated);
-    if (!needHiddenNav_) {
-        if (auto navigation = navigationController())
-            navigation->setNavigationBarHidden(false, animated);
-    }
+    // Only a screen presented over the page (the review composer) keeps the bar hidden.
+    auto navigation = navigationController();
+    const bool presenting =
+        needHiddenNav_ && (presentedViewController() || (navigation && navigation->presentedViewController()));
+    if (!presenting && navigation)
+        navigation->setNavigationBarHidden(false, animated);
     needHiddenNav_ = false;
 }
 

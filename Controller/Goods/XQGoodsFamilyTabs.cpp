@@ -1,6 +1,8 @@
 #include "Controller/Goods/XQGoodsFamilyTabs.h"
 
 #include "View/Goods/XQGoodsDetailCell.h"
+#include "View/News/XQNewsGoodsCell.h"
+#include "kit/ui/Screen.h"
 #include "core/KQUtilLayout.h"
 #include "core/RZAutoCodingWarp.h"
 #include "core/ScreenRouter.h"
@@ -82,6 +84,30 @@ std::vector<kit::Object> XQGoodsNewsViewController::parseResultList(const kit::O
 {
     auto page = pageResult(result);
     return page ? goodsTabRowsOf(page->data.newsList) : std::vector<kit::Object>{};
+}
+
+double XQGoodsNewsViewController::rowHeight(const kit::Object& row)
+{
+    auto news = row.as<ATNewsModel>();
+    if (!news)
+        return 0;
+    if (news->height == 0)
+        news->height = static_cast<float>(
+            XQNewsTableViewCell::rowHeight(*news, kit::Screen::mainScreen().bounds().size.width));
+    return news->height;
+}
+
+std::shared_ptr<kit::TableViewCell> XQGoodsNewsViewController::cellForRowAtIndexPath(kit::TableView& table,
+                                                                                     const kit::IndexPath& path)
+{
+    constexpr const char* kNewsIdentifier = "XQNewsCellGoodsIdent";
+    auto cell = std::dynamic_pointer_cast<XQNewsGoodsCell>(table.dequeueReusableCellWithIdentifier(kNewsIdentifier));
+    if (!cell)
+        cell = XQNewsGoodsCell::initWithGoodsReuseId(kNewsIdentifier);
+    const auto& rows = dataSource()->modelArray();
+    if (path.row >= 0 && path.row < static_cast<int64_t>(rows.size()))
+        cell->fillModel(rows[static_cast<size_t>(path.row)]);
+    return cell;
 }
 
 std::shared_ptr<kit::ViewController> XQGoodsNewsViewController::destination(const kit::Object& row)

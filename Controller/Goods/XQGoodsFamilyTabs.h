@@ -40,8 +40,9 @@ protected:
     using XQGoodsOneKindTab::XQGoodsOneKindTab;
     std::shared_ptr<kit::ViewController> destination(const kit::Object& row) override;
     const char* cellEvent() const override { return "newsCell"; }
-    // FIXME: news rows take no room until the news feature's goods row is in.
-    double rowHeight(const kit::Object&) override { return 0; }
+    double rowHeight(const kit::Object& row) override;
+    std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& tableView,
+                                                              const kit::IndexPath& indexPath) override;
 };
 
 class XQGoodsTopicViewController final : public XQGoodsOneKindTab {

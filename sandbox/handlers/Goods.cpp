@@ -359,7 +359,16 @@ void registerGoodsHandlers(Router& router)
     router.get("/goods/reply", Access::signed_, replies);
     router.post("/goods/addReply", Access::login, addScoreReply);
     router.post("/goods/delReply", Access::login, [](Context& c) { return kScoreReplies.remove(c); });
-    router.post("/goods/replyLight", Access::login, [](Context& c) { return kScoreReplies.light(c, "点亮成功"); });
+    router.post("/goods/replyLight", Access::login, [](Context& c) {
+        // One like per member and reply.
+        kit::Json score = findScore(c.store, c.intParam("scoreId"));
+        for (const auto& r : kit::json::list(score, "replies")) {
+            if (kit::json::integer(r, "miniReplyId") == c.intParam("scoreReplyId") &&
+                containsId(kit::json::list(r, "lightUsers"), c.userId))
+                return badRequest("你已经点亮过了");
+        }
+        return kScoreReplies.light(c, "点亮成功");
+    });
     router.post("/goods/search", Access::signed_, [](Context& c) {
         kit::Json all = kit::json::list(goodsDoc(c.store), "goods");
         int64_t brand = c.intParam("goodsBrandId");

@@ -69,6 +69,9 @@ protected:
     void tapTab(XQGoodsDetailFrameViewController& page, const std::string& title)
     {
         EXPECT_TRUE(tapView(kit::testing::findViewByText(page.tabView(), title)));
+        advance(0.5); // the pager's slide, then the header's
+        settle();
+        advance(0.5);
         settle();
     }
 
@@ -370,11 +373,11 @@ TEST_F(GoodsPageTest, ARowOpensTheReviewAndTheReplyIconOpensItReadyToReply)
     tapTab(*page, "点评");
     auto reviews = tab<XQGoodsReplyViewController>(*page, 1);
     ASSERT_TRUE(waitForList(*reviews));
-    ASSERT_TRUE(tapRow(*reviews->tableView(), {0, 2}));
+    ASSERT_TRUE(tapRow(*reviews->tableView(), {0, 1}));
     auto detail = top<XQGoodsReplyDetailController>();
     ASSERT_TRUE(detail);
     EXPECT_FALSE(detail->replyMode());
-    EXPECT_EQ(detail->scoreModel()->scoreId, kReviewWithMany);
+    EXPECT_EQ(detail->scoreModel()->scoreId, 3224);
     nav_->popViewControllerAnimated(false);
     settle();
 
@@ -461,17 +464,26 @@ TEST_F(ReviewDetailTest, LikingAReplySendsItOnceAndARefusalTakesItBack)
     tapView(cell->lightButton());
     EXPECT_EQ(sent("/goods/replyLight").size(), 1u) << "a like is given once";
 
-    // The server refuses a second like of the same member (the record said it was not yet lit).
-    cell->replyModel()->isLight = 0;
-    cell->setDidLighten(false);
+    // Liked meanwhile from another device: the server refuses, and the row takes its like back.
+    sandbox().server().store().update("goods", [](kit::Json& d) {
+        for (auto& score : d["scores"])
+            for (auto& reply : score["replies"])
+                if (reply["miniReplyId"] == 322343)
+                    reply["lightUsers"] = kit::Json::array({10001});
+    });
+    auto other = replyCell(*detail, 2);
+    ASSERT_TRUE(other);
     KQUtil::clearRecentToasts();
-    ASSERT_TRUE(tapView(cell->lightButton()));
+    ASSERT_TRUE(tapView(other->lightButton()));
+    EXPECT_TRUE(other->didLighten());
     ASSERT_TRUE(waitFor([&] {
         runUntilIdle();
         return !KQUtil::recentToasts().empty();
     }));
-    EXPECT_FALSE(cell->didLighten());
-    EXPECT_EQ(cell->replyModel()->light, 1000);
+    EXPECT_EQ(KQUtil::recentToasts().back(), "你已经点亮过了");
+    EXPECT_FALSE(other->didLighten());
+    EXPECT_EQ(other->replyModel()->light, 1000);
+    EXPECT_EQ(other->lightNumLabel()->text(), "999+");
 }
 
 TEST_F(ReviewDetailTest, CopyReportAndDeleteOfAReply)
