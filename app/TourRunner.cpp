@@ -10,6 +10,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/FirstFrame.h"
+#include "kit/ui/TextInput.h"
 #include "kit/testing/Finder.h"
 #include "kit/testing/Touch.h"
 #include "kit/testing/TypeText.h"
@@ -139,6 +140,21 @@ bool TourRunner::runStep(const TourStep& step)
             return false;
         }
         return true;
+    case Kind::Clear: {
+        auto* input = kit::activeTextInput();
+        if (!input) {
+            error_ = "no text field is being edited";
+            return false;
+        }
+        // (from the caret, which a tap past the text puts at its end)
+        for (int presses = 0; input->hasText() && presses < 10000; ++presses)
+            kit::testing::pressBackspace();
+        if (input->hasText()) {
+            error_ = "the text field keeps its text";
+            return false;
+        }
+        return true;
+    }
     case Kind::MemoryWarning:
         kit::memory::raiseWarning();
         kit::RunLoop::main().runUntilIdle();

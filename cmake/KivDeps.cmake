@@ -22,6 +22,7 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # libcurl once more through pkg-config: the lazy stand-in below needs its library file.
 pkg_check_modules(CURLPC REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(AVFILTER REQUIRED IMPORTED_TARGET libavfilter)
+pkg_check_modules(STROPHE REQUIRED IMPORTED_TARGET libstrophe)
 
 # libvips, FFmpeg and SDL2 bring about 140 of the program's libraries with them, libcurl about 25
 # (its protocols' and TLS back ends' libraries); kit maps them on their first use instead of at the

@@ -39,9 +39,17 @@ InProcess::InProcess(Options options)
     // connection closes at once, and a client that reuses it just then (a loaded machine widens the
     // moment) loses its request as "connection lost".
     serverOptions.limits.keepAliveRequests = 1;
+    serverOptions.im = options.im;
+    // scripts/im-check runs the IM suites against another server.
+    if (const char* server = std::getenv("KIV_IM_SERVER"); server && *server)
+        serverOptions.imServer = server;
+    if (const char* auth = std::getenv("KIV_IM_AUTH_PROGRAM"); auth && *auth)
+        serverOptions.imAuthProgram = auth;
     server_ = std::make_unique<Server>(std::move(serverOptions));
     if (!server_->start())
         throw std::runtime_error("the sandbox cannot serve on loopback: " + server_->error());
+    if (options.im && !server_->imError().empty())
+        throw std::runtime_error("the sandbox's IM service is not running: " + server_->imError());
 }
 
 InProcess::~InProcess()

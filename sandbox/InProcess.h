@@ -17,6 +17,7 @@ public:
         bool samplePictures = false; // generate the sample pictures (slower; only tests that need them)
         std::string dataFolder;      // empty: the repository's sandbox/data
         int generatedTrends = 40;    // trends generated for the follow feed (ServerOptions)
+        bool im = false;             // start the IM service (a Prosody server) too; throws when it cannot
     };
 
     InProcess();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,7 @@
 #include "kit/base/Files.h"
 #include "sandbox/LiveStreams.h"
 #include "sandbox/HttpModule.h"
+#include "sandbox/ImService.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
 #include "sandbox/Store.h"
@@ -98,6 +100,7 @@ struct Server::Impl {
     std::thread thread;         // serves (started in the background: first opens the HTTP module)
     std::thread sampleVideos;   // makes the sample movies after the start, so it is not held up
     std::thread samplePictures; // makes the sample pictures after the start (samplePicturesAhead)
+    std::thread imStarter;      // starts the IM server beside the serving (startInBackground)
     mutable std::mutex mutex;
     std::map<std::string, Fault> faults;
     std::optional<Fault> globalFault;
@@ -211,11 +214,39 @@ Server::Server(Options options)
 {
     impl_->sign = [salt = options_.signingSalt](const kit::Json& params) { return requestSign(params, salt); };
     registerAllHandlers(router_);
+    if (options_.im) {
+        ImOptions im;
+        im.folder = kit::files::join(options_.storageFolder, "im");
+        im.serviceSecret = options_.imServiceSecret;
+        im.port = options_.imPort;
+        im.server = options_.imServer;
+        im.authProgram = options_.imAuthProgram;
+        im_ = std::make_unique<ImService>(*store_, std::move(im), options_.imAudience);
+        // A live that ends says so in its room: category 9 from the service account.
+        live_->addLiveEndedObserver([service = im_.get()](const kit::Json& room) {
+            const std::string id = room.value("leancloudRoomId", std::string());
+            if (!id.empty() && service->server().isRunning())
+                service->endLive(id);
+        });
+    }
 }
 
 Server::~Server()
 {
     stop();
+}
+
+void Server::startIm()
+{
+    if (im_ && !im_->start())
+        std::fprintf(stderr, "sandbox: the IM service is off: %s\n", im_->error().c_str());
+}
+
+std::string Server::imError() const
+{
+    if (!im_)
+        return "the IM service was not asked for";
+    return im_->server().isRunning() ? std::string() : (im_->error().empty() ? "the IM server is not running" : im_->error());
 }
 
 void Server::handle(http::Request& request, http::Response& response)
@@ -382,6 +413,7 @@ bool Server::start()
         return false;
     }
     makeSamples();
+    startIm();
     return serveWith(std::move(transport), false);
 }
 
@@ -407,6 +439,8 @@ bool Server::startInBackground(std::function<void()> before, std::function<void(
             return;
         }
         makeSamples();
+        // The IM server takes a second or more to load: HTTP does not wait for it.
+        impl_->imStarter = std::thread([this] { startIm(); });
         serveWith(std::move(transport), true);
     });
     return true;
@@ -456,6 +490,15 @@ void Server::stop()
         samplePictures.join();
     if (thread.joinable())
         thread.join();
+    std::thread imStarter;
+    {
+        std::lock_guard lock(impl_->serveMutex);
+        imStarter.swap(impl_->imStarter);
+    }
+    if (imStarter.joinable())
+        imStarter.join();
+    if (im_)
+        im_->stop();
 }
 
 // --- Gate ----------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 namespace sandbox {
 
 class Store;
+class ImService;
 class LiveStreams;
 
 // Envelope statuses of the sandbox's own refusals.
@@ -129,6 +130,14 @@ struct ServerOptions {
     // empty: the real date.
     std::string today;
     ServerLimits limits;
+    // The IM service (sandbox/ImService.h): a Prosody server started with the sandbox, its folder
+    // `storageFolder`/im. Off unless asked for.
+    bool im = false;
+    bool imAudience = false;     // the seeded audience's lines and gifts every 2-8 s
+    std::string imServiceSecret; // the service account's password; empty: random for the run
+    int imPort = 0;              // the IM client port; 0 picks a free one
+    std::string imServer = "prosody"; // or "ejabberd" (ImOptions::server)
+    std::string imAuthProgram;        // ejabberd: kiv-sandbox, run with --im-auth
 };
 
 // The local API server: HTTP on loopback (cpp-httplib, from a module: sandbox/HttpTransport.h),
@@ -166,6 +175,11 @@ public:
     const Options& options() const { return options_; }
 
     Router& router() { return router_; }
+    // The IM service when the options ask for one (its server runs once start() succeeded and
+    // imError() is empty).
+    ImService* im() { return im_.get(); }
+    // Why the IM service is not running (it was asked for); empty while it runs.
+    std::string imError() const;
     Store& store() { return *store_; }
     // The live rooms' streams and replays, and the switch that ends a live (sandbox/LiveStreams.h).
     LiveStreams& liveStreams() { return *live_; }
@@ -205,12 +219,14 @@ private:
     void makeSamples();
     bool serveWith(std::unique_ptr<http::Transport> transport, bool onThisThread);
     void fail(const std::string& error);
+    void startIm();
 
     Options options_;
     Router router_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<LiveStreams> live_; // after the store, which it uses
+    std::unique_ptr<ImService> im_;     // after the store, whose sessions it follows
     int port_ = 0;
 };
 

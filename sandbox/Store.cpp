@@ -223,8 +223,12 @@ void Store::update(const std::string& name, const std::function<void(kit::Json&)
 std::string Store::createSession(int64_t userId)
 {
     std::string token = randomToken();
-    std::lock_guard lock(mutex_);
-    sessions_[token] = userId;
+    {
+        std::lock_guard lock(mutex_);
+        sessions_[token] = userId;
+    }
+    if (sessionObserver_)
+        sessionObserver_(userId, token, true);
     return token;
 }
 
@@ -239,8 +243,17 @@ std::optional<int64_t> Store::userForToken(const std::string& loginToken) const
 
 void Store::endSession(const std::string& loginToken)
 {
-    std::lock_guard lock(mutex_);
-    sessions_.erase(loginToken);
+    std::optional<int64_t> ended;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = sessions_.find(loginToken);
+        if (it == sessions_.end())
+            return;
+        ended = it->second;
+        sessions_.erase(it);
+    }
+    if (sessionObserver_)
+        sessionObserver_(*ended, loginToken, false);
 }
 
 std::string Store::issueUploadToken()

@@ -48,6 +48,10 @@ public:
     // The member of a live token, or nullopt.
     std::optional<int64_t> userForToken(const std::string& loginToken) const;
     void endSession(const std::string& loginToken);
+    // Told of every session that starts (live) or ends, outside the store's lock (the IM service
+    // keeps its login table by it). Set before the store serves.
+    using SessionObserver = std::function<void(int64_t userId, const std::string& loginToken, bool live)>;
+    void setSessionObserver(SessionObserver observer) { sessionObserver_ = std::move(observer); }
 
     // --- Upload tokens of the object-storage endpoint -------------------------------------------
     // A token stores at most kUploadsPerToken files within kUploadTokenSeconds of its issue, each
@@ -83,6 +87,7 @@ private:
     // here is read from its file when asked for. Shared with the handlers that view them.
     mutable std::map<std::string, std::shared_ptr<kit::Json>> documents_;
     std::map<std::string, int64_t> sessions_;
+    SessionObserver sessionObserver_;
     struct UploadToken {
         double issued = 0; // seconds on the steady clock
         int uses = 0;

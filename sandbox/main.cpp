@@ -1,17 +1,23 @@
 // kiv-sandbox: the local API server with sample data.
 //   kiv-sandbox [--host 127.0.0.1] [--port 8080] [--data sandbox/data] [--storage DIR] [--settings FILE]
 //               [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]
+//               [--im-port N] [--no-im] [--no-audience] [--im-server prosody|ejabberd]
+//   kiv-sandbox --im-auth DATABASE   (ejabberd's external login check over the sandbox's table)
 //   kiv-sandbox --write-covers DIR   (the sample movies' covers, for sandbox/data/covers)
 
 #include <pthread.h>
 #include "kiv/SourceDir.h"
 #include <csignal>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kit/base/Files.h"
+#include "kit/base/MemoryPressure.h"
+#include "sandbox/ImAuth.h"
+#include "sandbox/ImService.h"
 #include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
 #include "sandbox/Settings.h"
@@ -23,14 +29,25 @@ int usage()
     std::fprintf(stderr,
                  "usage: kiv-sandbox [--host ADDR] [--port N] [--data DIR] [--storage DIR] [--settings FILE]\n"
                  "                   [--fault KIND[:PATH]]... [--delay SECONDS] [--trends N] [--today YYYY-MM-DD]\n"
+                 "                   [--im-port N] [--im-server prosody|ejabberd] [--no-im] [--no-audience]\n"
                  "  --fault  answers every path, or only PATH, with a fault; KIND is one of\n"
                  "           %s\n"
                  "  --delay  seconds before each faulted answer starts (slow: 12 by default)\n"
                  "  --today  the day the release calendar lies around (the real date by default)\n"
                  "  --trends trends generated for the follow feed (40 by default, at most %d)\n"
-                 "  --write-covers DIR  writes the sample movies' covers (sandbox/data/covers) and quits\n",
+                 "  --write-covers DIR  writes the sample movies' covers (sandbox/data/covers) and quits\n"
+                 "  --im-port  the IM server's client port (5222 by default); --no-im leaves it off\n"
+                 "  --no-audience  no seeded audience lines in the live rooms\n",
                  sandbox::faultKindNames(), sandbox::kMaxGeneratedTrends);
     return 2;
+}
+
+// This program's own path (ejabberd runs it for logins).
+std::string selfPath()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("kiv-sandbox");
 }
 
 std::string defaultStorage()
@@ -43,6 +60,10 @@ std::string defaultStorage()
 
 int main(int argc, char** argv)
 {
+    // Request bodies and answers of many kilobytes come and go on every connection's thread: as
+    // mappings of their own they go back to the system when freed, and two arenas, not one per
+    // thread, hold the small blocks, so that what refused requests allocated does not stay.
+    kit::memory::configureAllocator();
     sandbox::ServerOptions options;
     options.port = 8080;
     options.dataFolder = std::string(KIV_SOURCE_DIR) + "/sandbox/data";
@@ -50,8 +71,22 @@ int main(int argc, char** argv)
     std::string settingsPath;
     std::vector<std::string> faults;
     double delay = -1;
+    options.im = true;
+    options.imAudience = true;
+    options.imPort = 5222;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--no-im") {
+            options.im = false;
+            continue;
+        }
+        if (arg == "--no-audience") {
+            options.imAudience = false;
+            continue;
+        }
+        // ejabberd's external authentication program over the sandbox's login table.
+        if (arg == "--im-auth" && i + 1 < argc)
+            return sandbox::runExtauth(argv[i + 1]);
         if (i + 1 >= argc)
             return usage();
         std::string value = argv[++i];
@@ -65,6 +100,18 @@ int main(int argc, char** argv)
             options.storageFolder = value;
         else if (arg == "--settings")
             settingsPath = value;
+        else if (arg == "--im-server") {
+            if (value != "prosody" && value != "ejabberd")
+                return usage();
+            options.imServer = value;
+            options.imAuthProgram = selfPath();
+        } else if (arg == "--im-port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || port < 0 || port > 65535)
+                return usage();
+            options.imPort = static_cast<int>(port);
+        }
         else if (arg == "--write-covers") {
             // The movies are made in a scratch folder: a cover is the first frame of a fresh movie.
             char scratch[] = "/tmp/kiv-sandbox-covers-XXXXXX";
@@ -128,6 +175,14 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("kiv-sandbox listening on %s\n", server.baseUrl().c_str());
+    if (server.im()) {
+        const std::string why = server.imError();
+        if (why.empty())
+            std::printf("kiv-sandbox: IM server on %s:%d, domain %s (pid %d)\n", server.im()->server().host().c_str(),
+                        server.im()->server().port(), server.im()->server().domain().c_str(), server.im()->server().pid());
+        else
+            std::printf("kiv-sandbox: no IM service: %s\n", why.c_str());
+    }
     for (const auto& text : faults)
         std::printf("kiv-sandbox: fault %s\n", text.c_str());
     std::fflush(stdout);

@@ -16,6 +16,7 @@ void registerAllHandlers(Router& router)
     registerAccountChangeHandlers(router);
     registerIdentifyPageHandlers(router);
     registerNewsPageHandlers(router);
+    registerImHandlers(router);
 }
 
 } // namespace sandbox

@@ -32,6 +32,9 @@ const char* templatePageBridge();
 // The news and release pages under /web/ (NewsPages.cpp).
 void registerNewsPageHandlers(Router& router);
 
+// The IM service's test hooks (Im.cpp), on loopback only.
+void registerImHandlers(Router& router);
+
 void registerAllHandlers(Router& router);
 
 } // namespace sandbox

@@ -38,7 +38,8 @@ SteadyClock::time_point after(double seconds)
 // A pool that keeps `base` threads and starts more, up to `max`, while jobs wait for a free one.
 class GrowingPool final : public httplib::TaskQueue {
 public:
-    GrowingPool(size_t base, size_t max) : max_(std::max<size_t>(max, 1))
+    GrowingPool(size_t base, size_t max, std::function<void()> admit)
+        : max_(std::max<size_t>(max, 1)), admit_(std::move(admit))
     {
         std::lock_guard lock(mutex_);
         for (size_t i = 0; i < std::max<size_t>(base, 1); ++i)
@@ -47,6 +48,8 @@ public:
 
     void enqueue(std::function<void()> job) override
     {
+        if (admit_)
+            admit_();
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
@@ -92,6 +95,7 @@ private:
     }
 
     const size_t max_;
+    const std::function<void()> admit_;
     std::mutex mutex_;
     std::condition_variable condition_;
     std::deque<std::function<void()>> jobs_;
@@ -103,14 +107,15 @@ private:
 // One accepted connection as cpp-httplib's stream, with the deadlines of the current request.
 class Connection final : public httplib::Stream {
 public:
-    Connection(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listener)
-        : sock_(sock), limits_(limits), listener_(listener)
+    Connection(socket_t sock, const ServerLimits& limits, const std::atomic<socket_t>& listener, HttpFrontEnd& server)
+        : sock_(sock), limits_(limits), listener_(listener), server_(server)
     {}
 
     // Waits up to `seconds` for the first byte of a request; false when none comes, the peer
-    // closed or the server stops.
+    // closed or the server stops. From here until its headers are in, the connection may be shed.
     bool waitForRequest(double seconds)
     {
+        server_.waiting(sock_, true);
         if (at_ < buffer_.size())
             return true;
         return waitFor(POLLIN, after(seconds));
@@ -127,6 +132,7 @@ public:
     // The headers are in; the rest of the request is due by `requestSeconds` after its start.
     void headersRead()
     {
+        server_.waiting(sock_, false);
         deadline_ = start_ + std::chrono::duration_cast<SteadyClock::duration>(
                                  std::chrono::duration<double>(limits_.requestSeconds));
     }
@@ -234,6 +240,7 @@ private:
     socket_t sock_;
     const ServerLimits& limits_;
     const std::atomic<socket_t>& listener_;
+    HttpFrontEnd& server_;
     std::string buffer_;
     size_t at_ = 0;
     SteadyClock::time_point start_ = SteadyClock::now();
@@ -279,7 +286,11 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, 
 {
     const size_t workers = limits_.workers;
     const size_t maxWorkers = std::max(limits_.maxWorkers, limits_.workers);
-    new_task_queue = [workers, maxWorkers] { return new GrowingPool(workers, maxWorkers); };
+    // A quarter of the threads stays free for the connections that come while slow ones are shed
+    // (their threads end their waits at once, but a newcomer need not wait for that).
+    maxConnections_ = limits_.maxConnections > 0 ? std::min(limits_.maxConnections, maxWorkers)
+                                                 : std::max<size_t>(1, maxWorkers - maxWorkers / 4);
+    new_task_queue = [this, workers, maxWorkers] { return new GrowingPool(workers, maxWorkers, [this] { admit(); }); };
     // A backstop: no route takes more than the larger of the two limits.
     set_payload_max_length(std::max(limits_.formBytes, limits_.uploadBytes));
 }
@@ -337,9 +348,51 @@ void HttpFrontEnd::screen(httplib::Request& request, RequestBodyState& state) co
     }
 }
 
+size_t HttpFrontEnd::openConnections() const
+{
+    std::lock_guard lock(openMutex_);
+    return admitted_;
+}
+
+// A connection was accepted: at the bound, the one that has waited longest for its request goes
+// (its socket is shut down, which ends its thread's wait at once; the thread closes it).
+void HttpFrontEnd::admit()
+{
+    std::lock_guard lock(openMutex_);
+    ++admitted_;
+    if (admitted_ <= maxConnections_)
+        return;
+    auto slowest = open_.end();
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+        if (it->second.waiting && (slowest == open_.end() || it->second.since < slowest->second.since))
+            slowest = it;
+    if (slowest == open_.end())
+        return; // every open connection is being answered: the new one waits for a thread
+    ::shutdown(slowest->first, SHUT_RDWR);
+    open_.erase(slowest); // (shed once)
+}
+
+void HttpFrontEnd::waiting(socket_t sock, bool waitingForRequest)
+{
+    std::lock_guard lock(openMutex_);
+    if (waitingForRequest)
+        open_[sock] = Open{true, SteadyClock::now()};
+    else if (auto it = open_.find(sock); it != open_.end()) {
+        it->second.waiting = false;
+    }
+}
+
+void HttpFrontEnd::closing(socket_t sock)
+{
+    std::lock_guard lock(openMutex_);
+    open_.erase(sock);
+    if (admitted_ > 0)
+        --admitted_;
+}
+
 bool HttpFrontEnd::process_and_close_socket(socket_t sock)
 {
-    Connection connection(sock, limits_, svr_sock_);
+    Connection connection(sock, limits_, svr_sock_, *this);
     bool ok = false;
     for (size_t served = 0; served < limits_.keepAliveRequests; ++served) {
         if (svr_sock_.load() == INVALID_SOCKET)
@@ -362,6 +415,7 @@ bool HttpFrontEnd::process_and_close_socket(socket_t sock)
     }
     if (connection.body.closeAfter && svr_sock_.load() != INVALID_SOCKET)
         drainBeforeClose(sock);
+    closing(sock);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;

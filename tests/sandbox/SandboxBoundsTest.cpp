@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -346,6 +347,30 @@ TEST_F(SandboxBoundsTest, SlowHeadersHoldNoWorkerForGood)
         std::string rest = connection->readToClose();
         EXPECT_TRUE(rest.empty() || statusOf(rest) == 400) << rest.substr(0, 100);
     }
+}
+
+// Past the bound on open connections, the one that has waited longest for its headers is closed,
+// long before its header deadline: the ordinary request that comes after a crowd of slow ones is
+// answered (all four threads would otherwise wait on slow clients) and the oldest is gone.
+TEST_F(SandboxBoundsTest, ThePastBoundConnectionShedsTheSlowest)
+{
+    sandbox::ServerLimits limits;
+    limits.workers = 2;
+    limits.maxWorkers = 4;
+    limits.maxConnections = 4;
+    limits.headerSeconds = 600;
+    start(limits);
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server_->port()));
+        ASSERT_TRUE(slow.back()->send("GET /client/init HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+        // (each is being served, and so counted as waiting, before the next comes)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    RawConnection normal(server_->port());
+    normal.send("GET /storage/missing.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(statusOf(normal.readAnswer()), 404);
+    EXPECT_TRUE(slow.front()->readToClose().empty()) << "the oldest is closed unanswered";
 }
 
 // Upload grants: a token stores new keys only, a stored key is never replaced (with this token or

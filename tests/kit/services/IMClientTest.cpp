@@ -126,9 +126,11 @@ TEST_F(IMClientTest, DroppedConnectionPausesAndResumes)
     runUntilIdle();
 
     IMService::shared().setReachable(false);
+    runUntilIdle();
+    EXPECT_EQ(client->status(), IMClientStatus::paused);
+    advance(4.0); // tries while the service is away fail quietly
     EXPECT_EQ(client->status(), IMClientStatus::paused);
     IMService::shared().setReachable(true);
-    EXPECT_EQ(client->status(), IMClientStatus::resuming);
     runUntilIdle();
     EXPECT_EQ(client->status(), IMClientStatus::opened);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"paused", "resuming", "resumed"}));
@@ -137,6 +139,119 @@ TEST_F(IMClientTest, DroppedConnectionPausesAndResumes)
     runUntilIdle();
     IMService::shared().setReachable(false);
     EXPECT_EQ(delegate->events.size(), 3u) << "a closed client is not paused";
+}
+
+class Inbox : public IMClientDelegate {
+public:
+    void didReceiveTypedMessage(IMClient&, const std::shared_ptr<IMConversation>& conversation,
+                                const std::shared_ptr<IMTextMessage>& message) override
+    {
+        conversations.push_back(conversation);
+        messages.push_back(message);
+    }
+    std::vector<std::shared_ptr<IMConversation>> conversations;
+    std::vector<std::shared_ptr<IMTextMessage>> messages;
+};
+
+// The in-process stand-in behind the same interface: what the screens' unit tests talk to.
+class IMConversationTest : public IMClientTest {
+protected:
+    std::shared_ptr<IMClient> opened(const std::string& id, std::shared_ptr<Inbox> inbox)
+    {
+        auto client = IMClient::create(id);
+        client->setDelegate(inbox);
+        client->openWithCallback(nullptr);
+        runUntilIdle();
+        EXPECT_EQ(client->status(), IMClientStatus::opened);
+        return client;
+    }
+    std::shared_ptr<IMConversation> conversation(const std::shared_ptr<IMClient>& client, const std::string& id, bool room)
+    {
+        std::shared_ptr<IMConversation> found;
+        auto keep = [&](std::shared_ptr<IMConversation> c, std::optional<Error>) { found = std::move(c); };
+        if (room)
+            client->conversationForId(id, keep);
+        else
+            client->createConversation("", {id}, Json{{"username_to", "B"}}, IMConversationOptions{true, false}, keep);
+        runUntilIdle();
+        if (room && found) {
+            found->joinWithCallback(nullptr);
+            runUntilIdle();
+        }
+        return found;
+    }
+    Answer send(const std::shared_ptr<IMConversation>& conversation, std::string text, Json attributes = nullptr)
+    {
+        Answer answer;
+        conversation->sendMessage(IMTextMessage::create(std::move(text), std::move(attributes)), record(answer));
+        runUntilIdle();
+        return answer;
+    }
+};
+
+TEST_F(IMConversationTest, PrivateMessagesAndRoomLinesBetweenClients)
+{
+    auto inboxA = std::make_shared<Inbox>();
+    auto inboxB = std::make_shared<Inbox>();
+    auto a = opened("1", inboxA);
+    auto b = opened("2", inboxB);
+    auto chat = conversation(a, "2", false);
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->conversationId(), conversation(a, "2", false)->conversationId());
+    EXPECT_TRUE(send(chat, "hi", Json{{"type", 0}}).succeeded);
+    ASSERT_EQ(inboxB->messages.size(), 1u);
+    EXPECT_EQ(inboxB->messages[0]->clientId(), "1");
+    EXPECT_EQ(inboxB->conversations[0]->attributes()["username_to"], "B");
+    EXPECT_EQ(inboxB->conversations[0]->conversationId(), chat->conversationId());
+    EXPECT_TRUE(inboxA->messages.empty());
+    EXPECT_EQ(chat->queryMessagesFromCacheWithLimit(10).size(), 1u);
+
+    IMService::shared().makeRoom("room1", {"1"});
+    auto roomA = conversation(a, "room1", true);
+    auto roomB = conversation(b, "room1", true);
+    ASSERT_TRUE(roomA && roomB);
+    EXPECT_TRUE(send(roomB, "{}", Json{{"category", 1}}).succeeded);
+    EXPECT_EQ(inboxA->messages.size(), 1u);
+    EXPECT_EQ(inboxB->messages.size(), 1u) << "the room's echo of an own line is dropped";
+    Answer viewerEnds = send(roomB, "{}", Json{{"category", 9}});
+    EXPECT_FALSE(viewerEnds.succeeded);
+    EXPECT_EQ(viewerEnds.error->code, IMClient::errorNotMember);
+    EXPECT_TRUE(send(roomA, "{}", Json{{"category", 9}}).succeeded) << "the owner may";
+}
+
+TEST_F(IMConversationTest, SendsOutsideTheLimitsFailAndTimeOutsAreOnTheClock)
+{
+    auto a = opened("3", std::make_shared<Inbox>());
+    auto chat = conversation(a, "4", false);
+    Answer long_ = send(chat, std::string(8193, 'x'));
+    EXPECT_FALSE(long_.succeeded);
+    EXPECT_EQ(long_.error->code, IMClient::errorInvalidMessage);
+    Answer big = send(chat, "x", Json{{"k", std::string(1100, 'y')}});
+    EXPECT_EQ(big.error->code, IMClient::errorInvalidMessage);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(send(chat, "quick").succeeded) << i;
+    Answer tooFast = send(chat, "one more");
+    EXPECT_FALSE(tooFast.succeeded);
+    EXPECT_EQ(tooFast.error->code, IMClient::errorTooFast);
+    advance(1.0);
+    EXPECT_TRUE(send(chat, "later").succeeded);
+
+    // An open that takes longer than the time-out fails with it.
+    IMService::shared().setOpenDelay(20);
+    auto slow = IMClient::create("5");
+    Answer opening;
+    slow->openWithCallback(record(opening));
+    advance(14.9);
+    EXPECT_FALSE(opening.called);
+    advance(0.2);
+    ASSERT_TRUE(opening.called);
+    EXPECT_EQ(opening.error->code, IMClient::errorTimedOut);
+
+    Answer closed;
+    a->closeWithCallback(nullptr);
+    runUntilIdle();
+    closed = send(chat, "after close");
+    EXPECT_EQ(closed.error->code, IMClient::errorNotConnected);
 }
 
 } // namespace

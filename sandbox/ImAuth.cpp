@@ -1,0 +1,94 @@
+#include "sandbox/ImAuth.h"
+
+#include <cstdio>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace sandbox {
+namespace {
+
+bool readFully(int fd, char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::read(fd, data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool answer(bool yes)
+{
+    const unsigned char frame[4] = {0, 2, 0, static_cast<unsigned char>(yes ? 1 : 0)};
+    return ::write(1, frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
+}
+
+bool found(sqlite3* db, const char* sql, const ExtauthRequest& request, bool withPassword)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(statement, 1, request.user.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, request.server.c_str(), -1, SQLITE_TRANSIENT);
+    if (withPassword)
+        sqlite3_bind_text(statement, 3, request.password.c_str(), -1, SQLITE_TRANSIENT);
+    const bool row = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return row;
+}
+
+} // namespace
+
+std::optional<ExtauthRequest> readExtauthRequest(std::string_view frame)
+{
+    ExtauthRequest request;
+    size_t start = 0;
+    std::string* fields[] = {&request.operation, &request.user, &request.server, &request.password};
+    for (size_t i = 0; i < 4; ++i) {
+        // The password is the rest of the frame: it may hold ':' itself.
+        size_t colon = i == 3 ? std::string_view::npos : frame.find(':', start);
+        *fields[i] = std::string(frame.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    if (request.operation.empty() || request.user.empty() || request.server.empty())
+        return std::nullopt;
+    if (request.operation == "auth" && request.password.empty())
+        return std::nullopt;
+    return request;
+}
+
+int runExtauth(const std::string& database)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "kiv-sandbox: the login table %s cannot be read\n", database.c_str());
+        sqlite3_close(db);
+        return 1;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    for (;;) {
+        unsigned char length[2];
+        if (!readFully(0, reinterpret_cast<char*>(length), 2))
+            break;
+        std::string frame(static_cast<size_t>(length[0]) << 8 | length[1], '\0');
+        if (!readFully(0, frame.data(), frame.size()))
+            break;
+        auto request = readExtauthRequest(frame);
+        bool yes = false;
+        if (request && request->operation == "auth")
+            yes = found(db, "SELECT 1 FROM authreg WHERE username = ? AND realm = ? AND password = ?", *request, true);
+        else if (request && request->operation == "isuser")
+            yes = found(db, "SELECT 1 FROM authreg WHERE username = ? AND realm = ?", *request, false);
+        if (!answer(yes))
+            break;
+    }
+    sqlite3_close(db);
+    return 0;
+}
+
+} // namespace sandbox

@@ -1,0 +1,240 @@
+#include "sandbox/ImService.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "kit/base/Files.h"
+#include "kit/base/Log.h"
+#include "sandbox/Store.h"
+
+namespace sandbox {
+namespace {
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+const kit::Json& at(const kit::Json& object, const char* key)
+{
+    static const kit::Json none;
+    return object.is_object() && object.contains(key) ? object[key] : none;
+}
+
+} // namespace
+
+ImService::ImService(Store& store, ImOptions options, bool audience)
+    : store_(store), server_(std::move(options)), audience_(audience)
+{
+}
+
+ImService::~ImService()
+{
+    stop();
+}
+
+bool ImService::start()
+{
+    store_.setSessionObserver([this](int64_t userId, const std::string& token, bool live) {
+        server_.setLogin(std::to_string(userId), token, live);
+    });
+    if (!server_.start())
+        return false;
+    makeRooms();
+    if (server_.options().server == "prosody")
+        seed(); // into the archives: a module of the sandbox's own server
+    if (audience_) {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+        audienceThread_ = std::thread([this] { runAudience(); });
+    }
+    return true;
+}
+
+void ImService::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (audienceThread_.joinable())
+        audienceThread_.join();
+    server_.stop();
+}
+
+kit::Json ImService::memberRecord(int64_t userId) const
+{
+    auto members = store_.view("members");
+    for (const auto& member : at(*members, "members")) {
+        if (member.value("userId", int64_t{0}) == userId)
+            return kit::Json{{"userId", userId}, {"userName", member.value("userName", std::string())}, {"icon", member.value("icon", std::string())}};
+    }
+    return kit::Json{{"userId", userId}};
+}
+
+void ImService::makeRooms()
+{
+    auto rooms = store_.view("room");
+    for (const auto& room : at(*rooms, "rooms")) {
+        const std::string id = room.value("leancloudRoomId", std::string());
+        const int64_t host = at(at(room, "kol"), "userInfo").value("userId", int64_t{0});
+        if (id.empty())
+            continue;
+        if (!server_.ensureRoom(id, host ? std::vector<std::string>{std::to_string(host)} : std::vector<std::string>{}))
+            kit::log::warning("sandbox IM: the room " + id + " could not be made");
+    }
+}
+
+// The conversations of data/im.json, written once into the server's archives (a marker in its
+// folder says they are there).
+void ImService::seed()
+{
+    const std::string marker = kit::files::join(server_.options().folder, "seeded");
+    if (kit::files::exists(marker))
+        return;
+    auto document = store_.view("im");
+    const int64_t now = nowMs();
+    const int64_t self = at(*document, "member").is_number() ? at(*document, "member").get<int64_t>() : 10001;
+    const kit::Json me = memberRecord(self);
+    for (const auto& chat : at(*document, "private")) {
+        const int64_t peerId = chat.value("peer", int64_t{0});
+        if (!peerId)
+            continue;
+        const kit::Json peer = memberRecord(peerId);
+        int index = 0;
+        for (const auto& line : at(chat, "messages")) {
+            const bool mine = line.value("from", std::string("peer")) == "me";
+            const kit::Json& from = mine ? me : peer;
+            const kit::Json& to = mine ? peer : me;
+            kit::Json attributes{{"userid_from", from["userId"]}, {"username_from", from.value("userName", std::string())},
+                                 {"avatar_from", from.value("icon", std::string())}, {"userid_to", to["userId"]},
+                                 {"username_to", to.value("userName", std::string())}, {"avatar_to", to.value("icon", std::string())},
+                                 {"type", line.value("type", 0)}};
+            std::string text = line.value("text", std::string());
+            if (line.contains("image")) {
+                attributes["image_width"] = at(line, "image").value("width", 0);
+                attributes["image_height"] = at(line, "image").value("height", 0);
+                text = at(line, "image").value("url", std::string());
+                attributes["type"] = 1;
+            }
+            const int64_t ms = now - static_cast<int64_t>(line.value("minutesAgo", 0.0) * 60000.0) + index++;
+            kit::Json request{{"op", "chat"}, {"from", std::to_string(from["userId"].get<int64_t>())},
+                              {"to", std::to_string(to["userId"].get<int64_t>())}, {"body", text}, {"attrs", attributes},
+                              {"ms", ms}, {"archive", true}};
+            const std::string fromId = request["from"].get<std::string>(), toId = request["to"].get<std::string>();
+            const std::string low = std::min(fromId, toId), high = std::max(fromId, toId);
+            request["conv"] = "p_" + low + "_" + high;
+            request["mid"] = "seed-" + std::to_string(peerId) + "-" + std::to_string(index);
+            request["creator"] = std::to_string(self);
+            request["members"] = kit::Json::array({low, high});
+            kit::Json convattrs{{"userid_to", peer["userId"]}, {"username_to", peer.value("userName", std::string())},
+                                {"avatar_to", peer.value("icon", std::string())}, {"userid_from", me["userId"]},
+                                {"username_from", me.value("userName", std::string())}, {"avatar_from", me.value("icon", std::string())}};
+            request["convattrs"] = convattrs;
+            server_.control(std::move(request));
+        }
+    }
+    // Recent lines in every live room: texts, a picture and gifts from the audience.
+    auto rooms = store_.view("room");
+    const kit::Json& gifts = at(*rooms, "gifts");
+    const kit::Json& lines = at(*document, "roomLines");
+    std::vector<int64_t> audience;
+    for (const auto& id : at(*document, "audience"))
+        audience.push_back(id.get<int64_t>());
+    const int perRoom = at(*document, "linesPerRoom").is_number() ? at(*document, "linesPerRoom").get<int>() : 45;
+    if (lines.is_array() && !lines.empty() && !audience.empty()) {
+        for (const auto& room : at(*rooms, "rooms")) {
+            const std::string id = room.value("leancloudRoomId", std::string());
+            for (int i = 0; i < perRoom; ++i) {
+                const kit::Json& line = lines[static_cast<size_t>(i) % lines.size()];
+                const int64_t sender = audience[static_cast<size_t>(i) % audience.size()];
+                const int category = line.value("category", 1);
+                kit::Json payload{{"userInfo", memberRecord(sender)}};
+                if (category == 3) {
+                    const size_t gift = static_cast<size_t>(line.value("gift", 0));
+                    payload["gift"] = gifts.is_array() && gift < gifts.size() ? gifts[gift] : kit::Json::object();
+                    payload["type"] = 0;
+                    payload["continueHitNumber"] = 1;
+                } else if (line.contains("image")) {
+                    payload["content"] = "";
+                    payload["type"] = 1;
+                    payload["image"] = at(line, "image");
+                } else {
+                    payload["content"] = line.value("text", std::string());
+                    payload["type"] = 0;
+                    payload["image"] = kit::Json{{"url", ""}, {"width", 0}, {"height", 0}};
+                }
+                const int64_t ms = now - static_cast<int64_t>(perRoom - i) * 20000;
+                server_.say(id, std::to_string(sender), payload.dump(), kit::Json{{"category", category}}, ms,
+                            "seed-" + id + "-" + std::to_string(i));
+            }
+        }
+    }
+    kit::files::writeAtomically(marker, "1");
+}
+
+bool ImService::endLive(const std::string& conversationId)
+{
+    auto rooms = store_.view("room");
+    kit::Json host = kit::Json::object();
+    for (const auto& room : at(*rooms, "rooms")) {
+        if (room.value("leancloudRoomId", std::string()) == conversationId)
+            host = memberRecord(at(at(room, "kol"), "userInfo").value("userId", int64_t{0}));
+    }
+    return server_.say(conversationId, ImServer::kServiceAccount, kit::Json{{"userInfo", host}}.dump(), kit::Json{{"category", 9}});
+}
+
+void ImService::runAudience()
+{
+    std::mt19937 random(std::random_device{}());
+    auto next = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto lastCount = std::chrono::steady_clock::now();
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::milliseconds(next(2000, 8000)), [this] { return stopping_; }))
+                return;
+        }
+        auto document = store_.view("im");
+        auto rooms = store_.view("room");
+        std::vector<const kit::Json*> live;
+        for (const auto& room : at(*rooms, "rooms")) {
+            if (room.value("status", 0) == 1)
+                live.push_back(&room);
+        }
+        const kit::Json& lines = at(*document, "roomLines");
+        const kit::Json& audience = at(*document, "audience");
+        if (!live.empty() && lines.is_array() && !lines.empty() && audience.is_array() && !audience.empty()) {
+            const kit::Json& room = *live[static_cast<size_t>(next(0, static_cast<int>(live.size()) - 1))];
+            const kit::Json& line = lines[static_cast<size_t>(next(0, static_cast<int>(lines.size()) - 1))];
+            const int64_t sender = audience[static_cast<size_t>(next(0, static_cast<int>(audience.size()) - 1))].get<int64_t>();
+            kit::Json payload{{"userInfo", memberRecord(sender)}};
+            const int category = line.value("category", 1);
+            if (category == 3) {
+                const kit::Json& gifts = at(*rooms, "gifts");
+                const size_t gift = static_cast<size_t>(line.value("gift", 0));
+                payload["gift"] = gifts.is_array() && gift < gifts.size() ? gifts[gift] : kit::Json::object();
+                payload["type"] = 0;
+                payload["continueHitNumber"] = 1;
+            } else {
+                payload["content"] = line.value("text", std::string());
+                payload["type"] = 0;
+                payload["image"] = kit::Json{{"url", ""}, {"width", 0}, {"height", 0}};
+            }
+            server_.say(room.value("leancloudRoomId", std::string()), std::to_string(sender), payload.dump(),
+                        kit::Json{{"category", category}});
+        }
+        if (std::chrono::steady_clock::now() - lastCount >= std::chrono::seconds(10)) {
+            lastCount = std::chrono::steady_clock::now();
+            for (const kit::Json* room : live) {
+                kit::Json payload{{"userInfo", kit::Json::object()}, {"num", room->value("online", 0)}};
+                server_.say(room->value("leancloudRoomId", std::string()), ImServer::kServiceAccount, payload.dump(),
+                            kit::Json{{"category", 7}});
+            }
+        }
+    }
+}
+
+} // namespace sandbox

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "kit/base/Json.h"
+#include "sandbox/Im.h"
+
+namespace sandbox {
+
+class Store;
+
+// The sandbox's IM side around its server (ImServer): the login table kept by the store's
+// sessions, a room per live room record (its host the owner), the seeded conversations of
+// data/im.json, the service account's audience counts (category 7, every 10 s) and live ends
+// (category 9), and a seeded audience that posts lines and gifts every 2-8 s when switched on.
+class ImService final {
+public:
+    ImService(Store& store, ImOptions options, bool audience);
+    ~ImService(); // stops
+
+    bool start();
+    void stop();
+    std::string error() const { return server_.error(); }
+    ImServer& server() { return server_; }
+
+    // Ends a live room's broadcast on the IM side: category 9 from the service account.
+    bool endLive(const std::string& conversationId);
+    // The member record ({"userId","userName","icon"}) of a member id; an empty member when unknown.
+    kit::Json memberRecord(int64_t userId) const;
+
+private:
+    void makeRooms();
+    void seed();
+    void runAudience();
+
+    Store& store_;
+    ImServer server_;
+    bool audience_ = false;
+    std::thread audienceThread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+};
+
+} // namespace sandbox

@@ -1,0 +1,173 @@
+-- The control channel the sandbox drives rooms and its test hooks through: one JSON request a
+-- line, on loopback only, each carrying the control secret. Global, as a listening service is.
+module:set_global();
+
+local st = require "util.stanza";
+local json = require "util.json";
+local jid = require "util.jid";
+local timer = require "util.timer";
+local storagemanager = require "core.storagemanager";
+
+local xmlns_kiv = "urn:kiv:im:1";
+local secret = module:get_option_string("kiv_control_secret");
+local user_host = module:get_option_string("kiv_user_host");
+local muc_host = module:get_option_string("kiv_muc_host");
+
+local function stamp(stanza, ms)
+	return prosody.hosts[user_host].modules.kiv.stamp(stanza, ms);
+end
+
+local function muc()
+	local host = prosody.hosts[muc_host];
+	return host and host.modules.muc;
+end
+
+local function payload_tag(request)
+	local ext = st.stanza("payload", { xmlns = xmlns_kiv, mid = request.mid });
+	if request.conv then ext.attr.conv = request.conv; end
+	if type(request.attrs) == "table" then ext:text_tag("attrs", json.encode(request.attrs)); end
+	if type(request.convattrs) == "table" then ext:text_tag("convattrs", json.encode(request.convattrs)); end
+	if request.creator then ext.attr.creator = request.creator; end
+	if request.created then ext.attr.created = string.format("%d", request.created); end
+	if type(request.members) == "table" then ext.attr.members = table.concat(request.members, ","); end
+	return ext;
+end
+
+local function user_jid(id) return jid.join(id, user_host); end
+
+local function lift_later(room_jid, member, seconds)
+	timer.add_task(seconds, function()
+		local m = muc();
+		local room = m and m.get_room_from_jid(room_jid);
+		if room and room:get_affiliation(member) == "outcast" then
+			room:set_affiliation(true, member, "none", "The ban is over");
+		end
+	end);
+end
+
+local ops = {};
+
+function ops.ping() return { ok = true }; end
+
+-- A room: persistent, real addresses shown to everyone, the owners named.
+function ops.room(request)
+	local m = muc();
+	if not m then return { error = "no rooms component" }; end
+	local room_jid = jid.join(request.room, muc_host);
+	local room = m.get_room_from_jid(room_jid);
+	if not room then
+		room = m.create_room(room_jid);
+		if not room then return { error = "cannot make the room" }; end
+	end
+	room:set_persistent(true);
+	room:set_whois("anyone");
+	room:set_historylength(40);
+	for _, owner in ipairs(request.owners or {}) do
+		room:set_affiliation(true, user_jid(owner), "owner");
+	end
+	room:save(true);
+	return { ok = true };
+end
+
+-- A line in a room as a member (hooks and the seeded audience) or as the service account.
+function ops.say(request)
+	local m = muc();
+	local room = m and m.get_room_from_jid(jid.join(request.room, muc_host));
+	if not room then return { error = "no such room" }; end
+	local msg = st.message({ type = "groupchat", from = room.jid .. "/" .. request.from, id = request.mid })
+		:text_tag("body", request.body or "");
+	msg:add_child(payload_tag(request));
+	msg:tag("origin-id", { xmlns = "urn:xmpp:sid:0", id = request.mid }):up();
+	stamp(msg, request.ms);
+	room:broadcast_message(msg);
+	return { ok = true };
+end
+
+-- A private message as a member: delivered as the member's own would be (the sender's archive
+-- keeps its copy too), or with `archive` only written into both archives (seeded history).
+function ops.chat(request)
+	local from, to = user_jid(request.from), user_jid(request.to);
+	local msg = st.message({ type = "chat", from = from .. "/sandbox", to = to, id = request.mid })
+		:text_tag("body", request.body or "");
+	msg:add_child(payload_tag(request));
+	msg:tag("origin-id", { xmlns = "urn:xmpp:sid:0", id = request.mid }):up();
+	stamp(msg, request.ms);
+	local archive = storagemanager.open(user_host, "archive", "archive");
+	local when = request.ms and math.floor(request.ms / 1000) or nil;
+	archive:append(request.from, nil, msg, when, to);
+	if request.archive then
+		archive:append(request.to, nil, msg, when, from);
+		return { ok = true };
+	end
+	module:send(msg, prosody.hosts[user_host]);
+	return { ok = true };
+end
+
+function ops.ban(request)
+	local m = muc();
+	local room_jid = jid.join(request.room, muc_host);
+	local room = m and m.get_room_from_jid(room_jid);
+	if not room then return { error = "no such room" }; end
+	local member = user_jid(request.user);
+	room:set_affiliation(true, member, "outcast", "Banned from speaking");
+	lift_later(room_jid, member, tonumber(request.seconds) or 1800);
+	return { ok = true };
+end
+
+function ops.unban(request)
+	local m = muc();
+	local room = m and m.get_room_from_jid(jid.join(request.room, muc_host));
+	if not room then return { error = "no such room" }; end
+	room:set_affiliation(true, user_jid(request.user), "none", "The ban is over");
+	return { ok = true };
+end
+
+-- Drops every connection of a member without closing its stream, as a lost network does.
+function ops.drop(request)
+	local user = prosody.bare_sessions[user_jid(request.user)];
+	local dropped = 0;
+	if user then
+		for _, session in pairs(user.sessions) do
+			if session.conn then session.conn:close(); dropped = dropped + 1; end
+		end
+	end
+	return { ok = true, dropped = dropped };
+end
+
+local function handle(line)
+	local request = json.decode(line);
+	if type(request) ~= "table" or type(request.op) ~= "string" then return { error = "not a request" }; end
+	if not secret or request.secret ~= secret then return { error = "not allowed" }; end
+	local op = ops[request.op];
+	if not op then return { error = "unknown operation" }; end
+	local ok, result = pcall(op, request);
+	if not ok then
+		module:log("error", "Control operation %s failed", request.op);
+		return { error = "failed" };
+	end
+	return result;
+end
+
+local buffers = {};
+local listener = {};
+function listener.onconnect(conn) buffers[conn] = ""; end
+function listener.onincoming(conn, data)
+	local buffer = (buffers[conn] or "") .. data;
+	if #buffer > 65536 then conn:close(); return; end
+	while true do
+		local line, rest = buffer:match("^([^\n]*)\n(.*)$");
+		if not line then break; end
+		buffer = rest;
+		conn:write(json.encode(handle(line)) .. "\n");
+	end
+	buffers[conn] = buffer;
+end
+function listener.ondisconnect(conn) buffers[conn] = nil; end
+
+module:provides("net", {
+	name = "kiv_control";
+	listener = listener;
+	default_port = 5590;
+	default_interface = "127.0.0.1";
+	private = true;
+});

@@ -1,0 +1,123 @@
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "kit/base/Files.h"
+
+// The programs themselves: two kiv-im processes chat through one kiv-sandbox, and a kiv-sandbox
+// killed with -9 leaves no IM server behind.
+namespace {
+
+// A child process with its output in a file.
+struct Child {
+    pid_t pid = -1;
+    std::string output;
+
+    Child(const std::vector<std::string>& args, std::string outputPath) : output(std::move(outputPath))
+    {
+        std::vector<char*> argv;
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        pid = ::fork();
+        if (pid == 0) {
+            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Child()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string text() const { return kit::files::read(output).value_or(""); }
+    // Waits for the process to end (bounded); its exit status, or -1.
+    int wait(double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+};
+
+bool waitFor(const std::function<bool()>& done, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+// Gone, or a zombie no one has reaped yet (it runs nothing any more).
+bool processGone(int pid)
+{
+    auto stat = kit::files::read("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
+        return true;
+    const auto close = stat->rfind(')');
+    return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'Z';
+}
+
+TEST(ImProcessTest, TwoMembersChatThroughOneSandboxThatLeavesNoServerWhenKilled)
+{
+    char pattern[] = "/tmp/kiv-im-process-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    std::vector<std::string> args{KIV_SANDBOX_BINARY, "--port", "0", "--im-port", "0", "--no-audience", "--storage", folder + "/storage"};
+    if (const char* server = std::getenv("KIV_IM_SERVER"); server && *server)
+        args.insert(args.end(), {"--im-server", server}); // scripts/im-check
+    Child sandbox(args, folder + "/sandbox.txt");
+    std::smatch found;
+    const std::regex ready("listening on (http://[0-9.:]+)[\\s\\S]*IM server on ([0-9.]+:[0-9]+), domain ([a-z.]+) \\(pid ([0-9]+)\\)");
+    std::string out;
+    ASSERT_TRUE(waitFor([&] {
+        out = sandbox.text();
+        return std::regex_search(out, found, ready);
+    }, 60)) << out;
+    const std::string url = found[1], server = found[2], domain = found[3];
+    const int prosody = std::stoi(found[4]);
+
+    Child receiver({KIV_IM_BINARY, "--member", "10003", "--sandbox", url, "--server", server, "--domain", domain, "--expect", "1"},
+                   folder + "/receiver.txt");
+    ASSERT_TRUE(waitFor([&] { return receiver.text().find("10003 open") != std::string::npos; }, 30)) << receiver.text();
+    Child sender({KIV_IM_BINARY, "--member", "10004", "--sandbox", url, "--server", server, "--domain", domain, "--to", "10003",
+                  "--send", "hello through the sandbox"},
+                 folder + "/sender.txt");
+    EXPECT_EQ(sender.wait(30), 0) << sender.text();
+    EXPECT_EQ(receiver.wait(30), 0) << receiver.text();
+    EXPECT_NE(receiver.text().find("p_10003_10004 10004: hello through the sandbox"), std::string::npos) << receiver.text();
+
+    ASSERT_FALSE(processGone(prosody));
+    ::kill(sandbox.pid, SIGKILL);
+    EXPECT_TRUE(waitFor([&] { return processGone(prosody); }, 20)) << "the IM server outlived the sandbox";
+    kit::files::remove(folder);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "ImFixture.h"
+
+namespace kit::testing {
+namespace {
+
+TEST_F(ImServerTest, LoginNeedsALiveTokenOfTheMember)
+{
+    auto good = client("10001");
+    EXPECT_TRUE(open(good).succeeded);
+
+    auto wrong = client("10002", nullptr, "not-a-token");
+    Outcome refused = open(wrong);
+    ASSERT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.error->domain, kIMErrorDomain);
+    EXPECT_EQ(refused.error->code, IMClient::errorRefused);
+
+    // Another member's live token is no login for this one.
+    auto foreign = client("10003", nullptr, login(10004));
+    EXPECT_FALSE(open(foreign).succeeded);
+
+    const std::string token = login(10005);
+    store().endSession(token);
+    auto loggedOut = client("10005", nullptr, token);
+    EXPECT_FALSE(open(loggedOut).succeeded);
+}
+
+TEST_F(ImServerTest, PrivateTextsWithAttributesBothWays)
+{
+    auto recordA = std::make_shared<ImRecorder>();
+    auto recordB = std::make_shared<ImRecorder>();
+    auto a = client("10001", recordA);
+    auto b = client("10002", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+
+    auto first = privateWith(a, "10002", Json{{"userid_to", 10002}, {"username_to", "潮流小鹿"}});
+    auto again = privateWith(a, "10002");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, again) << "unique creation gives the members' one conversation";
+
+    EXPECT_TRUE(send(first, "你好 👟", Json{{"userid_from", 10001}, {"type", 0}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() == 1; }));
+    const auto& received = recordB->messages[0];
+    EXPECT_EQ(received->text(), "你好 👟");
+    EXPECT_EQ(received->clientId(), "10001");
+    EXPECT_EQ(received->attributes()["type"], 0);
+    EXPECT_EQ(received->conversationId(), first->conversationId());
+    EXPECT_GT(received->sendTimestamp(), 0);
+    EXPECT_EQ(json::parse(received->content()).value_or(Json())["_lctext"], "你好 👟");
+    auto atB = recordB->conversations[0];
+    EXPECT_EQ(atB->attributes()["username_to"], "潮流小鹿") << "the receiver builds the row from the message";
+    EXPECT_EQ(atB->creator(), "10001");
+
+    EXPECT_TRUE(send(atB, "reply", Json{{"userid_from", 10002}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordA->messages.size() == 1; }));
+    EXPECT_EQ(recordA->messages[0]->text(), "reply");
+    EXPECT_EQ(recordA->conversations[0], first);
+    EXPECT_TRUE(recordA->messages[0]->attributes().is_object());
+}
+
+TEST_F(ImServerTest, RoomLinesReachTheOthersOnceAndNotWhoQuit)
+{
+    ASSERT_TRUE(im().ensureRoom("imtest1", {"10006"}));
+    std::vector<std::shared_ptr<ImRecorder>> records;
+    std::vector<std::shared_ptr<IMConversation>> rooms;
+    for (const char* member : {"10006", "10002", "10003"}) {
+        records.push_back(std::make_shared<ImRecorder>());
+        auto c = client(member, records.back());
+        ASSERT_TRUE(open(c).succeeded);
+        rooms.push_back(room(c, "imtest1"));
+        ASSERT_TRUE(rooms.back());
+        EXPECT_TRUE(rooms.back()->transient());
+        ASSERT_TRUE(join(rooms.back()).succeeded);
+    }
+    EXPECT_TRUE(send(rooms[1], "{\"content\":\"hi\"}", Json{{"category", 1}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return records[0]->messages.size() == 1 && records[2]->messages.size() == 1; }));
+    EXPECT_EQ(records[0]->messages[0]->clientId(), "10002");
+    EXPECT_EQ(records[0]->messages[0]->attributes()["category"], 1);
+
+    Outcome quit;
+    rooms[2]->quitWithCallback(into(quit));
+    ASSERT_TRUE(waitFor([&] { return quit.called; }));
+    EXPECT_TRUE(send(rooms[1], "{\"content\":\"second\"}", Json{{"category", 1}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return records[0]->messages.size() == 2; }));
+    // A line the host sends last: once it is in, everything before it has arrived too.
+    EXPECT_TRUE(send(rooms[0], "{\"content\":\"last\"}", Json{{"category", 1}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return records[1]->messages.size() == 1; }));
+    EXPECT_EQ(records[1]->texts(), std::vector<std::string>{"{\"content\":\"last\"}"}) << "own lines are not handed back";
+    EXPECT_EQ(records[0]->texts(), (std::vector<std::string>{"{\"content\":\"hi\"}", "{\"content\":\"second\"}"}));
+    EXPECT_EQ(records[2]->messages.size(), 1u) << "the one who quit gets nothing";
+}
+
+} // namespace
+} // namespace kit::testing
+
+namespace kit::testing {
+namespace {
+
+std::vector<std::string> textsOf(const std::optional<IMConversation::Messages>& messages)
+{
+    std::vector<std::string> list;
+    if (messages) {
+        for (const auto& m : *messages)
+            list.push_back(m->text());
+    }
+    return list;
+}
+
+struct Query {
+    bool called = false;
+    std::optional<IMConversation::Messages> messages;
+    std::optional<Error> error;
+};
+
+IMConversation::MessagesCallback into(Query& query)
+{
+    return [&query](std::optional<IMConversation::Messages> messages, std::optional<Error> error) {
+        query = {true, std::move(messages), std::move(error)};
+    };
+}
+
+TEST_F(ImServerTest, HistoryFromTheServerBeforeAMessage)
+{
+    auto a = client("10103");
+    auto recordB = std::make_shared<ImRecorder>();
+    auto b = client("10104", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto chat = privateWith(a, "10104");
+    for (const char* text : {"h1", "h2", "h3", "h4", "h5"})
+        ASSERT_TRUE(send(chat, text).succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() == 5; }));
+
+    auto atB = recordB->conversations[0];
+    Query latest;
+    atB->queryMessagesFromServerWithLimit(2, into(latest));
+    ASSERT_TRUE(waitFor([&] { return latest.called; }));
+    EXPECT_EQ(textsOf(latest.messages), (std::vector<std::string>{"h4", "h5"}));
+
+    const auto& fourth = recordB->messages[3];
+    Query before;
+    atB->queryMessagesBeforeId(fourth->messageId(), fourth->sendTimestamp(), 2, into(before));
+    ASSERT_TRUE(waitFor([&] { return before.called; }));
+    EXPECT_EQ(textsOf(before.messages), (std::vector<std::string>{"h2", "h3"}));
+
+    // The sender's own archive holds them too, under the same conversation.
+    Query own;
+    chat->queryMessagesBeforeId(fourth->messageId(), fourth->sendTimestamp(), 10, into(own));
+    ASSERT_TRUE(waitFor([&] { return own.called; }));
+    EXPECT_EQ(textsOf(own.messages), (std::vector<std::string>{"h1", "h2", "h3"}));
+}
+
+TEST_F(ImServerTest, TheLocalStoreKeepsMessagesAcrossRestarts)
+{
+    auto recordB = std::make_shared<ImRecorder>();
+    auto a = client("10001");
+    auto b = client("10005", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto chat = privateWith(a, "10005", Json{{"username_to", "小白鞋清洁师"}});
+    ASSERT_TRUE(send(chat, "kept 1").succeeded);
+    ASSERT_TRUE(send(chat, "kept 2").succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() == 2; }));
+    const std::string id = chat->conversationId();
+    clients_.clear();
+    a.reset();
+    b.reset();
+
+    for (const char* member : {"10001", "10005"}) {
+        auto again = client(member);
+        std::shared_ptr<IMConversation> found;
+        bool called = false;
+        again->conversationForId(id, [&](std::shared_ptr<IMConversation> c, std::optional<Error>) {
+            found = std::move(c);
+            called = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return called; }));
+        ASSERT_TRUE(found) << member << " lost the conversation";
+        EXPECT_EQ(found->attributes()["username_to"], "小白鞋清洁师");
+        EXPECT_EQ(textsOf(found->queryMessagesFromCacheWithLimit(20)), (std::vector<std::string>{"kept 1", "kept 2"})) << member;
+    }
+}
+
+TEST_F(ImServerTest, WhatWasSentWhileClosedArrivesInOrderOnce)
+{
+    auto a = client("10001");
+    auto recordB = std::make_shared<ImRecorder>();
+    auto b = client("10008", recordB);
+    ASSERT_TRUE(open(a).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    auto chat = privateWith(a, "10008");
+    ASSERT_TRUE(send(chat, "before").succeeded); // so that B's store has a line to catch up from
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() == 1; }));
+    Outcome closed;
+    b->closeWithCallback(into(closed));
+    ASSERT_TRUE(waitFor([&] { return closed.called; }));
+
+    for (const char* text : {"one", "two", "three"})
+        ASSERT_TRUE(send(chat, text).succeeded);
+    ASSERT_TRUE(open(b).succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() >= 4; }));
+    // A last line: once it is in, nothing else is on its way.
+    ASSERT_TRUE(send(chat, "end").succeeded);
+    ASSERT_TRUE(waitFor([&] { return recordB->messages.size() >= 5 && recordB->messages.back()->text() == "end"; }));
+    EXPECT_EQ(recordB->texts(), (std::vector<std::string>{"before", "one", "two", "three", "end"}));
+}
+
+TEST_F(ImServerTest, JoiningGivesTheLatestFortyLines)
+{
+    ASSERT_TRUE(im().ensureRoom("imtest2", {"10006"}));
+    const int64_t start = static_cast<int64_t>(Clock::now() * 1000) - 100000;
+    for (int i = 0; i < 45; ++i)
+        ASSERT_TRUE(im().say("imtest2", "10002", "line " + std::to_string(i), Json{{"category", 1}}, start + i * 1000));
+    auto record = std::make_shared<ImRecorder>();
+    auto viewer = client("10003", record);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto lobby = room(viewer, "imtest2");
+    ASSERT_TRUE(lobby);
+    ASSERT_TRUE(join(lobby).succeeded);
+    ASSERT_EQ(record->messages.size(), 40u) << "the history comes before the join's callback";
+    EXPECT_EQ(record->messages.front()->text(), "line 5");
+    EXPECT_EQ(record->messages.back()->text(), "line 44");
+    EXPECT_EQ(record->messages.back()->sendTimestamp(), start + 44 * 1000) << "the server's time";
+    EXPECT_EQ(record->messages.back()->clientId(), "10002");
+
+    std::shared_ptr<IMConversation> none;
+    bool called = false;
+    std::optional<Error> error;
+    viewer->conversationForId("nosuchroom", [&](std::shared_ptr<IMConversation> c, std::optional<Error> e) {
+        none = std::move(c);
+        error = std::move(e);
+        called = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return called; }));
+    EXPECT_FALSE(none);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, IMClient::errorNotFound);
+}
+
+TEST_F(ImServerTest, TheServerRefusesAViewersHostLinesAndABannedMembersLines)
+{
+    ASSERT_TRUE(im().ensureRoom("imtest3", {"10006"}));
+    auto hostRecord = std::make_shared<ImRecorder>();
+    auto viewerRecord = std::make_shared<ImRecorder>();
+    auto host = client("10006", hostRecord);
+    auto viewer = client("10007", viewerRecord);
+    ASSERT_TRUE(open(host).succeeded);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto hostRoom = room(host, "imtest3");
+    auto viewerRoom = room(viewer, "imtest3");
+    ASSERT_TRUE(join(hostRoom).succeeded);
+    ASSERT_TRUE(join(viewerRoom).succeeded);
+
+    for (int category : {4, 7, 8, 9}) {
+        Outcome refused = send(viewerRoom, "{\"userInfo\":{\"userId\":10006}}", Json{{"category", category}});
+        EXPECT_FALSE(refused.succeeded) << "category " << category;
+        if (refused.error)
+            EXPECT_EQ(refused.error->code, IMClient::errorNotMember) << refused.error->description;
+    }
+    EXPECT_TRUE(send(viewerRoom, "{\"content\":\"fine\"}", Json{{"category", 1}}).succeeded);
+
+    // The host bans the viewer: the viewer still reads the ban, then the server refuses its lines.
+    EXPECT_TRUE(send(hostRoom, "{\"userInfo\":{\"userId\":10007}}", Json{{"category", 8}}).succeeded);
+    ASSERT_TRUE(waitFor([&] { return !viewerRecord->messages.empty() && viewerRecord->messages.back()->attributes()["category"] == 8; }));
+    // The ban lands just after the line went out: a line sent before that still counts.
+    Outcome banned;
+    size_t accepted = 0;
+    ASSERT_TRUE(waitFor([&] {
+        banned = send(viewerRoom, "{\"content\":\"still here?\"}", Json{{"category", 1}});
+        accepted += banned.succeeded ? 1 : 0;
+        return !banned.succeeded;
+    }));
+    ASSERT_TRUE(banned.error);
+    EXPECT_EQ(banned.error->code, IMClient::errorNotMember);
+    EXPECT_FALSE(send(viewerRoom, "{\"content\":\"again\"}", Json{{"category", 1}}).succeeded);
+    Outcome back = join(viewerRoom);
+    EXPECT_FALSE(back.succeeded) << "a banned member cannot come back";
+    // The host's own last line: what the viewer got through has arrived before it, nothing after.
+    EXPECT_TRUE(send(hostRoom, "{\"content\":\"host\"}", Json{{"category", 1}}).succeeded);
+    std::vector<std::string> expected{"{\"content\":\"fine\"}"};
+    expected.insert(expected.end(), accepted, "{\"content\":\"still here?\"}");
+    ASSERT_TRUE(waitFor([&] { return hostRecord->texts().size() >= expected.size(); }));
+    EXPECT_EQ(hostRecord->texts(), expected);
+}
+
+} // namespace
+} // namespace kit::testing
+
+namespace kit::testing {
+namespace {
+
+TEST_F(ImServerTest, ALiveThatEndsSaysSoInItsRoomFromTheServiceAccount)
+{
+    auto record = std::make_shared<ImRecorder>();
+    auto viewer = client("10004", record);
+    ASSERT_TRUE(open(viewer).succeeded);
+    auto live = room(viewer, "conv9001");
+    ASSERT_TRUE(live) << "every live room record has its room";
+    ASSERT_TRUE(join(live).succeeded);
+    EXPECT_EQ(record->messages.size(), 40u) << "the seeded lines";
+    const size_t seeded = record->messages.size();
+    ASSERT_TRUE(sandbox_->server().liveStreams().endLive(9001));
+    ASSERT_TRUE(waitFor([&] { return record->messages.size() > seeded; }));
+    const auto& end = record->messages.back();
+    EXPECT_EQ(end->attributes()["category"], 9);
+    EXPECT_EQ(end->clientId(), "0");
+    EXPECT_EQ(json::parse(end->text()).value_or(Json())["userInfo"]["userId"], 10006) << "the host";
+}
+
+} // namespace
+} // namespace kit::testing
