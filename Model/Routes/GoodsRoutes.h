@@ -71,13 +71,6 @@ struct XQGoodsReplyDetailRoute {
     }
 };
 
-// The goods-detail web template for one goods id; no screen opens it.
-struct XQGoodsDetailWebRoute {
-    static constexpr const char* className = "XQGoodsDetailViewController";
-    int32_t goodsId = 0;
-    template <class V> void fields(V& v) { v("goodsId", goodsId); }
-};
-
 // Hears a goods list's three totals (marked, wanted, owned) whenever the list counts its rows
 // while it holds the data of a first page.
 class XQGoodsListViewControllerDelegate {
