@@ -65,10 +65,19 @@ protected:
     }
 
     // The me tab shown by a tap on "我" in the tab bar, its profile answered.
-    std::shared_ptr<XQMineViewController> openMeTab()
+    void tapMeTab()
     {
         auto bar = delegate_->tabbarController()->tabBar();
-        EXPECT_TRUE(kiv_test::tapView(kit::testing::findViewByText(bar, "我")));
+        // The tab's title lies inside its tab button: the touch lands on the button.
+        auto title = kit::testing::findViewByText(bar, "我");
+        ASSERT_TRUE(title && title->window());
+        title->window()->layoutIfNeeded();
+        EXPECT_TRUE(kit::testing::tap(title));
+    }
+
+    std::shared_ptr<XQMineViewController> openMeTab()
+    {
+        tapMeTab();
         settle();
         auto nav = meNavigation();
         auto me = nav ? std::dynamic_pointer_cast<XQMineViewController>(nav->topViewController()) : nullptr;
