@@ -7,7 +7,7 @@
 namespace DiscoverFeature {
 
 namespace {
-Hooks& storedHooks()
+Hooks& discoverStoredHooks()
 {
     static Hooks hooks;
     return hooks;
@@ -16,14 +16,14 @@ Hooks& storedHooks()
 
 void registerFeature(Hooks hooks)
 {
-    storedHooks() = std::move(hooks);
+    discoverStoredHooks() = std::move(hooks);
     ScreenRouter::shared().registerRoute<XQDiscoverRoute>(
         [](const XQDiscoverRoute&) { return XQDiscoverViewController::init(); });
 }
 
 const Hooks& hooks()
 {
-    return storedHooks();
+    return discoverStoredHooks();
 }
 
 } // namespace DiscoverFeature

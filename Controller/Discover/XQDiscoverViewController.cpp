@@ -29,18 +29,18 @@
 
 namespace {
 
-constexpr const char* kIsDefaultKey = "isDefault";
-constexpr const char* kClockedDictKey = "clockedDict";
-constexpr const char* kClockInDateKey = "clockInDateKey";
-constexpr int64_t kGridSection = 3;
+constexpr const char* kDiscoverIsDefaultKey = "isDefault";
+constexpr const char* kDiscoverClockedKey = "clockedDict";
+constexpr const char* kDiscoverDateKey = "clockInDateKey";
+constexpr int64_t kDiscoverGridSection = 3;
 
-double screenWidth()
+double discoverScreenWidth()
 {
     return kScreenSize().width;
 }
 
 // The local date as "YYYY-MM-DD".
-std::string localDateText()
+std::string discoverLocalDate()
 {
     auto seconds = static_cast<std::time_t>(std::floor(kit::Clock::now()));
     std::tm local{};
@@ -50,7 +50,7 @@ std::string localDateText()
     return text;
 }
 
-std::string recordName()
+std::string discoverRecordName()
 {
     std::string member = KQUserManager::sharedInstance().loginUserId();
     return member.empty() ? std::string("XQDiscoverViewController") : "XQDiscoverViewController_" + member;
@@ -70,7 +70,7 @@ XQDiscoverViewController::~XQDiscoverViewController() = default;
 void XQDiscoverViewController::setup()
 {
     XQViewController::setup();
-    cache_ = RZAutoCodingWarp::readFromFileName(recordName());
+    cache_ = RZAutoCodingWarp::readFromFileName(discoverRecordName());
     std::weak_ptr<XQDiscoverViewController> weak = kit::sharedFrom(this);
     addObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
         "kNotificationClockInAdd", [weak](const kit::Notification& notification) {
@@ -86,7 +86,7 @@ std::vector<ATClockInModel> XQDiscoverViewController::clockInSource() const
     std::vector<ATClockInModel> list;
     auto& dict = cache_->modelDict();
     bool isDefault = false;
-    if (auto it = dict.find(kIsDefaultKey); it != dict.end() && it->second.json() && it->second.json()->is_boolean())
+    if (auto it = dict.find(kDiscoverIsDefaultKey); it != dict.end() && it->second.json() && it->second.json()->is_boolean())
         isDefault = it->second.json()->get<bool>();
     if (!cache_->modelArray().empty() || isDefault) {
         for (const auto& item : cache_->modelArray())
@@ -110,7 +110,7 @@ void XQDiscoverViewController::setClockInSource(std::vector<ATClockInModel> list
 bool XQDiscoverViewController::isClocked(const ATClockInModel& model) const
 {
     auto& dict = cache_->modelDict();
-    auto it = dict.find(kClockedDictKey);
+    auto it = dict.find(kDiscoverClockedKey);
     if (it == dict.end() || !it->second.json() || !it->second.json()->is_object())
         return false;
     const auto& marks = *it->second.json();
@@ -121,14 +121,14 @@ bool XQDiscoverViewController::isClocked(const ATClockInModel& model) const
 void XQDiscoverViewController::updateClockDate()
 {
     auto& dict = cache_->modelDict();
-    std::string today = localDateText();
+    std::string today = discoverLocalDate();
     std::string last;
-    if (auto it = dict.find(kClockInDateKey); it != dict.end() && it->second.json() && it->second.json()->is_string())
+    if (auto it = dict.find(kDiscoverDateKey); it != dict.end() && it->second.json() && it->second.json()->is_string())
         last = it->second.json()->get<std::string>();
     if (last == today)
         return;
-    dict[kClockInDateKey] = kit::Json(today);
-    dict[kClockedDictKey] = kit::Json::object();
+    dict[kDiscoverDateKey] = kit::Json(today);
+    dict[kDiscoverClockedKey] = kit::Json::object();
     cache_->save();
     if (collectionView_)
         collectionView_->reloadData();
@@ -143,11 +143,11 @@ void XQDiscoverViewController::addClockIn(const ATClockInModel& model, bool cloc
         list.push_back(model);
     auto& dict = cache_->modelDict();
     kit::Json marks = kit::Json::object();
-    if (auto it = dict.find(kClockedDictKey); it != dict.end() && it->second.json() && it->second.json()->is_object())
+    if (auto it = dict.find(kDiscoverClockedKey); it != dict.end() && it->second.json() && it->second.json()->is_object())
         marks = *it->second.json();
     if (clocked)
         marks[std::to_string(model.clockInId)] = 1;
-    dict[kClockedDictKey] = marks;
+    dict[kDiscoverClockedKey] = marks;
     setClockInSource(std::move(list));
     if (collectionView_)
         collectionView_->reloadData();
@@ -158,10 +158,10 @@ void XQDiscoverViewController::adoptServerList(const std::vector<ATClockInModel>
     auto& dict = cache_->modelDict();
     dict[clockInKey] = kit::Object(list);
     bool isDefault = false;
-    if (auto it = dict.find(kIsDefaultKey); it != dict.end() && it->second.json() && it->second.json()->is_boolean())
+    if (auto it = dict.find(kDiscoverIsDefaultKey); it != dict.end() && it->second.json() && it->second.json()->is_boolean())
         isDefault = it->second.json()->get<bool>();
     if (!isDefault) {
-        dict[kIsDefaultKey] = kit::Json(true);
+        dict[kDiscoverIsDefaultKey] = kit::Json(true);
         setClockInSource(list);
     } else {
         cache_->save();
@@ -245,7 +245,7 @@ void XQDiscoverViewController::viewDidLoad()
     });
     auto items = navTool_->registorLeftItem("");
     navTool_->leftButton()->setImage(kit::Image::named("icon_search_big"), kit::ControlState::normal);
-    navigationItem()->setLeftBarButtonItems(items);
+    navigationItem().setLeftBarButtonItems(items);
 }
 
 void XQDiscoverViewController::viewWillAppear(bool animated)
@@ -290,7 +290,7 @@ void XQDiscoverViewController::requestMessage()
 
 int64_t XQDiscoverViewController::numberOfItemsInSection(kit::CollectionView&, int64_t section)
 {
-    if (section == kGridSection)
+    if (section == kDiscoverGridSection)
         return static_cast<int64_t>(clockInSource().size()) + 1;
     return 1;
 }
@@ -298,7 +298,7 @@ int64_t XQDiscoverViewController::numberOfItemsInSection(kit::CollectionView&, i
 std::optional<kit::Size> XQDiscoverViewController::sizeForItemAtIndexPath(kit::CollectionView&,
                                                                           const kit::IndexPath& indexPath)
 {
-    const double w = screenWidth();
+    const double w = discoverScreenWidth();
     switch (indexPath.section) {
     case 0:
         return kit::Size{w, XQLiveEnterCell::cellHeight()};
@@ -313,13 +313,13 @@ std::optional<kit::Size> XQDiscoverViewController::sizeForItemAtIndexPath(kit::C
 
 std::optional<kit::EdgeInsets> XQDiscoverViewController::insetForSectionAtIndex(kit::CollectionView&, int64_t section)
 {
-    return section == kGridSection ? kit::EdgeInsets{10, 10, 10, 10} : kit::EdgeInsets{0, 0, 0, 0};
+    return section == kDiscoverGridSection ? kit::EdgeInsets{10, 10, 10, 10} : kit::EdgeInsets{0, 0, 0, 0};
 }
 
 std::optional<kit::Size> XQDiscoverViewController::referenceSizeForHeaderInSection(kit::CollectionView&,
                                                                                    int64_t section)
 {
-    return section == kGridSection ? kit::Size{screenWidth(), 40} : kit::Size{0, 0};
+    return section == kDiscoverGridSection ? kit::Size{discoverScreenWidth(), 40} : kit::Size{0, 0};
 }
 
 std::shared_ptr<kit::CollectionViewCell> XQDiscoverViewController::cellForItemAtIndexPath(
@@ -381,12 +381,12 @@ std::shared_ptr<kit::CollectionReusableView> XQDiscoverViewController::viewForSu
 
 bool XQDiscoverViewController::canMoveItemAtIndexPath(kit::CollectionView&, const kit::IndexPath& indexPath)
 {
-    return indexPath.section == kGridSection && indexPath.row < static_cast<int64_t>(clockInSource().size());
+    return indexPath.section == kDiscoverGridSection && indexPath.row < static_cast<int64_t>(clockInSource().size());
 }
 
 bool XQDiscoverViewController::canMoveAtTargetIndexPath(const kit::IndexPath& target)
 {
-    return target.section == kGridSection && target.row < static_cast<int64_t>(clockInSource().size());
+    return target.section == kDiscoverGridSection && target.row < static_cast<int64_t>(clockInSource().size());
 }
 
 void XQDiscoverViewController::moveItemAtIndexPath(kit::CollectionView&, const kit::IndexPath& source,
@@ -394,7 +394,7 @@ void XQDiscoverViewController::moveItemAtIndexPath(kit::CollectionView&, const k
 {
     auto list = clockInSource();
     auto count = static_cast<int64_t>(list.size());
-    if (source.section != kGridSection || destination.section != kGridSection || source.row >= count ||
+    if (source.section != kDiscoverGridSection || destination.section != kDiscoverGridSection || source.row >= count ||
         destination.row >= count || source.row < 0 || destination.row < 0)
         return;
     ATClockInModel moved = list[static_cast<size_t>(source.row)];
@@ -439,7 +439,7 @@ void XQDiscoverViewController::deletePieceCell(XQClockInPieceCell& cell)
     auto grid = collectionView();
     auto path = grid->indexPathForCell(cell);
     auto list = clockInSource();
-    if (!path || path->section != kGridSection || path->row >= static_cast<int64_t>(list.size()))
+    if (!path || path->section != kDiscoverGridSection || path->row >= static_cast<int64_t>(list.size()))
         return;
     ATClockInModel removed = list[static_cast<size_t>(path->row)];
     list.erase(list.begin() + path->row);
@@ -462,7 +462,7 @@ void XQDiscoverViewController::didSelectItemAtIndexPath(kit::CollectionView&, co
         endEditing();
         return;
     }
-    if (indexPath.section != kGridSection)
+    if (indexPath.section != kDiscoverGridSection)
         return;
     auto list = clockInSource();
     if (indexPath.row < static_cast<int64_t>(list.size())) {

@@ -15,12 +15,12 @@
 
 namespace {
 
-double screenWidth()
+double discoverCellsWidth()
 {
     return kScreenSize().width;
 }
 
-std::shared_ptr<kit::Label> makeLabel(const kit::Font& font, kit::Color colour, const std::string& text = {})
+std::shared_ptr<kit::Label> discoverLabel(const kit::Font& font, kit::Color colour, const std::string& text = {})
 {
     auto label = kit::Label::create();
     label->setFont(font);
@@ -29,12 +29,12 @@ std::shared_ptr<kit::Label> makeLabel(const kit::Font& font, kit::Color colour, 
     return label;
 }
 
-kit::Size fitted(const std::shared_ptr<kit::View>& view)
+kit::Size discoverFitted(const std::shared_ptr<kit::View>& view)
 {
     return view->sizeThatFits({0, 0});
 }
 
-std::shared_ptr<kit::View> hairline()
+std::shared_ptr<kit::View> discoverHairline()
 {
     auto line = kit::View::create();
     line->setBackgroundColor(XQTheme::line);
@@ -53,7 +53,7 @@ std::shared_ptr<XQDiscoverOneCell> XQDiscoverOneCell::create(const std::string& 
 }
 
 XQDiscoverOneCell::XQDiscoverOneCell(std::string reuseIdentifier, std::shared_ptr<kit::View> identifyRedDot)
-    : kit::CollectionViewCell(std::move(reuseIdentifier)), containerWidth_(screenWidth() * 0.5),
+    : kit::CollectionViewCell(std::move(reuseIdentifier)), containerWidth_(discoverCellsWidth() * 0.5),
       identifyRedDot_(identifyRedDot ? std::move(identifyRedDot) : kit::View::create())
 {}
 
@@ -65,10 +65,10 @@ void XQDiscoverOneCell::setup()
     identifyView_ = kit::View::create();
     sellIcon_ = kit::ImageView::createWithImage(kit::Image::named("23_discover_calendar"));
     identifyIcon_ = kit::ImageView::createWithImage(kit::Image::named("23_discover_ident"));
-    sellLabel_ = makeLabel(XQTheme::fontMedium(16), XQTheme::black, "发售日历");
-    identifyLabel_ = makeLabel(XQTheme::fontMedium(16), XQTheme::black, "球鞋鉴定");
-    sellNumLabel_ = makeLabel(XQTheme::fontRegular(10), XQTheme::grayText);
-    identifyNumLabel_ = makeLabel(XQTheme::fontRegular(10), XQTheme::grayText);
+    sellLabel_ = discoverLabel(XQTheme::fontMedium(16), XQTheme::black, "发售日历");
+    identifyLabel_ = discoverLabel(XQTheme::fontMedium(16), XQTheme::black, "球鞋鉴定");
+    sellNumLabel_ = discoverLabel(XQTheme::fontRegular(10), XQTheme::grayText);
+    identifyNumLabel_ = discoverLabel(XQTheme::fontRegular(10), XQTheme::grayText);
     for (const auto& view : {sellLabel_, sellNumLabel_})
         view->setUserInteractionEnabled(false);
     sellView_->addSubview(sellLabel_);
@@ -90,8 +90,8 @@ void XQDiscoverOneCell::setup()
             if (auto self = weak.lock())
                 self->identifyViewTaped();
         }));
-    middleLine_ = hairline();
-    bottomLine_ = hairline();
+    middleLine_ = discoverHairline();
+    bottomLine_ = discoverHairline();
     contentView()->addSubview(middleLine_);
     contentView()->addSubview(bottomLine_);
 }
@@ -104,7 +104,7 @@ void XQDiscoverOneCell::layoutSubviews()
     identifyView_->setFrame({w + 0.5, 0, w, h});
     auto place = [h, w](const std::shared_ptr<kit::Label>& title, const std::shared_ptr<kit::ImageView>& icon,
                         const std::shared_ptr<kit::Label>& counter) {
-        kit::Size icon_size = fitted(icon), title_size = fitted(title), counter_size = fitted(counter);
+        kit::Size icon_size = discoverFitted(icon), title_size = discoverFitted(title), counter_size = discoverFitted(counter);
         double titleX = (w - title_size.width) / 2;
         double iconY = (h - icon_size.height) / 2;
         icon->setFrame({titleX - 10 - icon_size.width, iconY, icon_size.width, icon_size.height});
@@ -116,7 +116,7 @@ void XQDiscoverOneCell::layoutSubviews()
     kit::Rect title = identifyLabel_->frame();
     identifyRedDot_->setFrame({title.maxX() + 2 - 6, title.minY() - 2, 6, 6});
     middleLine_->setFrame({(bounds().width() - 0.5) / 2, (h - 35) / 2, 0.5, 35});
-    bottomLine_->setFrame({0, bounds().height() - 0.5, screenWidth(), 0.5});
+    bottomLine_->setFrame({0, bounds().height() - 0.5, discoverCellsWidth(), 0.5});
 }
 
 void XQDiscoverOneCell::updateNumber(int64_t number, int64_t identNum)
@@ -159,8 +159,8 @@ void XQDiscoverSubButton::setup()
     if (auto image = kit::Image::named(icon_))
         iconImageView_->setImage(image->withRenderingMode(kit::ImageRenderingMode::alwaysTemplate));
     iconImageView_->setTintColor(XQTheme::black);
-    nameLabel_ = makeLabel(XQTheme::fontRegular(13), colorFromHex(0x7F7F8E), title_);
-    unreadNumLabel_ = makeLabel(XQTheme::fontRegular(7), XQTheme::lightGrayText);
+    nameLabel_ = discoverLabel(XQTheme::fontRegular(13), colorFromHex(0x7F7F8E), title_);
+    unreadNumLabel_ = discoverLabel(XQTheme::fontRegular(7), XQTheme::lightGrayText);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{iconImageView_, nameLabel_,
                                                                               unreadNumLabel_, dotView_}) {
         view->setUserInteractionEnabled(false);
@@ -171,15 +171,15 @@ void XQDiscoverSubButton::setup()
 void XQDiscoverSubButton::layoutSubviews()
 {
     kit::Button::layoutSubviews();
-    kit::Size name = fitted(nameLabel_);
+    kit::Size name = discoverFitted(nameLabel_);
     nameLabel_->setFrame({(bounds().width() - name.width) / 2, (bounds().height() - name.height) / 2, name.width,
                           name.height});
     kit::Rect title = nameLabel_->frame();
     dotView_->setFrame({title.maxX() + 2 - 7, title.minY() - 2, 7, 7});
-    kit::Size icon = fitted(iconImageView_);
+    kit::Size icon = discoverFitted(iconImageView_);
     iconImageView_->setFrame({title.minX() - 6 - icon.width, (bounds().height() - icon.height) / 2, icon.width,
                               icon.height});
-    kit::Size counter = fitted(unreadNumLabel_);
+    kit::Size counter = discoverFitted(unreadNumLabel_);
     unreadNumLabel_->setFrame({dotView_->frame().maxX() + 1, title.minY() - 2, counter.width, counter.height});
 }
 
@@ -226,7 +226,7 @@ void XQDiscoverTwoCell::setup()
     wire(interactButton_, &XQDiscoverTwoCellDelegate::gotoMessageReply);
     wire(chatButton_, &XQDiscoverTwoCellDelegate::gotoMessageZan);
     for (int i = 0; i < 3; ++i) {
-        lines_.push_back(hairline());
+        lines_.push_back(discoverHairline());
         strip_->addSubview(lines_.back());
     }
 }
@@ -234,7 +234,7 @@ void XQDiscoverTwoCell::setup()
 void XQDiscoverTwoCell::layoutSubviews()
 {
     kit::CollectionViewCell::layoutSubviews();
-    const double w = screenWidth(), b = w / 3;
+    const double w = discoverCellsWidth(), b = w / 3;
     strip_->setFrame({0, 0, w, 45});
     notifyButton_->setFrame({0, 0, b, 45});
     interactButton_->setFrame({b, 0, b, 45});
@@ -268,8 +268,8 @@ XQClockInHeader::XQClockInHeader(std::string reuseIdentifier) : kit::CollectionR
 void XQClockInHeader::setup()
 {
     kit::CollectionReusableView::setup();
-    totalLabel_ = makeLabel(XQTheme::fontRegular(12), XQTheme::grayText);
-    todayLabel_ = makeLabel(XQTheme::fontRegular(12), XQTheme::grayText);
+    totalLabel_ = discoverLabel(XQTheme::fontRegular(12), XQTheme::grayText);
+    todayLabel_ = discoverLabel(XQTheme::fontRegular(12), XQTheme::grayText);
     addSubview(totalLabel_);
     addSubview(todayLabel_);
 }
@@ -277,7 +277,7 @@ void XQClockInHeader::setup()
 void XQClockInHeader::layoutSubviews()
 {
     kit::CollectionReusableView::layoutSubviews();
-    kit::Size total = fitted(totalLabel_), today = fitted(todayLabel_);
+    kit::Size total = discoverFitted(totalLabel_), today = discoverFitted(todayLabel_);
     totalLabel_->setFrame({10, (bounds().height() - total.height) / 2 + 5, total.width, total.height});
     todayLabel_->setFrame({bounds().width() - 10 - today.width, (bounds().height() - today.height) / 2 + 5,
                            today.width, today.height});
@@ -309,7 +309,7 @@ void XQClockInPieceCell::setup()
     setBackgroundColor(kit::Color::whiteColor());
     iconImageView_ = kit::ImageView::create();
     iconImageView_->setContentMode(kit::ContentMode::scaleAspectFit);
-    titleLabel_ = makeLabel(XQTheme::fontRegular(13), colorFromHex(0x4A4A4A));
+    titleLabel_ = discoverLabel(XQTheme::fontRegular(13), colorFromHex(0x4A4A4A));
     titleLabel_->setTextAlignment(kit::TextAlignment::center);
     cornerLabelImageView_ = kit::ImageView::createWithImage(kit::Image::named("231_corner_label"));
     auto button = XQEnlargeEdgeButton::buttonWithType(kit::Button::Type::custom);
@@ -340,12 +340,12 @@ void XQClockInPieceCell::layoutSubviews()
     kit::CollectionViewCell::layoutSubviews();
     const double w = bounds().width();
     iconImageView_->setFrame({(w - 28) / 2, 25, 28, 28});
-    kit::Size title = fitted(titleLabel_);
+    kit::Size title = discoverFitted(titleLabel_);
     double titleWidth = std::min(title.width, w - 10);
     titleLabel_->setFrame({(w - titleWidth) / 2, 53 + 12, titleWidth, title.height});
-    kit::Size corner = fitted(cornerLabelImageView_);
+    kit::Size corner = discoverFitted(cornerLabelImageView_);
     cornerLabelImageView_->setFrame({w - corner.width, 0, corner.width, corner.height});
-    kit::Size del = fitted(deleteButton_);
+    kit::Size del = discoverFitted(deleteButton_);
     if (del.width <= 0 || del.height <= 0)
         del = {18, 18};
     deleteButton_->setFrame({0, 0, del.width, del.height});
@@ -392,7 +392,7 @@ void XQClockInAddCell::setup()
     setBackgroundColor(kit::Color::whiteColor());
     iconImageView_ = kit::ImageView::createWithImage(kit::Image::named("226_clockIn_add"));
     iconImageView_->setContentMode(kit::ContentMode::center);
-    titleLabel_ = makeLabel(XQTheme::fontRegular(13), kit::Color::fromRGB255(74, 74, 74), "全部版块");
+    titleLabel_ = discoverLabel(XQTheme::fontRegular(13), kit::Color::fromRGB255(74, 74, 74), "全部版块");
     contentView()->addSubview(iconImageView_);
     contentView()->addSubview(titleLabel_);
 }
@@ -402,7 +402,7 @@ void XQClockInAddCell::layoutSubviews()
     kit::CollectionViewCell::layoutSubviews();
     const double w = bounds().width();
     iconImageView_->setFrame({(w - 28) / 2, 25, 28, 28});
-    kit::Size title = fitted(titleLabel_);
+    kit::Size title = discoverFitted(titleLabel_);
     titleLabel_->setFrame({(w - title.width) / 2, 53 + 12, title.width, title.height});
 }
 
@@ -424,12 +424,12 @@ void XQLiveView::setup()
     endMaskView_ = kit::View::create();
     endMaskView_->setBackgroundColor(kit::Color::fromRGBA(0, 0, 0, 0.4));
     endMaskView_->setHidden(true);
-    endLabel_ = makeLabel(XQTheme::fontRegular(12), kit::Color::whiteColor(), "直播已结束");
+    endLabel_ = discoverLabel(XQTheme::fontRegular(12), kit::Color::whiteColor(), "直播已结束");
     endMaskView_->addSubview(endLabel_);
     roomIconView_ = kit::ImageView::createWithImage(kit::Image::named("23_live_enter"));
     watchIconView_ = kit::ImageView::createWithImage(kit::Image::named("23_live_enter_audience"));
-    titleLabel_ = makeLabel(XQTheme::fontRegular(12), XQTheme::black);
-    watchLabel_ = makeLabel(XQTheme::fontRegular(10), kit::Color::whiteColor());
+    titleLabel_ = discoverLabel(XQTheme::fontRegular(12), XQTheme::black);
+    watchLabel_ = discoverLabel(XQTheme::fontRegular(10), kit::Color::whiteColor());
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
              imageView_, endMaskView_, roomIconView_, watchIconView_, watchLabel_, titleLabel_}) {
         view->setUserInteractionEnabled(false);
@@ -444,15 +444,15 @@ void XQLiveView::layoutSubviews()
     double ih = imageSize_.height > 0 ? imageSize_.height : w * 22 / 35;
     imageView_->setFrame({0, 0, w, ih});
     endMaskView_->setFrame({0, 0, w, ih});
-    kit::Size end = fitted(endLabel_);
+    kit::Size end = discoverFitted(endLabel_);
     endLabel_->setFrame({(w - end.width) / 2, (ih - end.height) / 2, end.width, end.height});
-    kit::Size icon = fitted(roomIconView_);
+    kit::Size icon = discoverFitted(roomIconView_);
     roomIconView_->setFrame({6, 6, icon.width, icon.height});
-    kit::Size watch = fitted(watchLabel_), eye = fitted(watchIconView_);
+    kit::Size watch = discoverFitted(watchLabel_), eye = discoverFitted(watchIconView_);
     watchLabel_->setFrame({w - 6 - watch.width, ih - 6 - watch.height, watch.width, watch.height});
     watchIconView_->setFrame({watchLabel_->frame().minX() - 3 - eye.width,
                               watchLabel_->frame().midY() - eye.height / 2, eye.width, eye.height});
-    kit::Size title = fitted(titleLabel_);
+    kit::Size title = discoverFitted(titleLabel_);
     titleLabel_->setFrame({6, ih + (25 - title.height) / 2, std::min(title.width, w - 12), title.height});
 }
 
@@ -473,7 +473,7 @@ void XQLiveView::fillModel(const ATRoomModel& room, kit::Size imageSize)
 // --- XQLiveEnterCell -----------------------------------------------------------------------------------
 
 namespace {
-constexpr double kEdgeMargin = 5;
+constexpr double kLiveEdgeMargin = 5;
 }
 
 std::shared_ptr<XQLiveEnterCell> XQLiveEnterCell::create(const std::string& reuseIdentifier)
@@ -485,7 +485,7 @@ XQLiveEnterCell::XQLiveEnterCell(std::string reuseIdentifier) : kit::CollectionV
 
 double XQLiveEnterCell::roomWidth()
 {
-    return (screenWidth() - 25) * 0.5;
+    return (discoverCellsWidth() - 25) * 0.5;
 }
 
 double XQLiveEnterCell::roomHeight()
@@ -502,7 +502,7 @@ void XQLiveEnterCell::setup()
 {
     kit::CollectionViewCell::setup();
     setBackgroundColor(XQTheme::black);
-    label_ = makeLabel(XQTheme::fontRegular(12), XQTheme::lightGrayText, "大神直播");
+    label_ = discoverLabel(XQTheme::fontRegular(12), XQTheme::lightGrayText, "大神直播");
     addSubview(label_);
     applyButton_ = kit::Button::buttonWithType(kit::Button::Type::custom);
     applyButton_->setTitle("我要当主播", kit::ControlState::normal);
@@ -520,7 +520,7 @@ void XQLiveEnterCell::setup()
     roomAreaView_ = kit::ScrollView::create();
     roomAreaView_->setShowsHorizontalScrollIndicator(false);
     roomAreaView_->setAlwaysBounceHorizontal(true);
-    roomAreaView_->setContentSize({2 * kEdgeMargin, roomHeight()});
+    roomAreaView_->setContentSize({2 * kLiveEdgeMargin, roomHeight()});
     addSubview(roomAreaView_);
 }
 
@@ -528,7 +528,7 @@ void XQLiveEnterCell::layoutSubviews()
 {
     kit::CollectionViewCell::layoutSubviews();
     const double w = bounds().width();
-    kit::Size caption = fitted(label_);
+    kit::Size caption = discoverFitted(label_);
     label_->setFrame({20, 8, caption.width, caption.height});
     applyButton_->setFrame({w - 100, 0, 100, 32});
     roomAreaView_->setFrame({0, 35, w, roomHeight()});
@@ -547,7 +547,7 @@ void XQLiveEnterCell::fillRooms(const std::vector<ATRoomModel>& rooms)
                 if (auto self = weak.lock())
                     self->roomTaped(i);
             }));
-            view->setFrame({2 * kEdgeMargin + static_cast<double>(i) * (kEdgeMargin + width), 0, width, height});
+            view->setFrame({2 * kLiveEdgeMargin + static_cast<double>(i) * (kLiveEdgeMargin + width), 0, width, height});
             roomViewArr_.push_back(view);
             roomAreaView_->addSubview(view);
         }
@@ -557,7 +557,7 @@ void XQLiveEnterCell::fillRooms(const std::vector<ATRoomModel>& rooms)
     for (size_t i = rooms_.size(); i < roomViewArr_.size(); ++i)
         roomViewArr_[i]->setHidden(true);
     roomAreaView_->setContentSize(
-        {2 * kEdgeMargin + static_cast<double>(rooms_.size()) * (kEdgeMargin + width), height});
+        {2 * kLiveEdgeMargin + static_cast<double>(rooms_.size()) * (kLiveEdgeMargin + width), height});
 }
 
 void XQLiveEnterCell::roomTaped(size_t index)
