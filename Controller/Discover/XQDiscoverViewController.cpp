@@ -199,6 +199,20 @@ std::shared_ptr<kit::CollectionView> XQDiscoverViewController::collectionView()
     collectionView_ = kit::CollectionView::create(view()->bounds(), layout_);
     collectionView_->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     collectionView_->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
+    collectionView_->registerCell(oneCellIdentifer, [](const std::string& id) {
+        return XQDiscoverOneCell::create(id, XQDotService::sharedInstance().registerParentDot({"identifyNum"}, 7));
+    });
+    collectionView_->registerCell(twoCellIdentifer, [](const std::string& id) {
+        auto& dots = XQDotService::sharedInstance();
+        return XQDiscoverTwoCell::create(id, {dots.registerParentDot({"officialNum"}, 7),
+                                              dots.registerParentDot({"trendsReplyNum", "trendsFavNum"}, 7),
+                                              dots.registerChatDot("chatDotNum")});
+    });
+    collectionView_->registerCell(clockInIdentifer, [](const std::string& id) { return XQClockInPieceCell::create(id); });
+    collectionView_->registerCell(clockInAddIdentifer, [](const std::string& id) { return XQClockInAddCell::create(id); });
+    collectionView_->registerCell(liveEnterIdentifer, [](const std::string& id) { return XQLiveEnterCell::create(id); });
+    collectionView_->registerSupplementaryView(kit::collectionElementKindSectionHeader, headerIdentifier,
+                                    [](const std::string& id) { return XQClockInHeader::create(id); });
     return collectionView_;
 }
 
@@ -209,20 +223,6 @@ void XQDiscoverViewController::viewDidLoad()
     setTitle("发现");
     auto grid = collectionView();
     grid->setAutoresizingMask(kit::Autoresizing::flexibleWidth | kit::Autoresizing::flexibleHeight);
-    grid->registerCell(oneCellIdentifer, [](const std::string& id) {
-        return XQDiscoverOneCell::create(id, XQDotService::sharedInstance().registerParentDot({"identifyNum"}, 7));
-    });
-    grid->registerCell(twoCellIdentifer, [](const std::string& id) {
-        auto& dots = XQDotService::sharedInstance();
-        return XQDiscoverTwoCell::create(id, {dots.registerParentDot({"officialNum"}, 7),
-                                              dots.registerParentDot({"trendsReplyNum", "trendsFavNum"}, 7),
-                                              dots.registerChatDot("chatDotNum")});
-    });
-    grid->registerCell(clockInIdentifer, [](const std::string& id) { return XQClockInPieceCell::create(id); });
-    grid->registerCell(clockInAddIdentifer, [](const std::string& id) { return XQClockInAddCell::create(id); });
-    grid->registerCell(liveEnterIdentifer, [](const std::string& id) { return XQLiveEnterCell::create(id); });
-    grid->registerSupplementaryView(kit::collectionElementKindSectionHeader, headerIdentifier,
-                                    [](const std::string& id) { return XQClockInHeader::create(id); });
     grid->setShowsVerticalScrollIndicator(false);
     grid->setBackgroundColor(XQTheme::background);
     KQUtil::change(std::static_pointer_cast<kit::ScrollView>(grid), kit::EdgeInsets{64, 0, 49, 0});

@@ -77,6 +77,11 @@ protected:
         auto screen = nav ? std::dynamic_pointer_cast<XQDiscoverViewController>(nav->viewControllers().front()) : nullptr;
         EXPECT_TRUE(screen);
         EXPECT_TRUE(waitFor([&] { return sandbox_->requestLog("/notice/list").size() > before; }));
+        // The answer is in once the rooms are.
+        EXPECT_TRUE(waitFor([&] {
+            runUntilIdle();
+            return screen && screen->rooms().has_value();
+        }));
         waitForAnswers();
         return screen;
     }
@@ -209,7 +214,7 @@ TEST_F(DiscoverTabTest, EntrancesRecordAndOpenTheirScreens)
         if (c.section == 1) {
             auto one = std::dynamic_pointer_cast<XQDiscoverOneCell>(cellAt(screen, 1, 0));
             ASSERT_TRUE(one);
-            target = c.value == "calendar" ? one->sellLabel() : one->identifyLabel();
+            target = c.value == "calendar" ? one->sellView() : one->identifyView();
         } else {
             auto two = std::dynamic_pointer_cast<XQDiscoverTwoCell>(cellAt(screen, 2, 0));
             ASSERT_TRUE(two);
@@ -223,9 +228,13 @@ TEST_F(DiscoverTabTest, EntrancesRecordAndOpenTheirScreens)
         EXPECT_NE(events.back().find(c.value), std::string::npos);
         auto top = topOfDiscover();
         ASSERT_NE(top, screen);
-        auto shown = std::dynamic_pointer_cast<XQViewController>(top);
-        ASSERT_TRUE(shown);
-        EXPECT_EQ(shown->className(), c.screen);
+        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top)) {
+            EXPECT_EQ(standIn->standInName(), c.screen);
+        } else {
+            auto shown = std::dynamic_pointer_cast<XQViewController>(top);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->className(), c.screen);
+        }
         if (auto centre = std::dynamic_pointer_cast<XQMessageViewController>(top))
             EXPECT_EQ(centre->selectedPage, c.page);
         backToRoot();
