@@ -74,9 +74,8 @@ std::unique_ptr<sandbox::Server> startSandbox(const KivOptions& options, std::st
 {
     sandbox::ServerOptions serverOptions;
     serverOptions.port = 0;
-    // Loopback connections are cheap to reopen; without an idle wait the program quits at once
-    // instead of waiting for its last kept-alive connection to time out.
-    serverOptions.keepAliveSeconds = 0;
+    // Connections are kept alive (the default idle wait): a stop ends their waits at once, and a
+    // kept one waiting for its next request gives its thread up to a connection that waits for one.
     // The sample pictures are made one after the other once the server serves, after the first
     // frame, not before the first screen, nor all together when the first screen asks for them.
     serverOptions.samplePictures = false;

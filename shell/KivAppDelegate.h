@@ -171,7 +171,7 @@ private:
 std::shared_ptr<kit::ApplicationDelegate> makeAppDelegate();
 
 // Has every feature register its screens and hooks with the layers below (the screen router, the
-// request client's notice counts, the web screen's share action) and makes the request client the
-// transport of the API layer. The delegate calls it at launch; tests that run features without a
-// launch call it themselves. Idempotent.
+// request client's notice counts, the web screen's share action), makes the request client the
+// transport of the API layer and gives the shared uploader its host from the settings. The delegate
+// calls it at launch; tests that run features without a launch call it themselves. Idempotent.
 void registerFeatures();

@@ -34,8 +34,10 @@
 #include "Controller/Trends/XQTrendShareAdapter.h"
 #include "Controller/Trends/XQTrendsDetailViewController.h"
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
+#include "api/AppSettings.h"
 #include "core/KQUtilHud.h"
 #include "kit/base/ClassRegistry.h"
+#include "kit/net/UploadManager.h"
 #include "core/ScreenRouter.h"
 #include "core/TQRpcClient.h"
 #include "shell/KivAppDelegate.h"
@@ -45,6 +47,9 @@
 void registerFeatures()
 {
     TQRpcClient::installTransport();
+    // Every upload (trends, posts, comment and reply pictures, crops, identify pictures) goes to the
+    // settings' object storage.
+    kit::net::UploadManager::shared().setUploadHost(AppSettings::shared().value("uploadHost"));
     XQDotService::listenToRequestClient();
     XQShareViewController::registerWebShare();
     installTrendShareService();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/graphics/Font.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyViewController.h"
 #include "Controller/Identify/XQRequestIdentifyViewController.h"
@@ -217,10 +218,16 @@ void XQIdentifyDetailViewController::viewDidLoad()
     setupNavigationBar();
     view()->addSubview(webView());
     std::string url = templateUrl();
-    if (detailIsHttpUrl(url))
-        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
-    else
+    if (!detailIsHttpUrl(url)) {
         kit::log::warning("identify detail: the template address is not http or https");
+        showLoadFailure();
+    } else if (!XQIdentifyDetailViewController::isBridgeOrigin(url, XQIdentifyDetailViewController::originOfUrl(url))) {
+        // A page that could never talk to the app would stay empty.
+        kit::log::warning("identify detail: the template's origin cannot call the app");
+        showLoadFailure();
+    } else {
+        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
+    }
     registerPageHandlers();
     std::weak_ptr<XQIdentifyDetailViewController> weak = kit::sharedFrom(this);
     questionedToken_ = kit::NotificationCenter::defaultCenter().addObserver(
@@ -609,8 +616,32 @@ bool XQIdentifyDetailViewController::shouldStartLoadWithRequest(kit::WebView& we
     return XQTemplatePage::decideNavigation(*bridge_, webView, request, type, templateUrl(), this);
 }
 
+void XQIdentifyDetailViewController::didFailLoadWithError(kit::WebView&, const kit::Error& error)
+{
+    kit::log::warning("identify detail: the template did not load: " + error.localizedDescription());
+    showLoadFailure();
+}
+
+void XQIdentifyDetailViewController::showLoadFailure()
+{
+    if (!loadFailureLabel_) {
+        loadFailureLabel_ = kit::Label::create();
+        loadFailureLabel_->setText("页面加载失败，请稍后再试");
+        loadFailureLabel_->setFont(kit::Font::systemFont(15));
+        loadFailureLabel_->setTextColor(XQTheme::lightGrayText);
+        loadFailureLabel_->setTextAlignment(kit::TextAlignment::center);
+        view()->addSubview(loadFailureLabel_);
+    }
+    kit::Rect bounds = view()->bounds();
+    loadFailureLabel_->setFrame({0, bounds.size.height / 2 - 20, bounds.size.width, 40});
+    loadFailureLabel_->setHidden(false);
+    view()->bringSubviewToFront(loadFailureLabel_);
+}
+
 void XQIdentifyDetailViewController::webViewDidFinishLoad(kit::WebView& webView)
 {
+    if (loadFailureLabel_)
+        loadFailureLabel_->setHidden(true);
     kit::EdgeInsets insets{kDetailTopInset, 0, kBottomInset, 0};
     webView.scrollView()->setContentInset(insets);
     webView.scrollView()->setScrollIndicatorInsets(insets);
@@ -653,11 +684,21 @@ void XQIdentifyDetailViewController::registerPageHandlers()
         auto images = KQUtil::getElementForKey("images", payload);
         if (!images || !images->is_array())
             return;
+        // Only web addresses are shown; the page's index names its own list, so it is moved to the
+        // same picture among those kept (the next kept one when it named a dropped entry).
+        const int32_t asked = detailIntOf(payload, "index");
         std::vector<std::string> urls;
-        for (const auto& image : *images)
+        int32_t shown = 0;
+        for (size_t i = 0; i < images->size(); ++i) {
+            if (static_cast<int64_t>(i) == asked)
+                shown = static_cast<int32_t>(urls.size());
+            const auto& image = (*images)[i];
             if (image.is_string() && detailIsHttpUrl(image.get<std::string>()))
                 urls.push_back(image.get<std::string>());
-        self->showImages(urls, detailIntOf(payload, "index"), {});
+        }
+        if (!urls.empty())
+            shown = std::min(shown, static_cast<int32_t>(urls.size()) - 1);
+        self->showImages(urls, shown, {});
     });
     bridge_->onAsync("showImagesHaveTags", [weak](kit::WebView*, const kit::Json& payload, Vantle::Completion) {
         auto self = weak.lock();

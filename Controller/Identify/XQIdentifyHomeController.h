@@ -128,6 +128,8 @@ private:
     std::shared_ptr<kit::ImageView> filtrateArrowView_;
     std::shared_ptr<kit::View> filtrateContainerView_;
     std::shared_ptr<kit::Window> requestIdentifyWindow_;
+    // Places the conditions and their heading for the rows they show now.
+    void layoutConditions();
     std::shared_ptr<kit::Button> typeButtons_[2];
     std::shared_ptr<kit::Label> windowLabel_;
     std::shared_ptr<XQIdentifyGuideShareController> guideShareController_;

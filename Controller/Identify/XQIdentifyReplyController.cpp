@@ -1,5 +1,8 @@
 #include "Controller/Identify/XQIdentifyReplyController.h"
 
+#include "core/XQTheme.h"
+#include "kit/graphics/Font.h"
+#include "kit/ui/Label.h"
 #include "ui/XQTemplatePage.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyDetailViewController.h"
@@ -82,10 +85,16 @@ void XQIdentifyReplyController::viewDidLoad()
     // The composer draws only its bars over the page.
     replyController()->view()->setBackgroundColor(kit::Color::clearColor());
     std::string url = templateUrl();
-    if (isReplyPageHttpUrl(url))
-        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
-    else
+    if (!isReplyPageHttpUrl(url)) {
         kit::log::warning("identify replies: the template address is not http or https");
+        showLoadFailure();
+    } else if (!XQIdentifyDetailViewController::isBridgeOrigin(url, XQIdentifyDetailViewController::originOfUrl(url))) {
+        // A page that could never talk to the app would stay empty.
+        kit::log::warning("identify replies: the template's origin cannot call the app");
+        showLoadFailure();
+    } else {
+        webView()->loadRequest(kit::URLRequest::requestWithURL(url));
+    }
     registerPageationMethodClass<ATNewsReplyListFacade, ATNewsReplyListResult>(
         {{"identifyId", identifyId_}, {"lastId", ""}});
 }
@@ -167,8 +176,32 @@ bool XQIdentifyReplyController::shouldStartLoadWithRequest(kit::WebView& webView
     return XQTemplatePage::decideNavigation(*bridge_, webView, request, type, templateUrl(), this);
 }
 
+void XQIdentifyReplyController::didFailLoadWithError(kit::WebView&, const kit::Error& error)
+{
+    kit::log::warning("identify replies: the template did not load: " + error.localizedDescription());
+    showLoadFailure();
+}
+
+void XQIdentifyReplyController::showLoadFailure()
+{
+    if (!loadFailureLabel_) {
+        loadFailureLabel_ = kit::Label::create();
+        loadFailureLabel_->setText("页面加载失败，请稍后再试");
+        loadFailureLabel_->setFont(kit::Font::systemFont(15));
+        loadFailureLabel_->setTextColor(XQTheme::lightGrayText);
+        loadFailureLabel_->setTextAlignment(kit::TextAlignment::center);
+        view()->addSubview(loadFailureLabel_);
+    }
+    kit::Rect bounds = view()->bounds();
+    loadFailureLabel_->setFrame({0, bounds.size.height / 2 - 20, bounds.size.width, 40});
+    loadFailureLabel_->setHidden(false);
+    view()->bringSubviewToFront(loadFailureLabel_);
+}
+
 void XQIdentifyReplyController::webViewDidFinishLoad(kit::WebView& webView)
 {
+    if (loadFailureLabel_)
+        loadFailureLabel_->setHidden(true);
     requestFirstPage();
     kit::EdgeInsets insets{64, 0, 49, 0};
     webView.scrollView()->setContentInset(insets);

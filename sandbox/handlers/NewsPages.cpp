@@ -241,7 +241,7 @@ Vantle.on('addSellReply', function(r){
 </body></html>
 )PAGE";
 
-std::string newsHtmlPage(const char* title, const char* body, const char* script)
+std::string newsPage(const char* title, const char* body, const char* script)
 {
     return std::string("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,user-scalable=no\">\n<title>") +
@@ -254,12 +254,12 @@ void registerNewsPageHandlers(Router& router)
 {
     const char* html = "text/html; charset=utf-8";
     router.get("/web/news.html", Access::open,
-               [html](Context&) { return Reply::bytes(newsHtmlPage("资讯", kNewsPageBody, kNewsPageScript), html); });
+               [html](Context&) { return Reply::bytes(newsPage("资讯", kNewsPageBody, kNewsPageScript), html); });
     router.get("/web/newsFrame.html", Access::open, [html](Context&) { return Reply::bytes(kFramePage, html); });
     router.get("/web/sellDetail.html", Access::open,
-               [html](Context&) { return Reply::bytes(newsHtmlPage("发售详情", kSellPageBody, kSellPageScript), html); });
+               [html](Context&) { return Reply::bytes(newsPage("发售详情", kSellPageBody, kSellPageScript), html); });
     router.get("/web/sellReply.html", Access::open,
-               [html](Context&) { return Reply::bytes(newsHtmlPage("评论", kSellReplyPageBody, kSellReplyPageScript), html); });
+               [html](Context&) { return Reply::bytes(newsPage("评论", kSellReplyPageBody, kSellReplyPageScript), html); });
 }
 
 } // namespace sandbox

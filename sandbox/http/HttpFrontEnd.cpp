@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,8 +27,14 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kStopCheck = std::chrono::milliseconds(100);
 // A kept-alive connection without any idle wait still takes a request that is already on its way.
 constexpr double kMinimumKeepAlive = 0.01;
+// How often a kept-alive connection waiting for its next request looks whether another connection
+// waits for its thread.
+constexpr auto kYieldCheck = std::chrono::milliseconds(5);
 
-thread_local RequestBodyState* currentBody = nullptr;
+// Initial-exec: the module is loaded with dlopen, and a dynamic TLS block of its own would be one
+// more thing for the threads' teardown and for LeakSanitizer's scan of every thread to walk; one
+// pointer fits the static TLS that glibc keeps for loaded modules.
+thread_local RequestBodyState* currentBody __attribute__((tls_model("initial-exec"))) = nullptr;
 
 SteadyClock::time_point after(double seconds)
 {
@@ -46,6 +53,9 @@ public:
             threads_.emplace_back([this] { work(); });
     }
 
+    // Whether a job waits for a free thread (a connection not served yet).
+    bool hasWaitingJobs() const { return waiting_.load() > 0; }
+
     void enqueue(std::function<void()> job) override
     {
         if (admit_)
@@ -53,6 +63,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
+            waiting_ = jobs_.size();
             if (jobs_.size() > idle_ && threads_.size() < max_)
                 threads_.emplace_back([this] { work(); });
         }
@@ -89,6 +100,7 @@ private:
                     return; // stopping
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
+                waiting_ = jobs_.size();
             }
             job();
         }
@@ -101,6 +113,7 @@ private:
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
     size_t idle_ = 0;
+    std::atomic<size_t> waiting_{0};
     bool stopping_ = false;
 };
 
@@ -119,6 +132,26 @@ public:
         if (at_ < buffer_.size())
             return true;
         return waitFor(POLLIN, after(seconds));
+    }
+
+    // The wait of a kept-alive connection for its next request: as waitForRequest, but it also
+    // gives up as soon as `yield` answers true (another connection waits for this thread).
+    template <class Yield> bool waitForNextRequest(double seconds, Yield yield)
+    {
+        if (at_ < buffer_.size())
+            return true;
+        const auto until = after(seconds);
+        while (!yield()) {
+            const auto now = SteadyClock::now();
+            if (now >= until)
+                return false;
+            const auto slice = std::min(until, now + kYieldCheck);
+            if (waitFor(POLLIN, slice))
+                return true;
+            if (listener_.load() == INVALID_SOCKET)
+                return false;
+        }
+        return false;
     }
 
     // The request's line and headers are due by `headerSeconds` after `start`.
@@ -290,7 +323,11 @@ HttpFrontEnd::HttpFrontEnd(const ServerLimits& limits, double keepAliveSeconds, 
     // (their threads end their waits at once, but a newcomer need not wait for that).
     maxConnections_ = limits_.maxConnections > 0 ? std::min(limits_.maxConnections, maxWorkers)
                                                  : std::max<size_t>(1, maxWorkers - maxWorkers / 4);
-    new_task_queue = [this, workers, maxWorkers] { return new GrowingPool(workers, maxWorkers, [this] { admit(); }); };
+    new_task_queue = [this, workers, maxWorkers] {
+        auto* pool = new GrowingPool(workers, maxWorkers, [this] { admit(); });
+        pool_ = pool;
+        return pool;
+    };
     // A backstop: no route takes more than the larger of the two limits.
     set_payload_max_length(std::max(limits_.formBytes, limits_.uploadBytes));
 }
@@ -392,15 +429,25 @@ void HttpFrontEnd::closing(socket_t sock)
 
 bool HttpFrontEnd::process_and_close_socket(socket_t sock)
 {
+    // Answers go out as a header write and a body write: without this the body waits for the
+    // client's delayed acknowledgement of the headers (some 40 ms) on every request after the first.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     Connection connection(sock, limits_, svr_sock_, *this);
+    const auto* pool = static_cast<const GrowingPool*>(pool_.load());
     bool ok = false;
     for (size_t served = 0; served < limits_.keepAliveRequests; ++served) {
         if (svr_sock_.load() == INVALID_SOCKET)
             break;
         // A new connection has the header time for its first request to start and arrive; a kept
         // one waits the keep-alive time for the next request to start.
+        // A kept one gives its thread up to a connection that waits for one.
         const auto waitStart = SteadyClock::now();
-        if (!connection.waitForRequest(served == 0 ? limits_.headerSeconds : keepAliveSeconds_))
+        const bool next = served == 0 ? connection.waitForRequest(limits_.headerSeconds)
+                                      : connection.waitForNextRequest(keepAliveSeconds_, [pool] {
+                                            return pool && pool->hasWaitingJobs();
+                                        });
+        if (!next)
             break;
         connection.beginRequest(served == 0 ? waitStart : SteadyClock::now());
         CurrentBodyScope scope(&connection.body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -73,6 +74,7 @@ private:
     BodyLimitFor bodyLimit_;
     std::mutex stopMutex_;
     bool stopped_ = false;
+    std::atomic<httplib::TaskQueue*> pool_{nullptr}; // the connections' threads (made by new_task_queue)
 };
 
 } // namespace sandbox

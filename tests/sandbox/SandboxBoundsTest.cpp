@@ -6,6 +6,7 @@
 #include "kiv/SourceDir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -28,6 +29,7 @@
 #include "kit/base/Text.h"
 #include "kit/graphics/Image.h"
 #include "kit/net/HttpSession.h"
+#include "sandbox/InProcess.h"
 #include "sandbox/SamplePictures.h"
 #include "sandbox/SampleVideos.h"
 #include "sandbox/Server.h"
@@ -783,4 +785,28 @@ TEST(SandboxHttpModuleDeathTest, TheHttpLayerIsMappedWhenServingBegins)
         std::exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(serve(), ::testing::ExitedWithCode(0), "");
+}
+
+// The embedded sandbox keeps a connection alive and answers each request on it at once: with
+// the answer's header and body written apart and no TCP_NODELAY, every answer after the first
+// waited for the client's delayed acknowledgement (40 ms and more each).
+TEST(SandboxKeepAliveTest, AKeptConnectionAnswersEveryRequestAtOnce)
+{
+    sandbox::InProcess sandbox;
+    RawConnection connection(sandbox.server().port());
+    double fastest = 1e9;
+    for (int i = 0; i < 6; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(connection.send("GET /storage/none.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        const std::string answer = connection.readAnswer();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(statusOf(answer), 404) << "request " << i << ": " << answer;
+        EXPECT_NE(headerOf(answer, "Connection"), "close") << "request " << i;
+        if (i > 0)
+            fastest = std::min(fastest, ms);
+    }
+    // The fastest of five: a loaded machine slows some, never all of them, past a delayed
+    // acknowledgement's 40 ms.
+    EXPECT_LT(fastest, 30.0);
 }

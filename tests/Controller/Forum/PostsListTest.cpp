@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/Controller/Publish/PublishFixture.h"
+#include "core/ImageViewUrl.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Forum/XQPostsListViewController.h"
@@ -365,6 +366,15 @@ TEST_F(PostsListTest, CellShowsPictureCountsReplyLinesAndMentionLinks)
         if (plus) {
             EXPECT_EQ(cell->totalLabel()->text(), plus);
         }
+    }
+    // The pictures are asked for at the screen's pixels of their width in points, not more.
+    {
+        ASSERT_GT(cell->width(), 0);
+        const int side = static_cast<int>(cell->width() * kit::Screen::mainScreen().scale());
+        auto asked = imageViewUrl(*cell->contentImageArray()[0]);
+        ASSERT_TRUE(asked);
+        const std::string size = "/w/" + std::to_string(side) + "/h/" + std::to_string(side);
+        EXPECT_NE(asked->find(size), std::string::npos) << *asked << " wants " << size;
     }
 
     // Reply lines: name, "：", each mention as "@name", then the text; a bare picture reads "[图]".
@@ -923,6 +933,20 @@ TEST_F(PostsListTest, APublishedPostHeadsTheListTwoSecondsLaterAndItsRowGoesTenA
     list->pullRefresh();
     ASSERT_TRUE(waitForPage(*list));
     EXPECT_EQ(list->postsArray()[0].postsId, upload->newId());
+
+    // A pull within the 2 s brings the post from the server: the insert then lists it only once.
+    list->publishPosts({tagged(21, 21)}, "刷新抢先", {}, {});
+    auto early = list->uploadPostsArray().back();
+    ASSERT_TRUE(waitFor([&] { return early->newId() != 0; }));
+    list->pullRefresh();
+    ASSERT_TRUE(waitForPage(*list));
+    ASSERT_EQ(list->postsArray()[0].postsId, early->newId());
+    advance(2.1);
+    auto shown = list->postsArray();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const ATPostsModel& posts) { return posts.postsId == early->newId(); }),
+              1);
+    advance(10.5);
 
     // A refused token leaves a failed row offering retry and delete.
     sandbox_->server().setFault("/client/qiNiuToken", sandbox::Fault{sandbox::Fault::Kind::http500});

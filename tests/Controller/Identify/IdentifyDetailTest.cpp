@@ -144,6 +144,28 @@ TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEn
 
 // --- Page events -----------------------------------------------------------------------------------
 
+// A template that cannot load, or whose page could never call the app (not http(s), plain http
+// from another host), shows a message instead of a blank page, and asks for nothing.
+TEST_F(IdentifyDetailTest, ATemplateThatCannotLoadSaysSo)
+{
+    sandbox(kAsker);
+    for (const char* url : {"", "ftp://127.0.0.1/identify.html", "javascript:alert(1)",
+                            "http://example.com/identify.html"}) {
+        SCOPED_TRACE(url);
+        auto init = std::make_shared<ATInitModel>();
+        init->identifyTemplateUrl = url;
+        XQDefaultModel::sharedInstance().setIniModel(init);
+        auto page = XQIdentifyDetailViewController::initWithIdentifyModel(model(8101, 0, kAsker));
+        push(page);
+        ASSERT_TRUE(page->loadFailureLabel());
+        EXPECT_FALSE(page->loadFailureLabel()->isHidden());
+        EXPECT_EQ(page->loadFailureLabel()->text(), "页面加载失败，请稍后再试");
+        EXPECT_TRUE(sentParams("/identify/detail").empty());
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
 {
     if (!kit::WebEngine::isAvailable())
@@ -193,6 +215,14 @@ TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
         {"content pictures open the browser at the index", "showContentImages",
          "{images: ['http://127.0.0.1:9/a.jpg', 'http://127.0.0.1:9/b.jpg', 'javascript:alert(1)'], index: '1'}",
          [&] { return browserPhotos() == 2; }, ""},
+        // The index names the page's own list: a dropped entry before it does not shift it.
+        {"content pictures open at the picture the index named", "showContentImages",
+         "{images: ['javascript:alert(1)', 'http://127.0.0.1:9/a.jpg', 'http://127.0.0.1:9/b.jpg'], index: 2}",
+         [&] {
+             auto browser = std::dynamic_pointer_cast<VQBPhotoBrowser>(presented());
+             return browser && browser->numberOfPhotos() == 2 && browser->currentPageIndex() == 1;
+         },
+         ""},
         {"pictures with tags come as JSON text", "showImagesHaveTags",
          "{images: JSON.stringify([{url: 'http://127.0.0.1:9/t.jpg', tagList: [{tagName: '鞋标', x: 0.5, y: 0.5}]},"
          " {url: 'file:///etc/passwd'}]), index: 0}",

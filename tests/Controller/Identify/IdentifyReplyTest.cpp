@@ -8,6 +8,7 @@
 
 #include "tests/Controller/Identify/IdentifyFixture.h"
 
+#include "kit/base/Text.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyReplyController.h"
 #include "api/client/ATInitModel.h"
@@ -94,9 +95,12 @@ TEST_F(IdentifyReplyTest, PageEventsHaveTheirEffectAndTheServersAnswer)
     if (!kit::WebEngine::isAvailable())
         GTEST_SKIP() << "no display: run under scripts/with-display";
     open(kReplyViewer);
+    // The stand-in's name, or the class of the program's own screen.
     auto topName = [&]() -> std::string {
-        auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(nav_->topViewController());
-        return standIn ? standIn->standInName() : std::string();
+        auto top = nav_->topViewController();
+        if (auto standIn = std::dynamic_pointer_cast<XQStandInScreen>(top))
+            return standIn->standInName();
+        return top ? kit::typeName(typeid(*top)) : std::string();
     };
     struct Case {
         const char* name;

@@ -1,4 +1,5 @@
 #include "tests/Controller/Login/LoginFixture.h"
+#include "kit/media/CameraController.h"
 #include "tests/support/PlaceholderPixels.h"
 
 #include "Controller/Account/XQLoginRecommendViewController.h"
@@ -258,7 +259,8 @@ TEST_F(RegistrationTest, UploadedAvatarReplacesTheSocialOne)
                                                             std::string("微信鞋友"), 1);
     push(form);
     EXPECT_TRUE(form->boyButton()->isSelected());
-    XQTakePhotoViewController::setCameraAvailableForTesting(false);
+    const bool hadCamera = kit::CameraController::isCameraAvailable();
+    kit::CameraController::setCameraAvailable(false);
     form->headerImageViewTaped();
     settle();
     // The stack that holds the form presents the sheet.
@@ -271,7 +273,7 @@ TEST_F(RegistrationTest, UploadedAvatarReplacesTheSocialOne)
     EXPECT_TRUE(recorded("complement", "avatar"));
     guestNav()->dismissViewController(false);
     settle();
-    XQTakePhotoViewController::setCameraAvailableForTesting(std::nullopt);
+    kit::CameraController::setCameraAvailable(hadCamera);
 
     const std::string first = sandbox_->baseUrl() + "/storage/samples/sample01.jpg";
     const std::string second = sandbox_->baseUrl() + "/storage/samples/sample02.jpg";

@@ -106,7 +106,7 @@ TEST_F(LegacyTest, TheTrendComposerChecksItsFormAndHandsTheTrendToTheHome)
 // the group and the goods handed over; the group's link request opens the link-goods screen.
 TEST_F(LegacyTest, TheGoodsGroupHoldsSixAndFollowsDeletions)
 {
-    storageSandbox();
+    sandbox(10001); // nothing is uploaded: the screens stay unregistered
     ATGoodsModel first;
     first.goodsId = 100;
     first.title = "先标识的鞋";

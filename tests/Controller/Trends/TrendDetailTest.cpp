@@ -896,6 +896,49 @@ TEST_F(TrendDetailTest, TrendCellHeightsFollowTheContentAtEveryWidth)
     XQMarginManager::sharedInstance() = saved;
 }
 
+// A detail trend without pictures keeps its text 10 below the (empty) media area, under the
+// clock-in line for a clock-in trend, and without text the bar sits under the hidden avatar.
+TEST_F(TrendDetailTest, DetailTrendsWithoutPicturesKeepClearOfTheClockInLine)
+{
+    struct Case {
+        const char* name;
+        bool text;
+        int64_t isClockIn;
+        double textTop; // -1: no text
+        double barTop;
+    };
+    auto detail = XQThrendsCell::initWithStyle(kit::TableViewCellStyle::defaultStyle, "XQThrendsImageDetailCell", 1);
+    detail->contentMutilLine(true);
+    for (const Case& c : {Case{"text", true, 0, 20, -1}, Case{"clock-in text", true, 1, 60, -1},
+                          Case{"nothing", false, 0, -1, 48}, Case{"clock-in, nothing", false, 1, -1, 48}}) {
+        SCOPED_TRACE(c.name);
+        auto trend = TrendsTest::trend(7, 0);
+        if (!c.text)
+            trend->content.clear();
+        trend->isClockIn = c.isClockIn;
+        trend->clockIn.title = "早起";
+        trend->clockIn.num = 12;
+        detail->fillModel(trend);
+        const double height = detail->cellHeight();
+        detail->setFrame({0, 0, kit::Screen::mainScreen().bounds().size.width, height});
+        detail->layoutIfNeeded();
+        auto bar = detail->favAndShareContainerView()->frame();
+        if (c.text) {
+            auto text = detail->contentLabel()->frame();
+            EXPECT_DOUBLE_EQ(text.origin.y, c.textTop);
+            EXPECT_DOUBLE_EQ(bar.origin.y, text.origin.y + text.size.height);
+        } else {
+            EXPECT_DOUBLE_EQ(bar.origin.y, c.barTop);
+        }
+        if (c.isClockIn) {
+            auto line = detail->clockInInternalLabel()->frame();
+            EXPECT_FALSE(detail->clockInInternalLabel()->isHidden());
+            EXPECT_LE(line.origin.y + line.size.height, bar.origin.y);
+        }
+        EXPECT_DOUBLE_EQ(height, bar.origin.y + 40 + 0.5);
+    }
+}
+
 TEST_F(TrendDetailTest, TrendCellShowsTheFollowControlOnlyForOthersNotFollowedInListLooks)
 {
     struct Case {

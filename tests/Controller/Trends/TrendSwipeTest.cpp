@@ -201,6 +201,54 @@ TEST_F(TrendSwipeTest, AGrowingListRecentresAndAShrinkingOnePops)
     EXPECT_NE(nav_->topViewController(), container);
 }
 
+// A next page that arrives while the member drags or while the pages still move leaves the swipe
+// alone: the pages go on to the page the swipe was heading for, and the window takes in the new
+// items once they rest.
+TEST_F(TrendSwipeTest, ANextPageArrivingDuringASwipeLeavesTheSwipeAlone)
+{
+    sandbox();
+    const double w = kit::Screen::mainScreen().bounds().size.width;
+    for (bool whileDragging : {true, false}) {
+        SCOPED_TRACE(whileDragging ? "while dragging" : "while decelerating");
+        auto list = listOf(10);
+        auto container = open(list, 8);
+        ASSERT_EQ(shown(*container), (std::vector<int32_t>{2008, 2009, 2010}));
+        auto scroll = container->mainScrollView();
+        const double start = scroll->contentOffset().x;
+        auto grow = [&] {
+            for (int32_t id = 2011; id < 2016; ++id)
+                list->push_back(item(id));
+            container->setTrendsModelArray(list);
+            const double before = scroll->contentOffset().x;
+            container->reloadLeftAndRightData();
+            EXPECT_EQ(scroll->contentOffset().x, before);
+        };
+        // The pages' own drag (a finger on the pages moves them so).
+        scroll->beginDragging();
+        scroll->dragWithTranslation({-w * 0.4, 0});
+        advance(0.05);
+        scroll->dragWithTranslation({-w * 0.6, 0});
+        ASSERT_TRUE(scroll->isDragging());
+        ASSERT_GT(scroll->contentOffset().x, start + w * 0.3);
+        if (whileDragging)
+            grow();
+        scroll->endDragging({-1200, 0});
+        if (!whileDragging) {
+            ASSERT_TRUE(scroll->isDecelerating());
+            advance(0.05);
+            grow();
+        }
+        advance(2.0); // the pages come to rest
+        settle();
+        EXPECT_FALSE(scroll->isDecelerating());
+        EXPECT_EQ(container->row(), 9);
+        EXPECT_EQ(shown(*container), (std::vector<int32_t>{2009, 2010, 2011}));
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().x, w);
+        nav_->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(TrendSwipeTest, DeletionGoesByTheItemsType)
 {
     sandbox(10003);
