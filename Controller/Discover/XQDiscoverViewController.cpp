@@ -267,9 +267,8 @@ void XQDiscoverViewController::requestMessage()
 {
     std::string token = XQDeviceToken::sharedInstance().token();
     auto self = kit::sharedFrom(this);
-    auto facade = std::make_shared<ATNoticeListFacade>();
-    facade->listiosPushToken(token, token,
-                             [self, facade](std::shared_ptr<ATNoticeListResult> result, std::optional<kit::Error>,
+    ATNoticeListFacade().listiosPushToken(token, token,
+                             [self](std::shared_ptr<ATNoticeListResult> result, std::optional<kit::Error>,
                                             kit::LazyJson) {
                                  if (!result || result->status != 200)
                                      return;

@@ -359,3 +359,31 @@ TEST_F(DiscoverTabTest, ARefusedNoticeAnswerChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DiscoverTabTest, APieceOpensItsClockInAndTheAddPieceTheWholeList)
+{
+    launch();
+    auto screen = openDiscoverTab();
+    ASSERT_TRUE(screen);
+    auto count = static_cast<int64_t>(screen->clockInSource().size());
+    ASSERT_GE(count, 1);
+    // kit's collection view hands item taps to the screen through userSelectItemAtIndexPath.
+    auto grid = screen->collectionView();
+    grid->userSelectItemAtIndexPath(kit::IndexPath::forItem(0, 3));
+    settle();
+    auto page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->className(), "XQClockInMainViewController");
+    backToRoot();
+    grid->userSelectItemAtIndexPath(kit::IndexPath::forItem(count, 3));
+    settle();
+    page = std::dynamic_pointer_cast<XQViewController>(topOfDiscover());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->className(), "XQClockInListViewController");
+    EXPECT_EQ(eventsNamed("clockIn"),
+              (std::vector<std::string>{R"({"version_2":"discover"})", R"({"version_2":"enterAll"})"}));
+}
+
+} // namespace
