@@ -1,5 +1,7 @@
 #include "Controller/Login/XQGuestViewController.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "kit/base/Json.h"
@@ -165,11 +167,25 @@ std::vector<kit::Object> XQGuestViewController::parseResultList(const kit::Objec
 void XQGuestViewController::processOriginResponse(const kit::LazyJson& answer)
 {
     // An answer without a release-calendar record clears the one shown before (the answer's
-    // outline tells: the record's kind is two levels down).
+    // outline tells: the record's kind is two levels down). A server may send the releases
+    // themselves as a list instead of the card: the card then counts them and takes the first
+    // one's texts; an empty list is no card.
     const kit::Json& response = answer.outline();
     const kit::Json* data = response.is_object() && response.contains("data") ? &response["data"] : nullptr;
-    if (!data || !data->is_object() || !data->contains("sellCalendar") || !(*data)["sellCalendar"].is_object())
+    const kit::Json* calendar =
+        data && data->is_object() && data->contains("sellCalendar") ? &(*data)["sellCalendar"] : nullptr;
+    const kit::Json* list = nullptr;
+    if (const kit::Json* tree = calendar && calendar->is_array() ? answer.get() : nullptr)
+        list = &(*tree)["data"]["sellCalendar"];
+    if (list && list->is_array() && !list->empty()) {
+        const kit::Json& first = (*list)[0];
+        ATSellCalendarModel card = first.is_object() ? kit::reflect::decode<ATSellCalendarModel>(first)
+                                                     : ATSellCalendarModel{};
+        card.count = static_cast<int32_t>(std::min<size_t>(list->size(), INT32_MAX));
+        sellModel_ = card;
+    } else if (!calendar || !calendar->is_object()) {
         sellModel_.reset();
+    }
 }
 
 bool XQGuestViewController::hasHeader() const

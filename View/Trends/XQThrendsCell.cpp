@@ -465,7 +465,8 @@ double XQThrendsCell::layoutRows(bool apply)
         mediaTop = 0;
     if (apply) {
         midView_->setFrame({0, mediaTop, w, mediaHeight_});
-        favOutsideView()->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight, 64, kFavOutsideHeight});
+        favOutsideView()->setFrame({mediaWidth - 74, mediaHeight_ - 15 - kFavOutsideHeight,
+                                    favAndShareContainerView_->favOutsideFittingWidth(), kFavOutsideHeight});
     }
     // The bar's anchor without text or media: the avatar's bottom, also where the detail variants
     // hide it (10 + 38).

@@ -373,7 +373,7 @@ TEST_F(ForumWebHeaderTest, TheShareButtonsReachTheSocialOutboxesWithTheCover)
 TEST_F(ForumWebHeaderTest, ThroughTheEngineTheTitleArrivesAndAForeignFrameIsRefused)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     sandbox(10001);
     auto config = std::make_shared<ATInitModel>();
     config->postsHeaderUrl = sandbox_->server().baseUrl() + "/web/postsHeader.html";

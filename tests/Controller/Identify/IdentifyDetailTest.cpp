@@ -106,7 +106,7 @@ protected:
 TEST_F(IdentifyDetailTest, LoadsTheTemplateThenTheDetailAndPagesOnADragPastTheEnd)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     auto sent = sentParams("/identify/detail");
     ASSERT_EQ(sent.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(IdentifyDetailTest, ATemplateThatCannotLoadSaysSo)
 TEST_F(IdentifyDetailTest, PageEventsHaveTheirEffectAndAnswer)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     auto asked = model(8107, 0, 10008);
     asked.content = "鞋垫下的胶水有点溢出，帮忙看看";
     asked.images.resize(2);
@@ -497,7 +497,7 @@ TEST_F(IdentifyDetailTest, AnyReplyOrAnAnalysisMeansTheDetailHasReplies)
 TEST_F(IdentifyDetailTest, TheOwnerRemindsTheExperts)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), 10008);
     ASSERT_FALSE(screen_->operateButton()->isHidden());
     screen_->operateButtonTaped();
@@ -515,7 +515,7 @@ TEST_F(IdentifyDetailTest, TheOwnerRemindsTheExperts)
 TEST_F(IdentifyDetailTest, TheNewReplyAndAClosedFormScrollThePage)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     ASSERT_TRUE(screen_->haveReply());
     auto scroll = screen_->webView()->scrollView();
@@ -577,7 +577,7 @@ TEST_F(IdentifyDetailTest, TheNewReplyAndAClosedFormScrollThePage)
 TEST_F(IdentifyDetailTest, TheHintOverlayShowsOnEachFlaggedFirstPageAndEitherButtonHidesIt)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     // The sandbox flags the asker's own request.
     open(model(8107, 0, 10008), 10008);
     auto overlay = screen_->alertView();
@@ -614,7 +614,7 @@ TEST_F(IdentifyDetailTest, TheHintOverlayShowsOnEachFlaggedFirstPageAndEitherBut
 TEST_F(IdentifyDetailTest, AnotherMembersPageShowsNoHint)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     EXPECT_TRUE(screen_->alertView()->isHidden());
 }
@@ -624,7 +624,7 @@ TEST_F(IdentifyDetailTest, AnotherMembersPageShowsNoHint)
 TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     open(model(8107, 0, 10008), kOtherMember);
     kit::log::setFileLogging(true);
     auto refusals = [] {
@@ -664,7 +664,7 @@ TEST_F(IdentifyDetailTest, ASubframeCannotCallAndLinksOpenTheBrowser)
 TEST_F(IdentifyDetailTest, ScreenshotsAtEachWidth)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     for (auto preset : {kit::Screen::Preset::compact, kit::Screen::Preset::standard, kit::Screen::Preset::large}) {
         kit::Screen::configureMain(preset);
         double width = kit::Screen::mainScreen().bounds().size.width;

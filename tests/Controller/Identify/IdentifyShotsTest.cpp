@@ -183,7 +183,7 @@ TEST_F(IdentifyShotsTest, HomeAskWindowSharePromptAndFormAtEachWidth)
 TEST_F(IdentifyShotsTest, VerdictFormMyRequestsTipsAndReplyPageAtEachWidth)
 {
     if (!kit::WebEngine::isAvailable())
-        GTEST_SKIP() << "no display: run under scripts/with-display";
+        FAIL() << "no display: run under scripts/with-display";
     auto& server = sandbox(kExpert);
     auto init = std::make_shared<ATInitModel>();
     init->newsReplyUrl = server.baseUrl() + "/web/newsReply.html";

@@ -816,8 +816,8 @@ TEST_F(SharedDetailTest, OpenedPagesKeepTheirArguments)
     auto goodsPage = std::dynamic_pointer_cast<XQGoodsDetailFrameViewController>(top());
     ASSERT_TRUE(goodsPage);
     EXPECT_EQ(goodsPage->goodsId(), 3003);
-    EXPECT_EQ(goodsPage->model().cover, goods.cover);
-    EXPECT_EQ(goodsPage->title(), "Air Force 1 全白");
+    EXPECT_EQ(goodsPage->goodsModel().cover, goods.cover);
+    EXPECT_EQ(goodsPage->headerView()->titleLabel()->text(), "Air Force 1 全白");
     nav_->popViewControllerAnimated(false);
     settle();
 
