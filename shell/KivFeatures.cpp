@@ -3,10 +3,16 @@
 // registration here.
 #include "Controller/Base/XQDotService.h"
 #include "Controller/ClockIn/ClockInFeature.h"
+#include "Controller/ClockIn/XQLocalNotiManager.h"
+#include "Controller/Account/XQLoginRecommendViewController.h"
+#include "Controller/Discover/DiscoverFeature.h"
+#include "shell/XQStandInScreens.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
-#include "Controller/Me/XQMyPageViewController.h"
-#include "Controller/Me/XQPersonalGoodsViewController.h"
+#include "Controller/Me/MeFeature.h"
+#include "Controller/Account/XQUserInfoViewController.h"
+#include "Controller/Publish/XQTrendsEnterWindow.h"
+#include "Controller/Trends/XQThredsListViewController.h"
 #include "Controller/Browser/VQBPhotoBrowser.h"
 #include "Controller/Identify/XQIdentifyCheatsController.h"
 #include "Controller/Editor/XQIdentifyPhotoEditViewController.h"
@@ -32,6 +38,7 @@
 #include "Controller/Trends/XQTrendsTopicDetailViewController.h"
 #include "api/AppSettings.h"
 #include "core/KQUtilHud.h"
+#include "core/KQUtilJson.h"
 #include "kit/base/ClassRegistry.h"
 #include "kit/net/UploadManager.h"
 #include "core/ScreenRouter.h"
@@ -63,9 +70,24 @@ void registerFeatures()
     XQPostsWarpViewController::registerScreens();
     // The members who liked a trend or a post ("typeId" 3 or 4, the liked item's id as "userId").
     XQFansListViewController::registerScreens();
-    XQMyPageViewController::registerScreens();
     registerGoodsFeature();
-    XQPersonalGoodsViewController::registerScreens();
+    MeFeature::registerFeature({.showPublishWindow = [] {
+        static std::shared_ptr<XQTrendsEnterWindow> window;
+        if (!window)
+            window = XQTrendsEnterWindow::init();
+        window->analyticsMyHome = true;
+        window->showWindow();
+    }});
+    // A member's trends list ("type" 2: the logged-in member's own, titled by "title").
+    ScreenRouter::shared().registerScreen("XQThredsListViewController", [](const kit::Json& parameters) {
+        return std::static_pointer_cast<kit::ViewController>(XQThredsListViewController::initWithType(
+            KQUtil::getIntElementForKey("type", parameters), KQUtil::getIntElementForKey("unionId", parameters),
+            kit::json::text(parameters, "title")));
+    });
+    // The logged-in member's profile editing.
+    ScreenRouter::shared().registerScreen("XQUserInfoViewController", [](const kit::Json&) {
+        return std::static_pointer_cast<kit::ViewController>(kit::create<XQUserInfoViewController>());
+    });
     XQCommSearchController::installAsCommonSearch();
     ClockInFeature::registerFeature(
         {.shareClock = [](int64_t target, int64_t clockId, const std::string& title, const std::string& subContent,
@@ -74,6 +96,23 @@ void registerFeatures()
                                                                           title, subContent, iconUrl, userId);
         }});
     XQPublishClockInViewController::registerScreens();
+    DiscoverFeature::registerFeature(
+        {.takeWaitingClockIns =
+             [] {
+                 auto waiting = std::move(XQLoginRecommendViewController::clockInTmpArray());
+                 XQLoginRecommendViewController::clockInTmpArray().clear();
+                 return waiting;
+             },
+         .cancelClockInReminder = [](const std::string& id) { XQLocalNotiManager::shareInstance().deleteClockInNotify(id); }});
+    // The message centre on one of its pages ("page": 0 notices, 1 replies, 2 private chats).
+    ScreenRouter::shared().registerScreen("XQMessageViewController", [](const kit::Json& parameters) {
+        auto center = kit::create<XQMessageViewController>();
+        int page = parameters.is_object() && parameters.contains("page") && parameters["page"].is_number_integer()
+                       ? parameters["page"].get<int>()
+                       : 0;
+        center->selectPage(page < 0 || page > 2 ? 0 : page);
+        return std::static_pointer_cast<kit::ViewController>(center);
+    });
     XQMicroVideoViewController::registerScreens();
     // The recorded video's preview hands its file (and the goods named under it) to the publish screen.
     ScreenRouter::shared().registerScreen("XQVidePublishViewController", [](const kit::Json& parameters) {
