@@ -2,6 +2,7 @@
 // hooks lower layers call. A feature folder that brings a screen opened from below adds its
 // registration here.
 #include "Controller/Base/XQDotService.h"
+#include "Controller/Chat/ChatFeature.h"
 #include "Controller/ClockIn/ClockInFeature.h"
 #include "Controller/Discover/XQCommSearchController.h"
 #include "Controller/Goods/GoodsFeature.h"
@@ -58,6 +59,7 @@ void registerFeatures()
     XQFansListViewController::registerScreens();
     XQMyPageViewController::registerScreens();
     registerGoodsFeature();
+    ChatFeature::registerFeature();
     XQPersonalGoodsViewController::registerScreens();
     XQCommSearchController::installAsCommonSearch();
     ClockInFeature::registerFeature(
