@@ -418,7 +418,9 @@ std::vector<std::string> servicesSetUp()
         up.push_back("analytics");
     if (kit::BackendService::shared().applicationId() == settings.value("backendAppId"))
         up.push_back("backend");
-    if (XQChatManager::sharedInstance().openLinkSucceed())
+    // The link is asked to open (it completes on the run loop).
+    if (auto status = XQChatManager::sharedInstance().defaultClient()->status();
+        status == kit::IMClientStatus::opening || status == kit::IMClientStatus::opened)
         up.push_back("im");
     if (kit::CrashReporter::shared().isStarted())
         up.push_back("crashes");
